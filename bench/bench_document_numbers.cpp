@@ -119,8 +119,8 @@ void BM_CustomerPaymentCash(benchmark::State& state) {
     BareBookkeeping bookkeeping;
     for (auto _ : state) {
         const qint64 ns = program("customer payment", [&] {
-            g_service->partners().recordCustomerPayment(g_customer, {}, QDateTime::currentDateTime(),
-                                                        QStringLiteral("cash"), {}, 1);
+            g_service->partners().settlements().recordCustomerPayment(
+                g_customer, {}, QDateTime::currentDateTime(), QStringLiteral("cash"), {}, 1);
         });
         times.add(ns);
         state.SetIterationTime(double(ns) / 1e9);
@@ -153,7 +153,8 @@ void BM_AddCustomer(benchmark::State& state) {
         MasterEntity e;
         e.id = UuidText::v4();
         e.name = QStringLiteral("عميل قياس %1").arg(n);
-        const qint64 ns = program("add customer", [&] { g_service->partners().addMaster(PartnerKind::Customer, e); });
+        const qint64 ns = program(
+            "add customer", [&] { g_service->partners().records().addMaster(PartnerKind::Customer, e); });
         times.add(ns);
         state.SetIterationTime(double(ns) / 1e9);
         bare.add(timed([&] {

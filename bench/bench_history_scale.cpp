@@ -46,16 +46,20 @@ AccountingService& app() { return g_db->service(); }
 QSqlDatabase db() { return app().context().database(); }
 
 // What the customer directory loads.
-void directory() { benchmark::DoNotOptimize(app().partners().customerBalancesCheckReport()); }
+void directory() {
+    benchmark::DoNotOptimize(app().partners().balances().customerBalancesCheckReport());
+}
 
 // What a statement of a customer reads before it is laid out.
 void statement(const QString& customerId) {
     PartnerService& partners = app().partners();
-    benchmark::DoNotOptimize(partners.partnerLedgerSumBeforePeriodStart(PartnerKind::Customer, customerId, kFrom));
-    const auto movements = partners.settlementMovementBetween(PartnerKind::Customer, customerId, kFrom, kTo);
+    benchmark::DoNotOptimize(
+        partners.statements().partnerLedgerSumBeforePeriodStart(PartnerKind::Customer, customerId, kFrom));
+    const auto movements =
+        partners.statements().settlementMovementBetween(PartnerKind::Customer, customerId, kFrom, kTo);
     const QStringList ids = PartnerStatementTable::invoiceIdsOf(PartnerKind::Customer, movements);
-    benchmark::DoNotOptimize(partners.invoiceHeadersForStatement(PartnerKind::Customer, ids));
-    benchmark::DoNotOptimize(partners.invoiceItemsForStatement(PartnerKind::Customer, ids));
+    benchmark::DoNotOptimize(partners.statements().invoiceHeadersForStatement(PartnerKind::Customer, ids));
+    benchmark::DoNotOptimize(partners.statements().invoiceItemsForStatement(PartnerKind::Customer, ids));
 }
 
 void BM_CustomerDirectory(benchmark::State& state) {

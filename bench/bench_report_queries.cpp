@@ -165,24 +165,41 @@ QList<Case> periodless() {
                                         "t.branchId = c.branchId AND t.partnerKind = ? AND t.partnerId = c.id WHERE "
                                         "c.organizationId = ? AND c.branchId = ?");
     return {
-        {"customerBalancesReport", [](auto, auto) { benchmark::DoNotOptimize(app().partners().customerBalancesReport()); },
+        {"customerBalancesReport",
+         [](auto, auto) { benchmark::DoNotOptimize(app().partners().balances().customerBalancesReport()); },
          "SELECT c.id, c.name, t.due FROM customers c" + kept + " ORDER BY c.name", customer, false},
-        {"supplierBalancesReport", [](auto, auto) { benchmark::DoNotOptimize(app().partners().supplierBalancesReport()); },
+        {"supplierBalancesReport",
+         [](auto, auto) { benchmark::DoNotOptimize(app().partners().balances().supplierBalancesReport()); },
          "SELECT c.id, c.name, t.due FROM suppliers c" + kept + " ORDER BY c.name", supplier, false},
-        {"customersOutstandingReport", [](auto, auto) { benchmark::DoNotOptimize(app().partners().customersOutstandingReport()); },
+        {"customersOutstandingReport",
+         [](auto, auto) {
+             benchmark::DoNotOptimize(app().partners().balances().customersOutstandingReport());
+         },
          "SELECT c.id, c.name, c.phone, t.due, t.invoices, t.lastInvoiceDate FROM customers c" + kept +
-             " AND t.due > 0.0001 ORDER BY t.due DESC", customer, false},
-        {"suppliersOutstandingReport", [](auto, auto) { benchmark::DoNotOptimize(app().partners().suppliersOutstandingReport()); },
+             " AND t.due > 0.0001 ORDER BY t.due DESC",
+         customer, false},
+        {"suppliersOutstandingReport",
+         [](auto, auto) {
+             benchmark::DoNotOptimize(app().partners().balances().suppliersOutstandingReport());
+         },
          "SELECT c.id, c.name, c.phone, t.due, t.invoices, t.lastInvoiceDate FROM suppliers c" + kept +
-             " AND t.due > 0.0001 ORDER BY t.due DESC", supplier, false},
-        {"customersReceivablesDebtsSplitReport", [](auto, auto) { benchmark::DoNotOptimize(app().partners().customersReceivablesDebtsSplitReport()); },
+             " AND t.due > 0.0001 ORDER BY t.due DESC",
+         supplier, false},
+        {"customersReceivablesDebtsSplitReport",
+         [](auto, auto) {
+             benchmark::DoNotOptimize(app().partners().balances().customersReceivablesDebtsSplitReport());
+         },
          "SELECT c.id, c.name, t.due, t.deferredInvoices, t.deferredOpening FROM customers c" + kept +
-             " AND t.due > 0.0001 ORDER BY t.due DESC", customer, false},
+             " AND t.due > 0.0001 ORDER BY t.due DESC",
+         customer, false},
         {"inventoryReport", [](auto, auto) { benchmark::DoNotOptimize(reports().inventoryReport()); },
-         "SELECT name, stockQty, costPrice, salePrice FROM products WHERE organizationId = ? AND branchId = ? ORDER BY name",
+         "SELECT name, stockQty, costPrice, salePrice FROM products WHERE organizationId = ? AND branchId = "
+         "? ORDER BY name",
          [] { return QVariantList{}; }, false},
-        {"listWarehouseStockReport", [](auto, auto) { benchmark::DoNotOptimize(reports().listWarehouseStockReport({})); },
-         "SELECT p.id, p.name, s.qty FROM products p LEFT JOIN product_stock s ON s.productId = p.id AND s.warehouseId = ? "
+        {"listWarehouseStockReport",
+         [](auto, auto) { benchmark::DoNotOptimize(reports().listWarehouseStockReport({})); },
+         "SELECT p.id, p.name, s.qty FROM products p LEFT JOIN product_stock s ON s.productId = p.id AND "
+         "s.warehouseId = ? "
          "WHERE p.organizationId = ? AND p.branchId = ? ORDER BY p.name COLLATE NOCASE",
          [] { return QVariantList{app().inventory().getDefaultWarehouseId()}; }, false},
     };

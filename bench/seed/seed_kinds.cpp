@@ -444,7 +444,7 @@ QString addSeedPartner(SeedRun& run, PartnerKind kind, qint64 index) {
     if (run.random().bounded(4) == 0) {
         e.overdueAlertDays = run.between(7, 60);
     }
-    run.service().partners().addMaster(kind, e);
+    run.service().partners().records().addMaster(kind, e);
     return e.id;
 }
 
@@ -468,8 +468,9 @@ void SeedKinds::suppliers(SeedRun& run, qint64 count) {
         const QString s = addSeedPartner(run, PartnerKind::Supplier, first + n);
         run.supplierIds << s;
         if (n % 2 == 0) {
-            partners.addSupplierOpeningBalance(s, money(50 + run.random().bounded(1000000) / 100.0),
-                                               run.random().bounded(4) != 0, opened, std::nullopt);
+            partners.openingBalances().addSupplierOpeningBalance(
+                s, money(50 + run.random().bounded(1000000) / 100.0), run.random().bounded(4) != 0, opened,
+                std::nullopt);
         }
     });
 }
@@ -493,14 +494,16 @@ void SeedKinds::customers(SeedRun& run, qint64 count) {
                 n % 9 == 0 ? (owes ? CustomerOpeningBalanceCashEffect::removeFromCashBox
                                    : CustomerOpeningBalanceCashEffect::addToCashBox)
                            : CustomerOpeningBalanceCashEffect::none;
-            partners.addCustomerOpeningBalance(c, amount, owes, opened, QStringLiteral("رصيد مرحّل"), cashEffect);
+            partners.openingBalances().addCustomerOpeningBalance(c, amount, owes, opened,
+                                                                 QStringLiteral("رصيد مرحّل"), cashEffect);
         }
         if (withSuppliers && n % 4 == 0) {
             const QString s = addSeedPartner(run, PartnerKind::Supplier, firstSupplier + suppliers++);
             run.supplierIds << s;
             if (suppliers % 2 == 1) {
-                partners.addSupplierOpeningBalance(s, money(50 + run.random().bounded(1000000) / 100.0),
-                                                   run.random().bounded(4) != 0, opened, std::nullopt);
+                partners.openingBalances().addSupplierOpeningBalance(
+                    s, money(50 + run.random().bounded(1000000) / 100.0), run.random().bounded(4) != 0,
+                    opened, std::nullopt);
             }
         }
     });
@@ -523,10 +526,13 @@ void SeedKinds::payments(SeedRun& run, qint64 count) {
                              QTime(10, 0).addSecs(static_cast<int>((i * 37) % 28000)));
         const QString method = i % 3 == 2 ? QStringLiteral("bank") : QStringLiteral("cash");
         const double amount = money(5 + run.random().bounded(200000) / 100.0);
-        const QString id = customer ? partners.recordCustomerPayment(partner, QString(), when, method, QString(), amount)
-                                    : partners.recordSupplierPayment(partner, QString(), when, method, QString(), amount);
+        const QString id = customer ? partners.settlements().recordCustomerPayment(partner, QString(), when,
+                                                                                   method, QString(), amount)
+                                    : partners.settlements().recordSupplierPayment(partner, QString(), when,
+                                                                                   method, QString(), amount);
         if (i % 7 == 6) {
-            partners.cancelPartnerPayment(customer ? QStringLiteral("customer") : QStringLiteral("supplier"), id);
+            partners.settlements().cancelPartnerPayment(
+                customer ? QStringLiteral("customer") : QStringLiteral("supplier"), id);
         }
     });
 }
@@ -683,7 +689,7 @@ void SeedKinds::finance(SeedRun& run, qint64 count) {
         }
         settle.cheque = cheque;
         settle.partnerId = in.partnerId;
-        if (const auto partner = run.service().partners().partnerById(
+        if (const auto partner = run.service().partners().records().partnerById(
                 sale ? PartnerKind::Customer : PartnerKind::Supplier, *in.partnerId)) {
             settle.partnerName = partner->name;
             if (sale) {

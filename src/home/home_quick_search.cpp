@@ -38,7 +38,7 @@ std::vector<QuickSearchHit> HomeQuickSearch::globalQuickSearch(const QString& in
     // Each area answers for its own rows: customers, products, then sales
     // and purchase invoices by part of their id.
     std::vector<QuickSearchHit> hits;
-    for (const PartnerRow& c : _service.partners().quickSearchCustomers(fragment, kPerKind)) {
+    for (const PartnerRow& c : _service.partners().search().quickSearchCustomers(fragment, kPerKind)) {
         hits.push_back({QStringLiteral("customer"), c.id, c.name, c.phone.isEmpty() ? AppLocalizations::partnerKindCustomer() : c.phone});
     }
     for (const ProductRow& p : _service.catalog().quickSearchProducts(fragment, kPerKind)) {

@@ -247,8 +247,8 @@ OrderedJson ReportSnapshotBuilder::recentReturns(bool purchase) const {
 OrderedJson ReportSnapshotBuilder::partners(bool suppliers) const {
     std::vector<PartnerBalanceRow> rows;
     try {
-        rows = suppliers ? _service.partners().supplierBalancesCheckReport()
-                         : _service.partners().customerBalancesCheckReport();
+        rows = suppliers ? _service.partners().balances().supplierBalancesCheckReport()
+                         : _service.partners().balances().customerBalancesCheckReport();
     } catch (const std::exception&) {
         return OrderedJson{{"items", OrderedJson::array()}, {"total", 0}};
     }

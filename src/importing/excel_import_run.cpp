@@ -151,11 +151,13 @@ void ExcelImportRun::writePartner(const ExcelPartnerRow& row) {
     try {
         PartnerService& partners = _service.partners();
         if (_kind == ExcelImportKind::Customers) {
-            partners.upsertCustomerByName(row.name, noneIfEmpty(row.phone), noneIfEmpty(row.address),
-                                          noneIfEmpty(row.partnerNumber), row.creditLimit);
+            partners.records().upsertCustomerByName(row.name, noneIfEmpty(row.phone),
+                                                    noneIfEmpty(row.address), noneIfEmpty(row.partnerNumber),
+                                                    row.creditLimit);
         } else {
-            partners.upsertSupplierByName(row.name, noneIfEmpty(row.phone), noneIfEmpty(row.address),
-                                          noneIfEmpty(row.partnerNumber), row.creditLimit);
+            partners.records().upsertSupplierByName(row.name, noneIfEmpty(row.phone),
+                                                    noneIfEmpty(row.address), noneIfEmpty(row.partnerNumber),
+                                                    row.creditLimit);
         }
         ++_result.imported;
     } catch (const std::exception& e) {
@@ -212,8 +214,9 @@ void ExcelImportRun::writeInvoice(const ExcelInvoiceDraft& draft) {
             input.lines.push_back(l);
         }
         if (!draft.partnerName.isEmpty()) {
-            input.partnerId = purchase ? _service.partners().upsertSupplierByName(draft.partnerName)
-                                       : _service.partners().upsertCustomerByName(draft.partnerName);
+            input.partnerId = purchase
+                                  ? _service.partners().records().upsertSupplierByName(draft.partnerName)
+                                  : _service.partners().records().upsertCustomerByName(draft.partnerName);
         }
         input.invoiceDate = draft.invoiceDate;
         input.paymentType = draft.paymentType;

@@ -210,11 +210,12 @@ QByteArray PartnerStatementPdf::build(PartnerService& service, const Request& r)
     in.money = r.money;
     in.from = r.from;
     in.to = r.to;
-    in.opening = service.partnerLedgerSumBeforePeriodStart(r.kind, r.partnerId, r.from);
-    in.movementsNewestFirst = service.settlementMovementBetween(r.kind, r.partnerId, r.from, r.to);
+    in.opening = service.statements().partnerLedgerSumBeforePeriodStart(r.kind, r.partnerId, r.from);
+    in.movementsNewestFirst =
+        service.statements().settlementMovementBetween(r.kind, r.partnerId, r.from, r.to);
     const QStringList ids = PartnerStatementTable::invoiceIdsOf(r.kind, in.movementsNewestFirst);
-    in.invoiceHeaders = service.invoiceHeadersForStatement(r.kind, ids);
-    in.invoiceItems = service.invoiceItemsForStatement(r.kind, ids);
+    in.invoiceHeaders = service.statements().invoiceHeadersForStatement(r.kind, ids);
+    in.invoiceItems = service.statements().invoiceItemsForStatement(r.kind, ids);
     return render(PartnerStatementTable::build(in), r, LocalTimestamp::currentDateTime());
 }
 

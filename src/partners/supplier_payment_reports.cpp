@@ -23,7 +23,8 @@ std::optional<SupplierPaymentReports::Table> SupplierPaymentReports::build(Partn
     if (title == L::supplierPaymentsReportTitle()) {
         table.subtitle = L::supplierPaymentsReportSubtitle() + QLatin1Char(' ') + period;
         table.headers = {L::supplierPaymentsColSupplier(), L::supplierPaymentsColInvoices(), L::supplierPaymentsColDeferred()};
-        for (const PurchaseTotalsRow& r : partners.deferredPurchasesTotalsBySupplierBetween(from, to))
+        for (const PurchaseTotalsRow& r :
+             partners.reports().deferredPurchasesTotalsBySupplierBetween(from, to))
             table.rows << QStringList{r.label, QString::number(r.invoicesCount), money(r.total)};
         return table;
     }
@@ -31,7 +32,7 @@ std::optional<SupplierPaymentReports::Table> SupplierPaymentReports::build(Partn
         table.subtitle = period;
         table.headers = {L::supplierPaymentsColMethod(), L::supplierPaymentsColInvoices(), L::supplierPaymentsColTotal()};
         const auto language = english ? AppLocaleState::Language::English : AppLocaleState::Language::Arabic;
-        for (const PurchaseTotalsRow& r : partners.purchaseTotalsByPaymentTypeBetween(from, to))
+        for (const PurchaseTotalsRow& r : partners.reports().purchaseTotalsByPaymentTypeBetween(from, to))
             table.rows << QStringList{SupplierSmartReport::paymentLabel(r.label, language),
                                       QString::number(r.invoicesCount), money(r.total)};
         return table;

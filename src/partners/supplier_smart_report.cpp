@@ -58,18 +58,23 @@ SupplierSmartReport::Content SupplierSmartReport::load(PartnerService& partners,
                                                        const Money& money) {
     switch (kind) {
     case Kind::openingBalance:
-        return openingBalances(partners.supplierOpeningBalancesBetween(supplierId, from, to), language, money);
+        return openingBalances(partners.reports().supplierOpeningBalancesBetween(supplierId, from, to),
+                               language, money);
     case Kind::invoices:
-        return invoices(partners.supplierInvoicesBetween(supplierId, from, to), language, money);
+        return invoices(partners.reports().supplierInvoicesBetween(supplierId, from, to), language, money);
     case Kind::invoiceTotals:
-        return invoiceTotals(partners.supplierInvoicesBetween(supplierId, from, to), language, money);
+        return invoiceTotals(partners.reports().supplierInvoicesBetween(supplierId, from, to), language,
+                             money);
     case Kind::cashVouchers:
-        return cashVouchers(partners.supplierCashVouchersBetween(supplierId, from, to), language, money);
+        return cashVouchers(partners.reports().supplierCashVouchersBetween(supplierId, from, to), language,
+                            money);
     case Kind::settlement:
-        return settlement(partners.settlementMovementBetween(PartnerKind::Supplier, supplierId, from, to), language,
-                          money);
+        return settlement(
+            partners.statements().settlementMovementBetween(PartnerKind::Supplier, supplierId, from, to),
+            language, money);
     case Kind::products:
-        return products(partners.supplierProductTotalsBetween(supplierId, from, to), language, money);
+        return products(partners.reports().supplierProductTotalsBetween(supplierId, from, to), language,
+                        money);
     }
     return {};
 }

@@ -11,8 +11,8 @@ ClassicReportsReader::Result ClassicReportsReader::readOn(QSqlDatabase& db, cons
         const QString& org = request.organizationId;
         const QString& branch = request.branchId;
         out.inventory = ReportsService::inventoryReportOn(db, org, branch);
-        out.customers = PartnerService::balancesReportOn(db, org, branch, PartnerKind::Customer);
-        out.suppliers = PartnerService::balancesReportOn(db, org, branch, PartnerKind::Supplier);
+        out.customers = PartnerBalances::balancesReportOn(db, org, branch, PartnerKind::Customer);
+        out.suppliers = PartnerBalances::balancesReportOn(db, org, branch, PartnerKind::Supplier);
         // Only the rows the page shows are read.
         const bool period = request.from && request.to;
         out.cash = CashBook::latestCashMovementsOn(db, org, branch, request.cashRows,

@@ -216,7 +216,7 @@ ReportsService::PeriodItems ReportsService::periodItems(QSqlDatabase& db, const 
 
 StoreMovementAmounts ReportsService::partnerBalances(QSqlDatabase& db, const QString& org, const QString& branch) {
     StoreMovementAmounts out;
-    const ReceivablesSplitTotals customers = _partners.customersReceivablesDebtsSplitTotals();
+    const ReceivablesSplitTotals customers = _partners.balances().customersReceivablesDebtsSplitTotals();
     out.set(QStringLiteral("customerRemainingInvoices"), customers.deferredInvoices);
     out.set(QStringLiteral("customerRemainingOpening"), customers.openingCash);
     // Each supplier but the walk-in one that is owed money: its balance t
@@ -324,12 +324,12 @@ StoreMovementDashboard ReportsService::storeMovementSummaryBetween(const QDate& 
         out.alerts.append({AppLocalizations::reportsAlertLowStock(qint64(low.size())),
                            StoreMovementAlertSeverity::danger, std::nullopt});
     }
-    const auto reminders = _partners.supplierDeferredPaymentReminders(5);
+    const auto reminders = _partners.balances().supplierDeferredPaymentReminders(5);
     if (!reminders.empty()) {
         out.alerts.append({AppLocalizations::reportsAlertSupplierDebts(qint64(reminders.size())),
                            StoreMovementAlertSeverity::warning, QStringLiteral("تقرير بالمتبقي للموردين")});
     }
-    const auto risky = _partners.customerIdsWithCreditOrOverdueRisk();
+    const auto risky = _partners.balances().customerIdsWithCreditOrOverdueRisk();
     if (!risky.isEmpty()) {
         out.alerts.append({AppLocalizations::reportsAlertCustomerRisk(qint64(risky.size())),
                            StoreMovementAlertSeverity::info, std::nullopt});

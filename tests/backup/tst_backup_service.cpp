@@ -360,24 +360,24 @@ private Q_SLOTS:
         c.organizationId = _org;
         c.branchId = _branch;
         c.name = "C";
-        partners.addMaster(PartnerKind::Customer, c);
-        const QString entry = partners.addCustomerOpeningBalance(c.id, 100, false, QDateTime(QDate(2026, 5, 1), QTime(9, 0)),
-                                                                 std::nullopt, CustomerOpeningBalanceCashEffect::none,
-                                                                 QStringLiteral("Zorv-7"));
+        partners.records().addMaster(PartnerKind::Customer, c);
+        const QString entry = partners.openingBalances().addCustomerOpeningBalance(
+            c.id, 100, false, QDateTime(QDate(2026, 5, 1), QTime(9, 0)), std::nullopt,
+            CustomerOpeningBalanceCashEffect::none, QStringLiteral("Zorv-7"));
         QSqlDatabase db = mainDb();
         Sql::exec(db, "DELETE FROM partnerLedger WHERE referenceId = ?", {entry});
-        QCOMPARE(partners.peekNextCustomerOpeningVoucherNumber(), QStringLiteral("Zorv-8"));
+        QCOMPARE(partners.openingBalances().peekNextCustomerOpeningVoucherNumber(), QStringLiteral("Zorv-8"));
         const QString path = _app->path("vouchers.json");
         _acc->backup().backupToJson(path);
 
         DatabaseService::instance().wipeAndRecreateDatabase();
         _acc->identity().bootstrapDefaults();
         _acc->identity().enterGuestMode();
-        QCOMPARE(partners.peekNextCustomerOpeningVoucherNumber(), QStringLiteral("Zorv-1"));
+        QCOMPARE(partners.openingBalances().peekNextCustomerOpeningVoucherNumber(), QStringLiteral("Zorv-1"));
         _acc->backup().restoreFromJson(path);
         QCOMPARE(_acc->context().session()->branchId, _branch);
-        QCOMPARE(partners.peekNextCustomerOpeningVoucherNumber(), QStringLiteral("Zorv-8"));
-        QCOMPARE(partners.peekNextSupplierOpeningVoucherNumber(), QStringLiteral("Zorv-1"));
+        QCOMPARE(partners.openingBalances().peekNextCustomerOpeningVoucherNumber(), QStringLiteral("Zorv-8"));
+        QCOMPARE(partners.openingBalances().peekNextSupplierOpeningVoucherNumber(), QStringLiteral("Zorv-1"));
     }
 
     void restoreMovesTheGuestToTheBackupScope() {

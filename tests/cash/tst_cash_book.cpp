@@ -461,9 +461,9 @@ private slots:
                 what = receipt ? "receipt" : "payment";
                 PartnerSettlementInput instrument;
                 instrument.paymentType = "cash";
-                _scope->service().partners().settlePartner(receipt ? PartnerKind::Customer : PartnerKind::Supplier,
-                                                           receipt ? customer : supplier, {},
-                                                           QDateTime::currentDateTime(), {}, amount, instrument);
+                _scope->service().partners().settlements().settlePartner(
+                    receipt ? PartnerKind::Customer : PartnerKind::Supplier, receipt ? customer : supplier,
+                    {}, QDateTime::currentDateTime(), {}, amount, instrument);
             } else if (op == 4) {
                 what = "expense";
                 ExpenseInput e;

@@ -26,7 +26,7 @@ QString addPartner(CatalogTestScope& s, PartnerKind kind, const QString& name) {
     e.organizationId = CatalogTestScope::kOrg;
     e.branchId = CatalogTestScope::kBranch;
     e.name = name;
-    s.service().partners().addMaster(kind, e);
+    s.service().partners().records().addMaster(kind, e);
     return e.id;
 }
 
@@ -97,7 +97,8 @@ private slots:
             d.dueDate = kDate.addDays(30);
             in.cheque = d;
         }
-        const QString pay = p.settlePartner(PartnerKind::Customer, c, "", kDate, "V-1", 120, in);
+        const QString pay =
+            p.settlements().settlePartner(PartnerKind::Customer, c, "", kDate, "V-1", 120, in);
         const qint64 ledger = s.count("SELECT COUNT(*) FROM partnerLedger WHERE referenceId = ?", {pay});
         const qint64 cash = s.count("SELECT COUNT(*) FROM cashTransactions WHERE referenceId = ?", {pay});
         QVERIFY(ledger > 0);
@@ -106,14 +107,14 @@ private slots:
 
         bool threw = false;
         try {
-            p.cancelPartnerPayment("customer", pay);
+            p.settlements().cancelPartnerPayment("customer", pay);
         } catch (const std::exception&) {
             threw = true;
         }
         QVERIFY2(threw, "a reversal that failed must not be reported as a void");
         QCOMPARE(s.count("SELECT COUNT(*) FROM partnerLedger WHERE referenceId = ?", {pay}), ledger);
         QCOMPARE(s.count("SELECT COUNT(*) FROM cashTransactions WHERE referenceId = ?", {pay}), cash);
-        QCOMPARE(p.partnerBalance(PartnerKind::Customer, c), -120.0);
+        QCOMPARE(p.ledger().partnerBalance(PartnerKind::Customer, c), -120.0);
         for (const char* table : {"bank_movements", "wallet_movements", "card_movements"}) {
             QCOMPARE(s.count(QString("SELECT COUNT(*) FROM %1 WHERE referenceType = 'customer_payment_void'").arg(table)),
                      qint64(0));
@@ -122,9 +123,9 @@ private slots:
 
         // Once the fault is gone the same void goes through whole.
         Sql::exec(db, "DROP TRIGGER block");
-        QVERIFY(p.cancelPartnerPayment("customer", pay));
+        QVERIFY(p.settlements().cancelPartnerPayment("customer", pay));
         QCOMPARE(s.count("SELECT COUNT(*) FROM partnerLedger WHERE referenceId = ?", {pay}), qint64(0));
-        QCOMPARE(p.partnerBalance(PartnerKind::Customer, c), 0.0);
+        QCOMPARE(p.ledger().partnerBalance(PartnerKind::Customer, c), 0.0);
     }
 
     // Who may list and void: the cash right decides, a guest follows the
@@ -145,19 +146,24 @@ private slots:
         PartnerService& p = s.service().partners();
         CashBook& book = s.service().cash().book();
         const QString c = addPartner(s, PartnerKind::Customer, "C");
-        const QString pay = p.recordCustomerPayment(c, "", kDate, "cash", "V-7", 40, "cash");
+        const QString pay = p.settlements().recordCustomerPayment(c, "", kDate, "cash", "V-7", 40, "cash");
         const QString line = manualLine(s, "in", 15, kDate);
         s.signInAs(role);
 
         const QString refused = CatalogTestScope::refusal([&] { book.listManualCashTransactions(QString()); });
         QCOMPARE(refused == "<no refusal>", allowed);
-        QCOMPARE(CatalogTestScope::refusal([&] { p.listCashPartnerPaymentVouchers("customer"); }) == "<no refusal>",
+        QCOMPARE(CatalogTestScope::refusal(
+                     [&] { p.vouchers().listCashPartnerPaymentVouchers("customer"); }) == "<no refusal>",
                  allowed);
-        QCOMPARE(CatalogTestScope::refusal([&] { p.listMergedPartnerPayments(); }) == "<no refusal>", allowed);
+        QCOMPARE(CatalogTestScope::refusal([&] { p.vouchers().listMergedPartnerPayments(); }) ==
+                     "<no refusal>",
+                 allowed);
         QCOMPARE(CatalogTestScope::refusal([&] { QVERIFY(book.cancelManualCashTransactionById(line)); }) ==
                      "<no refusal>",
                  allowed);
-        QCOMPARE(CatalogTestScope::refusal([&] { QVERIFY(p.cancelPartnerPayment("customer", pay)); }) == "<no refusal>",
+        QCOMPARE(CatalogTestScope::refusal([&] {
+                     QVERIFY(p.settlements().cancelPartnerPayment("customer", pay));
+                 }) == "<no refusal>",
                  allowed);
         if (!allowed) {
             QCOMPARE(refused, QString("لا يمكن تسجيل حركات الصندوق في هذه الجلسة."));
@@ -178,24 +184,31 @@ private slots:
         BankingService& b = s.service().banking();
         const QString c = addPartner(s, PartnerKind::Customer, "Cust");
         const QString sup = addPartner(s, PartnerKind::Supplier, "Supp");
-        const QString older = p.recordCustomerPayment(c, "", kDate, "cash", "R-100", 10, "cash");
-        const QString supplierPay = p.recordSupplierPayment(sup, "", kDate.addDays(1), "cash", "R-101", 20, "cash");
-        const QString newer = p.recordCustomerPayment(c, "", kDate.addDays(2), "cash", "R-102", 30, "cash");
+        const QString older =
+            p.settlements().recordCustomerPayment(c, "", kDate, "cash", "R-100", 10, "cash");
+        const QString supplierPay =
+            p.settlements().recordSupplierPayment(sup, "", kDate.addDays(1), "cash", "R-101", 20, "cash");
+        const QString newer =
+            p.settlements().recordCustomerPayment(c, "", kDate.addDays(2), "cash", "R-102", 30, "cash");
         PartnerSettlementInput bank;
         bank.paymentType = "bank";
         bank.partnerName = "Cust";
         bank.bankId = b.upsertBank(std::nullopt, "Bank A", "1", std::nullopt, 0, std::nullopt, true);
-        const QString byBank = p.settlePartner(PartnerKind::Customer, c, "", kDate.addDays(3), "R-103", 40, bank);
+        const QString byBank =
+            p.settlements().settlePartner(PartnerKind::Customer, c, "", kDate.addDays(3), "R-103", 40, bank);
         QCOMPARE(s.count("SELECT COUNT(*) FROM cashTransactions WHERE referenceId = ?", {byBank}), qint64(0));
 
-        QCOMPARE(paymentIds(p.listCashPartnerPaymentVouchers("customer")), QStringList({newer, older}));
-        QCOMPARE(paymentIds(p.listCashPartnerPaymentVouchers("customer", "R-10")), QStringList({newer, older}));
-        QCOMPARE(paymentIds(p.listCashPartnerPaymentVouchers("supplier", "R-10")), QStringList({supplierPay}));
-        QCOMPARE(paymentIds(p.listCashPartnerPaymentVouchers("customer", "R-103")), QStringList());
+        QCOMPARE(paymentIds(p.vouchers().listCashPartnerPaymentVouchers("customer")),
+                 QStringList({newer, older}));
+        QCOMPARE(paymentIds(p.vouchers().listCashPartnerPaymentVouchers("customer", "R-10")),
+                 QStringList({newer, older}));
+        QCOMPARE(paymentIds(p.vouchers().listCashPartnerPaymentVouchers("supplier", "R-10")),
+                 QStringList({supplierPay}));
+        QCOMPARE(paymentIds(p.vouchers().listCashPartnerPaymentVouchers("customer", "R-103")), QStringList());
         // The archive still finds the bank voucher to print it again.
-        QVERIFY(paymentIds(p.listPartnerPaymentVouchers("customer", "R-103")).contains(byBank));
+        QVERIFY(paymentIds(p.vouchers().listPartnerPaymentVouchers("customer", "R-103")).contains(byBank));
 
-        const auto merged = p.listMergedPartnerPayments();
+        const auto merged = p.vouchers().listMergedPartnerPayments();
         QCOMPARE(paymentIds(merged), QStringList({newer, supplierPay, older}));
         QCOMPARE(merged[1].ledgerPartnerKind, QString("supplier"));
         QCOMPARE(merged[1].partnerName, QString("Supp"));

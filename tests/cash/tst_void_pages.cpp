@@ -50,7 +50,7 @@ QString partner(CatalogTestScope& s, PartnerKind kind, const QString& name) {
     e.organizationId = CatalogTestScope::kOrg;
     e.branchId = CatalogTestScope::kBranch;
     e.name = name;
-    s.service().partners().addMaster(kind, e);
+    s.service().partners().records().addMaster(kind, e);
     return e.id;
 }
 
@@ -173,7 +173,8 @@ private slots:
         manualRow(*_s, "abcdefghijk", "out", 20, "", kNow.addDays(-1));
         manualRow(*_s, UuidText::v4(), "in", 999, "Invoice", kNow, "sale");
         const QString c = partner(*_s, PartnerKind::Customer, "Hala");
-        _s->service().partners().recordCustomerPayment(c, "Paid in cash", kNow.addDays(-2), "cash", "R-55", 75);
+        _s->service().partners().settlements().recordCustomerPayment(c, "Paid in cash", kNow.addDays(-2),
+                                                                     "cash", "R-55", 75);
 
         CancelAmountsScreen page(_s->service(), "USD", 2);
         page.resize(1100, 800);
@@ -261,9 +262,9 @@ private slots:
         const QString c = partner(*_s, PartnerKind::Customer, "Cust");
         const QString sup = partner(*_s, PartnerKind::Supplier, "Supp");
         PartnerService& p = _s->service().partners();
-        const QString receipt = p.recordCustomerPayment(c, "", kNow, "cash", "V-100", 40);
-        p.recordSupplierPayment(sup, "", kNow, "cash", "V-101", 30);
-        p.recordCustomerPayment(c, "", kNow, "bank", "V-102", 60);
+        const QString receipt = p.settlements().recordCustomerPayment(c, "", kNow, "cash", "V-100", 40);
+        p.settlements().recordSupplierPayment(sup, "", kNow, "cash", "V-101", 30);
+        p.settlements().recordCustomerPayment(c, "", kNow, "bank", "V-102", 60);
         manualRow(*_s, "manual-1", "out", 7, "", kNow);
 
         CancelCashVoucherScreen page(_s->service(), "USD", 2);
@@ -299,7 +300,7 @@ private slots:
         QCOMPARE(SnackBar::lastMessage(), QString("Voided."));
         QTRY_VERIFY(!customers->isLoading());
         QCOMPARE(customers->listArea()->emptyText(), QString("No vouchers in this list."));
-        QCOMPARE(p.partnerBalance(PartnerKind::Customer, c), -60.0);
+        QCOMPARE(p.ledger().partnerBalance(PartnerKind::Customer, c), -60.0);
     }
 
     void layouts_data() {
@@ -321,8 +322,10 @@ private slots:
         manualRow(*_s, UuidText::v4(), "out", 12.5, "", kNow.addDays(-2));
         const QString c = partner(*_s, PartnerKind::Customer, "شركة النور للتجارة");
         const QString sup = partner(*_s, PartnerKind::Supplier, "مؤسسة الأمل");
-        _s->service().partners().recordCustomerPayment(c, "دفعة من الحساب", kNow, "cash", "R-2041", 1500);
-        _s->service().partners().recordSupplierPayment(sup, "", kNow.addDays(-1), "cash", "", 870.25);
+        _s->service().partners().settlements().recordCustomerPayment(c, "دفعة من الحساب", kNow, "cash",
+                                                                     "R-2041", 1500);
+        _s->service().partners().settlements().recordSupplierPayment(sup, "", kNow.addDays(-1), "cash", "",
+                                                                     870.25);
 
         CancelAmountsScreen amounts(_s->service(), "دولار", 2);
         amounts.resize(size);

@@ -111,10 +111,11 @@ private slots:
         QCOMPARE(figures.figuresForPeriod(DashboardKpiPeriod::today).expenses, 3.0);
 
         // The customer's statement of the day.
-        const auto movements = service.partners().settlementMovementBetween(PartnerKind::Customer, customer, day, day);
+        const auto movements = service.partners().statements().settlementMovementBetween(
+            PartnerKind::Customer, customer, day, day);
         QCOMPARE(int(movements.size()), 1);
         QCOMPARE(movements.front().amount, 5.0);
-        QCOMPARE(int(service.partners().customerInvoicesBetween(customer, day, day).size()), 1);
+        QCOMPARE(int(service.partners().reports().customerInvoicesBetween(customer, day, day).size()), 1);
 
         // A report of the day.
         QCOMPARE(service.reports().salesInvoicesBetween(day, day).size(), 2);

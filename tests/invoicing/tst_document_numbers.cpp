@@ -82,7 +82,7 @@ struct Store {
         e.id = UuidText::v4();
         e.name = name;
         e.partnerNumber = number;
-        scope.service().partners().addMaster(PartnerKind::Customer, e);
+        scope.service().partners().records().addMaster(PartnerKind::Customer, e);
         return e.id;
     }
     QString customerNumber(const QString& id) {
@@ -109,8 +109,8 @@ struct Store {
         return in;
     }
     QString receipt(const QString& voucher = {}) {
-        return scope.service().partners().recordCustomerPayment(buyer, {}, LocalTimestamp::currentDateTime(),
-                                                                QStringLiteral("cash"), voucher, 1);
+        return scope.service().partners().settlements().recordCustomerPayment(
+            buyer, {}, LocalTimestamp::currentDateTime(), QStringLiteral("cash"), voucher, 1);
     }
     qint64 number(const QString& invoiceId) {
         QSqlDatabase d = db();
@@ -141,7 +141,7 @@ std::function<void(Store&)> operation(const QString& name) {
         MasterEntity e;
         e.id = UuidText::v4();
         e.name = QStringLiteral("Supplier");
-        s.scope.service().partners().addMaster(PartnerKind::Supplier, e);
+        s.scope.service().partners().records().addMaster(PartnerKind::Supplier, e);
     };
 }
 
@@ -256,8 +256,10 @@ private slots:
         const QString log = QString::fromUtf8(TestAppData::readFile(*DatabaseMigrateLog::path()));
         QVERIFY2(log.contains("salesInvoices second: number 5 was shared, now 8"), qPrintable(log));
         QVERIFY2(log.contains("purchaseInvoices bought again: number 3 was shared, now 4"), qPrintable(log));
-        QCOMPARE(s.scope.service().partners().peekNextCustomerOpeningVoucherNumber(), QStringLiteral("Zorv-42"));
-        QCOMPARE(s.scope.service().partners().peekNextSupplierOpeningVoucherNumber(), QStringLiteral("Zorv-46"));
+        QCOMPARE(s.scope.service().partners().openingBalances().peekNextCustomerOpeningVoucherNumber(),
+                 QStringLiteral("Zorv-42"));
+        QCOMPARE(s.scope.service().partners().openingBalances().peekNextSupplierOpeningVoucherNumber(),
+                 QStringLiteral("Zorv-46"));
         QCOMPARE(s.number(s.scope.service().invoicing().createSale(s.sale("cash"))), qint64(10));
     }
 
@@ -270,30 +272,31 @@ private slots:
         QSqlDatabase db = s.db();
         QCOMPARE(s.column("SELECT voucherNumber FROM customerPayments WHERE id = ?", {s.receipt()}),
                  QStringList{"Zorv-1"});
-        QVERIFY(partners.cancelPartnerPayment(QStringLiteral("customer"),
-                                              s.column("SELECT id FROM customerPayments").first()));
+        QVERIFY(partners.settlements().cancelPartnerPayment(
+            QStringLiteral("customer"), s.column("SELECT id FROM customerPayments").first()));
         Sql::exec(db, "DELETE FROM customerPayments");
-        QCOMPARE(partners.peekNextCustomerOpeningVoucherNumber(), QStringLiteral("Zorv-2"));
+        QCOMPARE(partners.openingBalances().peekNextCustomerOpeningVoucherNumber(), QStringLiteral("Zorv-2"));
         TestRows::insert(db, "partnerLedger",
                          {{"id", "restored"}, {"organizationId", kOrg}, {"branchId", kBranch},
                           {"partnerKind", "customer"}, {"partnerId", s.buyer}, {"entryType", "opening_balance"},
                           {"referenceType", "opening_balance"}, {"referenceId", "r"}, {"amountSigned", -1},
                           {"voucherNumber", "Zorv-10"}, {"entryDate", "2026-01-01T10:00:00.000"}, {"createdBy", "u"}});
-        QCOMPARE(partners.peekNextCustomerOpeningVoucherNumber(), QStringLiteral("Zorv-11"));
-        QCOMPARE(partners.peekNextSupplierOpeningVoucherNumber(), QStringLiteral("Zorv-1"));
+        QCOMPARE(partners.openingBalances().peekNextCustomerOpeningVoucherNumber(),
+                 QStringLiteral("Zorv-11"));
+        QCOMPARE(partners.openingBalances().peekNextSupplierOpeningVoucherNumber(), QStringLiteral("Zorv-1"));
 
         QCOMPARE(s.customerNumber(s.buyer), QStringLiteral("1"));
         const QString second = s.addCustomer(QStringLiteral("Second"));
         QCOMPARE(s.customerNumber(second), QStringLiteral("2"));
-        partners.deleteCustomer(second);
+        partners.records().deleteCustomer(second);
         QCOMPARE(s.customerNumber(s.addCustomer(QStringLiteral("Third"))), QStringLiteral("3"));
         TestRows::insert(db, "customers",
                          {{"id", "restored"}, {"organizationId", kOrg}, {"branchId", kBranch},
                           {"customerNumber", "C-0050"}, {"name", "Restored"}, {"createdAt", "2026-01-01T10:00:00.000"}});
-        QCOMPARE(partners.generatePartnerNumber(PartnerKind::Customer), QStringLiteral("51"));
+        QCOMPARE(partners.records().generatePartnerNumber(PartnerKind::Customer), QStringLiteral("51"));
         s.addCustomer(QStringLiteral("Typed"), QStringLiteral("52"));
         QCOMPARE(s.customerNumber(s.addCustomer(QStringLiteral("After typed"))), QStringLiteral("53"));
-        QCOMPARE(partners.generatePartnerNumber(PartnerKind::Supplier), QStringLiteral("1"));
+        QCOMPARE(partners.records().generatePartnerNumber(PartnerKind::Supplier), QStringLiteral("1"));
     }
 
     // A save cut off in the middle of its posting (the process ends there)

@@ -124,7 +124,7 @@ private Q_SLOTS:
         layla.organizationId = CatalogTestScope::kOrg;
         layla.branchId = CatalogTestScope::kBranch;
         layla.name = QStringLiteral("Layla");
-        service().partners().addMaster(PartnerKind::Customer, layla);
+        service().partners().records().addMaster(PartnerKind::Customer, layla);
         auto probe = open();
         _vat = taxIdNamed(*probe, QStringLiteral("VAT"));
         _city = taxIdNamed(*probe, QStringLiteral("City"));

@@ -75,7 +75,7 @@ class TestInvoiceEditorSearchBar : public QObject {
             e.phone = phone;
         }
         e.creditLimit = creditLimit;
-        service().partners().addMaster(PartnerKind::Customer, e);
+        service().partners().records().addMaster(PartnerKind::Customer, e);
         return e.id;
     }
 
@@ -318,7 +318,8 @@ private Q_SLOTS:
             QVERIFY(screen->lastNotice().isEmpty());
             return;
         }
-        const std::optional<QString> adel = service().partners().masterIdByName(PartnerKind::Customer, "Adel");
+        const std::optional<QString> adel =
+            service().partners().records().masterIdByName(PartnerKind::Customer, "Adel");
         QVERIFY(adel);
         QCOMPARE(screen->selectedPartnerId(), adel);
         QCOMPARE(screen->partnerPicker().recentIds().first(), *adel);

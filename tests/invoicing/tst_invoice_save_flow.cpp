@@ -446,7 +446,7 @@ private Q_SLOTS:
         layla.branchId = CatalogTestScope::kBranch;
         layla.name = QStringLiteral("Layla");
         layla.creditLimit = 1000;
-        service().partners().addMaster(PartnerKind::Customer, layla);
+        service().partners().records().addMaster(PartnerKind::Customer, layla);
         InvoiceCreateInput input;
         input.partnerId = layla.id;
         input.invoiceDate = QDateTime::currentDateTime();
@@ -459,7 +459,8 @@ private Q_SLOTS:
         line.unitPrice = 25;
         input.lines = {line};
         const QString id = service().invoicing().createSale(input);
-        service().partners().updateCustomer(layla.id, layla.name, QString(), QString(), 100, std::nullopt, QString());
+        service().partners().records().updateCustomer(layla.id, layla.name, QString(), QString(), 100,
+                                                      std::nullopt, QString());
 
         InvoiceEditorConfig config = configFor(InvoiceEditorMode::sale);
         config.editSaleInvoiceId = id;

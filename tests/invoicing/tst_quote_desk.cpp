@@ -659,7 +659,8 @@ private Q_SLOTS:
         sell(late, "2026-03-04T10:00:00.000", "posted");
         sell(late, "2026-03-02T10:00:00.000", "posted");
         sell(gone, "2026-03-05T10:00:00.000", "posted");
-        const QString bilal = *partners.masterIdByName(PartnerKind::Customer, QStringLiteral("Bilal"));
+        const QString bilal =
+            *partners.records().masterIdByName(PartnerKind::Customer, QStringLiteral("Bilal"));
         sell(bilal, "2026-03-06T10:00:00.000", "quote");
         sell(bilal, "2026-03-07T10:00:00.000", "voided");
         const auto names = [](const std::vector<PartnerRow>& rows) {
@@ -670,17 +671,24 @@ private Q_SLOTS:
             return out;
         };
         // Recent: invoiced customers only, latest first, archived left out.
-        QCOMPARE(names(partners.searchReturnPartners(PartnerKind::Customer, 30, QStringLiteral("  "))),
-                 (QStringList{"amal 50%", "Huda"}));
-        QCOMPARE(names(partners.searchReturnPartners(PartnerKind::Customer, 0, QString())), QStringList{"amal 50%"});
+        QCOMPARE(
+            names(partners.search().searchReturnPartners(PartnerKind::Customer, 30, QStringLiteral("  "))),
+            (QStringList{"amal 50%", "Huda"}));
+        QCOMPARE(names(partners.search().searchReturnPartners(PartnerKind::Customer, 0, QString())),
+                 QStringList{"amal 50%"});
         // A query matches names ignoring case and phones; "%" is a letter.
-        QCOMPARE(names(partners.searchReturnPartners(PartnerKind::Customer, 40, QStringLiteral("AMAL"))),
-                 QStringList{"amal 50%"});
-        QCOMPARE(names(partners.searchReturnPartners(PartnerKind::Customer, 40, QStringLiteral("0555"))),
-                 (QStringList{"Bilal", "Huda"}));
-        QCOMPARE(names(partners.searchReturnPartners(PartnerKind::Customer, 40, QStringLiteral("%"))),
-                 QStringList{"amal 50%"});
-        QCOMPARE(names(partners.searchReturnPartners(PartnerKind::Customer, 40, QStringLiteral("_"))), QStringList{});
+        QCOMPARE(
+            names(partners.search().searchReturnPartners(PartnerKind::Customer, 40, QStringLiteral("AMAL"))),
+            QStringList{"amal 50%"});
+        QCOMPARE(
+            names(partners.search().searchReturnPartners(PartnerKind::Customer, 40, QStringLiteral("0555"))),
+            (QStringList{"Bilal", "Huda"}));
+        QCOMPARE(
+            names(partners.search().searchReturnPartners(PartnerKind::Customer, 40, QStringLiteral("%"))),
+            QStringList{"amal 50%"});
+        QCOMPARE(
+            names(partners.search().searchReturnPartners(PartnerKind::Customer, 40, QStringLiteral("_"))),
+            QStringList{});
         // The walk-in customer never shows.
         QSqlDatabase db = shop.scope.db();
         TestRows::insert(db, "customers",
@@ -688,8 +696,9 @@ private Q_SLOTS:
                           {"organizationId", CatalogTestScope::kOrg}, {"branchId", CatalogTestScope::kBranch},
                           {"name", TransactionWalkInPartners::walkInCustomerName()},
                           {"createdAt", "2026-01-01T00:00:00.000"}});
-        QCOMPARE(names(partners.searchReturnPartners(PartnerKind::Customer, 40, QStringLiteral("نقدي"))),
-                 QStringList{});
+        QCOMPARE(
+            names(partners.search().searchReturnPartners(PartnerKind::Customer, 40, QStringLiteral("نقدي"))),
+            QStringList{});
     }
 };
 

@@ -51,7 +51,7 @@ QString addCustomer(AccountingService& service, const QString& name) {
     e.organizationId = BankingTestScope::kOrg;
     e.branchId = BankingTestScope::kBranch;
     e.name = name;
-    service.partners().addMaster(PartnerKind::Customer, e);
+    service.partners().records().addMaster(PartnerKind::Customer, e);
     return e.id;
 }
 
@@ -108,8 +108,9 @@ void ledger(BankingTestScope& w, const QString& customer, double amount, const Q
             const QString& referenceId, const QString& date, const std::optional<QString>& voucher = std::nullopt) {
     QSqlDatabase db = w.db();
     SqlTransaction tx(db);
-    w.service().partners().insertPartnerLedger(db, entryType, {}, customer, QStringLiteral("customer"), amount,
-                                               referenceId, entryType, LocalTimestamp::parse(date), voucher);
+    w.service().partners().ledger().insertPartnerLedger(db, entryType, {}, customer,
+                                                        QStringLiteral("customer"), amount, referenceId,
+                                                        entryType, LocalTimestamp::parse(date), voucher);
     tx.commit();
 }
 
@@ -129,8 +130,8 @@ PartnerLedgerMovement payment(const QString& date, double amount, const QString&
     m.voucherNumber = voucher;
     m.referenceId = ref;
     m.entryType = type;
-    m.movementKind = PartnerService::ledgerMovementKindLabel(PartnerKind::Customer, type);
-    m.referenceLabel = PartnerService::ledgerReferenceLabel(type);
+    m.movementKind = PartnerStatements::ledgerMovementKindLabel(PartnerKind::Customer, type);
+    m.referenceLabel = PartnerStatements::ledgerReferenceLabel(type);
     return m;
 }
 
@@ -476,7 +477,8 @@ void TestCustomerReports::openingMovementReport() {
               "referenceType, referenceId, transactionDate, createdBy) VALUES (?, 'org-1', 'br-1', 'in', 200, '', "
               "'customer_opening_balance', ?, '2024-03-05T10:00:00.000', 'u')",
               {UuidText::v4(), inv});
-    const auto rows = w.service().partners().customerOpeningBalanceAndCashMovementBetween(c, kFrom, kTo, english);
+    const auto rows =
+        w.service().partners().reports().customerOpeningBalanceAndCashMovementBetween(c, kFrom, kTo, english);
     CustomerOpeningMovementPdf::Input in;
     in.customerName = "Omar";
     in.from = kFrom;
@@ -565,8 +567,8 @@ void TestCustomerReports::currentFigureDocumentsAreDatedToday() {
     // From the directory: one customer's receivables, straight to the preview.
     BankingTestScope w;
     const QString c = addCustomer(w.service(), "Rami");
-    w.service().partners().addCustomerOpeningBalance(c, 500, true, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), {},
-                                                     CustomerOpeningBalanceCashEffect::none);
+    w.service().partners().openingBalances().addCustomerOpeningBalance(
+        c, 500, true, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), {}, CustomerOpeningBalanceCashEffect::none);
     CustomersDirectoryPage dir(contextFor(w.service()), QStringLiteral("search"));
     dir.resize(1200, 800);
     dir.show();

@@ -49,7 +49,7 @@ QString addCustomer(AccountingService& service, const QString& name, double limi
     e.branchId = BankingTestScope::kBranch;
     e.name = name;
     e.creditLimit = limit;
-    service.partners().addMaster(PartnerKind::Customer, e);
+    service.partners().records().addMaster(PartnerKind::Customer, e);
     return e.id;
 }
 
@@ -131,7 +131,7 @@ void TestCustomersModule::formChecks() {
     form.creditLimitField()->setText(limit);
     form.alertDaysField()->setText(alert);
     form.save();
-    const std::vector<PartnerRow> rows = w.service().partners().listMaster(PartnerKind::Customer);
+    const std::vector<PartnerRow> rows = w.service().partners().records().listMaster(PartnerKind::Customer);
     QCOMPARE(int(rows.size()), saved ? 1 : 0);
     QCOMPARE(form.result().value_or(false), saved);
     if (!saved) {
@@ -165,15 +165,16 @@ void TestCustomersModule::formSavesOnceOnADoublePress() {
 void TestCustomersModule::formEditClearsAlertDays() {
     BankingTestScope w;
     const QString id = addCustomer(w.service(), QStringLiteral("Huda"));
-    w.service().partners().updateCustomer(id, QStringLiteral("Huda"), {}, {}, 100, 30, {});
-    CustomerFormPage form(w.service(), w.service().partners().partnerById(PartnerKind::Customer, id));
+    w.service().partners().records().updateCustomer(id, QStringLiteral("Huda"), {}, {}, 100, 30, {});
+    CustomerFormPage form(w.service(),
+                          w.service().partners().records().partnerById(PartnerKind::Customer, id));
     QVERIFY(form.isEdit());
     QCOMPARE(form.serialNumber(), QStringLiteral("1"));
     QCOMPARE(form.alertDaysField()->text(), QStringLiteral("30"));
     QCOMPARE(form.creditLimitField()->text(), QStringLiteral("100.0"));
     form.alertDaysField()->clear();
     form.save();
-    const auto row = w.service().partners().partnerById(PartnerKind::Customer, id);
+    const auto row = w.service().partners().records().partnerById(PartnerKind::Customer, id);
     QVERIFY(!row->overdueAlertDays);
     QCOMPARE(row->creditLimit, 100.0);
     QCOMPARE(form.lastMessage(), QStringLiteral("تم تحديث بيانات العميل."));
@@ -183,8 +184,8 @@ void TestCustomersModule::receiptFromTheDirectoryPrintsItsVoucher() {
     BankingTestScope w;
     const QString id = addCustomer(w.service(), QStringLiteral("Rami"));
     addCustomer(w.service(), QStringLiteral("Other"));
-    w.service().partners().addCustomerOpeningBalance(id, 500, true, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), {},
-                                                     CustomerOpeningBalanceCashEffect::none);
+    w.service().partners().openingBalances().addCustomerOpeningBalance(
+        id, 500, true, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), {}, CustomerOpeningBalanceCashEffect::none);
     CustomersDirectoryPage dir(contextFor(w.service()), QStringLiteral("search"));
     dir.resize(1400, 800);
     dir.show();
@@ -231,8 +232,8 @@ void TestCustomersModule::capturePaths() {
     const QString wallet = w.addWallet();
     const QString card = w.addCard();
     const QString id = addCustomer(w.service(), QStringLiteral("Nour"));
-    w.service().partners().addCustomerOpeningBalance(id, 300, true, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), {},
-                                                     CustomerOpeningBalanceCashEffect::none);
+    w.service().partners().openingBalances().addCustomerOpeningBalance(
+        id, 300, true, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), {}, CustomerOpeningBalanceCashEffect::none);
     QWidget host;
     host.show();
     PartnerSettlementDialog dialog(w.service(), PartnerKind::Customer, FinanceMoneyFormat("USD", 2),
@@ -263,7 +264,7 @@ void TestCustomersModule::capturePaths() {
     QCOMPARE(r.amount, 120.0);
     QCOMPARE(r.voucherNumber, QStringLiteral("Zorv-2"));
     QCOMPARE(r.notes, method == QLatin1String("check") ? QStringLiteral("part") : QStringLiteral("part · ref note"));
-    QCOMPARE(w.service().partners().partnerBalance(PartnerKind::Customer, id), 180.0);
+    QCOMPARE(w.service().partners().ledger().partnerBalance(PartnerKind::Customer, id), 180.0);
     QCOMPARE(w.count("SELECT COUNT(*) FROM partnerLedger WHERE referenceId = ? AND amountSigned = -120", {r.paymentId}), 1);
     if (method == QLatin1String("check")) {
         QCOMPARE(w.count("SELECT COUNT(*) FROM cheques WHERE chequeNumber = '1001'"), 1);
@@ -275,7 +276,8 @@ void TestCustomersModule::capturePaths() {
         QCOMPARE(w.count(sql, {account}), 1);
     }
     // Non-cash settlements can be found again in the archive.
-    const auto vouchers = w.service().partners().listPartnerPaymentVouchers("customer", {}, 80, id);
+    const auto vouchers =
+        w.service().partners().vouchers().listPartnerPaymentVouchers("customer", {}, 80, id);
     QCOMPARE(int(vouchers.size()), 1);
     QCOMPARE(vouchers[0].voucherNumber, QStringLiteral("Zorv-2"));
 }
@@ -318,10 +320,12 @@ void TestCustomersModule::settlementAmountChecks() {
     BankingTestScope w;
     const QString owes = addCustomer(w.service(), QStringLiteral("Owes"));
     const QString credit = addCustomer(w.service(), QStringLiteral("Credit"));
-    w.service().partners().addCustomerOpeningBalance(owes, 250.5, true, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), {},
-                                                     CustomerOpeningBalanceCashEffect::none);
-    w.service().partners().addCustomerOpeningBalance(credit, 40, false, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), {},
-                                                     CustomerOpeningBalanceCashEffect::none);
+    w.service().partners().openingBalances().addCustomerOpeningBalance(
+        owes, 250.5, true, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), {},
+        CustomerOpeningBalanceCashEffect::none);
+    w.service().partners().openingBalances().addCustomerOpeningBalance(
+        credit, 40, false, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), {},
+        CustomerOpeningBalanceCashEffect::none);
     PartnerSettlementDialog dialog(w.service(), PartnerKind::Customer, FinanceMoneyFormat("USD", 2),
                                    {{owes, "Owes"}, {credit, "Credit"}}, owes);
     QStringList notices;
@@ -346,7 +350,7 @@ void TestCustomersModule::settlementAmountChecks() {
     dialog.submit();
     QVERIFY(dialog.result());
     QCOMPARE(dialog.result()->amount, 1.5);
-    QCOMPARE(w.service().partners().partnerBalance(PartnerKind::Customer, owes), 249.0);
+    QCOMPARE(w.service().partners().ledger().partnerBalance(PartnerKind::Customer, owes), 249.0);
     // An empty list never opens the dialog.
     QVERIFY(!PartnerSettlementDialog::open(w.service(), nullptr, PartnerKind::Customer, FinanceMoneyFormat(), {}));
 }
@@ -355,8 +359,8 @@ void TestCustomersModule::refusedInstrumentLeavesNoPaymentAndRetriesOnce() {
     BankingTestScope w;
     w.addWallet();
     const QString id = addCustomer(w.service(), QStringLiteral("Nour"));
-    w.service().partners().addCustomerOpeningBalance(id, 300, true, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), {},
-                                                     CustomerOpeningBalanceCashEffect::none);
+    w.service().partners().openingBalances().addCustomerOpeningBalance(
+        id, 300, true, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), {}, CustomerOpeningBalanceCashEffect::none);
     QSqlDatabase db = w.db();
     // The wallet side of the receipt is refused by the database itself.
     Sql::exec(db, "CREATE TEMP TRIGGER refuse_wallet BEFORE INSERT ON wallet_movements "
@@ -382,7 +386,7 @@ void TestCustomersModule::refusedInstrumentLeavesNoPaymentAndRetriesOnce() {
     QVERIFY(notices[0].startsWith(QStringLiteral("لم يُسجَّل التسديد: ")));
     QVERIFY(!dialog.result());
     QVERIFY(!dialog.isBusy());
-    QCOMPARE(w.service().partners().partnerBalance(PartnerKind::Customer, id), 300.0);
+    QCOMPARE(w.service().partners().ledger().partnerBalance(PartnerKind::Customer, id), 300.0);
     QCOMPARE(w.count("SELECT COUNT(*) FROM partnerLedger WHERE referenceType = 'customer_payment'"), 0);
     QCOMPARE(w.count("SELECT COUNT(*) FROM cashTransactions WHERE referenceType = 'customer_payment'"), 0);
     // Pressing again once the wallet takes it records the receipt once.
@@ -393,7 +397,7 @@ void TestCustomersModule::refusedInstrumentLeavesNoPaymentAndRetriesOnce() {
     waitFor(second);
     QVERIFY(dialog.result());
     QCOMPARE(w.count("SELECT COUNT(*) FROM partnerLedger WHERE referenceType = 'customer_payment'"), 1);
-    QCOMPARE(w.service().partners().partnerBalance(PartnerKind::Customer, id), 200.0);
+    QCOMPARE(w.service().partners().ledger().partnerBalance(PartnerKind::Customer, id), 200.0);
     QCOMPARE(w.count("SELECT COUNT(*) FROM wallet_movements"), 1);
 }
 
@@ -403,22 +407,26 @@ void TestCustomersModule::archiveNewestFirstReprintAndCancel() {
     const QString id = addCustomer(w.service(), QStringLiteral("Laila"));
     const QString other = addCustomer(w.service(), QStringLiteral("Other"));
     PartnerService& p = w.service().partners();
-    p.addCustomerOpeningBalance(id, 900, true, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), QStringLiteral("قديم"),
-                                CustomerOpeningBalanceCashEffect::none);
-    p.addCustomerOpeningBalance(id, 50, false, QDateTime(QDate(2026, 3, 2), QTime(9, 0)), {},
-                                CustomerOpeningBalanceCashEffect::none);
+    p.openingBalances().addCustomerOpeningBalance(id, 900, true, QDateTime(QDate(2026, 3, 1), QTime(9, 0)),
+                                                  QStringLiteral("قديم"),
+                                                  CustomerOpeningBalanceCashEffect::none);
+    p.openingBalances().addCustomerOpeningBalance(id, 50, false, QDateTime(QDate(2026, 3, 2), QTime(9, 0)),
+                                                  {}, CustomerOpeningBalanceCashEffect::none);
     w.setNow(QDateTime(QDate(2026, 3, 4), QTime(10, 0)));
-    p.settlePartner(PartnerKind::Customer, id, QStringLiteral("cash one"), QDateTime(QDate(2026, 3, 4), QTime(10, 0)), {},
-                    100, PartnerSettlementInput{});
+    p.settlements().settlePartner(PartnerKind::Customer, id, QStringLiteral("cash one"),
+                                  QDateTime(QDate(2026, 3, 4), QTime(10, 0)), {}, 100,
+                                  PartnerSettlementInput{});
     w.setNow(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
     PartnerSettlementInput cheque;
     cheque.paymentType = QStringLiteral("check");
     cheque.cheque = w.draft(QStringLiteral("77"), 200, std::nullopt);
     cheque.partnerName = QStringLiteral("Laila");
-    const QString chequePayment = p.settlePartner(PartnerKind::Customer, id, QStringLiteral("by cheque"),
-                                                  QDateTime(QDate(2026, 3, 6), QTime(10, 0)), {}, 200, cheque);
-    p.settlePartner(PartnerKind::Customer, other, {}, QDateTime(QDate(2026, 3, 7), QTime(10, 0)), {}, 5,
-                    PartnerSettlementInput{});
+    const QString chequePayment =
+        p.settlements().settlePartner(PartnerKind::Customer, id, QStringLiteral("by cheque"),
+                                      QDateTime(QDate(2026, 3, 6), QTime(10, 0)), {}, 200, cheque);
+    p.settlements().settlePartner(PartnerKind::Customer, other, {},
+                                  QDateTime(QDate(2026, 3, 7), QTime(10, 0)), {}, 5,
+                                  PartnerSettlementInput{});
 
     QWidget host;
     host.show();
@@ -449,14 +457,14 @@ void TestCustomersModule::archiveNewestFirstReprintAndCancel() {
     QVERIFY(text.contains(QStringLiteral("200.00")));
 
     // Cancelling the cheque receipt restores the balance and voids the cheque.
-    const double before = p.partnerBalance(PartnerKind::Customer, id);
+    const double before = p.ledger().partnerBalance(PartnerKind::Customer, id);
     QStringList notices;
     archive.setNoticeHandler([&](bool, const QString& t) { notices << t; });
     archive.setQuestionHandler([](const QString&) { return false; });
     QVERIFY(!archive.cancelVoucher(0));
     archive.setQuestionHandler([](const QString&) { return true; });
     QVERIFY(archive.cancelVoucher(0));
-    QCOMPARE(p.partnerBalance(PartnerKind::Customer, id), before + 200);
+    QCOMPARE(p.ledger().partnerBalance(PartnerKind::Customer, id), before + 200);
     QCOMPARE(int(archive.lines().size()), 3);
     QCOMPARE(w.count("SELECT COUNT(*) FROM cheques WHERE invoiceId = ? AND status = 'voided'", {chequePayment}), 1);
     QCOMPARE(notices.last(), QStringLiteral("تم إلغاء السند."));
@@ -475,7 +483,7 @@ void TestCustomersModule::archiveNewestFirstReprintAndCancel() {
 void TestCustomersModule::openingBalanceFormSavesOnceAndPrints() {
     BankingTestScope w;
     const QString id = addCustomer(w.service(), QStringLiteral("Karim"));
-    std::vector<PartnerRow> customers = w.service().partners().listMaster(PartnerKind::Customer);
+    std::vector<PartnerRow> customers = w.service().partners().records().listMaster(PartnerKind::Customer);
     OpeningBalanceFormPage form(contextFor(w.service()), customers, id);
     QCOMPARE(form.selectedId(), id);
     // Before the number has been read, saving waits.
@@ -541,9 +549,12 @@ void TestCustomersModule::directorySummaryFollowsTheSearchNotTheView() {
     const QString b = addCustomer(w.service(), QStringLiteral("Basel"));
     addCustomer(w.service(), QStringLiteral("Celine"));
     PartnerService& p = w.service().partners();
-    p.addCustomerOpeningBalance(a, 1000, true, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), {}, CustomerOpeningBalanceCashEffect::none);
-    p.addCustomerOpeningBalance(b, 1000, true, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), {}, CustomerOpeningBalanceCashEffect::none);
-    p.settlePartner(PartnerKind::Customer, b, {}, QDateTime(QDate(2026, 3, 2), QTime(9, 0)), {}, 1000, PartnerSettlementInput{});
+    p.openingBalances().addCustomerOpeningBalance(a, 1000, true, QDateTime(QDate(2026, 3, 1), QTime(9, 0)),
+                                                  {}, CustomerOpeningBalanceCashEffect::none);
+    p.openingBalances().addCustomerOpeningBalance(b, 1000, true, QDateTime(QDate(2026, 3, 1), QTime(9, 0)),
+                                                  {}, CustomerOpeningBalanceCashEffect::none);
+    p.settlements().settlePartner(PartnerKind::Customer, b, {}, QDateTime(QDate(2026, 3, 2), QTime(9, 0)), {},
+                                  1000, PartnerSettlementInput{});
     CustomersDirectoryPage dir(contextFor(w.service()), QStringLiteral("search"));
     dir.resize(1400, 800);
     const CustomersDirectoryPage::Sides basel = CustomersDirectoryPage::customerSides(*rowOf(dir, b));
@@ -628,8 +639,8 @@ void TestCustomersModule::failedLoadOffersARetryAndKeepsRows() {
 void TestCustomersModule::invoicesEditLeavesOutOpeningBalancesAndQuotes() {
     BankingTestScope w;
     const QString id = addCustomer(w.service(), QStringLiteral("Fadi"));
-    w.service().partners().addCustomerOpeningBalance(id, 500, true, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), {},
-                                                     CustomerOpeningBalanceCashEffect::none);
+    w.service().partners().openingBalances().addCustomerOpeningBalance(
+        id, 500, true, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), {}, CustomerOpeningBalanceCashEffect::none);
     QSqlDatabase db = w.db();
     const auto invoice = [&](const QString& invoiceId, const QVariant& status, double total, bool items, int number) {
         TestRows::insert(db, "salesInvoices",
@@ -660,8 +671,9 @@ void TestCustomersModule::deleteShowsTheRefusal() {
     BankingTestScope w;
     const QString owes = addCustomer(w.service(), QStringLiteral("Owes"));
     const QString clear = addCustomer(w.service(), QStringLiteral("Clear"));
-    w.service().partners().addCustomerOpeningBalance(owes, 10, true, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), {},
-                                                     CustomerOpeningBalanceCashEffect::none);
+    w.service().partners().openingBalances().addCustomerOpeningBalance(
+        owes, 10, true, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), {},
+        CustomerOpeningBalanceCashEffect::none);
     CustomersDirectoryPage dir(contextFor(w.service()), QStringLiteral("search"));
     QStringList notices;
     dir.setNoticeHandler([&](bool, const QString& t) { notices << t; });

@@ -36,10 +36,11 @@ private Q_SLOTS:
         QFETCH(QString, road);
         CatalogTestScope scope;
         AccountingService& service = scope.service();
-        const QString rami = service.partners().upsertCustomerByName(QStringLiteral("Rami"));
-        service.partners().upsertCustomerByName(QStringLiteral("Sana"));
-        service.partners().addCustomerOpeningBalance(rami, 90, true, QDateTime::currentDateTime(), std::nullopt,
-                                                    CustomerOpeningBalanceCashEffect::none);
+        const QString rami = service.partners().records().upsertCustomerByName(QStringLiteral("Rami"));
+        service.partners().records().upsertCustomerByName(QStringLiteral("Sana"));
+        service.partners().openingBalances().addCustomerOpeningBalance(
+            rami, 90, true, QDateTime::currentDateTime(), std::nullopt,
+            CustomerOpeningBalanceCashEffect::none);
         auto screen = openEditorForTest(service, editorTestConfig(InvoiceEditorMode::sale));
         InvoiceEditorOpeners openers;
         PartnerSettlementOpener::install(openers, service);
@@ -65,7 +66,7 @@ private Q_SLOTS:
         QCOMPARE(startedOn, rami);
         QVERIFY2(screen->lastNotice().startsWith(L::paymentRecorded(QString())), qPrintable(screen->lastNotice()));
         QVERIFY(screen->lastNotice().contains(QStringLiteral("40")));
-        QCOMPARE(service.partners().partnerBalance(PartnerKind::Customer, rami), 50.0);
+        QCOMPARE(service.partners().ledger().partnerBalance(PartnerKind::Customer, rami), 50.0);
         // The invoice on the page is untouched: still Rami's, no line added.
         QCOMPARE(screen->selectedPartnerId().value_or(QString()), rami);
         QCOMPARE(screen->lineBook().count(), 0);
@@ -74,9 +75,10 @@ private Q_SLOTS:
     void closingTheDialogRecordsNothing() {
         CatalogTestScope scope;
         AccountingService& service = scope.service();
-        const QString rami = service.partners().upsertCustomerByName(QStringLiteral("Rami"));
-        service.partners().addCustomerOpeningBalance(rami, 90, true, QDateTime::currentDateTime(), std::nullopt,
-                                                    CustomerOpeningBalanceCashEffect::none);
+        const QString rami = service.partners().records().upsertCustomerByName(QStringLiteral("Rami"));
+        service.partners().openingBalances().addCustomerOpeningBalance(
+            rami, 90, true, QDateTime::currentDateTime(), std::nullopt,
+            CustomerOpeningBalanceCashEffect::none);
         auto screen = openEditorForTest(service, editorTestConfig(InvoiceEditorMode::sale));
         InvoiceEditorOpeners openers;
         PartnerSettlementOpener::install(openers, service);
@@ -87,7 +89,7 @@ private Q_SLOTS:
         QTest::keyClick(screen.get(), Qt::Key_F8);
         QTRY_VERIFY(script.finished());
         QCOMPARE(screen->lastNotice(), before);
-        QCOMPARE(service.partners().partnerBalance(PartnerKind::Customer, rami), 90.0);
+        QCOMPARE(service.partners().ledger().partnerBalance(PartnerKind::Customer, rami), 90.0);
     }
 };
 

@@ -125,30 +125,34 @@ private slots:
         QTest::addColumn<HistoryRead>("read");
         QTest::addColumn<bool>("perCustomer");
         QTest::newRow("customer directory") << HistoryRead([](PartnerService& p) {
-            QVERIFY(!p.customerBalancesCheckReport().empty());
-            QVERIFY(!p.customersOutstandingReport().empty());
+            QVERIFY(!p.balances().customerBalancesCheckReport().empty());
+            QVERIFY(!p.balances().customersOutstandingReport().empty());
         }) << true;
         QTest::newRow("supplier directory and balances") << HistoryRead([](PartnerService& p) {
-            p.supplierBalancesCheckReport();
-            p.customerBalancesReport();
+            p.balances().supplierBalancesCheckReport();
+            p.balances().customerBalancesReport();
         }) << true;
         QTest::newRow("receivables split") << HistoryRead([](PartnerService& p) {
-            QVERIFY(!p.customersReceivablesDebtsSplitReport().empty());
+            QVERIFY(!p.balances().customersReceivablesDebtsSplitReport().empty());
         }) << true;
         QTest::newRow("one customer's risk") << HistoryRead([](PartnerService& p) {
-            const auto risk = p.customerRiskStatus(kWatched);
+            const auto risk = p.balances().customerRiskStatus(kWatched);
             QVERIFY(risk);
             QCOMPARE(risk->balanceDue, 10.0 * kWatchedInvoices);
         }) << false;
         QTest::newRow("one customer's statement") << HistoryRead([](PartnerService& p) {
             const QDate from(2024, 1, 1);
             const QDate to(2024, 3, 31);
-            QCOMPARE(p.partnerLedgerSumBeforePeriodStart(PartnerKind::Customer, kWatched, from), 0.0);
-            const auto rows = p.settlementMovementBetween(PartnerKind::Customer, kWatched, from, to);
+            QCOMPARE(p.statements().partnerLedgerSumBeforePeriodStart(PartnerKind::Customer, kWatched, from),
+                     0.0);
+            const auto rows =
+                p.statements().settlementMovementBetween(PartnerKind::Customer, kWatched, from, to);
             QCOMPARE(int(rows.size()), kWatchedInvoices);
             const QStringList ids = PartnerStatementTable::invoiceIdsOf(PartnerKind::Customer, rows);
-            QCOMPARE(int(p.invoiceHeadersForStatement(PartnerKind::Customer, ids).size()), kWatchedInvoices);
-            QCOMPARE(int(p.invoiceItemsForStatement(PartnerKind::Customer, ids).size()), kWatchedInvoices);
+            QCOMPARE(int(p.statements().invoiceHeadersForStatement(PartnerKind::Customer, ids).size()),
+                     kWatchedInvoices);
+            QCOMPARE(int(p.statements().invoiceItemsForStatement(PartnerKind::Customer, ids).size()),
+                     kWatchedInvoices);
         }) << false;
     }
 
@@ -190,9 +194,9 @@ private slots:
                 tx.commit();
             }
             PartnerService& partners = s.service().partners();
-            partners.customerBalancesCheckReport(); // statements prepared, caches warm
+            partners.balances().customerBalancesCheckReport(); // statements prepared, caches warm
             std::vector<PartnerBalanceRow> rows;
-            steps = historySteps(s.db(), [&] { rows = partners.customerBalancesCheckReport(); });
+            steps = historySteps(s.db(), [&] { rows = partners.balances().customerBalancesCheckReport(); });
             const auto watched = std::find_if(rows.begin(), rows.end(), [](const PartnerBalanceRow& r) { return r.id == kWatched; });
             QVERIFY(watched != rows.end());
             QCOMPARE(watched->invoicesCount, qint64(kWatchedInvoices));

@@ -54,8 +54,8 @@ private slots:
         PartnerService& p = s.service().partners();
         QStringList customers, suppliers;
         for (int i = 0; i < 3; ++i) {
-            customers << p.upsertCustomerByName(QString("C%1").arg(i));
-            suppliers << p.upsertSupplierByName(QString("S%1").arg(i));
+            customers << p.records().upsertCustomerByName(QString("C%1").arg(i));
+            suppliers << p.records().upsertSupplierByName(QString("S%1").arg(i));
         }
         std::vector<Payment> payments;
         QStringList deferredSales;
@@ -74,7 +74,7 @@ private slots:
                           "INSERT INTO salesInvoices (id, organizationId, branchId, customerId, invoiceDate, total, "
                           "paymentType, invoiceStatus, createdBy) VALUES (?, 'org-1', 'br-1', ?, ?, ?, 'deferred', 'posted', 'u')",
                           {id, c, LocalTimestamp::format(day), amount});
-                p.insertPartnerLedger(db, "sale_ar", "", c, "customer", amount, id, "sale", day);
+                p.ledger().insertPartnerLedger(db, "sale_ar", "", c, "customer", amount, id, "sale", day);
                 tx.commit();
                 deferredSales << id;
                 break;
@@ -83,17 +83,21 @@ private slots:
                 const bool customer = rng.bounded(2) == 0;
                 const QString method = methods[rng.bounded(methods.size())];
                 const QString posting = method == "cash" ? "cash" : "bank";
-                const QString id = customer ? p.recordCustomerPayment(c, "", day, posting, "", amount, method)
-                                            : p.recordSupplierPayment(sup, "", day, posting, "", amount, method);
+                const QString id =
+                    customer
+                        ? p.settlements().recordCustomerPayment(c, "", day, posting, "", amount, method)
+                        : p.settlements().recordSupplierPayment(sup, "", day, posting, "", amount, method);
                 payments.push_back({id, customer ? PartnerKind::Customer : PartnerKind::Supplier, customer ? c : sup, amount});
                 break;
             }
             case 2:
-                p.addCustomerOpeningBalance(c, amount, rng.bounded(2) == 0, day, std::nullopt,
-                                            static_cast<CustomerOpeningBalanceCashEffect>(rng.bounded(3)));
+                p.openingBalances().addCustomerOpeningBalance(
+                    c, amount, rng.bounded(2) == 0, day, std::nullopt,
+                    static_cast<CustomerOpeningBalanceCashEffect>(rng.bounded(3)));
                 break;
             case 3:
-                p.addSupplierOpeningBalance(sup, amount, rng.bounded(2) == 0, day, std::nullopt);
+                p.openingBalances().addSupplierOpeningBalance(sup, amount, rng.bounded(2) == 0, day,
+                                                              std::nullopt);
                 break;
             case 4: { // cancel a payment: balance and cash box come back exactly
                 if (payments.empty()) {
@@ -111,12 +115,12 @@ private slots:
                                 "cashTransactions WHERE referenceId = ?",
                                 {pay.id})
                         ->toDouble();
-                QCOMPARE(p.cancelPartnerPayment(kind, pay.id), live);
+                QCOMPARE(p.settlements().cancelPartnerPayment(kind, pay.id), live);
                 if (live) {
                     QCOMPARE(ledgerSum(s, kind, pay.partner), balance + pay.amount);
                     QCOMPARE(cashBox(s), cash - cashOfPayment);
                 }
-                QVERIFY(!p.cancelPartnerPayment(kind, pay.id));
+                QVERIFY(!p.settlements().cancelPartnerPayment(kind, pay.id));
                 break;
             }
             case 5: { // void a deferred sale
@@ -128,8 +132,9 @@ private slots:
                 const auto inv = Sql::row(db, "SELECT customerId, total FROM salesInvoices WHERE id = ?", {id});
                 SqlTransaction tx(db);
                 Sql::exec(db, "UPDATE salesInvoices SET invoiceStatus = 'voided' WHERE id = ?", {id});
-                p.insertPartnerLedger(db, "sale_void", "إلغاء فاتورة بيع آجل", inv->value("customerId").toString(),
-                                      "customer", -inv->value("total").toDouble(), id, "sale");
+                p.ledger().insertPartnerLedger(db, "sale_void", "إلغاء فاتورة بيع آجل",
+                                               inv->value("customerId").toString(), "customer",
+                                               -inv->value("total").toDouble(), id, "sale");
                 tx.commit();
                 break;
             }
@@ -138,22 +143,25 @@ private slots:
         // Every list agrees with the ledger.
         for (const auto& [kind, ids] : {std::pair{PartnerKind::Customer, customers}, std::pair{PartnerKind::Supplier, suppliers}}) {
             const QString k = kind == PartnerKind::Customer ? "customer" : "supplier";
-            const auto check = kind == PartnerKind::Customer ? p.customerBalancesCheckReport() : p.supplierBalancesCheckReport();
-            const auto balances = kind == PartnerKind::Customer ? p.customerBalancesReport() : p.supplierBalancesReport();
+            const auto check = kind == PartnerKind::Customer ? p.balances().customerBalancesCheckReport()
+                                                             : p.balances().supplierBalancesCheckReport();
+            const auto balances = kind == PartnerKind::Customer ? p.balances().customerBalancesReport()
+                                                                : p.balances().supplierBalancesReport();
             QCOMPARE(check.size(), size_t(ids.size()));
             for (const PartnerBalanceRow& r : check) {
                 const double sum = ledgerSum(s, k, r.id);
                 QCOMPARE(r.balanceDue, sum);
                 QVERIFY(r.balanceDebit >= 0 && r.balanceCredit >= 0);
                 QVERIFY(std::fabs(r.balanceDebit - r.balanceCredit - sum) < 1e-6);
-                const auto risk = kind == PartnerKind::Customer ? p.customerRiskStatus(r.id) : p.supplierRiskStatus(r.id);
+                const auto risk = kind == PartnerKind::Customer ? p.balances().customerRiskStatus(r.id)
+                                                                : p.balances().supplierRiskStatus(r.id);
                 QCOMPARE(risk->balanceDue, sum);
             }
             for (const PartnerBalanceRow& r : balances) {
                 QCOMPARE(r.balanceDue, ledgerSum(s, k, r.id));
             }
         }
-        for (const ReceivablesSplitRow& r : p.customersReceivablesDebtsSplitReport()) {
+        for (const ReceivablesSplitRow& r : p.balances().customersReceivablesDebtsSplitReport()) {
             QCOMPARE(r.balanceTotal, ledgerSum(s, "customer", r.id));
             QVERIFY(std::fabs(r.balanceDeferredInvoices + r.balanceOpeningCash - r.balanceTotal) <=
                     1e-9 * std::max(1.0, std::fabs(r.balanceTotal)));

@@ -23,7 +23,7 @@ QString addPartner(CatalogTestScope& s, PartnerKind kind, const QString& name) {
     e.organizationId = CatalogTestScope::kOrg;
     e.branchId = CatalogTestScope::kBranch;
     e.name = name;
-    s.service().partners().addMaster(kind, e);
+    s.service().partners().records().addMaster(kind, e);
     return e.id;
 }
 
@@ -53,8 +53,8 @@ private slots:
         CatalogTestScope s;
         PartnerService& p = s.service().partners();
         const QString c = addPartner(s, PartnerKind::Customer, "C");
-        const QString x = p.addCustomerOpeningBalance(c, 500, true, kDate, QString("  قديم "),
-                                                      CustomerOpeningBalanceCashEffect::addToCashBox);
+        const QString x = p.openingBalances().addCustomerOpeningBalance(
+            c, 500, true, kDate, QString("  قديم "), CustomerOpeningBalanceCashEffect::addToCashBox);
         QSqlDatabase db = s.db();
         const auto inv = Sql::row(db, "SELECT * FROM salesInvoices WHERE id = ?", {x});
         QVERIFY(inv);
@@ -100,9 +100,10 @@ private slots:
         CatalogTestScope s;
         PartnerService& p = s.service().partners();
         const QString id = addPartner(s, customer ? PartnerKind::Customer : PartnerKind::Supplier, "P");
-        const QString ref = customer ? p.addCustomerOpeningBalance(id, 250, flag, kDate, QString("   "),
-                                                                   CustomerOpeningBalanceCashEffect::none)
-                                     : p.addSupplierOpeningBalance(id, 250, flag, kDate, std::nullopt);
+        const QString ref =
+            customer ? p.openingBalances().addCustomerOpeningBalance(id, 250, flag, kDate, QString("   "),
+                                                                     CustomerOpeningBalanceCashEffect::none)
+                     : p.openingBalances().addSupplierOpeningBalance(id, 250, flag, kDate, std::nullopt);
         QSqlDatabase db = s.db();
         const auto l = Sql::row(db, "SELECT * FROM partnerLedger WHERE referenceId = ?", {ref});
         QCOMPARE(l->value("entryType").toString(), entryType);
@@ -133,8 +134,9 @@ private slots:
         CatalogTestScope s;
         const QString c = knownPartner ? addPartner(s, PartnerKind::Customer, "C") : QString("ghost");
         QCOMPARE(CatalogTestScope::refusal([&] {
-                     s.service().partners().addCustomerOpeningBalance(c, amount, true, kDate, std::nullopt,
-                                                                      CustomerOpeningBalanceCashEffect::addToCashBox);
+                     s.service().partners().openingBalances().addCustomerOpeningBalance(
+                         c, amount, true, kDate, std::nullopt,
+                         CustomerOpeningBalanceCashEffect::addToCashBox);
                  }),
                  refusal);
         QCOMPARE(s.count("SELECT COUNT(*) FROM partnerLedger") + s.count("SELECT COUNT(*) FROM cashTransactions") +
@@ -157,10 +159,10 @@ private slots:
     void voucherPattern() {
         QFETCH(QString, value);
         QFETCH(qint64, seq);
-        const auto got = PartnerService::voucherSequenceNumber("Zorv", value);
+        const auto got = PartnerLedger::voucherSequenceNumber("Zorv", value);
         QCOMPARE(got ? *got : qint64(-1), seq);
-        QCOMPARE(PartnerService::normalizeCustomerOpeningVoucherPrefix(" Zo rv- "), QString("Zorv"));
-        QCOMPARE(PartnerService::normalizeCustomerOpeningVoucherPrefix("  "), QString("Zorv"));
+        QCOMPARE(PartnerLedger::normalizeCustomerOpeningVoucherPrefix(" Zo rv- "), QString("Zorv"));
+        QCOMPARE(PartnerLedger::normalizeCustomerOpeningVoucherPrefix("  "), QString("Zorv"));
     }
 
     void voucherSequencesPerKindUpToEleven() {
@@ -168,51 +170,55 @@ private slots:
         PartnerService& p = s.service().partners();
         const QString c = addPartner(s, PartnerKind::Customer, "C");
         const QString sup = addPartner(s, PartnerKind::Supplier, "S");
-        QCOMPARE(p.peekNextCustomerOpeningVoucherNumber(), QString("Zorv-1"));
-        QCOMPARE(p.peekNextSupplierOpeningVoucherNumber(), QString("Zorv-1"));
+        QCOMPARE(p.openingBalances().peekNextCustomerOpeningVoucherNumber(), QString("Zorv-1"));
+        QCOMPARE(p.openingBalances().peekNextSupplierOpeningVoucherNumber(), QString("Zorv-1"));
         for (int i = 1; i <= 10; ++i) {
-            p.addCustomerOpeningBalance(c, i, i % 2 == 0, kDate, std::nullopt, CustomerOpeningBalanceCashEffect::none);
+            p.openingBalances().addCustomerOpeningBalance(c, i, i % 2 == 0, kDate, std::nullopt,
+                                                          CustomerOpeningBalanceCashEffect::none);
         }
         // A typed number of another form is stored as given and skipped by
         // the sequence; blanks count as none.
-        p.addCustomerOpeningBalance(c, 1, true, kDate, std::nullopt, CustomerOpeningBalanceCashEffect::none, QString("ABC"));
-        QCOMPARE(p.peekNextCustomerOpeningVoucherNumber(), QString("Zorv-11"));
-        p.addCustomerOpeningBalance(c, 1, true, kDate, std::nullopt, CustomerOpeningBalanceCashEffect::none, QString("  "));
+        p.openingBalances().addCustomerOpeningBalance(c, 1, true, kDate, std::nullopt,
+                                                      CustomerOpeningBalanceCashEffect::none, QString("ABC"));
+        QCOMPARE(p.openingBalances().peekNextCustomerOpeningVoucherNumber(), QString("Zorv-11"));
+        p.openingBalances().addCustomerOpeningBalance(c, 1, true, kDate, std::nullopt,
+                                                      CustomerOpeningBalanceCashEffect::none, QString("  "));
         QCOMPARE(s.count("SELECT COUNT(*) FROM partnerLedger WHERE voucherNumber = 'Zorv-11'"), qint64(1));
         QCOMPARE(s.count("SELECT COUNT(*) FROM partnerLedger WHERE voucherNumber = 'ABC'"), qint64(1));
-        QCOMPARE(p.peekNextSupplierOpeningVoucherNumber(), QString("Zorv-1"));
-        p.addSupplierOpeningBalance(sup, 3, true, kDate, std::nullopt);
-        QCOMPARE(p.peekNextSupplierOpeningVoucherNumber(), QString("Zorv-2"));
+        QCOMPARE(p.openingBalances().peekNextSupplierOpeningVoucherNumber(), QString("Zorv-1"));
+        p.openingBalances().addSupplierOpeningBalance(sup, 3, true, kDate, std::nullopt);
+        QCOMPARE(p.openingBalances().peekNextSupplierOpeningVoucherNumber(), QString("Zorv-2"));
         // Another branch has its own sequence.
         s.service().context().setSession(AppUserSession{"org-1", "br-2", "user-1", "owner", "owner"});
-        QCOMPARE(p.peekNextCustomerOpeningVoucherNumber(), QString("Zorv-1"));
+        QCOMPARE(p.openingBalances().peekNextCustomerOpeningVoucherNumber(), QString("Zorv-1"));
     }
 
     void cancelledVoucherNumberIsNotReissued() {
         CatalogTestScope s;
         PartnerService& p = s.service().partners();
         const QString c = addPartner(s, PartnerKind::Customer, "C");
-        p.recordCustomerPayment(c, "", kDate, "cash", "", 10);
-        const QString last = p.recordCustomerPayment(c, "", kDate, "cash", "", 20);
+        p.settlements().recordCustomerPayment(c, "", kDate, "cash", "", 10);
+        const QString last = p.settlements().recordCustomerPayment(c, "", kDate, "cash", "", 20);
         QCOMPARE(s.count("SELECT COUNT(*) FROM partnerLedger WHERE voucherNumber = 'Zorv-2'"), qint64(1));
-        QVERIFY(p.cancelPartnerPayment("customer", last));
-        QCOMPARE(p.peekNextCustomerOpeningVoucherNumber(), QString("Zorv-3"));
+        QVERIFY(p.settlements().cancelPartnerPayment("customer", last));
+        QCOMPARE(p.openingBalances().peekNextCustomerOpeningVoucherNumber(), QString("Zorv-3"));
         // Even when the payment row is gone too, the counter remembers.
         QSqlDatabase db = s.db();
         Sql::exec(db, "DELETE FROM customerPayments");
         Sql::exec(db, "DELETE FROM partnerLedger");
-        QCOMPARE(p.peekNextCustomerOpeningVoucherNumber(), QString("Zorv-3"));
+        QCOMPARE(p.openingBalances().peekNextCustomerOpeningVoucherNumber(), QString("Zorv-3"));
         // A number at the 64-bit edge does not overflow the sequence.
-        p.addCustomerOpeningBalance(c, 1, true, kDate, std::nullopt, CustomerOpeningBalanceCashEffect::none,
-                                    QString("Zorv-9223372036854775807"));
-        QCOMPARE(p.peekNextCustomerOpeningVoucherNumber(), QString("Zorv-3"));
+        p.openingBalances().addCustomerOpeningBalance(c, 1, true, kDate, std::nullopt,
+                                                      CustomerOpeningBalanceCashEffect::none,
+                                                      QString("Zorv-9223372036854775807"));
+        QCOMPARE(p.openingBalances().peekNextCustomerOpeningVoucherNumber(), QString("Zorv-3"));
     }
 
     void cashReceiptRows() {
         CatalogTestScope s;
         PartnerService& p = s.service().partners();
         const QString c = addPartner(s, PartnerKind::Customer, "C");
-        const QString id = p.recordCustomerPayment(c, "  ", kDate, "cash", "", 100);
+        const QString id = p.settlements().recordCustomerPayment(c, "  ", kDate, "cash", "", 100);
         QSqlDatabase db = s.db();
         const auto pay = Sql::row(db, "SELECT * FROM customerPayments WHERE id = ?", {id});
         QCOMPARE(pay->value("paymentStatus").toString(), QString("posted"));
@@ -233,7 +239,7 @@ private slots:
                  UuidText::v5(QUuid(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430ca")), "cp:" + id + ":cash"));
         QCOMPARE(s.count("SELECT COUNT(*) FROM auditLogs WHERE details = 'Customer payment 100.0'"), qint64(1));
         QCOMPARE(s.count("SELECT COUNT(*) FROM sync_outbox WHERE entity_id = ?", {id}), qint64(2));
-        QCOMPARE(p.partnerBalance(PartnerKind::Customer, c), -100.0);
+        QCOMPARE(p.ledger().partnerBalance(PartnerKind::Customer, c), -100.0);
     }
 
     // Which ways of paying leave a cash-box row (the method is always on
@@ -266,13 +272,15 @@ private slots:
         PartnerService& p = s.service().partners();
         const QString id = addPartner(s, customer ? PartnerKind::Customer : PartnerKind::Supplier, "P");
         const std::optional<QString> m = method.isEmpty() ? std::nullopt : std::optional<QString>(method);
-        const QString pay = customer ? p.recordCustomerPayment(id, "", kDate, posting, "", 200, m)
-                                     : p.recordSupplierPayment(id, "", kDate, posting, "", 200, m);
+        const QString pay = customer
+                                ? p.settlements().recordCustomerPayment(id, "", kDate, posting, "", 200, m)
+                                : p.settlements().recordSupplierPayment(id, "", kDate, posting, "", 200, m);
         QCOMPARE(cashRow(s, pay), cash);
         QSqlDatabase db = s.db();
         QCOMPARE(Sql::scalar(db, "SELECT paymentMethod FROM partnerLedger WHERE referenceId = ?", {pay})->toString(),
                  method.isEmpty() ? posting : method);
-        QCOMPARE(p.partnerBalance(customer ? PartnerKind::Customer : PartnerKind::Supplier, id), -200.0);
+        QCOMPARE(p.ledger().partnerBalance(customer ? PartnerKind::Customer : PartnerKind::Supplier, id),
+                 -200.0);
     }
 
     void refusedPayments_data() {
@@ -298,8 +306,10 @@ private slots:
         CatalogTestScope s;
         const QString c = addPartner(s, PartnerKind::Customer, "C");
         const QString id = partner == "C" ? c : partner;
-        QCOMPARE(CatalogTestScope::refusal(
-                     [&] { s.service().partners().recordCustomerPayment(id, "", kDate, posting, "", amount); }),
+        QCOMPARE(CatalogTestScope::refusal([&] {
+                     s.service().partners().settlements().recordCustomerPayment(id, "", kDate, posting, "",
+                                                                                amount);
+                 }),
                  refusal);
         QCOMPARE(s.count("SELECT COUNT(*) FROM customerPayments WHERE paymentStatus = 'draft'"), drafts);
         QCOMPARE(s.count("SELECT COUNT(*) FROM partnerLedger") + s.count("SELECT COUNT(*) FROM cashTransactions"), qint64(0));
@@ -309,17 +319,18 @@ private slots:
         CatalogTestScope s;
         PartnerService& p = s.service().partners();
         const QString c = addPartner(s, PartnerKind::Customer, "C");
-        p.addCustomerOpeningBalance(c, 300, true, kDate, std::nullopt, CustomerOpeningBalanceCashEffect::none);
-        const QString pay = p.recordCustomerPayment(c, "n", kDate, "cash", "", 120);
-        QCOMPARE(p.partnerBalance(PartnerKind::Customer, c), 180.0);
-        QVERIFY(!p.cancelPartnerPayment("supplier", pay));
-        QVERIFY(!p.cancelPartnerPayment("other", pay));
-        QVERIFY(!p.cancelPartnerPayment("customer", "  "));
-        QVERIFY(p.cancelPartnerPayment("customer", pay));
-        QCOMPARE(p.partnerBalance(PartnerKind::Customer, c), 300.0);
+        p.openingBalances().addCustomerOpeningBalance(c, 300, true, kDate, std::nullopt,
+                                                      CustomerOpeningBalanceCashEffect::none);
+        const QString pay = p.settlements().recordCustomerPayment(c, "n", kDate, "cash", "", 120);
+        QCOMPARE(p.ledger().partnerBalance(PartnerKind::Customer, c), 180.0);
+        QVERIFY(!p.settlements().cancelPartnerPayment("supplier", pay));
+        QVERIFY(!p.settlements().cancelPartnerPayment("other", pay));
+        QVERIFY(!p.settlements().cancelPartnerPayment("customer", "  "));
+        QVERIFY(p.settlements().cancelPartnerPayment("customer", pay));
+        QCOMPARE(p.ledger().partnerBalance(PartnerKind::Customer, c), 300.0);
         QCOMPARE(s.count("SELECT COUNT(*) FROM cashTransactions"), qint64(0));
         QCOMPARE(s.count("SELECT COUNT(*) FROM customerPayments WHERE id = ? AND paymentStatus = 'posted'", {pay}), qint64(1));
-        QVERIFY(!p.cancelPartnerPayment("customer", pay));
+        QVERIFY(!p.settlements().cancelPartnerPayment("customer", pay));
         QCOMPARE(s.count("SELECT COUNT(*) FROM auditLogs WHERE details = 'Cancelled partner payment'"), qint64(1));
     }
 

@@ -25,7 +25,7 @@ QString addPartner(CatalogTestScope& s, PartnerKind kind, const QString& name, d
     e.name = name;
     e.creditLimit = limit;
     e.overdueAlertDays = alert;
-    s.service().partners().addMaster(kind, e);
+    s.service().partners().records().addMaster(kind, e);
     return e.id;
 }
 
@@ -34,8 +34,8 @@ void ledger(CatalogTestScope& s, const QString& partner, double amount, const QS
             const QString& kind = "customer", const QString& date = "2024-03-10T10:00:00.000") {
     QSqlDatabase db = s.db();
     SqlTransaction tx(db);
-    s.service().partners().insertPartnerLedger(db, entryType, "", partner, kind, amount, referenceId, referenceType,
-                                               LocalTimestamp::parse(date));
+    s.service().partners().ledger().insertPartnerLedger(db, entryType, "", partner, kind, amount, referenceId,
+                                                        referenceType, LocalTimestamp::parse(date));
     tx.commit();
 }
 
@@ -105,37 +105,42 @@ private slots:
             const bool quote = lastInvoice.startsWith("quote:");
             invoice(s, c, 1, quote ? lastInvoice.mid(6) : lastInvoice, "cash", quote ? "quote" : "posted");
         }
-        const auto r = p.customerRiskStatus(c);
+        const auto r = p.balances().customerRiskStatus(c);
         QVERIFY(r);
         QCOMPARE(r->balanceDue, balance);
         QCOMPARE(r->isOverLimit, overLimit);
         QCOMPARE(r->isOverdue, overdue);
-        QCOMPARE(p.customerIdsWithCreditOrOverdueRisk().contains(c), overLimit || overdue);
-        QVERIFY(!p.customerRiskStatus("nobody"));
+        QCOMPARE(p.balances().customerIdsWithCreditOrOverdueRisk().contains(c), overLimit || overdue);
+        QVERIFY(!p.balances().customerRiskStatus("nobody"));
     }
 
     void workedExampleBalances() {
         CatalogTestScope s;
         PartnerService& p = s.service().partners();
         const QString c = addPartner(s, PartnerKind::Customer, "C");
-        p.addCustomerOpeningBalance(c, 500, true, QDateTime(QDate(2024, 2, 20), QTime(9, 0)), std::nullopt,
-                                    CustomerOpeningBalanceCashEffect::none);
+        p.openingBalances().addCustomerOpeningBalance(c, 500, true,
+                                                      QDateTime(QDate(2024, 2, 20), QTime(9, 0)),
+                                                      std::nullopt, CustomerOpeningBalanceCashEffect::none);
         ledger(s, c, 60, "sale_post_dr", "sale", UuidText::v4(), "customer", "2024-03-05T10:00:00.000");
         // A posting-account row never reaches a partner list.
         ledger(s, "si-sales-revenue", -85, "sale_post_cr_sales", "sale", UuidText::v4(), "supplier");
-        p.recordCustomerPayment(c, "", QDateTime(QDate(2024, 3, 10), QTime(9, 0)), "cash", "", 200);
+        p.settlements().recordCustomerPayment(c, "", QDateTime(QDate(2024, 3, 10), QTime(9, 0)), "cash", "",
+                                              200);
         ledger(s, c, -30, "sale_return_cr_customer", "sale_return", UuidText::v4(), "customer", "2024-03-15T10:00:00.000");
-        const auto check = p.customerBalancesCheckReport();
+        const auto check = p.balances().customerBalancesCheckReport();
         QCOMPARE(check.size(), size_t(1));
         QCOMPARE(check[0].balanceDue, 330.0);
         QCOMPARE(check[0].balanceDebit, 560.0);
         QCOMPARE(check[0].balanceCredit, 230.0);
-        QCOMPARE(p.customersOutstandingReport().size(), size_t(1));
-        QVERIFY(p.supplierBalancesReport().empty());
-        QVERIFY(p.suppliersOutstandingReport().empty());
+        QCOMPARE(p.balances().customersOutstandingReport().size(), size_t(1));
+        QVERIFY(p.balances().supplierBalancesReport().empty());
+        QVERIFY(p.balances().suppliersOutstandingReport().empty());
         // Statement of March: opening 500, movements newest first.
-        QCOMPARE(p.partnerLedgerSumBeforePeriodStart(PartnerKind::Customer, c, QDate(2024, 3, 1)), 500.0);
-        const auto moves = p.settlementMovementBetween(PartnerKind::Customer, c, QDate(2024, 3, 1), QDate(2024, 3, 31));
+        QCOMPARE(
+            p.statements().partnerLedgerSumBeforePeriodStart(PartnerKind::Customer, c, QDate(2024, 3, 1)),
+            500.0);
+        const auto moves = p.statements().settlementMovementBetween(PartnerKind::Customer, c,
+                                                                    QDate(2024, 3, 1), QDate(2024, 3, 31));
         QCOMPARE(moves.size(), size_t(3));
         QCOMPARE(moves[0].amount, -30.0);
         QCOMPARE(moves[0].movementKind, QString("مرتجع بيع"));
@@ -143,8 +148,8 @@ private slots:
         QCOMPARE(moves[1].referenceLabel, QString("سند قبض"));
         QCOMPARE(moves[1].voucherNumber, QString("Zorv-2"));
         QCOMPARE(moves[2].referenceLabel, QString("فاتورة بيع"));
-        QCOMPARE(*p.partnerLedgerFirstEntryDay(PartnerKind::Customer, c), QDate(2024, 2, 20));
-        QVERIFY(!p.partnerLedgerFirstEntryDay(PartnerKind::Customer, "nobody"));
+        QCOMPARE(*p.statements().partnerLedgerFirstEntryDay(PartnerKind::Customer, c), QDate(2024, 2, 20));
+        QVERIFY(!p.statements().partnerLedgerFirstEntryDay(PartnerKind::Customer, "nobody"));
     }
 
     void splitAndPreviousBalance() {
@@ -153,11 +158,12 @@ private slots:
         const QString c = addPartner(s, PartnerKind::Customer, "C");
         const QString inv = invoice(s, c, 300, "2024-03-01T00:00:00.000");
         ledger(s, c, 300, "sale_post_dr", "sale", inv);
-        p.addCustomerOpeningBalance(c, 100, true, kNow, std::nullopt, CustomerOpeningBalanceCashEffect::none);
-        p.recordCustomerPayment(c, "", kNow, "cash", "", 200);
+        p.openingBalances().addCustomerOpeningBalance(c, 100, true, kNow, std::nullopt,
+                                                      CustomerOpeningBalanceCashEffect::none);
+        p.settlements().recordCustomerPayment(c, "", kNow, "cash", "", 200);
         const QString creditOnly = addPartner(s, PartnerKind::Customer, "D");
-        p.recordCustomerPayment(creditOnly, "", kNow, "cash", "", 5);
-        const auto split = p.customersReceivablesDebtsSplitReport();
+        p.settlements().recordCustomerPayment(creditOnly, "", kNow, "cash", "", 5);
+        const auto split = p.balances().customersReceivablesDebtsSplitReport();
         QCOMPARE(split.size(), size_t(1));
         QCOMPARE(split[0].balanceTotal, 200.0);
         QCOMPARE(split[0].balanceDeferredInvoices, 150.0);
@@ -167,12 +173,13 @@ private slots:
         ledger(s, e, 380);
         const QString open = invoice(s, e, 150, "2024-03-02T00:00:00.000", "deferred", "posted", true, false, 30);
         ledger(s, e, 120, "sale_post_dr", "sale", open);
-        QCOMPARE(*p.partnerPreviousBalanceDue(open, true, e), 380.0);
-        QCOMPARE(*p.partnerPreviousBalanceDue("", true, e), 500.0);
+        QCOMPARE(*p.balances().partnerPreviousBalanceDue(open, true, e), 380.0);
+        QCOMPARE(*p.balances().partnerPreviousBalanceDue("", true, e), 500.0);
         const QString cash = invoice(s, e, 70, "2024-03-02T00:00:00.000", "cash");
-        QCOMPARE(*p.partnerPreviousBalanceDue(cash, true, e), 500.0);
-        QVERIFY(!p.partnerPreviousBalanceDue(open, true, TransactionWalkInPartners::walkInCustomerId("org-1")));
-        QVERIFY(!p.partnerPreviousBalanceDue(open, true, "  "));
+        QCOMPARE(*p.balances().partnerPreviousBalanceDue(cash, true, e), 500.0);
+        QVERIFY(!p.balances().partnerPreviousBalanceDue(
+            open, true, TransactionWalkInPartners::walkInCustomerId("org-1")));
+        QVERIFY(!p.balances().partnerPreviousBalanceDue(open, true, "  "));
     }
 
     void supplierReminders_data() {
@@ -188,10 +195,10 @@ private slots:
         CatalogTestScope s;
         PartnerService& p = s.service().partners();
         const QString sup = addPartner(s, PartnerKind::Supplier, "S");
-        p.updateSupplier(sup, "S", "", "", "", 30);
+        p.records().updateSupplier(sup, "S", "", "", "", 30);
         invoice(s, sup, 40, lastInvoice, "deferred", "posted", true, true);
         ledger(s, sup, 40, "purchase_ap", "purchase", UuidText::v4(), "supplier");
-        const auto rows = p.supplierDeferredPaymentReminders(0);
+        const auto rows = p.balances().supplierDeferredPaymentReminders(0);
         QCOMPARE(rows.empty() ? QString() : rows[0].payStatus, status);
         QVERIFY(rows.size() <= 1);
     }
@@ -202,16 +209,16 @@ private slots:
         const QStringList dates = {"2024-03-01T10:00:00.000", "2024-02-01T10:00:00.000", "2024-02-20T10:00:00.000"};
         for (int i = 0; i < dates.size(); ++i) {
             const QString sup = addPartner(s, PartnerKind::Supplier, QString("S%1").arg(i));
-            p.updateSupplier(sup, QString("S%1").arg(i), "", "", "", 30);
+            p.records().updateSupplier(sup, QString("S%1").arg(i), "", "", "", 30);
             invoice(s, sup, 40, dates[i], "deferred", "posted", true, true);
             ledger(s, sup, 40, "purchase_ap", "purchase", UuidText::v4(), "supplier");
         }
-        const auto rows = p.supplierDeferredPaymentReminders(500);
+        const auto rows = p.balances().supplierDeferredPaymentReminders(500);
         QCOMPARE(rows.size(), size_t(3));
         QCOMPARE(rows[0].name, QString("S1"));
         QCOMPARE(rows[1].name, QString("S2"));
         QCOMPARE(rows[2].payStatus, QString("due_today"));
-        QCOMPARE(p.supplierDeferredPaymentReminders(1).size(), size_t(1));
+        QCOMPARE(p.balances().supplierDeferredPaymentReminders(1).size(), size_t(1));
     }
 
     void periodBoundsAreInclusive_data() {
@@ -231,10 +238,17 @@ private slots:
         PartnerService& p = s.service().partners();
         const QString c = addPartner(s, PartnerKind::Customer, "C");
         ledger(s, c, 25, "sale_ar", "sale", UuidText::v4(), "customer", entryDate);
-        QCOMPARE(p.settlementMovementBetween(PartnerKind::Customer, c, QDate(2024, 3, 1), QDate(2024, 3, 31)).size(),
-                 size_t(inPeriod));
-        QCOMPARE(p.partnerLedgerSumBeforePeriodStart(PartnerKind::Customer, c, QDate(2024, 3, 1)), before ? 25.0 : 0.0);
-        QVERIFY(p.settlementMovementBetween(PartnerKind::Customer, c, QDate(2024, 4, 1), QDate(2024, 3, 1)).empty());
+        QCOMPARE(
+            p.statements()
+                .settlementMovementBetween(PartnerKind::Customer, c, QDate(2024, 3, 1), QDate(2024, 3, 31))
+                .size(),
+            size_t(inPeriod));
+        QCOMPARE(
+            p.statements().partnerLedgerSumBeforePeriodStart(PartnerKind::Customer, c, QDate(2024, 3, 1)),
+            before ? 25.0 : 0.0);
+        QVERIFY(p.statements()
+                    .settlementMovementBetween(PartnerKind::Customer, c, QDate(2024, 4, 1), QDate(2024, 3, 1))
+                    .empty());
     }
 
     void labels_data() {
@@ -252,10 +266,11 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, entryType);
         QFETCH(QString, label);
-        QCOMPARE(PartnerService::ledgerMovementKindLabel(kind ? PartnerKind::Supplier : PartnerKind::Customer, entryType),
+        QCOMPARE(PartnerStatements::ledgerMovementKindLabel(
+                     kind ? PartnerKind::Supplier : PartnerKind::Customer, entryType),
                  label);
-        QCOMPARE(PartnerService::ledgerReferenceLabel("sale_return_void"), QString("إلغاء مرتجع بيع"));
-        QCOMPARE(PartnerService::ledgerReferenceLabel("opening_balance"), QString("رصيد افتتاحي"));
+        QCOMPARE(PartnerStatements::ledgerReferenceLabel("sale_return_void"), QString("إلغاء مرتجع بيع"));
+        QCOMPARE(PartnerStatements::ledgerReferenceLabel("opening_balance"), QString("رصيد افتتاحي"));
     }
 
     void invoiceReadsInChunks() {
@@ -267,15 +282,15 @@ private slots:
             ids << invoice(s, c, i + 1, "2024-03-01T00:00:00.000", "deferred", "posted", i != 0);
         }
         ids << "  " << ids.first();
-        const auto headers = p.invoiceHeadersForStatement(PartnerKind::Customer, ids);
+        const auto headers = p.statements().invoiceHeadersForStatement(PartnerKind::Customer, ids);
         QCOMPARE(headers.size(), 181);
         QCOMPARE(headers.value(ids.last()).value("total").toDouble(), 1.0);
-        const auto items = p.invoiceItemsForStatement(PartnerKind::Customer, ids);
+        const auto items = p.statements().invoiceItemsForStatement(PartnerKind::Customer, ids);
         QCOMPARE(items.size(), 181);
         QVERIFY(items.value(ids.first()).empty());
         QCOMPARE(items.value(ids[180]).size(), size_t(1));
         QVERIFY(items.value(ids[180])[0].productName.isNull());
-        QVERIFY(p.invoiceHeadersForStatement(PartnerKind::Customer, {" ", ""}).isEmpty());
+        QVERIFY(p.statements().invoiceHeadersForStatement(PartnerKind::Customer, {" ", ""}).isEmpty());
     }
 };
 

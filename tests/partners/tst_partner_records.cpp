@@ -26,7 +26,8 @@ MasterEntity entity(const QString& name, const std::optional<QString>& number = 
 void ledger(CatalogTestScope& s, const QString& partnerId, double amount, const QString& kind = "customer") {
     QSqlDatabase db = s.db();
     SqlTransaction tx(db);
-    s.service().partners().insertPartnerLedger(db, "sale_ar", "", partnerId, kind, amount, UuidText::v4(), "sale");
+    s.service().partners().ledger().insertPartnerLedger(db, "sale_ar", "", partnerId, kind, amount,
+                                                        UuidText::v4(), "sale");
     tx.commit();
 }
 } // namespace
@@ -49,26 +50,26 @@ private slots:
         CatalogTestScope s;
         PartnerService& p = s.service().partners();
         for (const QString& n : stored) {
-            p.addMaster(PartnerKind::Customer, entity("c" + n, n));
+            p.records().addMaster(PartnerKind::Customer, entity("c" + n, n));
         }
-        QCOMPARE(p.generatePartnerNumber(PartnerKind::Customer), next);
+        QCOMPARE(p.records().generatePartnerNumber(PartnerKind::Customer), next);
         // Suppliers count on their own.
-        QCOMPARE(p.generatePartnerNumber(PartnerKind::Supplier), QString("1"));
+        QCOMPARE(p.records().generatePartnerNumber(PartnerKind::Supplier), QString("1"));
     }
 
     void archivedNumberIsNeverReissuedAndEditKeepsNumber() {
         CatalogTestScope s;
         PartnerService& p = s.service().partners();
         MasterEntity a = entity("Ali");
-        p.addMaster(PartnerKind::Customer, a);
+        p.records().addMaster(PartnerKind::Customer, a);
         ledger(s, a.id, 10);
         ledger(s, a.id, -10);
-        p.deleteCustomer(a.id); // history: archived
-        QCOMPARE(p.generatePartnerNumber(PartnerKind::Customer), QString("2"));
+        p.records().deleteCustomer(a.id); // history: archived
+        QCOMPARE(p.records().generatePartnerNumber(PartnerKind::Customer), QString("2"));
         MasterEntity b = entity("Badr");
-        p.addMaster(PartnerKind::Customer, b);
-        p.updateCustomer(b.id, "  Badr Co ", " 0555 ", "", 500, 30, "");
-        const auto row = p.partnerById(PartnerKind::Customer, b.id);
+        p.records().addMaster(PartnerKind::Customer, b);
+        p.records().updateCustomer(b.id, "  Badr Co ", " 0555 ", "", 500, 30, "");
+        const auto row = p.records().partnerById(PartnerKind::Customer, b.id);
         QVERIFY(row);
         QCOMPARE(row->partnerNumber, QString("2"));
         QCOMPARE(row->name, QString("Badr Co"));
@@ -77,7 +78,7 @@ private slots:
         QCOMPARE(row->creditLimit, 500.0);
         QCOMPARE(*row->overdueAlertDays, qint64(30));
         // listMaster keeps archived rows.
-        QCOMPARE(p.listMaster(PartnerKind::Customer).size(), size_t(2));
+        QCOMPARE(p.records().listMaster(PartnerKind::Customer).size(), size_t(2));
     }
 
     void deleteFollowsTheTolerance_data() {
@@ -100,7 +101,7 @@ private slots:
         CatalogTestScope s;
         PartnerService& p = s.service().partners();
         MasterEntity c = entity("Ali");
-        p.addMaster(PartnerKind::Customer, c);
+        p.records().addMaster(PartnerKind::Customer, c);
         if (balance != 0.0) {
             ledger(s, c.id, balance);
         }
@@ -112,16 +113,16 @@ private slots:
                       "'voided', 'u')",
                       {UuidText::v4(), c.id});
         }
-        QCOMPARE(CatalogTestScope::refusal([&] { p.deleteCustomer(c.id); }), refusal);
+        QCOMPARE(CatalogTestScope::refusal([&] { p.records().deleteCustomer(c.id); }), refusal);
         const qint64 rows = s.count("SELECT COUNT(*) FROM customers WHERE id = ?", {c.id});
         const qint64 archived =
             s.count("SELECT COUNT(*) FROM customers WHERE id = ? AND IFNULL(archivedAt,'') != ''", {c.id});
         const QString got = rows == 0 ? "deleted" : (archived ? "archived" : "kept");
         QCOMPARE(got, outcome);
         if (outcome == "archived") {
-            QCOMPARE(CatalogTestScope::refusal([&] { p.deleteCustomer(c.id); }),
+            QCOMPARE(CatalogTestScope::refusal([&] { p.records().deleteCustomer(c.id); }),
                      QString("هذا العميل محذوف مسبقاً من القائمة."));
-            QVERIFY(p.customerBalancesCheckReport().empty());
+            QVERIFY(p.balances().customerBalancesCheckReport().empty());
         }
         QCOMPARE(s.count("SELECT COUNT(*) FROM partnerLedger WHERE partnerId = ?", {c.id}), qint64(balance != 0.0));
     }
@@ -129,45 +130,49 @@ private slots:
     void deleteUnknownAndSupplierTexts() {
         CatalogTestScope s;
         PartnerService& p = s.service().partners();
-        QCOMPARE(CatalogTestScope::refusal([&] { p.deleteCustomer("nope"); }), QString("العميل غير موجود."));
-        QCOMPARE(CatalogTestScope::refusal([&] { p.deleteSupplier("nope"); }), QString("المورد غير موجود."));
+        QCOMPARE(CatalogTestScope::refusal([&] { p.records().deleteCustomer("nope"); }),
+                 QString("العميل غير موجود."));
+        QCOMPARE(CatalogTestScope::refusal([&] { p.records().deleteSupplier("nope"); }),
+                 QString("المورد غير موجود."));
         MasterEntity sup = entity("Supp");
-        p.addMaster(PartnerKind::Supplier, sup);
+        p.records().addMaster(PartnerKind::Supplier, sup);
         ledger(s, sup.id, 3, "supplier");
-        QCOMPARE(CatalogTestScope::refusal([&] { p.deleteSupplier(sup.id); }),
+        QCOMPARE(CatalogTestScope::refusal([&] { p.records().deleteSupplier(sup.id); }),
                  QString("لا يمكن حذف مورد عليه أو له رصيد. صفّر الرصيد أولاً ثم أعد المحاولة."));
     }
 
     void supplierEditKeepsCreditLimitAndSetsAlertDays() {
         CatalogTestScope s;
         PartnerService& p = s.service().partners();
-        const QString id = p.upsertSupplierByName("Importer", std::nullopt, std::nullopt, std::nullopt, 750.0);
-        p.updateSupplier(id, "Importer", "", "", "", 15);
-        const auto row = p.partnerById(PartnerKind::Supplier, id);
+        const QString id =
+            p.records().upsertSupplierByName("Importer", std::nullopt, std::nullopt, std::nullopt, 750.0);
+        p.records().updateSupplier(id, "Importer", "", "", "", 15);
+        const auto row = p.records().partnerById(PartnerKind::Supplier, id);
         QCOMPARE(row->creditLimit, 750.0);
         QCOMPARE(*row->overdueAlertDays, qint64(15));
-        QCOMPARE(CatalogTestScope::refusal([&] { p.updateSupplier(id, "  ", "", "", ""); }), QString("اسم المورد مطلوب."));
+        QCOMPARE(CatalogTestScope::refusal([&] { p.records().updateSupplier(id, "  ", "", "", ""); }),
+                 QString("اسم المورد مطلوب."));
     }
 
     void upsertFoldsAsciiCaseAndBlanks() {
         CatalogTestScope s;
         PartnerService& p = s.service().partners();
-        const QString id = p.upsertCustomerByName("Ahmed Store", QString("111"));
-        QCOMPARE(p.upsertCustomerByName("  ahmed STORE ", QString("999")), id);
-        QCOMPARE(p.partnerById(PartnerKind::Customer, id)->phone, QString("111"));
-        QCOMPARE(p.partnerById(PartnerKind::Customer, id)->partnerNumber, QString("1"));
-        QVERIFY(!p.masterIdByName(PartnerKind::Customer, "   "));
+        const QString id = p.records().upsertCustomerByName("Ahmed Store", QString("111"));
+        QCOMPARE(p.records().upsertCustomerByName("  ahmed STORE ", QString("999")), id);
+        QCOMPARE(p.records().partnerById(PartnerKind::Customer, id)->phone, QString("111"));
+        QCOMPARE(p.records().partnerById(PartnerKind::Customer, id)->partnerNumber, QString("1"));
+        QVERIFY(!p.records().masterIdByName(PartnerKind::Customer, "   "));
         s.signInAs("cashier");
-        QCOMPARE(CatalogTestScope::refusal([&] { p.upsertCustomerByName("New"); }),
+        QCOMPARE(CatalogTestScope::refusal([&] { p.records().upsertCustomerByName("New"); }),
                  QString("ليس لديك صلاحية استيراد أو تحديث أصناف بالجملة."));
     }
 
     void walkInLeftOutOfLists() {
         CatalogTestScope s;
         PartnerService& p = s.service().partners();
-        p.addMaster(PartnerKind::Customer, entity("عميل نقدي"));
-        p.addMaster(PartnerKind::Customer, entity("Real"));
-        const auto rows = p.listMaster(PartnerKind::Customer);
+        p.records().addMaster(PartnerKind::Customer, entity("عميل نقدي"));
+        p.records().addMaster(PartnerKind::Customer, entity("Real"));
+        const auto rows = p.records().listMaster(PartnerKind::Customer);
         QCOMPARE(rows.size(), size_t(1));
         QCOMPARE(rows.front().name, QString("Real"));
     }
@@ -176,24 +181,24 @@ private slots:
         CatalogTestScope s;
         PartnerService& p = s.service().partners();
         const MasterEntity walkIn = entity("عميل نقدي");
-        p.addMaster(PartnerKind::Customer, walkIn);
+        p.records().addMaster(PartnerKind::Customer, walkIn);
         const MasterEntity wanted = entity("Wanted", QString("42"));
-        p.addMaster(PartnerKind::Customer, wanted);
-        p.addMaster(PartnerKind::Customer, entity("Other"));
+        p.records().addMaster(PartnerKind::Customer, wanted);
+        p.records().addMaster(PartnerKind::Customer, entity("Other"));
         const MasterEntity elsewhere = entity("Elsewhere");
-        p.addMaster(PartnerKind::Customer, elsewhere);
+        p.records().addMaster(PartnerKind::Customer, elsewhere);
         QSqlDatabase db = s.db();
         Sql::exec(db, "UPDATE customers SET branchId = 'another-branch' WHERE id = ?", {elsewhere.id});
 
-        const auto found = p.partnerById(PartnerKind::Customer, "  " + wanted.id + " ");
+        const auto found = p.records().partnerById(PartnerKind::Customer, "  " + wanted.id + " ");
         QVERIFY(found.has_value());
         QCOMPARE(found->id, wanted.id);
         QCOMPARE(found->name, QString("Wanted"));
         QCOMPARE(found->partnerNumber, QString("42"));
-        QVERIFY(!p.partnerById(PartnerKind::Customer, UuidText::v4()).has_value());
-        QVERIFY(!p.partnerById(PartnerKind::Supplier, wanted.id).has_value());
-        QVERIFY(!p.partnerById(PartnerKind::Customer, elsewhere.id).has_value());
-        QVERIFY(!p.partnerById(PartnerKind::Customer, walkIn.id).has_value());
+        QVERIFY(!p.records().partnerById(PartnerKind::Customer, UuidText::v4()).has_value());
+        QVERIFY(!p.records().partnerById(PartnerKind::Supplier, wanted.id).has_value());
+        QVERIFY(!p.records().partnerById(PartnerKind::Customer, elsewhere.id).has_value());
+        QVERIFY(!p.records().partnerById(PartnerKind::Customer, walkIn.id).has_value());
     }
 
     void creditLimitInput_data() {
@@ -211,10 +216,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(double, value);
         if (value < 0) {
-            QCOMPARE(CatalogTestScope::refusal([&] { PartnerService::parseCreditLimit(text); }),
+            QCOMPARE(CatalogTestScope::refusal([&] { PartnerRecords::parseCreditLimit(text); }),
                      QString("سقف العميل يجب أن يكون صفر أو أكبر."));
         } else {
-            QCOMPARE(PartnerService::parseCreditLimit(text), value);
+            QCOMPARE(PartnerRecords::parseCreditLimit(text), value);
         }
     }
 
@@ -222,12 +227,13 @@ private slots:
         CatalogTestScope s;
         PartnerService& p = s.service().partners();
         MasterEntity c = entity("Ali");
-        p.addMaster(PartnerKind::Customer, c);
+        p.records().addMaster(PartnerKind::Customer, c);
         QCOMPARE(CatalogTestScope::refusal([&] {
-                     p.updateCustomer(c.id, "Ali", "", "", std::numeric_limits<double>::infinity(), std::nullopt, "");
+                     p.records().updateCustomer(c.id, "Ali", "", "", std::numeric_limits<double>::infinity(),
+                                                std::nullopt, "");
                  }),
                  QString("سقف العميل يجب أن يكون صفر أو أكبر."));
-        QCOMPARE(p.partnerById(PartnerKind::Customer, c.id)->creditLimit, 0.0);
+        QCOMPARE(p.records().partnerById(PartnerKind::Customer, c.id)->creditLimit, 0.0);
     }
 
     void ledgerWriterStoresEmptyAsNone() {
@@ -236,7 +242,8 @@ private slots:
         QSqlDatabase db = s.db();
         {
             SqlTransaction tx(db);
-            p.insertPartnerLedger(db, "sale_ar", "", "c1", "customer", 5, "r1", "sale", std::nullopt, QString("   "));
+            p.ledger().insertPartnerLedger(db, "sale_ar", "", "c1", "customer", 5, "r1", "sale", std::nullopt,
+                                           QString("   "));
             tx.commit();
         }
         const auto row = Sql::row(db, "SELECT notes, voucherNumber, createdBy FROM partnerLedger WHERE referenceId = 'r1'");
@@ -246,7 +253,7 @@ private slots:
         // A rolled-back document leaves no ledger row.
         try {
             SqlTransaction tx(db);
-            p.insertPartnerLedger(db, "sale_ar", "x", "c1", "customer", 5, "r2", "sale");
+            p.ledger().insertPartnerLedger(db, "sale_ar", "x", "c1", "customer", 5, "r2", "sale");
             throw std::runtime_error("document failed");
         } catch (const std::runtime_error&) {
         }

@@ -22,7 +22,7 @@ QString addPartner(CatalogTestScope& s, PartnerKind kind, const QString& name) {
     e.organizationId = CatalogTestScope::kOrg;
     e.branchId = CatalogTestScope::kBranch;
     e.name = name;
-    s.service().partners().addMaster(kind, e);
+    s.service().partners().records().addMaster(kind, e);
     return e.id;
 }
 
@@ -50,8 +50,9 @@ void ledger(CatalogTestScope& s, const QString& kind, const QString& partner, do
             const std::optional<QString>& voucher = std::nullopt, const QString& notes = {}) {
     QSqlDatabase db = s.db();
     SqlTransaction tx(db);
-    s.service().partners().insertPartnerLedger(db, entryType, notes, partner, kind, amount, referenceId, referenceType,
-                                               LocalTimestamp::parse(date), voucher);
+    s.service().partners().ledger().insertPartnerLedger(db, entryType, notes, partner, kind, amount,
+                                                        referenceId, referenceType,
+                                                        LocalTimestamp::parse(date), voucher);
     tx.commit();
 }
 
@@ -84,16 +85,16 @@ private slots:
         const QString nullStatus = invoice(s, true, sup, 30, "2024-03-10T10:00:00.000", "posted", {{tea, 1}, {"gone-2", 4}});
         const QString voided = invoice(s, true, sup, 70, "2024-03-11T10:00:00.000", "voided", {{tea, 9}});
         invoice(s, true, other, 80, "2024-03-12T10:00:00.000", "posted", {{tea, 3}});
-        const QString opening = p.addSupplierOpeningBalance(sup, 300, true, at("2024-03-05T09:00:00.000"), QString("قديم"),
-                                                            QString("Zorv-4"));
+        const QString opening = p.openingBalances().addSupplierOpeningBalance(
+            sup, 300, true, at("2024-03-05T09:00:00.000"), QString("قديم"), QString("Zorv-4"));
 
         QStringList ids;
-        for (const PartnerInvoiceRow& r : p.supplierInvoicesBetween(sup, kFrom, kTo)) {
+        for (const PartnerInvoiceRow& r : p.reports().supplierInvoicesBetween(sup, kFrom, kTo)) {
             ids << r.id;
         }
         QCOMPARE(ids, QStringList({lastDay, nullStatus, opening}));
 
-        const auto openings = p.supplierOpeningBalancesBetween(sup, kFrom, kTo);
+        const auto openings = p.reports().supplierOpeningBalancesBetween(sup, kFrom, kTo);
         QCOMPARE(openings.size(), size_t(1));
         QCOMPARE(openings[0].id, opening);
         QCOMPARE(openings[0].total, 300.0);
@@ -102,7 +103,7 @@ private slots:
 
         // Voided and opening invoices buy nothing; a deleted product is "?",
         // one line per product id.
-        const auto products = p.supplierProductTotalsBetween(sup, kFrom, kTo);
+        const auto products = p.reports().supplierProductTotalsBetween(sup, kFrom, kTo);
         QCOMPARE(products.size(), size_t(3));
         QCOMPARE(products[0].productName, QString("?"));
         QCOMPARE(products[1].productName, QString("?"));
@@ -127,13 +128,14 @@ private slots:
         const QString voided = invoice(s, true, sup, 40, "2024-03-04T10:00:00.000", "voided");
         cash(s, "in", 40, "purchase_void", voided, "2024-03-06T10:00:00.000");
         LocalTimestamp::setClockForTesting([] { return QDateTime(QDate(2024, 3, 20), QTime(12, 0)); });
-        const QString paid = p.recordSupplierPayment(sup, "", at("2024-03-20T12:00:00.000"), "cash", "", 25);
-        p.recordSupplierPayment(other, "", at("2024-03-21T12:00:00.000"), "cash", "", 99);
+        const QString paid =
+            p.settlements().recordSupplierPayment(sup, "", at("2024-03-20T12:00:00.000"), "cash", "", 25);
+        p.settlements().recordSupplierPayment(other, "", at("2024-03-21T12:00:00.000"), "cash", "", 99);
         // Someone else's payment that points at this supplier's id as text
         // only in the cash row is not this supplier's.
         cash(s, "out", 11, "supplier_payment", "not-a-ledger-row", "2024-03-22T10:00:00.000");
 
-        const auto rows = p.supplierCashVouchersBetween(sup, kFrom, kTo);
+        const auto rows = p.reports().supplierCashVouchersBetween(sup, kFrom, kTo);
         QStringList seen;
         for (const SupplierCashVoucherRow& r : rows) {
             seen << QString("%1 %2 %3").arg(r.referenceType).arg(r.amount).arg(r.voucherNumber.value_or("-"));
@@ -156,18 +158,18 @@ private slots:
         invoice(s, false, c, 60, "2024-03-06T10:00:00.000", "quote");
         invoice(s, false, c, 70, "2024-03-07T10:00:00.000", "draft");
         QStringList ids;
-        for (const PartnerInvoiceRow& r : p.customerInvoicesBetween(c, kFrom, kTo)) {
+        for (const PartnerInvoiceRow& r : p.reports().customerInvoicesBetween(c, kFrom, kTo)) {
             ids << r.id;
         }
         QCOMPARE(ids, QStringList({third, second, first}));
 
-        QCOMPARE(p.customerPartnerLedgerAggregate(c).entryCount, 0);
-        QCOMPARE(p.customerPartnerLedgerAggregate(c).signedTotal, 0.0);
+        QCOMPARE(p.reports().customerPartnerLedgerAggregate(c).entryCount, 0);
+        QCOMPARE(p.reports().customerPartnerLedgerAggregate(c).signedTotal, 0.0);
         ledger(s, "customer", c, 120, "sale_ar", "sale", first, "2024-03-01T10:00:00.000");
         ledger(s, "customer", c, -45.5, "customer_payment", "customer_payment", "pay", "2030-01-01T10:00:00.000");
         ledger(s, "supplier", c, 999, "purchase_ap", "purchase", "x", "2024-03-01T10:00:00.000");
-        QCOMPARE(p.customerPartnerLedgerAggregate(c).entryCount, 2);
-        QCOMPARE(p.customerPartnerLedgerAggregate(c).signedTotal, 74.5);
+        QCOMPARE(p.reports().customerPartnerLedgerAggregate(c).entryCount, 2);
+        QCOMPARE(p.reports().customerPartnerLedgerAggregate(c).signedTotal, 74.5);
     }
 
     void customerOpeningMovement_data() {
@@ -198,7 +200,8 @@ private slots:
         const QString otherInvoice = invoice(s, false, other, 90, "2024-03-02T10:00:00.000", "posted", {});
         cash(s, "in", 90, "customer_opening_balance", otherInvoice, "2024-03-02T11:00:00.000");
 
-        const auto rows = p.customerOpeningBalanceAndCashMovementBetween("  " + c + " ", kFrom, kTo, english);
+        const auto rows =
+            p.reports().customerOpeningBalanceAndCashMovementBetween("  " + c + " ", kFrom, kTo, english);
         QStringList seen;
         for (const CustomerOpeningMovementRow& r : rows) {
             seen << QString("%1|%2|%3|%4|%5").arg(r.eventDate.left(10), r.ref).arg(r.debit).arg(r.credit).arg(r.description);
@@ -218,17 +221,21 @@ private slots:
         PartnerService& p = s.service().partners();
         const QString a = addPartner(s, PartnerKind::Customer, "A");
         const QString b = addPartner(s, PartnerKind::Customer, "B");
-        const QString cashPaid = p.recordCustomerPayment(a, "نقد", at("2024-03-01T10:00:00.000"), "cash", "", 100);
+        const QString cashPaid =
+            p.settlements().recordCustomerPayment(a, "نقد", at("2024-03-01T10:00:00.000"), "cash", "", 100);
         // Paid into the bank: no cash-box row, still in the archive.
-        const QString bankPaid = p.recordCustomerPayment(a, "", at("2024-03-02T10:00:00.000"), "bank", "", 60);
-        const QString cancelled = p.recordCustomerPayment(a, "", at("2024-03-03T10:00:00.000"), "cash", "", 5);
-        QVERIFY(p.cancelPartnerPayment("customer", cancelled));
+        const QString bankPaid =
+            p.settlements().recordCustomerPayment(a, "", at("2024-03-02T10:00:00.000"), "bank", "", 60);
+        const QString cancelled =
+            p.settlements().recordCustomerPayment(a, "", at("2024-03-03T10:00:00.000"), "cash", "", 5);
+        QVERIFY(p.settlements().cancelPartnerPayment("customer", cancelled));
         for (int i = 0; i < 4; ++i) {
-            p.recordCustomerPayment(b, "", at(QString("2024-03-1%1T10:00:00.000").arg(i)), "cash", "", 10 + i);
+            p.settlements().recordCustomerPayment(b, "", at(QString("2024-03-1%1T10:00:00.000").arg(i)),
+                                                  "cash", "", 10 + i);
         }
         QVERIFY(s.count("SELECT COUNT(*) FROM cashTransactions WHERE referenceId = ?", {bankPaid}) == 0);
 
-        const auto all = p.listPartnerPaymentVouchers("customer");
+        const auto all = p.vouchers().listPartnerPaymentVouchers("customer");
         QCOMPARE(all.size(), size_t(6));
         QCOMPARE(all.front().partnerName, QString("B"));
         const PartnerPaymentVoucherRow& bank = all[4];
@@ -244,26 +251,32 @@ private slots:
 
         // The partner filter comes before the limit: A's older vouchers are
         // found though B's four are newer.
-        QCOMPARE(p.listPartnerPaymentVouchers("customer", {}, 2).front().partnerId, b);
-        const auto mine = p.listPartnerPaymentVouchers("customer", {}, 2, a);
+        QCOMPARE(p.vouchers().listPartnerPaymentVouchers("customer", {}, 2).front().partnerId, b);
+        const auto mine = p.vouchers().listPartnerPaymentVouchers("customer", {}, 2, a);
         QCOMPARE(mine.size(), size_t(2));
         QCOMPARE(mine[0].paymentId, bankPaid);
         QCOMPARE(mine[1].paymentId, cashPaid);
 
         // Search in the voucher number, the payment id and the cash row id.
-        QCOMPARE(p.listPartnerPaymentVouchers("customer", " Zorv-2 ").size(), size_t(1));
-        QCOMPARE(p.listPartnerPaymentVouchers("customer", bankPaid.left(8).toUpper()).front().paymentId, bankPaid);
-        QCOMPARE(p.listPartnerPaymentVouchers("customer", all[5].cashRowId.mid(3, 10)).front().paymentId, cashPaid);
-        QVERIFY(p.listPartnerPaymentVouchers("customer", QString(100000, 'x')).empty());
-        QCOMPARE(CatalogTestScope::refusal([&] { p.listPartnerPaymentVouchers("client"); }),
+        QCOMPARE(p.vouchers().listPartnerPaymentVouchers("customer", " Zorv-2 ").size(), size_t(1));
+        QCOMPARE(
+            p.vouchers().listPartnerPaymentVouchers("customer", bankPaid.left(8).toUpper()).front().paymentId,
+            bankPaid);
+        QCOMPARE(p.vouchers()
+                     .listPartnerPaymentVouchers("customer", all[5].cashRowId.mid(3, 10))
+                     .front()
+                     .paymentId,
+                 cashPaid);
+        QVERIFY(p.vouchers().listPartnerPaymentVouchers("customer", QString(100000, 'x')).empty());
+        QCOMPARE(CatalogTestScope::refusal([&] { p.vouchers().listPartnerPaymentVouchers("client"); }),
                  QString("نوع الشريك غير صالح."));
 
         // Both kinds together, newest first; only vouchers that went
         // through the cash box, which the voiding page offers (not the bank
         // one).
         const QString sup = addPartner(s, PartnerKind::Supplier, "S");
-        p.recordSupplierPayment(sup, "", at("2024-03-11T12:00:00.000"), "cash", "", 7);
-        const auto merged = p.listMergedPartnerPayments();
+        p.settlements().recordSupplierPayment(sup, "", at("2024-03-11T12:00:00.000"), "cash", "", 7);
+        const auto merged = p.vouchers().listMergedPartnerPayments();
         QCOMPARE(merged.size(), size_t(6));
         QVERIFY(std::none_of(merged.begin(), merged.end(), [&](const auto& r) { return r.paymentId == bankPaid; }));
         QCOMPARE(merged[0].ledgerPartnerKind, QString("customer"));
@@ -276,17 +289,19 @@ private slots:
         CatalogTestScope s;
         PartnerService& p = s.service().partners();
         const QString c = addPartner(s, PartnerKind::Customer, "C");
-        p.addCustomerOpeningBalance(c, 500, true, at("2024-03-01T10:00:00.000"), QString("قديم"),
-                                    CustomerOpeningBalanceCashEffect::none);
-        p.addCustomerOpeningBalance(c, 250, false, at("2024-03-02T10:00:00.000"), std::nullopt,
-                                    CustomerOpeningBalanceCashEffect::none);
-        p.addCustomerOpeningBalance(c, 40, false, at("2024-03-03T10:00:00.000"), QString("دفعة مقدمة"),
-                                    CustomerOpeningBalanceCashEffect::none);
+        p.openingBalances().addCustomerOpeningBalance(c, 500, true, at("2024-03-01T10:00:00.000"),
+                                                      QString("قديم"),
+                                                      CustomerOpeningBalanceCashEffect::none);
+        p.openingBalances().addCustomerOpeningBalance(c, 250, false, at("2024-03-02T10:00:00.000"),
+                                                      std::nullopt, CustomerOpeningBalanceCashEffect::none);
+        p.openingBalances().addCustomerOpeningBalance(c, 40, false, at("2024-03-03T10:00:00.000"),
+                                                      QString("دفعة مقدمة"),
+                                                      CustomerOpeningBalanceCashEffect::none);
         // An old opening invoice without a ledger row or number.
         invoice(s, false, c, 75, "2024-02-01T10:00:00.000", "posted", {}, "legacy-opening-id");
         invoice(s, false, c, 1e-10, "2024-02-02T10:00:00.000", "posted", {});
 
-        const auto owed = p.customerOpeningBalanceVouchersForReprint(c, true);
+        const auto owed = p.vouchers().customerOpeningBalanceVouchersForReprint(c, true);
         QCOMPARE(owed.size(), size_t(2));
         QCOMPARE(owed[0].voucherNumber, QString("Zorv-1"));
         QCOMPARE(owed[0].amount, 500.0);
@@ -295,7 +310,7 @@ private slots:
         QCOMPARE(owed[1].voucherNumber, QString("legacy-o"));
         QCOMPARE(owed[1].statement, std::nullopt);
 
-        const auto credits = p.customerOpeningBalanceVouchersForReprint(" " + c, false);
+        const auto credits = p.vouchers().customerOpeningBalanceVouchersForReprint(" " + c, false);
         QCOMPARE(credits.size(), size_t(2));
         QCOMPARE(credits[0].voucherNumber, QString("Zorv-3"));
         QCOMPARE(credits[0].statement, std::optional<QString>("دفعة مقدمة"));
@@ -318,7 +333,8 @@ private slots:
     void statementFromNotes() {
         QFETCH(QString, notes);
         QFETCH(QString, statement);
-        QCOMPARE(PartnerService::openingBalanceUserStatementFromNotes(notes).value_or("<none>"), statement);
+        QCOMPARE(PartnerVoucherArchive::openingBalanceUserStatementFromNotes(notes).value_or("<none>"),
+                 statement);
     }
 };
 

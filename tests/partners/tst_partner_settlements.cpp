@@ -22,7 +22,7 @@ QString addPartner(CatalogTestScope& s, PartnerKind kind) {
     e.organizationId = CatalogTestScope::kOrg;
     e.branchId = CatalogTestScope::kBranch;
     e.name = "P";
-    s.service().partners().addMaster(kind, e);
+    s.service().partners().records().addMaster(kind, e);
     return e.id;
 }
 
@@ -49,18 +49,18 @@ private slots:
         d.issueDate = kDate;
         d.dueDate = kDate.addDays(30);
         in.cheque = d;
-        const QString pay = p.settlePartner(PartnerKind::Supplier, sup, "", kDate, "", 50, in);
+        const QString pay = p.settlements().settlePartner(PartnerKind::Supplier, sup, "", kDate, "", 50, in);
         QSqlDatabase db = s.db();
         QCOMPARE(Sql::scalar(db, "SELECT paymentMethod FROM supplierPayments WHERE id = ?", {pay})->toString(), QString("bank"));
-        QCOMPARE(p.partnerBalance(PartnerKind::Supplier, sup), -50.0);
+        QCOMPARE(p.ledger().partnerBalance(PartnerKind::Supplier, sup), -50.0);
         QCOMPARE(s.count("SELECT COUNT(*) FROM cashTransactions"), qint64(0));
         QCOMPARE(s.count("SELECT COUNT(*) FROM cheques WHERE invoiceId = ? AND invoiceKind = 'supplier_payment' AND amount = 50",
                          {pay}),
                  qint64(1));
-        QVERIFY(p.cancelPartnerPayment("supplier", pay));
+        QVERIFY(p.settlements().cancelPartnerPayment("supplier", pay));
         QCOMPARE(s.count("SELECT COUNT(*) FROM cheques WHERE invoiceId = ? AND status = 'voided'", {pay}), qint64(1));
-        QCOMPARE(p.partnerBalance(PartnerKind::Supplier, sup), 0.0);
-        QVERIFY(!p.cancelPartnerPayment("supplier", pay));
+        QCOMPARE(p.ledger().partnerBalance(PartnerKind::Supplier, sup), 0.0);
+        QVERIFY(!p.settlements().cancelPartnerPayment("supplier", pay));
     }
 
     void bankCardAndWalletReceipts_data() {
@@ -88,13 +88,13 @@ private slots:
         } else {
             in.walletId = b.upsertWallet(std::nullopt, "Wallet A", "1", std::nullopt, 0, std::nullopt, true);
         }
-        const QString pay = p.settlePartner(PartnerKind::Customer, c, "", kDate, "", 200, in);
+        const QString pay = p.settlements().settlePartner(PartnerKind::Customer, c, "", kDate, "", 200, in);
         QCOMPARE(s.count(QString("SELECT COUNT(*) FROM %1 WHERE referenceId = ? AND movementType = 'in' AND amount = 200").arg(table),
                          {pay}),
                  qint64(1));
         QCOMPARE(s.count("SELECT COUNT(*) FROM cashTransactions WHERE referenceId = ?", {pay}), cashRows);
-        QCOMPARE(p.partnerBalance(PartnerKind::Customer, c), -200.0);
-        QVERIFY(p.cancelPartnerPayment("customer", pay));
+        QCOMPARE(p.ledger().partnerBalance(PartnerKind::Customer, c), -200.0);
+        QVERIFY(p.settlements().cancelPartnerPayment("customer", pay));
         QCOMPARE(s.count(QString("SELECT COUNT(*) FROM %1 WHERE referenceType = 'customer_payment_void'").arg(table)),
                  qint64(1));
         QCOMPARE(s.count("SELECT COUNT(*) FROM cashTransactions"), qint64(0));
@@ -113,15 +113,17 @@ private slots:
         CatalogTestScope s;
         PartnerService& p = s.service().partners();
         const QString c = addPartner(s, PartnerKind::Customer);
-        QCOMPARE(CatalogTestScope::refusal(
-                     [&] { p.settlePartner(PartnerKind::Customer, c, "", kDate, "", 75, instrument(type)); }),
+        QCOMPARE(CatalogTestScope::refusal([&] {
+                     p.settlements().settlePartner(PartnerKind::Customer, c, "", kDate, "", 75,
+                                                   instrument(type));
+                 }),
                  refusal);
-        QCOMPARE(p.partnerBalance(PartnerKind::Customer, c), 0.0);
+        QCOMPARE(p.ledger().partnerBalance(PartnerKind::Customer, c), 0.0);
         QCOMPARE(s.count("SELECT COUNT(*) FROM cashTransactions"), qint64(0));
         // A second try is a new, whole payment; the refused one is not counted twice.
         PartnerSettlementInput cash = instrument("cash");
-        p.settlePartner(PartnerKind::Customer, c, "", kDate, "", 75, cash);
-        QCOMPARE(p.partnerBalance(PartnerKind::Customer, c), -75.0);
+        p.settlements().settlePartner(PartnerKind::Customer, c, "", kDate, "", 75, cash);
+        QCOMPARE(p.ledger().partnerBalance(PartnerKind::Customer, c), -75.0);
     }
 };
 

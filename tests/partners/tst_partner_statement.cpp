@@ -38,9 +38,9 @@ PartnerLedgerMovement move(double amount, const QString& date, const QString& en
     m.eventDate = date;
     m.amount = amount;
     m.entryType = entryType;
-    m.movementKind = PartnerService::ledgerMovementKindLabel(kind, entryType);
+    m.movementKind = PartnerStatements::ledgerMovementKindLabel(kind, entryType);
     m.referenceType = referenceType;
-    m.referenceLabel = PartnerService::ledgerReferenceLabel(referenceType);
+    m.referenceLabel = PartnerStatements::ledgerReferenceLabel(referenceType);
     m.referenceId = referenceId;
     return m;
 }
@@ -64,7 +64,7 @@ QString addPartner(CatalogTestScope& s, PartnerKind kind, const QString& name, c
     e.organizationId = CatalogTestScope::kOrg;
     e.branchId = CatalogTestScope::kBranch;
     e.name = name;
-    s.service().partners().addMaster(kind, e);
+    s.service().partners().records().addMaster(kind, e);
     if (!number.isEmpty()) {
         QSqlDatabase db = s.db();
         Sql::exec(db, "UPDATE customers SET customerNumber = ? WHERE id = ?", {number, e.id});
@@ -77,8 +77,8 @@ void ledger(CatalogTestScope& s, const QString& partner, double amount, const QS
             const QString& kind = "customer") {
     QSqlDatabase db = s.db();
     SqlTransaction tx(db);
-    s.service().partners().insertPartnerLedger(db, entryType, "", partner, kind, amount, referenceId, referenceType,
-                                               LocalTimestamp::parse(date));
+    s.service().partners().ledger().insertPartnerLedger(db, entryType, "", partner, kind, amount, referenceId,
+                                                        referenceType, LocalTimestamp::parse(date));
     tx.commit();
 }
 
@@ -92,8 +92,8 @@ WorkedCustomer workedCustomer(CatalogTestScope& s) {
     WorkedCustomer c;
     PartnerService& p = s.service().partners();
     c.id = addPartner(s, PartnerKind::Customer, "Omar");
-    p.addCustomerOpeningBalance(c.id, 500, true, QDateTime(QDate(2024, 2, 20), QTime(9, 0)), std::nullopt,
-                                CustomerOpeningBalanceCashEffect::none);
+    p.openingBalances().addCustomerOpeningBalance(c.id, 500, true, QDateTime(QDate(2024, 2, 20), QTime(9, 0)),
+                                                  std::nullopt, CustomerOpeningBalanceCashEffect::none);
     c.saleId = UuidText::v4();
     QSqlDatabase db = s.db();
     Sql::exec(db,
@@ -106,7 +106,8 @@ WorkedCustomer workedCustomer(CatalogTestScope& s) {
               "(?, ?, 'gone', 2, 43.48, 86.96)",
               {UuidText::v4(), c.saleId});
     ledger(s, c.id, 60, "sale_post_dr", "sale", c.saleId, "2024-03-05T10:00:00.000");
-    p.recordCustomerPayment(c.id, "", QDateTime(QDate(2024, 3, 10), QTime(9, 0)), "cash", "", 200);
+    p.settlements().recordCustomerPayment(c.id, "", QDateTime(QDate(2024, 3, 10), QTime(9, 0)), "cash", "",
+                                          200);
     ledger(s, c.id, -30, "sale_return_cr_customer", "sale_return", UuidText::v4(), "2024-03-15T10:00:00.000");
     return c;
 }
@@ -147,12 +148,13 @@ private slots:
         const WorkedCustomer c = workedCustomer(s);
         PartnerService& p = s.service().partners();
         PartnerStatementTable::Input in = input(PartnerKind::Customer, 0, {});
-        in.opening = p.partnerLedgerSumBeforePeriodStart(PartnerKind::Customer, c.id, in.from);
-        in.movementsNewestFirst = p.settlementMovementBetween(PartnerKind::Customer, c.id, in.from, in.to);
+        in.opening = p.statements().partnerLedgerSumBeforePeriodStart(PartnerKind::Customer, c.id, in.from);
+        in.movementsNewestFirst =
+            p.statements().settlementMovementBetween(PartnerKind::Customer, c.id, in.from, in.to);
         const QStringList ids = PartnerStatementTable::invoiceIdsOf(PartnerKind::Customer, in.movementsNewestFirst);
         QCOMPARE(ids, QStringList{c.saleId});
-        in.invoiceHeaders = p.invoiceHeadersForStatement(PartnerKind::Customer, ids);
-        in.invoiceItems = p.invoiceItemsForStatement(PartnerKind::Customer, ids);
+        in.invoiceHeaders = p.statements().invoiceHeadersForStatement(PartnerKind::Customer, ids);
+        in.invoiceItems = p.statements().invoiceItemsForStatement(PartnerKind::Customer, ids);
         const PartnerStatementTable t = PartnerStatementTable::build(in);
 
         QCOMPARE(t.lines().size(), 6);
@@ -415,14 +417,16 @@ private slots:
     void everyLedgerCodeHasALabel() {
         QFETCH(int, kind);
         QFETCH(QString, code);
-        const QString label = PartnerService::ledgerMovementKindLabel(kind ? PartnerKind::Supplier : PartnerKind::Customer, code);
+        const QString label = PartnerStatements::ledgerMovementKindLabel(
+            kind ? PartnerKind::Supplier : PartnerKind::Customer, code);
         QVERIFY2(!label.contains('_') && !label.isEmpty(), qPrintable(label));
         for (const char* ref : {"sale", "purchase", "customer_payment", "supplier_payment", "sale_void", "purchase_void",
                                 "sale_return", "purchase_return", "sale_return_void", "purchase_return_void",
                                 "opening_balance", "partner_transfer"}) {
-            QVERIFY2(!PartnerService::ledgerReferenceLabel(ref).contains('_'), ref);
+            QVERIFY2(!PartnerStatements::ledgerReferenceLabel(ref).contains('_'), ref);
         }
-        QCOMPARE(PartnerService::ledgerMovementKindLabel(PartnerKind::Customer, "sale_return"), QString("إلغاء مرتجع بيع"));
+        QCOMPARE(PartnerStatements::ledgerMovementKindLabel(PartnerKind::Customer, "sale_return"),
+                 QString("إلغاء مرتجع بيع"));
     }
 
     // The period's days read in Western digits in both languages.

@@ -295,9 +295,9 @@ private slots:
             QSqlDatabase db = scope.db();
             writeHistory(db, 40, invoices[round]);
             PartnerService& partners = scope.service().partners();
-            partners.customerBalancesCheckReport(); // statements prepared, caches warm
+            partners.balances().customerBalancesCheckReport(); // statements prepared, caches warm
             SqliteWorkCount work(db);
-            const std::vector<PartnerBalanceRow> rows = partners.customerBalancesCheckReport();
+            const std::vector<PartnerBalanceRow> rows = partners.balances().customerBalancesCheckReport();
             steps[round] = work.steps();
             statements[round] = work.statements();
             QCOMPARE(int(rows.size()), 40);

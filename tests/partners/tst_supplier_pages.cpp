@@ -62,15 +62,16 @@ QString addSupplier(AccountingService& service, const QString& name, const QStri
     if (!number.isEmpty()) e.partnerNumber = number;
     if (!phone.isEmpty()) e.phone = phone;
     if (!notes.isEmpty()) e.notes = notes;
-    service.partners().addMaster(PartnerKind::Supplier, e);
+    service.partners().records().addMaster(PartnerKind::Supplier, e);
     return e.id;
 }
 
 void owe(BankingTestScope& w, const QString& supplier, double amount, const QString& date = "2026-03-02T10:00:00.000") {
     QSqlDatabase db = w.db();
     SqlTransaction tx(db);
-    w.service().partners().insertPartnerLedger(db, "purchase_ap", {}, supplier, "supplier", amount, UuidText::v4(),
-                                               "purchase", LocalTimestamp::parse(date));
+    w.service().partners().ledger().insertPartnerLedger(db, "purchase_ap", {}, supplier, "supplier", amount,
+                                                        UuidText::v4(), "purchase",
+                                                        LocalTimestamp::parse(date));
     tx.commit();
 }
 
@@ -195,13 +196,15 @@ private slots:
         waitLoaded(page);
         QVERIFY(page.showsCards() || page.table()->rowCount() == 1);
         const qint64 before = writtenRows(w);
-        const QString voucherNumbers = w.service().partners().peekNextSupplierOpeningVoucherNumber();
+        const QString voucherNumbers =
+            w.service().partners().openingBalances().peekNextSupplierOpeningVoucherNumber();
         ModalScript script;
         closePreview(script);
         page.printVoucher(page.rows().front(), payment);
         QTRY_VERIFY(script.finished());
         QCOMPARE(writtenRows(w), before);
-        QCOMPARE(w.service().partners().peekNextSupplierOpeningVoucherNumber(), voucherNumbers);
+        QCOMPARE(w.service().partners().openingBalances().peekNextSupplierOpeningVoucherNumber(),
+                 voucherNumbers);
         const PdfProbe pdf(PartnerVoucherPrinter::lastPdf());
         QVERIFY(pdf.isValid());
         const QString text = pdf.text();

@@ -40,7 +40,7 @@ QString addSupplier(CatalogTestScope& s, const QString& name) {
     e.organizationId = CatalogTestScope::kOrg;
     e.branchId = CatalogTestScope::kBranch;
     e.name = name;
-    s.service().partners().addMaster(PartnerKind::Supplier, e);
+    s.service().partners().records().addMaster(PartnerKind::Supplier, e);
     return e.id;
 }
 
@@ -239,9 +239,11 @@ private slots:
         purchase(s, sup, 60, "cash", "2024-03-12T10:00:00.000", tea, 0.25);
         purchase(s, sup, 999, "cash", "2024-04-01T00:00:00.000", tea, 1);
         purchase(s, other, 70, "deferred", "2024-03-11T10:00:00.000", tea, 1);
-        p.addSupplierOpeningBalance(sup, 300, true, LocalTimestamp::parse("2024-03-05T09:00:00.000"), {}, QString("Zorv-7"));
+        p.openingBalances().addSupplierOpeningBalance(
+            sup, 300, true, LocalTimestamp::parse("2024-03-05T09:00:00.000"), {}, QString("Zorv-7"));
         LocalTimestamp::setClockForTesting([] { return QDateTime(QDate(2024, 3, 20), QTime(12, 0)); });
-        p.recordSupplierPayment(sup, "", LocalTimestamp::parse("2024-03-20T12:00:00.000"), "cash", "", 25);
+        p.settlements().recordSupplierPayment(sup, "", LocalTimestamp::parse("2024-03-20T12:00:00.000"),
+                                              "cash", "", 25);
         const QDate from(2024, 3, 1), to(2024, 3, 31);
         auto load = [&](Kind k) { return SupplierSmartReport::load(p, k, sup, from, to, Language::English, money); };
 
@@ -253,8 +255,10 @@ private slots:
         QCOMPARE(summaryTexts(cashRows), QStringList({"Receipts=$0.00", "Payments=$25.00", "Net out=$25.00"}));
         const auto settlement = load(Kind::settlement);
         QVERIFY(settlement.summaries[1].value == "$25.00");
-        QCOMPARE(p.partnerLedgerFirstEntryDay(PartnerKind::Supplier, sup), std::optional<QDate>(QDate(2024, 3, 5)));
-        QCOMPARE(p.partnerLedgerFirstEntryDay(PartnerKind::Supplier, addSupplier(s, "New")), std::optional<QDate>());
+        QCOMPARE(p.statements().partnerLedgerFirstEntryDay(PartnerKind::Supplier, sup),
+                 std::optional<QDate>(QDate(2024, 3, 5)));
+        QCOMPARE(p.statements().partnerLedgerFirstEntryDay(PartnerKind::Supplier, addSupplier(s, "New")),
+                 std::optional<QDate>());
     }
 
     // Loads carry a ticket: an older load finishing after a newer one is

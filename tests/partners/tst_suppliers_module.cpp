@@ -43,7 +43,7 @@ QString addSupplier(AccountingService& service, const QString& name, const QStri
     e.branchId = BankingTestScope::kBranch;
     e.name = name;
     if (!phone.isEmpty()) e.phone = phone;
-    service.partners().addMaster(PartnerKind::Supplier, e);
+    service.partners().records().addMaster(PartnerKind::Supplier, e);
     return e.id;
 }
 
@@ -156,8 +156,8 @@ void TestSuppliersModule::directoryShowsGrossSidesInEightColumns() {
     const QString id = addSupplier(w.service(), QStringLiteral("Delta Trading"), QStringLiteral("0591"));
     addSupplier(w.service(), QStringLiteral("Quiet"));
     PartnerService& p = w.service().partners();
-    p.addSupplierOpeningBalance(id, 500, true, kDay, {});
-    p.addSupplierOpeningBalance(id, 200, false, kDay, {});
+    p.openingBalances().addSupplierOpeningBalance(id, 500, true, kDay, {});
+    p.openingBalances().addSupplierOpeningBalance(id, 200, false, kDay, {});
     SuppliersDirectoryPage dir(contextFor(w.service()), QStringLiteral("search"));
     dir.resize(1400, 800);
     dir.show();
@@ -200,8 +200,8 @@ void TestSuppliersModule::viewsSummaryAndEmptyStates() {
     const QString owes = addSupplier(w.service(), QStringLiteral("Owes Us"), QStringLiteral("05ab"));
     addSupplier(w.service(), QStringLiteral("Settled"));
     PartnerService& p = w.service().partners();
-    p.addSupplierOpeningBalance(owed, 800, true, kDay, {});
-    p.addSupplierOpeningBalance(owes, 50, false, kDay, {});
+    p.openingBalances().addSupplierOpeningBalance(owed, 800, true, kDay, {});
+    p.openingBalances().addSupplierOpeningBalance(owes, 50, false, kDay, {});
     SuppliersDirectoryPage dir(contextFor(w.service()), QStringLiteral("search"));
     dir.resize(1400, 800);
     // The payable card shows what the store owes; tapping it twice goes back.
@@ -288,7 +288,7 @@ void TestSuppliersModule::formChecks() {
     form.save();
     QCOMPARE(form.lastMessage(), message);
     QCOMPARE(form.result().value_or(false), saved);
-    const std::vector<PartnerRow> rows = w.service().partners().listMaster(PartnerKind::Supplier);
+    const std::vector<PartnerRow> rows = w.service().partners().records().listMaster(PartnerKind::Supplier);
     QCOMPARE(int(rows.size()), saved ? 2 : 1);
     if (!saved) {
         QVERIFY(form.saveButton()->isEnabled());
@@ -306,17 +306,18 @@ void TestSuppliersModule::formChecks() {
 void TestSuppliersModule::formEditKeepsCreditLimitAndAlertDays() {
     BankingTestScope w;
     // As an import leaves it: a credit limit the form does not show.
-    const QString id = w.service().partners().upsertSupplierByName(QStringLiteral("Imported"), QStringLiteral("0500"), {},
-                                                                   QStringLiteral("S-4"), 750.0);
+    const QString id = w.service().partners().records().upsertSupplierByName(
+        QStringLiteral("Imported"), QStringLiteral("0500"), {}, QStringLiteral("S-4"), 750.0);
     {
-        SupplierFormPage form(w.service(), w.service().partners().partnerById(PartnerKind::Supplier, id));
+        SupplierFormPage form(w.service(),
+                              w.service().partners().records().partnerById(PartnerKind::Supplier, id));
         QVERIFY(form.isEdit());
         QCOMPARE(form.serialNumber(), QStringLiteral("S-4"));
         form.alertDaysField()->setText(QStringLiteral("15"));
         form.save();
         QCOMPARE(form.lastMessage(), QStringLiteral("تم تحديث بيانات المورد."));
     }
-    auto row = w.service().partners().partnerById(PartnerKind::Supplier, id);
+    auto row = w.service().partners().records().partnerById(PartnerKind::Supplier, id);
     QCOMPARE(row->creditLimit, 750.0);
     QCOMPARE(row->overdueAlertDays.value_or(-1), qint64(15));
     // A later edit shows the days and keeps them with the limit.
@@ -324,7 +325,7 @@ void TestSuppliersModule::formEditKeepsCreditLimitAndAlertDays() {
     QCOMPARE(again.alertDaysField()->text(), QStringLiteral("15"));
     again.addressField()->setText(QStringLiteral("Old town"));
     again.save();
-    row = w.service().partners().partnerById(PartnerKind::Supplier, id);
+    row = w.service().partners().records().partnerById(PartnerKind::Supplier, id);
     QCOMPARE(row->address, QStringLiteral("Old town"));
     QCOMPARE(row->overdueAlertDays.value_or(-1), qint64(15));
     QCOMPARE(row->creditLimit, 750.0);
@@ -411,8 +412,8 @@ void TestSuppliersModule::paymentPrintsAnExpenseVoucher() {
     BankingTestScope w;
     const QString id = addSupplier(w.service(), QStringLiteral("Karim Wholesale"));
     const QString other = addSupplier(w.service(), QStringLiteral("Other"));
-    w.service().partners().addSupplierOpeningBalance(id, 900, true, kDay, {});
-    w.service().partners().addSupplierOpeningBalance(other, 40, false, kDay, {});
+    w.service().partners().openingBalances().addSupplierOpeningBalance(id, 900, true, kDay, {});
+    w.service().partners().openingBalances().addSupplierOpeningBalance(other, 40, false, kDay, {});
     SuppliersDirectoryPage dir(contextFor(w.service()), QStringLiteral("search"));
     dir.resize(1400, 800);
     dir.show();
@@ -486,7 +487,7 @@ void TestSuppliersModule::deleteRefusesWithABalanceAndRemovesWithout() {
     BankingTestScope w;
     const QString owed = addSupplier(w.service(), QStringLiteral("Owed"));
     const QString clear = addSupplier(w.service(), QStringLiteral("Clear"));
-    w.service().partners().addSupplierOpeningBalance(owed, 120, true, kDay, {});
+    w.service().partners().openingBalances().addSupplierOpeningBalance(owed, 120, true, kDay, {});
     SuppliersDirectoryPage dir(contextFor(w.service()), QStringLiteral("search"));
     QStringList questions;
     dir.actions().setQuestionHandler([&questions](const QString& title, const QString& body) {

@@ -206,19 +206,23 @@ struct BooksShop {
             return {};
         };
         for (const QString& c : customers) {
-            if (std::fabs(partners().partnerBalance(PartnerKind::Customer, c) - ledgerRows("customer", c)) > kCent) {
+            if (std::fabs(partners().ledger().partnerBalance(PartnerKind::Customer, c) -
+                          ledgerRows("customer", c)) > kCent) {
                 return QStringLiteral("customer balance differs from its ledger rows");
             }
         }
         for (const QString& sp : suppliers) {
-            if (std::fabs(partners().partnerBalance(PartnerKind::Supplier, sp) - ledgerRows("supplier", sp)) > kCent) {
+            if (std::fabs(partners().ledger().partnerBalance(PartnerKind::Supplier, sp) -
+                          ledgerRows("supplier", sp)) > kCent) {
                 return QStringLiteral("supplier balance differs from its ledger rows");
             }
         }
-        if (const QString e = checkList(partners().customerBalancesReport(), "customer"); !e.isEmpty()) {
+        if (const QString e = checkList(partners().balances().customerBalancesReport(), "customer");
+            !e.isEmpty()) {
             return e;
         }
-        if (const QString e = checkList(partners().supplierBalancesReport(), "supplier"); !e.isEmpty()) {
+        if (const QString e = checkList(partners().balances().supplierBalancesReport(), "supplier");
+            !e.isEmpty()) {
             return e;
         }
         // Finance accounts: opening plus movements less fees.
@@ -576,9 +580,9 @@ private slots:
                     instrument.cardId = shop.card;
                     instrument.walletId = shop.wallet;
                     const QString partner = pick(customer ? shop.customers : shop.suppliers);
-                    const QString id = shop.partners().settlePartner(customer ? PartnerKind::Customer : PartnerKind::Supplier,
-                                                                     partner, {}, QDateTime::currentDateTime(), {},
-                                                                     amount, instrument);
+                    const QString id = shop.partners().settlements().settlePartner(
+                        customer ? PartnerKind::Customer : PartnerKind::Supplier, partner, {},
+                        QDateTime::currentDateTime(), {}, amount, instrument);
                     docs.push_back({customer ? BooksDocument::CustomerPayment : BooksDocument::SupplierPayment, id,
                                     booksDelta(before, shop.books()), {}, {}});
                 } else if (op == 13) {
@@ -588,9 +592,10 @@ private slots:
                     });
                     if (!live.empty()) {
                         BooksDocument& d = docs[live[rng.bounded(int(live.size()))]];
-                        QVERIFY2(shop.partners().cancelPartnerPayment(
-                                     d.kind == BooksDocument::CustomerPayment ? "customer" : "supplier", d.id),
-                                 qPrintable(where));
+                        QVERIFY2(
+                            shop.partners().settlements().cancelPartnerPayment(
+                                d.kind == BooksDocument::CustomerPayment ? "customer" : "supplier", d.id),
+                            qPrintable(where));
                         expected = booksSum({}, d.effect, -1);
                         d.voided = true;
                         d.effect.clear();
@@ -607,12 +612,13 @@ private slots:
                     what = which == 0 ? "customer opening balance" : which == 1 ? "supplier opening balance" : "opening stock";
                     const double amount = 0.5 * (1 + rng.bounded(40));
                     if (which == 0) {
-                        shop.partners().addCustomerOpeningBalance(
-                            pick(shop.customers), amount, rng.bounded(2) == 0, QDateTime::currentDateTime(), std::nullopt,
-                            static_cast<CustomerOpeningBalanceCashEffect>(rng.bounded(3)));
+                        shop.partners().openingBalances().addCustomerOpeningBalance(
+                            pick(shop.customers), amount, rng.bounded(2) == 0, QDateTime::currentDateTime(),
+                            std::nullopt, static_cast<CustomerOpeningBalanceCashEffect>(rng.bounded(3)));
                     } else if (which == 1) {
-                        shop.partners().addSupplierOpeningBalance(pick(shop.suppliers), amount, rng.bounded(2) == 0,
-                                                                  QDateTime::currentDateTime(), std::nullopt);
+                        shop.partners().openingBalances().addSupplierOpeningBalance(
+                            pick(shop.suppliers), amount, rng.bounded(2) == 0, QDateTime::currentDateTime(),
+                            std::nullopt);
                     } else {
                         shop.s().inventory().createOpeningStock(pick(shop.products), 1 + rng.bounded(5),
                                                                 pick(shop.warehouses));

@@ -302,9 +302,9 @@ PartnerLedgerMovement ledgerMove(double amount, const QString& date, const QStri
     m.eventDate = date;
     m.amount = amount;
     m.entryType = entryType;
-    m.movementKind = PartnerService::ledgerMovementKindLabel(PartnerKind::Customer, entryType);
+    m.movementKind = PartnerStatements::ledgerMovementKindLabel(PartnerKind::Customer, entryType);
     m.referenceType = referenceType;
-    m.referenceLabel = PartnerService::ledgerReferenceLabel(referenceType);
+    m.referenceLabel = PartnerStatements::ledgerReferenceLabel(referenceType);
     m.referenceId = referenceId;
     return m;
 }

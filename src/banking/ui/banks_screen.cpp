@@ -707,7 +707,8 @@ void BanksScreen::settlePartner(bool isCustomer) {
     }
     std::vector<PartnerRow> partners;
     try {
-        partners = _service.partners().listMaster(isCustomer ? PartnerKind::Customer : PartnerKind::Supplier);
+        partners = _service.partners().records().listMaster(isCustomer ? PartnerKind::Customer
+                                                                       : PartnerKind::Supplier);
     } catch (const std::exception& e) {
         _say(UserErrorText::of(e));
         return;

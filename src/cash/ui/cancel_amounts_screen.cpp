@@ -152,7 +152,7 @@ void CancelAmountsScreen::load() {
             if (_source == Source::Cashbook) {
                 _cashRows = _service.cash().book().listManualCashTransactions(_direction, _applied, kLimit);
             } else {
-                _paymentRows = _service.partners().listMergedPartnerPayments(_applied);
+                _paymentRows = _service.partners().vouchers().listMergedPartnerPayments(_applied);
             }
         },
         [this]() {
@@ -233,7 +233,8 @@ VoidRowCard* CancelAmountsScreen::paymentCard(const PartnerPaymentVoucherRow& ro
     const QString summary = title + QLatin1Char('\n') + T::shortId(id) + QLatin1Char('\n') + date;
     return new VoidRowCard(title, lines, !id.isEmpty(), false, [this, kind, id, summary]() {
         VoidConfirmDialog::confirmAndRun(
-            this, summary, [this, kind, id]() { return _service.partners().cancelPartnerPayment(kind, id); },
+            this, summary,
+            [this, kind, id]() { return _service.partners().settlements().cancelPartnerPayment(kind, id); },
             [this]() { load(); });
     });
 }

@@ -71,11 +71,12 @@ void PartnerPaymentCancelTab::syncControls() {
 }
 
 void PartnerPaymentCancelTab::load() {
-    _list->load([this]() { _rows = _service.partners().listCashPartnerPaymentVouchers(_kind, _applied); },
-                [this]() {
-                    syncControls();
-                    showRows();
-                });
+    _list->load(
+        [this]() { _rows = _service.partners().vouchers().listCashPartnerPaymentVouchers(_kind, _applied); },
+        [this]() {
+            syncControls();
+            showRows();
+        });
     syncControls();
 }
 
@@ -116,7 +117,8 @@ VoidRowCard* PartnerPaymentCancelTab::card(const PartnerPaymentVoucherRow& row) 
     const QString summary = title + QLatin1Char('\n') + voucher + QLatin1Char('\n') + date;
     return new VoidRowCard(title, lines, !id.isEmpty(), false, [this, id, summary]() {
         VoidConfirmDialog::confirmAndRun(
-            this, summary, [this, id]() { return _service.partners().cancelPartnerPayment(_kind, id); },
+            this, summary,
+            [this, id]() { return _service.partners().settlements().cancelPartnerPayment(_kind, id); },
             [this]() { load(); });
     });
 }

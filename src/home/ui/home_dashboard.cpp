@@ -259,7 +259,7 @@ void HomeDashboard::resetForGuestSession() {
 
 void HomeDashboard::loadAlerts() {
     try {
-        _supplierReminders = _service.partners().supplierDeferredPaymentReminders();
+        _supplierReminders = _service.partners().balances().supplierDeferredPaymentReminders();
         for (const PartnerBalanceRow& r : _supplierReminders) {
             const QString id = r.id.isEmpty() ? (r.name.isEmpty() ? QStringLiteral("-") : r.name) : r.id;
             _announcedSuppliers.insert(id + QLatin1Char('|') + r.payStatus);

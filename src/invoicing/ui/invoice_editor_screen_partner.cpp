@@ -23,8 +23,8 @@ using L = AppLocalizations;
 
 void InvoiceEditorScreen::loadPartners() {
     try {
-        _partnerPicker.setPartners(
-            _service.partners().listMaster(isSale() ? PartnerKind::Customer : PartnerKind::Supplier));
+        _partnerPicker.setPartners(_service.partners().records().listMaster(
+            isSale() ? PartnerKind::Customer : PartnerKind::Supplier));
     } catch (const std::exception& e) {
         qWarning().noquote() << "InvoiceEditorScreen partners:" << UserErrorText::of(e);
     }

@@ -101,7 +101,7 @@ std::optional<QString> InvoiceEditorScreen::validateForSave() const {
 QString InvoiceEditorScreen::selectedPartnerDisplayName() const {
     if (_selectedPartnerId && !_selectedPartnerId->trimmed().isEmpty()) {
         try {
-            const auto partner = _service.partners().partnerById(
+            const auto partner = _service.partners().records().partnerById(
                 isSale() ? PartnerKind::Customer : PartnerKind::Supplier, *_selectedPartnerId);
             if (partner) {
                 return partner->name.trimmed().isEmpty() ? QStringLiteral("-") : partner->name;
@@ -128,7 +128,7 @@ bool InvoiceEditorScreen::confirmSave() {
     scope.partnerSelected = partnerSelected;
     if (partnerSelected) {
         try {
-            scope.previousPartnerBalance = _service.partners().partnerPreviousBalanceDue(
+            scope.previousPartnerBalance = _service.partners().balances().partnerPreviousBalanceDue(
                 _editingInvoiceId.value_or(QString()), isSale(), *_selectedPartnerId);
         } catch (const std::exception& e) {
             qWarning().noquote() << "InvoiceEditorScreen previous balance:" << UserErrorText::of(e);

@@ -67,7 +67,7 @@ InvoiceSavedResultDialog* InvoiceSavedResultActions::makeDialog(QWidget* parent,
         try {
             std::optional<QUrl> chat;
             if (partnerId && !partnerId->trimmed().isEmpty()) {
-                const auto partner = service.partners().partnerById(
+                const auto partner = service.partners().records().partnerById(
                     sale ? PartnerKind::Customer : PartnerKind::Supplier, *partnerId);
                 if (partner) {
                     chat = InvoiceChatLink::chatUrl(partner->phone, message);

@@ -102,16 +102,18 @@ PartnerQuickFormDialog::PartnerQuickFormDialog(PartnerService& partners, Partner
 
 bool PartnerQuickFormDialog::save() {
     try {
-        const double limit = _creditLimit ? PartnerService::parseCreditLimit(_creditLimit->text())
+        const double limit = _creditLimit ? PartnerRecords::parseCreditLimit(_creditLimit->text())
                                           : (_existing ? _existing->creditLimit : 0.0);
         const QString name = _name->text().trimmed();
         if (_existing) {
             if (_kind == PartnerKind::Customer) {
-                _partners.updateCustomer(_existing->id, name, _phone->text().trimmed(), _address->text().trimmed(),
-                                         limit, _existing->overdueAlertDays, _existing->notes);
+                _partners.records().updateCustomer(_existing->id, name, _phone->text().trimmed(),
+                                                   _address->text().trimmed(), limit,
+                                                   _existing->overdueAlertDays, _existing->notes);
             } else {
-                _partners.updateSupplier(_existing->id, name, _phone->text().trimmed(), _address->text().trimmed(),
-                                         _existing->notes, _existing->overdueAlertDays);
+                _partners.records().updateSupplier(_existing->id, name, _phone->text().trimmed(),
+                                                   _address->text().trimmed(), _existing->notes,
+                                                   _existing->overdueAlertDays);
             }
             _savedId = _existing->id;
         } else {
@@ -121,7 +123,7 @@ bool PartnerQuickFormDialog::save() {
             e.phone = optionalText(_phone);
             e.address = optionalText(_address);
             e.creditLimit = limit;
-            _partners.addMaster(_kind, e);
+            _partners.records().addMaster(_kind, e);
             _savedId = e.id;
         }
     } catch (const std::exception& e) {

@@ -198,7 +198,7 @@ void QuoteDeskDialog::bootstrap() {
         ProductPickSound::warmUp(_soundsEnabled);
         std::vector<ProductRow> products = _service.catalog().listProducts(true);
         std::vector<PartnerRow> recent =
-            _service.partners().searchReturnPartners(PartnerKind::Customer, 30, QString());
+            _service.partners().search().searchReturnPartners(PartnerKind::Customer, 30, QString());
         _products = std::move(products);
         _recentCustomers = std::move(recent);
     } catch (const std::exception& e) {

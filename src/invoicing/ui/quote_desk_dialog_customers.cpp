@@ -39,7 +39,8 @@ void QuoteDeskDialog::onCustomerTextChanged(const QString& text) {
 
 void QuoteDeskDialog::searchCustomers(const QString& query) {
     try {
-        std::vector<PartnerRow> hits = _service.partners().searchReturnPartners(PartnerKind::Customer, 40, query);
+        std::vector<PartnerRow> hits =
+            _service.partners().search().searchReturnPartners(PartnerKind::Customer, 40, query);
         _customerHits = std::move(hits);
     } catch (const std::exception&) {
         return; // the previous suggestions stay
@@ -112,14 +113,14 @@ void QuoteDeskDialog::showCustomersDialog() {
     PartnerService& partners = _service.partners();
     try {
         if (start.empty()) {
-            start = partners.searchReturnPartners(PartnerKind::Customer, 60, QString());
+            start = partners.search().searchReturnPartners(PartnerKind::Customer, 60, QString());
         }
     } catch (const std::exception& e) {
         showMessage(UserErrorText::of(e), true);
         return;
     }
     QuoteDeskCustomersDialog dialog(this, std::move(start), [&partners](const QString& query) {
-        return partners.searchReturnPartners(PartnerKind::Customer, 60, query);
+        return partners.search().searchReturnPartners(PartnerKind::Customer, 60, query);
     });
     if (dialog.exec() != QDialog::Accepted || !self) {
         return;

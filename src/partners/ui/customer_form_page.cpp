@@ -125,8 +125,9 @@ bool CustomerFormPage::readExtraFields() {
 }
 
 void CustomerFormPage::update(const QString& name, std::optional<qint64> alertDays) {
-    _service.partners().updateCustomer(_partner->id, name, _phone->text().trimmed(), _address->text().trimmed(),
-                                       _creditLimitValue, alertDays, _notes->toPlainText().trimmed());
+    _service.partners().records().updateCustomer(_partner->id, name, _phone->text().trimmed(),
+                                                 _address->text().trimmed(), _creditLimitValue, alertDays,
+                                                 _notes->toPlainText().trimmed());
 }
 
 void CustomerFormPage::fillNew(MasterEntity& entity) { entity.creditLimit = _creditLimitValue; }

@@ -32,7 +32,7 @@ void CustomerReceivablesReports::openFull(CustomersDirectoryPage& dir) {
     }
     std::vector<ReceivablesSplitRow> rows;
     try {
-        rows = dir.context().service->partners().customersReceivablesDebtsSplitReport();
+        rows = dir.context().service->partners().balances().customersReceivablesDebtsSplitReport();
     } catch (const std::exception& e) {
         dir.notice(false, L::receivablesLoadFailed(UserErrorText::of(e)));
         return;
@@ -76,7 +76,8 @@ void CustomerReceivablesReports::openSingle(CustomersDirectoryPage& dir, const P
     // a period it could not apply.
     std::vector<ReceivablesSplitRow> kept;
     try {
-        for (const ReceivablesSplitRow& r : dir.context().service->partners().customersReceivablesDebtsSplitReport()) {
+        for (const ReceivablesSplitRow& r :
+             dir.context().service->partners().balances().customersReceivablesDebtsSplitReport()) {
             if (r.id == row.id) {
                 kept.push_back(r);
             }

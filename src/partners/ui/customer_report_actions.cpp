@@ -34,8 +34,8 @@ CustomerReportRun CustomerReportActions::reconciliation(CustomersDirectoryPage& 
     run.read = [ctx, row](const Period& p) -> std::function<QByteArray()> {
         // The balance the letter states is the one of its date: every ledger
         // row up to the end of that day, not today's balance.
-        const double balance =
-            ctx.service->partners().partnerLedgerSumBeforePeriodStart(PartnerKind::Customer, row.id, p.to.addDays(1));
+        const double balance = ctx.service->partners().statements().partnerLedgerSumBeforePeriodStart(
+            PartnerKind::Customer, row.id, p.to.addDays(1));
         return [ctx, row, p, balance] {
             CustomerReconciliationLetterPdf::Input in;
             in.customerName = row.name;
@@ -57,7 +57,8 @@ CustomerReportRun CustomerReportActions::invoices(CustomersDirectoryPage& dir, c
     run.read = [ctx, row](const Period& p) -> std::function<QByteArray()> {
         // Newest first from the query; the report prints oldest first.
         QStringList ids;
-        for (const PartnerInvoiceRow& r : ctx.service->partners().customerInvoicesBetween(row.id, p.from, p.to)) {
+        for (const PartnerInvoiceRow& r :
+             ctx.service->partners().reports().customerInvoicesBetween(row.id, p.from, p.to)) {
             ids.prepend(r.id);
         }
         return [ctx, row, p, ids] {
@@ -87,7 +88,8 @@ CustomerReportRun CustomerReportActions::openingMovement(CustomersDirectoryPage&
     run.read = [ctx, row](const Period& p) -> std::function<QByteArray()> {
         const bool english = L::isEnglish();
         std::vector<CustomerOpeningMovementRow> rows =
-            ctx.service->partners().customerOpeningBalanceAndCashMovementBetween(row.id, p.from, p.to, english);
+            ctx.service->partners().reports().customerOpeningBalanceAndCashMovementBetween(row.id, p.from,
+                                                                                           p.to, english);
         return [ctx, row, p, english, rows] {
             CustomerOpeningMovementPdf::Input in;
             in.customerName = row.name;
@@ -113,9 +115,10 @@ CustomerReportRun CustomerReportActions::payments(CustomersDirectoryPage& dir, c
     run.read = [ctx, row](const Period& p) -> std::function<QByteArray()> {
         const bool english = L::isEnglish();
         const auto money = [ctx](double v) { return ctx.money.format(v); };
-        const CustomerPaymentReportLines lines = CustomerPaymentReportLines::build(
-            ctx.service->partners().settlementMovementBetween(PartnerKind::Customer, row.id, p.from, p.to), english,
-            money);
+        const CustomerPaymentReportLines lines =
+            CustomerPaymentReportLines::build(ctx.service->partners().statements().settlementMovementBetween(
+                                                  PartnerKind::Customer, row.id, p.from, p.to),
+                                              english, money);
         const QString title = CustomerPaymentReportLines::customerTitle(row, english);
         return [lines, title, english, money, p] {
             return ReportExportHelper::buildCustomerSettlementMovementPdfBytes(title, lines.rows, english, money, p.from,

@@ -92,7 +92,7 @@ void CustomerRowActions::openDetailedStatement(const PartnerDirectoryRow& row) {
 void CustomerRowActions::openOpeningBalance(const PartnerDirectoryRow& row) {
     std::vector<PartnerRow> customers;
     try {
-        for (PartnerRow& c : _dir.context().service->partners().listMaster(PartnerKind::Customer)) {
+        for (PartnerRow& c : _dir.context().service->partners().records().listMaster(PartnerKind::Customer)) {
             if (!c.isArchived()) {
                 customers.push_back(std::move(c));
             }

@@ -74,7 +74,8 @@ CustomersDirectoryPage::Sides CustomersDirectoryPage::customerSides(const Partne
 std::vector<PartnerDirectoryRow> CustomersDirectoryPage::loadRows() {
     // One pass: the balances list carries the posted-invoice count, shown
     // for the customers with a balance due (those the outstanding list holds).
-    const std::vector<PartnerBalanceRow> balances = context().service->partners().customerBalancesCheckReport();
+    const std::vector<PartnerBalanceRow> balances =
+        context().service->partners().balances().customerBalancesCheckReport();
     std::vector<PartnerDirectoryRow> rows;
     rows.reserve(balances.size());
     for (const PartnerBalanceRow& b : balances) {

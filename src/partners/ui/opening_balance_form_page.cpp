@@ -393,7 +393,7 @@ void OpeningBalanceFormPage::refreshVoucherNumber() {
     _voucher->setText(L::openingBalanceFormVoucherLoading());
     QString text;
     try {
-        text = _ctx.service->partners().peekNextCustomerOpeningVoucherNumber();
+        text = _ctx.service->partners().openingBalances().peekNextCustomerOpeningVoucherNumber();
     } catch (const std::exception&) {
         text = QStringLiteral("—");
     }
@@ -459,9 +459,9 @@ void OpeningBalanceFormPage::save(bool showResult) {
         // The number is taken in the saving transaction: the one shown is
         // only a preview, and a "—" shown after a failed read is never
         // stored.
-        id = _ctx.service->partners().addCustomerOpeningBalance(
-            _selectedId, *amount, _owesUs, entryDate, notes.isEmpty() ? std::optional<QString>() : notes, _cashEffect,
-            std::nullopt);
+        id = _ctx.service->partners().openingBalances().addCustomerOpeningBalance(
+            _selectedId, *amount, _owesUs, entryDate, notes.isEmpty() ? std::optional<QString>() : notes,
+            _cashEffect, std::nullopt);
     } catch (const std::exception& e) {
         if (self) {
             setSaving(false);
@@ -476,7 +476,10 @@ void OpeningBalanceFormPage::save(bool showResult) {
     saved.customerOwesUs = _owesUs;
     saved.notes = notes;
     try {
-        saved.voucherNumber = _ctx.service->partners().ledgerVoucherNumber(PartnerKind::Customer, id).value_or(QString());
+        saved.voucherNumber = _ctx.service->partners()
+                                  .vouchers()
+                                  .ledgerVoucherNumber(PartnerKind::Customer, id)
+                                  .value_or(QString());
     } catch (const std::exception&) {
         saved.voucherNumber.clear();
     }

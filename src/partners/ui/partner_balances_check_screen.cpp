@@ -87,7 +87,7 @@ PartnerBalancesCheckScreen::PartnerBalancesCheckScreen(const PartnerModuleContex
 void PartnerBalancesCheckScreen::reload() {
     _body->showLoading();
     try {
-        _rows = _ctx.service->partners().supplierBalancesCheckReport();
+        _rows = _ctx.service->partners().balances().supplierBalancesCheckReport();
     } catch (const std::exception& e) {
         _body->showError(UserErrorText::of(e));
         return;

@@ -164,7 +164,7 @@ void PartnerFormDialog::save() {
             entity.notes = orNone(_notes->toPlainText());
             entity.overdueAlertDays = alertDays;
             fillNew(entity);
-            _service.partners().addMaster(_kind, entity);
+            _service.partners().records().addMaster(_kind, entity);
         }
     } catch (const std::exception& e) {
         setSaving(false);

@@ -124,7 +124,8 @@ void PartnerInvoicesEditDialog::load() {
         const bool customer = _kind == PartnerKind::Customer;
         std::vector<InvoiceListRow> all = customer ? _ctx.service->invoicing().listSalesInvoicesForCustomer(_partnerId)
                                                    : _ctx.service->invoicing().listPurchaseInvoicesForSupplier(_partnerId);
-        const QSet<QString> opening = _ctx.service->partners().itemlessInvoiceIds(_kind, _partnerId);
+        const QSet<QString> opening =
+            _ctx.service->partners().vouchers().itemlessInvoiceIds(_kind, _partnerId);
         for (InvoiceListRow& row : all) {
             if (!opening.contains(row.id)) {
                 _rows.push_back(std::move(row));

@@ -68,7 +68,7 @@ void PartnerRowActions::printSettlementVoucher(const SettlementResult& result) {
 void PartnerRowActions::openEdit(const PartnerDirectoryRow& row) {
     std::optional<PartnerRow> partner;
     try {
-        partner = _dir.context().service->partners().partnerById(_dir.kind(), row.id);
+        partner = _dir.context().service->partners().records().partnerById(_dir.kind(), row.id);
     } catch (const std::exception& e) {
         _dir.notice(true, _dir.loadFailedText(UserErrorText::of(e)));
         return;
@@ -132,9 +132,9 @@ void PartnerRowActions::deletePartner(const PartnerDirectoryRow& row, const QStr
     }
     try {
         if (_dir.kind() == PartnerKind::Customer) {
-            _dir.context().service->partners().deleteCustomer(row.id);
+            _dir.context().service->partners().records().deleteCustomer(row.id);
         } else {
-            _dir.context().service->partners().deleteSupplier(row.id);
+            _dir.context().service->partners().records().deleteSupplier(row.id);
         }
     } catch (const std::exception& e) {
         QString text = UserErrorText::of(e);

@@ -325,9 +325,9 @@ void PartnerSettlementDialog::refreshBalance() {
         return;
     }
     try {
-        const std::optional<PartnerRiskStatus> risk = _kind == PartnerKind::Customer
-                                                          ? _service.partners().customerRiskStatus(_selectedId)
-                                                          : _service.partners().supplierRiskStatus(_selectedId);
+        const std::optional<PartnerRiskStatus> risk =
+            _kind == PartnerKind::Customer ? _service.partners().balances().customerRiskStatus(_selectedId)
+                                           : _service.partners().balances().supplierRiskStatus(_selectedId);
         _due = risk ? risk->balanceDue : 0.0;
         _balanceKnown = true;
     } catch (const std::exception& e) {
@@ -462,7 +462,8 @@ void PartnerSettlementDialog::submit() {
     try {
         // The voucher number is taken inside the recording transaction, so
         // a receipt saved meanwhile elsewhere never shares it.
-        paymentId = _service.partners().settlePartner(_kind, _selectedId, notes, date, QString(), *amount, instrument);
+        paymentId = _service.partners().settlements().settlePartner(_kind, _selectedId, notes, date,
+                                                                    QString(), *amount, instrument);
     } catch (const std::exception& e) {
         if (self) {
             setBusy(false);
@@ -478,7 +479,8 @@ void PartnerSettlementDialog::submit() {
     result.notes = notes;
     result.date = date;
     try {
-        result.voucherNumber = _service.partners().ledgerVoucherNumber(_kind, paymentId).value_or(QString());
+        result.voucherNumber =
+            _service.partners().vouchers().ledgerVoucherNumber(_kind, paymentId).value_or(QString());
     } catch (const std::exception&) {
         // The payment stands; its voucher prints with the dated fallback.
     }

@@ -129,7 +129,7 @@ void PartnerStatementFlow::openForCustomer(const PartnerModuleContext& ctx, QWid
     QPointer<QWidget> host(parent);
     std::vector<PartnerRow> customers;
     try {
-        customers = ctx.service->partners().listMaster(PartnerKind::Customer);
+        customers = ctx.service->partners().records().listMaster(PartnerKind::Customer);
     } catch (const std::exception& e) {
         SnackBar::show(parent, L::customersLoadFailed(UserErrorText::of(e)), SnackBar::Kind::Error);
         return;

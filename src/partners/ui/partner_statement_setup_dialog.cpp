@@ -207,7 +207,7 @@ void PartnerStatementSetupDialog::applyFullHistoryFromFirstEntry() {
     }
     std::optional<QDate> first;
     try {
-        first = _service.partnerLedgerFirstEntryDay(_kind, _chosenId);
+        first = _service.statements().partnerLedgerFirstEntryDay(_kind, _chosenId);
     } catch (const std::exception& e) {
         refuse(UserErrorText::of(e));
         return;

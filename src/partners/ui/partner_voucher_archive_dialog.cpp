@@ -117,7 +117,8 @@ void PartnerVoucherArchiveDialog::load() {
     _failed = false;
     try {
         for (const PartnerPaymentVoucherRow& r :
-             _ctx.service->partners().listPartnerPaymentVouchers(kindText, QString(), 200, _partnerId)) {
+             _ctx.service->partners().vouchers().listPartnerPaymentVouchers(kindText, QString(), 200,
+                                                                            _partnerId)) {
             if (r.partnerId.trimmed() != _partnerId) {
                 continue;
             }
@@ -145,7 +146,8 @@ void PartnerVoucherArchiveDialog::load() {
         for (bool owes : {true, false}) {
             try {
                 for (const OpeningBalanceVoucherRow& r :
-                     _ctx.service->partners().customerOpeningBalanceVouchersForReprint(_partnerId, owes)) {
+                     _ctx.service->partners().vouchers().customerOpeningBalanceVouchersForReprint(_partnerId,
+                                                                                                  owes)) {
                     Line line;
                     line.amount = std::fabs(r.amount);
                     if (!(line.amount >= 0.01)) {
@@ -313,8 +315,9 @@ bool PartnerVoucherArchiveDialog::cancelVoucher(int index) {
     }
     bool cancelled = false;
     try {
-        cancelled = _ctx.service->partners().cancelPartnerPayment(
-            _kind == PartnerKind::Customer ? QStringLiteral("customer") : QStringLiteral("supplier"), line.paymentId);
+        cancelled = _ctx.service->partners().settlements().cancelPartnerPayment(
+            _kind == PartnerKind::Customer ? QStringLiteral("customer") : QStringLiteral("supplier"),
+            line.paymentId);
     } catch (const std::exception& e) {
         notice(true, UserErrorText::of(e));
         return false;

@@ -46,7 +46,7 @@ SupplierDeferredBalancesPage::SupplierDeferredBalancesPage(const PartnerModuleCo
 void SupplierDeferredBalancesPage::reload() {
     _body->showLoading();
     try {
-        _rows = _ctx.service->partners().supplierBalancesReport();
+        _rows = _ctx.service->partners().balances().supplierBalancesReport();
     } catch (const std::exception& e) {
         _body->showError(UserErrorText::of(e));
         return;

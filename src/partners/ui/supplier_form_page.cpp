@@ -160,8 +160,9 @@ std::optional<bool> SupplierFormPage::open(AccountingService& service, QWidget* 
 
 void SupplierFormPage::update(const QString& name, std::optional<qint64> alertDays) {
     // The stored credit limit stays as it is.
-    _service.partners().updateSupplier(_partner->id, name, _phone->text().trimmed(), _address->text().trimmed(),
-                                       _notes->toPlainText().trimmed(), alertDays);
+    _service.partners().records().updateSupplier(_partner->id, name, _phone->text().trimmed(),
+                                                 _address->text().trimmed(), _notes->toPlainText().trimmed(),
+                                                 alertDays);
 }
 
 QString SupplierFormPage::savedText() const { return isEdit() ? L::supplierFormUpdated() : L::supplierFormAdded(); }

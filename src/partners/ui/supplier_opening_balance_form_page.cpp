@@ -269,10 +269,10 @@ void SupplierOpeningBalanceFormPage::save() {
     saved.notes = notes;
     PartnerService& partners = _ctx.service->partners();
     try {
-        saved.voucherNumber = partners.peekNextSupplierOpeningVoucherNumber();
-        partners.addSupplierOpeningBalance(_supplier.id, *amount, _weOwe, entryDate,
-                                           notes.isEmpty() ? std::nullopt : std::optional<QString>(notes),
-                                           saved.voucherNumber);
+        saved.voucherNumber = partners.openingBalances().peekNextSupplierOpeningVoucherNumber();
+        partners.openingBalances().addSupplierOpeningBalance(
+            _supplier.id, *amount, _weOwe, entryDate,
+            notes.isEmpty() ? std::nullopt : std::optional<QString>(notes), saved.voucherNumber);
     } catch (const std::exception& e) {
         setSaving(false);
         showMessage(L::openingBalanceFormErrSave(UserErrorText::of(e)));

@@ -148,7 +148,7 @@ SupplierOutstandingPage::SupplierOutstandingPage(const PartnerModuleContext& ctx
 void SupplierOutstandingPage::reload() {
     _body->showLoading();
     try {
-        _rows = _ctx.service->partners().suppliersOutstandingReport();
+        _rows = _ctx.service->partners().balances().suppliersOutstandingReport();
     } catch (const std::exception& e) {
         _body->showError(UserErrorText::of(e));
         return;

@@ -233,7 +233,8 @@ void SupplierReportDialog::choosePreset(Preset preset) {
     std::optional<QDate> first;
     if (preset == Preset::all) {
         try {
-            first = _ctx.service->partners().partnerLedgerFirstEntryDay(PartnerKind::Supplier, _supplierId);
+            first = _ctx.service->partners().statements().partnerLedgerFirstEntryDay(PartnerKind::Supplier,
+                                                                                     _supplierId);
         } catch (const std::exception& e) {
             SnackBar::show(this, UserErrorText::of(e), SnackBar::Kind::Error);
             refresh();

@@ -128,7 +128,7 @@ void SupplierScreenReports::markDeferredChip(bool shown) {
 std::optional<PartnerRow> SupplierScreenReports::supplierFor(const QString& supplierId) {
     std::vector<PartnerRow> suppliers;
     try {
-        suppliers = _ctx.service->partners().listMaster(PartnerKind::Supplier);
+        suppliers = _ctx.service->partners().records().listMaster(PartnerKind::Supplier);
     } catch (const std::exception& e) {
         SnackBar::show(&_screen, UserErrorText::of(e), SnackBar::Kind::Error);
         return std::nullopt;

@@ -58,7 +58,8 @@ QString SuppliersDirectoryPage::formatDateCell(const QString& value) {
 
 std::vector<PartnerDirectoryRow> SuppliersDirectoryPage::loadRows() {
     std::vector<PartnerDirectoryRow> rows;
-    for (const PartnerBalanceRow& b : context().service->partners().supplierBalancesCheckReport()) {
+    for (const PartnerBalanceRow& b :
+         context().service->partners().balances().supplierBalancesCheckReport()) {
         rows.push_back(PartnerDirectoryRow::fromBalanceRow(b));
     }
     return rows;

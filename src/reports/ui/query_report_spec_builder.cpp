@@ -300,7 +300,7 @@ std::optional<QueryReportSpec> QueryReportSpecBuilder::build(const QString& t, c
     // Customers.
     if (is("ذمم العملاء")) {
         QList<ReportRow> rows;
-        for (const ReceivablesSplitRow& r : partners.customersReceivablesDebtsSplitReport()) {
+        for (const ReceivablesSplitRow& r : partners.balances().customersReceivablesDebtsSplitReport()) {
             rows.append({{QStringLiteral("id"), r.id},
                          {QStringLiteral("name"), r.name},
                          {QStringLiteral("balanceDeferredInvoices"), r.balanceDeferredInvoices},
@@ -342,19 +342,22 @@ std::optional<QueryReportSpec> QueryReportSpecBuilder::build(const QString& t, c
             return std::nullopt;
         }
         if (is("كشف حساب العميل")) {
-            return makeSpec(t + QStringLiteral(" (") + ReportCatalogue::fmtDay(from) + ar(" — ") +
-                                ReportCatalogue::fmtDay(to) + QStringLiteral(")"),
-                            cols({{"eventDate", "التاريخ"},
-                                  {"movementKind", "البيان"},
-                                  {"amount", "المبلغ"},
-                                  {"paymentType", "طريقة/نوع"},
-                                  {"referenceId", "مرجع"}}),
-                            movementRows(partners.settlementMovementBetween(PartnerKind::Customer, *customer, from, to)),
-                            ar("حركة الذمة من دفتر الشركاء (آجل، تسديد، إلغاء، مرتجعات). المبالغ موقعة: موجب يزيد الذمة "
-                               "على العميل، سالب يخفضها."));
+            return makeSpec(
+                t + QStringLiteral(" (") + ReportCatalogue::fmtDay(from) + ar(" — ") +
+                    ReportCatalogue::fmtDay(to) + QStringLiteral(")"),
+                cols({{"eventDate", "التاريخ"},
+                      {"movementKind", "البيان"},
+                      {"amount", "المبلغ"},
+                      {"paymentType", "طريقة/نوع"},
+                      {"referenceId", "مرجع"}}),
+                movementRows(partners.statements().settlementMovementBetween(PartnerKind::Customer, *customer,
+                                                                             from, to)),
+                ar("حركة الذمة من دفتر الشركاء (آجل، تسديد، إلغاء، مرتجعات). المبالغ موقعة: موجب يزيد الذمة "
+                   "على العميل، سالب يخفضها."));
         }
         if (is("تقرير بالفواتير لعميل")) {
-            return makeSpec(t, invoiceListColumns(), invoiceRows(partners.customerInvoicesBetween(*customer, from, to)),
+            return makeSpec(t, invoiceListColumns(),
+                            invoiceRows(partners.reports().customerInvoicesBetween(*customer, from, to)),
                             period);
         }
         if (is("تقرير بالفواتير لعميل - إجمالي")) {
@@ -366,9 +369,10 @@ std::optional<QueryReportSpec> QueryReportSpecBuilder::build(const QString& t, c
                             ar("مقبوضات نقدية مرتبطة بفواتير بيع للعميل. ") + period);
         }
         if (is("تقرير بحركة التسديد لعميل")) {
-            return makeSpec(
-                t, settlementColumns(),
-                movementRows(partners.settlementMovementBetween(PartnerKind::Customer, *customer, from, to)), period);
+            return makeSpec(t, settlementColumns(),
+                            movementRows(partners.statements().settlementMovementBetween(
+                                PartnerKind::Customer, *customer, from, to)),
+                            period);
         }
         return makeSpec(t, cols({{"productName", "الصنف"}, {"quantitySold", "الكمية"}, {"lineTotal", "الإجمالي"}}),
                         reports.customerProductTotalsBetween(*customer, from, to), period);
@@ -389,7 +393,7 @@ std::optional<QueryReportSpec> QueryReportSpecBuilder::build(const QString& t, c
     }
     if (is("تقرير بالمتبقي للموردين")) {
         QList<ReportRow> rows;
-        for (const PartnerBalanceRow& r : partners.suppliersOutstandingReport()) {
+        for (const PartnerBalanceRow& r : partners.balances().suppliersOutstandingReport()) {
             rows.append({{QStringLiteral("id"), r.id},
                          {QStringLiteral("name"), r.name},
                          {QStringLiteral("phone"), r.phone},
@@ -430,18 +434,21 @@ std::optional<QueryReportSpec> QueryReportSpecBuilder::build(const QString& t, c
             return std::nullopt;
         }
         if (is("كشف حساب المورد")) {
-            return makeSpec(t,
-                            cols({{"eventDate", "التاريخ"},
-                                  {"movementKind", "البيان"},
-                                  {"amount", "المبلغ"},
-                                  {"paymentType", "الدفع"},
-                                  {"referenceId", "مرجع"}}),
-                            movementRows(partners.settlementMovementBetween(PartnerKind::Supplier, *supplier, from, to)),
-                            ar("حركة الذمة من دفتر الشركاء (آجل، سداد، إلغاء، مرتجعات). المبالغ موقعة: موجب يزيد ما على "
-                               "المحل تجاه المورد، سالب يخفضه."));
+            return makeSpec(
+                t,
+                cols({{"eventDate", "التاريخ"},
+                      {"movementKind", "البيان"},
+                      {"amount", "المبلغ"},
+                      {"paymentType", "الدفع"},
+                      {"referenceId", "مرجع"}}),
+                movementRows(partners.statements().settlementMovementBetween(PartnerKind::Supplier, *supplier,
+                                                                             from, to)),
+                ar("حركة الذمة من دفتر الشركاء (آجل، سداد، إلغاء، مرتجعات). المبالغ موقعة: موجب يزيد ما على "
+                   "المحل تجاه المورد، سالب يخفضه."));
         }
         if (is("تقرير بالفواتير لمورد")) {
-            return makeSpec(t, invoiceListColumns(), invoiceRows(partners.supplierInvoicesBetween(*supplier, from, to)),
+            return makeSpec(t, invoiceListColumns(),
+                            invoiceRows(partners.reports().supplierInvoicesBetween(*supplier, from, to)),
                             period);
         }
         if (is("تقرير بالفواتير لمورد إجمالي")) {
@@ -453,12 +460,14 @@ std::optional<QueryReportSpec> QueryReportSpecBuilder::build(const QString& t, c
                             ar("مدفوعات نقدية على فواتير شراء للمورد. ") + period);
         }
         if (is("تقرير بحركة التسديد لمورد")) {
-            return makeSpec(
-                t, settlementColumns(),
-                movementRows(partners.settlementMovementBetween(PartnerKind::Supplier, *supplier, from, to)), period);
+            return makeSpec(t, settlementColumns(),
+                            movementRows(partners.statements().settlementMovementBetween(
+                                PartnerKind::Supplier, *supplier, from, to)),
+                            period);
         }
-        return makeSpec(t, cols({{"productName", "الصنف"}, {"quantityPurchased", "الكمية"}, {"lineTotal", "الإجمالي"}}),
-                        productTotalRows(partners.supplierProductTotalsBetween(*supplier, from, to)), period);
+        return makeSpec(
+            t, cols({{"productName", "الصنف"}, {"quantityPurchased", "الكمية"}, {"lineTotal", "الإجمالي"}}),
+            productTotalRows(partners.reports().supplierProductTotalsBetween(*supplier, from, to)), period);
     }
 
     // Expenses.

@@ -107,7 +107,7 @@ std::optional<QString> runPickerList(QWidget* caller, const QString& title, cons
 
 std::optional<QString> ReportPickerDialogs::pickCustomer(QWidget* caller, AccountingService& service) {
     QPointer<QWidget> guard(caller);
-    const std::vector<PartnerRow> rows = service.partners().listMaster(PartnerKind::Customer);
+    const std::vector<PartnerRow> rows = service.partners().records().listMaster(PartnerKind::Customer);
     if (!guard || !guard->isVisible()) {
         return std::nullopt;
     }
@@ -130,7 +130,7 @@ bool ReportPickerDialogs::supplierPasses(const QString& query, const QString& na
 
 std::optional<QString> ReportPickerDialogs::pickSupplier(QWidget* caller, AccountingService& service) {
     QPointer<QWidget> guard(caller);
-    const std::vector<PartnerRow> rows = service.partners().listMaster(PartnerKind::Supplier);
+    const std::vector<PartnerRow> rows = service.partners().records().listMaster(PartnerKind::Supplier);
     if (!guard || !guard->isVisible()) {
         return std::nullopt;
     }

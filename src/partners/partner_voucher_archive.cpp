@@ -1,14 +1,16 @@
 // The voucher archive: the settlement vouchers that still stand (also those
 // paid without the cash box) and a customer's opening-balance vouchers, for
 // finding and printing them again or cancelling them.
-#include "partners/partner_service.h"
+#include "partners/partner_voucher_archive.h"
 
 #include "core/catalog_text.h"
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
+#include "partners/partner_ledger.h"
 #include "partners/partner_messages.h"
+#include "partners/partner_reports.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
 
@@ -24,13 +26,15 @@ qint64 sortKeyOf(const PartnerPaymentVoucherRow& row) {
 }
 } // namespace
 
-std::vector<PartnerPaymentVoucherRow> PartnerService::listPartnerPaymentVouchers(const QString& partnerKind,
+PartnerVoucherArchive::PartnerVoucherArchive(DomainContext& context) : _context(context) {}
+
+std::vector<PartnerPaymentVoucherRow> PartnerVoucherArchive::listPartnerPaymentVouchers(const QString& partnerKind,
                                                                                  const QString& search, int limit,
                                                                                  const QString& partnerId) {
     return _paymentVouchers(partnerKind, search, limit, partnerId, false);
 }
 
-std::vector<PartnerPaymentVoucherRow> PartnerService::listCashPartnerPaymentVouchers(const QString& partnerKind,
+std::vector<PartnerPaymentVoucherRow> PartnerVoucherArchive::listCashPartnerPaymentVouchers(const QString& partnerKind,
                                                                                      const QString& search, int limit) {
     _context.requireSession();
     if (!_context.permissions().canManageCash()) {
@@ -39,7 +43,7 @@ std::vector<PartnerPaymentVoucherRow> PartnerService::listCashPartnerPaymentVouc
     return _paymentVouchers(partnerKind, search, limit, QString(), true);
 }
 
-std::vector<PartnerPaymentVoucherRow> PartnerService::_paymentVouchers(const QString& partnerKind, const QString& search,
+std::vector<PartnerPaymentVoucherRow> PartnerVoucherArchive::_paymentVouchers(const QString& partnerKind, const QString& search,
                                                                        int limit, const QString& partnerId,
                                                                        bool withCashRowOnly) {
     const AppUserSession session = _context.requireSession();
@@ -107,7 +111,7 @@ std::vector<PartnerPaymentVoucherRow> PartnerService::_paymentVouchers(const QSt
     return out;
 }
 
-std::vector<PartnerPaymentVoucherRow> PartnerService::listMergedPartnerPayments(const QString& search) {
+std::vector<PartnerPaymentVoucherRow> PartnerVoucherArchive::listMergedPartnerPayments(const QString& search) {
     std::vector<PartnerPaymentVoucherRow> all =
         listCashPartnerPaymentVouchers(QStringLiteral("customer"), search, kMergedLimit);
     std::vector<PartnerPaymentVoucherRow> suppliers =
@@ -121,7 +125,7 @@ std::vector<PartnerPaymentVoucherRow> PartnerService::listMergedPartnerPayments(
     return all;
 }
 
-std::vector<OpeningBalanceVoucherRow> PartnerService::customerOpeningBalanceVouchersForReprint(const QString& customerId,
+std::vector<OpeningBalanceVoucherRow> PartnerVoucherArchive::customerOpeningBalanceVouchersForReprint(const QString& customerId,
                                                                                                bool customerOwesUs) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
@@ -129,7 +133,7 @@ std::vector<OpeningBalanceVoucherRow> PartnerService::customerOpeningBalanceVouc
     std::vector<OpeningBalanceVoucherRow> out;
     const auto voucherOr = [](const QString& voucher, const QString& fallbackId) {
         const QString v = voucher.trimmed();
-        return v.isEmpty() ? shortReference(fallbackId) : v;
+        return v.isEmpty() ? PartnerReports::shortReference(fallbackId) : v;
     };
     if (customerOwesUs) {
         for (const QVariantMap& r :
@@ -144,7 +148,7 @@ std::vector<OpeningBalanceVoucherRow> PartnerService::customerOpeningBalanceVouc
                                       "si.id) ORDER BY si.invoiceDate DESC"),
                        {session.organizationId, session.branchId, id})) {
             const double amount = r.value(QStringLiteral("total")).toDouble();
-            if (!(amount > kNoAmount)) {
+            if (!(amount > PartnerLedger::kNoAmount)) {
                 continue;
             }
             OpeningBalanceVoucherRow row;
@@ -169,7 +173,7 @@ std::vector<OpeningBalanceVoucherRow> PartnerService::customerOpeningBalanceVouc
                                   "entryDate DESC"),
                    {session.organizationId, session.branchId, id})) {
         const double amount = std::abs(r.value(QStringLiteral("amountSigned")).toDouble());
-        if (!(amount > kNoAmount)) {
+        if (!(amount > PartnerLedger::kNoAmount)) {
             continue;
         }
         OpeningBalanceVoucherRow row;
@@ -184,7 +188,7 @@ std::vector<OpeningBalanceVoucherRow> PartnerService::customerOpeningBalanceVouc
     return out;
 }
 
-std::optional<QString> PartnerService::openingBalanceUserStatementFromNotes(const QString& notes) {
+std::optional<QString> PartnerVoucherArchive::openingBalanceUserStatementFromNotes(const QString& notes) {
     const QString text = notes.trimmed();
     if (text.isEmpty()) {
         return std::nullopt;
@@ -204,7 +208,7 @@ std::optional<QString> PartnerService::openingBalanceUserStatementFromNotes(cons
     return text;
 }
 
-std::optional<QString> PartnerService::ledgerVoucherNumber(PartnerKind kind, const QString& referenceId) {
+std::optional<QString> PartnerVoucherArchive::ledgerVoucherNumber(PartnerKind kind, const QString& referenceId) {
     const AppUserSession session = _context.requireSession();
     const QString id = referenceId.trimmed();
     if (id.isEmpty()) {
@@ -223,7 +227,7 @@ std::optional<QString> PartnerService::ledgerVoucherNumber(PartnerKind kind, con
     return text;
 }
 
-QSet<QString> PartnerService::itemlessInvoiceIds(PartnerKind kind, const QString& partnerId) {
+QSet<QString> PartnerVoucherArchive::itemlessInvoiceIds(PartnerKind kind, const QString& partnerId) {
     const AppUserSession session = _context.requireSession();
     const PartnerKindInfo& k = info(kind);
     QSqlDatabase db = _context.database();

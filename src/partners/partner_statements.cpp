@@ -1,7 +1,7 @@
 // The read side of partner statements: a partner's ledger rows in a period
 // with their Arabic labels, the balance before a period, the first entry
 // day, and the invoices the rows point to.
-#include "partners/partner_service.h"
+#include "partners/partner_statements.h"
 
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
@@ -36,7 +36,9 @@ QString placeholders(qsizetype n) {
 }
 } // namespace
 
-QString PartnerService::ledgerMovementKindLabel(PartnerKind kind, const QString& entryType) {
+PartnerStatements::PartnerStatements(DomainContext& context) : _context(context) {}
+
+QString PartnerStatements::ledgerMovementKindLabel(PartnerKind kind, const QString& entryType) {
     static const QHash<QString, QString> customer = {
         {QStringLiteral("sale_ar"), QStringLiteral("ذمة عميل / فاتورة آجل")},
         {QStringLiteral("customer_payment"), QStringLiteral("دفعة عميل")},
@@ -67,7 +69,7 @@ QString PartnerService::ledgerMovementKindLabel(PartnerKind kind, const QString&
     return table.value(entryType, entryType);
 }
 
-QString PartnerService::ledgerReferenceLabel(const QString& referenceType) {
+QString PartnerStatements::ledgerReferenceLabel(const QString& referenceType) {
     static const QHash<QString, QString> labels = {
         {QStringLiteral("sale"), QStringLiteral("فاتورة بيع")},
         {QStringLiteral("purchase"), QStringLiteral("فاتورة شراء")},
@@ -89,7 +91,7 @@ QString PartnerService::ledgerReferenceLabel(const QString& referenceType) {
     return labels.value(referenceType, referenceType);
 }
 
-std::vector<PartnerLedgerMovement> PartnerService::settlementMovementBetween(PartnerKind kind, const QString& partnerId,
+std::vector<PartnerLedgerMovement> PartnerStatements::settlementMovementBetween(PartnerKind kind, const QString& partnerId,
                                                                              const QDate& from, const QDate& to) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
@@ -117,7 +119,7 @@ std::vector<PartnerLedgerMovement> PartnerService::settlementMovementBetween(Par
     return out;
 }
 
-double PartnerService::partnerLedgerSumBeforePeriodStart(PartnerKind kind, const QString& partnerId,
+double PartnerStatements::partnerLedgerSumBeforePeriodStart(PartnerKind kind, const QString& partnerId,
                                                          const QDate& periodStart) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
@@ -129,7 +131,7 @@ double PartnerService::partnerLedgerSumBeforePeriodStart(PartnerKind kind, const
     return v ? v->toDouble() : 0.0;
 }
 
-std::optional<QDate> PartnerService::partnerLedgerFirstEntryDay(PartnerKind kind, const QString& partnerId) {
+std::optional<QDate> PartnerStatements::partnerLedgerFirstEntryDay(PartnerKind kind, const QString& partnerId) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
     const auto v = Sql::scalar(db,
@@ -146,7 +148,7 @@ std::optional<QDate> PartnerService::partnerLedgerFirstEntryDay(PartnerKind kind
     return first.date();
 }
 
-QHash<QString, QVariantMap> PartnerService::invoiceHeadersForStatement(PartnerKind kind, const QStringList& invoiceIds) {
+QHash<QString, QVariantMap> PartnerStatements::invoiceHeadersForStatement(PartnerKind kind, const QStringList& invoiceIds) {
     QHash<QString, QVariantMap> out;
     const QStringList ids = keptIds(invoiceIds);
     if (ids.isEmpty()) {
@@ -176,7 +178,7 @@ QHash<QString, QVariantMap> PartnerService::invoiceHeadersForStatement(PartnerKi
     return out;
 }
 
-QHash<QString, std::vector<StatementInvoiceItem>> PartnerService::invoiceItemsForStatement(PartnerKind kind,
+QHash<QString, std::vector<StatementInvoiceItem>> PartnerStatements::invoiceItemsForStatement(PartnerKind kind,
                                                                                             const QStringList& invoiceIds) {
     QHash<QString, std::vector<StatementInvoiceItem>> out;
     const QStringList ids = keptIds(invoiceIds);

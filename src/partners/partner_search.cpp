@@ -1,7 +1,7 @@
 // The partner pickers' search (recent partners by their last invoice, or a
 // name and phone search) and the home's quick search of customers, with
 // bound LIKE patterns.
-#include "partners/partner_service.h"
+#include "partners/partner_search.h"
 
 #include "core/domain_context.h"
 #include "storage/counted_documents.h"
@@ -38,7 +38,9 @@ std::vector<PartnerRow> pickRows(const std::vector<QVariantMap>& rows) {
 }
 } // namespace
 
-std::vector<PartnerRow> PartnerService::searchReturnPartners(PartnerKind kind, int limit, const QString& query) {
+PartnerSearch::PartnerSearch(DomainContext& context) : _context(context) {}
+
+std::vector<PartnerRow> PartnerSearch::searchReturnPartners(PartnerKind kind, int limit, const QString& query) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
     const PartnerKindInfo& k = PartnerKindInfo::of(kind);
@@ -71,7 +73,7 @@ std::vector<PartnerRow> PartnerService::searchReturnPartners(PartnerKind kind, i
     return pickRows(rows);
 }
 
-std::vector<PartnerRow> PartnerService::quickSearchCustomers(const QString& text, int limit) {
+std::vector<PartnerRow> PartnerSearch::quickSearchCustomers(const QString& text, int limit) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
     const QString pattern = containsPattern(text);

@@ -1,12 +1,13 @@
 // Balances, credit-limit and overdue flags, and the balance lists of
 // customers and suppliers. Every figure is taken per row of the partner
 // table, so the posting accounts of the ledger never enter one.
-#include "partners/partner_service.h"
+#include "partners/partner_balances.h"
 
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/zorv_payment_types.h"
 #include "invoicing/invoicing_service.h"
+#include "partners/partner_ledger.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
@@ -80,7 +81,7 @@ std::optional<qint64> overdueDaysSince(const QString& lastInvoiceDate) {
 // and from item-less opening invoices (o); payments and other entries are
 // shared between the two in proportion.
 std::pair<double, double> receivablesSplit(double t, double d, double o) {
-    if (std::fabs(d + o) < PartnerService::kZeroTolerance) {
+    if (std::fabs(d + o) < PartnerLedger::kZeroTolerance) {
         return {0.0, t};
     }
     const double rest = t - d - o;
@@ -92,7 +93,7 @@ bool overLimit(double balance, double limit) { return limit > 0 && balance > lim
 // A partner is late only while something is owed: a settled partner with an
 // old invoice is not.
 bool overdue(double balance, std::optional<qint64> alertDays, std::optional<qint64> days) {
-    return balance > PartnerService::kZeroTolerance && alertDays && *alertDays >= 1 && days && *days > *alertDays;
+    return balance > PartnerLedger::kZeroTolerance && alertDays && *alertDays >= 1 && days && *days > *alertDays;
 }
 
 PartnerBalanceRow balanceRow(const QVariantMap& r, const PartnerKindInfo& k) {
@@ -115,15 +116,17 @@ PartnerBalanceRow balanceRow(const QVariantMap& r, const PartnerKindInfo& k) {
 }
 } // namespace
 
-std::optional<PartnerRiskStatus> PartnerService::customerRiskStatus(const QString& id) {
+PartnerBalances::PartnerBalances(DomainContext& context) : _context(context) {}
+
+std::optional<PartnerRiskStatus> PartnerBalances::customerRiskStatus(const QString& id) {
     return riskStatus(PartnerKind::Customer, id);
 }
 
-std::optional<PartnerRiskStatus> PartnerService::supplierRiskStatus(const QString& id) {
+std::optional<PartnerRiskStatus> PartnerBalances::supplierRiskStatus(const QString& id) {
     return riskStatus(PartnerKind::Supplier, id);
 }
 
-std::optional<PartnerRiskStatus> PartnerService::riskStatus(PartnerKind kind, const QString& id) {
+std::optional<PartnerRiskStatus> PartnerBalances::riskStatus(PartnerKind kind, const QString& id) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
     const PartnerKindInfo& k = info(kind);
@@ -152,22 +155,22 @@ std::optional<PartnerRiskStatus> PartnerService::riskStatus(PartnerKind kind, co
     return status;
 }
 
-double PartnerService::saleInvoiceOpenReceivableAmount(const QString& invoiceId) {
+double PartnerBalances::saleInvoiceOpenReceivableAmount(const QString& invoiceId) {
     return invoiceOpenAmount(PartnerKind::Customer, invoiceId);
 }
 
-double PartnerService::purchaseInvoiceOpenPayableAmount(const QString& invoiceId) {
+double PartnerBalances::purchaseInvoiceOpenPayableAmount(const QString& invoiceId) {
     return invoiceOpenAmount(PartnerKind::Supplier, invoiceId);
 }
 
-double PartnerService::invoiceOpenAmount(PartnerKind kind, const QString& invoiceId) {
+double PartnerBalances::invoiceOpenAmount(PartnerKind kind, const QString& invoiceId) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
     return InvoicingService::invoiceOpenAmount(db, kind == PartnerKind::Customer, session.organizationId,
                                                session.branchId, invoiceId);
 }
 
-std::optional<double> PartnerService::partnerPreviousBalanceDue(const QString& invoiceId, bool isCustomer,
+std::optional<double> PartnerBalances::partnerPreviousBalanceDue(const QString& invoiceId, bool isCustomer,
                                                                 const QString& partnerId) {
     const QString id = partnerId.trimmed();
     if (id.isEmpty()) {
@@ -190,7 +193,7 @@ std::optional<double> PartnerService::partnerPreviousBalanceDue(const QString& i
     return balance;
 }
 
-QSet<QString> PartnerService::customerIdsWithCreditOrOverdueRisk() {
+QSet<QString> PartnerBalances::customerIdsWithCreditOrOverdueRisk() {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
     const PartnerKindInfo& k = info(PartnerKind::Customer);
@@ -225,13 +228,13 @@ QSet<QString> PartnerService::customerIdsWithCreditOrOverdueRisk() {
     return out;
 }
 
-std::vector<PartnerBalanceRow> PartnerService::balancesReport(PartnerKind kind) {
+std::vector<PartnerBalanceRow> PartnerBalances::balancesReport(PartnerKind kind) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
     return balancesReportOn(db, session.organizationId, session.branchId, kind);
 }
 
-std::vector<PartnerBalanceRow> PartnerService::balancesReportOn(QSqlDatabase& db, const QString& organizationId,
+std::vector<PartnerBalanceRow> PartnerBalances::balancesReportOn(QSqlDatabase& db, const QString& organizationId,
                                                                 const QString& branchId, PartnerKind kind) {
     const PartnerKindInfo& k = PartnerKindInfo::of(kind);
     const Sqls s = sqlsFor(k);
@@ -249,10 +252,10 @@ std::vector<PartnerBalanceRow> PartnerService::balancesReportOn(QSqlDatabase& db
     return out;
 }
 
-std::vector<PartnerBalanceRow> PartnerService::customerBalancesReport() { return balancesReport(PartnerKind::Customer); }
-std::vector<PartnerBalanceRow> PartnerService::supplierBalancesReport() { return balancesReport(PartnerKind::Supplier); }
+std::vector<PartnerBalanceRow> PartnerBalances::customerBalancesReport() { return balancesReport(PartnerKind::Customer); }
+std::vector<PartnerBalanceRow> PartnerBalances::supplierBalancesReport() { return balancesReport(PartnerKind::Supplier); }
 
-std::vector<PartnerBalanceRow> PartnerService::outstandingReport(PartnerKind kind) {
+std::vector<PartnerBalanceRow> PartnerBalances::outstandingReport(PartnerKind kind) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
     const PartnerKindInfo& k = info(kind);
@@ -268,7 +271,7 @@ std::vector<PartnerBalanceRow> PartnerService::outstandingReport(PartnerKind kin
                   s.kept + QStringLiteral(" WHERE c.organizationId = ? AND c.branchId = ?") + s.live +
                   QStringLiteral(") WHERE balanceDue > ? ORDER BY balanceDue DESC, name, id"),
               {k.ledgerKind, session.organizationId, session.branchId, k.walkInId(session.organizationId),
-               k.walkInName, kZeroTolerance},
+               k.walkInName, PartnerLedger::kZeroTolerance},
               [&out](QSqlQuery& q) {
                   const auto text = [&q](int column) {
                       const QVariant v = q.value(column);
@@ -290,10 +293,10 @@ std::vector<PartnerBalanceRow> PartnerService::outstandingReport(PartnerKind kin
     return out;
 }
 
-std::vector<PartnerBalanceRow> PartnerService::customersOutstandingReport() { return outstandingReport(PartnerKind::Customer); }
-std::vector<PartnerBalanceRow> PartnerService::suppliersOutstandingReport() { return outstandingReport(PartnerKind::Supplier); }
+std::vector<PartnerBalanceRow> PartnerBalances::customersOutstandingReport() { return outstandingReport(PartnerKind::Customer); }
+std::vector<PartnerBalanceRow> PartnerBalances::suppliersOutstandingReport() { return outstandingReport(PartnerKind::Supplier); }
 
-std::vector<PartnerBalanceRow> PartnerService::balancesCheckReport(PartnerKind kind) {
+std::vector<PartnerBalanceRow> PartnerBalances::balancesCheckReport(PartnerKind kind) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
     const PartnerKindInfo& k = info(kind);
@@ -336,10 +339,10 @@ std::vector<PartnerBalanceRow> PartnerService::balancesCheckReport(PartnerKind k
     return out;
 }
 
-std::vector<PartnerBalanceRow> PartnerService::customerBalancesCheckReport() { return balancesCheckReport(PartnerKind::Customer); }
-std::vector<PartnerBalanceRow> PartnerService::supplierBalancesCheckReport() { return balancesCheckReport(PartnerKind::Supplier); }
+std::vector<PartnerBalanceRow> PartnerBalances::customerBalancesCheckReport() { return balancesCheckReport(PartnerKind::Customer); }
+std::vector<PartnerBalanceRow> PartnerBalances::supplierBalancesCheckReport() { return balancesCheckReport(PartnerKind::Supplier); }
 
-std::vector<ReceivablesSplitRow> PartnerService::customersReceivablesDebtsSplitReport() {
+std::vector<ReceivablesSplitRow> PartnerBalances::customersReceivablesDebtsSplitReport() {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
     const PartnerKindInfo& k = info(PartnerKind::Customer);
@@ -356,7 +359,7 @@ std::vector<ReceivablesSplitRow> PartnerService::customersReceivablesDebtsSplitR
                                   "t.branchId = c.branchId AND t.partnerKind = ? AND t.partnerId = c.id WHERE "
                                   "c.organizationId = ? AND c.branchId = ? AND t.due > ?") +
                        s.walkIn + QStringLiteral(" ORDER BY t.due DESC, c.name, c.id"),
-                   {k.ledgerKind, session.organizationId, session.branchId, kZeroTolerance,
+                   {k.ledgerKind, session.organizationId, session.branchId, PartnerLedger::kZeroTolerance,
                     k.walkInId(session.organizationId), k.walkInName})) {
         ReceivablesSplitRow row;
         row.id = RowColumns::text(r, QStringLiteral("id"));
@@ -370,7 +373,7 @@ std::vector<ReceivablesSplitRow> PartnerService::customersReceivablesDebtsSplitR
     return out;
 }
 
-ReceivablesSplitTotals PartnerService::customersReceivablesDebtsSplitTotals() {
+ReceivablesSplitTotals PartnerBalances::customersReceivablesDebtsSplitTotals() {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
     const PartnerKindInfo& k = info(PartnerKind::Customer);
@@ -383,7 +386,7 @@ ReceivablesSplitTotals PartnerService::customersReceivablesDebtsSplitTotals() {
                                            "c.branchId AND t.partnerKind = ? AND t.partnerId = c.id WHERE "
                                            "c.organizationId = ? AND c.branchId = ? AND t.due > ?") +
                                 s.walkIn + QStringLiteral(" ORDER BY t.due DESC, c.name, c.id"),
-                            {k.ledgerKind, session.organizationId, session.branchId, kZeroTolerance,
+                            {k.ledgerKind, session.organizationId, session.branchId, PartnerLedger::kZeroTolerance,
                              k.walkInId(session.organizationId), k.walkInName});
     ReceivablesSplitTotals out;
     while (q.next()) {
@@ -395,7 +398,7 @@ ReceivablesSplitTotals PartnerService::customersReceivablesDebtsSplitTotals() {
     return out;
 }
 
-std::vector<PartnerBalanceRow> PartnerService::supplierDeferredPaymentReminders(int limit) {
+std::vector<PartnerBalanceRow> PartnerBalances::supplierDeferredPaymentReminders(int limit) {
     const int take = std::clamp(limit, 1, 128);
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
@@ -409,13 +412,13 @@ std::vector<PartnerBalanceRow> PartnerService::supplierDeferredPaymentReminders(
                        "t.partnerKind = ? AND t.partnerId = c.id WHERE c.organizationId = ? AND c.branchId = ? AND "
                        "c.overdueAlertDays IS NOT NULL AND c.overdueAlertDays > 0 AND t.due > ?") +
             s.live + QStringLiteral(" ORDER BY c.name COLLATE NOCASE LIMIT ?"),
-        {k.ledgerKind, session.organizationId, session.branchId, kZeroTolerance, k.walkInId(session.organizationId),
+        {k.ledgerKind, session.organizationId, session.branchId, PartnerLedger::kZeroTolerance, k.walkInId(session.organizationId),
          k.walkInName, take * 8});
     const QDate today = LocalTimestamp::currentDateTime().date();
     std::vector<PartnerBalanceRow> out;
     for (const QVariantMap& r : rows) {
         PartnerBalanceRow row = balanceRow(r, k);
-        if (row.balanceDue <= kZeroTolerance || !row.overdueAlertDays || *row.overdueAlertDays < 1) {
+        if (row.balanceDue <= PartnerLedger::kZeroTolerance || !row.overdueAlertDays || *row.overdueAlertDays < 1) {
             continue;
         }
         const QDateTime last = LocalTimestamp::parse(row.lastInvoiceDate.trimmed());

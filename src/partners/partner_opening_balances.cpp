@@ -1,6 +1,5 @@
-// Opening balances of customers and suppliers, and the voucher numbers that
-// opening balances, receipts and payments share per partner kind.
-#include "partners/partner_service.h"
+// Opening balances of customers and suppliers.
+#include "partners/partner_opening_balances.h"
 
 #include "cash/ledger/cash_row_writer.h"
 #include "cloud/outbox/master_data_cloud_payloads.h"
@@ -9,6 +8,7 @@
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
+#include "partners/partner_ledger.h"
 #include "partners/partner_messages.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
@@ -18,11 +18,6 @@
 #include <cmath>
 
 namespace {
-const QString kVoucherPrefix = QStringLiteral("Zorv");
-// Sequence numbers above this are not counted: the next one must still be
-// a number the program can store and compare.
-constexpr qint64 kLargestSequence = 999'999'999'999'999LL;
-
 // Whole cents above zero and within the bound, as every amount of the books.
 bool validAmount(double amount) { return BookLimits::positiveCents(amount).has_value(); }
 
@@ -35,80 +30,25 @@ std::optional<QString> trimmedOrNone(const std::optional<QString>& v) {
 }
 } // namespace
 
-QString PartnerService::normalizeCustomerOpeningVoucherPrefix(const QString& text) {
-    static const QRegularExpression spaces(QStringLiteral("\\s+"));
-    QString t = text.trimmed();
-    t.remove(spaces);
-    t.remove(QLatin1Char('-'));
-    return t.isEmpty() ? kVoucherPrefix : t;
-}
+PartnerOpeningBalances::PartnerOpeningBalances(DomainContext& context, PartnerLedger& ledger)
+    : _context(context), _ledger(ledger) {}
 
-std::optional<qint64> PartnerService::voucherSequenceNumber(const QString& prefix, const QString& value) {
-    const QRegularExpression pattern(QStringLiteral("^") + QRegularExpression::escape(prefix) + QStringLiteral("-([0-9]+)$"));
-    const auto m = pattern.match(value.trimmed());
-    if (!m.hasMatch()) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 n = m.captured(1).toLongLong(&ok);
-    if (!ok || n > kLargestSequence) {
-        return qint64(0);
-    }
-    return n;
-}
-
-QString PartnerService::openingBalanceNotes(const std::optional<QString>& notes, const QString& directionLabel) {
+QString PartnerOpeningBalances::openingBalanceNotes(const std::optional<QString>& notes, const QString& directionLabel) {
     const std::optional<QString> user = trimmedOrNone(notes);
     return user ? *user + QStringLiteral(" — ") + directionLabel : directionLabel;
 }
 
-QString PartnerService::nextVoucherNumber(QSqlDatabase& db, PartnerKind kind, bool reserve) {
-    const AppUserSession session = _context.requireSession();
-    const PartnerKindInfo& k = info(kind);
-    const QString prefix = normalizeCustomerOpeningVoucherPrefix(kVoucherPrefix);
-    // The counter holds the highest number ever handed out or stored in the
-    // branch (the schema's triggers raise it for every numbered ledger and
-    // payment row), so a cancelled voucher's number is not handed out again.
-    const auto counter = Sql::scalar(db,
-                                     QStringLiteral("SELECT lastNumber FROM partnerVoucherSequences WHERE organizationId = ? "
-                                                    "AND branchId = ? AND partnerKind = ?"),
-                                     {session.organizationId, session.branchId, k.ledgerKind});
-    const qint64 highest = counter ? std::clamp(counter->toLongLong(), qint64(0), kLargestSequence) : 0;
-    const qint64 next = highest + 1;
-    if (reserve) {
-        Sql::run(db,
-                 QStringLiteral("INSERT INTO partnerVoucherSequences (organizationId, branchId, partnerKind, lastNumber) "
-                                "VALUES (?, ?, ?, ?) ON CONFLICT(organizationId, branchId, partnerKind) "
-                                "DO UPDATE SET lastNumber = MAX(lastNumber, excluded.lastNumber)"),
-                 {session.organizationId, session.branchId, k.ledgerKind, next});
-    }
-    return prefix + QLatin1Char('-') + QString::number(next);
-}
-
-void PartnerService::noteVoucherNumber(QSqlDatabase& db, PartnerKind kind, const QString& number) {
-    const auto n = voucherSequenceNumber(normalizeCustomerOpeningVoucherPrefix(kVoucherPrefix), number);
-    if (!n || *n <= 0) {
-        return;
-    }
-    const AppUserSession session = _context.requireSession();
-    Sql::exec(db,
-              QStringLiteral("INSERT INTO partnerVoucherSequences (organizationId, branchId, partnerKind, lastNumber) "
-                             "VALUES (?, ?, ?, ?) ON CONFLICT(organizationId, branchId, partnerKind) "
-                             "DO UPDATE SET lastNumber = MAX(lastNumber, excluded.lastNumber)"),
-              {session.organizationId, session.branchId, info(kind).ledgerKind, *n});
-}
-
-QString PartnerService::peekNextCustomerOpeningVoucherNumber() {
+QString PartnerOpeningBalances::peekNextCustomerOpeningVoucherNumber() {
     QSqlDatabase db = _context.database();
-    return nextVoucherNumber(db, PartnerKind::Customer, false);
+    return _ledger.nextVoucherNumber(db, PartnerKind::Customer, false);
 }
 
-QString PartnerService::peekNextSupplierOpeningVoucherNumber() {
+QString PartnerOpeningBalances::peekNextSupplierOpeningVoucherNumber() {
     QSqlDatabase db = _context.database();
-    return nextVoucherNumber(db, PartnerKind::Supplier, false);
+    return _ledger.nextVoucherNumber(db, PartnerKind::Supplier, false);
 }
 
-void PartnerService::requireLivePartner(QSqlDatabase& db, PartnerKind kind, const QString& id) {
+void PartnerOpeningBalances::requireLivePartner(QSqlDatabase& db, PartnerKind kind, const QString& id) {
     const AppUserSession session = _context.requireSession();
     const bool live = Sql::scalar(db,
                                   QStringLiteral("SELECT id FROM %1 WHERE id = ? AND organizationId = ? AND branchId = ? "
@@ -122,7 +62,7 @@ void PartnerService::requireLivePartner(QSqlDatabase& db, PartnerKind kind, cons
     }
 }
 
-QString PartnerService::addCustomerOpeningBalance(const QString& customerId, double amount, bool customerOwesUs,
+QString PartnerOpeningBalances::addCustomerOpeningBalance(const QString& customerId, double amount, bool customerOwesUs,
                                                   const QDateTime& entryDate, const std::optional<QString>& notes,
                                                   CustomerOpeningBalanceCashEffect cashEffect,
                                                   const std::optional<QString>& voucherNumber) {
@@ -143,9 +83,9 @@ QString PartnerService::addCustomerOpeningBalance(const QString& customerId, dou
         SqlTransaction tx(db);
         QString voucher = trimmedOrNone(voucherNumber).value_or(QString());
         if (voucher.isEmpty()) {
-            voucher = nextVoucherNumber(db, PartnerKind::Customer, true);
+            voucher = _ledger.nextVoucherNumber(db, PartnerKind::Customer, true);
         } else {
-            noteVoucherNumber(db, PartnerKind::Customer, voucher);
+            _ledger.noteVoucherNumber(db, PartnerKind::Customer, voucher);
         }
         if (customerOwesUs) {
             Sql::exec(db,
@@ -154,10 +94,10 @@ QString PartnerService::addCustomerOpeningBalance(const QString& customerId, dou
                                      "'posted', ?, ?)"),
                       {id, session.organizationId, session.branchId, partnerId, date, amount, session.userId,
                        userNotes ? QVariant(*userNotes) : QVariant()});
-            insertPartnerLedger(db, QStringLiteral("sale_ar"), composed, partnerId, QStringLiteral("customer"), amount, id,
+            _ledger.insertPartnerLedger(db, QStringLiteral("sale_ar"), composed, partnerId, QStringLiteral("customer"), amount, id,
                                 QStringLiteral("sale"), entryDate, voucher);
         } else {
-            insertPartnerLedger(db, QStringLiteral("opening_balance"), composed, partnerId, QStringLiteral("customer"),
+            _ledger.insertPartnerLedger(db, QStringLiteral("opening_balance"), composed, partnerId, QStringLiteral("customer"),
                                 -amount, id, QStringLiteral("opening_balance"), entryDate, voucher);
         }
         if (cashEffect != CustomerOpeningBalanceCashEffect::none) {
@@ -184,7 +124,7 @@ QString PartnerService::addCustomerOpeningBalance(const QString& customerId, dou
     return id;
 }
 
-QString PartnerService::addSupplierOpeningBalance(const QString& supplierId, double amount, bool weOwe,
+QString PartnerOpeningBalances::addSupplierOpeningBalance(const QString& supplierId, double amount, bool weOwe,
                                                   const QDateTime& entryDate, const std::optional<QString>& notes,
                                                   const std::optional<QString>& voucherNumber) {
     const AppUserSession session = _context.requireSession();
@@ -204,9 +144,9 @@ QString PartnerService::addSupplierOpeningBalance(const QString& supplierId, dou
         SqlTransaction tx(db);
         QString voucher = trimmedOrNone(voucherNumber).value_or(QString());
         if (voucher.isEmpty()) {
-            voucher = nextVoucherNumber(db, PartnerKind::Supplier, true);
+            voucher = _ledger.nextVoucherNumber(db, PartnerKind::Supplier, true);
         } else {
-            noteVoucherNumber(db, PartnerKind::Supplier, voucher);
+            _ledger.noteVoucherNumber(db, PartnerKind::Supplier, voucher);
         }
         if (weOwe) {
             Sql::exec(db,
@@ -215,10 +155,10 @@ QString PartnerService::addSupplierOpeningBalance(const QString& supplierId, dou
                                      "'deferred', 'posted', ?, ?)"),
                       {id, session.organizationId, session.branchId, partnerId, date, amount, session.userId,
                        userNotes ? QVariant(*userNotes) : QVariant()});
-            insertPartnerLedger(db, QStringLiteral("purchase_ap"), composed, partnerId, QStringLiteral("supplier"), amount,
+            _ledger.insertPartnerLedger(db, QStringLiteral("purchase_ap"), composed, partnerId, QStringLiteral("supplier"), amount,
                                 id, QStringLiteral("purchase"), entryDate, voucher);
         } else {
-            insertPartnerLedger(db, QStringLiteral("opening_balance"), composed, partnerId, QStringLiteral("supplier"),
+            _ledger.insertPartnerLedger(db, QStringLiteral("opening_balance"), composed, partnerId, QStringLiteral("supplier"),
                                 -amount, id, QStringLiteral("opening_balance"), entryDate, voucher);
         }
         tx.commit();

@@ -1,7 +1,7 @@
 // Receipts from customers and payments to suppliers: recording them as
 // posted payment documents, the cash-box rule of each way of paying, and
 // cancelling them.
-#include "partners/partner_service.h"
+#include "partners/partner_settlements.h"
 
 #include "banking/banking_service.h"
 #include "banking/partner_settlement_input.h"
@@ -11,6 +11,7 @@
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
 #include "foundation/zorv_payment_types.h"
+#include "partners/partner_ledger.h"
 #include "partners/partner_messages.h"
 #include "posting/payment/transaction_payment_sync_service.h"
 #include "settings/held_store_settings.h"
@@ -42,7 +43,10 @@ QString failureText(const PostingResult& result) {
 }
 } // namespace
 
-bool PartnerService::settlementRecordsCashBox(const QString& settlementMethod) const {
+PartnerSettlements::PartnerSettlements(DomainContext& context, PartnerLedger& ledger, BankingService& banking)
+    : _context(context), _ledger(ledger), _banking(banking) {}
+
+bool PartnerSettlements::settlementRecordsCashBox(const QString& settlementMethod) const {
     const QString method = settlementMethod.trimmed().toLower();
     if (method.isEmpty() || method == QLatin1String("cash")) {
         return true;
@@ -58,7 +62,7 @@ bool PartnerService::settlementRecordsCashBox(const QString& settlementMethod) c
     return prefs.recordsCashBoxForPaymentType(method);
 }
 
-QString PartnerService::recordCustomerPayment(const QString& customerId, const QString& notes,
+QString PartnerSettlements::recordCustomerPayment(const QString& customerId, const QString& notes,
                                               const QDateTime& paymentDate, const QString& postingMethod,
                                               const QString& voucherNumber, double amount,
                                               const std::optional<QString>& settlementMethod) {
@@ -66,7 +70,7 @@ QString PartnerService::recordCustomerPayment(const QString& customerId, const Q
                          settlementMethod);
 }
 
-QString PartnerService::recordSupplierPayment(const QString& supplierId, const QString& notes,
+QString PartnerSettlements::recordSupplierPayment(const QString& supplierId, const QString& notes,
                                               const QDateTime& paymentDate, const QString& postingMethod,
                                               const QString& voucherNumber, double amount,
                                               const std::optional<QString>& settlementMethod) {
@@ -74,7 +78,7 @@ QString PartnerService::recordSupplierPayment(const QString& supplierId, const Q
                          settlementMethod);
 }
 
-QString PartnerService::recordPayment(PartnerKind kind, const QString& partnerId, const QString& notes,
+QString PartnerSettlements::recordPayment(PartnerKind kind, const QString& partnerId, const QString& notes,
                                       const QDateTime& paymentDate, const QString& postingMethod,
                                       const QString& voucherNumber, double amount,
                                       const std::optional<QString>& settlementMethod) {
@@ -84,7 +88,7 @@ QString PartnerService::recordPayment(PartnerKind kind, const QString& partnerId
     if (id.isEmpty()) {
         throw ServiceException(customer ? PartnerMessages::customerIdInvalid() : PartnerMessages::supplierIdInvalid());
     }
-    if (!std::isfinite(amount) || !(amount > 0.0) || amount > kMaxAmount) {
+    if (!std::isfinite(amount) || !(amount > 0.0) || amount > PartnerLedger::kMaxAmount) {
         throw ServiceException(PartnerMessages::paymentAmountInvalid());
     }
     QSqlDatabase db = _context.database();
@@ -93,9 +97,9 @@ QString PartnerService::recordPayment(PartnerKind kind, const QString& partnerId
     // transaction: another program on the same file waits for it.
     SqlTransaction tx(db);
     if (voucher.isEmpty()) {
-        voucher = nextVoucherNumber(db, kind, true);
+        voucher = _ledger.nextVoucherNumber(db, kind, true);
     } else {
-        noteVoucherNumber(db, kind, voucher);
+        _ledger.noteVoucherNumber(db, kind, voucher);
     }
     const QString method = settlementMethod && !settlementMethod->trimmed().isEmpty()
                                ? settlementMethod->trimmed().toLower()
@@ -135,7 +139,7 @@ QString PartnerService::recordPayment(PartnerKind kind, const QString& partnerId
     return input.paymentId;
 }
 
-void PartnerService::removePartnerPaymentCashIfNeeded(bool customerSide, const QString& paymentId,
+void PartnerSettlements::removePartnerPaymentCashIfNeeded(bool customerSide, const QString& paymentId,
                                                       const QString& methodCode) {
     if (storePreferences(_context).recordsCashBoxForPaymentType(methodCode)) {
         return;
@@ -149,7 +153,7 @@ void PartnerService::removePartnerPaymentCashIfNeeded(bool customerSide, const Q
                customerSide ? QStringLiteral("customer_payment") : QStringLiteral("supplier_payment"), paymentId});
 }
 
-bool PartnerService::cancelPartnerPayment(const QString& partnerKind, const QString& paymentId) {
+bool PartnerSettlements::cancelPartnerPayment(const QString& partnerKind, const QString& paymentId) {
     _context.requireSession();
     if (!_context.permissions().canManageCash()) {
         throw ServiceException(PartnerMessages::voidVoucherRefused());
@@ -157,7 +161,7 @@ bool PartnerService::cancelPartnerPayment(const QString& partnerKind, const QStr
     return _cancelPartnerPayment(partnerKind, paymentId);
 }
 
-bool PartnerService::_cancelPartnerPayment(const QString& partnerKind, const QString& paymentId) {
+bool PartnerSettlements::_cancelPartnerPayment(const QString& partnerKind, const QString& paymentId) {
     const AppUserSession session = _context.requireSession();
     const QString kind = partnerKind.trimmed();
     if (kind != QLatin1String("customer") && kind != QLatin1String("supplier")) {
@@ -198,7 +202,7 @@ bool PartnerService::_cancelPartnerPayment(const QString& partnerKind, const QSt
     return true;
 }
 
-QString PartnerService::settlePartner(PartnerKind kind, const QString& partnerId, const QString& notes,
+QString PartnerSettlements::settlePartner(PartnerKind kind, const QString& partnerId, const QString& notes,
                                       const QDateTime& paymentDate, const QString& voucherNumber, double amount,
                                       PartnerSettlementInput instrument) {
     const bool customer = kind == PartnerKind::Customer;

@@ -1,10 +1,11 @@
 // The period reports of one supplier (its invoices, opening balances, cash
 // rows and products bought) and of one customer (its invoices, its ledger
 // total, its opening balances and opening cash).
-#include "partners/partner_service.h"
+#include "partners/partner_reports.h"
 
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
+#include "partners/partner_ledger.h"
 #include "storage/counted_documents.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
@@ -39,11 +40,13 @@ std::vector<PartnerInvoiceRow> invoiceRows(const std::vector<QVariantMap>& rows)
 
 QString refOr(const QString& voucher, const QString& id) {
     const QString v = voucher.trimmed();
-    return v.isEmpty() ? PartnerService::shortReference(id) : v;
+    return v.isEmpty() ? PartnerReports::shortReference(id) : v;
 }
 } // namespace
 
-QString PartnerService::shortReference(const QString& id) {
+PartnerReports::PartnerReports(DomainContext& context) : _context(context) {}
+
+QString PartnerReports::shortReference(const QString& id) {
     const QString t = id.trimmed();
     if (t.isEmpty()) {
         return QStringLiteral("—");
@@ -51,7 +54,7 @@ QString PartnerService::shortReference(const QString& id) {
     return t.size() > 8 ? t.left(8) : t;
 }
 
-std::vector<PartnerInvoiceRow> PartnerService::supplierInvoicesBetween(const QString& supplierId, const QDate& from,
+std::vector<PartnerInvoiceRow> PartnerReports::supplierInvoicesBetween(const QString& supplierId, const QDate& from,
                                                                        const QDate& to) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
@@ -63,7 +66,7 @@ std::vector<PartnerInvoiceRow> PartnerService::supplierInvoicesBetween(const QSt
                                  {session.organizationId, session.branchId, supplierId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)}));
 }
 
-std::vector<SupplierOpeningBalanceRow> PartnerService::supplierOpeningBalancesBetween(const QString& supplierId,
+std::vector<SupplierOpeningBalanceRow> PartnerReports::supplierOpeningBalancesBetween(const QString& supplierId,
                                                                                       const QDate& from, const QDate& to) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
@@ -92,7 +95,7 @@ std::vector<SupplierOpeningBalanceRow> PartnerService::supplierOpeningBalancesBe
     return out;
 }
 
-std::vector<SupplierCashVoucherRow> PartnerService::supplierCashVouchersBetween(const QString& supplierId,
+std::vector<SupplierCashVoucherRow> PartnerReports::supplierCashVouchersBetween(const QString& supplierId,
                                                                                 const QDate& from, const QDate& to) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
@@ -129,7 +132,7 @@ std::vector<SupplierCashVoucherRow> PartnerService::supplierCashVouchersBetween(
     return out;
 }
 
-std::vector<PartnerProductTotalRow> PartnerService::supplierProductTotalsBetween(const QString& supplierId,
+std::vector<PartnerProductTotalRow> PartnerReports::supplierProductTotalsBetween(const QString& supplierId,
                                                                                  const QDate& from, const QDate& to) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
@@ -158,7 +161,7 @@ std::vector<PartnerProductTotalRow> PartnerService::supplierProductTotalsBetween
     return out;
 }
 
-std::vector<PartnerInvoiceRow> PartnerService::customerInvoicesBetween(const QString& customerId, const QDate& from,
+std::vector<PartnerInvoiceRow> PartnerReports::customerInvoicesBetween(const QString& customerId, const QDate& from,
                                                                        const QDate& to) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
@@ -171,7 +174,7 @@ std::vector<PartnerInvoiceRow> PartnerService::customerInvoicesBetween(const QSt
                                  {session.organizationId, session.branchId, customerId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)}));
 }
 
-PartnerLedgerAggregate PartnerService::customerPartnerLedgerAggregate(const QString& customerId) {
+PartnerLedgerAggregate PartnerReports::customerPartnerLedgerAggregate(const QString& customerId) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
     PartnerLedgerAggregate out;
@@ -186,7 +189,7 @@ PartnerLedgerAggregate PartnerService::customerPartnerLedgerAggregate(const QStr
     return out;
 }
 
-std::vector<CustomerOpeningMovementRow> PartnerService::customerOpeningBalanceAndCashMovementBetween(
+std::vector<CustomerOpeningMovementRow> PartnerReports::customerOpeningBalanceAndCashMovementBetween(
     const QString& customerId, const QDate& from, const QDate& to, bool english) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
@@ -207,7 +210,7 @@ std::vector<CustomerOpeningMovementRow> PartnerService::customerOpeningBalanceAn
                                                            "l.partnerId = si.customerId AND l.entryType = 'sale_ar'"))),
                    scope)) {
         const double amount = r.value(QStringLiteral("total")).toDouble();
-        if (!(amount > kNoAmount)) {
+        if (!(amount > PartnerLedger::kNoAmount)) {
             continue;
         }
         const QString code = RowColumns::text(r, QStringLiteral("paymentType")).trimmed();
@@ -229,7 +232,7 @@ std::vector<CustomerOpeningMovementRow> PartnerService::customerOpeningBalanceAn
                                   "entryDate >= ? AND entryDate <= ? ORDER BY entryDate"),
                    scope)) {
         const double amount = std::abs(r.value(QStringLiteral("amountSigned")).toDouble());
-        if (!(amount > kNoAmount)) {
+        if (!(amount > PartnerLedger::kNoAmount)) {
             continue;
         }
         CustomerOpeningMovementRow row;
@@ -258,7 +261,7 @@ std::vector<CustomerOpeningMovementRow> PartnerService::customerOpeningBalanceAn
                                   "c.transactionDate"),
                    {session.organizationId, session.branchId, id, id, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)})) {
         const double amount = r.value(QStringLiteral("amount")).toDouble();
-        if (!(amount > kNoAmount)) {
+        if (!(amount > PartnerLedger::kNoAmount)) {
             continue;
         }
         const bool incoming = RowColumns::text(r, QStringLiteral("transactionType")) == QLatin1String("in");
@@ -288,4 +291,47 @@ std::vector<CustomerOpeningMovementRow> PartnerService::customerOpeningBalanceAn
     };
     std::stable_sort(out.begin(), out.end(), [&](const auto& a, const auto& b) { return sortKey(a) < sortKey(b); });
     return out;
+}
+
+// The purchase totals of all suppliers for a period: deferred purchases by
+// supplier, and purchases by payment type. Voided invoices are left out.
+namespace {
+std::vector<PurchaseTotalsRow> totalsRows(const std::vector<QVariantMap>& rows) {
+    std::vector<PurchaseTotalsRow> out;
+    out.reserve(rows.size());
+    for (const QVariantMap& r : rows) {
+        const QVariant label = r.value(QStringLiteral("label"));
+        out.push_back({label.isNull() ? QString() : label.toString(), r.value(QStringLiteral("invoicesCount")).toLongLong(),
+                       r.value(QStringLiteral("total")).toDouble()});
+    }
+    return out;
+}
+} // namespace
+
+std::vector<PurchaseTotalsRow> PartnerReports::deferredPurchasesTotalsBySupplierBetween(const QDate& from,
+                                                                                       const QDate& to) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    return totalsRows(Sql::rows(
+        db,
+        QStringLiteral("SELECT COALESCE(s.name, '?') AS label, COUNT(*) AS invoicesCount, COALESCE(SUM(pi.total), 0) AS "
+                       "total FROM purchaseInvoices pi LEFT JOIN suppliers s ON s.id = pi.supplierId AND "
+                       "s.organizationId = pi.organizationId AND s.branchId = pi.branchId WHERE pi.organizationId = ? "
+                       "AND pi.branchId = ? AND %1 AND pi.paymentType = "
+                       "'deferred' AND pi.invoiceDate >= ? AND pi.invoiceDate <= ? GROUP BY pi.supplierId, s.name "
+                       "ORDER BY total DESC, label")
+            .arg(CountedDocuments::purchase(QStringLiteral("pi"))),
+        {session.organizationId, session.branchId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)}));
+}
+
+std::vector<PurchaseTotalsRow> PartnerReports::purchaseTotalsByPaymentTypeBetween(const QDate& from, const QDate& to) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    return totalsRows(Sql::rows(
+        db,
+        QStringLiteral("SELECT paymentType AS label, COUNT(*) AS invoicesCount, COALESCE(SUM(total), 0) AS total FROM "
+                       "purchaseInvoices WHERE organizationId = ? AND branchId = ? AND %1 AND invoiceDate >= ? AND "
+                       "invoiceDate <= ? GROUP BY paymentType ORDER BY paymentType")
+            .arg(CountedDocuments::purchase()),
+        {session.organizationId, session.branchId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)}));
 }
