@@ -450,7 +450,7 @@ private Q_SLOTS:
     void exitQuestionNamesTheFolder() {
         QFETCH(bool, backup);
         QFETCH(QString, folder);
-        const QString text = HomeScreen::exitQuestionText(backup, folder, QStringLiteral("C"));
+        const QString text = HomeExitFlow::exitQuestionText(backup, folder, QStringLiteral("C"));
         if (!backup) {
             QCOMPARE(text, L::confirmExitNoAutoBackup());
             return;

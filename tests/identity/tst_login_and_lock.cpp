@@ -321,12 +321,12 @@ private Q_SLOTS:
         auto home = startHome();
         QVERIFY(home->idleWatcherRunning());
         _now = _now.addSecs(600);
-        home->_idleTick();
+        home->session().idleTick();
         QVERIFY(!home->idleLockShown());
         // Keys do not count as activity.
         QTest::keyClick(home.get(), Qt::Key_A);
         _now = _now.addMSecs(1);
-        home->_idleTick();
+        home->session().idleTick();
         QVERIFY(home->idleLockShown());
         QVERIFY(_service->context().idleLocked());
         IdleLockBarrier* lock = home->idleLockBarrier();
@@ -356,7 +356,7 @@ private Q_SLOTS:
         QVERIFY(_service->context().isGuestSession());
         QVERIFY(!home->idleWatcherRunning());
         _now = _now.addSecs(3600);
-        home->_idleTick();
+        home->session().idleTick();
         QVERIFY(!home->idleLockShown());
     }
 
@@ -366,7 +366,7 @@ private Q_SLOTS:
         auto home = startHome();
         QVERIFY(!home->idleWatcherRunning());
         _now = _now.addSecs(3600);
-        home->_idleTick();
+        home->session().idleTick();
         QVERIFY(!home->idleLockShown());
     }
 
@@ -377,7 +377,7 @@ private Q_SLOTS:
         _service->context().setSecurity(securityWith(1, true, PasswordCrypto::hash("shop-key")));
         auto home = startHome();
         _now = _now.addSecs(61);
-        home->_idleTick();
+        home->session().idleTick();
         IdleLockBarrier* lock = home->idleLockBarrier();
         QVERIFY(lock);
         QCOMPARE(lock->bodyText(), AppLocalizations::idleLockBodyProgramOrUser());
@@ -429,7 +429,7 @@ private Q_SLOTS:
         QVERIFY(file.contains("\"lastRememberedUsername\": \"sam\""));
         QVERIFY(file.contains("\"requireStaffLoginOnLaunch\": true"));
 
-        home->_returnToGuestSession();
+        home->session().returnToGuestSession();
         QVERIFY(_service->context().isGuestSession());
         QVERIFY(home->loginBarrierShown());
         QCOMPARE(home->appBarRole(), QStringLiteral("guest"));
@@ -552,7 +552,7 @@ private Q_SLOTS:
         _service->context().setSecurity(securityWith(1, true));
         auto home = startHome();
         _now = _now.addSecs(61);
-        home->_idleTick();
+        home->session().idleTick();
         IdleLockBarrier* lock = home->idleLockBarrier();
         QVERIFY(lock);
         QCOMPARE(lock->quitButton()->text(), QStringLiteral("إغلاق البرنامج"));

@@ -326,7 +326,7 @@ private Q_SLOTS:
         // What a settings screen saved is read again when it reports back.
         TestAppData::writeFile(env.appDataFolder() + "/store_settings.json",
                                R"({"uiPrefs": {"hardwareBarcodeScannerEnabled": true}})");
-        home._loadStoreSettings();
+        home.bootstrap().loadStoreSettings();
         QVERIFY(HardwareBarcodeScanner::instance().enabled());
     }
 
@@ -503,11 +503,11 @@ private Q_SLOTS:
         home.show();
         QVERIFY(booted.wait(10000));
 
-        home._promptCloseApplication();
+        home.exitFlow().promptCloseApplication();
         auto* confirm = home.findChild<ThankYouExitDialog*>();
         QVERIFY(confirm);
         // The question names the folder the backup goes to.
-        QVERIFY(confirm->body().endsWith(autoBackup ? HomeScreen::exitQuestionText(true, folder, "D")
+        QVERIFY(confirm->body().endsWith(autoBackup ? HomeExitFlow::exitQuestionText(true, folder, "D")
                                                     : AppLocalizations::confirmExitNoAutoBackup()));
         QCOMPARE(confirm->body().contains(BidiText::unbrokenPath(QDir::toNativeSeparators(folder))), autoBackup);
         confirm->closeButton()->click();
@@ -542,7 +542,7 @@ private Q_SLOTS:
         options.exitApplication = [&](QWidget*) { ++exits; };
         HomeScreen home(service, options);
         home.show();
-        home._promptCloseApplication();
+        home.exitFlow().promptCloseApplication();
         home.findChild<ThankYouExitDialog*>()->cancelButton()->click();
         QCOMPARE(exits, 0);
         QVERIFY(QDir(AppDataPaths::appBackupsDirectoryPath()).entryList(QDir::Files).isEmpty());

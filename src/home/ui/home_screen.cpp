@@ -1,8 +1,6 @@
 #include "home/ui/home_screen.h"
 
 #include "backup/ui/backup_centre_flows.h"
-#include "cloud/subscriber_session_manager.h"
-#include "cloud/ui/subscriber_account_screen.h"
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
@@ -12,8 +10,6 @@
 #include "l10n/app_localizations_home.h"
 #include "platform/startup_registration.h"
 #include "settings/held_store_settings.h"
-#include "shell/ui/idle_lock_barrier.h"
-#include "shell/ui/staff_login_gate_barrier.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/product_pick_sound.h"
@@ -23,10 +19,10 @@
 #include <QTimer>
 
 // The frame is built in home_screen_layout.cpp and home_screen_app_bar.cpp,
-// the start in home_screen_bootstrap.cpp, sign-in, session switching and the
-// idle lock in home_screen_session.cpp, the quit in home_screen_exit.cpp, the
-// tiles' modules in home_screen_module_openers.cpp and the quick search in
-// home_screen_search.cpp.
+// the tiles' modules opened in home_screen_module_openers.cpp (and the other
+// home_screen_*_openers.cpp) and the quick search in home_screen_search.cpp.
+// The start is HomeBootstrap's, sign-in, session switching and the idle lock
+// HomeSessionController's, the quit HomeExitFlow's.
 
 HomeScreen::HomeScreen(AccountingService& service, QWidget* parent) : HomeScreen(service, Options(), parent) {}
 
@@ -36,6 +32,9 @@ HomeScreen::HomeScreen(AccountingService& service, Options options, QWidget* par
     if (!_options.startupRegistration) {
         _options.startupRegistration = StartupRegistration::createDefault();
     }
+    _starter = std::make_unique<HomeBootstrap>(_service, *this);
+    _session = std::make_unique<HomeSessionController>(_service, *this);
+    _exitFlow = std::make_unique<HomeExitFlow>(*this);
     buildFrame();
     connect(&AppLocaleState::instance(), &AppLocaleState::languageChanged, this, &HomeScreen::retranslate);
     // Any saved change of the data the figures are made of asks for fresh figures.
@@ -50,46 +49,18 @@ HomeScreen::HomeScreen(AccountingService& service, Options options, QWidget* par
     });
     _clockTimer->start();
 
-    _idleWatcher = new QTimer(this);
-    _idleWatcher->setInterval(_options.timings.idleTickMs);
-    connect(_idleWatcher, &QTimer::timeout, this, &HomeScreen::_idleTick);
-
-    _watchdog = new QTimer(this);
-    _watchdog->setSingleShot(true);
-    connect(_watchdog, &QTimer::timeout, this, [this]() {
-        if (_bootstrapUiOpened) {
-            return;
-        }
-        _watchdogFired = true;
-        qWarning().noquote() << "HomeScreen bootstrap watchdog: opening UI without hard fail";
-        _openBootstrapUi();
-        _finishBootstrap();
-    });
     if (!_options.startWhenShown) {
         start();
     }
 }
 
 void HomeScreen::start() {
-    if (_startAsked) {
-        return;
-    }
-    _startAsked = true;
-    _watchdog->start(_options.timings.watchdogMs);
-    QTimer::singleShot(0, this, &HomeScreen::_bootstrap);
+    _starter->start();
 }
 
 HomeScreen::~HomeScreen() {
-    _diagnostics.waitForFinished();
-    _watchdog->stop();
     _clockTimer->stop();
-    _idleWatcher->stop();
 }
-
-StaffLoginGateBarrier* HomeScreen::loginBarrier() const { return _loginBarrier.data(); }
-IdleLockBarrier* HomeScreen::idleLockBarrier() const { return _idleLockBarrier.data(); }
-
-bool HomeScreen::idleWatcherRunning() const { return _idleWatcher->isActive(); }
 
 // ------------------------------------------------------------ dashboard --
 
@@ -127,26 +98,6 @@ void HomeScreen::_interactiveBackup() {
     if (self && done) {
         _adminMenu->backupFlows().refreshLastBackupAuditTime();
         _loadDashboard();
-    }
-}
-
-void HomeScreen::_openMyAccountPage() {
-    SubscriberSessionManager* manager = SubscriberSessionManager::instance();
-    if (!manager) {
-        // No cloud-account runtime in this process: the staff sign-in is the
-        // way in.
-        _openStaffLoginFormFullscreen();
-        return;
-    }
-    QPointer<HomeScreen> self(this);
-    SubscriberAccountScreen page(*manager, &_service, [self]() {
-        if (self) {
-            self->_returnToGuestSession(false);
-        }
-    }, this);
-    page.exec();
-    if (self) {
-        _refreshAppBarLoginDisplay();
     }
 }
 

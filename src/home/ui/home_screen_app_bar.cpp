@@ -46,23 +46,26 @@ void HomeScreen::buildAppBar() {
     il->setContentsMargins(0, 0, 0, 0);
     la->addWidget(_identityHolder, 1);
     _adminMenu = new HomeAdminMenu(_service, this);
-    _adminMenu->setStartupSync([this](bool enabled) { return _syncWindowsStartupRegistration(enabled); });
+    _adminMenu->setStartupSync(
+        [this](bool enabled) { return _exitFlow->syncWindowsStartupRegistration(enabled); });
     ShellFonts::apply(_adminMenu->button(), 1.0, true);
     _adminMenu->button()->setParent(_leadingArea);
     la->addWidget(_adminMenu->button());
     bar->addWidget(_leadingArea);
     connect(_adminMenu, &HomeAdminMenu::settingsChanged, this, [this]() {
-        _loadStoreSettings();
+        _starter->loadStoreSettings();
         _loadDashboard();
     });
-    connect(_adminMenu, &HomeAdminMenu::staffSignInRequested, this, [this]() { _openStaffLoginFormFullscreen(); });
+    connect(_adminMenu, &HomeAdminMenu::staffSignInRequested, this,
+            [this]() { _session->openStaffLoginFormFullscreen(); });
     connect(_adminMenu, &HomeAdminMenu::sessionReplaced, this, [this]() {
         _dashboard->resetForGuestSession();
-        _refreshAppBarLoginDisplay();
-        _syncStaffLoginGateFromPrefs();
+        _session->refreshAppBarLoginDisplay();
+        _session->syncStaffLoginGateFromPrefs();
         _loadDashboard();
     });
-    connect(_adminMenu, &HomeAdminMenu::myAccountRequested, this, &HomeScreen::_openMyAccountPage);
+    connect(_adminMenu, &HomeAdminMenu::myAccountRequested, _session.get(),
+            &HomeSessionController::openMyAccountPage);
 
     const auto barButton = [this](const QString& name) {
         auto* b = new QToolButton(_appBar);
@@ -107,7 +110,7 @@ void HomeScreen::buildAppBar() {
     connect(_auditButton, &QToolButton::clicked, this, [this]() { AuditLogScreen::open(_service, this); });
     bar->addWidget(_auditButton);
     _quitButton = barButton(QStringLiteral("homeQuit"));
-    connect(_quitButton, &QToolButton::clicked, this, &HomeScreen::_promptCloseApplication);
+    connect(_quitButton, &QToolButton::clicked, _exitFlow.get(), &HomeExitFlow::promptCloseApplication);
     bar->addWidget(_quitButton);
     _moreButton = barButton(QStringLiteral("homeMore"));
     _moreButton->setPopupMode(QToolButton::InstantPopup);
@@ -161,11 +164,12 @@ void HomeScreen::refreshLogo() {
 void HomeScreen::rebuildMoreMenu() {
     auto* menu = new QMenu(_moreButton);
     menu->setObjectName(QStringLiteral("homeMoreMenu"));
-    QAction* header = menu->addAction(_appBarName + QStringLiteral(" · ") + AppLocalizations::securityRole(_appBarRole));
+    QAction* header = menu->addAction(_session->appBarName() + QStringLiteral(" · ") +
+                                      AppLocalizations::securityRole(_session->appBarRole()));
     header->setEnabled(false);
     QAction* identity = menu->addAction(AppLocalizations::sessionIdentityTapTooltip());
     identity->setObjectName(QStringLiteral("more_identity"));
-    connect(identity, &QAction::triggered, this, &HomeScreen::_openSessionIdentitySheet);
+    connect(identity, &QAction::triggered, _session.get(), &HomeSessionController::openSessionIdentitySheet);
     menu->addSeparator();
     QAction* theme = menu->addAction(AppTheme::instance().isDarkMode() ? AppLocalizations::themeLightTooltip()
                                                                         : AppLocalizations::themeDarkTooltip());
@@ -176,7 +180,7 @@ void HomeScreen::rebuildMoreMenu() {
     connect(backup, &QAction::triggered, this, &HomeScreen::_interactiveBackup);
     QAction* quit = menu->addAction(AppLocalizations::quitApp());
     quit->setObjectName(QStringLiteral("more_close_app"));
-    connect(quit, &QAction::triggered, this, &HomeScreen::_promptCloseApplication);
+    connect(quit, &QAction::triggered, _exitFlow.get(), &HomeExitFlow::promptCloseApplication);
     QMenu* old = _moreButton->menu();
     _moreButton->setMenu(menu);
     delete old;
@@ -201,10 +205,12 @@ void HomeScreen::rebuildIdentityBar() {
         _identityBar->hide();
         _identityBar->deleteLater();
     }
-    _identityBar = new SessionIdentityBar(_appBarName, _appBarRole, width() < 900, _identityHolder);
+    _identityBar = new SessionIdentityBar(_session->appBarName(), _session->appBarRole(), width() < 900,
+                                          _identityHolder);
     _identityBar->setObjectName(QStringLiteral("homeIdentityBar"));
     _identityBar->setProperty("compact", width() < 900);
     _identityHolder->layout()->addWidget(_identityBar);
-    connect(_identityBar, &SessionIdentityBar::tapped, this, &HomeScreen::_openSessionIdentitySheet);
+    connect(_identityBar, &SessionIdentityBar::tapped, _session.get(),
+            &HomeSessionController::openSessionIdentitySheet);
     rebuildMoreMenu();
 }

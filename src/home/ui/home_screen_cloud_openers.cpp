@@ -38,7 +38,7 @@ void HomeScreen::installCloudOpeners() {
             if (SubscriberSessionManager* manager = SubscriberSessionManager::instance()) {
                 CloudAuthDialog::run(self, *manager, &self->_service);
             } else {
-                self->_openMyAccountPage();
+                self->_session->openMyAccountPage();
             }
         };
         actions.upload = [self](std::function<void(ZorvAccountReportsScreen::UploadResult)> done) {

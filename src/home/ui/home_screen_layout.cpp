@@ -8,6 +8,7 @@
 #include "domain/accounting_service.h"
 #include "home/ui/home_admin_menu.h"
 #include "home/ui/home_dashboard.h"
+#include "home/ui/home_session_controller.h"
 #include "identity/identity_service.h"
 #include "identity/ui/session_identity_bar.h"
 #include "l10n/app_localizations.h"
@@ -180,12 +181,7 @@ void HomeScreen::retranslate() {
                       : key == QLatin1String("purchase") ? AppLocalizations::navPurchases()
                                                          : AppLocalizations::backupTooltip());
     }
-    if (_appBarRole == QLatin1String("guest") && !_service.identity().cloudAccountSignedIn() &&
-        (_service.context().isGuestSession() || !_service.context().session())) {
-        if (_appBarName != QLatin1String("-")) {
-            _appBarName = AppLocalizations::sessionIdentityGuestLabel();
-        }
-    }
+    _session->relabelGuest();
     rebuildIdentityBar();
 }
 
@@ -199,12 +195,12 @@ void HomeScreen::resizeEvent(QResizeEvent* event) {
 // The idle lock and the login barrier cover the whole screen, the login
 // barrier on top.
 void HomeScreen::stackOverlays() {
-    if (_idleLockBarrier) {
-        _idleLockBarrier->setGeometry(rect());
-        _idleLockBarrier->raise();
+    if (IdleLockBarrier* lock = _session->idleLockBarrier()) {
+        lock->setGeometry(rect());
+        lock->raise();
     }
-    if (_loginBarrier) {
-        _loginBarrier->setGeometry(rect());
-        _loginBarrier->raise();
+    if (StaffLoginGateBarrier* login = _session->loginBarrier()) {
+        login->setGeometry(rect());
+        login->raise();
     }
 }

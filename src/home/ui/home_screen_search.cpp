@@ -15,7 +15,7 @@
 #include "storage/user_error_text.h"
 
 void HomeScreen::_showGlobalSearch() {
-    if (_loading || !_service.context().session()) {
+    if (_starter->loading() || !_service.context().session()) {
         return;
     }
     HomeQuickSearch search(_service);

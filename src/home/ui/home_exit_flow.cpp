@@ -1,11 +1,12 @@
 // Leaving the program from the home screen: the thank-you question (which
 // names where the exit backup goes), the exit backup and its result, then
 // the end of the program.
-#include "home/ui/home_screen.h"
+#include "home/ui/home_exit_flow.h"
 
 #include "backup/exit_backup_writer.h"
 #include "foundation/local_timestamp.h"
 #include "home/ui/exit_backup_result_dialog.h"
+#include "home/ui/home_screen.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
 #include "platform/startup_registration.h"
@@ -16,16 +17,18 @@
 #include <QDir>
 #include <QFileInfo>
 
-void HomeScreen::_promptCloseApplication() {
-    QPointer<HomeScreen> self(this);
-    _handleAppExit([self](bool end) {
+HomeExitFlow::HomeExitFlow(HomeScreen& screen) : _screen(screen) {}
+
+void HomeExitFlow::promptCloseApplication() {
+    QPointer<HomeExitFlow> self(this);
+    handleAppExit([self](bool end) {
         if (self && end) {
-            self->_leaveApplication();
+            self->leaveApplication();
         }
     });
 }
 
-QString HomeScreen::exitQuestionText(bool backup, const QString& folderPath, const QString& driveLetter) {
+QString HomeExitFlow::exitQuestionText(bool backup, const QString& folderPath, const QString& driveLetter) {
     if (!backup) {
         return AppLocalizations::confirmExitNoAutoBackup();
     }
@@ -36,20 +39,22 @@ QString HomeScreen::exitQuestionText(bool backup, const QString& folderPath, con
 #endif
     // Elsewhere, or with a chosen folder, the question names the folder the
     // backup goes to.
-    const QString file = ExitBackupWriter::resolveBackupFilePath(folderPath, driveLetter, QStringLiteral("x"));
+    const QString file =
+        ExitBackupWriter::resolveBackupFilePath(folderPath, driveLetter, QStringLiteral("x"));
     const QString folder = QDir::toNativeSeparators(QFileInfo(file).absolutePath());
     return AppLocalizations::confirmExitWithBackupFolder(BidiText::unbrokenPath(folder));
 }
 
-void HomeScreen::_handleAppExit(std::function<void(bool)> answered) {
+void HomeExitFlow::handleAppExit(std::function<void(bool)> answered) {
     if (_exiting) {
         answered(false);
         return;
     }
-    const bool backup = _uiPrefs.autoBackupOnExit;
-    const QString message = exitQuestionText(backup, _uiPrefs.backupFolderPath, _uiPrefs.backupDriveLetter);
-    QPointer<HomeScreen> self(this);
-    ThankYouExitDialog::ask(this, message, _storeName, [self, backup, answered](bool close) {
+    const bool backup = _screen._uiPrefs.autoBackupOnExit;
+    const QString message =
+        exitQuestionText(backup, _screen._uiPrefs.backupFolderPath, _screen._uiPrefs.backupDriveLetter);
+    QPointer<HomeExitFlow> self(this);
+    ThankYouExitDialog::ask(&_screen, message, _screen._storeName, [self, backup, answered](bool close) {
         if (!self || !close) {
             answered(false);
             return;
@@ -60,7 +65,7 @@ void HomeScreen::_handleAppExit(std::function<void(bool)> answered) {
         }
         self->_exiting = true;
         const QString path = ExitBackupWriter::resolveBackupFilePath(
-            self->_uiPrefs.backupFolderPath, self->_uiPrefs.backupDriveLetter,
+            self->_screen._uiPrefs.backupFolderPath, self->_screen._uiPrefs.backupDriveLetter,
             ExitBackupWriter::stamp(LocalTimestamp::currentDateTime()));
         auto finished = [self, answered](bool ok, const QString& pathOrError) {
             if (!self) {
@@ -70,26 +75,26 @@ void HomeScreen::_handleAppExit(std::function<void(bool)> answered) {
             self->_exiting = false;
             self->showExitBackupResult(ok, pathOrError, [answered]() { answered(true); });
         };
-        if (!self->_options.exitBackupWriter) {
+        if (!self->_screen._options.exitBackupWriter) {
             finished(false, AppLocalizationsHome::homeExitBackupUnavailable());
             return;
         }
-        self->_options.exitBackupWriter->start(path, finished);
+        self->_screen._options.exitBackupWriter->start(path, finished);
     });
 }
 
-void HomeScreen::showExitBackupResult(bool ok, const QString& text, std::function<void()> closed) {
-    ExitBackupResultDialog::showResult(this, ok, text, std::move(closed));
+void HomeExitFlow::showExitBackupResult(bool ok, const QString& text, std::function<void()> closed) {
+    ExitBackupResultDialog::showResult(&_screen, ok, text, std::move(closed));
 }
 
-void HomeScreen::_leaveApplication() {
-    if (_options.exitApplication) {
-        _options.exitApplication(window());
+void HomeExitFlow::leaveApplication() {
+    if (_screen._options.exitApplication) {
+        _screen._options.exitApplication(_screen.window());
     } else {
-        AppShutdown::exitApplication(window());
+        AppShutdown::exitApplication(_screen.window());
     }
 }
 
-std::optional<QString> HomeScreen::_syncWindowsStartupRegistration(bool enabled) {
-    return _options.startupRegistration->syncStartWithSystem(enabled);
+std::optional<QString> HomeExitFlow::syncWindowsStartupRegistration(bool enabled) {
+    return _screen._options.startupRegistration->syncStartWithSystem(enabled);
 }

@@ -2,7 +2,7 @@
 // side, then the start-with-the-system entry and the working session, each
 // step with its time limit; then the interface opens, the figures load and
 // the chosen startup screen follows the sign-in.
-#include "home/ui/home_screen.h"
+#include "home/ui/home_bootstrap.h"
 
 #include "cloud/cloud_account_link.h"
 #include "core/database_startup_diagnostics.h"
@@ -12,6 +12,8 @@
 #include "home/home_startup_screen.h"
 #include "home/ui/home_admin_menu.h"
 #include "home/ui/home_dashboard.h"
+#include "home/ui/home_screen.h"
+#include "home/ui/home_session_controller.h"
 #include "identity/identity_service.h"
 #include "l10n/app_locale_state.h"
 #include "platform/startup_registration.h"
@@ -21,8 +23,8 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/hardware_barcode_scanner.h"
 
-#include <QDebug>
 #include "home/startup_step_times.h"
+#include <QDebug>
 #include <QFutureWatcher>
 #include <QStackedLayout>
 #include <QTimer>
@@ -43,14 +45,44 @@ QString bootstrapStepErrorText(std::exception_ptr error) {
 class BootstrapStepTimeout : public std::runtime_error {
 public:
     BootstrapStepTimeout(const QString& what, int ms)
-        : std::runtime_error((QStringLiteral("TimeoutException: ") + what + QStringLiteral(" did not complete within ") +
-                              QString::number(ms / 1000.0) + QStringLiteral(" s"))
+        : std::runtime_error((QStringLiteral("TimeoutException: ") + what +
+                              QStringLiteral(" did not complete within ") + QString::number(ms / 1000.0) +
+                              QStringLiteral(" s"))
                                  .toStdString()) {}
 };
 } // namespace
 
-void HomeScreen::runWithLimit(const AsyncStep& step, int limitMs, const QString& what,
-                              std::function<void(std::exception_ptr)> then) {
+HomeBootstrap::HomeBootstrap(AccountingService& service, HomeScreen& screen)
+    : _service(service), _screen(screen) {
+    _watchdog = new QTimer(this);
+    _watchdog->setSingleShot(true);
+    connect(_watchdog, &QTimer::timeout, this, [this]() {
+        if (_bootstrapUiOpened) {
+            return;
+        }
+        _watchdogFired = true;
+        qWarning().noquote() << "HomeScreen bootstrap watchdog: opening UI without hard fail";
+        openBootstrapUi();
+        finishBootstrap();
+    });
+}
+
+HomeBootstrap::~HomeBootstrap() {
+    _diagnostics.waitForFinished();
+    _watchdog->stop();
+}
+
+void HomeBootstrap::start() {
+    if (_startAsked) {
+        return;
+    }
+    _startAsked = true;
+    _watchdog->start(_screen._options.timings.watchdogMs);
+    QTimer::singleShot(0, this, &HomeBootstrap::bootstrap);
+}
+
+void HomeBootstrap::runWithLimit(const AsyncStep& step, int limitMs, const QString& what,
+                                 std::function<void(std::exception_ptr)> then) {
     auto finished = std::make_shared<bool>(false);
     auto timer = new QTimer(this);
     timer->setSingleShot(true);
@@ -63,7 +95,7 @@ void HomeScreen::runWithLimit(const AsyncStep& step, int limitMs, const QString&
         then(std::make_exception_ptr(BootstrapStepTimeout(what, limitMs)));
     });
     timer->start(limitMs);
-    QPointer<HomeScreen> self(this);
+    QPointer<HomeBootstrap> self(this);
     Done done = [self, finished, then, timer](std::exception_ptr error) {
         if (!self || *finished) {
             return; // a step that outlived its limit: only its wait has ended
@@ -80,17 +112,19 @@ void HomeScreen::runWithLimit(const AsyncStep& step, int limitMs, const QString&
     }
 }
 
-void HomeScreen::_bootstrap() {
+void HomeBootstrap::bootstrap() {
     _defaultsDone = false;
     _settingsDone = false;
     _sessionStepStarted = false;
     _defaultsError = QString();
 
-    const AsyncStep defaults = _options.bootstrapDefaults ? _options.bootstrapDefaults : AsyncStep([this](Done done) {
-        _service.identity().bootstrapDefaults();
-        done(nullptr);
-    });
-    runWithLimit(defaults, _options.timings.bootstrapDefaultsMs, QStringLiteral("bootstrapDefaults"),
+    const AsyncStep defaults = _screen._options.bootstrapDefaults
+                                   ? _screen._options.bootstrapDefaults
+                                   : AsyncStep([this](Done done) {
+                                         _service.identity().bootstrapDefaults();
+                                         done(nullptr);
+                                     });
+    runWithLimit(defaults, _screen._options.timings.bootstrapDefaultsMs, QStringLiteral("bootstrapDefaults"),
                  [this](std::exception_ptr error) {
                      if (error) {
                          const QString text = bootstrapStepErrorText(error);
@@ -102,23 +136,25 @@ void HomeScreen::_bootstrap() {
                      afterDefaultsAndSettings();
                  });
 
-    const AsyncStep settings = _options.loadStoreSettings ? _options.loadStoreSettings : AsyncStep([this](Done done) {
-        _loadStoreSettings();
-        done(nullptr);
-    });
-    runWithLimit(settings, _options.timings.loadStoreSettingsMs, QStringLiteral("loadStoreSettings"),
+    const AsyncStep settings = _screen._options.loadStoreSettings ? _screen._options.loadStoreSettings
+                                                                  : AsyncStep([this](Done done) {
+                                                                        loadStoreSettings();
+                                                                        done(nullptr);
+                                                                    });
+    runWithLimit(settings, _screen._options.timings.loadStoreSettingsMs, QStringLiteral("loadStoreSettings"),
                  [this](std::exception_ptr error) {
                      if (error) {
-                         qWarning().noquote() << "HomeScreen loadStoreSettings: " + bootstrapStepErrorText(error);
+                         qWarning().noquote()
+                             << "HomeScreen loadStoreSettings: " + bootstrapStepErrorText(error);
                      } else {
-                         AppLocaleState::instance().applySavedLanguageCode(_uiPrefs.languageCode);
+                         AppLocaleState::instance().applySavedLanguageCode(_screen._uiPrefs.languageCode);
                      }
                      _settingsDone = true;
                      afterDefaultsAndSettings();
                  });
 }
 
-void HomeScreen::afterDefaultsAndSettings() {
+void HomeBootstrap::afterDefaultsAndSettings() {
     if (!_defaultsDone || !_settingsDone || _sessionStepStarted) {
         return;
     }
@@ -126,12 +162,14 @@ void HomeScreen::afterDefaultsAndSettings() {
 
     syncStartupRegistrationInBackground();
 
-    const AsyncStep session = _options.ensureWorkingSession ? _options.ensureWorkingSession : AsyncStep([this](Done done) {
-        _service.context().ensureWorkingSession();
-        done(nullptr);
-    });
-    runWithLimit(session, _options.timings.ensureWorkingSessionMs, QStringLiteral("ensureWorkingSession"),
-                 [this](std::exception_ptr error) {
+    const AsyncStep session = _screen._options.ensureWorkingSession
+                                  ? _screen._options.ensureWorkingSession
+                                  : AsyncStep([this](Done done) {
+                                        _service.context().ensureWorkingSession();
+                                        done(nullptr);
+                                    });
+    runWithLimit(session, _screen._options.timings.ensureWorkingSessionMs,
+                 QStringLiteral("ensureWorkingSession"), [this](std::exception_ptr error) {
                      bool guestOk = _service.context().session().has_value();
                      if (error) {
                          const QString text = bootstrapStepErrorText(error);
@@ -145,9 +183,9 @@ void HomeScreen::afterDefaultsAndSettings() {
 
 // The start-with-the-system entry may start a process: it runs on a worker
 // and only its message is logged.
-void HomeScreen::syncStartupRegistrationInBackground() {
-    auto registration = _options.startupRegistration;
-    const bool enabled = _uiPrefs.startWithWindows;
+void HomeBootstrap::syncStartupRegistrationInBackground() {
+    auto registration = _screen._options.startupRegistration;
+    const bool enabled = _screen._uiPrefs.startWithWindows;
     auto* watcher = new QFutureWatcher<std::optional<QString>>(this);
     auto* limit = new QTimer(watcher);
     limit->setSingleShot(true);
@@ -167,7 +205,7 @@ void HomeScreen::syncStartupRegistrationInBackground() {
         }
         watcher->deleteLater();
     });
-    limit->start(_options.timings.startupRegistrationMs);
+    limit->start(_screen._options.timings.startupRegistrationMs);
     watcher->setFuture(QtConcurrent::run([registration, enabled]() -> std::optional<QString> {
         try {
             return registration->syncStartWithSystem(enabled);
@@ -178,88 +216,91 @@ void HomeScreen::syncStartupRegistrationInBackground() {
     }));
 }
 
-void HomeScreen::afterSession(bool guestOk) {
+void HomeBootstrap::afterSession(bool guestOk) {
     // The counts run on a pool thread; the screen waits for them when it goes.
     try {
-        _diagnostics = DatabaseStartupDiagnostics::logInBackground(_service.databaseService(), &_service.context());
+        _diagnostics =
+            DatabaseStartupDiagnostics::logInBackground(_service.databaseService(), &_service.context());
     } catch (const std::exception& e) {
         qWarning().noquote() << "logDatabaseStartupDiagnostics: " + QString::fromUtf8(e.what());
     }
-    _sessionUserName = _service.context().session() ? _service.context().session()->username : QStringLiteral("-");
+    _screen._session->setSessionUserName(_service.context().session() ? _service.context().session()->username
+                                                                      : QStringLiteral("-"));
     BootstrapDiagLog::write(BootstrapDiagLog::doneLine(guestOk, _defaultsError));
     StartupStepTimes::mark(QStringLiteral("home bootstrap done"));
-    _syncStaffLoginGateFromPrefs();
+    _screen._session->syncStaffLoginGateFromPrefs();
     // The figures are read once, below, after the session's scope is
     // reconciled: opening the window does not read them a second time.
-    _openBootstrapUi(false);
-    _startIdleWatcher();
+    openBootstrapUi(false);
+    _screen._session->startIdleWatcher();
     QTimer::singleShot(0, this, [this]() {
         try {
             _service.identity().reconcileSessionOperationalScope();
-            _loadDashboard();
+            _screen._loadDashboard();
         } catch (const std::exception&) {
             // A failing reconciliation or reload is left for the next one.
         }
     });
-    _finishBootstrap();
-    if (_adminMenu) {
-        _adminMenu->onHomeReady();
+    finishBootstrap();
+    if (_screen._adminMenu) {
+        _screen._adminMenu->onHomeReady();
     }
-    Q_EMIT bootstrapFinished();
+    Q_EMIT _screen.bootstrapFinished();
 }
 
-void HomeScreen::_openBootstrapUi(bool loadFigures) {
+void HomeBootstrap::openBootstrapUi(bool loadFigures) {
     if (_bootstrapUiOpened) {
         return;
     }
     _bootstrapUiOpened = true;
     _watchdog->stop();
-    const auto cloudName = HomeCloudAccountName::displayName(_service.identity().cloudAccountLink().session());
+    const auto cloudName =
+        HomeCloudAccountName::displayName(_service.identity().cloudAccountLink().session());
     _loading = false;
-    _stack->setCurrentWidget(_frame);
+    _screen._stack->setCurrentWidget(_screen._frame);
     if (cloudName) {
-        _appBarName = *cloudName;
-        _appBarRole = QStringLiteral("owner");
-        rebuildIdentityBar();
+        _screen._session->showCloudOwner(*cloudName);
     }
     // Layers decided while the loading view was up appear now.
-    showIdleLock(_idleLockShown);
-    showLoginBarrier(_loginBarrierShown);
+    _screen._session->showIdleLock(_screen._session->idleLockShown());
+    _screen._session->showLoginBarrier(_screen._session->loginBarrierShown());
     QTimer::singleShot(0, this, [this, loadFigures]() {
-        _refreshAppBarLoginDisplay();
+        _screen._session->refreshAppBarLoginDisplay();
         if (loadFigures) {
-            _loadDashboard();
+            _screen._loadDashboard();
         }
     });
 }
 
-void HomeScreen::_finishBootstrap() {
-    _refreshAppBarLoginDisplay();
-    QTimer::singleShot(0, this, &HomeScreen::_tryStartupScreenAfterLogin);
+void HomeBootstrap::finishBootstrap() {
+    _screen._session->refreshAppBarLoginDisplay();
+    QTimer::singleShot(0, this, &HomeBootstrap::tryStartupScreenAfterLogin);
 }
 
-void HomeScreen::_tryStartupScreenAfterLogin() {
-    if (!_sessionReady || _loginBarrierShown || _startupScreenDone) {
+void HomeBootstrap::tryStartupScreenAfterLogin() {
+    if (!_screen._session->sessionReady() || _screen._session->loginBarrierShown() || _startupScreenDone) {
         return;
     }
-    const QString screen = _uiPrefs.startupScreen;
+    const QString screen = _screen._uiPrefs.startupScreen;
     if (screen == QLatin1String("home")) {
         return;
     }
     _startupScreenDone = true;
     if (const auto module = HomeStartupScreen::moduleKey(screen)) {
         _openedStartupScreen = screen;
-        Q_EMIT startupScreenRequested(screen);
+        Q_EMIT _screen.startupScreenRequested(screen);
         // The chosen screen opens when its module exists; openModule says
         // so otherwise and reloads the figures once it has closed.
-        QTimer::singleShot(0, this, [this, module = *module]() { _dashboard->openModule({module, QString(), false}); });
+        QTimer::singleShot(0, this, [this, module = *module]() {
+            _screen._dashboard->openModule({module, QString(), false});
+        });
     }
 }
 
-void HomeScreen::_loadStoreSettings() {
+void HomeBootstrap::loadStoreSettings() {
     const ShellStoreSettings::Loaded loaded = ShellStoreSettings::load();
     if (const auto notice = StoreSettingsStore::takeRecoveryNotice()) {
-        _showError(*notice);
+        _screen._showError(*notice);
     }
     if (loaded.state == ShellStoreSettings::State::NotAnObject) {
         qWarning().noquote() << "store_settings.json parse failed: not a JSON object";
@@ -269,13 +310,13 @@ void HomeScreen::_loadStoreSettings() {
         return;
     }
     applyLoadedSettings(loaded.values);
-    _dashboard->reloadSettings();
-    refreshLogo();
+    _screen._dashboard->reloadSettings();
+    _screen.refreshLogo();
 }
 
-void HomeScreen::applyLoadedSettings(const ShellStoreSettings::Values& values) {
-    _storeName = values.storeName;
-    _uiPrefs = values.uiPrefs;
+void HomeBootstrap::applyLoadedSettings(const ShellStoreSettings::Values& values) {
+    _screen._storeName = values.storeName;
+    _screen._uiPrefs = values.uiPrefs;
     _service.context().setSecurity(values.security);
     // The store preference owns the scanner switch; screens that need scans
     // whatever the preference turn it on for themselves.
@@ -287,5 +328,5 @@ void HomeScreen::applyLoadedSettings(const ShellStoreSettings::Values& values) {
     // A language saved in the settings turns the whole interface at once:
     // every open screen follows AppLocaleState::languageChanged.
     AppLocaleState::instance().applySavedLanguageCode(values.uiPrefs.languageCode);
-    retranslate();
+    _screen.retranslate();
 }

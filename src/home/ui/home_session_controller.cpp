@@ -3,8 +3,13 @@
 // the identity sheet with its quick role sign-in, the full sign-in form, the
 // staff member's own account, signing out to the guest session; and the
 // idle lock with its watcher.
-#include "home/ui/home_screen.h"
+#include "home/ui/home_session_controller.h"
+
 #include "cloud/subscriber_session_manager.h"
+#include "cloud/ui/subscriber_account_screen.h"
+#include "home/ui/home_bootstrap.h"
+#include "home/ui/home_exit_flow.h"
+#include "home/ui/home_screen.h"
 
 #include "cloud/cloud_account_link.h"
 #include "core/domain_context.h"
@@ -28,11 +33,48 @@
 #include <QDialog>
 #include <QTimer>
 
+HomeSessionController::HomeSessionController(AccountingService& service, HomeScreen& screen)
+    : _service(service), _screen(screen) {
+    _idleWatcher = new QTimer(this);
+    _idleWatcher->setInterval(_screen._options.timings.idleTickMs);
+    connect(_idleWatcher, &QTimer::timeout, this, &HomeSessionController::idleTick);
+}
+
+HomeSessionController::~HomeSessionController() {
+    _idleWatcher->stop();
+}
+
+StaffLoginGateBarrier* HomeSessionController::loginBarrier() const {
+    return _loginBarrier.data();
+}
+IdleLockBarrier* HomeSessionController::idleLockBarrier() const {
+    return _idleLockBarrier.data();
+}
+
+bool HomeSessionController::idleWatcherRunning() const {
+    return _idleWatcher->isActive();
+}
+
+void HomeSessionController::showCloudOwner(const QString& name) {
+    _appBarName = name;
+    _appBarRole = QStringLiteral("owner");
+    _screen.rebuildIdentityBar();
+}
+
+void HomeSessionController::relabelGuest() {
+    if (_appBarRole == QLatin1String("guest") && !_service.identity().cloudAccountSignedIn() &&
+        (_service.context().isGuestSession() || !_service.context().session())) {
+        if (_appBarName != QLatin1String("-")) {
+            _appBarName = AppLocalizations::sessionIdentityGuestLabel();
+        }
+    }
+}
+
 // ------------------------------------------------------------- barriers --
 
-void HomeScreen::showLoginBarrier(bool show) {
+void HomeSessionController::showLoginBarrier(bool show) {
     _loginBarrierShown = show;
-    if (!show || _loading) {
+    if (!show || _screen._starter->loading()) {
         if (_loginBarrier) {
             _loginBarrier->hide();
             _loginBarrier->deleteLater();
@@ -42,18 +84,20 @@ void HomeScreen::showLoginBarrier(bool show) {
     }
     if (!_loginBarrier) {
         _loginBarrier = new StaffLoginGateBarrier(
-            _service, _uiPrefs.rememberLoginUsername, _uiPrefs.lastRememberedUsername,
-            [this](bool remember) { _onRememberLoginChanged(remember); },
-            [this](const QString& username, const AppUserSession& session) { _completeLoginAfterSuccess(username, session); },
-            this);
+            _service, _screen._uiPrefs.rememberLoginUsername, _screen._uiPrefs.lastRememberedUsername,
+            [this](bool remember) { onRememberLoginChanged(remember); },
+            [this](const QString& username, const AppUserSession& session) {
+                completeLoginAfterSuccess(username, session);
+            },
+            &_screen);
         _loginBarrier->show();
     }
-    stackOverlays();
+    _screen.stackOverlays();
 }
 
-void HomeScreen::showIdleLock(bool show) {
+void HomeSessionController::showIdleLock(bool show) {
     _idleLockShown = show;
-    if (!show || _loading) {
+    if (!show || _screen._starter->loading()) {
         if (_idleLockBarrier) {
             _idleLockBarrier->hide();
             _idleLockBarrier->deleteLater();
@@ -69,57 +113,59 @@ void HomeScreen::showIdleLock(bool show) {
                 _service.context().bumpActivity();
                 showIdleLock(false);
             },
-            [this]() { _promptCloseApplication(); }, this);
+            [this]() { _screen._exitFlow->promptCloseApplication(); }, &_screen);
         _idleLockBarrier->show();
     }
-    stackOverlays();
+    _screen.stackOverlays();
 }
 
 // --------------------------------------------------- sign-in and session --
 
-void HomeScreen::_syncStaffLoginGateFromPrefs() {
+void HomeSessionController::syncStaffLoginGateFromPrefs() {
     const bool guestOrNone = !_service.context().session() || _service.context().isGuestSession();
     showLoginBarrier(_service.context().security().requireStaffLoginOnLaunch() && guestOrNone);
 }
 
-void HomeScreen::_onRememberLoginChanged(bool remember) {
-    _uiPrefs.rememberLoginUsername = remember;
+void HomeSessionController::onRememberLoginChanged(bool remember) {
+    _screen._uiPrefs.rememberLoginUsername = remember;
     saveRememberedLogin();
 }
 
-void HomeScreen::saveRememberedLogin() {
+void HomeSessionController::saveRememberedLogin() {
     try {
-        ShellStoreSettings::saveRememberedLogin(_uiPrefs.rememberLoginUsername, _uiPrefs.lastRememberedUsername);
+        ShellStoreSettings::saveRememberedLogin(_screen._uiPrefs.rememberLoginUsername,
+                                                _screen._uiPrefs.lastRememberedUsername);
     } catch (const std::exception& e) {
-        _showError(UserErrorText::of(e));
+        _screen._showError(UserErrorText::of(e));
     }
 }
 
-void HomeScreen::_completeLoginAfterSuccess(const QString& username, const AppUserSession& session) {
+void HomeSessionController::completeLoginAfterSuccess(const QString& username,
+                                                      const AppUserSession& session) {
     _sessionReady = true;
-    if (_adminMenu) {
-        _adminMenu->onStaffSignedIn();
+    if (_screen._adminMenu) {
+        _screen._adminMenu->onStaffSignedIn();
     }
     _service.context().setIdleLocked(false);
     showIdleLock(false);
     showLoginBarrier(false);
-    if (_uiPrefs.rememberLoginUsername) {
-        _uiPrefs.lastRememberedUsername = username;
+    if (_screen._uiPrefs.rememberLoginUsername) {
+        _screen._uiPrefs.lastRememberedUsername = username;
         saveRememberedLogin();
     }
     _sessionUserName = session.username;
-    _refreshAppBarLoginDisplay();
-    _startIdleWatcher();
-    _loadDashboard();
+    refreshAppBarLoginDisplay();
+    startIdleWatcher();
+    _screen._loadDashboard();
     QTimer::singleShot(0, this, [this]() {
-        _tryStartupScreenAfterLogin();
-        if (_uiPrefs.secureProgramReminder) {
-            _showSuccess(AppLocalizations::securityReminderSnack());
+        _screen._starter->tryStartupScreenAfterLogin();
+        if (_screen._uiPrefs.secureProgramReminder) {
+            _screen._showSuccess(AppLocalizations::securityReminderSnack());
         }
     });
 }
 
-void HomeScreen::_refreshAppBarLoginDisplay() {
+void HomeSessionController::refreshAppBarLoginDisplay() {
     QString name;
     QString role;
     std::optional<QString> avatar;
@@ -156,10 +202,10 @@ void HomeScreen::_refreshAppBarLoginDisplay() {
     _appBarName = name;
     _appBarRole = role;
     _appBarAvatarPath = avatar;
-    rebuildIdentityBar();
+    _screen.rebuildIdentityBar();
 }
 
-void HomeScreen::_openSessionIdentitySheet() {
+void HomeSessionController::openSessionIdentitySheet() {
     const bool staffSignedIn = _service.context().session() && !_service.context().isGuestSession();
     SessionIdentitySheetInput input;
     input.avatarPath = _appBarAvatarPath.value_or(QString());
@@ -175,30 +221,30 @@ void HomeScreen::_openSessionIdentitySheet() {
             SwallowedFailure::log("the staff member's job title (shown without it)", e);
         }
     }
-    QPointer<HomeScreen> self(this);
-    const auto pick = showSessionIdentitySheet(this, input);
+    QPointer<HomeSessionController> self(this);
+    const auto pick = showSessionIdentitySheet(&_screen, input);
     if (!self || !pick) {
         return;
     }
     if (pick->role) {
-        _openRoleQuickLogin(*pick->role);
+        openRoleQuickLogin(*pick->role);
     } else if (pick->action) {
         switch (*pick->action) {
         case SessionIdentitySheetAction::switchAccount:
-            _openStaffLoginFormFullscreen();
+            openStaffLoginFormFullscreen();
             break;
         case SessionIdentitySheetAction::openMyAccount:
             if (staffSignedIn) {
-                _openStaffMyAccountDialog();
+                openStaffMyAccountDialog();
             } else {
-                _openMyAccountPage();
+                openMyAccountPage();
             }
             break;
         case SessionIdentitySheetAction::signOut: {
             const bool logoutCloud = !staffSignedIn && input.hasCloudAccount;
-            _confirmStaffLogout(this, [self, logoutCloud](bool confirmed) {
+            confirmStaffLogout(&_screen, [self, logoutCloud](bool confirmed) {
                 if (self && confirmed) {
-                    self->_returnToGuestSession(logoutCloud);
+                    self->returnToGuestSession(logoutCloud);
                 }
             });
             break;
@@ -206,113 +252,113 @@ void HomeScreen::_openSessionIdentitySheet() {
         }
     }
     if (self) {
-        _refreshAppBarLoginDisplay();
+        refreshAppBarLoginDisplay();
     }
 }
 
-void HomeScreen::_openRoleQuickLogin(const QString& role) {
-    QPointer<HomeScreen> self(this);
+void HomeSessionController::openRoleQuickLogin(const QString& role) {
+    QPointer<HomeSessionController> self(this);
     showRoleQuickLoginSheet(
-        _service, this, _appBarName,
+        _service, &_screen, _appBarName,
         [self](const QString& u, const AppUserSession& s) {
             if (self) {
-                self->_completeLoginAfterSuccess(u, s);
+                self->completeLoginAfterSuccess(u, s);
             }
         },
         [self]() {
             if (self) {
-                self->_openStaffLoginFormFullscreen();
+                self->openStaffLoginFormFullscreen();
             }
         },
         [self]() {
             if (!self) {
                 return;
             }
-            self->_confirmStaffLogout(self, [self](bool confirmed) {
+            self->confirmStaffLogout(&self->_screen, [self](bool confirmed) {
                 if (self && confirmed) {
-                    self->_returnToGuestSession();
+                    self->returnToGuestSession();
                 }
             });
         },
         role,
         [self](bool changed) {
             if (self && changed) {
-                self->_refreshAppBarLoginDisplay();
+                self->refreshAppBarLoginDisplay();
             }
         });
 }
 
-void HomeScreen::_openStaffLoginFormFullscreen() {
-    QPointer<HomeScreen> self(this);
+void HomeSessionController::openStaffLoginFormFullscreen() {
+    QPointer<HomeSessionController> self(this);
     showStaffLoginDialog(
-        _service, this, _uiPrefs.lastRememberedUsername,
+        _service, &_screen, _screen._uiPrefs.lastRememberedUsername,
         [self](const QString& u, const AppUserSession& s) {
             if (self) {
-                self->_completeLoginAfterSuccess(u, s);
+                self->completeLoginAfterSuccess(u, s);
             }
         },
         [self](bool remember) {
             if (self) {
-                self->_onRememberLoginChanged(remember);
+                self->onRememberLoginChanged(remember);
             }
         },
-        _uiPrefs.rememberLoginUsername,
+        _screen._uiPrefs.rememberLoginUsername,
         [self](bool) {
             if (self) {
-                self->update();
+                self->_screen.update();
             }
         });
 }
 
-void HomeScreen::_openStaffMyAccountDialog() {
+void HomeSessionController::openStaffMyAccountDialog() {
     if (!_service.context().session() || _service.context().isGuestSession()) {
-        _openStaffLoginFormFullscreen();
+        openStaffLoginFormFullscreen();
         return;
     }
-    QPointer<HomeScreen> self(this);
+    QPointer<HomeSessionController> self(this);
     showMyAccountDialog(
-        _service, this,
+        _service, &_screen,
         [self](QDialog* dialog) {
             if (!self) {
                 return;
             }
             QPointer<QDialog> guard(dialog);
-            self->_confirmStaffLogout(dialog, [self, guard](bool confirmed) {
+            self->confirmStaffLogout(dialog, [self, guard](bool confirmed) {
                 if (!confirmed || !self) {
                     return;
                 }
                 if (guard) {
                     guard->reject();
                 }
-                self->_returnToGuestSession();
+                self->returnToGuestSession();
             });
         },
         [self]() {
             if (self) {
-                self->_openStaffLoginFormFullscreen();
+                self->openStaffLoginFormFullscreen();
             }
         },
         [self]() {
             if (self) {
-                self->_refreshAppBarLoginDisplay();
+                self->refreshAppBarLoginDisplay();
             }
         });
 }
 
-void HomeScreen::_confirmStaffLogout(QWidget* context, std::function<void(bool)> answered) {
-    StaffLogoutConfirmDialog::ask(context ? context : this, std::move(answered));
+void HomeSessionController::confirmStaffLogout(QWidget* context, std::function<void(bool)> answered) {
+    StaffLogoutConfirmDialog::ask(context ? context : &_screen, std::move(answered));
 }
 
-void HomeScreen::_returnToGuestSession(bool logoutSubscriber) {
+void HomeSessionController::returnToGuestSession(bool logoutSubscriber) {
     _service.context().setIdleLocked(false);
-    _stopIdleWatcher();
+    stopIdleWatcher();
     if (logoutSubscriber) {
         if (SubscriberSessionManager* manager = SubscriberSessionManager::instance()) {
             manager->logout();
         }
     }
     _service.context().clearSession();
-    _dashboard->resetForGuestSession();
+    _screen._dashboard->resetForGuestSession();
     try {
         _service.identity().enterGuestMode();
     } catch (const std::exception& e) {
@@ -320,45 +366,71 @@ void HomeScreen::_returnToGuestSession(bool logoutSubscriber) {
     }
     _sessionReady = _service.context().session().has_value();
     showIdleLock(false);
-    _sessionUserName = _service.context().session() ? _service.context().session()->username : QStringLiteral("-");
+    _sessionUserName =
+        _service.context().session() ? _service.context().session()->username : QStringLiteral("-");
     _appBarName = AppLocalizations::sessionIdentityGuestLabel();
     _appBarRole = QStringLiteral("guest");
     _appBarAvatarPath.reset();
-    rebuildIdentityBar();
-    _syncStaffLoginGateFromPrefs();
-    _finalizeGuestSessionAfterLogout();
+    _screen.rebuildIdentityBar();
+    syncStaffLoginGateFromPrefs();
+    finalizeGuestSessionAfterLogout();
 }
 
-void HomeScreen::_finalizeGuestSessionAfterLogout() {
+void HomeSessionController::finalizeGuestSessionAfterLogout() {
     try {
         _service.identity().ensureLocalOwnerForSubscription();
     } catch (const std::exception& e) {
         // The guest session still works; the user hears why the owner account
         // of the subscription is missing.
         SwallowedFailure::log("the local owner of the subscription after sign-out", e);
-        _showNotice(UserErrorText::of(e));
+        _screen._showNotice(UserErrorText::of(e));
     }
-    _refreshAppBarLoginDisplay();
-    _loadDashboard();
-    _startIdleWatcher();
+    refreshAppBarLoginDisplay();
+    _screen._loadDashboard();
+    startIdleWatcher();
+}
+
+void HomeSessionController::openMyAccountPage() {
+    SubscriberSessionManager* manager = SubscriberSessionManager::instance();
+    if (!manager) {
+        // No cloud-account runtime in this process: the staff sign-in is the
+        // way in.
+        openStaffLoginFormFullscreen();
+        return;
+    }
+    QPointer<HomeSessionController> self(this);
+    SubscriberAccountScreen page(
+        *manager, &_service,
+        [self]() {
+            if (self) {
+                self->returnToGuestSession(false);
+            }
+        },
+        &_screen);
+    page.exec();
+    if (self) {
+        refreshAppBarLoginDisplay();
+    }
 }
 
 // ------------------------------------------------------------ idle lock --
 
-void HomeScreen::_startIdleWatcher() {
-    _stopIdleWatcher();
+void HomeSessionController::startIdleWatcher() {
+    stopIdleWatcher();
     if (!_service.context().session() || _service.context().isGuestSession()) {
         return;
     }
     if (_service.context().security().idleLockEnabled()) {
         _service.context().bumpActivity();
-        _idleWatcher->start(_options.timings.idleTickMs);
+        _idleWatcher->start(_screen._options.timings.idleTickMs);
     }
 }
 
-void HomeScreen::_stopIdleWatcher() { _idleWatcher->stop(); }
+void HomeSessionController::stopIdleWatcher() {
+    _idleWatcher->stop();
+}
 
-void HomeScreen::_idleTick() {
+void HomeSessionController::idleTick() {
     if (!_sessionReady || _idleLockShown) {
         return;
     }
