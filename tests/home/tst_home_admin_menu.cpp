@@ -5,6 +5,8 @@
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
 #include "identity/identity_service.h"
+#include "identity/ui/users_security_screen.h"
+#include "cloud/session_manager_cloud_account_link.h"
 #include "l10n/app_locale_state.h"
 #include "storage/database_service.h"
 #include "shell/update_check_controller.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
@@ -73,6 +76,49 @@ private Q_SLOTS:
         QCOMPARE(emailLine(), QString());
         QCOMPARE(items->actions().first()->text(), AppLocalizations::myAccountTitle());
         SubscriberSessionManager::setInstance(nullptr);
+    }
+
+    // The users entry first writes the signed-in cloud account's owner on
+    // this device, so the list the users screen loads holds it.
+    void usersScreenListsTheCloudOwner() {
+        CloudAccountTestEnv cloud;
+        cloud.addOwnerAccount();
+        cloud.signInOwner();
+        AccountingService service(DatabaseService::instance());
+        service.identity().bootstrapDefaults();
+        service.identity().enterGuestMode();
+        service.identity().setCloudAccountLink(std::make_shared<SessionManagerCloudAccountLink>(*cloud.manager));
+        const auto unlink = qScopeGuard([&service] { service.identity().setCloudAccountLink(nullptr); });
+        const auto s = *service.context().session();
+        service.context().setSession(AppUserSession{s.organizationId, s.branchId, "owner-user", "owner", "owner"});
+        const auto holdsTheAccount = [](const std::vector<QVariantMap>& users) {
+            return std::any_of(users.begin(), users.end(), [](const QVariantMap& u) {
+                return u.value(QStringLiteral("email")).toString() == QLatin1String("owner@shop.test") &&
+                       u.value(QStringLiteral("role")).toString() == QLatin1String("owner");
+            });
+        };
+        QVERIFY(!holdsTheAccount(service.identity().listUsers()));
+        QWidget host;
+        host.resize(1200, 800);
+        host.show();
+        HomeAdminMenu menu(service, &host);
+        bool listed = false;
+        bool shown = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* screen = modal ? modal->findChild<UsersSecurityScreen*>() : nullptr;
+            if (!screen || shown) {
+                return;
+            }
+            shown = true;
+            listed = holdsTheAccount(screen->loadedUsers());
+            modal->close();
+        });
+        poll.start(20);
+        menu.button()->menu()->findChild<QAction*>(QStringLiteral("admin_users"))->trigger();
+        QVERIFY(shown);
+        QVERIFY(listed);
     }
 
     // The two voiding entries open their pages, which load for the session;

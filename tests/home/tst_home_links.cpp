@@ -7,7 +7,9 @@
 #include "platform/xdg_autostart_entry.h"
 #include "home/ui/home_dashboard.h"
 #include "l10n/app_localizations.h"
+#include "cloud/subscriber_session_manager.h"
 #include "support/booted_home_screen.h"
+#include "support/cloud_account_test_env.h"
 #include "support/settled_modals.h"
 #include "ui_kit/snack_bar.h"
 
@@ -15,7 +17,9 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QDialog>
+#include <QMap>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -101,6 +105,64 @@ private slots:
         } else {
             dashboard->runShortcut(tile, chip);
         }
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(closer.closed, windows);
+    }
+
+    // Every entry of the admin menu, pressed as each role: the screen it
+    // names opens, or the refusal the role's rights give. "My account" opens
+    // the cloud account page.
+    void adminMenuEntries_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QStringList>("windows");
+        const auto row = [](const char* role, const QString& entry, const QStringList& windows) {
+            QTest::addRow("%s %s", role, qPrintable(entry)) << role << entry << windows;
+        };
+        // What each role may: managing users, the store settings, backups.
+        const QMap<QString, QMap<QString, QString>> byRole{
+            {"owner", {{"users", "usersSecurityDialog"}, {"settings", "storeSettingsScreen"},
+                       {"backup", "backupCentreDialog"}}},
+            {"cashier", {{"users", "noPermissionDialog"}, {"settings", "settingsRefusedDialog"},
+                         {"backup", "noPermissionDialog"}}},
+            // The guest chooses between staff sign-in and managing users.
+            {"guest", {{"users", "employeesHubSheet"}, {"settings", "storeSettingsScreen"},
+                       {"backup", "backupCentreDialog"}}},
+        };
+        // The same for everyone; the voiding pages check the rights as a
+        // line is voided.
+        const QMap<QString, QString> always{
+            {"login", "subscriberAccountScreen"}, {"printer", "printerToolsScreen"},
+            {"cancel_amounts", "cancelAmountsScreen"}, {"cancel_cash", "cancelCashVoucherScreen"},
+            {"agents", "agentsDialog"}, {"help", "helpFaqDialog"}, {"about", "homeAboutDialog"},
+            {"program_update", "programUpdateDialog"}, {"owner_feedback", "developerFeedbackDialog"},
+        };
+        for (const char* role : {"owner", "cashier", "guest"}) {
+            for (const QString& entry : HomeAdminMenu::entryKeys()) {
+                const QString window = always.value(entry, byRole.value(role).value(entry));
+                QVERIFY2(!window.isEmpty(), qPrintable(entry));
+                row(role, entry, {window});
+            }
+        }
+    }
+    void adminMenuEntries() {
+        QFETCH(QString, role);
+        QFETCH(QString, entry);
+        QFETCH(QStringList, windows);
+        CloudAccountTestEnv cloud;
+        SubscriberSessionManager::setInstance(cloud.manager.get());
+        const auto unset = qScopeGuard([] { SubscriberSessionManager::setInstance(nullptr); });
+        BootedHomeScreen booted;
+        QVERIFY(booted.show());
+        if (role != QLatin1String("guest")) {
+            signInAs(booted.service, role);
+        }
+        auto* menu = booted.home.findChild<HomeAdminMenu*>();
+        QVERIFY(menu);
+        QAction* action = menu->button()->menu()->findChild<QAction*>(QStringLiteral("admin_") + entry);
+        QVERIFY(action);
+        WindowCloser closer;
+        action->trigger();
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(closer.closed, windows);
     }

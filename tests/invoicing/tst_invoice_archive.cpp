@@ -5,6 +5,9 @@
 // number, lines replaced, stock corrected in its own warehouse), voiding
 // from the archive, and deleting from the edit list with its undo.
 #include "catalog/catalog_service.h"
+#include "core/domain_context.h"
+#include "core/permission_guard.h"
+#include "core/security_preferences.h"
 #include "inventory/inventory_service.h"
 #include "domain/accounting_service.h"
 #include "invoicing/invoice_archive_rules.h"
@@ -695,21 +698,55 @@ private Q_SLOTS:
                  1);
     }
 
-    // The menu of a saved invoice in the edit list, for each pair of rights.
+    // The menu of a saved invoice in the edit list, for each pair of the
+    // rights to modify invoices and to create returns (a cashier's rights
+    // set for each case): the entries it offers, in order, or no menu.
     void theEditListMenuFollowsTheRights_data() {
         QTest::addColumn<bool>("mayVoid");
         QTest::addColumn<bool>("mayReturn");
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("neither") << false << false << QStringList{};
-        QTest::newRow("returns only") << false << true << QStringList{"return"};
-        QTest::newRow("void only") << true << false << QStringList{"void", "delete"};
-        QTest::newRow("both") << true << true << QStringList{"return", "void", "delete"};
+        QTest::newRow("returns only") << false << true << QStringList{"مرتجع"};
+        QTest::newRow("void only") << true << false << QStringList{"إلغاء الفاتورة", "حذف نهائي"};
+        QTest::newRow("both") << true << true << QStringList{"مرتجع", "إلغاء الفاتورة", "حذف نهائي"};
     }
     void theEditListMenuFollowsTheRights() {
         QFETCH(bool, mayVoid);
         QFETCH(bool, mayReturn);
         QFETCH(QStringList, entries);
-        QCOMPARE(InvoiceArchiveOpeners::lifecycleItems(mayVoid, mayReturn), entries);
+        QCOMPARE(InvoiceArchiveOpeners::lifecycleItems(mayVoid, mayReturn).size(), entries.size());
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        sell(1, _mainStore);
+        _scope->signInAs(QStringLiteral("cashier"));
+        DomainContext& context = service().context();
+        const SecurityPreferences before = context.security();
+        SecurityPreferences::Changes rights;
+        rights.roleOverrides = SecurityPreferences::RoleOverrides{
+            {QStringLiteral("cashier"),
+             {{QStringLiteral("modifyInvoices"), mayVoid}, {QStringLiteral("createReturns"), mayReturn}}}};
+        context.setSecurity(before.copyWith(rights));
+        QCOMPARE(context.permissions().canModifyInvoices(), mayVoid);
+        QCOMPARE(context.permissions().canCreateReturns(), mayReturn);
+        auto screen = open();
+        QStringList offered;
+        bool hasMenu = false;
+        ModalScript script;
+        script.then(QStringLiteral("invoiceEditListDialog"), [&](QWidget* w) {
+            auto* more = w->findChild<QToolButton*>(QStringLiteral("invoiceEditListMenu"));
+            hasMenu = more != nullptr;
+            if (more) {
+                for (QAction* a : more->menu()->actions()) {
+                    offered << a->text();
+                }
+            }
+            static_cast<QDialog*>(w)->reject();
+        });
+        screen->runOverflowAction(QStringLiteral("edit"));
+        QTRY_VERIFY(script.finished());
+        context.setSecurity(before);
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        QCOMPARE(hasMenu, !entries.isEmpty());
+        QCOMPARE(offered, entries);
     }
 
     // ---- Deleting from the edit list, and its undo ----

@@ -6,6 +6,8 @@
 #include "l10n/app_locale_state.h"
 #include "l10n/app_text_table.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -109,6 +111,66 @@ private Q_SLOTS:
         QVERIFY(a.open(QIODevice::ReadOnly));
         QVERIFY(b.open(QIODevice::ReadOnly));
         QCOMPARE(a.readAll(), b.readAll());
+    }
+
+    // Every text row is shown by the program: its key is named in a source
+    // file under src/ (a map row by its map's name), or another row takes
+    // its texts. The rows in texts_not_yet_shown.txt wait for a decision
+    // (a screen to show them, or their removal); the test also fails when
+    // one of them comes into use or leaves the table, so the list shrinks.
+    void everyRowIsShown() {
+        QSet<QString> words;
+        QString sources;
+        const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+        QDirIterator it(QStringLiteral(RUZIDOV_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(f.readAll());
+            for (auto m = word.globalMatch(text); m.hasNext();) {
+                words.insert(m.next().captured());
+            }
+        }
+        const QList<Row> rows = readRows(QStringLiteral(RUZIDOV_SOURCE_DIR "/src/l10n/app_texts.tsv"));
+        QSet<QString> aliased;
+        for (const Row& r : rows) {
+            if (r.cols.size() > 3 && r.cols.at(3).startsWith(QLatin1Char('='))) {
+                aliased.insert(r.cols.at(3).mid(1));
+            }
+        }
+        QStringList unused;
+        QSet<QString> keys;
+        for (const Row& r : rows) {
+            const QString key = r.cols.at(0);
+            keys.insert(key);
+            const QString named = key.section(QLatin1Char('.'), 0, 0);
+            if (!words.contains(named) && !aliased.contains(key)) {
+                unused << key;
+            }
+        }
+        QFile listed(QStringLiteral(RUZIDOV_SOURCE_DIR "/tests/l10n/texts_not_yet_shown.txt"));
+        QVERIFY(listed.open(QIODevice::ReadOnly));
+        QSet<QString> waiting;
+        for (const QString& line : QString::fromUtf8(listed.readAll()).split(QLatin1Char('\n'))) {
+            if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1Char('#'))) {
+                waiting.insert(line.trimmed());
+            }
+        }
+        QStringList unlisted, nowShown;
+        for (const QString& key : unused) {
+            if (!waiting.contains(key)) {
+                unlisted << key;
+            }
+        }
+        for (const QString& key : waiting) {
+            if (!keys.contains(key) || !unused.contains(key)) {
+                nowShown << key;
+            }
+        }
+        QVERIFY2(unlisted.isEmpty(), qPrintable(QStringLiteral("rows nothing shows: ") + unlisted.join(u' ')));
+        QVERIFY2(nowShown.isEmpty(),
+                 qPrintable(QStringLiteral("listed as waiting, but shown or gone: ") + nowShown.join(u' ')));
     }
 
     void everyKeyHasBothTexts() {

@@ -1,27 +1,27 @@
-// A return against one saved invoice from its sheet, on a real database,
-// offscreen: the refusals before the dialog opens, the quantities chosen
-// and the return it writes, and what is left to return afterwards.
-#include "catalog/catalog_service.h"
+// A return against one saved invoice, on a real database, offscreen: the
+// refusals before the returns desk opens, the desk opened on the invoice
+// with its refund preset from the invoice's payment, the quantities capped
+// at what is left and the one return it writes; and the invoice sheet's
+// return action, which takes the same road.
 #include "core/core_messages.h"
 #include "domain/accounting_service.h"
+#include "foundation/local_timestamp.h"
 #include "invoicing/invoice_create_input.h"
 #include "invoicing/invoicing_service.h"
+#include "invoicing/ui/invoice_sheet_dialog.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "returns/returns_service.h"
-#include "returns/ui/return_from_invoice_dialog.h"
+#include "returns/ui/returns_desk_dialog.h"
+#include "returns/ui/returns_desk_opener.h"
 #include "support/catalog_test_scope.h"
-#include "support/test_rows.h"
-#include "ui_kit/app_theme.h"
 #include "ui_kit/snack_bar.h"
-#include "foundation/bundled_fonts.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QTableWidget>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 using L = AppLocalizations;
@@ -30,14 +30,15 @@ class TestReturnFromInvoice : public QObject {
     Q_OBJECT
 
     std::unique_ptr<CatalogTestScope> _scope;
+    std::unique_ptr<QWidget> _host;
     QString _tea, _sugar, _customer;
 
     AccountingService& service() { return _scope->service(); }
 
-    QString invoice(bool sale, std::optional<QString> partner) {
+    QString invoice(bool sale, std::optional<QString> partner, const QString& payment = QStringLiteral("cash")) {
         InvoiceCreateInput in;
         in.partnerId = std::move(partner);
-        in.invoiceDate = QDateTime::currentDateTime();
+        in.invoiceDate = LocalTimestamp::currentDateTime().addDays(-1);
         InvoiceLineInput tea;
         tea.productId = _tea;
         tea.quantity = 3;
@@ -47,153 +48,187 @@ class TestReturnFromInvoice : public QObject {
         sugar.quantity = 2;
         sugar.unitPrice = 4;
         in.lines = {tea, sugar};
-        in.paymentType = QStringLiteral("cash");
+        in.paymentType = payment;
+        if (payment == QLatin1String("deferred")) {
+            in.paidAmount = 0.0;
+        }
         return sale ? service().invoicing().createSale(in) : service().invoicing().createPurchase(in);
     }
 
-    std::unique_ptr<ReturnFromInvoiceDialog> dialogFor(const QString& id, bool sale, std::optional<QString> partner) {
-        return std::make_unique<ReturnFromInvoiceDialog>(service(), nullptr, id, sale,
-                                                         service().returns().returnableItemsForInvoice(id, sale),
-                                                         QStringLiteral("0001"), partner,
-                                                         EditorMoneyFormat(QStringLiteral("USD"), 2));
+    InvoiceListRow rowOf(const QString& id, bool sale) {
+        const std::optional<InvoiceListRow> row = service().invoicing().invoiceListRowById(id, sale);
+        [&] { QVERIFY(row.has_value()); }();
+        return row.value_or(InvoiceListRow{});
     }
 
-    int lineOf(const ReturnFromInvoiceDialog& d, const QString& product) {
-        for (size_t i = 0; i < d.lines().size(); ++i) {
-            if (d.lines()[i].productId == product) {
-                return int(i);
+    const ReturnableLine* lineOf(const ReturnsDeskDialog& d, const QString& product) {
+        for (const ReturnableLine& line : d.model().returnableLines()) {
+            if (line.productId == product) {
+                return &line;
             }
         }
-        return -1;
+        return nullptr;
+    }
+
+    // Opens the desk on the invoice through the one-invoice road and runs
+    // `script` on it once it is up; whether it opened.
+    bool throughTheDesk(const InvoiceListRow& row, bool sale, std::function<void(ReturnsDeskDialog&)> script) {
+        bool opened = false;
+        ReturnsDeskOpener::Options options;
+        options.prepare = [&opened, script](ReturnsDeskDialog& d) {
+            opened = true;
+            // Once the invoice's lines are in.
+            auto* poll = new QTimer(&d);
+            QObject::connect(poll, &QTimer::timeout, &d, [&d, poll, script] {
+                if (d.model().hasContext() && !d.model().isLoading()) {
+                    poll->stop();
+                    script(d);
+                    d.reject();
+                }
+            });
+            poll->start(20);
+        };
+        ReturnsDeskOpener::openForInvoice(service(), _host.get(), row, sale, options);
+        return opened;
     }
 
 private Q_SLOTS:
     void init() {
-        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
         _scope = std::make_unique<CatalogTestScope>();
         _tea = _scope->addProduct(QStringLiteral("Tea"), QStringLiteral("1111"), 20);
         _sugar = _scope->addProduct(QStringLiteral("Sugar"), {}, 20);
-        _customer = QStringLiteral("cust-1");
-        QSqlDatabase db = _scope->db();
-        TestRows::insert(db, QStringLiteral("customers"),
-                         {{"id", _customer}, {"organizationId", CatalogTestScope::kOrg},
-                          {"branchId", CatalogTestScope::kBranch}, {"name", "Huda"},
-                          {"createdAt", "2026-01-01T00:00:00.000"}});
+        _customer = _scope->addPartner("customers", QStringLiteral("Huda"));
+        _host = std::make_unique<QWidget>();
+        _host->resize(1600, 1000);
+        _host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(_host.get()));
     }
-    void cleanup() { _scope.reset(); }
+    void cleanup() {
+        _host.reset();
+        _scope.reset();
+    }
 
-    // Nothing opens for a user without the right, nor for an invoice with
-    // nothing left to return; each says so.
-    void refusalsBeforeTheDialog() {
+    // Nothing opens for a user without the right, for an invoice with
+    // nothing left to return or for an unknown invoice; each says so.
+    void refusalsBeforeTheDesk() {
         const QString id = invoice(true, std::nullopt);
-        QWidget host;
+        const InvoiceListRow row = rowOf(id, true);
+        const auto nothing = [](ReturnsDeskDialog&) {};
         _scope->signInAs(QStringLiteral("viewer"));
-        QVERIFY(!ReturnFromInvoiceDialog::openForInvoice(service(), &host, id, true));
+        QVERIFY(!throughTheDesk(row, true, nothing));
         QCOMPARE(SnackBar::lastMessage(), CoreMessages::noRightCreateReturns());
         _scope->signInAs(QStringLiteral("owner"));
-        auto all = dialogFor(id, true, std::nullopt);
-        all->returnAll();
-        QVERIFY(all->saveReturn());
-        QVERIFY(!ReturnFromInvoiceDialog::openForInvoice(service(), &host, id, true));
+        QVERIFY(throughTheDesk(row, true, [](ReturnsDeskDialog& d) {
+            d.fillAllRemaining();
+            d.submit();
+        }));
+        QCOMPARE(_scope->count(QStringLiteral("SELECT COUNT(*) FROM salesReturns WHERE originalInvoiceId = ?"), {id}),
+                 qint64(1));
+        QVERIFY(!throughTheDesk(row, true, nothing));
         QCOMPARE(SnackBar::lastMessage(), QStringLiteral("لا توجد كميات قابلة للإرجاع على هذه الفاتورة."));
-        QVERIFY(!ReturnFromInvoiceDialog::openForInvoice(service(), &host, QStringLiteral("no-such"), true));
+        InvoiceListRow unknown = row;
+        unknown.id = QStringLiteral("no-such");
+        SnackBar::show(_host.get(), QStringLiteral("-"));
+        QVERIFY(!throughTheDesk(unknown, true, nothing));
+        QCOMPARE(SnackBar::lastMessage(), L::rtnNothingReturnable());
     }
 
-    // The chosen quantities become one return of the invoice; the stock
-    // comes back and what is left to return shrinks by them.
+    // The desk opens on the invoice alone, its refund preset from the
+    // invoice's payment (on account for a deferred one); the chosen
+    // quantity, kept within what is left, becomes one return of that
+    // invoice: the stock moves back and what is left shrinks by it.
     void aPartialReturnOfEachKind_data() {
         QTest::addColumn<bool>("sale");
         QTest::addColumn<bool>("withPartner");
-        QTest::newRow("walk-in sale") << true << false;
-        QTest::newRow("customer sale on account") << true << true;
-        QTest::newRow("purchase") << false << false;
+        QTest::addColumn<QString>("payment");
+        QTest::addColumn<QString>("refund");
+        QTest::newRow("walk-in sale") << true << false << "cash" << "cash";
+        QTest::newRow("customer sale on account") << true << true << "deferred" << "credit";
+        QTest::newRow("purchase") << false << false << "cash" << "cash";
     }
     void aPartialReturnOfEachKind() {
         QFETCH(bool, sale);
         QFETCH(bool, withPartner);
+        QFETCH(QString, payment);
+        QFETCH(QString, refund);
         const std::optional<QString> partner = withPartner ? std::optional<QString>(_customer) : std::nullopt;
-        const QString id = invoice(sale, partner);
+        const QString id = invoice(sale, partner, payment);
         const double teaBefore = _scope->stockQty(_tea);
-        auto dialog = dialogFor(id, sale, partner);
-        QCOMPARE(int(dialog->lines().size()), 2);
-        // Credit is offered only with a partner to credit.
-        QCOMPARE(dialog->findChild<QComboBox*>(QStringLiteral("returnRefund"))->count(), withPartner ? 2 : 1);
-        QVERIFY(!dialog->saveReturn());
-        QCOMPARE(dialog->lastMessage(), L::rtnNothingChosen());
-        const int tea = lineOf(*dialog, _tea);
-        dialog->setReturnQuantity(tea, 5); // kept within what is left
-        QCOMPARE(dialog->returnQuantity(tea), 3.0);
-        dialog->setReturnQuantity(tea, 1);
-        QCOMPARE(dialog->linesValue(), 10.0);
-        if (withPartner) {
-            dialog->setRefundKind(QStringLiteral("credit"));
-        }
-        dialog->setReason(QStringLiteral("damaged box"));
-        QVERIFY2(dialog->saveReturn(), qPrintable(dialog->lastMessage()));
+        QString openedOn, refundKind;
+        int lines = 0;
+        double capped = 0;
+        const bool opened = throughTheDesk(rowOf(id, sale), sale, [&](ReturnsDeskDialog& d) {
+            openedOn = d.model().invoiceId();
+            refundKind = d.model().refundKind();
+            lines = int(d.model().returnableLines().size());
+            const ReturnableLine* tea = lineOf(d, _tea);
+            if (!tea) {
+                return;
+            }
+            d.model().setQuantity(*tea, 5);
+            capped = d.model().cart().lines().front().quantity;
+            d.model().setQuantity(*tea, 1);
+            d.setReason(QStringLiteral("منتج تالف / عيب"));
+            d.submit();
+        });
+        QVERIFY(opened);
+        QCOMPARE(openedOn, id);
+        QCOMPARE(refundKind, refund);
+        QCOMPARE(lines, 2);
+        QCOMPARE(capped, 3.0);
         const QString table = sale ? QStringLiteral("salesReturns") : QStringLiteral("purchaseReturns");
         QCOMPARE(_scope->count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE originalInvoiceId = ?").arg(table), {id}),
                  qint64(1));
+        QCOMPARE(_scope->text(QStringLiteral("SELECT refundPaymentType FROM %1").arg(table)), refund);
         QCOMPARE(_scope->stockQty(_tea), teaBefore + (sale ? 1.0 : -1.0));
         const auto left = service().returns().returnableItemsForInvoice(id, sale);
+        QCOMPARE(int(left.size()), 2);
         for (const ReturnableLine& line : left) {
-            QCOMPARE(line.remainingQty, line.productId == _tea ? 2.0 : 2.0);
+            QCOMPARE(line.remainingQty, 2.0);
         }
     }
 
-    // Over a 1024×700 window and a 1600×1000 one, in both languages, every
-    // quantity field has the room it asks for and lies whole in the table.
-    void quantityFieldsShowWhole_data() {
-        QTest::addColumn<QSize>("window");
-        QTest::addColumn<bool>("english");
-        for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {
-            for (const bool english : {false, true}) {
-                QTest::addRow("%dx%d %s", size.width(), size.height(), english ? "en" : "ar") << size << english;
-            }
-        }
+    // The invoice sheet's return hides the sheet, opens the desk on that
+    // invoice and tells whether a return was saved.
+    void theSheetsReturnOpensTheDesk_data() {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("saved") << true;
+        QTest::newRow("closed unsaved") << false;
     }
-    void quantityFieldsShowWhole() {
-        QFETCH(QSize, window);
-        QFETCH(bool, english);
-        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
-                                                       : AppLocaleState::Language::Arabic);
-        // The program's fonts and theme, whose fields are taller than the
-        // plain style's.
-        QVERIFY(BundledFonts::ensureLoaded());
-        QFont font(BundledFonts::arabicFamily());
-        font.setFamilies({BundledFonts::arabicFamily(), BundledFonts::latinFamily()});
-        QApplication::setFont(font);
-        AppTheme::applyAndFollow(*qApp);
-        QWidget host;
-        host.resize(window);
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+    void theSheetsReturnOpensTheDesk() {
+        QFETCH(bool, save);
         const QString id = invoice(true, _customer);
-        ReturnFromInvoiceDialog dialog(service(), &host, id, true, service().returns().returnableItemsForInvoice(id, true),
-                                       QStringLiteral("0001"), _customer, EditorMoneyFormat(QStringLiteral("USD"), 2));
-        dialog.setLayoutDirection(english ? Qt::LeftToRight : Qt::RightToLeft);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QCoreApplication::processEvents();
-        QVERIFY(dialog.width() <= window.width() && dialog.height() <= window.height());
-        auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("returnLines"));
-        QVERIFY(table);
-        const QList<QDoubleSpinBox*> fields = table->findChildren<QDoubleSpinBox*>(QStringLiteral("returnQty"));
-        QCOMPARE(fields.size(), 2);
-        for (QDoubleSpinBox* field : fields) {
-            QVERIFY2(field->width() >= field->sizeHint().width(),
-                     qPrintable(QStringLiteral("%1 < %2").arg(field->width()).arg(field->sizeHint().width())));
-            QVERIFY2(field->height() >= field->minimumSizeHint().height(),
-                     qPrintable(QStringLiteral("%1 < %2").arg(field->height()).arg(field->minimumSizeHint().height())));
-            const QRect inView(field->mapTo(table->viewport(), QPoint(0, 0)), field->size());
-            QVERIFY(table->viewport()->rect().contains(inView));
-        }
-        const QString out = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
-        if (!out.isEmpty()) {
-            dialog.grab().save(out + QStringLiteral("/return_dialog_%1_%2x%3.png")
-                                         .arg(english ? QStringLiteral("en") : QStringLiteral("ar"))
-                                         .arg(window.width())
-                                         .arg(window.height()));
-        }
+        InvoiceSheetDialog::Options options;
+        options.noDocument = true;
+        QPointer<InvoiceSheetDialog> sheet = InvoiceSheetDialog::open(service(), _host.get(), id, true, options);
+        QVERIFY(sheet);
+        QVERIFY(sheet->returnActionShown());
+        QSignalSpy finished(sheet.data(), &InvoiceSheetDialog::returnFinished);
+        QString openedOn;
+        bool sheetHidden = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* desk = qobject_cast<ReturnsDeskDialog*>(QApplication::activeModalWidget());
+            if (!desk || !openedOn.isEmpty() || !desk->model().hasContext() || desk->model().isLoading()) {
+                return;
+            }
+            openedOn = desk->model().invoiceId();
+            sheetHidden = !sheet || !sheet->isVisible();
+            if (save) {
+                desk->fillAllRemaining();
+                desk->submit();
+            }
+            desk->reject();
+        });
+        poll.start(20);
+        sheet->startReturn();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(openedOn, id);
+        QVERIFY(sheetHidden);
+        QCOMPARE(finished.first().first().toBool(), save);
+        QCOMPARE(_scope->count(QStringLiteral("SELECT COUNT(*) FROM salesReturns WHERE originalInvoiceId = ?"), {id}),
+                 qint64(save ? 1 : 0));
     }
 };
 

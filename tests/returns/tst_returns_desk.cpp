@@ -32,6 +32,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QAction>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -215,6 +216,40 @@ private Q_SLOTS:
         typeText(d->partnerField(), QStringLiteral("اختر العميل"));
         QVERIFY(!d->partnerListOpen());
         QVERIFY(!d->overlayShown());
+    }
+
+    // A choice list with a search field refills on each keystroke; its
+    // clear button, there while text is typed, is named "مسح" and empties it.
+    void pickSearchRefillsAndClears() {
+        ReturnsDeskPickDialog::Setup setup;
+        setup.title = QStringLiteral("اختر الفاتورة الأصلية");
+        setup.searchHint = QStringLiteral("بحث");
+        setup.rowsFor = [](const QString& text) {
+            std::vector<ReturnsDeskPickDialog::Row> rows;
+            for (const QString& n : {QStringLiteral("0012"), QStringLiteral("0034")}) {
+                if (n.contains(text)) {
+                    rows.push_back({n, QStringLiteral("فاتورة ") + n, {}, {}});
+                }
+            }
+            return rows;
+        };
+        ReturnsDeskPickDialog pick(setup, _host.get());
+        pick.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pick));
+        QCOMPARE(int(pick.rows().size()), 2);
+        QTest::keyClicks(pick.searchField(), QStringLiteral("12"));
+        QCOMPARE(int(pick.rows().size()), 1);
+        QToolButton* clear = nullptr;
+        for (QToolButton* b : pick.searchField()->findChildren<QToolButton*>()) {
+            if (b->defaultAction() && b->defaultAction()->toolTip() == QStringLiteral("مسح")) {
+                clear = b;
+            }
+        }
+        QVERIFY(clear);
+        QTRY_VERIFY(clear->isVisible());
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QVERIFY(pick.searchField()->text().isEmpty());
+        QCOMPARE(int(pick.rows().size()), 2);
     }
 
     // The quantity stepper: a typed quantity counts on Enter and when the

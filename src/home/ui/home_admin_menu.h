@@ -14,9 +14,10 @@ class UpdateCheckController;
 class QWidget;
 
 // The home screen's admin menu ("System admin"): my account, employees,
-// settings, printer, backup, our agents, help, about, program update and
-// feedback to the developer, in that order, always all ten; each action
-// makes its own checks, and every one ends with a reload of the figures.
+// settings, printer, the two voiding pages, backup, our agents, help,
+// about, program update and feedback to the developer, in that order,
+// always all twelve; each action makes its own checks, and every one but
+// the voiding pages ends with a reload of the figures.
 class HomeAdminMenu : public QObject {
     Q_OBJECT
 public:
@@ -30,7 +31,7 @@ public:
     // the failure's text, or none.
     void setStartupSync(std::function<std::optional<QString>(bool)> sync) { _startupSync = std::move(sync); }
 
-    // The ten entry keys in menu order.
+    // The twelve entry keys in menu order.
     static QStringList entryKeys();
     // Runs the entry of a key (nothing for an unknown key).
     void handleAction(const QString& key);

@@ -17,7 +17,7 @@
 #include "printing/preferred_printer_printing.h"
 #include "printing/ui/pdf_pages_view.h"
 #include "printing/ui/qt_pdf_print_service.h"
-#include "returns/ui/return_from_invoice_dialog.h"
+#include "returns/ui/returns_desk_opener.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
@@ -444,7 +444,11 @@ void InvoiceSheetDialog::startReturn() {
     if (run) {
         saved = run(host.data(), row, sale);
     } else {
-        saved = ReturnFromInvoiceDialog::openForInvoice(service, host.data(), row.id, sale);
+        // The returns desk opened on this invoice, with its own checks and
+        // its question about repeated returns.
+        ReturnsDeskOpener::Options options;
+        options.onSaved = [&saved] { saved = true; };
+        ReturnsDeskOpener::openForInvoice(service, host.data(), row, sale, options);
     }
     if (!self) {
         return;

@@ -36,8 +36,8 @@ struct InvoiceSheetOptions {
     std::function<QByteArray(const QString& invoiceId, bool isSale, InvoicePaperFormat paper)> buildPdf;
     bool noDocument = false;
     // Starts the return of the invoice over `host` and answers once it
-    // is closed, whether a return was saved. The returns dialog when
-    // not given.
+    // is closed, whether a return was saved. The returns desk opened on
+    // the invoice when not given.
     std::function<bool(QWidget* host, const InvoiceListRow& row, bool isSale)> startReturn;
     // The printing and the share sheet; the system's when not given.
     std::shared_ptr<PdfPrintService> printer;

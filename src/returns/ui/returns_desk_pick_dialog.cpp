@@ -9,6 +9,7 @@
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,10 @@ ReturnsDeskPickDialog::ReturnsDeskPickDialog(Setup setup, QWidget* parent) : QDi
         _search->setObjectName(QStringLiteral("returnsPickSearch"));
         _search->setPlaceholderText(_setup.searchHint);
         _search->setClearButtonEnabled(true);
+        // Qt's own clear button, shown while there is text, named "مسح".
+        if (auto* clear = _search->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction"))) {
+            clear->setToolTip(L::rdClearSearch());
+        }
         _search->addAction(KitIcons::icon(QStringLiteral("search"), colors.textMuted, 18), QLineEdit::LeadingPosition);
         _search->setMinimumHeight(38);
         connect(_search, &QLineEdit::textChanged, this, &ReturnsDeskPickDialog::refill);
