@@ -18,6 +18,7 @@
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/worker_read.h"
+#include "platform/process_memory_policy.h"
 
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -47,6 +48,7 @@ ClassicReportsScreen::PdfOutput& ClassicReportsScreen::pdfOutput() {
 ClassicReportsScreen::ClassicReportsScreen(AccountingService& service, Inputs inputs, QWidget* parent)
     : QWidget(parent), _service(service), _inputs(std::move(inputs)) {
     setObjectName(QStringLiteral("classicReportsScreen"));
+    ProcessMemoryPolicy::giveBackWhenDestroyed(this);
     setLayoutDirection(Qt::RightToLeft);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

@@ -22,6 +22,7 @@
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/snack_bar.h"
+#include "platform/process_memory_policy.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,6 +65,7 @@ QMenu* titleMenu(QWidget* parent, const QStringList& titles, const std::function
 QueriesScreen::QueriesScreen(AccountingService& service, Inputs inputs, QWidget* parent)
     : QDialog(parent), _service(service), _inputs(std::move(inputs)) {
     setObjectName(QStringLiteral("queriesScreen"));
+    ProcessMemoryPolicy::giveBackWhenDestroyed(this);
     _from = QDate::currentDate();
     _to = _from;
     setLayoutDirection(AppLocaleState::instance().layoutDirection());

@@ -11,6 +11,7 @@
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/snack_bar.h"
+#include "platform/process_memory_policy.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -54,6 +55,7 @@ QueryReportResultScreen::QueryReportResultScreen(QueryReportSpec spec, Accountin
                                                  QWidget* parent)
     : QWidget(parent), _spec(std::move(spec)), _service(service), _options(std::move(options)) {
     setObjectName(QStringLiteral("queryReportResultScreen"));
+    ProcessMemoryPolicy::giveBackWhenDestroyed(this);
     setLayoutDirection(Qt::RightToLeft);
     const AppStyleColors& c = AppTheme::instance().colors();
     auto* root = new QVBoxLayout(this);

@@ -10,6 +10,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/progress_ring.h"
 #include "ui_kit/snack_bar.h"
+#include "platform/process_memory_policy.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -25,6 +26,7 @@ using Rules = StoreMovementSummaryRules;
 StoreMovementSummaryPage::StoreMovementSummaryPage(AccountingService& service, Config config, QWidget* parent)
     : QWidget(parent), _service(service), _config(std::move(config)) {
     setObjectName(QStringLiteral("storeMovementSummaryPage"));
+    ProcessMemoryPolicy::giveBackWhenDestroyed(this);
     // The dashboard's own texts are Arabic whatever the interface language.
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_StyledBackground, true);
