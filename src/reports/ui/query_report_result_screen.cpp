@@ -5,6 +5,7 @@
 #include "printing/report_export_helper.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
 #include "reports/query_report_formatters.h"
+#include "reports/ui/report_rows_table_source.h"
 #include "ui_kit/adaptive_data_table.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
@@ -140,21 +141,14 @@ QWidget* QueryReportResultScreen::buildBody() {
     for (const QueryReportColumn& column : _spec.columns) {
         columns.append({column.key, column.label});
     }
-    QList<AdaptiveTableRow> rows;
-    for (const ReportRow& r : _spec.rows) {
-        AdaptiveTableRow row;
-        for (const auto& [key, value] : r) {
-            row.insert(key, value);
-        }
-        rows.append(row);
-    }
     AdaptiveDataTable::Options options;
     options.formatter = [](const QVariant& value) { return isolatedDates(QueryReportResultScreen::formatCell(value)); };
     if (!columns.isEmpty()) {
         options.titleKey = columns.first().key;
     }
     options.ownScroll = true;
-    _table = new AdaptiveDataTable(columns, rows, options, body);
+    // The table reads the spec's own rows (the list is shared, not copied).
+    _table = new AdaptiveDataTable(columns, std::make_shared<ReportRowsTableSource>(_spec.rows), options, body);
     col->addWidget(_table, 1);
     return body;
 }
