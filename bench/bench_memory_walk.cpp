@@ -291,7 +291,7 @@ int main(int argc, char** argv) {
         hub = std::make_unique<QueriesScreen>(service, inputs);
         hub->resize(1400, 900);
         hub->show();
-        settle([&hub] { return loading(hub->bodyView()) || (hub->dashboardPage() && hub->dashboardPage()->isLoading()); });
+        settle([&hub] { return loading(hub->bodyView()); });
         walk.record(QStringLiteral("hub opened on the classic reports"));
         hub.reset();
         settle();

@@ -393,13 +393,8 @@ void QueriesScreen::showClassicReports() {
     inputs.hideHeader = true;
     inputs.onClose = [this] { closeInlineReport(); };
     inputs.onEmbeddedChrome = [this](const QueriesEmbeddedChrome& chrome) { applyEmbeddedChrome(chrome); };
-    auto* view = new ClassicReportsScreen(_service, inputs);
-    if (_bodyView) {
-        _body->removeWidget(_bodyView);
-        _bodyView->deleteLater();
-    }
-    _bodyView = view;
-    _body->addWidget(view);
-    _body->setCurrentWidget(view);
+    // Placed as every other view, so the dashboard it replaces is no longer
+    // named as the body's page once it is deleted.
+    placeBody(new ClassicReportsScreen(_service, inputs));
     _inline = true;
 }
