@@ -1,8 +1,19 @@
 #include "platform/process_memory_policy.h"
 
+#include <QCoreApplication>
+#include <QObject>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+
+namespace {
+std::atomic<bool> giveBackQueued{false};
+} // namespace
 
 void ProcessMemoryPolicy::apply() {
 #ifdef __GLIBC__
@@ -15,4 +26,30 @@ void ProcessMemoryPolicy::apply() {
     // still serves the smallest sizes quickly).
     mallopt(M_MXFAST, 0);
 #endif
+}
+
+void ProcessMemoryPolicy::giveBack() {
+#ifdef __GLIBC__
+    // Walks every arena (the workers' too) and returns each free page.
+    malloc_trim(0);
+#endif
+}
+
+void ProcessMemoryPolicy::giveBackSoon() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        giveBack();
+        return;
+    }
+    if (giveBackQueued.exchange(true)) {
+        return;
+    }
+    QTimer::singleShot(0, app, [] {
+        giveBackQueued = false;
+        giveBack();
+    });
+}
+
+void ProcessMemoryPolicy::giveBackWhenDestroyed(QObject* screen) {
+    QObject::connect(screen, &QObject::destroyed, [] { giveBackSoon(); });
 }

@@ -10,6 +10,7 @@
 #include "reports/product_profit_reader.h"
 #include "reports/report_period.h"
 #include "reports/store_movement_dashboard.h"
+#include "reports/store_movement_summary_reader.h"
 
 #include <QDate>
 #include <QList>
@@ -139,6 +140,16 @@ public:
     // The period's dashboard; kept 45 seconds per organization, branch,
     // period and tax percent. Callers get their own copy.
     StoreMovementDashboard storeMovementSummaryBetween(const QDate& from, const QDate& to, double taxPercent);
+    // The same in three steps, for a screen that reads it on a worker: the
+    // kept dashboard if still fresh; else what the reader needs (the right
+    // checked, the partners' kept figures read here), read on the worker's
+    // own connection (StoreMovementSummaryReader::readOn), then kept.
+    std::optional<StoreMovementDashboard> keptStoreMovementSummary(const QDate& from, const QDate& to,
+                                                                   double taxPercent);
+    StoreMovementSummaryReader::Request storeMovementSummaryRequest(const QDate& from, const QDate& to,
+                                                                    double taxPercent);
+    void keepStoreMovementSummary(const StoreMovementSummaryReader::Request& request,
+                                  const StoreMovementDashboard& dashboard);
     // At most 5 customers by their sales in the period.
     QList<ReportRow> topCustomersBySalesBetween(const QDate& from, const QDate& to);
     // The store-movement cache's key: organization|branch|first day's start|
@@ -152,20 +163,6 @@ public:
     static QString normalizedPaymentTypeSql(const QString& column);
 
 private:
-    struct PeriodBundle {
-        StoreMovementAmounts amounts;
-        StoreMovementCounts counts;
-    };
-    // The item lines of a period for the store-movement summary: their sum
-    // (every product), their gross profit (frozen products left out) and,
-    // when asked, the five unfrozen products with the most revenue.
-    struct PeriodItems {
-        double lines = 0.0;
-        double grossProfit = 0.0;
-        QList<StoreMovementRankRow> topProducts;
-    };
-    PeriodItems periodItems(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period,
-                            bool withTopProducts);
     struct StoredDashboard {
         QString key;
         StoreMovementDashboard dashboard;
@@ -175,10 +172,6 @@ private:
     QList<ReportRow> invoicesBetween(bool sales, const QDate& from, const QDate& to, const QString& paymentKind,
                                      std::optional<int> limit, int offset);
     QList<ReportRow> totalsByPaymentType(bool sales, const QDate& from, const QDate& to);
-    PeriodBundle periodBundle(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period,
-                              double taxPercent, double cashBalance, const StoreMovementAmounts& balances,
-                              const PeriodItems& items);
-    StoreMovementAmounts partnerBalances(QSqlDatabase& db, const QString& org, const QString& branch);
     QList<ReportRow> profitRows(QSqlDatabase& db, const QString& org, const QString& branch,
                                 const ReportPeriod& period, const std::optional<QString>& warehouseId,
                                 bool withFrozen = false);

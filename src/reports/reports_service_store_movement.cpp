@@ -1,252 +1,10 @@
 #include "reports/reports_service.h"
 
 #include "core/domain_context.h"
-#include "foundation/zorv_payment_types.h"
 #include "inventory/inventory_service.h"
-#include "l10n/app_localizations.h"
 #include "partners/partner_service.h"
-#include "posting/transactions/transaction_walk_in_partners.h"
 #include "reports/period_figures_reader.h"
-#include "reports/product_profit_reader.h"
 #include "reports/report_sql.h"
-#include "storage/counted_documents.h"
-#include "storage/schema/payment_kind_sql.h"
-
-#include <QVariantList>
-#include <algorithm>
-#include <cmath>
-
-namespace {
-const QStringList& amountKeys() {
-    static const QStringList keys{
-        "cashBalance",       "cashBalancePeriod",         "totalSales",               "netSales",
-        "cashSales",         "deferredSales",             "cardSales",                "checkSales",
-        "salesReturns",      "salesDiscounts",            "salesTax",                 "customerRemainingInvoices",
-        "customerRemainingOpening", "customerPayments",   "grossProfit",              "netProfitAfterExpenses",
-        "totalPurchases",    "cashPurchases",             "deferredPurchases",        "cardPurchases",
-        "checkPurchases",    "purchaseReturns",           "supplierRemainingInvoices", "supplierRemainingOpening",
-        "supplierPayments",  "totalExpenses"};
-    return keys;
-}
-
-const QStringList& countKeys() {
-    static const QStringList keys{"salesInvoices", "purchaseInvoices", "cashSales",        "deferredSales",
-                                  "cardSales",     "checkSales",       "salesReturns",     "cashPurchases",
-                                  "deferredPurchases", "cardPurchases", "checkPurchases",  "purchaseReturns",
-                                  "customerPayments",  "supplierPayments", "totalExpenses"};
-    return keys;
-}
-
-// The bucket of a stored payment type: cash, deferred, check, or card for
-// wallet and bank; none for a split.
-QString bucketOf(const QString& storedType) {
-    const QString n = ZorvPaymentTypes::normalize(storedType);
-    if (n == ZorvPaymentTypes::wallet || n == ZorvPaymentTypes::bank) {
-        return QStringLiteral("card");
-    }
-    if (n == ZorvPaymentTypes::cash || n == ZorvPaymentTypes::deferred || n == ZorvPaymentTypes::check) {
-        return n;
-    }
-    return {};
-}
-
-QString bucketKey(const QString& bucket, bool sales) {
-    return bucket + (sales ? QStringLiteral("Sales") : QStringLiteral("Purchases"));
-}
-} // namespace
-
-ReportsService::PeriodBundle ReportsService::periodBundle(QSqlDatabase& db, const QString& org,
-                                                          const QString& branch, const ReportPeriod& period,
-                                                          double taxPercent, double cashBalance,
-                                                          const StoreMovementAmounts& balances,
-                                                          const PeriodItems& items) {
-    PeriodBundle b;
-    for (const QString& k : amountKeys()) {
-        b.amounts.set(k, 0.0);
-    }
-    for (const QString& k : countKeys()) {
-        b.counts.set(k, 0);
-    }
-    const QVariantList binds{org, branch, period.start(), period.end()};
-    const auto addPay = [&](bool sales, const QString& storedType, double amount, qint64 count) {
-        const QString bucket = bucketOf(storedType);
-        if (!bucket.isEmpty()) {
-            b.amounts.add(bucketKey(bucket, sales), amount);
-            b.counts.add(bucketKey(bucket, sales), count);
-        }
-    };
-    for (const bool sales : {true, false}) {
-        const QString table = sales ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices");
-        const QString counted = sales ? PeriodFiguresReader::reportableSale(QStringLiteral("i"))
-                                      : PeriodFiguresReader::countedPurchase(QStringLiteral("i"));
-        const QList<ReportRow> groups = ReportSql::rows(
-            db,
-            QStringLiteral("SELECT i.paymentType AS paymentType, COALESCE(SUM(i.total), 0) AS total, "
-                           "COALESCE(SUM(COALESCE(i.discountAmount, 0)), 0) AS discount, COUNT(*) AS n FROM %1 i "
-                           "WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= "
-                           "? AND ")
-                    .arg(table) +
-                counted + QStringLiteral(" GROUP BY i.paymentType"),
-            binds);
-        for (const ReportRow& g : groups) {
-            const QString type = ReportSql::value(g, QStringLiteral("paymentType")).toString();
-            const double total = ReportSql::value(g, QStringLiteral("total")).toDouble();
-            const qint64 n = ReportSql::value(g, QStringLiteral("n")).toLongLong();
-            b.counts.add(sales ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices"), n);
-            b.amounts.add(sales ? QStringLiteral("totalSales") : QStringLiteral("totalPurchases"), total);
-            if (sales) {
-                b.amounts.add(QStringLiteral("salesDiscounts"),
-                              ReportSql::value(g, QStringLiteral("discount")).toDouble());
-            }
-            if (!ZorvPaymentTypes::isSplit(type)) {
-                addPay(sales, type, total, n);
-            }
-        }
-        // An invoice paid by splits adds only its split amounts to the
-        // buckets, and no bucket count. Splits left on an invoice that is no
-        // longer paid by splits are not counted twice. The kind an invoice is
-        // listed under is "split" exactly when its normalised type is, and
-        // that kind's index reads only the period's split invoices (the
-        // invoices first: SQLite cannot know how few of them are split).
-        const QList<ReportRow> splits = ReportSql::rows(
-            db,
-            QStringLiteral("SELECT sp.paymentType AS paymentType, COALESCE(SUM(sp.amount), 0) AS amount FROM "
-                           "%1 i CROSS JOIN invoice_payment_splits sp ON i.id = sp.invoiceId AND i.organizationId = "
-                           "sp.organizationId AND i.branchId = sp.branchId WHERE i.organizationId = ? AND i.branchId "
-                           "= ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND sp.invoiceKind = ? AND %2 = 'split' "
-                           "AND ")
-                    .arg(table, PaymentKindSql::of(QStringLiteral("i.paymentType"))) +
-                counted + QStringLiteral(" GROUP BY sp.paymentType"),
-            binds + QVariantList{sales ? QStringLiteral("sale") : QStringLiteral("purchase")});
-        for (const ReportRow& s : splits) {
-            addPay(sales, ReportSql::value(s, QStringLiteral("paymentType")).toString(),
-                   ReportSql::value(s, QStringLiteral("amount")).toDouble(), 0);
-        }
-    }
-    const auto sumAndCount = [&](const QString& from, const QString& sumOf, const QString& where,
-                                 const QVariantList& extra, const QString& amountKey, const QString& countKey) {
-        const QList<ReportRow> r =
-            ReportSql::rows(db, QStringLiteral("SELECT COALESCE(SUM(%1), 0) AS s, COUNT(*) AS n FROM %2 WHERE %3")
-                                    .arg(sumOf, from, where),
-                            binds + extra);
-        b.amounts.set(amountKey, r.isEmpty() ? 0.0 : ReportSql::value(r.first(), QStringLiteral("s")).toDouble());
-        b.counts.set(countKey,
-                     r.isEmpty() ? 0 : qRound64(ReportSql::value(r.first(), QStringLiteral("n")).toDouble()));
-    };
-    const QString returnsWhere =
-        QStringLiteral("organizationId = ? AND branchId = ? AND returnDate >= ? AND returnDate <= ? AND ") +
-        CountedDocuments::salesReturn();
-    sumAndCount(QStringLiteral("salesReturns"), QStringLiteral("total"), returnsWhere, {},
-                QStringLiteral("salesReturns"), QStringLiteral("salesReturns"));
-    sumAndCount(QStringLiteral("purchaseReturns"), QStringLiteral("total"), returnsWhere, {},
-                QStringLiteral("purchaseReturns"), QStringLiteral("purchaseReturns"));
-    sumAndCount(QStringLiteral("expenses"), QStringLiteral("amount"),
-                QStringLiteral("organizationId = ? AND branchId = ? AND expenseDate >= ? AND expenseDate <= ?"), {},
-                QStringLiteral("totalExpenses"), QStringLiteral("totalExpenses"));
-    const QString ledgerWhere = QStringLiteral(
-        "organizationId = ? AND branchId = ? AND entryDate >= ? AND entryDate <= ? AND partnerKind = ? AND entryType "
-        "= ?");
-    sumAndCount(QStringLiteral("partnerLedger"), QStringLiteral("ABS(amountSigned)"), ledgerWhere,
-                {QStringLiteral("customer"), QStringLiteral("customer_payment")}, QStringLiteral("customerPayments"),
-                QStringLiteral("customerPayments"));
-    sumAndCount(QStringLiteral("partnerLedger"), QStringLiteral("ABS(amountSigned)"), ledgerWhere,
-                {QStringLiteral("supplier"), QStringLiteral("supplier_payment")}, QStringLiteral("supplierPayments"),
-                QStringLiteral("supplierPayments"));
-    // The tax counts every item, the gross profit leaves frozen products out.
-    const double lines = items.lines;
-    const double gross = items.grossProfit;
-    if (taxPercent > 0) {
-        b.amounts.set(QStringLiteral("salesTax"), lines * taxPercent / 100.0);
-    }
-    // The partners' balances are today's, not the period's.
-    for (const auto& [k, v] : balances.entries()) {
-        b.amounts.set(k, v);
-    }
-    b.amounts.set(QStringLiteral("grossProfit"), gross);
-    b.amounts.set(QStringLiteral("cashBalance"), cashBalance);
-    b.amounts.set(QStringLiteral("cashBalancePeriod"), PeriodFiguresReader(db, org, branch).totalsBetween(period).cashNet);
-    b.amounts.set(QStringLiteral("netSales"), b.amounts.value(QStringLiteral("totalSales")) -
-                                                  b.amounts.value(QStringLiteral("salesReturns")) -
-                                                  b.amounts.value(QStringLiteral("salesDiscounts")));
-    b.amounts.set(QStringLiteral("netProfitAfterExpenses"),
-                  gross - b.amounts.value(QStringLiteral("totalExpenses")));
-    return b;
-}
-
-ReportsService::PeriodItems ReportsService::periodItems(QSqlDatabase& db, const QString& org, const QString& branch,
-                                                        const ReportPeriod& period, bool withTopProducts) {
-    // The period's sales per product from the kept product sales and the
-    // invoices of the days around them, then each product read once for
-    // today's cost price (not the cost at the time of sale), its name and
-    // whether it is frozen. Items whose product is gone count as unfrozen at
-    // cost 0, under "?"; a product whose lines all went again sold nothing.
-    PeriodItems out;
-    if (!period.from().isValid() || !period.to().isValid()) {
-        return out; // no stored stamp lies within days that are not there
-    }
-    ProductProfitReader::ProductSums sums = ProductProfitReader::productSums(db, org, branch, period, std::nullopt);
-    if (sums.sql.isEmpty()) {
-        return out;
-    }
-    sums.binds << org << branch;
-    const QString perProduct =
-        QStringLiteral("SELECT COALESCE(p.name, '?') AS name, g.q AS q, g.r AS r, g.r - g.q * COALESCE(p.costPrice, 0) "
-                       "AS gp, COALESCE(p.isFrozen, 0) AS frozen FROM (") +
-        sums.sql +
-        QStringLiteral(") g LEFT JOIN products p ON p.id = g.pid AND p.organizationId = ? AND p.branchId = ? WHERE g.n > 0");
-    QString sql = QStringLiteral("WITH j AS MATERIALIZED (") + perProduct +
-                  QStringLiteral(") SELECT 0 AS kind, NULL AS name, COALESCE(SUM(r), 0) AS r, COALESCE(SUM(CASE WHEN "
-                                 "frozen = 0 THEN gp ELSE 0 END), 0) AS gp, 0 AS q FROM j");
-    if (withTopProducts) {
-        sql += QStringLiteral(" UNION ALL SELECT * FROM (SELECT 1, name, r, gp, q FROM j WHERE frozen = 0 ORDER BY r "
-                              "DESC, name LIMIT 5)");
-    }
-    for (const ReportRow& row : ReportSql::rows(db, sql, sums.binds)) {
-        const double revenue = ReportSql::value(row, QStringLiteral("r")).toDouble();
-        if (ReportSql::value(row, QStringLiteral("kind")).toInt() == 0) {
-            out.lines = revenue;
-            out.grossProfit = ReportSql::value(row, QStringLiteral("gp")).toDouble();
-        } else {
-            out.topProducts.append({ReportSql::value(row, QStringLiteral("name")).toString(), revenue,
-                                    qRound64(ReportSql::value(row, QStringLiteral("q")).toDouble())});
-        }
-    }
-    return out;
-}
-
-StoreMovementAmounts ReportsService::partnerBalances(QSqlDatabase& db, const QString& org, const QString& branch) {
-    StoreMovementAmounts out;
-    const ReceivablesSplitTotals customers = _partners.balances().customersReceivablesDebtsSplitTotals();
-    out.set(QStringLiteral("customerRemainingInvoices"), customers.deferredInvoices);
-    out.set(QStringLiteral("customerRemainingOpening"), customers.openingCash);
-    // Each supplier but the walk-in one that is owed money: its balance t
-    // split between deferred invoices with items (d) and item-less opening
-    // invoices (o), payments and other entries shared in proportion; all
-    // three kept with the supplier's figures.
-    const QList<ReportRow> rows = ReportSql::rows(
-        db,
-        QStringLiteral("SELECT t.due AS t, t.deferredInvoices AS d, t.deferredOpening AS o FROM suppliers s JOIN "
-                       "partnerTotals t ON t.organizationId = s.organizationId AND t.branchId = s.branchId AND "
-                       "t.partnerKind = 'supplier' AND t.partnerId = s.id WHERE s.organizationId = ? AND s.branchId = "
-                       "? AND s.id <> ? AND TRIM(COALESCE(s.name, '')) <> ? AND t.due > 0.0001"),
-        {org, branch, TransactionWalkInPartners::walkInSupplierId(org), TransactionWalkInPartners::walkInSupplierName()});
-    double sInvoices = 0.0, sOpening = 0.0;
-    for (const ReportRow& r : rows) {
-        const double t = ReportSql::value(r, QStringLiteral("t")).toDouble();
-        const double d = ReportSql::value(r, QStringLiteral("d")).toDouble();
-        const double o = ReportSql::value(r, QStringLiteral("o")).toDouble();
-        if (std::abs(d + o) < 0.0001) {
-            sOpening += t;
-        } else {
-            const double rest = t - d - o;
-            sInvoices += d + rest * d / (d + o);
-            sOpening += o + rest * o / (d + o);
-        }
-    }
-    out.set(QStringLiteral("supplierRemainingInvoices"), sInvoices);
-    out.set(QStringLiteral("supplierRemainingOpening"), sOpening);
-    return out;
-}
 
 QList<ReportRow> ReportsService::topCustomersBySalesBetween(const QDate& from, const QDate& to) {
     QString org, branch;
@@ -263,81 +21,58 @@ QList<ReportRow> ReportsService::topCustomersBySalesBetween(const QDate& from, c
         {org, branch, period.start(), period.end()});
 }
 
-StoreMovementDashboard ReportsService::storeMovementSummaryBetween(const QDate& from, const QDate& to,
-                                                                   double taxPercent) {
+StoreMovementSummaryReader::Request ReportsService::storeMovementSummaryRequest(const QDate& from, const QDate& to,
+                                                                               double taxPercent) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
+    StoreMovementSummaryReader::Request request;
+    request.databasePath = db.databaseName();
+    request.organizationId = org;
+    request.branchId = branch;
+    request.from = from;
+    request.to = to;
+    request.taxPercent = taxPercent;
+    // What the partner and inventory services keep: read here, on the
+    // interface connection, from their kept figures.
+    const ReceivablesSplitTotals customers = _partners.balances().customersReceivablesDebtsSplitTotals();
+    request.customerRemainingInvoices = customers.deferredInvoices;
+    request.customerRemainingOpening = customers.openingCash;
+    request.supplierReminders = qint64(_partners.balances().supplierDeferredPaymentReminders(5).size());
+    request.customersAtRisk = qint64(_partners.balances().customerIdsWithCreditOrOverdueRisk().size());
+    request.defaultWarehouseId = _inventory.getDefaultWarehouseId();
+    return request;
+}
+
+std::optional<StoreMovementDashboard> ReportsService::keptStoreMovementSummary(const QDate& from, const QDate& to,
+                                                                              double taxPercent) {
+    QString org, branch;
+    requireReports(org, branch);
     const QString key = storeMovementCacheKey(org, branch, from, to, taxPercent);
     if (_storeMovement && _storeMovement->key == key && _cache->fresh(_storeMovement->storedTick)) {
         return _storeMovement->dashboard;
     }
-    const ReportPeriod period(from, to);
-    const ReportPeriod previous = period.previous();
-    // The balances that are not limited to a period are read once for both.
-    const StoreMovementAmounts balances = partnerBalances(db, org, branch);
-    PeriodFiguresReader figures(db, org, branch);
-    const double cash = figures.cashBalance();
-    // The current period's items give both its gross profit and its top
-    // products; the previous one's only their sums.
-    const PeriodItems items = periodItems(db, org, branch, period, true);
-    const PeriodItems itemsBefore = periodItems(db, org, branch, previous, false);
-    const PeriodBundle current = periodBundle(db, org, branch, period, taxPercent, cash, balances, items);
-    const PeriodBundle before = periodBundle(db, org, branch, previous, taxPercent, cash, balances, itemsBefore);
+    return std::nullopt;
+}
 
-    StoreMovementDashboard out;
-    out.amounts = current.amounts;
-    out.counts = current.counts;
-    for (const QString& k : StoreMovementDashboard::previousKeys()) {
-        out.previousAmounts.set(k, before.amounts.value(k));
+void ReportsService::keepStoreMovementSummary(const StoreMovementSummaryReader::Request& request,
+                                              const StoreMovementDashboard& dashboard) {
+    const AppUserSession session = _context.requireSession();
+    if (session.organizationId != request.organizationId || session.branchId != request.branchId) {
+        return; // read for a session that has ended since
     }
-    QHash<QString, double> byDay;
-    for (const ReportRow& r : ReportSql::rows(
-             db,
-             QStringLiteral("SELECT substr(i.invoiceDate, 1, 10) AS day, COALESCE(SUM(i.total), 0) AS total FROM "
-                            "salesInvoices i WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND "
-                            "i.invoiceDate <= ? AND ") +
-                 PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
-                 QStringLiteral(" GROUP BY day ORDER BY day"),
-             {org, branch, period.start(), period.end()})) {
-        byDay.insert(ReportSql::value(r, QStringLiteral("day")).toString(),
-                     ReportSql::value(r, QStringLiteral("total")).toDouble());
+    _storeMovement = StoredDashboard{storeMovementCacheKey(request.organizationId, request.branchId, request.from,
+                                                           request.to, request.taxPercent),
+                                     dashboard, _cache->tick()};
+}
+
+StoreMovementDashboard ReportsService::storeMovementSummaryBetween(const QDate& from, const QDate& to,
+                                                                   double taxPercent) {
+    if (std::optional<StoreMovementDashboard> kept = keptStoreMovementSummary(from, to, taxPercent)) {
+        return *kept;
     }
-    for (const QDate& day : period.days()) {
-        out.dailySales.append({day.startOfDay(), byDay.value(day.toString(QStringLiteral("yyyy-MM-dd")))});
-    }
-    out.topProducts = items.topProducts;
-    for (const ReportRow& r : topCustomersBySalesBetween(from, to)) {
-        const QVariant name = ReportSql::value(r, QStringLiteral("customerName"));
-        out.topCustomers.append({name.isNull() ? QStringLiteral("—") : name.toString(),
-                                 ReportSql::value(r, QStringLiteral("totalSales")).toDouble(),
-                                 ReportSql::value(r, QStringLiteral("invoicesCount")).toLongLong()});
-    }
-    // The alerts, in this order.
-    const double sales = out.amount(QStringLiteral("totalSales"));
-    if (sales > 0.0001 && out.amount(QStringLiteral("salesReturns")) / sales >= 0.15) {
-        const double pct = out.amount(QStringLiteral("salesReturns")) / sales * 100.0;
-        out.alerts.append({AppLocalizations::reportsAlertHighReturns(QString::number(pct, 'f', 1)),
-                           StoreMovementAlertSeverity::warning, QStringLiteral("تقرير بالفواتير المرتجع - مبيعات")});
-    }
-    const auto low = figures.lowStock(_inventory.getDefaultWarehouseId(), 5, 5.0);
-    if (!low.empty()) {
-        out.alerts.append({AppLocalizations::reportsAlertLowStock(qint64(low.size())),
-                           StoreMovementAlertSeverity::danger, std::nullopt});
-    }
-    const auto reminders = _partners.balances().supplierDeferredPaymentReminders(5);
-    if (!reminders.empty()) {
-        out.alerts.append({AppLocalizations::reportsAlertSupplierDebts(qint64(reminders.size())),
-                           StoreMovementAlertSeverity::warning, QStringLiteral("تقرير بالمتبقي للموردين")});
-    }
-    const auto risky = _partners.balances().customerIdsWithCreditOrOverdueRisk();
-    if (!risky.isEmpty()) {
-        out.alerts.append({AppLocalizations::reportsAlertCustomerRisk(qint64(risky.size())),
-                           StoreMovementAlertSeverity::info, std::nullopt});
-    }
-    if (out.amount(QStringLiteral("netProfitAfterExpenses")) < 0) {
-        out.alerts.append({AppLocalizations::reportsAlertNegativeNet(), StoreMovementAlertSeverity::danger,
-                           QStringLiteral("تقارير الأرباح")});
-    }
-    _storeMovement = StoredDashboard{key, out, _cache->tick()};
+    const StoreMovementSummaryReader::Request request = storeMovementSummaryRequest(from, to, taxPercent);
+    QSqlDatabase db = _context.database();
+    StoreMovementDashboard out = StoreMovementSummaryReader::readOn(db, request);
+    keepStoreMovementSummary(request, out);
     return out;
 }

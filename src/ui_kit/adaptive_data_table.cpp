@@ -22,6 +22,16 @@ AdaptiveDataTable::AdaptiveDataTable(QList<AdaptiveTableColumn> columns, QList<A
     relayout();
 }
 
+AdaptiveDataTable::AdaptiveDataTable(QList<AdaptiveTableColumn> columns, std::shared_ptr<const AdaptiveTableSource> source,
+                                     Options options, QWidget* parent)
+    : QWidget(parent), _columns(std::move(columns)), _options(std::move(options)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setLayoutDirection(Qt::RightToLeft);
+    _model = new AdaptiveTableModel(_columns, std::move(source), _options.formatter, this);
+    relayout();
+}
+
 AdaptiveDataTable::AdaptiveDataTable(QList<AdaptiveTableColumn> columns, QList<AdaptiveTableRow> rows, QWidget* parent)
     : AdaptiveDataTable(std::move(columns), std::move(rows), Options{}, parent) {}
 

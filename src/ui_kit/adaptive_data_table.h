@@ -33,6 +33,9 @@ public:
     AdaptiveDataTable(QList<AdaptiveTableColumn> columns, QList<AdaptiveTableRow> rows, Options options,
                       QWidget* parent = nullptr);
     AdaptiveDataTable(QList<AdaptiveTableColumn> columns, QList<AdaptiveTableRow> rows, QWidget* parent = nullptr);
+    // Rows read in place from what the screen holds, as they come into view.
+    AdaptiveDataTable(QList<AdaptiveTableColumn> columns, std::shared_ptr<const AdaptiveTableSource> source,
+                      Options options, QWidget* parent = nullptr);
     // Columns from the first row's keys in order, labelled with the keys;
     // the first key heads the cards.
     static AdaptiveDataTable* fromRowMaps(const QList<AdaptiveTableRow>& rows, QWidget* parent = nullptr);

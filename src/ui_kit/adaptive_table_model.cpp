@@ -2,19 +2,39 @@
 
 #include <QFont>
 
+namespace {
+// Rows given as table rows, held by the model.
+class HeldTableRows : public AdaptiveTableSource {
+public:
+    explicit HeldTableRows(QList<AdaptiveTableRow> rows) : _rows(std::move(rows)) {}
+    int rowCount() const override { return int(_rows.size()); }
+    QVariant value(int row, const QString& key) const override { return _rows.at(row).value(key); }
+
+private:
+    QList<AdaptiveTableRow> _rows;
+};
+} // namespace
+
 AdaptiveTableModel::AdaptiveTableModel(QList<AdaptiveTableColumn> columns, QList<AdaptiveTableRow> rows,
                                        Formatter formatter, QObject* parent)
-    : QAbstractTableModel(parent), _columns(std::move(columns)), _rows(std::move(rows)),
+    : AdaptiveTableModel(std::move(columns), std::make_shared<HeldTableRows>(std::move(rows)), std::move(formatter),
+                         parent) {}
+
+AdaptiveTableModel::AdaptiveTableModel(QList<AdaptiveTableColumn> columns,
+                                       std::shared_ptr<const AdaptiveTableSource> source, Formatter formatter,
+                                       QObject* parent)
+    : QAbstractTableModel(parent), _columns(std::move(columns)), _source(std::move(source)),
       _formatter(std::move(formatter)) {}
 
-int AdaptiveTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(_rows.size()); }
+int AdaptiveTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !_source ? 0 : _source->rowCount();
+}
 
 int AdaptiveTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(_columns.size());
 }
 
-QString AdaptiveTableModel::cellText(const AdaptiveTableRow& row, const QString& key, const Formatter& formatter) {
-    const QVariant value = row.value(key);
+QString AdaptiveTableModel::cellText(const QVariant& value, const Formatter& formatter) {
     if (formatter) {
         return formatter(value);
     }
@@ -25,7 +45,13 @@ QString AdaptiveTableModel::cellText(const AdaptiveTableRow& row, const QString&
     return text.isEmpty() ? QStringLiteral("-") : text;
 }
 
-QString AdaptiveTableModel::cellText(int row, const QString& key) const { return cellText(_rows.at(row), key, _formatter); }
+QString AdaptiveTableModel::cellText(const AdaptiveTableRow& row, const QString& key, const Formatter& formatter) {
+    return cellText(row.value(key), formatter);
+}
+
+QString AdaptiveTableModel::cellText(int row, const QString& key) const {
+    return cellText(_source->value(row, key), _formatter);
+}
 
 QVariant AdaptiveTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) {

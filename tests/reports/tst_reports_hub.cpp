@@ -8,6 +8,7 @@
 #include "foundation/ordered_json.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
+#include "reports/ui/classic_reports_screen.h"
 #include "reports/ui/queries_screen.h"
 #include "reports/ui/query_report_result_screen.h"
 #include "reports/ui/query_report_smart_dialog.h"
@@ -91,6 +92,28 @@ private slots:
         QVERIFY(qobject_cast<StoreMovementSummaryPage*>(hub.bodyView()));
         QTRY_VERIFY(!hub.dashboardPage()->isLoading());
         savePicture(&hub, QStringLiteral("hub_%1_%2x%3").arg(language).arg(size.width()).arg(size.height()));
+    }
+
+    // Opened on the classic reports, the hub's body is the classic page and
+    // names no dashboard (the one it replaced is deleted); back from it the
+    // body is a dashboard again.
+    void hubOpenedOnTheClassicReportsNamesNoDashboard() {
+        ReportTestShop shop;
+        QueriesScreen::Inputs inputs;
+        inputs.openClassicReportsOnStart = true;
+        QueriesScreen hub(shop.service(), inputs);
+        hub.resize(1600, 1000);
+        hub.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hub));
+        auto* classic = qobject_cast<ClassicReportsScreen*>(hub.bodyView());
+        QVERIFY(classic);
+        QCOMPARE(hub.dashboardPage(), nullptr);
+        QTRY_VERIFY(!classic->isLoading());
+        QCOMPARE(hub.dashboardPage(), nullptr);
+        hub.closeInlineReport();
+        QVERIFY(hub.dashboardPage());
+        QCOMPARE(hub.bodyView(), hub.dashboardPage());
+        QTRY_VERIFY(!hub.dashboardPage()->isLoading());
     }
 
     // The body is the period's dashboard; a new period reaches the same page,

@@ -20,6 +20,7 @@
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/progress_ring.h"
 #include "core/domain_context.h"
+#include "platform/process_memory_policy.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
@@ -66,6 +67,7 @@ ChequesScreen::ChequesScreen(AccountingService& service, bool embedded, QWidget*
     : QWidget(parent), _service(service) {
     const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("chequesScreen"));
+    ProcessMemoryPolicy::giveBackWhenDestroyed(this);
     setLayoutDirection(Qt::RightToLeft);
     _notice = [this](const QString& m) { FinanceNoticeDialog::show(this, m, FinanceNoticeDialog::Kind::Error); };
     _pdf = [](QWidget* parent, const FinanceTablePdf::Document& d) { FinanceTablePdf::preview(parent, d); };

@@ -8,6 +8,7 @@
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/dialog_title_band.h"
 #include "ui_kit/snack_bar.h"
+#include "platform/process_memory_policy.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@ using L = AppLocalizations;
 
 CapitalScreen::CapitalScreen(AccountingService& service, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("capitalScreen"));
+    ProcessMemoryPolicy::giveBackWhenDestroyed(this);
     setWindowTitle(L::capitalScreenTitle());
     setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
     auto* v = new QVBoxLayout(this);

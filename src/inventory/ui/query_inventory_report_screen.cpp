@@ -19,6 +19,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "platform/process_memory_policy.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -185,6 +186,7 @@ QueryInventoryReportScreen::QueryInventoryReportScreen(AccountingService& servic
                                                        Options options, QWidget* parent)
     : QWidget(parent), _service(service), _kind(kind), _title(std::move(title)),
       _descriptionText(std::move(description)), _live(std::move(live)), _options(std::move(options)) {
+    ProcessMemoryPolicy::giveBackWhenDestroyed(this);
     setObjectName(QStringLiteral("queryInventoryReportScreen"));
     setLayoutDirection(Qt::RightToLeft);
     _shown = _params();

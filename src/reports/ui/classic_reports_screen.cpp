@@ -11,6 +11,7 @@
 #include "reports/query_report_formatters.h"
 #include "reports/reports_service.h"
 #include "reports/ui/report_pdf_share.h"
+#include "reports/ui/report_rows_table_source.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/adaptive_data_table.h"
 #include "ui_kit/app_design.h"
@@ -18,6 +19,7 @@
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/worker_read.h"
+#include "platform/process_memory_policy.h"
 
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -47,6 +49,7 @@ ClassicReportsScreen::PdfOutput& ClassicReportsScreen::pdfOutput() {
 ClassicReportsScreen::ClassicReportsScreen(AccountingService& service, Inputs inputs, QWidget* parent)
     : QWidget(parent), _service(service), _inputs(std::move(inputs)) {
     setObjectName(QStringLiteral("classicReportsScreen"));
+    ProcessMemoryPolicy::giveBackWhenDestroyed(this);
     setLayoutDirection(Qt::RightToLeft);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -303,20 +306,11 @@ QWidget* ClassicReportsScreen::section(const QString& titleText, const QString& 
     for (const auto& [key, value] : rows.first()) {
         columns.append({key, key});
     }
-    QList<AdaptiveTableRow> tableRows;
-    tableRows.reserve(rows.size());
-    for (const ReportRow& r : rows) {
-        AdaptiveTableRow row;
-        for (const auto& [key, value] : r) {
-            row.insert(key, value);
-        }
-        tableRows.append(row);
-    }
     AdaptiveDataTable::Options options;
     options.formatter = &cellOrDash;
     options.titleKey = columns.first().key;
     options.ownScroll = true;
-    auto* table = new AdaptiveDataTable(columns, tableRows, options, card);
+    auto* table = new AdaptiveDataTable(columns, std::make_shared<ReportRowsTableSource>(rows), options, card);
     table->setObjectName(QStringLiteral("classicSectionTable"));
     table->setMinimumHeight(int(qMin<qsizetype>(rows.size(), 10) * AdaptiveDataTable::kRowHeight + 56));
     col->addWidget(table);

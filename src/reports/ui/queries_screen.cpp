@@ -22,6 +22,7 @@
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/snack_bar.h"
+#include "platform/process_memory_policy.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,6 +65,7 @@ QMenu* titleMenu(QWidget* parent, const QStringList& titles, const std::function
 QueriesScreen::QueriesScreen(AccountingService& service, Inputs inputs, QWidget* parent)
     : QDialog(parent), _service(service), _inputs(std::move(inputs)) {
     setObjectName(QStringLiteral("queriesScreen"));
+    ProcessMemoryPolicy::giveBackWhenDestroyed(this);
     _from = QDate::currentDate();
     _to = _from;
     setLayoutDirection(AppLocaleState::instance().layoutDirection());
@@ -391,13 +393,8 @@ void QueriesScreen::showClassicReports() {
     inputs.hideHeader = true;
     inputs.onClose = [this] { closeInlineReport(); };
     inputs.onEmbeddedChrome = [this](const QueriesEmbeddedChrome& chrome) { applyEmbeddedChrome(chrome); };
-    auto* view = new ClassicReportsScreen(_service, inputs);
-    if (_bodyView) {
-        _body->removeWidget(_bodyView);
-        _bodyView->deleteLater();
-    }
-    _bodyView = view;
-    _body->addWidget(view);
-    _body->setCurrentWidget(view);
+    // Placed as every other view, so the dashboard it replaces is no longer
+    // named as the body's page once it is deleted.
+    placeBody(new ClassicReportsScreen(_service, inputs));
     _inline = true;
 }

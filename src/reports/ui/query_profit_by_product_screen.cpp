@@ -15,6 +15,7 @@
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/snack_bar.h"
+#include "platform/process_memory_policy.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -92,6 +93,7 @@ QueryProfitByProductScreen::PdfOutput& QueryProfitByProductScreen::pdfOutput() {
 QueryProfitByProductScreen::QueryProfitByProductScreen(AccountingService& service, Inputs inputs, QWidget* parent)
     : QWidget(parent), _service(service), _inputs(std::move(inputs)) {
     setObjectName(QStringLiteral("queryProfitByProductScreen"));
+    ProcessMemoryPolicy::giveBackWhenDestroyed(this);
     // By profit, highest first, sorted once on figures read once.
     _figures.reserve(size_t(_inputs.rows.size()));
     const qsizetype quantityAt = columnOf(_inputs.rows, quantityKey());

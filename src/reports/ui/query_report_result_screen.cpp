@@ -5,12 +5,14 @@
 #include "printing/report_export_helper.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
 #include "reports/query_report_formatters.h"
+#include "reports/ui/report_rows_table_source.h"
 #include "ui_kit/adaptive_data_table.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/snack_bar.h"
+#include "platform/process_memory_policy.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -54,6 +56,7 @@ QueryReportResultScreen::QueryReportResultScreen(QueryReportSpec spec, Accountin
                                                  QWidget* parent)
     : QWidget(parent), _spec(std::move(spec)), _service(service), _options(std::move(options)) {
     setObjectName(QStringLiteral("queryReportResultScreen"));
+    ProcessMemoryPolicy::giveBackWhenDestroyed(this);
     setLayoutDirection(Qt::RightToLeft);
     const AppStyleColors& c = AppTheme::instance().colors();
     auto* root = new QVBoxLayout(this);
@@ -138,21 +141,14 @@ QWidget* QueryReportResultScreen::buildBody() {
     for (const QueryReportColumn& column : _spec.columns) {
         columns.append({column.key, column.label});
     }
-    QList<AdaptiveTableRow> rows;
-    for (const ReportRow& r : _spec.rows) {
-        AdaptiveTableRow row;
-        for (const auto& [key, value] : r) {
-            row.insert(key, value);
-        }
-        rows.append(row);
-    }
     AdaptiveDataTable::Options options;
     options.formatter = [](const QVariant& value) { return isolatedDates(QueryReportResultScreen::formatCell(value)); };
     if (!columns.isEmpty()) {
         options.titleKey = columns.first().key;
     }
     options.ownScroll = true;
-    _table = new AdaptiveDataTable(columns, rows, options, body);
+    // The table reads the spec's own rows (the list is shared, not copied).
+    _table = new AdaptiveDataTable(columns, std::make_shared<ReportRowsTableSource>(_spec.rows), options, body);
     col->addWidget(_table, 1);
     return body;
 }

@@ -16,6 +16,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/snack_bar.h"
+#include "platform/process_memory_policy.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -58,6 +59,7 @@ QuerySalesInvoicesScreen::PdfOutput& QuerySalesInvoicesScreen::pdfOutput() {
 QuerySalesInvoicesScreen::QuerySalesInvoicesScreen(AccountingService& service, Inputs inputs, QWidget* parent)
     : QWidget(parent), _service(service), _inputs(std::move(inputs)) {
     setObjectName(QStringLiteral("querySalesInvoicesScreen"));
+    ProcessMemoryPolicy::giveBackWhenDestroyed(this);
     setLayoutDirection(Qt::RightToLeft);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

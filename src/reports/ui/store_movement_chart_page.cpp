@@ -14,6 +14,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/progress_ring.h"
 #include "ui_kit/snack_bar.h"
+#include "platform/process_memory_policy.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -33,6 +34,7 @@ StoreMovementChartPage::StoreMovementChartPage(AccountingService& service, const
                                                TableReceiver onTableInline, QWidget* parent)
     : QWidget(parent), _service(service), _from(from), _to(to), _onTableInline(std::move(onTableInline)) {
     setObjectName(QStringLiteral("storeMovementChartPage"));
+    ProcessMemoryPolicy::giveBackWhenDestroyed(this);
     const AppStyleColors& c = AppTheme::instance().colors();
     const AppThemeData theme = AppTheme::instance().themeData();
     auto* col = new QVBoxLayout(this);

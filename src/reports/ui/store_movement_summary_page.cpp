@@ -1,5 +1,6 @@
 #include "reports/ui/store_movement_summary_page.h"
 
+#include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "l10n/app_localizations.h"
 #include "reports/reports_service.h"
@@ -10,6 +11,8 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/progress_ring.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/worker_read.h"
+#include "platform/process_memory_policy.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -25,6 +28,7 @@ using Rules = StoreMovementSummaryRules;
 StoreMovementSummaryPage::StoreMovementSummaryPage(AccountingService& service, Config config, QWidget* parent)
     : QWidget(parent), _service(service), _config(std::move(config)) {
     setObjectName(QStringLiteral("storeMovementSummaryPage"));
+    ProcessMemoryPolicy::giveBackWhenDestroyed(this);
     // The dashboard's own texts are Arabic whatever the interface language.
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_StyledBackground, true);
@@ -94,7 +98,7 @@ void StoreMovementSummaryPage::load() {
     ++_loadsStarted;
     const qint64 ticket = _loads.begin();
     showState();
-    // The spinner is painted before the query runs on this thread.
+    // The spinner shows at once; the figures come from a worker.
     QPointer<StoreMovementSummaryPage> self(this);
     QTimer::singleShot(0, this, [self, ticket] {
         if (self) {
@@ -107,29 +111,48 @@ void StoreMovementSummaryPage::runLoad(qint64 ticket) {
     if (!_loads.isLatest(ticket)) {
         return; // a newer load replaced this one before it ran
     }
-    const QDate from = this->from();
-    const QDate to = this->to();
-    const double tax = _config.taxPercent;
+    ReportsService& reports = _service.reports();
+    StoreMovementSummaryReader::Request request;
     try {
-        StoreMovementDashboard result = _service.reports().storeMovementSummaryBetween(from, to, tax);
-        if (!_loads.isLatest(ticket)) {
-            return; // superseded while it ran: its figures are of another period
+        if (std::optional<StoreMovementDashboard> kept = reports.keptStoreMovementSummary(from(), to(), _config.taxPercent)) {
+            finishLoad(ticket, std::move(*kept), std::nullopt);
+            return;
         }
-        _dashboard = std::move(result);
-        _loading = false;
-        rebuildContent();
+        // The right is checked and the partners' kept figures read here; the
+        // period's figures on a worker's own connection, the window free.
+        request = reports.storeMovementSummaryRequest(from(), to(), _config.taxPercent);
     } catch (const std::exception& e) {
-        if (!_loads.isLatest(ticket)) {
-            return;
-        }
-        _error = UserErrorText::of(e);
-        _loading = false;
-    } catch (...) {
-        if (!_loads.isLatest(ticket)) {
-            return;
-        }
-        _error = UserErrorText::ofCurrentException();
-        _loading = false;
+        finishLoad(ticket, std::nullopt, UserErrorText::of(e));
+        return;
+    }
+    QPointer<StoreMovementSummaryPage> self(this);
+    WorkerRead::start<StoreMovementDashboard>(
+        this, _service.context().database(),
+        [request](QSqlDatabase& on) { return StoreMovementSummaryReader::readOn(on, request); },
+        [self, ticket, request](StoreMovementDashboard& dashboard) {
+            if (self && self->_loads.isLatest(ticket)) {
+                self->_service.reports().keepStoreMovementSummary(request, dashboard);
+                self->finishLoad(ticket, std::move(dashboard), std::nullopt);
+            }
+        },
+        [self, ticket](const QString& failure) {
+            if (self) {
+                self->finishLoad(ticket, std::nullopt, failure);
+            }
+        });
+}
+
+void StoreMovementSummaryPage::finishLoad(qint64 ticket, std::optional<StoreMovementDashboard> dashboard,
+                                          std::optional<QString> failure) {
+    if (!_loads.isLatest(ticket)) {
+        return; // superseded while it ran: its figures are of another period
+    }
+    _loading = false;
+    if (dashboard) {
+        _dashboard = std::move(dashboard);
+        rebuildContent();
+    } else {
+        _error = failure.value_or(QString());
     }
     showState();
 }

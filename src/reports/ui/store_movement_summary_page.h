@@ -88,6 +88,7 @@ public:
 
 private:
     void runLoad(qint64 ticket);
+    void finishLoad(qint64 ticket, std::optional<StoreMovementDashboard> dashboard, std::optional<QString> failure);
     void showState();
     void rebuildContent();
     void openRelated(const QString& title, const std::optional<QString>& paymentType);
