@@ -5,6 +5,9 @@
 // as-you-type search, one call per typed prefix, with and without the
 // substring fall-back. Both run on the UI thread, so each call must stay
 // well inside one keystroke (~20 ms).
+// RUZIDOV_BENCH_DATA_DIR names a seeded folder (copied first, opened with
+// the program's own settings): the look-ups then run on its catalogue, with
+// its own barcodes and the words its names are made of.
 #include "platform/app_data_paths.h"
 #include "domain/accounting_service.h"
 #include "catalog/catalog_service.h"
@@ -12,12 +15,14 @@
 #include "storage/database_service.h"
 #include "storage/sql.h"
 #include "foundation/local_timestamp.h"
+#include "support/seeded_bench_database.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -34,6 +39,11 @@ const QStringList kBrands{QStringLiteral("المراعي"), QStringLiteral("نا
                           QStringLiteral("الوطنية"), "Heinz", "Kiri"};
 
 AccountingService* g_service = nullptr;
+// The barcodes looked up: of products, of their sale units, and the prefix
+// typed as a search.
+QStringList g_barcodes;
+QStringList g_unitBarcodes;
+QString g_barcodePrefix = QStringLiteral("628100001");
 
 QString barcodeOf(int i) { return QString::number(6281000000000LL + i); }
 QString unitBarcodeOf(int i) { return QStringLiteral("C") + QString::number(7000000000LL + i); }
@@ -83,7 +93,7 @@ void buildCatalogue(QSqlDatabase& db) {
 void BM_BarcodeOnProduct(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
-        const auto rows = g_service->catalog().findProductsByExactBarcode(barcodeOf((i++ * 7919) % kProducts));
+        const auto rows = g_service->catalog().findProductsByExactBarcode(g_barcodes.at(int((qint64(i++) * 7919) % g_barcodes.size())));
         benchmark::DoNotOptimize(rows.size());
     }
 }
@@ -92,7 +102,8 @@ BENCHMARK(BM_BarcodeOnProduct)->Unit(benchmark::kMillisecond);
 void BM_BarcodeOnSaleUnit(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
-        const auto rows = g_service->catalog().findProductsByExactBarcode(unitBarcodeOf(((i++ * 7919) % kProducts) / 3 * 3));
+        const auto rows = g_service->catalog().findProductsByExactBarcode(
+            g_unitBarcodes.at(int((qint64(i++) * 7919) % g_unitBarcodes.size())));
         if (rows.empty()) state.SkipWithError("sale-unit barcode not found");
         benchmark::DoNotOptimize(rows.size());
     }
@@ -133,7 +144,7 @@ BENCHMARK(BM_TypeArabicName)->Unit(benchmark::kMillisecond);
 void BM_TypeEnglishName(benchmark::State& state) { typeWord(state, QStringLiteral("Coffee Nestle"), 80); }
 BENCHMARK(BM_TypeEnglishName)->Unit(benchmark::kMillisecond);
 
-void BM_TypeBarcodePrefix(benchmark::State& state) { typeWord(state, QStringLiteral("628100001"), 80); }
+void BM_TypeBarcodePrefix(benchmark::State& state) { typeWord(state, g_barcodePrefix, 80); }
 BENCHMARK(BM_TypeBarcodePrefix)->Unit(benchmark::kMillisecond);
 
 // Text found only inside words: the full-text step finds nothing and the
@@ -148,22 +159,61 @@ BENCHMARK(BM_SubstringFallback)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    qputenv("LOCALAPPDATA", dir.path().toUtf8());
-    AppDataPaths::resetForTesting();
-    DatabaseService::instance().resetForTesting();
-    QSqlDatabase db = DatabaseService::instance().database();
-    buildCatalogue(db);
-    AccountingService service(DatabaseService::instance());
-    service.context().setSession(AppUserSession{kOrg, kBranch, QStringLiteral("bench-user"), QStringLiteral("owner"),
-                                      QStringLiteral("owner")});
-    g_service = &service;
+    std::unique_ptr<SeededBenchDatabase> seeded;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<AccountingService> own;
+    if (!qEnvironmentVariableIsEmpty("RUZIDOV_BENCH_DATA_DIR")) {
+        seeded = std::make_unique<SeededBenchDatabase>();
+        g_service = &seeded->service();
+        QSqlDatabase db = g_service->context().database();
+        const AppUserSession session = g_service->context().requireSession();
+        const QVariantList scope{session.organizationId, session.branchId};
+        for (const QVariantMap& r :
+             Sql::rows(db, QStringLiteral("SELECT barcode FROM products WHERE organizationId = ? AND branchId = ? AND "
+                                          "barcode IS NOT NULL AND TRIM(barcode) != '' ORDER BY rowid LIMIT 20000"),
+                       scope)) {
+            g_barcodes << r.value(QStringLiteral("barcode")).toString();
+        }
+        for (const QVariantMap& r :
+             Sql::rows(db, QStringLiteral("SELECT barcode FROM product_sale_units WHERE organizationId = ? AND branchId = ? "
+                                          "AND barcode IS NOT NULL AND TRIM(barcode) != '' ORDER BY rowid LIMIT 20000"),
+                       scope)) {
+            g_unitBarcodes << r.value(QStringLiteral("barcode")).toString();
+        }
+        if (!g_barcodes.isEmpty()) {
+            g_barcodePrefix = g_barcodes.at(g_barcodes.size() / 3).left(9);
+        }
+        std::fprintf(stderr, "catalogue: %s, %lld products\n", qPrintable(seeded->source()),
+                     static_cast<long long>(Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM products"))));
+    } else {
+        dir = std::make_unique<QTemporaryDir>();
+        qputenv("LOCALAPPDATA", dir->path().toUtf8());
+        AppDataPaths::resetForTesting();
+        DatabaseService::instance().resetForTesting();
+        QSqlDatabase db = DatabaseService::instance().database();
+        buildCatalogue(db);
+        own = std::make_unique<AccountingService>(DatabaseService::instance());
+        own->context().setSession(AppUserSession{kOrg, kBranch, QStringLiteral("bench-user"), QStringLiteral("owner"),
+                                                 QStringLiteral("owner")});
+        g_service = own.get();
+        for (int i = 0; i < kProducts; ++i) {
+            g_barcodes << barcodeOf(i);
+            if (i % 3 == 0) {
+                g_unitBarcodes << unitBarcodeOf(i);
+            }
+        }
+    }
+    if (g_barcodes.isEmpty() || g_unitBarcodes.isEmpty()) {
+        std::fprintf(stderr, "the catalogue needs products and sale units with barcodes\n");
+        return 1;
+    }
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_service = nullptr;
-    db = QSqlDatabase();
+    own.reset();
+    seeded.reset();
     DatabaseService::instance().closeDatabase();
     return 0;
 }

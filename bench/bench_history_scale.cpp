@@ -10,7 +10,8 @@
 // history_bare_ms is the grouped pass over the whole history that the
 // figures cost read fresh) and the statement of the
 // busiest customer over its whole history (opening balance, movements, the
-// invoices they point to and their lines). The query plans of the
+// invoices they point to and their lines), and one customer found by id.
+// The query plans of the
 // statements the program ran go to standard error first.
 #include "platform/process_memory_policy.h"
 #include "foundation/local_timestamp.h"
@@ -34,6 +35,7 @@
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 SeededBenchDatabase* g_db = nullptr;
@@ -126,6 +128,37 @@ void BM_BusiestCustomerStatement(benchmark::State& state) {
     report(state, program, bare);
 }
 BENCHMARK(BM_BusiestCustomerStatement)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// One customer found by id, as a sale to a named customer, a saved
+// invoice's share and the directory's edit action find it; beside it the
+// row read by its key. The same time with 1,000 customers as with 10,000.
+void BM_PartnerById(benchmark::State& state) {
+    CallTimes program, bare;
+    QSqlDatabase d = db();
+    BareStatement row(d, QStringLiteral("SELECT * FROM customers WHERE id = ? AND organizationId = ? AND branchId = ?"),
+                      -1);
+    std::vector<QString> ids;
+    for (const QVariantMap& r : Sql::rows(d, QStringLiteral("SELECT id FROM customers WHERE organizationId = ? AND "
+                                                             "branchId = ? ORDER BY rowid DESC LIMIT 500"),
+                                          {g_session.organizationId, g_session.branchId})) {
+        ids.push_back(r.value(QStringLiteral("id")).toString());
+    }
+    if (ids.empty()) {
+        state.SkipWithError("no customers");
+        return;
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const QString& id = ids[i++ % ids.size()];
+        const qint64 ns = timed([&] { benchmark::DoNotOptimize(app().partners().records().partnerById(PartnerKind::Customer, id)); });
+        program.add(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        bare.add(timed([&] { row.run({id, g_session.organizationId, g_session.branchId}); }));
+    }
+    report(state, program, bare);
+    state.counters["customers"] = double(Sql::count(d, QStringLiteral("SELECT COUNT(*) FROM customers")));
+}
+BENCHMARK(BM_PartnerById)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2000);
 
 void printPlans(const char* title, const std::function<void()>& call) {
     StatementProfile::printPlans(db(), title, call);

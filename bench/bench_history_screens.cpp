@@ -9,16 +9,19 @@
 // The operations: the first keystroke of a search after a product was
 // renamed and after one was added, the home's reload (what it keeps the
 // interface thread for, and until its figures and low-stock list are
-// shown), and the first page of the inventory browse.
+// shown), the home's figures of a month and a year with month over month,
+// and the first page of the inventory browse.
 #include "platform/process_memory_policy.h"
 #include "support/bench_call_report.h"
 #include "support/bare_statement.h"
+#include "support/bench_periods.h"
 #include "support/seeded_bench_database.h"
 #include "support/statement_profile.h"
 
 #include "catalog/catalog_service.h"
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
+#include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
 #include "reports/dashboard_figures_service.h"
 #include "home/ui/home_dashboard.h"
@@ -133,6 +136,70 @@ void BM_HomeReload(benchmark::State& state) {
     state.counters["shown_ratio"] = bare.medianMs() > 0 ? shown.medianMs() / bare.medianMs() : 0.0;
 }
 BENCHMARK(BM_HomeReload)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// The home's figures of a period (the last month of full trading, the 365
+// days that end with it) with the box's balance at its end, and the month
+// against the one before; the floor reads the same kept days bare (the
+// period's days, the days after its end for the balance), so the ratio and
+// the time stay the same from 20,000 invoices to 200,000;
+// period_rows_summed_ms is what summing the period's rows costs (what the
+// figures read before).
+void homePeriodFigures(benchmark::State& state, bool month) {
+    CallTimes program, bare, compare;
+    QSqlDatabase d = db();
+    const QDate last = BenchPeriods::lastFullMonthEnd(d, {g_session.organizationId, g_session.branchId});
+    const QDate to = last.isValid() ? last : QDate::currentDate();
+    const QDate from = month ? QDate(to.year(), to.month(), 1) : to.addDays(-364);
+    DashboardFiguresService figures(app().context(), app().reports(), app().inventory());
+    Bare days(QStringLiteral("SELECT SUM(salesCents), SUM(purchasesCents), SUM(expensesCents), SUM(cashInCents), "
+                             "SUM(cashOutCents) FROM branchDailyTotals WHERE organizationId = ? AND branchId = ? AND "
+                             "day >= ? AND day <= ?"));
+    Bare after(QStringLiteral("SELECT SUM(cashInCents) - SUM(cashOutCents) FROM branchDailyTotals WHERE organizationId = "
+                              "? AND branchId = ? AND day > ?"));
+    Bare kept(QStringLiteral("SELECT cashInCents - cashOutCents FROM branchTotals WHERE organizationId = ? AND branchId = ?"));
+    // What the figures read before the kept days: the period's rows summed.
+    Bare sales(QStringLiteral("SELECT SUM(total) FROM salesInvoices WHERE organizationId = ? AND branchId = ? AND "
+                              "invoiceDate >= ? AND invoiceDate <= ? AND COALESCE(invoiceStatus, 'posted') NOT IN "
+                              "('voided', 'quote')"));
+    Bare purchases(QStringLiteral("SELECT SUM(total) FROM purchaseInvoices WHERE organizationId = ? AND branchId = ? AND "
+                                  "invoiceDate >= ? AND invoiceDate <= ? AND COALESCE(invoiceStatus, 'posted') <> "
+                                  "'voided'"));
+    Bare expenses(QStringLiteral("SELECT SUM(amount) FROM expenses WHERE organizationId = ? AND branchId = ? AND "
+                                 "expenseDate >= ? AND expenseDate <= ?"));
+    Bare cash(QStringLiteral("SELECT SUM(amount) FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND "
+                             "transactionDate >= ? AND transactionDate <= ? AND transactionType = ?"));
+    CallTimes rows;
+    const QString a = from.toString(Qt::ISODate);
+    const QString b = to.toString(Qt::ISODate);
+    const QVariantList period{g_session.organizationId, g_session.branchId, LocalTimestamp::dayStart(from),
+                              LocalTimestamp::dayEnd(to)};
+    for (auto _ : state) {
+        const qint64 ns = timed([&] { benchmark::DoNotOptimize(figures.kpiTotalsBetween(from, to)); });
+        program.add(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        bare.add(timed([&] {
+            days.run({g_session.organizationId, g_session.branchId, a, b});
+            after.run({g_session.organizationId, g_session.branchId, b});
+            kept.run({g_session.organizationId, g_session.branchId});
+        }));
+        compare.add(timed([&] { benchmark::DoNotOptimize(figures.dashboardMonthOverMonth()); }));
+        rows.add(timed([&] {
+            sales.run(period);
+            purchases.run(period);
+            expenses.run(period);
+            cash.run(period + QVariantList{QStringLiteral("in")});
+            cash.run(period + QVariantList{QStringLiteral("out")});
+        }));
+    }
+    report(state, program, bare);
+    state.counters["period_rows_summed_ms"] = rows.medianMs();
+    state.counters["month_over_month_ms"] = compare.medianMs();
+    state.counters["invoices"] = double(Sql::count(d, QStringLiteral("SELECT COUNT(*) FROM salesInvoices")));
+}
+void BM_HomeMonthFigures(benchmark::State& state) { homePeriodFigures(state, true); }
+void BM_HomeYearFigures(benchmark::State& state) { homePeriodFigures(state, false); }
+BENCHMARK(BM_HomeMonthFigures)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_HomeYearFigures)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // The low-stock list alone on this connection, beside a bare read of as
 // many stock rows through the quantity index.

@@ -2,11 +2,14 @@
 // walk-in check, posting stages, stock writer, ledger, cash, splits hook,
 // outbox rows, audit) on a catalogue of 100,000 products, against the bare
 // statements such a sale needs at the least, run in the same process on the
-// same file: the header and 20 items in one transaction, then 20 stock rows,
-// 20 product totals, 20 movements, the ledger rows, the cash row and the
-// header update in a second one, and two outbox rows. Counters give the
+// same file, in the one commit the sale makes: the header and 20 items, 20
+// stock rows, 20 product totals, 20 movements, the ledger rows, the cash row
+// and the header update. Counters give the
 // median and the 99th percentile in milliseconds and their ratio. An edit of
 // such a sale is timed against the same bare work.
+// RUZIDOV_BENCH_DATA_DIR names a seeded folder (copied first, opened with the
+// program's own settings): the sales then sell its products with the most
+// stock in the default warehouse, on a store with its history.
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
@@ -18,23 +21,27 @@
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 #include "support/plain_bench_catalogue.h"
+#include "support/seeded_bench_database.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
 constexpr int kProducts = 100000;
 constexpr int kLines = 20;
-const QString kOrg = QStringLiteral("org-bench");
-const QString kBranch = QStringLiteral("br-bench");
+QString kOrg = QStringLiteral("org-bench");
+QString kBranch = QStringLiteral("br-bench");
 AccountingService* g_service = nullptr;
 QString g_warehouse;
+QStringList g_products;
 
-QString productAt(int i) { return QStringLiteral("p-") + QString::number((i * 7919) % kProducts); }
+const QString& productAt(int i) { return g_products.at(int((qint64(i) * 7919) % g_products.size())); }
 
 void report(benchmark::State& state, std::vector<double>& ms) {
     std::sort(ms.begin(), ms.end());
@@ -69,10 +76,6 @@ void BM_BareSaleTransactions(benchmark::State& state) {
                           "VALUES (?, ?, ?, 1, 10, 10)",
                           {UuidText::v4(), id, productAt(n * kLines + l)});
             }
-            tx.commit();
-        }
-        {
-            SqlTransaction tx(db);
             for (int l = 0; l < kLines; ++l) {
                 const QString p = productAt(n * kLines + l);
                 Sql::exec(db, "UPDATE product_stock SET qty = qty - 1 WHERE productId = ? AND warehouseId = ?",
@@ -127,7 +130,7 @@ void BM_CreateSale20Lines(benchmark::State& state) {
     std::vector<double> ms;
     int n = 0;
     for (auto _ : state) {
-        const InvoiceCreateInput in = cashSaleOf(50000 + n * kLines);
+        const InvoiceCreateInput in = cashSaleOf(g_products.size() / 2 + n * kLines);
         QElapsedTimer timer;
         timer.start();
         benchmark::DoNotOptimize(g_service->invoicing().createSale(in));
@@ -145,7 +148,7 @@ BENCHMARK(BM_CreateSale20Lines)->Unit(benchmark::kMillisecond)->Iterations(300);
 // one, so one movement, the cash row and the sale's ledger rows change and
 // the rest stays; against the same bare transactions.
 void BM_EditSale20Lines(benchmark::State& state) {
-    InvoiceCreateInput in = cashSaleOf(90000);
+    InvoiceCreateInput in = cashSaleOf(g_products.size() * 9 / 10);
     const QString id = g_service->invoicing().createSale(in);
     std::vector<double> ms;
     int n = 0;
@@ -167,28 +170,60 @@ BENCHMARK(BM_EditSale20Lines)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    qputenv("LOCALAPPDATA", dir.path().toUtf8());
-    AppDataPaths::resetForTesting();
-    DatabaseService::instance().resetForTesting();
-    QSqlDatabase db = DatabaseService::instance().database();
-    PlainBenchCatalogue::build(db, kOrg, kBranch, kProducts);
-    AccountingService service(DatabaseService::instance());
-    service.context().setSession(AppUserSession{kOrg, kBranch, QStringLiteral("bench-user"), QStringLiteral("owner"),
-                                                QStringLiteral("owner")});
-    g_service = &service;
-    g_warehouse = service.inventory().getDefaultWarehouseId();
-    // Every product gets its stock row, as a running shop has.
-    Sql::exec(db, QStringLiteral("INSERT INTO product_stock (id, organizationId, branchId, productId, warehouseId, qty) "
-                                 "SELECT 'ps-' || id, organizationId, branchId, id, ?, 100 FROM products"),
-              {g_warehouse});
-    Sql::exec(db, QStringLiteral("UPDATE products SET stockQty = 100"));
+    std::unique_ptr<SeededBenchDatabase> seeded;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<AccountingService> own;
+    if (!qEnvironmentVariableIsEmpty("RUZIDOV_BENCH_DATA_DIR")) {
+        seeded = std::make_unique<SeededBenchDatabase>();
+        g_service = &seeded->service();
+        const AppUserSession session = g_service->context().requireSession();
+        kOrg = session.organizationId;
+        kBranch = session.branchId;
+        g_warehouse = g_service->inventory().getDefaultWarehouseId();
+        QSqlDatabase db = g_service->context().database();
+        // The products with the most stock there, so the 600 sales (20 lines
+        // each) take a few pieces of each and leave none below zero.
+        for (const QVariantMap& r : Sql::rows(db,
+                                              QStringLiteral("SELECT productId FROM product_stock WHERE warehouseId = ? "
+                                                             "ORDER BY qty DESC LIMIT 3000"),
+                                              {g_warehouse})) {
+            g_products << r.value(QStringLiteral("productId")).toString();
+        }
+        std::fprintf(stderr, "store: %s, %lld invoices\n", qPrintable(seeded->source()),
+                     static_cast<long long>(
+                         Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM salesInvoices"))));
+    } else {
+        dir = std::make_unique<QTemporaryDir>();
+        qputenv("LOCALAPPDATA", dir->path().toUtf8());
+        AppDataPaths::resetForTesting();
+        DatabaseService::instance().resetForTesting();
+        QSqlDatabase db = DatabaseService::instance().database();
+        PlainBenchCatalogue::build(db, kOrg, kBranch, kProducts);
+        own = std::make_unique<AccountingService>(DatabaseService::instance());
+        own->context().setSession(AppUserSession{kOrg, kBranch, QStringLiteral("bench-user"), QStringLiteral("owner"),
+                                                 QStringLiteral("owner")});
+        g_service = own.get();
+        g_warehouse = own->inventory().getDefaultWarehouseId();
+        // Every product gets its stock row, as a running shop has.
+        Sql::exec(db, QStringLiteral("INSERT INTO product_stock (id, organizationId, branchId, productId, warehouseId, qty) "
+                                     "SELECT 'ps-' || id, organizationId, branchId, id, ?, 100 FROM products"),
+                  {g_warehouse});
+        Sql::exec(db, QStringLiteral("UPDATE products SET stockQty = 100"));
+        for (int i = 0; i < kProducts; ++i) {
+            g_products << QStringLiteral("p-") + QString::number(i);
+        }
+    }
+    if (g_products.size() < kLines) {
+        std::fprintf(stderr, "the store needs %d products with stock in the default warehouse\n", kLines);
+        return 1;
+    }
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_service = nullptr;
-    db = QSqlDatabase();
+    own.reset();
+    seeded.reset();
     DatabaseService::instance().closeDatabase();
     return 0;
 }

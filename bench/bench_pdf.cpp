@@ -8,8 +8,16 @@
 // Run as: ruzidov-bench-pdf --out DIR [benchmark flags]. It also leaves the
 // six documents it builds in DIR for a person to open:
 // invoice-{80mm,58mm,a4}-{ar,en}.pdf.
+//
+// The partner statement of 1,000 ledger rows (a quarter of them sales with
+// three items listed under them), its rows built in memory, against a bare
+// QPdfWriter drawing the same cells (the same texts, fills and grid, rows as
+// tall as their lines, 28 rows a page under the same header texts); target
+// at most three times the bare pages (`x_bare`).
 #include "invoicing/invoice_pdf_builder.h"
 #include "l10n/app_locale_state.h"
+#include "partners/partner_statement_pdf.h"
+#include "partners/partner_statement_table.h"
 #include "printing/report_export_helper.h"
 
 #include <QBuffer>
@@ -128,6 +136,139 @@ void BM_BareA4Page40Lines(benchmark::State& state) {
         benchmark::DoNotOptimize(barePage(r, 595.28, 841.89));
     }
 }
+
+// A customer's statement of `rows` ledger rows over a year: every fourth a
+// sale with three items, the rest receipts.
+PartnerStatementTable statementOf(int rows) {
+    PartnerStatementTable::Input in;
+    in.kind = PartnerKind::Customer;
+    in.money = [](double v) { return QString::number(v, 'f', 2); };
+    in.from = QDate(2026, 1, 1);
+    in.to = QDate(2026, 12, 31);
+    in.opening = 1250;
+    for (int i = rows - 1; i >= 0; --i) {
+        PartnerLedgerMovement m;
+        m.eventDate = QDateTime(in.from.addDays(i * 365 / rows), QTime(9 + i % 8, i % 60)).toString(Qt::ISODateWithMs);
+        if (i % 4 == 0) {
+            m.movementKind = QStringLiteral("فاتورة بيع آجل");
+            m.amount = 150 + i % 97;
+            m.referenceLabel = QStringLiteral("فاتورة مبيعات");
+            m.referenceType = QStringLiteral("sale");
+            m.referenceId = QStringLiteral("inv-%1").arg(i);
+            m.entryType = QStringLiteral("sale_ar");
+            QVariantMap head{{"id", m.referenceId}, {"invoiceNumber", 1000 + i}, {"paymentType", "deferred"},
+                             {"total", m.amount}, {"lineSubtotal", m.amount}, {"invoiceDate", m.eventDate}};
+            in.invoiceHeaders.insert(m.referenceId, head);
+            std::vector<StatementInvoiceItem> items;
+            for (int k = 0; k < 3; ++k) {
+                StatementInvoiceItem it;
+                it.invoiceId = m.referenceId;
+                it.productId = QStringLiteral("p-%1").arg(k);
+                it.productName = k % 2 ? QStringLiteral("Espresso beans 250 g") : QStringLiteral("شاي أخضر فاخر");
+                it.quantity = 1 + k;
+                it.unitPrice = m.amount / 6;
+                it.lineTotal = it.quantity * it.unitPrice;
+                items.push_back(it);
+            }
+            in.invoiceItems.insert(m.referenceId, items);
+        } else {
+            m.movementKind = QStringLiteral("سند قبض");
+            m.amount = -(40 + i % 53);
+            m.referenceLabel = QStringLiteral("دفعة عميل");
+            m.referenceType = QStringLiteral("customer_payment");
+            m.referenceId = QStringLiteral("pay-%1").arg(i);
+            m.voucherNumber = QStringLiteral("RV-%1").arg(i);
+            m.entryType = QStringLiteral("customer_payment");
+        }
+        in.movementsNewestFirst.push_back(m);
+    }
+    return PartnerStatementTable::build(in);
+}
+
+PartnerStatementPdf::Request statementRequest() {
+    PartnerStatementPdf::Request r;
+    r.partnerId = QStringLiteral("c-1");
+    r.partnerName = QStringLiteral("مؤسسة النور للتجارة");
+    r.from = QDate(2026, 1, 1);
+    r.to = QDate(2026, 12, 31);
+    r.money = [](double v) { return QString::number(v, 'f', 2); };
+    return r;
+}
+
+// The statement's cells drawn bare: each cell's fill, its text by drawText
+// in the cell and its frame, rows as tall as their most lines; a page of
+// header texts and 28 rows.
+QByteArray bareStatement(const PartnerStatementTable& table) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    QPainter p(&writer);
+    QFont f;
+    f.setFamilies({QStringLiteral("Noto Sans Arabic"), QStringLiteral("Noto Sans")});
+    f.setPointSizeF(8.2);
+    p.setFont(f);
+    const double flex[6] = {0.38, 0.95, 0.95, 0.95, 0.95, 3.4};
+    const double width = 595.28 - 72;
+    const double lineHeight = QFontMetricsF(f, &writer).lineSpacing() * 1.15;
+    bool firstPage = true;
+    for (const QList<PartnerStatementLine>& rows : table.tables()) {
+        if (!firstPage) {
+            writer.newPage();
+        }
+        firstPage = false;
+        double y = 40;
+        for (const QString& t : {QStringLiteral("كشف حساب عميل"), QStringLiteral("من 2026-01-01 إلى 2026-12-31"),
+                                 QStringLiteral("العميل: مؤسسة النور للتجارة")}) {
+            p.drawText(QRectF(36, y, width, 16), Qt::AlignHCenter, t);
+            y += 16;
+        }
+        for (const PartnerStatementLine& line : rows) {
+            const QStringList cells = line.cells();
+            const double h = double(cells.at(5).count(QLatin1Char('\n')) + 1) * lineHeight + 6;
+            double x = 36 + width;
+            for (int i = 0; i < 6; ++i) {
+                const double w = width * flex[i] / 7.58;
+                x -= w;
+                const QRectF cell(x, y, w, h);
+                if (i == 2 || i == 3) {
+                    p.fillRect(cell, i == 2 ? QColor(0xCC, 0xFF, 0xCC) : QColor(0xFF, 0xFF, 0xE5));
+                }
+                p.drawText(cell.marginsRemoved(QMarginsF(3, 3, 3, 3)), (i == 5 ? Qt::AlignRight : Qt::AlignHCenter) | Qt::TextWordWrap,
+                           cells.at(i));
+                p.drawRect(cell);
+            }
+            y += h;
+        }
+    }
+    p.end();
+    return bytes;
+}
+
+void BM_PartnerStatement1000Rows(benchmark::State& state) {
+    const PartnerStatementTable table = statementOf(1000);
+    const PartnerStatementPdf::Request r = statementRequest();
+    const QDateTime now(QDate(2026, 12, 31), QTime(18, 0));
+    std::vector<double> program, bare;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(PartnerStatementPdf::render(table, r, now));
+        program.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        benchmark::DoNotOptimize(bareStatement(table));
+        bare.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(program.begin(), program.end());
+    std::sort(bare.begin(), bare.end());
+    state.counters["median_ms"] = program[program.size() / 2];
+    state.counters["bare_median_ms"] = bare[bare.size() / 2];
+    state.counters["x_bare"] = program[program.size() / 2] / bare[bare.size() / 2];
+    state.counters["rows"] = double(table.lines().size());
+}
+BENCHMARK(BM_PartnerStatement1000Rows)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 double p99(const std::vector<double>& v) {
     std::vector<double> s = v;

@@ -7,6 +7,13 @@
 //   median_ms / p99_ms         the program's call
 //   bare_median_ms / bare_p99  the bare statement
 //   ratio                      program median / bare median
+// The floor is the lesser of that bare statement and the program's own
+// statements run alone with the values it bound (where the call reads kept
+// figures, those are less work than any read of the rows):
+//   rows_bare_ms, statements_bare_ms   the two, and statements_in_parts_ms
+//   for the statements shared out over the machine's threads on connections
+//   of their own (as a report read in parts runs them); floor_is_statements
+//   tells which is the floor (0 the rows, 1 the statements, 2 in parts).
 // The query plans of the statements the slowest calls run go to standard
 // error first.
 #include "platform/process_memory_policy.h"
@@ -24,17 +31,21 @@
 #include "partners/partner_service.h"
 #include "reports/report_period.h"
 #include "reports/reports_service.h"
+#include "storage/concurrent_reads.h"
 #include "storage/sql.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <sys/resource.h>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 SeededBenchDatabase* g_db = nullptr;
@@ -211,8 +222,77 @@ long minorFaults() {
     return usage.ru_minflt;
 }
 
+// The program's own statements of the call, each run again alone with the
+// values it bound: where the call reads kept figures (whole years and
+// months, the days around them) that is less work than any grouped read of
+// the rows, and it is the floor. None when the call wrote or made anything
+// (a temporary table), which the statements alone would not do again.
+// A report read in parts on several threads has them run one after the
+// other here.
+// The call is recorded inside a read transaction of the benchmark's
+// connection: a report that reads in parts on connections of their own then
+// reads on this one alone, so every statement it needs is seen.
+std::vector<std::unique_ptr<BareStatement>> programStatements(const std::function<void()>& call,
+                                                              QStringList* texts) {
+    std::vector<std::unique_ptr<BareStatement>> out;
+    QSqlDatabase d = db();
+    if (!d.transaction()) {
+        return out;
+    }
+    QStringList ran;
+    try {
+        ran = StatementProfile::expandedStatements(d, call);
+    } catch (...) {
+        d.rollback();
+        throw;
+    }
+    d.rollback();
+    QStringList reads;
+    for (const QString& sql : ran) {
+        const QString head = sql.trimmed().left(6).toUpper();
+        if (head == QLatin1String("PRAGMA")) {
+            continue; // the statement cache's check of the schema
+        }
+        reads << sql;
+        if (head != QLatin1String("SELECT") && !head.startsWith(QLatin1String("WITH"))) {
+            std::fprintf(stderr, "the call also ran %s: its floor is the read of the rows\n",
+                         qPrintable(sql.simplified().left(80)));
+            return {};
+        }
+    }
+    for (const QString& sql : reads) {
+        out.push_back(std::make_unique<BareStatement>(db(), sql, -1));
+    }
+    *texts = reads;
+    return out;
+}
+
+// The same statements shared out over the machine's threads, each part on a
+// read-only connection of its own, as a report read in parts runs them.
+void runInParts(const QStringList& texts) {
+    const int parts = std::min<int>(ConcurrentReads::usefulParts(), int(texts.size()));
+    std::vector<ConcurrentReads::Work> works;
+    for (int k = 0; k < parts; ++k) {
+        works.push_back([&texts, k, parts](QSqlDatabase& c) {
+            for (qsizetype i = k; i < texts.size(); i += parts) {
+                QSqlQuery q(c);
+                q.setForwardOnly(true);
+                q.exec(texts.at(i));
+                const int columns = q.record().count();
+                while (q.next()) {
+                    for (int col = 0; col < columns; ++col) {
+                        benchmark::DoNotOptimize(q.value(col));
+                    }
+                }
+            }
+        });
+    }
+    QSqlDatabase d = db();
+    ConcurrentReads::run(d, works);
+}
+
 void run(benchmark::State& state, const Case& c, const QDate& from, const QDate& to) {
-    CallTimes program, bare;
+    CallTimes program, rows, kept, inParts;
     BareStatement statement(db(), c.bare, 2);
     QVariantList binds;
     if (c.periodFirst) {
@@ -222,6 +302,9 @@ void run(benchmark::State& state, const Case& c, const QDate& from, const QDate&
         binds = c.extra();
         binds += QVariantList{g_session.organizationId, g_session.branchId};
     }
+    QStringList texts;
+    const auto statements = programStatements([&] { c.program(from, to); }, &texts);
+    const bool parallel = texts.size() >= ConcurrentReads::usefulParts() && ConcurrentReads::usefulParts() >= 2;
     long faults = 0;
     for (auto _ : state) {
         const long before = minorFaults();
@@ -229,9 +312,36 @@ void run(benchmark::State& state, const Case& c, const QDate& from, const QDate&
         faults += minorFaults() - before;
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
-        bare.add(timed([&] { statement.run(binds); }));
+        rows.add(timed([&] { statement.run(binds); }));
+        if (!statements.empty()) {
+            kept.add(timed([&] {
+                for (const auto& s : statements) {
+                    s->run({});
+                }
+            }));
+        }
+        if (parallel) {
+            inParts.add(timed([&] { runInParts(texts); }));
+        }
     }
-    report(state, program, bare);
+    // The floor is the lesser work of the two that give the answer: the
+    // plain read of the rows, or the program's statements alone.
+    const double rowsMs = rows.medianMs();
+    const double keptMs = kept.empty() ? 0.0 : kept.medianMs();
+    const double partsMs = inParts.empty() ? 0.0 : inParts.medianMs();
+    CallTimes* floor = &rows;
+    if (!kept.empty() && keptMs < floor->medianMs()) {
+        floor = &kept;
+    }
+    if (!inParts.empty() && partsMs < floor->medianMs()) {
+        floor = &inParts;
+    }
+    report(state, program, *floor);
+    state.counters["statements_in_parts_ms"] = partsMs;
+    state.counters["rows_bare_ms"] = rowsMs;
+    state.counters["statements_bare_ms"] = keptMs;
+    state.counters["statements"] = double(statements.size());
+    state.counters["floor_is_statements"] = floor == &rows ? 0 : floor == &kept ? 1 : 2;
     // Pages the call touched for the first time: on a virtual machine each
     // costs tens of microseconds.
     state.counters["faults_per_call"] = double(faults) / double(std::max<qint64>(state.iterations(), 1));

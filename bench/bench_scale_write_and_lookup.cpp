@@ -294,11 +294,44 @@ void loadFixtures() {
                    {g_session.organizationId, g_session.branchId})) {
         g_barcodes << r.value(QStringLiteral("barcode")).toString();
     }
-    for (const QVariantMap& r :
-         Sql::rows(d, QStringLiteral("SELECT productId FROM product_stock WHERE warehouseId = ? AND qty >= 100 "
-                                     "ORDER BY rowid LIMIT 3000"),
-                   {g_warehouses.front()})) {
-        g_stocked << r.value(QStringLiteral("productId")).toString();
+    // The adjustment and the transfer (there and back) need stock in the
+    // first two warehouses; on a store after years of sales most is gone
+    // (or below zero), so the products that lack it get it first, through
+    // stock gains, as a shop would book a delivery.
+    constexpr int kStocked = 300;
+    const auto stockedInBoth = [&] {
+        QStringList ids;
+        for (const QVariantMap& r :
+             Sql::rows(d, QStringLiteral("SELECT a.productId FROM product_stock a JOIN product_stock b ON b.productId = "
+                                         "a.productId AND b.warehouseId = ? WHERE a.warehouseId = ? AND a.qty >= 100 AND "
+                                         "b.qty >= 100 ORDER BY a.rowid LIMIT 3000"),
+                       {g_warehouses.at(1), g_warehouses.at(0)})) {
+            ids << r.value(QStringLiteral("productId")).toString();
+        }
+        return ids;
+    };
+    g_stocked = stockedInBoth();
+    if (g_stocked.size() < kStocked) {
+        const std::vector<QVariantMap> products =
+            Sql::rows(d, QStringLiteral("SELECT id FROM products WHERE organizationId = ? AND branchId = ? AND "
+                                        "COALESCE(isService, 0) = 0 ORDER BY rowid LIMIT ?"),
+                      {g_session.organizationId, g_session.branchId, kStocked});
+        for (const QVariantMap& r : products) {
+            const QString id = r.value(QStringLiteral("id")).toString();
+            for (const QString& warehouse : {g_warehouses.at(0), g_warehouses.at(1)}) {
+                const double qty = Sql::scalar(d, QStringLiteral("SELECT COALESCE(SUM(qty), 0) FROM product_stock WHERE "
+                                                                 "productId = ? AND warehouseId = ?"),
+                                               {id, warehouse})
+                                       .value_or(0)
+                                       .toDouble();
+                if (qty < 100) {
+                    app().inventory().createInventoryAdjustment(QStringLiteral("gain"), id, warehouse, 100 - qty);
+                }
+            }
+        }
+        g_stocked = stockedInBoth();
+        std::fprintf(stderr, "stocked %lld products in two warehouses for the writes\n",
+                     static_cast<long long>(products.size()));
     }
     // Names and barcodes of the products added here continue after what the
     // folder holds (a folder may have been through a benchmark before).

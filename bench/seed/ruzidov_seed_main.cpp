@@ -34,8 +34,14 @@ namespace {
 // no sync to the disk, the write-ahead log copied back every 40 MB instead of
 // every 4 MB (the same index pages are then written once, not per group),
 // and the file read through memory mapping instead of a copy per page.
+// A run writes far more than the program's page cache holds, but with the
+// file mapped the cache only has to hold what a group of documents changes:
+// 64 MB. A larger one costs more than it saves (every page it grows by is
+// one more allocation of the page's size, a fifth of a run on a store with
+// history). The benchmarks that open the folder keep the program's own.
 void writeFastForSeeding(QSqlDatabase db) {
     QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA cache_size=-65536"));
     q.exec(QStringLiteral("PRAGMA synchronous=OFF"));
     q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=10000"));
     q.exec(QStringLiteral("PRAGMA mmap_size=17179869184"));

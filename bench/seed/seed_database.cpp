@@ -8,8 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 #include <stdexcept>
 
@@ -28,16 +26,6 @@ SeedDatabase::SeedDatabase(const QString& localAppData) {
         throw std::runtime_error(("the database this folder points to lies outside it: " + databasePath() +
                                   " (remove RuziDov/active_database_path.txt)")
                                      .toStdString());
-    }
-    // A seeding run writes far more than the program's page cache holds, but
-    // the file is read through memory mapping, so the cache only has to hold
-    // what a group of documents changes. A larger one costs more than it
-    // saves: every page it grows by is one more allocation of the page's
-    // size, and on a store with history that was a fifth of the run.
-    {
-        QSqlDatabase db = _service->context().database();
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("PRAGMA cache_size=-65536"));
     }
     _service->identity().bootstrapDefaults();
     _service->context().ensureWorkingSession();

@@ -18,6 +18,17 @@ int onTrace(unsigned type, void* context, void* statement, void* elapsed) {
     return 0;
 }
 
+int onExpanded(unsigned type, void* context, void* statement, void*) {
+    if (type != SQLITE_TRACE_PROFILE) {
+        return 0;
+    }
+    if (char* text = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement))) {
+        static_cast<QStringList*>(context)->append(QString::fromUtf8(text));
+        sqlite3_free(text);
+    }
+    return 0;
+}
+
 sqlite3* handleOf(QSqlDatabase& db) {
     const QVariant v = db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) {
@@ -96,4 +107,22 @@ void StatementProfile::printPlans(QSqlDatabase db, const char* title, const std:
         }
         sqlite3_finalize(plan);
     }
+}
+
+QStringList StatementProfile::expandedStatements(QSqlDatabase db, const std::function<void()>& call) {
+    QStringList out;
+    sqlite3* handle = handleOf(db);
+    if (!handle) {
+        call();
+        return out;
+    }
+    sqlite3_trace_v2(handle, SQLITE_TRACE_PROFILE, &onExpanded, &out);
+    try {
+        call();
+    } catch (...) {
+        sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+        throw;
+    }
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    return out;
 }

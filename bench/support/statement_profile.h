@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -35,6 +36,10 @@ public:
     // placeholders left unbound (they read as NULL; the plan does not
     // depend on them): the driver refuses a statement left unbound.
     static void printPlans(QSqlDatabase db, const char* title, const std::function<void()>& call, int most = -1);
+
+    // The statements call ran, in order, each with its bound values written
+    // into its text (sqlite3_expanded_sql), so they can be run again alone.
+    static QStringList expandedStatements(QSqlDatabase db, const std::function<void()>& call);
 
 private:
     void* _handle = nullptr;

@@ -28,6 +28,15 @@ public:
         double net() const { return in - out; }
     };
 
+    // The sums of the rows stamped from a period's first midnight to its
+    // last day's 23:59:59.999, as the period reports compare the stamps.
+    struct Period {
+        double sales = 0;
+        double purchases = 0;
+        double expenses = 0;
+        Cash cash;
+    };
+
     static AllTime allTime(QSqlDatabase& db, const QString& organizationId, const QString& branchId);
     // The cash rows stamped before the day's first instant (text below
     // YYYY-MM-DDT00:00:00.000): the kept days before it, and the few rows
@@ -37,4 +46,10 @@ public:
     // the end day's midnight.
     static Cash cashBetween(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
                             const QDate& from, const QDate& endExclusive);
+    // The days from `from` to `to` (both included) from the kept days: one
+    // row a day whatever the history holds, less the few rows of the first
+    // day stamped before its midnight and of the last day stamped after its
+    // 23:59:59.999. None when `to` lies before `from`.
+    static Period periodBetween(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                const QDate& from, const QDate& to);
 };

@@ -99,7 +99,16 @@ QString embedNumberRuns(const QString& text) {
 } // namespace
 
 PdfTextBlock::PdfTextBlock(QString text, PdfTextStyle style, Qt::LayoutDirection direction, Align align, bool wrap)
-    : _text(embedNumberRuns(text)), _style(std::move(style)), _direction(direction), _align(align), _wrap(wrap) {}
+    : _text(embedNumberRuns(text)), _style(std::move(style)), _direction(direction), _align(align), _wrap(wrap),
+      _numeric(looksNumeric(text)) {}
+
+PdfTextBlock::PdfTextBlock(const PdfTextBlock& other)
+    : PdfBlock(other), _text(other._text), _style(other._style), _direction(other._direction), _align(other._align),
+      _wrap(other._wrap), _breakInsideWords(other._breakInsideWords), _shrinkLongWords(other._shrinkLongWords),
+      _longestWord(other._longestWord), _longestWordDpi(other._longestWordDpi), _natural(other._natural),
+      _naturalDpi(other._naturalDpi), _numeric(other._numeric) {}
+
+PdfTextBlock::~PdfTextBlock() = default;
 
 Qt::LayoutDirection PdfTextBlock::direction(bool rtl) { return rtl ? Qt::RightToLeft : Qt::LeftToRight; }
 
@@ -132,17 +141,41 @@ double PdfTextBlock::fittedSize(double width, QPaintDevice* device) const {
 }
 
 double PdfTextBlock::heightFor(double width, QPaintDevice* device) const {
+    const int dpi = device ? device->logicalDpiX() : 72;
+    if (_laidDpi == dpi && _laidWidth == width) {
+        return _laidHeight;
+    }
+    double height = 0;
+    _laid = laidOut(width, device, &height);
+    _laidWidth = width;
+    _laidDpi = dpi;
+    _laidHeight = height;
+    return height;
+}
+
+std::unique_ptr<QTextLayout> PdfTextBlock::laidOut(double width, QPaintDevice* device, double* height) const {
     QFont font(_style.font(), device);
     font.setPointSizeF(fittedSize(width, device));
+    const double lineSpacing = QFontMetricsF(font, device).lineSpacing();
     if (_text.isEmpty()) {
-        return QFontMetricsF(font, device).lineSpacing() * _style.lineHeight;
+        *height = lineSpacing * _style.lineHeight;
+        return nullptr;
     }
-    QTextLayout layout(_text, font, device);
+    // The edge is chosen from the paragraph's direction, not the number's.
+    Qt::Alignment h = Qt::AlignHCenter;
+    if (_align == Align::Start) {
+        h = _direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    } else if (_align == Align::End) {
+        h = _direction == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight;
+    }
+    auto layout = std::make_unique<QTextLayout>(_text, font, device);
     QTextOption option;
-    option.setTextDirection(_direction);
+    option.setTextDirection(_numeric ? Qt::LeftToRight : _direction);
+    option.setAlignment(h | Qt::AlignAbsolute);
     option.setWrapMode(wrapMode());
-    layout.setTextOption(option);
-    return layoutText(layout, width, _style.lineHeight, QFontMetricsF(font, device).lineSpacing());
+    layout->setTextOption(option);
+    *height = layoutText(*layout, width, _style.lineHeight, lineSpacing);
+    return layout;
 }
 
 QTextOption::WrapMode PdfTextBlock::wrapMode() const {
@@ -237,26 +270,17 @@ void PdfTextBlock::paint(QPainter& painter, const QRectF& area) const {
         return;
     }
     QPaintDevice* device = painter.device();
-    QFont font(_style.font(), device);
-    font.setPointSizeF(fittedSize(area.width(), device));
-    const bool numeric = looksNumeric(QString(_text).remove(QChar(0x2066)).remove(QChar(0x2069)));
-    const Qt::LayoutDirection textDirection = numeric ? Qt::LeftToRight : _direction;
-    // The edge is chosen from the paragraph's direction, not the number's.
-    Qt::Alignment h = Qt::AlignHCenter;
-    if (_align == Align::Start) {
-        h = _direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
-    } else if (_align == Align::End) {
-        h = _direction == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight;
+    const int dpi = device ? device->logicalDpiX() : 72;
+    std::unique_ptr<QTextLayout> layout;
+    if (_laid && _laidDpi == dpi && _laidWidth == area.width()) {
+        // Painted once: the kept height stays, the layout goes.
+        layout = std::move(_laid);
+    } else {
+        double height = 0;
+        layout = laidOut(area.width(), device, &height);
     }
-    QTextLayout layout(_text, font, device);
-    QTextOption option;
-    option.setTextDirection(textDirection);
-    option.setAlignment(h | Qt::AlignAbsolute);
-    option.setWrapMode(wrapMode());
-    layout.setTextOption(option);
-    layoutText(layout, area.width(), _style.lineHeight, QFontMetricsF(font, device).lineSpacing());
     painter.save();
     painter.setPen(_style.color);
-    layout.draw(&painter, area.topLeft());
+    layout->draw(&painter, area.topLeft());
     painter.restore();
 }

@@ -7,6 +7,8 @@
 #include <Qt>
 #include <memory>
 
+class QTextLayout;
+
 // A paragraph of shaped text (Arabic joined, runs ordered by the bidi
 // algorithm) wrapped to the width it gets. `align` is relative to the
 // reading direction: Start is the right edge in right-to-left text. A text
@@ -22,6 +24,8 @@ public:
 
     PdfTextBlock(QString text, PdfTextStyle style, Qt::LayoutDirection direction, Align align = Align::Start,
                  bool wrap = true);
+    PdfTextBlock(const PdfTextBlock& other);
+    ~PdfTextBlock() override;
 
     double heightFor(double width, QPaintDevice* device) const override;
     void paint(QPainter& painter, const QRectF& area) const override;
@@ -53,6 +57,8 @@ private:
     QTextOption::WrapMode wrapMode() const;
     double fittedSize(double width, QPaintDevice* device) const;
     Extent measure(QPaintDevice* device, bool withNatural) const;
+    // The paragraph laid out as it is painted at the width on the device.
+    std::unique_ptr<QTextLayout> laidOut(double width, QPaintDevice* device, double* height) const;
 
     QString _text;
     PdfTextStyle _style;
@@ -65,4 +71,11 @@ private:
     mutable int _longestWordDpi = 0;
     mutable double _natural = 0;
     mutable int _naturalDpi = 0;
+    bool _numeric = false;
+    // A page is measured, then painted at the same width: the paragraph is
+    // laid out once, its height kept, and the layout drawn and let go.
+    mutable double _laidWidth = -1;
+    mutable int _laidDpi = 0;
+    mutable double _laidHeight = 0;
+    mutable std::unique_ptr<QTextLayout> _laid;
 };

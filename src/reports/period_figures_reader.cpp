@@ -2,7 +2,6 @@
 
 #include "cash/branch_totals.h"
 
-#include "reports/report_sql.h"
 #include "storage/counted_documents.h"
 #include "storage/sql.h"
 
@@ -32,21 +31,14 @@ QString PeriodFiguresReader::countedPurchase(const QString& alias) {
 }
 
 PeriodTotals PeriodFiguresReader::totalsBetween(const ReportPeriod& period) {
-    const QVariantList binds{_org, _branch, period.start(), period.end()};
+    // The branch's kept days: the same sums over the same stamps, one row a
+    // day however many documents the period holds.
+    const BranchTotals::Period kept = BranchTotals::periodBetween(_db, _org, _branch, period.from(), period.to());
     PeriodTotals t;
-    const QString sales = figuresInvoicesOfPeriod(QStringLiteral("salesInvoices"), QStringLiteral("s"),
-                                                  reportableSale(QStringLiteral("s")));
-    const QString purchases = figuresInvoicesOfPeriod(QStringLiteral("purchaseInvoices"), QStringLiteral("p"),
-                                                      countedPurchase(QStringLiteral("p")));
-    t.sales = ReportSql::number(_db, QStringLiteral("SELECT SUM(s.total)") + sales, binds);
-    t.purchases = ReportSql::number(_db, QStringLiteral("SELECT SUM(p.total)") + purchases, binds);
-    t.expenses =
-        ReportSql::number(_db, QStringLiteral("SELECT SUM(amount)") + QLatin1String(kFiguresExpensesOfPeriod), binds);
-    const QString cash = QStringLiteral(
-        "SELECT SUM(amount) FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND transactionDate >= ? "
-        "AND transactionDate <= ? AND transactionType = ?");
-    t.cashNet = ReportSql::number(_db, cash, binds + QVariantList{QStringLiteral("in")}) -
-                ReportSql::number(_db, cash, binds + QVariantList{QStringLiteral("out")});
+    t.sales = kept.sales;
+    t.purchases = kept.purchases;
+    t.expenses = kept.expenses;
+    t.cashNet = kept.cash.net();
     return t;
 }
 

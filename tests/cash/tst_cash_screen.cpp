@@ -22,9 +22,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <time.h>
 
 namespace {
@@ -128,6 +130,55 @@ private slots:
         // Only the manual row carries edit and cancel.
         QCOMPARE(screen.findChildren<QPushButton*>("cashEditRow").size(), 1);
         QCOMPARE(screen.findChildren<QPushButton*>("cashCancelRow").size(), 1);
+    }
+
+    // A reload that finds the same rows keeps the row widgets and rule tiles
+    // on screen; a new row, a changed amount and a switched rule are shown.
+    void reloadBuildsOnlyWhatChanged() {
+        cashScreenRow(*_scope, "in", 100, "sale", kNow.addSecs(-3600));
+        cashScreenRow(*_scope, "out", 30, "manual", kNow.addDays(-3));
+        CashScreen screen(_scope->service(), std::nullopt, nullptr);
+        CASH_SCREEN_SETTLED(screen);
+        const auto rowWidgets = [&] {
+            QList<QWidget*> out;
+            for (QWidget* w : screen.findChildren<QWidget*>()) {
+                if (w->property("cashRowIndex").isValid()) {
+                    out << w;
+                }
+            }
+            return out;
+        };
+        const auto tile = [&] { return screen.findChild<QPushButton*>(QStringLiteral("cashRule_wallet")); };
+        QList<QPointer<QWidget>> rows;
+        for (QWidget* w : rowWidgets()) {
+            rows << w;
+        }
+        const QPointer<QPushButton> walletTile = tile();
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(walletTile);
+        const auto onScreen = [&](const QPointer<QWidget>& w) { return w && screen.isAncestorOf(w); };
+        screen.reload();
+        CASH_SCREEN_SETTLED(screen);
+        QVERIFY(std::all_of(rows.begin(), rows.end(), onScreen));
+        QVERIFY(walletTile && screen.isAncestorOf(walletTile));
+        QCOMPARE(rowWidgets().size(), 2);
+
+        cashScreenRow(*_scope, "in", 7, "manual", kNow.addSecs(-60), QStringLiteral("till top-up"));
+        QSqlDatabase db = _scope->db();
+        Sql::exec(db, "UPDATE cashTransactions SET amount = 35 WHERE amount = 30");
+        screen.reload();
+        CASH_SCREEN_SETTLED(screen);
+        QCOMPARE(rowWidgets().size(), 3);
+        QVERIFY2(std::none_of(rows.begin(), rows.end(), onScreen), "the rows were not built again");
+        QStringList shown;
+        for (QLabel* l : screen.findChildren<QLabel*>()) {
+            shown << l->text();
+        }
+        QVERIFY(shown.join(' ').contains(QStringLiteral("till top-up")));
+        const QString before = tile()->text();
+        screen.toggleRule("wallet");
+        CASH_SCREEN_SETTLED(screen);
+        QVERIFY(tile()->text() != before);
     }
 
     // The form takes any run of digits; what the books cannot hold (308

@@ -272,7 +272,6 @@ void TstDatabaseSchema::namedIndexesAreUniqueAndPartial_data() {
     row("idx_branch_lookup", "users", false, false);
     row("uq_customers_scope_number", "customers", true, true);
     row("uq_suppliers_scope_number", "suppliers", true, true);
-    row("idx_partner_ledger_scope", "partnerLedger", false, false);
     row("uq_products_scope_name_nocase", "products", true, false);
     row("uq_products_scope_barcode_nocase", "products", true, true);
     row("idx_products_scope_hidden", "products", false, false);

@@ -288,7 +288,10 @@ void CashScreen::render() {
     const auto rtl = [](const QString& text) { return BidiText::paragraphs(text, Qt::RightToLeft); };
     _balanceValue->setText(rtl(_money.format(_balance)));
     _netValue->setText(rtl(_money.format(_netCashbox)));
-    _netValue->setStyleSheet(QStringLiteral("color: %1;").arg((_netCashbox >= 0 ? c.success : c.reportToneRed).name()));
+    if (const QString tone = QStringLiteral("color: %1;").arg((_netCashbox >= 0 ? c.success : c.reportToneRed).name());
+        _netValue->styleSheet() != tone) {
+        _netValue->setStyleSheet(tone);
+    }
     _countLabel->setText(L::cashBoxMovesCount(int(_count)));
     const QString names[5] = {{}, L::cashBoxPeriodToday(), L::cashBoxPeriodWeek(), L::cashBoxPeriodMonth(),
                               L::cashBoxPeriodCustom()};
@@ -303,35 +306,73 @@ void CashScreen::render() {
         _cards[i]->setMaximumHeight(std::max(128, lines.height()));
         const bool on = _period == Period(i);
         _cards[i]->setChecked(on);
-        _cards[i]->setStyleSheet(
+        const QString sheet =
             on ? QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 12px; }")
                      .arg(c.reportToneRed.name(), theme.scheme.onPrimary.name())
                : QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                     .arg(theme.scheme.surfaceContainerLowest.name(), theme.scheme.outlineVariant.name()));
-    }
-    LayoutItems::clear(_recentBox);
-    if (_recent.empty()) {
-        _recentBox->addWidget(CashUiLabel::make(L::cashBoxRecentEmpty(), this));
-    }
-    for (const QVariantMap& row : _recent) {
-        _recentBox->addWidget(recentRowWidget(row));
-    }
-    // The list asks for the height of its rows, so the body scrolls instead
-    // of drawing them over each other.
-    int rowsHeight = 0;
-    for (int i = 0; i < _recentBox->count(); ++i) {
-        if (QWidget* w = _recentBox->itemAt(i)->widget()) {
-            rowsHeight += std::max(w->minimumHeight(), w->sizeHint().height()) + (i > 0 ? _recentBox->spacing() : 0);
+                     .arg(theme.scheme.surfaceContainerLowest.name(), theme.scheme.outlineVariant.name());
+        if (_cards[i]->styleSheet() != sheet) {
+            _cards[i]->setStyleSheet(sheet); // a sheet set again styles the card again
         }
     }
-    _recentBox->parentWidget()->setMinimumHeight(rowsHeight);
-    QLayout* rules = _rulesRow->layout();
-    LayoutItems::clear(rules);
-    rules->addWidget(ruleTile(QStringLiteral("cash"), L::cashBoxRuleCash()));
-    rules->addWidget(ruleTile(QStringLiteral("bank"), L::cashBoxRuleBank()));
-    rules->addWidget(ruleTile(QStringLiteral("card"), L::cashBoxRuleCard()));
-    rules->addWidget(ruleTile(QStringLiteral("wallet"), L::cashBoxRuleWallet()));
-    rules->addWidget(ruleTile(QStringLiteral("check"), L::cashBoxRuleCheck()));
+    // The rows and the rule tiles are built again only when what they show
+    // changed: a reload that finds the same rows keeps the widgets on screen.
+    const QString rowsLook = recentLook();
+    if (rowsLook != _shownRecentLook) {
+        _shownRecentLook = rowsLook;
+        LayoutItems::clear(_recentBox);
+        if (_recent.empty()) {
+            _recentBox->addWidget(CashUiLabel::make(L::cashBoxRecentEmpty(), this));
+        }
+        for (const QVariantMap& row : _recent) {
+            _recentBox->addWidget(recentRowWidget(row));
+        }
+        // The list asks for the height of its rows, so the body scrolls
+        // instead of drawing them over each other.
+        int rowsHeight = 0;
+        for (int i = 0; i < _recentBox->count(); ++i) {
+            if (QWidget* w = _recentBox->itemAt(i)->widget()) {
+                rowsHeight += std::max(w->minimumHeight(), w->sizeHint().height()) + (i > 0 ? _recentBox->spacing() : 0);
+            }
+        }
+        _recentBox->parentWidget()->setMinimumHeight(rowsHeight);
+    }
+    const QString rulesLook = this->rulesLook();
+    if (rulesLook != _shownRulesLook) {
+        _shownRulesLook = rulesLook;
+        QLayout* rules = _rulesRow->layout();
+        LayoutItems::clear(rules);
+        rules->addWidget(ruleTile(QStringLiteral("cash"), L::cashBoxRuleCash()));
+        rules->addWidget(ruleTile(QStringLiteral("bank"), L::cashBoxRuleBank()));
+        rules->addWidget(ruleTile(QStringLiteral("card"), L::cashBoxRuleCard()));
+        rules->addWidget(ruleTile(QStringLiteral("wallet"), L::cashBoxRuleWallet()));
+        rules->addWidget(ruleTile(QStringLiteral("check"), L::cashBoxRuleCheck()));
+    }
+}
+
+QString CashScreen::recentLook() const {
+    // Everything a row shows or acts on: its stored values, the language,
+    // the tones and the money's form.
+    const AppStyleColors& c = AppTheme::instance().colors();
+    QStringList parts{L::isEnglish() ? QStringLiteral("en") : QStringLiteral("ar"), c.success.name(),
+                      c.reportToneRed.name(), _money.format(-1234.5)};
+    for (const QVariantMap& row : _recent) {
+        for (auto it = row.cbegin(); it != row.cend(); ++it) {
+            parts << it.key() << it.value().toString();
+        }
+        parts << QStringLiteral("|");
+    }
+    return parts.join(QChar(0x1F));
+}
+
+QString CashScreen::rulesLook() const {
+    const AppStyleColors& c = AppTheme::instance().colors();
+    return QStringList{L::cashBoxRuleCash(), L::cashBoxRuleOn(), c.success.name(), c.amber600.name(),
+                       QString::number(_prefs.postBankAccountPaymentsToCashBox()),
+                       QString::number(_prefs.postBankPaymentsToCashBox()),
+                       QString::number(_prefs.postWalletPaymentsToCashBox()),
+                       QString::number(_prefs.postCheckPaymentsToCashBox())}
+        .join(QChar(0x1F));
 }
 
 QWidget* CashScreen::recentRowWidget(const QVariantMap& row) {

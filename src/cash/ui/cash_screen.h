@@ -104,6 +104,10 @@ private:
     bool saveNew(const CashMovementForm::Values& v);
     bool saveEdit(const QString& id, const CashMovementForm::Values& v);
     QWidget* recentRowWidget(const QVariantMap& row);
+    // What the recent rows and the rule tiles show, to build them again
+    // only when it changed.
+    QString recentLook() const;
+    QString rulesLook() const;
     QWidget* ruleTile(const QString& key, const QString& label);
 
     AccountingService& _service;
@@ -119,6 +123,8 @@ private:
     qint64 _count = 0;
     double _nets[5] = {0, 0, 0, 0, 0};
     std::vector<QVariantMap> _recent;
+    QString _shownRecentLook;
+    QString _shownRulesLook;
     StoreUiPreferences _prefs;
     QString _error;
     LatestRequestGate _loads;

@@ -7,6 +7,16 @@
 
 #include <cmath>
 
+namespace {
+// The product's total follows its rows in the same statement.
+void keepProductTotal(QSqlDatabase& db, const QString& productId) {
+    Sql::run(db,
+             QStringLiteral("UPDATE products SET stockQty = (SELECT COALESCE(SUM(qty), 0) FROM product_stock "
+                            "WHERE productId = ?) WHERE id = ?"),
+             {productId, productId});
+}
+} // namespace
+
 WarehouseStockApplyResult WarehouseStockMutator::applyDelta(QSqlDatabase& db, const QString& branchId,
                                                             const QString& organizationId, const QString& productId,
                                                             double delta, const std::optional<QString>& warehouseId,
@@ -19,8 +29,20 @@ WarehouseStockApplyResult WarehouseStockMutator::applyDelta(QSqlDatabase& db, co
         }
         warehouse = resolveDefaultWarehouseId(db, branchId, organizationId);
     }
-    // The product and its row in the warehouse in one read: a sale of twenty
-    // lines comes here twenty times.
+    // A stocked product that has its row in the warehouse (a sale of twenty
+    // lines comes here twenty times): the row changes in one statement, which
+    // also checks the product and the stock left, and gives nothing back when
+    // any of that is otherwise; the read below then tells which it was.
+    if (!warehouse.isEmpty() && std::fabs(delta) >= kZeroDelta &&
+        Sql::row(db,
+                 QStringLiteral("UPDATE product_stock SET qty = qty + ? WHERE productId = ? AND warehouseId = ? AND "
+                                "(? OR qty + ? >= ?) AND EXISTS (SELECT 1 FROM products p WHERE p.id = ? AND "
+                                "COALESCE(p.isService, 0) <> 1) RETURNING 1 AS changed"),
+                 {delta, productId, warehouse, allowNegative, delta, -kNegativeTolerance, productId})) {
+        keepProductTotal(db, productId);
+        return {warehouse};
+    }
+    // The product and its row in the warehouse in one read.
     const auto product = Sql::row(db,
                                   QStringLiteral("SELECT p.isService, p.stockQty, s.qty, s.productId IS NOT NULL AS hasRow "
                                                  "FROM products p LEFT JOIN product_stock s ON s.productId = p.id AND "
@@ -58,11 +80,7 @@ WarehouseStockApplyResult WarehouseStockMutator::applyDelta(QSqlDatabase& db, co
                  QStringLiteral("UPDATE product_stock SET qty = ? WHERE productId = ? AND warehouseId = ?"),
                  {next, productId, warehouse});
     }
-    // The product's total follows its rows in the same statement.
-    Sql::run(db,
-             QStringLiteral("UPDATE products SET stockQty = (SELECT COALESCE(SUM(qty), 0) FROM product_stock "
-                            "WHERE productId = ?) WHERE id = ?"),
-             {productId, productId});
+    keepProductTotal(db, productId);
     return {warehouse};
 }
 

@@ -761,6 +761,24 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         // and cancels can leave them apart from their rows.
         BranchTotalsSchema::recreate(db);
         break;
+    case 114:
+        // A sale writes its header, items, movements, cash and ledger rows
+        // into every index of their tables: the ones whose columns lead a
+        // wider index of the same table go, the wider one answers every read
+        // they served (from the index alone, as before). A file without the
+        // wider one keeps the narrow one.
+        for (const auto& [narrow, wide] :
+             {std::pair{"idx_sales_scope", "idx_sales_scope_report"},
+              std::pair{"idx_sales_invoice_items_invoice", "idx_sales_invoice_items_report"},
+              std::pair{"idx_stock_scope", "idx_stock_scope_date_qty"},
+              std::pair{"idx_cash_scope", "idx_cash_scope_date_amounts"},
+              std::pair{"idx_partner_ledger_scope", "idx_partnerLedger_partner_date"}}) {
+            if (Sql::scalar(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                            {QLatin1String(wide)})) {
+                SchemaColumns::exec(db, QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(narrow)));
+            }
+        }
+        break;
     case 92:
     case 95:
     case 97:
