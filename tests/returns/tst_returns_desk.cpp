@@ -21,6 +21,7 @@
 #include "support/modal_script.h"
 #include "support/pdf_probe.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/hardware_barcode_scanner.h"
 #include "ui_kit/hardware_barcode_scan_host.h"
 #include "ui_kit/snack_bar.h"
@@ -318,7 +319,7 @@ private Q_SLOTS:
         QCOMPARE(d->model().cart().lines().size(), size_t(3));
         QCOMPARE(d->model().cart().total(), 2 * 10 + 1 * 12 + 4 * 3.0);
         QCOMPARE(d->footerSummary()->text(), QStringLiteral("2 صنف · 3 بند · الإجمالي ") +
-                                                 EditorMoneyFormat(QStringLiteral("USD"), 2).format(44));
+                                                 BidiText::amountUnit(EditorMoneyFormat(QStringLiteral("USD"), 2).format(44)));
         d->filterField()->setText(QStringLiteral("لا شيء"));
         QCOMPARE(d->productsCount()->text(), QStringLiteral("0 صنف"));
     }

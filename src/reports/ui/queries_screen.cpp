@@ -19,6 +19,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/snack_bar.h"
@@ -91,7 +92,7 @@ QueriesScreen::QueriesScreen(AccountingService& service, Inputs inputs, QWidget*
     barRow->setContentsMargins(10, 0, 10, 0);
     _back = new QToolButton(bar);
     _back->setObjectName(QStringLiteral("queriesBack"));
-    _back->setText(layoutDirection() == Qt::RightToLeft ? QStringLiteral("→") : QStringLiteral("←"));
+    DialogTitleBand::makeBack(_back, c.onAccent);
     _back->setToolTip(L::close());
     connect(_back, &QToolButton::clicked, this, [this] {
         if (_inline) {
