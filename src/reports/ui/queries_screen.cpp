@@ -225,8 +225,8 @@ void QueriesScreen::syncTitle() {
 }
 
 void QueriesScreen::syncPills() {
-    _fromPill->setText(L::reportsDateFromShort() + QStringLiteral("  ") + BidiText::leftToRight(_from.toString(QStringLiteral("yyyy-MM-dd"))));
-    _toPill->setText(L::reportsDateToShort() + QStringLiteral("  ") + BidiText::leftToRight(_to.toString(QStringLiteral("yyyy-MM-dd"))));
+    _fromPill->setText(L::reportsDateFromShort() + QStringLiteral("  ") + BidiText::unit(_from.toString(QStringLiteral("yyyy-MM-dd"))));
+    _toPill->setText(L::reportsDateToShort() + QStringLiteral("  ") + BidiText::unit(_to.toString(QStringLiteral("yyyy-MM-dd"))));
 }
 
 void QueriesScreen::showDashboard() {
