@@ -4,8 +4,10 @@
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <optional>
 
 namespace {
 
@@ -57,6 +59,45 @@ private:
     bool _applying = false;
 };
 
+// Aligns a line edit by its layout direction. Qt takes a leading or
+// trailing alignment from the direction of the text typed (a Latin word, an
+// amount or a date at the left of a right-to-left form); the alignment asked
+// for is kept and turned into the absolute one of the edit's direction
+// before it is drawn, and again after a change of direction.
+class LineEditAlignment : public QObject {
+public:
+    static constexpr const char* kName = "lineEditAlignment";
+
+    explicit LineEditAlignment(QLineEdit* edit) : QObject(edit), _edit(edit) {
+        setObjectName(QLatin1String(kName));
+        edit->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != _edit) {
+            return false;
+        }
+        if (event->type() == QEvent::LayoutDirectionChange && _asked) {
+            _edit->setAlignment(visual(*_asked));
+        } else if (event->type() == QEvent::Paint && !(_edit->alignment() & Qt::AlignAbsolute)) {
+            _asked = _edit->alignment();
+            _edit->setAlignment(visual(*_asked));
+        }
+        return false;
+    }
+
+private:
+    Qt::Alignment visual(Qt::Alignment asked) const {
+        if (asked & (Qt::AlignHCenter | Qt::AlignJustify)) {
+            return asked | Qt::AlignAbsolute;
+        }
+        return QStyle::visualAlignment(_edit->layoutDirection(), asked);
+    }
+
+    QLineEdit* _edit;
+    std::optional<Qt::Alignment> _asked;
+};
+
 } // namespace
 
 ReadingDirectionStyle::ReadingDirectionStyle() = default;
@@ -70,17 +111,35 @@ void ReadingDirectionStyle::install() {
     QApplication::setStyle(installed);
 }
 
+Qt::LayoutDirection ReadingDirectionStyle::paragraphDirection(const QString& text, Qt::LayoutDirection layout) {
+    bool rightToLeft = false;
+    bool leftToRight = false;
+    for (const QChar c : text) {
+        if (!c.isLetter()) {
+            continue;
+        }
+        const QChar::Direction d = c.direction();
+        rightToLeft = rightToLeft || d == QChar::DirR || d == QChar::DirAL;
+        leftToRight = leftToRight || d == QChar::DirL;
+        if (rightToLeft && leftToRight) {
+            return layout;
+        }
+    }
+    return rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
 void ReadingDirectionStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette,
                                          bool enabled, const QString& text, QPalette::ColorRole textRole) const {
     // A plain-text label hands over the direction of its first strong letter;
     // it is drawn in its own layout direction instead.
     auto* widget = painter ? dynamic_cast<QWidget*>(painter->device()) : nullptr;
     if (auto* label = qobject_cast<QLabel*>(widget)) {
-        const Qt::LayoutDirection direction = label->layoutDirection();
+        const Qt::LayoutDirection layout = label->layoutDirection();
         const int horizontal = Qt::AlignHorizontal_Mask | Qt::AlignAbsolute;
         flags &= ~(horizontal | Qt::TextForceLeftToRight | Qt::TextForceRightToLeft);
-        flags |= int(QStyle::visualAlignment(direction, label->alignment()) & horizontal);
-        flags |= direction == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+        flags |= int(QStyle::visualAlignment(layout, label->alignment()) & horizontal);
+        flags |= paragraphDirection(text, layout) == Qt::RightToLeft ? Qt::TextForceRightToLeft
+                                                                     : Qt::TextForceLeftToRight;
     }
     QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
 }
@@ -90,5 +149,9 @@ void ReadingDirectionStyle::polish(QWidget* widget) {
     auto* edit = qobject_cast<QDateTimeEdit*>(widget);
     if (edit && !edit->findChild<QObject*>(QLatin1String(DateSectionOrder::kName), Qt::FindDirectChildrenOnly)) {
         new DateSectionOrder(edit);
+    }
+    auto* line = qobject_cast<QLineEdit*>(widget);
+    if (line && !line->findChild<QObject*>(QLatin1String(LineEditAlignment::kName), Qt::FindDirectChildrenOnly)) {
+        new LineEditAlignment(line);
     }
 }

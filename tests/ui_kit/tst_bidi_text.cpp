@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTextLayout>
 #include <QtTest>
@@ -146,6 +147,51 @@ private Q_SLOTS:
         } else {
             QVERIFY2(last < 300, qPrintable(QString::number(last)));
         }
+    }
+
+    void paragraphDirection_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("layoutRtl");
+        QTest::addColumn<bool>("readsRtl");
+        const QString lrm(BidiText::kLeftToRightMark);
+        const QString rlm(BidiText::kRightToLeftMark);
+        QTest::newRow("latin word in arabic") << QStringLiteral("Fuel") << true << false;
+        QTest::newRow("english amount in arabic window") << rlm + QStringLiteral("617.00 dollars") << true << false;
+        QTest::newRow("marked arabic amount") << lrm + "-101,291.50" + lrm + QStringLiteral(" دولار") << true << true;
+        QTest::newRow("marked arabic amount, english window")
+            << lrm + "-101,291.50" + lrm + QStringLiteral(" دولار") << false << true;
+        QTest::newRow("arabic name then english amount")
+            << QStringLiteral("عميل 5   407.97 dollars") << false << false;
+        QTest::newRow("arabic sentence with a latin word") << QStringLiteral("تقرير PDF") << true << true;
+        QTest::newRow("date alone in arabic") << QStringLiteral("2026-12-18") << true << false;
+        QTest::newRow("arabic alone in english") << QStringLiteral("آخر 5 حركات صندوق") << false << true;
+        QTest::newRow("empty") << QString() << true << false;
+    }
+    void paragraphDirection() {
+        QFETCH(QString, text);
+        QFETCH(bool, layoutRtl);
+        QFETCH(bool, readsRtl);
+        QCOMPARE(ReadingDirectionStyle::paragraphDirection(text, layoutRtl ? Qt::RightToLeft : Qt::LeftToRight),
+                 readsRtl ? Qt::RightToLeft : Qt::LeftToRight);
+    }
+
+    // A line edit keeps to the start side of its direction whatever it holds,
+    // and turns round with its direction.
+    void lineEditAlignsByItsDirection() {
+        QWidget parent;
+        parent.setLayoutDirection(Qt::RightToLeft);
+        auto* edit = new QLineEdit(QStringLiteral("Payment method"), &parent);
+        edit->setFrame(false);
+        edit->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; border: none; }"));
+        edit->setGeometry(0, 0, 600, 40);
+        parent.resize(600, 40);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QVERIFY2(inkColumns(*edit).first > 300, qPrintable(QString::number(inkColumns(*edit).first)));
+        parent.setLayoutDirection(Qt::LeftToRight);
+        QVERIFY2(inkColumns(*edit).second < 300, qPrintable(QString::number(inkColumns(*edit).second)));
+        edit->setAlignment(Qt::AlignRight);
+        QVERIFY(inkColumns(*edit).first > 300);
     }
 
     // The currency of a marked negative amount reads after the number in an
