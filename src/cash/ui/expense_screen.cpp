@@ -284,7 +284,7 @@ void ExpenseScreen::render() {
     }
     _allTotal->setText(_money.format(_totals[0]));
     const double average = _allCount > 0 ? _totals[0] / double(_allCount) : 0.0;
-    _allLine->setText(L::expenseCountAverage(_allCount, _money.format(average)));
+    _allLine->setText(L::expenseCountAverage(_allCount, BidiText::amountUnit(_money.format(average), Qt::RightToLeft)));
 
     LayoutItems::clear(_recentBox);
     if (_recent.empty()) {

@@ -12,6 +12,7 @@
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
@@ -243,7 +244,7 @@ double ReturnFromInvoiceDialog::linesValue() const {
 }
 
 void ReturnFromInvoiceDialog::refreshValue() {
-    _value->setText(L::rtnLinesValue(_money.format(linesValue())));
+    _value->setText(L::rtnLinesValue(BidiText::amountUnit(_money.format(linesValue()))));
 }
 
 bool ReturnFromInvoiceDialog::saveReturn() {
