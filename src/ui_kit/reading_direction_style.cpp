@@ -59,11 +59,13 @@ private:
     bool _applying = false;
 };
 
-// Aligns a line edit by its layout direction. Qt takes a leading or
-// trailing alignment from the direction of the text typed (a Latin word, an
-// amount or a date at the left of a right-to-left form); the alignment asked
-// for is kept and turned into the absolute one of the edit's direction
-// before it is drawn, and again after a change of direction.
+// Aligns a line edit by the layout direction of the form it sits in. Qt
+// takes a leading or trailing alignment from the direction of the text typed
+// (a Latin word, an amount or a date at the left of a right-to-left form);
+// the alignment asked for is kept and turned into the absolute one of the
+// form's direction before it is drawn, and again after a change of
+// direction. A field typed left to right in an Arabic form (an e-mail)
+// keeps to the form's right edge like its neighbours.
 class LineEditAlignment : public QObject {
 public:
     static constexpr const char* kName = "lineEditAlignment";
@@ -77,12 +79,19 @@ public:
         if (watched != _edit) {
             return false;
         }
-        if (event->type() == QEvent::LayoutDirectionChange && _asked) {
-            _edit->setAlignment(visual(*_asked));
-        } else if (event->type() == QEvent::Paint && !(_edit->alignment() & Qt::AlignAbsolute)) {
-            _asked = _edit->alignment();
-            _edit->setAlignment(visual(*_asked));
+        const bool turned = event->type() == QEvent::LayoutDirectionChange;
+        if (!turned && event->type() != QEvent::Paint) {
+            return false;
         }
+        // An alignment set since the last drawing is the one asked for now.
+        if (!(_edit->alignment() & Qt::AlignAbsolute)) {
+            _asked = _edit->alignment();
+        } else if (!turned || !_asked || _edit->alignment() != _applied) {
+            // Nothing new, or an absolute alignment the screen set itself.
+            return false;
+        }
+        _applied = visual(*_asked);
+        _edit->setAlignment(_applied);
         return false;
     }
 
@@ -91,11 +100,13 @@ private:
         if (asked & (Qt::AlignHCenter | Qt::AlignJustify)) {
             return asked | Qt::AlignAbsolute;
         }
-        return QStyle::visualAlignment(_edit->layoutDirection(), asked);
+        const QWidget* form = _edit->parentWidget() ? _edit->parentWidget() : _edit;
+        return QStyle::visualAlignment(form->layoutDirection(), asked);
     }
 
     QLineEdit* _edit;
     std::optional<Qt::Alignment> _asked;
+    Qt::Alignment _applied;
 };
 
 } // namespace

@@ -11,7 +11,8 @@
 //   left-to-right line in Arabic, and an Arabic name at the start of an
 //   English line does not turn the line round. (Qt alone takes both the
 //   alignment and the reading direction from the first strong letter.)
-// - A line edit is aligned by its layout direction, whatever its text.
+// - A line edit is aligned by the layout direction of its form, whatever
+//   its text and its own direction.
 // - A date edit lays out its sections in the order of its display format
 //   ("yyyy-MM-dd" reads 2026-12-17 in both directions; Qt alone reverses the
 //   sections of a right-to-left edit).

@@ -192,6 +192,11 @@ private Q_SLOTS:
         QVERIFY2(inkColumns(*edit).second < 300, qPrintable(QString::number(inkColumns(*edit).second)));
         edit->setAlignment(Qt::AlignRight);
         QVERIFY(inkColumns(*edit).first > 300);
+        // A field typed left to right in an Arabic form keeps to its right.
+        parent.setLayoutDirection(Qt::RightToLeft);
+        edit->setAlignment(Qt::AlignLeft);
+        edit->setLayoutDirection(Qt::LeftToRight);
+        QVERIFY2(inkColumns(*edit).first > 300, qPrintable(QString::number(inkColumns(*edit).first)));
     }
 
     // The currency of a marked negative amount reads after the number in an
