@@ -296,6 +296,12 @@ private Q_SLOTS:
             script.then(QStringLiteral("returnsDeskPickDialog"), [](QWidget* w) {
                 auto* pick = static_cast<ReturnsDeskPickDialog*>(w);
                 QCOMPARE(int(pick->rows().size()), 2);
+                // Each invoice's price is one unit of its line.
+                const QString both = pick->list()->item(0)->text() + pick->list()->item(1)->text();
+                for (const double price : {10.0, 12.0}) {
+                    QVERIFY2(both.contains(BidiText::amountUnit(EditorMoneyFormat(QStringLiteral("USD"), 2).format(price))),
+                             qPrintable(both));
+                }
                 pick->reject();
             });
             d->tapProduct(_tea);
