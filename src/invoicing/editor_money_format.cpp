@@ -7,6 +7,12 @@
 
 QString EditorMoneyFormat::number(double value) const { return AmountText::number(value, std::clamp(_digits, 0, 5)); }
 
-QString EditorMoneyFormat::format(double value) const { return AmountText::withCurrency(number(value), AmountText::currencyForLanguage(_code, direction() == Qt::LeftToRight), direction()); }
+QString EditorMoneyFormat::format(double value) const { return format(value, direction()); }
+
+QString EditorMoneyFormat::format(double value, Qt::LayoutDirection lineDirection) const {
+    return AmountText::withCurrency(number(value),
+                                    AmountText::currencyForLanguage(_code, lineDirection == Qt::LeftToRight),
+                                    lineDirection);
+}
 
 Qt::LayoutDirection EditorMoneyFormat::direction() { return AppLocaleState::instance().layoutDirection(); }

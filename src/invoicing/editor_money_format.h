@@ -13,6 +13,9 @@ public:
     EditorMoneyFormat(QString currencyCode, int digits) : _code(std::move(currencyCode)), _digits(digits) {}
 
     QString format(double value) const;
+    // The same for a line read in the given direction, with the currency
+    // word of its language (an Arabic line keeps an Arabic currency name).
+    QString format(double value, Qt::LayoutDirection direction) const;
     // The number alone ("1,234.50").
     QString number(double value) const;
     int digits() const { return _digits; }

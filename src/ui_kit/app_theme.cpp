@@ -2,6 +2,7 @@
 
 #include "l10n/app_locale_state.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/reading_direction_style.h"
 
 #include <QApplication>
 #include <cmath>
@@ -45,6 +46,7 @@ const AppStyleColors& AppTheme::colors() const {
 }
 
 void AppTheme::applyAndFollow(QApplication& app) {
+    ReadingDirectionStyle::install();
     auto reapply = [&app]() { AppDesign::applyTo(app, instance().themeData()); };
     reapply();
     QObject::connect(&instance(), &AppTheme::changed, &app, reapply);

@@ -40,7 +40,8 @@ public:
     const AppStyleColors& colors() const;
     // Puts the theme in force on the application (AppDesign::applyTo) and
     // again at every later change of the theme colour, dark mode, language
-    // (layout direction) and text scale.
+    // (layout direction) and text scale; texts follow the reading direction
+    // of their window (ReadingDirectionStyle).
     static void applyAndFollow(QApplication& app);
 
     void resetForTesting();

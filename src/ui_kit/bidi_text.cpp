@@ -58,6 +58,60 @@ QString BidiText::amount(double value, const QString& currency, int decimals, Qt
     return AmountText::money(value, currency, decimals, direction);
 }
 
+namespace {
+QString isolated(const QString& text, QChar opening) {
+    if (text.isEmpty()) {
+        return text;
+    }
+    if (text.front() == opening && text.back() == BidiText::kPopDirectionalIsolate) {
+        return text;
+    }
+    return opening + text + BidiText::kPopDirectionalIsolate;
+}
+} // namespace
+
+QString BidiText::unit(const QString& text) { return isolated(text, kLeftToRightIsolate); }
+
+QString BidiText::dateUnits(const QString& text) {
+    static const QRegularExpression date(
+        QStringLiteral("(?<![\\d\\x{2066}])(\\d{4}([-/])\\d{2}\\2\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?)(?![\\d\\x{2069}])"));
+    QString out = text;
+    out.replace(date, kLeftToRightIsolate + QStringLiteral("\\1") + kPopDirectionalIsolate);
+    return out;
+}
+
+QString BidiText::percent(double value, int decimals) {
+    const QString number = AmountText::withoutMarks(AmountText::number(value, decimals));
+    return unit(number + QLatin1Char('%'));
+}
+
+QString BidiText::amountUnit(const QString& amountText, Qt::LayoutDirection direction) {
+    return isolated(amountText, direction == Qt::RightToLeft ? kRightToLeftIsolate : kLeftToRightIsolate);
+}
+
+QString BidiText::amountUnit(const QString& amountText) {
+    return amountUnit(amountText, AppLocaleState::instance().layoutDirection());
+}
+
+QString BidiText::money(double value, const QString& currency, int decimals, Qt::LayoutDirection direction) {
+    const QString word = AmountText::currencyForLanguage(currency, direction == Qt::LeftToRight);
+    return amountUnit(AmountText::money(value, word, decimals, direction), direction);
+}
+
+QString BidiText::money(double value, const QString& currency, int decimals) {
+    return money(value, currency, decimals, AppLocaleState::instance().layoutDirection());
+}
+
+QString BidiText::name(const QString& text) { return isolated(text, kFirstStrongIsolate); }
+
+QString BidiText::plain(const QString& text) {
+    QString out = AmountText::withoutMarks(text);
+    for (const QChar c : {kLeftToRightIsolate, kRightToLeftIsolate, kFirstStrongIsolate, kPopDirectionalIsolate}) {
+        out.remove(c);
+    }
+    return out;
+}
+
 QString BidiText::latinRuns(const QString& text, Qt::LayoutDirection direction) {
     if (direction != Qt::RightToLeft || text.isEmpty()) {
         return text;

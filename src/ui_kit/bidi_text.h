@@ -12,6 +12,8 @@ public:
     static constexpr QChar kLeftToRightMark = QChar(0x200E);
     static constexpr QChar kRightToLeftMark = QChar(0x200F);
     static constexpr QChar kLeftToRightIsolate = QChar(0x2066);
+    static constexpr QChar kRightToLeftIsolate = QChar(0x2067);
+    static constexpr QChar kFirstStrongIsolate = QChar(0x2068);
     static constexpr QChar kPopDirectionalIsolate = QChar(0x2069);
     static constexpr QChar kWordJoiner = QChar(0x2060);
     static constexpr QChar kNoBreakSpace = QChar(0x00A0);
@@ -30,6 +32,40 @@ public:
     // interface's reading direction ("-80.70" keeps its minus at the left).
     static QString amount(double value, const QString& currency, int decimals);
     static QString amount(double value, const QString& currency, int decimals, Qt::LayoutDirection direction);
+
+    // Sentences a screen builds from parts ("الفترة 2026-12-01 إلى
+    // 2026-12-17", "تغيّر -37.0%", "عميل 5   407.97 dollars") hold each date,
+    // date-time, id, percentage and amount as one isolated unit: the unit
+    // keeps its own order inside, and the sentence around it reads in the
+    // order of its language, whatever script each part begins with.
+    // A date, a date-time, an id, a percentage or a signed number: one
+    // left-to-right unit ("2026-12-01" never draws as "01-12-2026", "-5" never
+    // as "5-"). An empty text stays empty.
+    static QString unit(const QString& text);
+    // A ready sentence with each date and date-time in it ("2026-12-01",
+    // "2026/12/01", "2026-12-17 20:11", "2026-12-17T20:11:00.000") made one
+    // unit, for texts composed elsewhere.
+    static QString dateUnits(const QString& text);
+    // A percentage with its sign and `decimals` decimals as one unit
+    // ("-37.0%", "12.5%").
+    static QString percent(double value, int decimals);
+    // An amount already written with its currency ("-5.00 دولار") as one unit
+    // read in the given direction: in Arabic the currency stays after the
+    // number (at its left), in English a line with an Arabic name keeps the
+    // amount whole after it.
+    static QString amountUnit(const QString& amountText, Qt::LayoutDirection direction);
+    static QString amountUnit(const QString& amountText);
+    // An amount with the currency word of the direction's language
+    // (AmountText::currencyForLanguage) as one unit.
+    static QString money(double value, const QString& currency, int decimals, Qt::LayoutDirection direction);
+    static QString money(double value, const QString& currency, int decimals);
+    // A name or other free text (a customer, a warehouse) inside a sentence:
+    // one unit read by its own first letter.
+    static QString name(const QString& text);
+    // The text without the marks and isolates added here (for comparisons
+    // and plain-text files).
+    static QString plain(const QString& text);
+
     // A number and the Latin unit after it ("58 mm", "80 mm") inside
     // right-to-left text read as one left-to-right run: "80 أو 58 mm" keeps
     // "58 mm" together after "أو" instead of showing "mm" before the number.

@@ -4,15 +4,64 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QDialog>
+#include <QEvent>
 #include <QFrame>
 #include <QPushButton>
 
 namespace {
 // White on the darkened seed in both the light and the dark theme.
 QColor bandText() { return AppTheme::instance().colors().onAccent; }
+
+// Draws a back button's arrow for its present direction, and again after a
+// change of it.
+class BackArrow : public QObject {
+public:
+    static constexpr const char* kName = "backArrow";
+
+    BackArrow(QAbstractButton* button, const QColor& color, int size)
+        : QObject(button), _button(button), _color(color), _size(size) {
+        setObjectName(QLatin1String(kName));
+        button->installEventFilter(this);
+        apply();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == _button && event->type() == QEvent::LayoutDirectionChange) {
+            apply();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void apply() {
+        _button->setIcon(KitIcons::icon(QStringLiteral("arrow_back"), _color, _size, _button->layoutDirection()));
+        _button->setIconSize(QSize(_size, _size));
+    }
+
+    QAbstractButton* _button;
+    QColor _color;
+    int _size;
+};
 } // namespace
+
+void DialogTitleBand::makeBack(QAbstractButton* button, const QColor& color, int size) {
+    // A second call replaces the arrow's colour and size.
+    delete button->findChild<QObject*>(QLatin1String(BackArrow::kName), Qt::FindDirectChildrenOnly);
+    new BackArrow(button, color, size);
+}
+
+QPushButton* DialogTitleBand::addBackButton(QHBoxLayout* row, QFrame* band, const QString& toolTip, QDialog* dialog) {
+    auto* back = new QPushButton(band);
+    makeBack(back, bandText(), 22);
+    back->setToolTip(toolTip);
+    back->setFlat(true);
+    QObject::connect(back, &QPushButton::clicked, dialog, &QDialog::reject);
+    row->addWidget(back);
+    return back;
+}
 
 QFrame* DialogTitleBand::make(QWidget* owner, const QString& objectName, const QString& extraStyle) {
     auto* band = new QFrame(owner);

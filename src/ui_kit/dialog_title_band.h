@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
+class QAbstractButton;
 class QDialog;
 class QFrame;
 class QHBoxLayout;
@@ -19,6 +21,13 @@ public:
     static QFrame* make(QWidget* owner, const QString& objectName, const QString& extraStyle = QString());
     // The flat close icon at the band's end, rejecting `dialog`.
     static QPushButton* addCloseButton(QHBoxLayout* row, QFrame* band, const QString& toolTip, QDialog* dialog);
+    // The one back control of every title bar: `button` shows the arrow that
+    // points to the start of its reading direction (right in Arabic, left in
+    // English) in `color`, turned round again when its direction changes; a
+    // text of the button stays beside it.
+    static void makeBack(QAbstractButton* button, const QColor& color, int size = 22);
+    // A flat back button at the start of the band's row, rejecting `dialog`.
+    static QPushButton* addBackButton(QHBoxLayout* row, QFrame* band, const QString& toolTip, QDialog* dialog);
     // A text button outlined in the band's text colour (a "Close" that
     // says its word).
     static QPushButton* outlinedButton(const QString& text, QFrame* band);

@@ -116,9 +116,10 @@ QPixmap KitIcons::pixmap(const QString& name, const QColor& color, int size, qre
     if (key == QLatin1String("chevron_forward")) {
         key = direction == Qt::RightToLeft ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right");
     }
-    // Shapes that point on in the reading direction: drawn facing right,
-    // turned to face left in right-to-left text.
-    const bool mirrored = direction == Qt::RightToLeft && key == QLatin1String("send");
+    // Shapes that point on (send) or back (arrow_back) in the reading
+    // direction: drawn for left-to-right text, turned round for right to left.
+    const bool mirrored =
+        direction == Qt::RightToLeft && (key == QLatin1String("send") || key == QLatin1String("arrow_back"));
     QString body = shapes().value(key);
     if (body.isEmpty() && !name.isEmpty()) {
         // An empty box on the screen: say which name has no shape.

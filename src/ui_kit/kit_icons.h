@@ -14,8 +14,8 @@
 // restore, drive, visibility, visibility_off, add, more_vert, content_copy,
 // delete_outline, edit, bank, wallet, credit_card, call_received (down and
 // to the left), call_made (up and to the right), receipt, refresh,
-// arrow_back, payments, picture_as_pdf, add_photo, send (faces the reading
-// direction), calendar, books, person_add, undo, description, barcode,
+// arrow_back (points to the start of the reading direction), payments,
+// picture_as_pdf, add_photo, send (faces the reading direction), calendar, books, person_add, undo, description, barcode,
 // star, star_border, snowflake, qr_code, image, hide_image, bar_chart,
 // warning, qr_scanner.
 class KitIcons {

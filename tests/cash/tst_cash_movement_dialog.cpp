@@ -6,6 +6,7 @@
 #include "foundation/uuid_text.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
+#include "ui_kit/bidi_text.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -151,7 +152,7 @@ private slots:
         // No preset chip shows as chosen for a custom range.
         QCOMPARE(d.findChild<QPushButton*>("cashDialogPreset0")->isChecked(), !picked.isValid());
         QCOMPARE(d.findChild<QPushButton*>(fromChip ? "cashDialogFrom" : "cashDialogTo")->text(),
-                 (fromChip ? QString("من ") : QString("إلى ")) + (fromChip ? from : to).toString("MM/dd"));
+                 (fromChip ? QString("من ") : QString("إلى ")) + BidiText::unit((fromChip ? from : to).toString("MM/dd")));
     }
 
     // A long month is read a page at a time as the list scrolls: the

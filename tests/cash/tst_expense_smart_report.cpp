@@ -117,7 +117,7 @@ private slots:
         const auto list = accounts({{"Rent", 3, 900}, {"Fuel", 1, 1500}});
         ExpenseAccountPickDialog d(list, kMoney, "Rent", nullptr);
         QCOMPARE(d.shown().front().account.expenseTitle, QString("Rent"));
-        QCOMPARE(d.countLine(), QString("2 ظاهر · 2,400.00"));
+        QCOMPARE(d.countLine(), QString("2 ظاهر · ") + BidiText::amountUnit(QStringLiteral("2,400.00")));
         d.setSearchText("zzz");
         QVERIFY(!d.selectFirstEnabled());
         d.chooseFirst();

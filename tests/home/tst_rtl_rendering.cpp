@@ -20,6 +20,22 @@
 #include <QtTest>
 
 namespace {
+// Whether a button's icon is an arrow pointing right: its head holds more
+// ink than its tail.
+bool arrowPointsRight(const QAbstractButton* button) {
+    const QImage image = button->icon().pixmap(QSize(24, 24)).toImage();
+    int left = 0;
+    int right = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 128) {
+                (x < image.width() / 2 ? left : right) += 1;
+            }
+        }
+    }
+    return right > left;
+}
+
 // Visual order of a one-line text laid out in a paragraph of the given
 // direction: true when the first character is drawn left of the last.
 bool readsLeftToRight(const QString& text, Qt::LayoutDirection paragraph) {
@@ -115,13 +131,13 @@ private Q_SLOTS:
     // The back arrow points right in Arabic and left in English.
     void backArrow_data() {
         QTest::addColumn<bool>("english");
-        QTest::addColumn<QString>("arrow");
-        QTest::newRow("ar") << false << QStringLiteral("→");
-        QTest::newRow("en") << true << QStringLiteral("←");
+        QTest::addColumn<bool>("pointsRight");
+        QTest::newRow("ar") << false << true;
+        QTest::newRow("en") << true << false;
     }
     void backArrow() {
         QFETCH(bool, english);
-        QFETCH(QString, arrow);
+        QFETCH(bool, pointsRight);
         AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
                                                        : AppLocaleState::Language::Arabic);
         AccountingService service(DatabaseService::instance());
@@ -131,8 +147,12 @@ private Q_SLOTS:
             auto* back = screen.findChild<QToolButton*>(QString::fromLatin1(name));
             QVERIFY(back);
             QCOMPARE(back->arrowType(), Qt::NoArrow);
-            QCOMPARE(back->text(), arrow);
+            QVERIFY(back->text().isEmpty());
+            QCOMPARE(arrowPointsRight(back), pointsRight);
         }
+        // Turned round with the layout.
+        screen.setLayoutDirection(english ? Qt::RightToLeft : Qt::LeftToRight);
+        QCOMPARE(arrowPointsRight(screen.findChild<QToolButton*>(QStringLiteral("railBackButton"))), !pointsRight);
         AppLocaleState::instance().resetForTesting();
     }
 

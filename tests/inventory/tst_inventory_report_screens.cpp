@@ -27,6 +27,7 @@
 #include "support/pdf_probe.h"
 #include "support/report_test_shop.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/snack_bar.h"
 
 #include <QComboBox>
@@ -430,7 +431,9 @@ private slots:
                                       .data(WarehouseStockTableModel::kChipsRole)
                                       .toStringList();
         QCOMPARE(chips.size(), 2);
-        QCOMPARE(chips.last(), QStringLiteral("W Annex: -2"));
+        QCOMPARE(BidiText::plain(chips.last()), QStringLiteral("W Annex: -2"));
+        QCOMPARE(chips.last(), BidiText::name(QStringLiteral("W Annex")) + QStringLiteral(": ") +
+                                   BidiText::unit(QStringLiteral("-2")));
         QVERIFY(shown.size() == 2);
         QCOMPARE(page.tableModel()->index(2, 0).data().toString(), QStringLiteral("Total (2 items)"));
         QCOMPARE(page.warehouseChipButtons().size(), 4);

@@ -15,6 +15,7 @@
 #include "support/catalog_test_scope.h"
 #include "support/pdf_probe.h"
 #include "support/test_rows.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/snack_bar.h"
 
 #include <QApplication>
@@ -192,7 +193,7 @@ private Q_SLOTS:
         d->lines().setQty(0, 3);
         d->applyBarcodeOrSearch(QStringLiteral("SALT-1"));
         d->pickCustomer(shop.customer, QStringLiteral("Huda"));
-        QCOMPARE(d->footerSummary()->text(), QStringLiteral("2 صنف · 190.00 SAR"));
+        QCOMPARE(d->footerSummary()->text(), QStringLiteral("2 صنف · ") + BidiText::amountUnit(QStringLiteral("190.00 SAR")));
         QCOMPARE(labelText(d.get(), "quoteDeskFooterTax"),
                  QStringLiteral("الضريبة 15%: 28.50 SAR · الإجمالي شامل الضريبة: 218.50 SAR"));
         QCOMPARE(d->saveButton()->text(), QStringLiteral("حفظ عرض السعر"));

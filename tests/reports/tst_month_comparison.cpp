@@ -9,12 +9,15 @@
 #include "reports/ui/month_comparison_screen.h"
 #include "reports/ui/queries_screen.h"
 #include "support/report_test_shop.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/snack_bar.h"
 
 #include <QLabel>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QLayout>
+#include "ui_kit/bidi_text.h"
+
 #include <QtTest>
 
 namespace {
@@ -79,15 +82,16 @@ private slots:
         const Figures f = Figures::of(current, previous);
         QVERIFY2(std::abs(f.change - change) < 1e-9, qPrintable(QString::number(f.change)));
         QCOMPARE(int(f.direction), direction);
-        QCOMPARE(f.text(), text);
+        QCOMPARE(BidiText::plain(f.text()), text);
         QVERIFY(std::abs(f.currentBar - currentBar) < 1e-9);
         QVERIFY(std::abs(f.previousBar - previousBar) < 1e-9);
     }
     void arabicChipText() {
         AppLocaleState::instance().applySavedLanguageCode("ar");
-        QCOMPARE(Figures::changePercentText(-25), QString::fromUtf8("تغيّر -25.0%"));
+        QCOMPARE(Figures::changePercentText(-25),
+                 QString::fromUtf8("تغيّر ") + BidiText::unit(QStringLiteral("-25.0%")));
         QCOMPARE(Figures::of(0, 0).text(), QString::fromUtf8("لا بيانات في الفترتين"));
-        QCOMPARE(Figures::changePercentText(-0.04), QString::fromUtf8("تغيّر +0.0%"));
+        QCOMPARE(BidiText::plain(Figures::changePercentText(-0.04)), QString::fromUtf8("تغيّر +0.0%"));
     }
 
     void layoutByWindowWidth_data() {
@@ -136,7 +140,7 @@ private slots:
         for (QWidget* card : panel.cards()) {
             labels << card->findChild<QLabel*>("monthCardLabel")->text();
             values << card->findChild<QLabel*>("monthCardValue")->text().remove(QChar(0x2066)).remove(QChar(0x2069)).remove(QChar(0x200E));
-            chips << card->findChild<QLabel*>("monthCardChip")->text();
+            chips << BidiText::plain(card->findChild<QLabel*>("monthCardChip")->text());
         }
         QCOMPARE(labels, (QStringList{"Sales", "Purchases", "Expenses", "Net cashbox"}));
         QCOMPARE(values, (QStringList{"12,500.50", "3,000.00", "450.00", "-250.00"}));
@@ -203,7 +207,8 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(shown->currentMonth.sales, 300.0);
         QCOMPARE(shown->previousMonth.sales, 200.0);
-        QCOMPARE(Figures::of(shown->currentMonth.sales, shown->previousMonth.sales).text(), QStringLiteral("Change +50.0%"));
+        QCOMPARE(BidiText::plain(Figures::of(shown->currentMonth.sales, shown->previousMonth.sales).text()),
+                 QStringLiteral("Change +50.0%"));
 
         // A failed load names its reason and opens nothing.
         shown.reset();

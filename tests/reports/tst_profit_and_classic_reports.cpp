@@ -26,6 +26,7 @@
 #include "support/pdf_probe.h"
 #include "support/report_test_shop.h"
 #include "support/sqlite_work_count.h"
+#include "ui_kit/bidi_text.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -171,9 +172,11 @@ private slots:
         screen.setSearchText(query);
         QCOMPARE(names(screen.cards()), kept);
         QCOMPARE(screen.strip()->tiles().at(0).value, QString::number(kept.size()));
-        QString tile = screen.strip()->tiles().at(3).value;
-        tile.remove(QChar(0x200E));
-        QCOMPARE(tile, profitTile);
+        const QString tile = screen.strip()->tiles().at(3).value;
+        QCOMPARE(BidiText::plain(tile), profitTile);
+        // The amount and the margin are each one unit of the line.
+        QVERIFY(tile.startsWith(BidiText::kRightToLeftIsolate));
+        QVERIFY(tile.endsWith(BidiText::kPopDirectionalIsolate));
         QCOMPARE(screen.noMatchView()->isVisibleTo(&screen), kept.isEmpty());
         QCOMPARE(screen.clearButton()->isVisibleTo(&screen), !query.isEmpty());
         if (!query.isEmpty()) {

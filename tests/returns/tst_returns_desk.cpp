@@ -21,6 +21,7 @@
 #include "support/modal_script.h"
 #include "support/pdf_probe.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/hardware_barcode_scanner.h"
 #include "ui_kit/hardware_barcode_scan_host.h"
 #include "ui_kit/snack_bar.h"
@@ -330,6 +331,12 @@ private Q_SLOTS:
             script.then(QStringLiteral("returnsDeskPickDialog"), [](QWidget* w) {
                 auto* pick = static_cast<ReturnsDeskPickDialog*>(w);
                 QCOMPARE(int(pick->rows().size()), 2);
+                // Each invoice's price is one unit of its line.
+                const QString both = pick->list()->item(0)->text() + pick->list()->item(1)->text();
+                for (const double price : {10.0, 12.0}) {
+                    QVERIFY2(both.contains(BidiText::amountUnit(EditorMoneyFormat(QStringLiteral("USD"), 2).format(price))),
+                             qPrintable(both));
+                }
                 pick->reject();
             });
             d->tapProduct(_tea);
@@ -353,7 +360,7 @@ private Q_SLOTS:
         QCOMPARE(d->model().cart().lines().size(), size_t(3));
         QCOMPARE(d->model().cart().total(), 2 * 10 + 1 * 12 + 4 * 3.0);
         QCOMPARE(d->footerSummary()->text(), QStringLiteral("2 صنف · 3 بند · الإجمالي ") +
-                                                 EditorMoneyFormat(QStringLiteral("USD"), 2).format(44));
+                                                 BidiText::amountUnit(EditorMoneyFormat(QStringLiteral("USD"), 2).format(44)));
         d->filterField()->setText(QStringLiteral("لا شيء"));
         QCOMPARE(d->productsCount()->text(), QStringLiteral("0 صنف"));
     }

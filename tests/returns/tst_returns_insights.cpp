@@ -26,6 +26,7 @@
 #include "support/modal_script.h"
 #include "support/pdf_probe.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/snack_bar.h"
 
 #include <QApplication>
@@ -297,8 +298,8 @@ private Q_SLOTS:
         QCOMPARE(d->lateText(), L::riLateNone(14));
         const QStringList texts = d->bodyTexts();
         QVERIFY(texts.contains(QStringLiteral("منتج تالف / عيب")));
-        QVERIFY(texts.contains(L::riCountAmountLine(1, money(100))));
-        QVERIFY(texts.contains(L::riProductLine(QStringLiteral("1.0"), money(100))));
+        QVERIFY(texts.contains(L::riCountAmountLine(1, BidiText::amountUnit(money(100)))));
+        QVERIFY(texts.contains(L::riProductLine(QStringLiteral("1.0"), BidiText::amountUnit(money(100)))));
         QVERIFY(texts.contains(QStringLiteral("هدى سالم")));
         QCOMPARE(d->findChild<QLabel*>(QStringLiteral("returnsInsightsPeriod"))->text(), L::riLastDays(30));
         const int loads = d->loadsStarted();

@@ -23,6 +23,7 @@
 #include "support/modal_script.h"
 #include "support/pdf_probe.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/snack_bar.h"
 
 #include <QApplication>
@@ -87,8 +88,9 @@ class TestReturnsManager : public QObject {
         return service().returns().createSaleReturn(_customer, {sold(_tea, q, 10)}, invoice, QStringLiteral("cash"),
                                                    QStringLiteral("تغيير رأي"));
     }
-    std::unique_ptr<ReturnsManagerDialog> manager(ReturnsManagerDialog::Setup setup = {}) {
-        setup.money = EditorMoneyFormat(QStringLiteral("USD"), 2);
+    std::unique_ptr<ReturnsManagerDialog> manager(ReturnsManagerDialog::Setup setup = {},
+                                                  const QString& currency = QStringLiteral("USD")) {
+        setup.money = EditorMoneyFormat(currency, 2);
         auto d = std::make_unique<ReturnsManagerDialog>(service(), std::move(setup),
                                                         service().returns().listRecentSaleReturns(200), _host.get());
         d->show();
@@ -202,15 +204,28 @@ private Q_SLOTS:
     // text while the row stays as it is.
     // A row names the invoice it returns by its number and writes its date
     // as the interface writes dates, never the stored ISO text.
+    // The dialog reads in Arabic, right to left, in both languages, its
+    // amounts with the store's Arabic currency name.
+    void rowNamesTheInvoiceAndAReadableDate_data() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("ar") << false;
+        QTest::newRow("en") << true;
+    }
     void rowNamesTheInvoiceAndAReadableDate() {
+        QFETCH(bool, english);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
         const QString inv = sale(5);
         const QString ret = saleReturn(inv, 1);
         const QString number = _scope->text(QStringLiteral("SELECT invoiceNumber FROM salesInvoices WHERE id = ?"), {inv});
-        auto d = manager({});
+        auto d = manager({}, QStringLiteral("دولار"));
+        QCOMPARE(d->layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(d->windowTitle(), QStringLiteral("مرتجعات المبيعات"));
         QWidget* shown = rowOf(*d, ret);
         QVERIFY(shown);
         const QString title = shown->findChild<QLabel*>(QStringLiteral("returnsManagerRowTitle"))->text();
-        QCOMPARE(title, L::rmRowTitle(InvoiceDisplayNumber::format(number), EditorMoneyFormat(QStringLiteral("USD"), 2).format(10)));
+        QCOMPARE(BidiText::plain(title), QStringLiteral("مرتجع الفاتورة ") + InvoiceDisplayNumber::format(number) +
+                                             QStringLiteral(" — 10.00 دولار"));
         QVERIFY2(!title.contains(QStringLiteral(" - ")), qPrintable(title));
         const QString subtitle = shown->findChild<QLabel*>(QStringLiteral("returnsManagerRowSubtitle"))->text();
         const QString stored = _scope->text(QStringLiteral("SELECT returnDate FROM salesReturns WHERE id = ?"), {ret});

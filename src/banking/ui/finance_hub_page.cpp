@@ -6,6 +6,7 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_breakpoints.h"
 
@@ -52,9 +53,8 @@ FinanceHubPage::FinanceHubPage(const Options& o, QWidget* parent) : QWidget(pare
     hl->setSpacing(10);
     if (o.onBack) {
         // Back points to the start of the reading direction.
-        _back = headerButton(layoutDirection() == Qt::RightToLeft ? QStringLiteral("arrow_forward")
-                                                                  : QStringLiteral("arrow_back"),
-                             L::finBack(), _header);
+        _back = headerButton(QStringLiteral("arrow_back"), L::finBack(), _header);
+        DialogTitleBand::makeBack(_back, c.onAccent);
         _back->setObjectName(QStringLiteral("hubBack"));
         connect(_back, &QToolButton::clicked, this, [cb = o.onBack] { cb(); });
         hl->addWidget(_back);

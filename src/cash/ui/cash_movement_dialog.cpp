@@ -497,8 +497,8 @@ void CashMovementDialog::render() {
         narrowed = filtered();
     }
     const std::vector<Line>& shown = whole ? _lines : narrowed;
-    const QString from = _from.toString(QStringLiteral("yyyy-MM-dd"));
-    const QString to = _to.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString from = BidiText::unit(_from.toString(QStringLiteral("yyyy-MM-dd")));
+    const QString to = BidiText::unit(_to.toString(QStringLiteral("yyyy-MM-dd")));
     const int n = int(whole && !_complete ? std::max<qint64>(_periodCount, qint64(shown.size())) : qint64(shown.size()));
     _header->setText(AppLocaleState::instance().isArabic()
                          ? QStringLiteral("حركات: %1  ·  من %2 إلى %3").arg(n).arg(from, to)
@@ -517,13 +517,13 @@ void CashMovementDialog::render() {
         // One line a card ("label: amount"), so the six cards leave the
         // list its room on a low screen.
         _cards[i]->setText(BidiText::paragraphs(_cards[i]->property("cardLabel").toString() + QStringLiteral(":  ") +
-                                                _money.format(values[i])));
+                                                BidiText::amountUnit(_money.format(values[i]))));
     }
     for (int i = 0; i < 4; ++i) {
         _presetChips[i]->setChecked(int(_preset) == i);
     }
-    _fromChip->setText(L::cashBoxRangeFrom(_from.toString(QStringLiteral("MM/dd"))));
-    _toChip->setText(L::cashBoxRangeTo(_to.toString(QStringLiteral("MM/dd"))));
+    _fromChip->setText(L::cashBoxRangeFrom(BidiText::unit(_from.toString(QStringLiteral("MM/dd")))));
+    _toChip->setText(L::cashBoxRangeTo(BidiText::unit(_to.toString(QStringLiteral("MM/dd")))));
     _pdfButton->setEnabled(!_loading);
     _retry->setVisible(!_loading && !_error.isEmpty());
     if (_loading) {

@@ -28,8 +28,10 @@ QString CashScreenPeriod::cardText(Period period, const QString& name, const QSt
                                    const QDate& customFrom, const QDate& customTo) {
     QString text = name + QLatin1Char('\n') + amount;
     if (period == Period::Custom) {
-        text += QLatin1Char('\n') + customFrom.toString(QStringLiteral("yyyy/MM/dd")) + QLatin1Char(' ') +
-                BidiText::forwardArrow() + QLatin1Char('\n') + customTo.toString(QStringLiteral("yyyy/MM/dd"));
+        // The card reads right to left in both languages.
+        text += QLatin1Char('\n') + BidiText::unit(customFrom.toString(QStringLiteral("yyyy/MM/dd"))) +
+                QLatin1Char(' ') + BidiText::forwardArrow(Qt::RightToLeft) + QLatin1Char('\n') +
+                BidiText::unit(customTo.toString(QStringLiteral("yyyy/MM/dd")));
     }
     return text;
 }

@@ -3,6 +3,7 @@
 #include "cash/ui/cash_ui_label.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_icons.h"
@@ -171,7 +172,7 @@ void ExpenseAccountPickDialog::refresh() {
         sum += r.account.totalAmount;
     }
     _count->setText(_shown.empty() ? L::expensePickNoMatch()
-                                   : L::expensePickShown(qint64(_shown.size()), _money.format(sum)));
+                                   : L::expensePickShown(qint64(_shown.size()), BidiText::amountUnit(_money.format(sum))));
     _first->setEnabled(!_shown.empty());
     if (_shown.empty()) {
         auto* hint = CashUiLabel::make(L::expensePickEmptyHint(), this);

@@ -97,13 +97,7 @@ void ExpenseScreen::build() {
     outer->setContentsMargins(0, 0, 0, 0);
     auto* band = DialogTitleBand::make(this, QStringLiteral("expenseBand"));
     auto* bandRow = new QHBoxLayout(band);
-    auto* back = new QPushButton(QStringLiteral("→"), band);
-    back->setFlat(true);
-    back->setToolTip(L::close());
-    back->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 18px;").arg(AppTheme::instance().colors().onAccent.name()));
-    connect(back, &QPushButton::clicked, this, &QDialog::reject);
-    bandRow->addWidget(back);
+    DialogTitleBand::addBackButton(bandRow, band, L::close(), this);
     bandRow->addWidget(expenseLabel(L::expenseScreenTitle(), band, true, 1.3), 1);
     outer->addWidget(band);
 
@@ -290,7 +284,7 @@ void ExpenseScreen::render() {
     }
     _allTotal->setText(_money.format(_totals[0]));
     const double average = _allCount > 0 ? _totals[0] / double(_allCount) : 0.0;
-    _allLine->setText(L::expenseCountAverage(_allCount, _money.format(average)));
+    _allLine->setText(L::expenseCountAverage(_allCount, BidiText::amountUnit(_money.format(average), Qt::RightToLeft)));
 
     LayoutItems::clear(_recentBox);
     if (_recent.empty()) {

@@ -10,6 +10,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/country_flag.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/shell_fonts.h"
 #include "ui_kit/snack_bar.h"
@@ -50,7 +51,7 @@ SubscriberAccountScreen::SubscriberAccountScreen(SubscriberSessionManager& manag
     barRow->setContentsMargins(12, 8, 12, 8);
     auto* back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("subscriberAccountBack"));
-    back->setIcon(KitIcons::icon(QStringLiteral("arrow_back"), theme.scheme.onPrimary, 22, layoutDirection()));
+    DialogTitleBand::makeBack(back, theme.scheme.onPrimary);
     back->setToolTip(L::close());
     back->setAutoRaise(true);
     connect(back, &QToolButton::clicked, this, &QDialog::reject);

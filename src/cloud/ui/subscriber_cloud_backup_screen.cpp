@@ -11,6 +11,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/shell_fonts.h"
 #include "ui_kit/snack_bar.h"
@@ -63,7 +64,7 @@ SubscriberCloudBackupScreen::SubscriberCloudBackupScreen(SubscriberSessionManage
     barRow->setContentsMargins(12, 8, 12, 8);
     auto* back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("subscriberBackupBack"));
-    back->setIcon(KitIcons::icon(QStringLiteral("arrow_back"), theme.scheme.onPrimary, 22, layoutDirection()));
+    DialogTitleBand::makeBack(back, theme.scheme.onPrimary);
     back->setToolTip(L::close());
     back->setAutoRaise(true);
     connect(back, &QToolButton::clicked, this, [this]() {

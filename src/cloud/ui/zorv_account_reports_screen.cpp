@@ -5,6 +5,7 @@
 #include "settings/store_settings_store.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/row_actions.h"
@@ -65,7 +66,7 @@ ZorvAccountReportsScreen::ZorvAccountReportsScreen(QString accountPageUrl, Actio
     barRow->setContentsMargins(12, 8, 12, 8);
     auto* back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("zorvCloudBack"));
-    back->setIcon(KitIcons::icon(QStringLiteral("arrow_back"), theme.scheme.onPrimary, 22, layoutDirection()));
+    DialogTitleBand::makeBack(back, theme.scheme.onPrimary);
     back->setToolTip(L::close());
     back->setAutoRaise(true);
     connect(back, &QToolButton::clicked, this, &QDialog::reject);

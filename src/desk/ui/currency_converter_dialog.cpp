@@ -3,6 +3,7 @@
 #include "desk/currency_converter.h"
 #include "desk/desk_preference_store.h"
 #include "desk/ui/desk_dialog_parts.h"
+#include "l10n/amount_text.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
@@ -41,11 +42,19 @@ void filterNumberField(QLineEdit* field) {
     });
 }
 
+// The store's currency as the interface's language names it ("dollars" in
+// English for a store whose currency is "دولار"); a name without an English
+// form stays as written.
+QString storeWord(const QString& shown) {
+    const QString word = AmountText::currencyForLanguage(shown, AppLocalizations::isEnglish());
+    return word.isEmpty() ? shown : word;
+}
+
 } // namespace
 
 CurrencyConverterDialog::CurrencyConverterDialog(const QString& storeCurrencyCode, DeskPreferenceStore& store,
                                                  QWidget* parent)
-    : QDialog(parent), _store(store), _storeCode(CurrencyConverter::storeCodeShown(storeCurrencyCode)) {
+    : QDialog(parent), _store(store), _storeCode(storeWord(CurrencyConverter::storeCodeShown(storeCurrencyCode))) {
     DeskDialogParts::prepare(this, QStringLiteral("currencyConverterDialog"), AppLocalizations::homeCurrencyConverterTitle());
     const AppStyleColors& colors = AppTheme::instance().colors();
     auto* outer = new QVBoxLayout(this);

@@ -10,6 +10,7 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/shell_fonts.h"
 #include "ui_kit/snack_bar.h"
 #include "foundation/swallowed_failure.h"
@@ -242,7 +243,7 @@ QDialog* showMyAccountDialog(AccountingService& service, QWidget* context, std::
     header->setFixedHeight(48);
     auto* hl = new QHBoxLayout(header);
     auto* back = new QToolButton(header);
-    back->setText(AppLocaleState::instance().isArabic() ? QStringLiteral("→") : QStringLiteral("←"));
+    DialogTitleBand::makeBack(back, AppTheme::instance().colors().textStrong);
     back->setToolTip(AppLocalizations::myAccountBackTooltip());
     QObject::connect(back, &QToolButton::clicked, dialog, &QDialog::reject);
     hl->addWidget(back);

@@ -15,6 +15,7 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/shell_fonts.h"
 #include "ui_kit/snack_bar.h"
 #include "foundation/swallowed_failure.h"
@@ -363,8 +364,9 @@ void RoleQuickLoginSheet::buildSignIn() {
     addRoleHeader();
     const auto colors = SessionRolePalette::colorsFor(_role);
     if (_showLoginForm && _service.identity().isDisplayingAsRole(_role)) {
-        auto* back = new QPushButton(QStringLiteral("← ") + AppLocalizations::roleQuickLoginAlreadySignedIn());
+        auto* back = new QPushButton(AppLocalizations::roleQuickLoginAlreadySignedIn(), this);
         back->setObjectName(QStringLiteral("roleSheetBack"));
+        DialogTitleBand::makeBack(back, AppTheme::instance().colors().textStrong, 18);
         back->setFlat(true);
         connect(back, &QPushButton::clicked, this, [this]() { setShowLoginForm(false); });
         _body->addWidget(back, 0, Qt::AlignLeading);

@@ -26,6 +26,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/hardware_barcode_scanner.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
@@ -87,8 +88,7 @@ InventoryScreen::InventoryScreen(AccountingService& service, Inputs inputs, QWid
     auto* back = new QToolButton(appBar);
     back->setObjectName(QStringLiteral("inventoryBack"));
     back->setAutoRaise(true);
-    back->setIcon(KitIcons::icon(QStringLiteral("arrow_back"), c.onAccent, 24, layoutDirection()));
-    back->setIconSize(QSize(24, 24));
+    DialogTitleBand::makeBack(back, c.onAccent, 24);
     back->setToolTip(L::close());
     connect(back, &QToolButton::clicked, this, &InventoryScreen::backRequested);
     bar->addWidget(back);

@@ -16,6 +16,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
@@ -332,8 +333,7 @@ QWidget* QueryInventoryReportScreen::_buildTitleBar() {
     if (_options.onEmbeddedClose) {
         _back = new QToolButton(bar);
         _back->setObjectName(QStringLiteral("inventoryReportBack"));
-        _back->setIcon(KitIcons::icon(QStringLiteral("arrow_back"), c.onAccent, 22, Qt::RightToLeft));
-        _back->setIconSize(QSize(22, 22));
+        DialogTitleBand::makeBack(_back, c.onAccent);
         _back->setToolTip(L::invRepBack());
         connect(_back, &QToolButton::clicked, this, [this] {
             if (_options.onEmbeddedClose) {

@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 
 #include <QFont>
 #include <cmath>
@@ -208,7 +209,7 @@ QVariant WarehouseStockTableModel::data(const QModelIndex& index, int role) cons
     case kChipsRole: {
         QStringList chips;
         for (const WarehouseStockEntry& e : r.breakdown) {
-            chips << e.name + QStringLiteral(": ") + WarehouseStockReport::formatWhQty(e.qty);
+            chips << BidiText::name(e.name) + QStringLiteral(": ") + BidiText::unit(WarehouseStockReport::formatWhQty(e.qty));
         }
         return chips;
     }

@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_icons.h"
 
 #include <QHBoxLayout>
@@ -14,7 +15,8 @@
 using L = AppLocalizations;
 using ToolbarModel = InvoiceEditorToolbarModel;
 
-InvoiceEditorTopBar::InvoiceEditorTopBar(bool sale, bool rightToLeft, const QString& title, QWidget* parent)
+// The back arrow follows the bar's own direction, which is the screen's.
+InvoiceEditorTopBar::InvoiceEditorTopBar(bool sale, bool /*rightToLeft*/, const QString& title, QWidget* parent)
     : QFrame(parent) {
     const QColor bg = sale ? AppTheme::instance().seedDark() : AppTheme::instance().seedDarker();
     const AppStyleColors& colors = AppTheme::instance().colors();
@@ -25,7 +27,7 @@ InvoiceEditorTopBar::InvoiceEditorTopBar(bool sale, bool rightToLeft, const QStr
     row->setContentsMargins(8, 6, 8, 6);
     _back = new QToolButton(this);
     _back->setObjectName(QStringLiteral("invoiceEditorBack"));
-    _back->setText(rightToLeft ? QStringLiteral("→") : QStringLiteral("←"));
+    DialogTitleBand::makeBack(_back, colors.onAccent);
     _back->setToolTip(L::txSaveInvoiceBack());
     _back->setAutoRaise(true);
     _back->setStyleSheet(QStringLiteral("QToolButton{color:%1;font-size:20px;padding:2px 10px;}").arg(onBar));

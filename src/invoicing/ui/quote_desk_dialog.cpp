@@ -15,6 +15,7 @@
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/hardware_barcode_scan_host.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/product_pick_sound.h"
@@ -277,7 +278,7 @@ void QuoteDeskDialog::refreshFooter() {
         _footerTax->hide();
     } else {
         const QuoteDeskFigures f = _lines.figures(_setup.taxPercent);
-        _footerSummary->setText(L::qdFooterSummary(_lines.count(), _setup.money.format(f.subtotal)));
+        _footerSummary->setText(L::qdFooterSummary(_lines.count(), BidiText::amountUnit(_setup.money.format(f.subtotal))));
         _footerTax->setText(L::qdFooterTax(QuotePdfBuilder::percentText(f.taxPercent), _setup.money.format(f.taxAmount),
                                            _setup.money.format(f.total)));
         _footerTax->show();

@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_breakpoints.h"
@@ -37,7 +38,7 @@ QVBoxLayout* PartnerModuleScreenFrame::build(QDialog* screen, const QString& pre
     auto* back = new QToolButton(appBar);
     back->setObjectName(prefix + QStringLiteral("Back"));
     back->setAutoRaise(true);
-    back->setIcon(KitIcons::icon(QStringLiteral("arrow_back"), colors.onAccent, 22, screen->layoutDirection()));
+    DialogTitleBand::makeBack(back, colors.onAccent);
     back->setToolTip(AppLocalizations::close());
     QObject::connect(back, &QToolButton::clicked, screen, &QDialog::accept);
     auto* label = new QLabel(title, appBar);

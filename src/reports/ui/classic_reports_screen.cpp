@@ -16,6 +16,8 @@
 #include "ui_kit/adaptive_data_table.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/worker_read.h"
@@ -107,7 +109,7 @@ QWidget* ClassicReportsScreen::buildHeader() {
     if (_inputs.embedded && _inputs.onClose) {
         auto* back = new QToolButton(bar);
         back->setObjectName(QStringLiteral("classicBack"));
-        back->setText(QStringLiteral("→"));
+        DialogTitleBand::makeBack(back, c.onAccent);
         back->setToolTip(L::close());
         connect(back, &QToolButton::clicked, this, [this] { _inputs.onClose(); });
         row->addWidget(back);
@@ -225,7 +227,7 @@ void ClassicReportsScreen::rebuildPage() {
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(14, 12, 14, 14);
     col->setSpacing(12);
-    _note = new QLabel(periodNote(), page);
+    _note = new QLabel(BidiText::dateUnits(periodNote()), page);
     _note->setObjectName(QStringLiteral("classicNote"));
     _note->setWordWrap(true);
     _note->setStyleSheet(QStringLiteral("QLabel{background:%1;color:%2;border:1px solid %3;border-radius:10px;padding:10px 12px;"

@@ -1,6 +1,7 @@
 #include "reports/ui/month_comparison_figures.h"
 
 #include "l10n/app_localizations.h"
+#include "ui_kit/bidi_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,8 +39,12 @@ QString MonthComparisonFigures::changePercentText(double x) {
     if (number == QStringLiteral("-0.0")) {
         number = QStringLiteral("0.0");
     }
-    return L::monthChangePctText((x >= 0 || number == QStringLiteral("0.0") ? QStringLiteral("+") : QString()) +
-                                 number);
+    const QString signedNumber =
+        (x >= 0 || number == QStringLiteral("0.0") ? QStringLiteral("+") : QString()) + number;
+    // The signed percentage is one unit of the sentence, so its sign keeps
+    // to the number's left in Arabic.
+    const QString percent = signedNumber + QLatin1Char('%');
+    return L::monthChangePctText(signedNumber).replace(percent, BidiText::unit(percent));
 }
 
 QString MonthComparisonFigures::text() const {

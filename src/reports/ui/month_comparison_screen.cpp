@@ -6,6 +6,7 @@
 #include "reports/ui/month_comparison_panel.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/module_screen_chrome.h"
@@ -38,10 +39,8 @@ QWidget* comparisonHeader(QWidget* parent, bool asPage, QToolButton*& button) {
     row->setSpacing(10);
     button = new QToolButton(band);
     button->setObjectName(QStringLiteral("monthComparisonClose"));
-    const bool rtl = AppLocaleState::instance().layoutDirection() == Qt::RightToLeft;
     if (asPage) {
-        button->setIcon(KitIcons::icon(rtl ? QStringLiteral("arrow_forward") : QStringLiteral("arrow_back"),
-                                       c.onAccent, 22));
+        DialogTitleBand::makeBack(button, c.onAccent);
         button->setToolTip(L::smdBack());
         row->addWidget(button);
     } else {

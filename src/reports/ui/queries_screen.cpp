@@ -19,6 +19,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/snack_bar.h"
@@ -93,7 +94,7 @@ QueriesScreen::QueriesScreen(AccountingService& service, Inputs inputs, QWidget*
     barRow->setContentsMargins(10, 0, 10, 0);
     _back = new QToolButton(bar);
     _back->setObjectName(QStringLiteral("queriesBack"));
-    _back->setText(layoutDirection() == Qt::RightToLeft ? QStringLiteral("→") : QStringLiteral("←"));
+    DialogTitleBand::makeBack(_back, c.onAccent);
     _back->setToolTip(L::close());
     connect(_back, &QToolButton::clicked, this, [this] {
         if (_inline) {
@@ -226,8 +227,8 @@ void QueriesScreen::syncTitle() {
 }
 
 void QueriesScreen::syncPills() {
-    _fromPill->setText(L::reportsDateFromShort() + QStringLiteral("  ") + BidiText::leftToRight(_from.toString(QStringLiteral("yyyy-MM-dd"))));
-    _toPill->setText(L::reportsDateToShort() + QStringLiteral("  ") + BidiText::leftToRight(_to.toString(QStringLiteral("yyyy-MM-dd"))));
+    _fromPill->setText(L::reportsDateFromShort() + QStringLiteral("  ") + BidiText::unit(_from.toString(QStringLiteral("yyyy-MM-dd"))));
+    _toPill->setText(L::reportsDateToShort() + QStringLiteral("  ") + BidiText::unit(_to.toString(QStringLiteral("yyyy-MM-dd"))));
 }
 
 void QueriesScreen::showDashboard() {

@@ -13,6 +13,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/snack_bar.h"
 #include "platform/process_memory_policy.h"
@@ -156,7 +157,7 @@ QWidget* QueryProfitByProductScreen::buildBar() {
     if (_inputs.onEmbeddedClose) {
         auto* back = new QToolButton(bar);
         back->setObjectName(QStringLiteral("profitBack"));
-        back->setText(QStringLiteral("→"));
+        DialogTitleBand::makeBack(back, c.onAccent);
         back->setToolTip(L::close());
         connect(back, &QToolButton::clicked, this, [this] { _inputs.onEmbeddedClose(); });
         row->addWidget(back);
@@ -207,7 +208,7 @@ QWidget* QueryProfitByProductScreen::buildBody() {
     col->setSpacing(8);
     _strip = new ReportSummaryStrip(640, body);
     col->addWidget(_strip);
-    auto* subtitle = new QLabel(_inputs.subtitle, body);
+    auto* subtitle = new QLabel(BidiText::dateUnits(_inputs.subtitle), body);
     subtitle->setObjectName(QStringLiteral("profitSubtitle"));
     subtitle->setWordWrap(true);
     subtitle->setAlignment(Qt::AlignCenter);
@@ -349,7 +350,8 @@ void QueryProfitByProductScreen::refresh() {
                       {QStringLiteral("↑"), L::profitRevenueTile(), moneyText(s.revenue), {}},
                       {QStringLiteral("↓"), L::profitCostTile(), moneyText(s.cost), {}},
                       {QStringLiteral("Σ"), L::profitTotalTile(),
-                       BidiText::leftToRight(moneyText(s.profit)) + QStringLiteral("  |  ") + marginText(s.margin),
+                       BidiText::amountUnit(moneyText(s.profit), Qt::RightToLeft) + QStringLiteral("  |  ") +
+                           BidiText::unit(marginText(s.margin)),
                        s.profit < 0 ? c.profitLoss : c.profitGain}});
     const bool none = s.count == 0;
     _noMatch->setVisible(none);

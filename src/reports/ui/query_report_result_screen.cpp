@@ -10,6 +10,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/snack_bar.h"
 #include "platform/process_memory_policy.h"
@@ -28,13 +29,6 @@ using L = AppLocalizations;
 namespace {
 
 // Dates inside right-to-left text keep their year-month-day order.
-QString isolatedDates(const QString& text) {
-    static const QRegularExpression date(QStringLiteral("(\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?)"));
-    QString out = text;
-    out.replace(date, BidiText::kLeftToRightIsolate + QStringLiteral("\\1") + BidiText::kPopDirectionalIsolate);
-    return out;
-}
-
 QueryReportResultScreen::PdfOutput resultPreviewOutput() {
     return [](QWidget* parent, const QByteArray& pdf, const QString& title) {
         QString clean = title;
@@ -80,14 +74,14 @@ QueryReportResultScreen::QueryReportResultScreen(QueryReportSpec spec, Accountin
         _print->setEnabled(canPrint());
         connect(_print, &QToolButton::clicked, this, &QueryReportResultScreen::exportPdf);
         row->addWidget(_print);
-        auto* title = new QLabel(_spec.title, bar);
+        auto* title = new QLabel(BidiText::dateUnits(_spec.title), bar);
         title->setObjectName(QStringLiteral("reportResultTitle"));
         title->setAlignment(_options.embedded ? (Qt::AlignLeading | Qt::AlignVCenter) : Qt::AlignCenter);
         row->addWidget(title, 1);
         if (_options.embedded && _options.onEmbeddedClose) {
             _back = new QToolButton(bar);
             _back->setObjectName(QStringLiteral("reportResultBack"));
-            _back->setText(QStringLiteral("←"));
+            DialogTitleBand::makeBack(_back, c.onAccent);
             _back->setToolTip(L::close());
             connect(_back, &QToolButton::clicked, this, [this]() { _options.onEmbeddedClose(); });
             row->addWidget(_back);
@@ -124,7 +118,7 @@ QWidget* QueryReportResultScreen::buildBody() {
     // The page reads right to left; its subtitle too, whatever it starts
     // with, and it starts at the page's right edge (a plain right alignment
     // is mirrored to the left in a right-to-left page).
-    _subtitle = new QLabel(BidiText::paragraphs(isolatedDates(_spec.subtitle), Qt::RightToLeft), body);
+    _subtitle = new QLabel(BidiText::paragraphs(BidiText::dateUnits(_spec.subtitle), Qt::RightToLeft), body);
     _subtitle->setObjectName(QStringLiteral("reportResultSubtitle"));
     _subtitle->setWordWrap(true);
     _subtitle->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
@@ -142,7 +136,7 @@ QWidget* QueryReportResultScreen::buildBody() {
         columns.append({column.key, column.label});
     }
     AdaptiveDataTable::Options options;
-    options.formatter = [](const QVariant& value) { return isolatedDates(QueryReportResultScreen::formatCell(value)); };
+    options.formatter = [](const QVariant& value) { return BidiText::dateUnits(QueryReportResultScreen::formatCell(value)); };
     if (!columns.isEmpty()) {
         options.titleKey = columns.first().key;
     }
@@ -155,7 +149,7 @@ QWidget* QueryReportResultScreen::buildBody() {
 
 QueriesEmbeddedChrome QueryReportResultScreen::chrome() const {
     QueriesEmbeddedChrome chrome;
-    chrome.title = _options.embeddedChromeTitle ? *_options.embeddedChromeTitle : _spec.title;
+    chrome.title = BidiText::dateUnits(_options.embeddedChromeTitle ? *_options.embeddedChromeTitle : _spec.title);
     chrome.canPrint = canPrint();
     QPointer<QueryReportResultScreen> self(const_cast<QueryReportResultScreen*>(this));
     chrome.onPrintPdf = [self]() {

@@ -14,6 +14,7 @@
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/snack_bar.h"
 #include "platform/process_memory_policy.h"
@@ -134,7 +135,8 @@ QWidget* QuerySalesInvoicesScreen::buildBar() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 0, 12, 0);
     if (_inputs.onEmbeddedClose) {
-        _back = barButton(bar, QStringLiteral("browserBack"), QStringLiteral("→"), L::close());
+        _back = barButton(bar, QStringLiteral("browserBack"), QString(), L::close());
+        DialogTitleBand::makeBack(_back, c.onAccent);
         connect(_back, &QToolButton::clicked, this, [this] { _inputs.onEmbeddedClose(); });
         row->addWidget(_back);
     }

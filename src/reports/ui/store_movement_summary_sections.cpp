@@ -127,20 +127,22 @@ QWidget* StoreMovementSummaryPage::heroStrip(QWidget* parent) {
         std::optional<QString> compareKey;
     };
     const auto signedColor = [this](const QString& key) { return Rules::colorOf(Rules::signedTone(n(key))); };
+    // An amount inside a subtitle is one unit of its Arabic line.
+    const auto unit = [this](const QString& key) { return BidiText::amountUnit(fmt(key), Qt::RightToLeft); };
     const QList<Hero> heroes{
-        {"heroCash", L::smdHeroCash(), fmt("cashBalance"), L::smdHeroCashSub(fmt("cashBalancePeriod")),
+        {"heroCash", L::smdHeroCash(), fmt("cashBalance"), L::smdHeroCashSub(unit("cashBalancePeriod")),
          "wallet", c.smdTeal, c.smdTintTeal, signedColor("cashBalance"), arText("تقرير بحركة الصندوق"),
          QStringLiteral("cashBalancePeriod")},
         {"heroNetSales", L::smdHeroNetSales(), fmt("netSales"), L::smdHeroNetSalesSub(), "sell", c.smdSteel,
          c.smdTintSteel, signedColor("netSales"), arText("تقرير بالمبيعات"), QStringLiteral("netSales")},
         {"heroSales", L::smdHeroSales(), fmt("totalSales"),
-         L::smdHeroSalesSub(fmt("cashSales"), fmt("deferredSales")), "store", c.smdNavy, c.smdTintNavy,
+         L::smdHeroSalesSub(unit("cashSales"), unit("deferredSales")), "store", c.smdNavy, c.smdTintNavy,
          signedColor("totalSales"), arText("تقرير بالمبيعات"), QStringLiteral("totalSales")},
         {"heroProfit", L::smdHeroProfit(), fmt("grossProfit"),
-         L::smdHeroProfitSub(fmt("netProfitAfterExpenses")), "call_made", c.smdRise, c.smdTintGreen,
+         L::smdHeroProfitSub(unit("netProfitAfterExpenses")), "call_made", c.smdRise, c.smdTintGreen,
          signedColor("grossProfit"), arText("تقارير الأرباح"), QStringLiteral("grossProfit")},
         {"heroPurchases", L::smdHeroPurchases(), fmt("totalPurchases"),
-         L::smdHeroPurchasesSub(fmt("deferredPurchases")), "truck", c.smdCopper, c.smdTintCopper,
+         L::smdHeroPurchasesSub(unit("deferredPurchases")), "truck", c.smdCopper, c.smdTintCopper,
          signedColor("totalPurchases"), arText("تقارير المشتريات"), std::nullopt},
         {"heroExpenses", L::smdHeroExpenses(), fmt("totalExpenses"), L::smdHeroExpensesSub(), "payments",
          c.smdNegative, c.smdTintRose, c.smdNegative, arText("تقرير بالمصروفات"), std::nullopt},

@@ -146,10 +146,10 @@ void ReturnInvoicePickerDialog::refill() {
         const QString partner = r.partnerName.value_or(QString()).trimmed();
         const QString total = _setup.money ? _setup.money(r.total) : QString::number(r.total, 'f', 2);
         auto* subtitle = new QLabel(
-            BidiText::paragraphs(L::rpRowSubtitle(partner.isEmpty() ? (_setup.isSale ? L::rpCashCustomer()
-                                                                                      : L::rpCashSupplier())
-                                                                     : partner,
-                                                  total),
+            BidiText::paragraphs(L::rpRowSubtitle(BidiText::name(partner.isEmpty() ? (_setup.isSale ? L::rpCashCustomer()
+                                                                                                    : L::rpCashSupplier())
+                                                                                   : partner),
+                                                  BidiText::amountUnit(total)),
                                  Qt::RightToLeft),
             w);
         subtitle->setObjectName(QStringLiteral("returnInvoicePickerRowSubtitle"));
@@ -186,8 +186,8 @@ QStringList ReturnInvoicePickerDialog::shownSubtitles() const {
     for (int i = 0; i < _list->count(); ++i) {
         out << _list->itemWidget(_list->item(i))
                    ->findChild<QLabel*>(QStringLiteral("returnInvoicePickerRowSubtitle"))
-                   ->text()
-                   .remove(BidiText::kRightToLeftMark);
+                   ->text();
+        out.last() = BidiText::plain(out.last());
     }
     return out;
 }

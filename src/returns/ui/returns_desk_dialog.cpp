@@ -15,6 +15,7 @@
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/hardware_barcode_scan_host.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/module_screen_chrome.h"
@@ -603,7 +604,7 @@ void ReturnsDeskDialog::refreshFooter() {
     const ReturnsDeskCart& cart = _model.cart();
     _footerSummary->setText(cart.isEmpty() ? L::rdNoLines()
                                            : L::rdSummary(cart.productCount(), static_cast<qint64>(cart.lines().size()),
-                                                          _setup.money.format(cart.total())));
+                                                          BidiText::amountUnit(_setup.money.format(cart.total()))));
     const QString reason = _model.reason();
     const QStringList fixed = reasons();
     const bool own = !reason.isEmpty() && !fixed.contains(reason);

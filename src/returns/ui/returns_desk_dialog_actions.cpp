@@ -11,6 +11,7 @@
 #include "returns/ui/return_voucher_printer.h"
 #include "returns/ui/returns_desk_pick_dialog.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/ui_style_tokens.h"
 
 #include <QLabel>
@@ -310,7 +311,7 @@ void ReturnsDeskDialog::tapProduct(const QString& productId) {
             for (size_t i = 0; i < copies.size(); ++i) {
                 const ReturnableLine& r = copies[i];
                 out.push_back({QString::number(i), L::rdInvoiceEntry(displayNumberOf(r.invoiceNumber)),
-                               L::rdChoiceSubtitle(r.remainingQty, money.format(r.unitPrice)), QString()});
+                               L::rdChoiceSubtitle(r.remainingQty, BidiText::amountUnit(money.format(r.unitPrice))), QString()});
             }
             return out;
         };

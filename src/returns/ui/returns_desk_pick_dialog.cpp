@@ -4,6 +4,7 @@
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
@@ -95,12 +96,14 @@ void ReturnsDeskPickDialog::refill(const QString& text) {
     const QIcon person = KitIcons::icon(QStringLiteral("person"), AppTheme::instance().seedColor(), 22);
     _list->clear();
     for (const Row& r : _rows) {
+        // The name (or phone) and the amount beside it are each one unit of
+        // the line, so an English amount after an Arabic name keeps its order.
         QString shown = r.title;
         if (!r.subtitle.isEmpty()) {
-            shown += QLatin1Char('\n') + r.subtitle;
+            shown += QLatin1Char('\n') + BidiText::name(r.subtitle);
         }
         if (!r.trailing.isEmpty()) {
-            shown += QStringLiteral("   ") + r.trailing;
+            shown += QStringLiteral("   ") + BidiText::amountUnit(r.trailing);
         }
         auto* item = new QListWidgetItem(shown, _list);
         // As tall as its lines in the list's font: a title with its

@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/hardware_barcode_scan_host.h"
 #include "ui_kit/kit_icons.h"
 
@@ -22,8 +23,7 @@ QWidget* ReturnsDialogChrome::titleBar(QWidget* parent, const QString& title, st
     h->setSpacing(6);
     auto* backButton = new QToolButton(bar);
     backButton->setObjectName(QStringLiteral("returnsTitleBack"));
-    backButton->setIcon(KitIcons::icon(QStringLiteral("arrow_back"), AppTheme::instance().colors().textStrong, 22,
-                                       bar->layoutDirection()));
+    DialogTitleBand::makeBack(backButton, AppTheme::instance().colors().textStrong);
     backButton->setToolTip(L::rdBack());
     backButton->setAutoRaise(true);
     QObject::connect(backButton, &QToolButton::clicked, bar, [back = std::move(back)] {

@@ -17,6 +17,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/module_screen_chrome.h"
 #include "ui_kit/progress_ring.h"
@@ -183,7 +184,7 @@ QWidget* ReturnsInsightsDialog::buildHeader() {
     top->setSpacing(8);
     auto* back = new QToolButton(header);
     back->setObjectName(QStringLiteral("returnsInsightsBack"));
-    back->setIcon(KitIcons::icon(QStringLiteral("arrow_back"), c.onAccent, 22, Qt::RightToLeft));
+    DialogTitleBand::makeBack(back, c.onAccent);
     back->setToolTip(L::riBack());
     back->setAutoRaise(true);
     connect(back, &QToolButton::clicked, this, &QDialog::reject);
@@ -375,6 +376,9 @@ QColor ReturnsInsightsDialog::levelColor() const {
 void ReturnsInsightsDialog::fillBody() {
     const AppStyleColors& c = insightsPalette();
     const auto money = [this](double v) { return _setup.money ? _setup.money(v) : QString::number(v, 'f', 2); };
+    // An amount inside a line is one unit of it ("3 مرتجعات · 407.97
+    // dollars" keeps its order in both languages).
+    const auto moneyUnit = [&money](double v) { return BidiText::amountUnit(money(v)); };
     _levelColor = levelColor();
     _reasonFills.clear();
     _figureTiles.clear();
@@ -452,7 +456,7 @@ void ReturnsInsightsDialog::fillBody() {
         rv->setSpacing(4);
         rv->addWidget(insightsLabel(f, Text::nameOr(r.reason),
                             QStringLiteral("font-weight:700;color:%1;").arg(AppDesign::css(c.textStrong))));
-        rv->addWidget(insightsLabel(f, L::riCountAmountLine(static_cast<int>(r.cnt), money(r.amount)),
+        rv->addWidget(insightsLabel(f, L::riCountAmountLine(static_cast<int>(r.cnt), moneyUnit(r.amount)),
                             QStringLiteral("color:%1;").arg(AppDesign::css(c.textSecondary))));
         const double fill = Text::reasonFill(r.amount, scale);
         _reasonFills << fill;
@@ -492,12 +496,12 @@ void ReturnsInsightsDialog::fillBody() {
     };
     QList<QPair<QString, QString>> products;
     for (const ReturnProductTotalRow& r : _report.topProducts) {
-        products << qMakePair(Text::nameOr(r.name), L::riProductLine(QString::number(r.qty, 'f', 1), money(r.amount)));
+        products << qMakePair(Text::nameOr(r.name), L::riProductLine(QString::number(r.qty, 'f', 1), moneyUnit(r.amount)));
     }
     QList<QPair<QString, QString>> partners;
     for (const ReturnPartnerTotalRow& r : _report.topPartners) {
         partners << qMakePair(Text::nameOr(r.name),
-                              L::riCountAmountLine(static_cast<int>(r.returnsCount), money(r.amount)));
+                              L::riCountAmountLine(static_cast<int>(r.returnsCount), moneyUnit(r.amount)));
     }
     column(QStringLiteral("sell"), c.indigo600, L::riTopProducts(), products);
     column(QStringLiteral("group"), c.sky600, Text::topPartnersTitle(_setup.isSale), partners);
@@ -520,11 +524,13 @@ void ReturnsInsightsDialog::fillBody() {
         h->addWidget(mark, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(insightsLabel(f, L::riAlertTitle(Text::nameOr(r.partnerName), Text::nameOr(r.productName)),
+        texts->addWidget(insightsLabel(f,
+                                       L::riAlertTitle(BidiText::name(Text::nameOr(r.partnerName)),
+                                                       BidiText::name(Text::nameOr(r.productName))),
                                QStringLiteral("font-weight:700;color:%1;").arg(AppDesign::css(c.textStrong))));
         texts->addWidget(insightsLabel(f,
                                L::riAlertLine(static_cast<int>(r.returnsCount), Text::shortestDecimal(r.qty),
-                                              money(r.amount)),
+                                              moneyUnit(r.amount)),
                                QStringLiteral("color:%1;").arg(AppDesign::css(c.textSecondary))));
         h->addLayout(texts, 1);
         v->addWidget(f);

@@ -4,7 +4,6 @@
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
 #include "domain/accounting_service.h"
-#include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "returns/returns_manager_search.h"
 #include "returns/returns_service.h"
@@ -13,6 +12,7 @@
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/row_actions.h"
 #include "ui_kit/snack_bar.h"
@@ -52,7 +52,8 @@ ReturnsManagerDialog::ReturnsManagerDialog(AccountingService& service, Setup set
     setObjectName(QStringLiteral("returnsManagerDialog"));
     setModal(true);
     _rowActions = new RowActions(this);
-    setLayoutDirection(AppLocaleState::instance().layoutDirection());
+    // The dialog reads in Arabic, right to left, in both languages.
+    setLayoutDirection(Qt::RightToLeft);
     const QString title = _setup.isSale ? L::rmTitleSales() : L::rmTitlePurchases();
     setWindowTitle(title);
     const AppStyleColors& colors = AppTheme::instance().colors();
@@ -132,7 +133,7 @@ void ReturnsManagerDialog::refillRows() {
     _clear->setVisible(!query.trimmed().isEmpty());
     const EditorMoneyFormat money = _setup.money;
     const std::vector<const ReturnListRow*> shown =
-        ReturnsManagerSearch::filter([money](double v) { return money.format(v); }, query, _rows);
+        ReturnsManagerSearch::filter([money](double v) { return money.format(v, Qt::RightToLeft); }, query, _rows);
     _list->setUpdatesEnabled(false);
     _list->clear();
     _shownIds.clear();
@@ -163,19 +164,19 @@ QWidget* ReturnsManagerDialog::rowWidget(const ReturnListRow& row) {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     const QString number = ReturnsManagerSearch::displayNumber(row);
-    const QString total = _setup.money.format(row.total);
+    const QString total = BidiText::amountUnit(_setup.money.format(row.total, Qt::RightToLeft), Qt::RightToLeft);
     auto* title = new QLabel(number == QLatin1String("-") ? L::rmRowTitleNoInvoice(total) : L::rmRowTitle(number, total), w);
     title->setObjectName(QStringLiteral("returnsManagerRowTitle"));
     title->setStyleSheet(QStringLiteral("font-weight:700;"));
     const QString partner = row.partnerName.value_or(QString()).trimmed();
     // The date is kept in one left-to-right run, so an Arabic name beside it
     // does not reorder its digits.
-    const QString date = QChar(0x2066) + ReturnsManagerSearch::dateText(row, L::isEnglish()) + QChar(0x2069);
-    auto* subtitle = new QLabel(L::rmRowSubtitle(partner.isEmpty() ? QStringLiteral("—") : partner, date), w);
+    const QString date = BidiText::unit(ReturnsManagerSearch::dateText(row, false));
+    auto* subtitle =
+        new QLabel(L::rmRowSubtitle(partner.isEmpty() ? QStringLiteral("—") : BidiText::name(partner), date), w);
     subtitle->setObjectName(QStringLiteral("returnsManagerRowSubtitle"));
     // At the reading start of the dialog, whichever script the name is in.
-    subtitle->setAlignment((layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
-                           Qt::AlignAbsolute | Qt::AlignVCenter);
+    subtitle->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     subtitle->setStyleSheet(QStringLiteral("color:%1;").arg(AppDesign::css(colors.textMuted)));
     texts->addWidget(title);
     texts->addWidget(subtitle);

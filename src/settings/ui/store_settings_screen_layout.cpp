@@ -5,6 +5,7 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_breakpoints.h"
 
@@ -65,10 +66,6 @@ QIcon settingsSectionIcon(int index, bool selected) {
     return QIcon(pixmap);
 }
 
-QString settingsBackArrowText(Qt::LayoutDirection direction) {
-    return direction == Qt::RightToLeft ? QStringLiteral("→") : QStringLiteral("←");
-}
-
 } // namespace
 
 void StoreSettingsScreen::buildLayout() {
@@ -84,9 +81,8 @@ void StoreSettingsScreen::buildLayout() {
     auto* railTop = new QHBoxLayout;
     auto* back = new QToolButton;
     back->setObjectName(QStringLiteral("railBackButton"));
-    // The back arrow points to where reading starts: right in Arabic. A text
-    // arrow, because styles mirror their own arrow indicators in right to left.
-    back->setText(settingsBackArrowText(layoutDirection()));
+    // The back arrow points to where reading starts: right in Arabic.
+    DialogTitleBand::makeBack(back, AppTheme::instance().colors().textStrong);
     back->setStyleSheet(QStringLiteral("QToolButton { font-size: 18px; font-weight: bold; }"));
     back->setFixedSize(40, 40);
     back->setToolTip(L::close());
@@ -175,7 +171,7 @@ void StoreSettingsScreen::buildLayout() {
     auto* nRow = new QHBoxLayout;
     auto* nBack = new QToolButton;
     nBack->setObjectName(QStringLiteral("narrowBackButton"));
-    nBack->setText(settingsBackArrowText(layoutDirection()));
+    DialogTitleBand::makeBack(nBack, AppTheme::instance().colors().textStrong);
     nBack->setStyleSheet(back->styleSheet());
     connect(nBack, &QToolButton::clicked, this, &QDialog::reject);
     nRow->addWidget(nBack);
