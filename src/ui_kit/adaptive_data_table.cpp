@@ -157,18 +157,23 @@ QWidget* AdaptiveDataTable::buildScrollableTable() {
     table->verticalHeader()->setDefaultSectionSize(kRowHeight);
     table->horizontalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     table->horizontalHeader()->setMinimumHeight(kRowHeight);
-    table->setWordWrap(false);
     table->setTextElideMode(Qt::ElideRight);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->resizeColumnsToContents();
+    const QList<int> widths = columnWidths(table->font(), 0);
     int width = 2;
     for (int c = 0; c < _model->columnCount(); ++c) {
-        table->setColumnWidth(c, std::min(table->columnWidth(c) + 14, 360));
+        table->setColumnWidth(c, widths[c]);
         width += table->columnWidth(c);
     }
-    const int height = table->horizontalHeader()->height() + _model->rowCount() * kRowHeight + 2;
+    // Names wrap in their column: each row as tall as its lines.
+    table->setWordWrap(true);
+    table->resizeRowsToContents();
+    int height = table->horizontalHeader()->height() + 2;
+    for (int r = 0; r < _model->rowCount(); ++r) {
+        height += table->rowHeight(r);
+    }
     table->setMinimumSize(width, height);
     table->resize(width, height);
     table->horizontalHeader()->setStretchLastSection(true);
@@ -190,10 +195,58 @@ QWidget* AdaptiveDataTable::buildVirtualTable() {
     table->horizontalHeader()->setStretchLastSection(true);
     table->horizontalHeader()->setFixedHeight(kRowHeight);
     table->horizontalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    table->setWordWrap(false);
     table->setTextElideMode(Qt::ElideRight);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table->setSelectionMode(QAbstractItemView::NoSelection);
+    const QList<int> widths = columnWidths(table->font(), kVirtualColumnWidth);
+    for (int c = 0; c < _model->columnCount(); ++c) {
+        table->setColumnWidth(c, widths[c]);
+    }
+    // Names wrap within rows of two lines.
+    table->setWordWrap(true);
+    table->verticalHeader()->setDefaultSectionSize(std::max(kRowHeight, 2 * table->fontMetrics().lineSpacing() + 6));
     return table;
+}
+
+bool AdaptiveDataTable::isWordy(const QString& text) {
+    // A name or a sentence: three words or more. An amount with its
+    // currency, a date with its time or an id is one or two.
+    return text.count(QLatin1Char(' ')) >= 2;
+}
+
+QList<int> AdaptiveDataTable::columnWidths(const QFont& font, int least) const {
+    QFont heading = font;
+    heading.setBold(true);
+    const QFontMetrics fm(font);
+    const QFontMetrics hm(heading);
+    const int rows = _model->rowCount();
+    QList<int> widths;
+    for (int c = 0; c < _columns.size(); ++c) {
+        const QString& key = _columns[c].key;
+        // The longest texts by length first: in a long table only those are
+        // measured.
+        int longest = 0;
+        for (int r = 0; r < rows; ++r) {
+            longest = std::max(longest, int(_model->cellText(r, key).size()));
+        }
+        int widest = 0;
+        bool wordy = false;
+        for (int r = 0; r < rows; ++r) {
+            const QString text = _model->cellText(r, key);
+            if (rows > kPlainTableMaxRows && text.size() + 4 < longest) {
+                continue;
+            }
+            widest = std::max(widest, fm.horizontalAdvance(text));
+            wordy = wordy || isWordy(text);
+        }
+        // Figures, dates and ids get the width of their widest value; a
+        // column of names at most kNameColumnWidth, its names wrapped.
+        int width = std::max(hm.horizontalAdvance(_columns[c].label), widest) + kCellPadding;
+        if (wordy) {
+            width = std::min(width, kNameColumnWidth);
+        }
+        widths.append(std::max(least, width));
+    }
+    return widths;
 }

@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QStyleOptionComboBox>
 #include <QTimer>
@@ -97,6 +98,16 @@ public:
                     found << where + QStringLiteral(": ") + nameOf(area) + QStringLiteral(" scrolls sideways by ") +
                                  QString::number(bar->maximum());
                 }
+            }
+        }
+        // A list with rows shows at least two of them whole: the filters
+        // around it leave it its room.
+        for (QAbstractItemView* list : window->findChildren<QAbstractItemView*>()) {
+            const int rows = list->model() ? list->model()->rowCount(list->rootIndex()) : 0;
+            if (shown(list) && rows >= 2 && wholeRows(list) < 2) {
+                found << where + QStringLiteral(": list ") + nameOf(list) + QStringLiteral(" shows ") +
+                             QString::number(wholeRows(list)) + QStringLiteral(" of its ") + QString::number(rows) +
+                             QStringLiteral(" rows whole in ") + QString::number(list->viewport()->height());
             }
         }
         for (QLineEdit* field : window->findChildren<QLineEdit*>()) {
@@ -172,6 +183,18 @@ private:
         }
         const int spare = fm.height() - fm.tightBoundingRect(label->text()).height();
         return {width + std::max(0, label->indent()), label->QLabel::minimumSizeHint().height() - spare};
+    }
+
+    static int wholeRows(QAbstractItemView* list) {
+        const QRect room = list->viewport()->rect();
+        int whole = 0;
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+            const QRect r = list->visualRect(list->model()->index(row, 0, list->rootIndex()));
+            if (r.isValid() && r.top() >= room.top() && r.bottom() <= room.bottom()) {
+                ++whole;
+            }
+        }
+        return whole;
     }
 
     static bool comboCut(QComboBox* combo) {
@@ -360,8 +383,9 @@ std::function<void(QWidget*)> clickButton(const QString& name) {
     };
 }
 
-// A shop with a day behind it: a product, a sale paid in cash and an expense
-// paid from the cash box, so the lists and the figures have rows.
+// A shop with a day behind it: a product, a sale paid in cash and expenses
+// paid from the cash box, so the lists and the figures have rows and the
+// figures are as wide as a shop's get.
 void fillShop(AccountingService& service) {
     const AppUserSession session = *service.context().session();
     ProductEntity product;
@@ -387,6 +411,13 @@ void fillShop(AccountingService& service) {
     expense.amount = 20;
     expense.recordCash = true;
     service.cash().addExpense(expense);
+    // The widest figure a shop's screens show: a cash box that stands at
+    // -9,999,999.99 (the sale's 12.25 less the rent and this).
+    ExpenseInput large;
+    large.title = QStringLiteral("بضاعة تالفة");
+    large.amount = 9999992.24;
+    large.recordCash = true;
+    service.cash().addExpense(large);
 }
 
 QScreen* screenOfSize(QSize size) {

@@ -24,6 +24,8 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QTimer>
 #include <cmath>
 
@@ -53,9 +55,21 @@ CashMovementDialog::CashMovementDialog(AccountingService& service, const Finance
     bv->addWidget(_header);
     v->addWidget(band);
 
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(12, 0, 12, 0);
-    v->addLayout(body, 1);
+    auto* outer = new QVBoxLayout;
+    outer->setContentsMargins(12, 0, 12, 0);
+    v->addLayout(outer, 1);
+    // The filters and the period's figures scroll in a band of their own,
+    // so on a low screen the list of movements keeps the room it needs.
+    _filtersArea = new QScrollArea(this);
+    _filtersArea->setObjectName(QStringLiteral("cashDialogFilters"));
+    _filtersArea->setFrameShape(QFrame::NoFrame);
+    _filtersArea->setWidgetResizable(true);
+    _filtersArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _filtersArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto* filters = new QWidget(_filtersArea);
+    auto* body = new QVBoxLayout(filters);
+    body->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(_filtersArea);
     const auto chipRow = [this, body](const std::vector<std::pair<QString, std::function<void()>>>& chips,
                                       bool exclusive = true) {
         auto* row = new QHBoxLayout;
@@ -135,6 +149,7 @@ CashMovementDialog::CashMovementDialog(AccountingService& service, const Finance
     search->setPlaceholderText(L::cashBoxSearchHint());
     connect(search, &QLineEdit::textChanged, this, &CashMovementDialog::setSearch);
     body->addWidget(search);
+    _filtersArea->setWidget(filters);
     auto* stateRow = new QHBoxLayout;
     _state = new QLabel(this);
     _state->setWordWrap(true);
@@ -143,13 +158,13 @@ CashMovementDialog::CashMovementDialog(AccountingService& service, const Finance
     connect(_retry, &QPushButton::clicked, this, &CashMovementDialog::reload);
     stateRow->addWidget(_state, 1);
     stateRow->addWidget(_retry);
-    body->addLayout(stateRow);
+    outer->addLayout(stateRow);
     _list = new QListView(this);
     _list->setObjectName(QStringLiteral("cashDialogList"));
     _list->setUniformItemSizes(true);
     _model = new CashMovementListModel(_money, c.success, c.reportToneRed, this);
     _list->setModel(_model);
-    body->addWidget(_list, 1);
+    outer->addWidget(_list, 1);
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(12, 0, 12, 0);
     footer->addStretch();
@@ -163,10 +178,24 @@ CashMovementDialog::CashMovementDialog(AccountingService& service, const Finance
     v->addLayout(footer);
     render();
     // Sized to the window it opens over, never past the screen; the list
-    // takes what the filters and cards leave, at least one whole row.
-    _list->setMinimumHeight(_list->fontMetrics().lineSpacing() * 3 + 2 * _list->frameWidth() + 8);
+    // takes what the filters and cards leave, at least a few whole rows.
+    _list->setMinimumHeight(_list->fontMetrics().lineSpacing() * 3 * 3 + 2 * _list->frameWidth() + 8);
+    _filtersArea->setMinimumHeight(filters->sizeHint().height() / 3);
     DialogFit::fit(this, dialogSizeFor(DialogFit::room(parent)));
+    shareRoom();
     reload();
+}
+
+void CashMovementDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    shareRoom();
+}
+
+void CashMovementDialog::shareRoom() {
+    // The filters take at most two fifths of the height; the list the rest.
+    const int whole = _filtersArea->widget()->sizeHint().height();
+    const int most = std::max(_filtersArea->minimumHeight(), height() * 2 / 5);
+    _filtersArea->setMaximumHeight(std::min(whole, most));
 }
 
 void CashMovementDialog::open(AccountingService& service, const FinanceMoneyFormat& money, QWidget* parent,

@@ -17,6 +17,7 @@ class AccountingService;
 class QLabel;
 class QLineEdit;
 class QListView;
+class QScrollArea;
 class CashMovementListModel;
 class QPushButton;
 
@@ -103,7 +104,13 @@ public:
     QDate toDay() const { return _to; }
     QString errorText() const { return _error; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Gives the filters band at most its share of the height.
+    void shareRoom();
+    QScrollArea* _filtersArea = nullptr;
     void runLoad(qint64 number);
     void render();
     bool unfiltered() const;
