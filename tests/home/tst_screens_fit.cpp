@@ -11,6 +11,7 @@
 #include "identity/ui/first_password_dialog.h"
 #include "home/ui/home_admin_menu.h"
 #include "home/ui/home_dashboard.h"
+#include "home/ui/home_desk_tools_footer.h"
 #include "home/ui/home_tile_card.h"
 #include "home/ui/home_tile_grid.h"
 #include "inventory/browse/inventory_module_menus.h"
@@ -538,6 +539,14 @@ private Q_SLOTS:
         QVERIFY(menu);
         for (const QString& key : HomeAdminMenu::entryKeys()) {
             visit(QStringLiteral("admin/") + key, [&] { menu->handleAction(key); });
+        }
+        // The desk tools of the home's footer (the calculator's keys are
+        // single signs in a fixed key, drawn within the font's room).
+        auto* desk = booted.home.findChild<HomeDeskToolsFooter*>();
+        QVERIFY(desk);
+        for (const QString key : {QStringLiteral("calendar"), QStringLiteral("clock"), QStringLiteral("converter"),
+                                  QStringLiteral("notes")}) {
+            visit(QStringLiteral("desk/") + key, [&] { Q_EMIT desk->toolChosen(key); });
         }
         // The new-password dialog the owner's first sign-in opens.
         visit(QStringLiteral("first password"), [&] {

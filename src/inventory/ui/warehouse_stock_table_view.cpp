@@ -176,8 +176,6 @@ WarehouseStockTableView::WarehouseStockTableView(QWidget* parent) : QTableView(p
     horizontalHeader()->setMinimumSectionSize(90);
     horizontalHeader()->setDefaultSectionSize(120);
     horizontalHeader()->setSectionsClickable(true);
-    _fitPending.setSingleShot(true);
-    connect(&_fitPending, &QTimer::timeout, this, &WarehouseStockTableView::fitToContents);
 }
 
 void WarehouseStockTableView::setModel(QAbstractItemModel* model) {
@@ -185,22 +183,29 @@ void WarehouseStockTableView::setModel(QAbstractItemModel* model) {
     if (!model) {
         return;
     }
-    const auto later = [this] { _fitPending.start(0); };
-    connect(model, &QAbstractItemModel::modelReset, this, later);
-    connect(model, &QAbstractItemModel::rowsInserted, this, later);
-    connect(model, &QAbstractItemModel::dataChanged, this, later);
-    connect(model, &QAbstractItemModel::layoutChanged, this, later);
-    later();
+    // Fitted as the rows change, while the model's rows are the ones it
+    // reports; a hidden table is fitted when it is shown.
+    const auto fit = [this] { fitToContents(); };
+    connect(model, &QAbstractItemModel::modelReset, this, fit);
+    connect(model, &QAbstractItemModel::rowsInserted, this, fit);
+    connect(model, &QAbstractItemModel::dataChanged, this, fit);
+    connect(model, &QAbstractItemModel::layoutChanged, this, fit);
+    fit();
 }
 
 void WarehouseStockTableView::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
-    _fitPending.start(0);
+    fitToContents();
+}
+
+void WarehouseStockTableView::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    fitToContents();
 }
 
 void WarehouseStockTableView::fitToContents() {
     QAbstractItemModel* m = model();
-    if (!m) {
+    if (!m || !isVisible()) {
         return;
     }
     horizontalHeader()->setStretchLastSection(false);

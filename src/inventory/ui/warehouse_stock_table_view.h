@@ -2,7 +2,6 @@
 
 #include <QPoint>
 #include <QTableView>
-#include <QTimer>
 
 // The full inventory report's table view: the name cell with its tags
 // under it and the distribution as coloured chips, every warehouse of a
@@ -36,6 +35,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Columns to the room and each row as tall as its wrapped name and all
@@ -43,7 +43,6 @@ private:
     void fitToContents();
     int sizeHintForRowAt(int row) const;
 
-    QTimer _fitPending;
     bool _dragging = false;
     QPoint _last;
 };
