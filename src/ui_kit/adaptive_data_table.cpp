@@ -4,6 +4,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/adaptive_card_delegate.h"
 #include "ui_kit/dual_axis_scroll_view.h"
+#include "ui_kit/figure_columns.h"
 #include "ui_kit/layout_breakpoints.h"
 
 #include <QHeaderView>
@@ -161,7 +162,7 @@ QWidget* AdaptiveDataTable::buildScrollableTable() {
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setSelectionMode(QAbstractItemView::NoSelection);
-    const QList<int> widths = columnWidths(table->font(), 0);
+    const QList<int> widths = FigureColumns::widths(*_model, table->font(), 0, kCellPadding, 0);
     int width = 2;
     for (int c = 0; c < _model->columnCount(); ++c) {
         table->setColumnWidth(c, widths[c]);
@@ -199,7 +200,7 @@ QWidget* AdaptiveDataTable::buildVirtualTable() {
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table->setSelectionMode(QAbstractItemView::NoSelection);
-    const QList<int> widths = columnWidths(table->font(), kVirtualColumnWidth);
+    const QList<int> widths = FigureColumns::widths(*_model, table->font(), 0, kCellPadding, kVirtualColumnWidth);
     for (int c = 0; c < _model->columnCount(); ++c) {
         table->setColumnWidth(c, widths[c]);
     }
@@ -207,46 +208,4 @@ QWidget* AdaptiveDataTable::buildVirtualTable() {
     table->setWordWrap(true);
     table->verticalHeader()->setDefaultSectionSize(std::max(kRowHeight, 2 * table->fontMetrics().lineSpacing() + 6));
     return table;
-}
-
-bool AdaptiveDataTable::isWordy(const QString& text) {
-    // A name or a sentence: three words or more. An amount with its
-    // currency, a date with its time or an id is one or two.
-    return text.count(QLatin1Char(' ')) >= 2;
-}
-
-QList<int> AdaptiveDataTable::columnWidths(const QFont& font, int least) const {
-    QFont heading = font;
-    heading.setBold(true);
-    const QFontMetrics fm(font);
-    const QFontMetrics hm(heading);
-    const int rows = _model->rowCount();
-    QList<int> widths;
-    for (int c = 0; c < _columns.size(); ++c) {
-        const QString& key = _columns[c].key;
-        // The longest texts by length first: in a long table only those are
-        // measured.
-        int longest = 0;
-        for (int r = 0; r < rows; ++r) {
-            longest = std::max(longest, int(_model->cellText(r, key).size()));
-        }
-        int widest = 0;
-        bool wordy = false;
-        for (int r = 0; r < rows; ++r) {
-            const QString text = _model->cellText(r, key);
-            if (rows > kPlainTableMaxRows && text.size() + 4 < longest) {
-                continue;
-            }
-            widest = std::max(widest, fm.horizontalAdvance(text));
-            wordy = wordy || isWordy(text);
-        }
-        // Figures, dates and ids get the width of their widest value; a
-        // column of names at most kNameColumnWidth, its names wrapped.
-        int width = std::max(hm.horizontalAdvance(_columns[c].label), widest) + kCellPadding;
-        if (wordy) {
-            width = std::min(width, kNameColumnWidth);
-        }
-        widths.append(std::max(least, width));
-    }
-    return widths;
 }

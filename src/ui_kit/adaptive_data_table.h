@@ -13,9 +13,10 @@ class QListView;
 // Rows under named columns, shown in the form that suits the window and the
 // amount of data: cards on a compact window, a plain two-way scrollable
 // table for up to 80 rows, and a table whose rows are built only as they
-// come into view (rows of two lines) above that. Columns of figures, dates
-// and ids are as wide as their widest value; names wrap. Every presentation is
-// laid out right to left and opens showing its right edge.
+// come into view (rows of two lines) above that. Columns follow
+// FigureColumns: figures, dates and ids as wide as their widest value,
+// names wrapped. Every presentation is laid out right to left and opens
+// showing its right edge.
 class AdaptiveDataTable : public QWidget {
     Q_OBJECT
 public:
@@ -23,7 +24,6 @@ public:
     static constexpr int kPlainTableMaxRows = 80;
     static constexpr int kRowHeight = 40;
     static constexpr int kVirtualColumnWidth = 128; // the least width of a long table's column
-    static constexpr int kNameColumnWidth = 360;    // the most a column of names gets before it wraps
     static constexpr int kCellPadding = 22;
 
     struct Options {
@@ -41,12 +41,6 @@ public:
     static AdaptiveDataTable* fromRowMaps(const QList<AdaptiveTableRow>& rows, QWidget* parent = nullptr);
 
     static Presentation choosePresentation(int rowCount, bool compact);
-    // Whether a cell text is a name or a sentence, which wraps, rather than
-    // a figure, a date or an id, which never does.
-    static bool isWordy(const QString& text);
-    // Each column's width for the rows: what its widest value needs (a
-    // column of names at most kNameColumnWidth), at least `least`.
-    QList<int> columnWidths(const QFont& font, int least) const;
     Presentation presentation() const { return _presentation; }
     const AdaptiveTableModel* model() const { return _model; }
     QString cardTitleKey() const;

@@ -26,6 +26,7 @@
 #include "ui_kit/vibrant_picker_shell.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/fitted_text.h"
+#include "ui_kit/figure_columns.h"
 #include "ui_kit/fitted_value_label.h"
 #include "ui_kit/kit_flow_layout.h"
 
@@ -287,7 +288,7 @@ private Q_SLOTS:
             }
             QVERIFY2(view->columnWidth(c) >= widest + 14, qPrintable(columns[c].key));
         }
-        QVERIFY(view->columnWidth(0) <= AdaptiveDataTable::kNameColumnWidth);
+        QVERIFY(view->columnWidth(0) <= FigureColumns::kNameWidth);
         QVERIFY(view->wordWrap());
         QVERIFY(view->rowHeight(0) >= 2 * fm.lineSpacing());
     }

@@ -2,6 +2,7 @@
 
 #include "inventory/ui/warehouse_stock_table_model.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/figure_columns.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -238,7 +239,6 @@ QList<int> WarehouseStockTableView::columnWidthsFor(const QAbstractItemModel& mo
     using M = WarehouseStockTableModel;
     QFont bold = font;
     bold.setWeight(QFont::Black);
-    const QFontMetrics plain(font);
     const QFontMetrics heavy(bold);
     // Header text, its sort mark and the cell padding.
     const auto headerWidth = [&](int col) {
@@ -247,11 +247,7 @@ QList<int> WarehouseStockTableView::columnWidthsFor(const QAbstractItemModel& mo
     QList<int> widths(M::ColumnCount, 0);
     // Figures and codes get the width of their widest value, bold or not.
     for (int col : {int(M::QtyColumn), int(M::CostColumn), int(M::SaleColumn), int(M::ValueColumn), int(M::BarcodeColumn)}) {
-        int widest = std::max(least, headerWidth(col));
-        for (int row = 0; row < model.rowCount(); ++row) {
-            widest = std::max(widest, heavy.horizontalAdvance(model.index(row, col).data().toString()) + 2 * kPadX + 8);
-        }
-        widths[col] = widest;
+        widths[col] = std::max({least, headerWidth(col), FigureColumns::widest(model, col, bold).width + 2 * kPadX + 8});
     }
     int fixed = 0;
     for (int w : widths) {
@@ -263,10 +259,7 @@ QList<int> WarehouseStockTableView::columnWidthsFor(const QAbstractItemModel& mo
                              std::max({least, 180, headerWidth(M::WarehousesColumn)})};
     const int shareOf[3] = {4, 2, 4};
     const int columns[3] = {M::NameColumn, M::CategoryColumn, M::WarehousesColumn};
-    int widestCategory = 0;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        widestCategory = std::max(widestCategory, plain.horizontalAdvance(model.index(row, M::CategoryColumn).data().toString()));
-    }
+    const int widestCategory = FigureColumns::widest(model, M::CategoryColumn, font).width;
     const int rest = std::max(0, room - fixed);
     int given = 0;
     for (int k = 0; k < 3; ++k) {
