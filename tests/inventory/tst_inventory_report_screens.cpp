@@ -454,8 +454,10 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("No data")) && !text.contains(QStringLiteral("Total")), qPrintable(text));
     }
 
-    // A product stocked in many warehouses shows every one of them, the
-    // row as tall as its chips, one below zero too; on a wide sheet the
+    // A product stocked in many warehouses shows them in chips, the row as
+    // tall as the chips and its wrapped name, the ones below zero first and
+    // a "+N" mark for those past two lines; a hover lists every one. On a
+    // wide sheet the
     // columns fit without sideways scrolling and the figures and barcodes
     // get the width of their widest value. A narrow sheet keeps a readable
     // width for each column and scrolls instead.
@@ -498,7 +500,11 @@ private slots:
         option.font = t->font();
         QTRY_VERIFY(t->rowHeight(coffee) >= t->itemDelegate()->sizeHint(option, chipsCell).height());
         QVERIFY(t->rowHeight(coffee) >= t->itemDelegate()->sizeHint(option, m->index(coffee, 0)).height());
-        QVERIFY(t->rowHeight(coffee) > 56);
+        // However many there are, the row keeps to two lines of chips; what
+        // does not fit is listed whole on a hover.
+        const QStringList every = WarehouseStockTableView::distributionText(chipsCell).split(QLatin1Char('\n'));
+        QCOMPARE(every.size(), 8);
+        QCOMPARE(every.filter(QStringLiteral("-9")).size(), 1);
         QTRY_COMPARE(t->horizontalScrollBar()->maximum() > 0, scrollsSideways);
         // Figures and the barcode are never shortened.
         QFont bold = t->font();

@@ -5,11 +5,13 @@
 #include "ui_kit/figure_columns.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 #include <algorithm>
@@ -38,23 +40,65 @@ QFont chipFont(const QFont& base) {
 }
 
 // Where each chip of a distribution stands within a width, from the
-// reading side; every chip has a place, the lines as many as they need.
-std::vector<QRect> chipPlaces(const QFontMetrics& fm, const QStringList& chips, int width) {
-    std::vector<QRect> places;
-    const int h = fm.height() + 4;
-    int x = 0;
-    int y = 0;
-    for (const QString& chip : chips) {
-        const int w = std::min(width, fm.horizontalAdvance(chip) + 12);
-        if (x > 0 && x + w > width) {
-            x = 0;
-            y += h + kChipGap;
+// reading side. Warehouses below zero come first, so a shortage is never
+// the one left out; at most kChipLines lines are drawn, and when the chips
+// need more the last place is a "+N" mark for the rest (a tap or a hover
+// over the cell lists them all).
+struct ChipLayout {
+    static constexpr int kChipLines = 2;
+    std::vector<int> order;    // model positions of the chips drawn, in drawing order
+    std::vector<QRect> places; // their places, then the mark's when there is one
+    int hidden = 0;            // chips left for the mark
+    int height = 0;
+
+    ChipLayout(const QFontMetrics& fm, const QStringList& chips, const QVariantList& belowZero, int width) {
+        std::vector<int> all;
+        for (int i = 0; i < chips.size(); ++i) {
+            if (i < belowZero.size() && belowZero[i].toBool()) {
+                all.push_back(i);
+            }
         }
-        places.emplace_back(x, y, w, h);
-        x += w + kChipGap;
+        for (int i = 0; i < chips.size(); ++i) {
+            if (!(i < belowZero.size() && belowZero[i].toBool())) {
+                all.push_back(i);
+            }
+        }
+        const int h = fm.height() + 4;
+        // The most chips that fit the lines, with a mark for the rest if any.
+        for (int shown = int(all.size()); shown >= 0; --shown) {
+            QStringList texts;
+            for (int k = 0; k < shown; ++k) {
+                texts << chips[all[size_t(k)]];
+            }
+            const int rest = int(all.size()) - shown;
+            if (rest > 0) {
+                texts << mark(rest);
+            }
+            std::vector<QRect> at;
+            int x = 0;
+            int y = 0;
+            int lines = 1;
+            for (const QString& text : texts) {
+                const int w = std::min(width, fm.horizontalAdvance(text) + 12);
+                if (x > 0 && x + w > width) {
+                    x = 0;
+                    y += h + kChipGap;
+                    ++lines;
+                }
+                at.emplace_back(x, y, w, h);
+                x += w + kChipGap;
+            }
+            if (lines <= kChipLines || shown == 0) {
+                order.assign(all.begin(), all.begin() + shown);
+                places = std::move(at);
+                hidden = rest;
+                height = places.empty() ? 0 : places.back().bottom() + 1;
+                return;
+            }
+        }
     }
-    return places;
-}
+    static QString mark(int rest) { return QStringLiteral("+") + QString::number(rest); }
+};
 
 // Paints the name with its tags and the distribution chips; a row is as
 // tall as its wrapped name and all its chips.
@@ -80,8 +124,7 @@ public:
         const QStringList chips = index.data(WarehouseStockTableModel::kChipsRole).toStringList();
         if (col == WarehouseStockTableModel::WarehousesColumn && !chips.isEmpty() &&
             !index.data(WarehouseStockTableModel::kServiceRole).toBool()) {
-            const std::vector<QRect> places = chipPlaces(QFontMetrics(chipFont(option.font)), chips, width);
-            return {width, places.back().bottom() + 1 + 2 * kPadY};
+            return {width, chipsOf(option.font, index, width).height + 2 * kPadY};
         }
         return QStyledItemDelegate::sizeHint(option, index);
     }
@@ -130,16 +173,18 @@ public:
         }
         const QVariantList belowZero = index.data(WarehouseStockTableModel::kChipsBelowZeroRole).toList();
         painter->setFont(chipFont(option.font));
-        const QFontMetrics fm(painter->font());
         painter->setRenderHint(QPainter::Antialiasing);
-        const std::vector<QRect> places = chipPlaces(fm, chips, area.width());
-        for (int i = 0; i < chips.size(); ++i) {
-            const QRect& at = places[size_t(i)];
+        const ChipLayout laid = chipsOf(option.font, index, area.width());
+        for (size_t k = 0; k < laid.places.size(); ++k) {
+            const QRect& at = laid.places[k];
             const QRect chip(rtl ? area.right() - at.x() - at.width() + 1 : area.left() + at.x(), area.top() + at.y(),
                              at.width(), at.height());
+            const bool isMark = k >= laid.order.size();
+            const int i = isMark ? -1 : laid.order[k];
             // A warehouse below zero stands out in the alert colour.
-            const QColor colour = i < belowZero.size() && belowZero[i].toBool() ? c.invWhQtyNegative
-                                                                                : WarehouseStockTableModel::chipColor(i);
+            const QColor colour = isMark ? c.textMuted
+                                  : i < belowZero.size() && belowZero[i].toBool() ? c.invWhQtyNegative
+                                                                                  : WarehouseStockTableModel::chipColor(i);
             QColor fill = colour;
             fill.setAlphaF(0.12);
             QColor border = colour;
@@ -150,9 +195,15 @@ public:
             painter->setPen(border);
             painter->drawPath(path);
             painter->setPen(colour);
-            painter->drawText(chip, Qt::AlignCenter, chips[i]);
+            painter->drawText(chip, Qt::AlignCenter, isMark ? ChipLayout::mark(laid.hidden) : chips[i]);
         }
         painter->restore();
+    }
+
+    // The chips of a cell laid out in its width (the padding taken off).
+    static ChipLayout chipsOf(const QFont& font, const QModelIndex& index, int width) {
+        return ChipLayout(QFontMetrics(chipFont(font)), index.data(WarehouseStockTableModel::kChipsRole).toStringList(),
+                          index.data(WarehouseStockTableModel::kChipsBelowZeroRole).toList(), width);
     }
 
 private:
@@ -319,10 +370,28 @@ void WarehouseStockTableView::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+QString WarehouseStockTableView::distributionText(const QModelIndex& index) {
+    return index.data(WarehouseStockTableModel::kChipsRole).toStringList().join(QLatin1Char('\n'));
+}
+
+bool WarehouseStockTableView::viewportEvent(QEvent* event) {
+    // A hover over a distribution lists every warehouse of the product.
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.column() == WarehouseStockTableModel::WarehousesColumn && !distributionText(index).isEmpty()) {
+            QToolTip::showText(help->globalPos(), distributionText(index), viewport());
+            return true;
+        }
+    }
+    return QTableView::viewportEvent(event);
+}
+
 void WarehouseStockTableView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         _dragging = true;
         _last = event->position().toPoint();
+        _pressedAt = _last;
     }
     QTableView::mousePressEvent(event);
 }
@@ -340,6 +409,15 @@ void WarehouseStockTableView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void WarehouseStockTableView::mouseReleaseEvent(QMouseEvent* event) {
+    // A tap (not a drag) on a distribution with a "+N" mark opens the list
+    // of all its warehouses.
+    const QPoint at = event->position().toPoint();
+    const QModelIndex index = indexAt(at);
+    if (_dragging && (at - _pressedAt).manhattanLength() < 6 &&
+        index.column() == WarehouseStockTableModel::WarehousesColumn &&
+        WarehouseStockCellDelegate::chipsOf(font(), index, columnWidth(index.column()) - 2 * kPadX).hidden > 0) {
+        QToolTip::showText(viewport()->mapToGlobal(at), distributionText(index), viewport());
+    }
     _dragging = false;
     QTableView::mouseReleaseEvent(event);
 }

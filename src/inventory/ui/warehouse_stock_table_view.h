@@ -28,6 +28,9 @@ public:
     // `least`.
     static QList<int> columnWidthsFor(const QAbstractItemModel& model, const QFont& font, int room, int least);
     void setModel(QAbstractItemModel* model) override;
+    // Every warehouse of a product's row, one a line: what a hover or a
+    // tap on its "+N" mark shows.
+    static QString distributionText(const QModelIndex& index);
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
@@ -36,6 +39,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     // Columns to the room and each row as tall as its wrapped name and all
@@ -44,5 +48,6 @@ private:
     int sizeHintForRowAt(int row) const;
 
     bool _dragging = false;
+    QPoint _pressedAt;
     QPoint _last;
 };
