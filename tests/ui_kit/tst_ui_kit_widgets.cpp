@@ -48,6 +48,12 @@
 #include <QVBoxLayout>
 
 namespace {
+// The table view an adaptive table shows (inside its scroll frame or not).
+QTableView* tableViewOf(AdaptiveDataTable* table) {
+    auto* view = qobject_cast<QTableView*>(table->currentView());
+    return view ? view : table->currentView()->findChild<QTableView*>();
+}
+
 QList<AdaptiveTableRow> makeRows(int n) {
     QList<AdaptiveTableRow> rows;
     for (int i = 0; i < n; ++i) {
@@ -275,10 +281,7 @@ private Q_SLOTS:
         table->resize(1500, 700);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTableView* view = qobject_cast<QTableView*>(table->currentView());
-        if (!view) {
-            view = table->currentView()->findChild<QTableView*>();
-        }
+        QTableView* view = tableViewOf(table);
         QVERIFY(view);
         const QFontMetrics fm(view->font());
         for (int c = 1; c < 4; ++c) {
@@ -318,10 +321,7 @@ private Q_SLOTS:
         table->resize(1200, 600);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTableView* view = qobject_cast<QTableView*>(table->currentView());
-        if (!view) {
-            view = table->currentView()->findChild<QTableView*>();
-        }
+        QTableView* view = tableViewOf(table);
         QVERIFY(view);
         QGuiApplication::setLayoutDirection(before);
         // The name column's heading and its first cell, in a column made
