@@ -43,6 +43,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QHeaderView>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
@@ -294,6 +295,39 @@ private Q_SLOTS:
         QVERIFY(view->columnWidth(0) <= FigureColumns::kNameWidth);
         QVERIFY(view->wordWrap());
         QVERIFY(view->rowHeight(0) >= 2 * fm.lineSpacing());
+    }
+
+    // A table kept fitted follows its rows: a wider amount or id that
+    // arrives widens its column at once, and the names share the rest of
+    // the view, wrapped within rows tall enough for them.
+    void keptTableFollowsItsRows() {
+        QStandardItemModel model(0, 3);
+        model.setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Amount"), QStringLiteral("Id")});
+        const auto add = [&](const QString& name, const QString& amount, const QString& id) {
+            model.appendRow({new QStandardItem(name), new QStandardItem(amount), new QStandardItem(id)});
+        };
+        add(QStringLiteral("Tea"), QStringLiteral("5.00 dollars"), QStringLiteral("A1"));
+        QTableView view;
+        view.resize(900, 400);
+        view.setModel(&model);
+        FigureColumns::keepFitted(&view);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QFontMetrics fm(view.font());
+        const int before = view.columnWidth(1);
+        add(QStringLiteral("A customer with a long name from the far north of the country, who buys for the "
+                           "whole family and asks for the invoice each time"),
+            QStringLiteral("-9,999,999.99 dollars"), QStringLiteral("3f2b8c1e-44d1-4c7a-9b5a-9e8900000001"));
+        QVERIFY(view.columnWidth(1) > before);
+        QVERIFY(view.columnWidth(1) > fm.horizontalAdvance(QStringLiteral("-9,999,999.99 dollars")));
+        QVERIFY(view.columnWidth(2) > fm.horizontalAdvance(QStringLiteral("3f2b8c1e-44d1-4c7a-9b5a-9e8900000001")));
+        QVERIFY(view.wordWrap());
+        QVERIFY(view.rowHeight(1) >= 2 * fm.lineSpacing());
+        int across = 0;
+        for (int c = 0; c < 3; ++c) {
+            across += view.columnWidth(c);
+        }
+        QVERIFY(across <= view.viewport()->width() + 1);
     }
 
     // The kit's tables read right to left whatever the language: each
