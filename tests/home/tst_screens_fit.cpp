@@ -251,6 +251,18 @@ private:
     QSize _room;
 };
 
+// With SCREENS_FIT_PICTURES naming a folder, every window looked at is
+// kept there as a picture, to see what a failure means.
+void keepPicture(QWidget* w) {
+    const QString folder = qEnvironmentVariable("SCREENS_FIT_PICTURES");
+    if (folder.isEmpty()) {
+        return;
+    }
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    static int shot = 0;
+    w->grab().save(QDir(folder).filePath(QStringLiteral("%1_%2_%3.png").arg(++shot, 3, 10, QLatin1Char('0')).arg(nameOf(w), tag)));
+}
+
 // Looks at every window that opens while an action runs, once it has had
 // time to load, and closes it; what opens next (a question on closing, the
 // next step of a flow) is looked at and closed the same way.
@@ -347,18 +359,6 @@ private:
                 target->close();
             }
         });
-    }
-
-    // With SCREENS_FIT_PICTURES naming a folder, every window looked at is
-    // kept there as a picture, to see what a failure means.
-    static void keepPicture(QWidget* w) {
-        const QString folder = qEnvironmentVariable("SCREENS_FIT_PICTURES");
-        if (folder.isEmpty()) {
-            return;
-        }
-        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
-        static int shot = 0;
-        w->grab().save(QDir(folder).filePath(QStringLiteral("%1_%2_%3.png").arg(++shot, 3, 10, QLatin1Char('0')).arg(nameOf(w), tag)));
     }
 
     std::function<QStringList(QWidget*)> _check;
@@ -485,6 +485,7 @@ private Q_SLOTS:
         const auto check = [&problems](QWidget* w) { return problems.of(w); };
 
         QStringList found = problems.of(&booted.home);
+        keepPicture(&booted.home);
         // Every tile of the home is in view whole, the second row too.
         for (HomeTileCard* card : booted.home.dashboard()->tileGrid()->cards()) {
             QWidget* frame = card->window();
