@@ -111,6 +111,9 @@ HomeKpiStrip::HomeKpiStrip(QWidget* parent) : QWidget(parent) {
     scroll->setWidget(row);
     setLaptop(false);
     connect(&AppLocaleState::instance(), &AppLocaleState::languageChanged, this, &HomeKpiStrip::retranslate);
+    // Queued: the application font has its new size by then.
+    connect(&AppLocaleState::instance(), &AppLocaleState::textScaleChanged, this, &HomeKpiStrip::sizeAmounts,
+            Qt::QueuedConnection);
     connect(&AppTheme::instance(), &AppTheme::changed, this, &HomeKpiStrip::restyle);
     retranslate();
 }
@@ -156,13 +159,20 @@ void HomeKpiStrip::setLaptop(bool laptop, bool compact) {
     _laptop = laptop;
     // A compact window scrolls the row sideways: room for its scroll bar.
     setFixedHeight((laptop ? 78 : 86) + 14 + (compact ? 14 : 0));
-    const int pixels = QFontInfo(QApplication::font()).pixelSize();
     for (Card& c : _cards) {
-        c.amount->setPixelSizes(int(pixels * (laptop ? 1.0 : 1.15) + 0.5), std::max(9, int(pixels * 0.85)));
         ShellFonts::apply(c.label, laptop ? 0.85 : 0.9, true);
     }
-    sizeCards();
+    sizeAmounts();
     restyle();
+}
+
+void HomeKpiStrip::sizeAmounts() {
+    // From the application font, which follows the text scale.
+    const int pixels = QFontInfo(QApplication::font()).pixelSize();
+    for (Card& c : _cards) {
+        c.amount->setPixelSizes(int(pixels * (_laptop ? 1.0 : 1.15) + 0.5), std::max(9, int(pixels * 0.85)));
+    }
+    sizeCards();
 }
 
 void HomeKpiStrip::sizeCards() {

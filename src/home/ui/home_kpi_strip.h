@@ -40,6 +40,8 @@ private:
     // Each card as wide as its texts need at their least sizes, at least
     // the width of the row's design.
     void sizeCards();
+    // The amounts' sizes from the application font.
+    void sizeAmounts();
     void retranslate();
     void restyle();
 
