@@ -4,6 +4,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/adaptive_card_delegate.h"
 #include "ui_kit/dual_axis_scroll_view.h"
+#include "ui_kit/figure_columns.h"
 #include "ui_kit/layout_breakpoints.h"
 
 #include <QHeaderView>
@@ -167,18 +168,23 @@ QWidget* AdaptiveDataTable::buildScrollableTable() {
     table->verticalHeader()->setDefaultSectionSize(kRowHeight);
     table->horizontalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     table->horizontalHeader()->setMinimumHeight(kRowHeight);
-    table->setWordWrap(false);
     table->setTextElideMode(Qt::ElideRight);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->resizeColumnsToContents();
+    const QList<int> widths = FigureColumns::widths(*_model, table->font(), 0, kCellPadding, 0);
     int width = 2;
     for (int c = 0; c < _model->columnCount(); ++c) {
-        table->setColumnWidth(c, std::min(table->columnWidth(c) + 14, 360));
+        table->setColumnWidth(c, widths[c]);
         width += table->columnWidth(c);
     }
-    const int height = table->horizontalHeader()->height() + _model->rowCount() * kRowHeight + 2;
+    // Names wrap in their column: each row as tall as its lines.
+    table->setWordWrap(true);
+    table->resizeRowsToContents();
+    int height = table->horizontalHeader()->height() + 2;
+    for (int r = 0; r < _model->rowCount(); ++r) {
+        height += table->rowHeight(r);
+    }
     table->setMinimumSize(width, height);
     table->resize(width, height);
     table->horizontalHeader()->setStretchLastSection(true);
@@ -200,10 +206,16 @@ QWidget* AdaptiveDataTable::buildVirtualTable() {
     table->horizontalHeader()->setStretchLastSection(true);
     table->horizontalHeader()->setFixedHeight(kRowHeight);
     table->horizontalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    table->setWordWrap(false);
     table->setTextElideMode(Qt::ElideRight);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table->setSelectionMode(QAbstractItemView::NoSelection);
+    const QList<int> widths = FigureColumns::widths(*_model, table->font(), 0, kCellPadding, kVirtualColumnWidth);
+    for (int c = 0; c < _model->columnCount(); ++c) {
+        table->setColumnWidth(c, widths[c]);
+    }
+    // Names wrap within rows of two lines.
+    table->setWordWrap(true);
+    table->verticalHeader()->setDefaultSectionSize(std::max(kRowHeight, 2 * table->fontMetrics().lineSpacing() + 6));
     return table;
 }

@@ -13,15 +13,18 @@ class QListView;
 // Rows under named columns, shown in the form that suits the window and the
 // amount of data: cards on a compact window, a plain two-way scrollable
 // table for up to 80 rows, and a table whose rows are built only as they
-// come into view (fixed 40-pixel rows) above that. Every presentation is
-// laid out right to left and opens showing its right edge.
+// come into view (rows of two lines) above that. Columns follow
+// FigureColumns: figures, dates and ids as wide as their widest value,
+// names wrapped. Every presentation is laid out right to left and opens
+// showing its right edge.
 class AdaptiveDataTable : public QWidget {
     Q_OBJECT
 public:
     enum class Presentation { Empty, Cards, ScrollableTable, VirtualTable };
     static constexpr int kPlainTableMaxRows = 80;
     static constexpr int kRowHeight = 40;
-    static constexpr int kVirtualColumnWidth = 128;
+    static constexpr int kVirtualColumnWidth = 128; // the least width of a long table's column
+    static constexpr int kCellPadding = 22;
 
     struct Options {
         AdaptiveTableModel::Formatter formatter;

@@ -11,4 +11,9 @@
 // "Ca…" for "Card".
 namespace FittedText {
 QString fit(const QFontMetrics& metrics, const QString& text, int room);
-}
+// For a painted figure, which is never shortened: the font made smaller, a
+// pixel at a time down to a least pixel size, until the text fits the room
+// (the font itself when it fits; the least size when nothing does, and the
+// caller wraps the text).
+QFont figureFont(const QFont& font, const QString& text, int room, int leastPixelSize);
+} // namespace FittedText

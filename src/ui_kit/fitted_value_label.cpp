@@ -2,11 +2,40 @@
 
 #include <QFontMetrics>
 #include <QResizeEvent>
+#include <QStringList>
+#include <algorithm>
 
 FittedValueLabel::FittedValueLabel(const QString& text, int pixelSize, int leastPixelSize, QFont::Weight weight,
                                    QWidget* parent)
     : QLabel(text, parent), _pixelSize(pixelSize), _leastPixelSize(qMin(leastPixelSize, pixelSize)), _weight(weight) {
+    setTextFormat(Qt::PlainText);
     setFont(sized(_pixelSize));
+}
+
+void FittedValueLabel::setText(const QString& text) {
+    if (text == QLabel::text()) {
+        return;
+    }
+    QLabel::setText(text);
+    updateGeometry();
+    refit();
+}
+
+void FittedValueLabel::setPixelSizes(int pixelSize, int leastPixelSize) {
+    _pixelSize = pixelSize;
+    _leastPixelSize = qMin(leastPixelSize, pixelSize);
+    setFont(sized(_pixelSize));
+    updateGeometry();
+    refit();
+}
+
+void FittedValueLabel::setBreakable(bool breakable) {
+    _breakable = breakable;
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(breakable);
+    setSizePolicy(policy);
+    updateGeometry();
+    refit();
 }
 
 QFont FittedValueLabel::sized(int pixels) const {
@@ -16,17 +45,77 @@ QFont FittedValueLabel::sized(int pixels) const {
     return f;
 }
 
+int FittedValueLabel::widthOf(const QFontMetrics& metrics, const QString& text) {
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    return widest;
+}
+
+int FittedValueLabel::pixelsFor(int room) const {
+    int pixels = _pixelSize;
+    while (pixels > _leastPixelSize && widthOf(QFontMetrics(sized(pixels)), text()) > room) {
+        --pixels;
+    }
+    return pixels;
+}
+
+int FittedValueLabel::brokenHeight(const QFont& font, int width) const {
+    const QFontMetrics fm(font);
+    return fm.boundingRect(QRect(0, 0, std::max(1, width), 100000), int(alignment()) | Qt::TextWordWrap, text())
+        .height();
+}
+
 QSize FittedValueLabel::minimumSizeHint() const {
     const QMargins m = contentsMargins();
     const QFontMetrics least(sized(_leastPixelSize));
     const QFontMetrics full(sized(_pixelSize));
-    return {least.horizontalAdvance(text()) + m.left() + m.right(), full.height() + m.top() + m.bottom()};
+    const int lines = int(text().count(QLatin1Char('\n'))) + 1;
+    int width = widthOf(least, text());
+    if (_breakable) {
+        // The widest word: a number and its currency may part, a number
+        // never.
+        width = 0;
+        for (const QString& word : QString(text()).replace(QLatin1Char('\n'), QLatin1Char(' ')).split(QLatin1Char(' '))) {
+            width = std::max(width, least.horizontalAdvance(word));
+        }
+    }
+    return {width + m.left() + m.right(), full.lineSpacing() * lines + m.top() + m.bottom()};
 }
 
 QSize FittedValueLabel::sizeHint() const {
     const QMargins m = contentsMargins();
     const QFontMetrics full(sized(_pixelSize));
-    return {full.horizontalAdvance(text()) + m.left() + m.right(), full.height() + m.top() + m.bottom()};
+    const int lines = int(text().count(QLatin1Char('\n'))) + 1;
+    return {widthOf(full, text()) + m.left() + m.right(), full.lineSpacing() * lines + m.top() + m.bottom()};
+}
+
+int FittedValueLabel::heightForWidth(int width) const {
+    const QMargins m = contentsMargins();
+    const int room = width - m.left() - m.right();
+    const QFont f = sized(pixelsFor(room));
+    const int lines = int(text().count(QLatin1Char('\n'))) + 1;
+    const int whole = QFontMetrics(f).lineSpacing() * lines;
+    if (!_breakable || widthOf(QFontMetrics(f), text()) <= room) {
+        return std::max(whole, sizeHint().height() - m.top() - m.bottom()) + m.top() + m.bottom();
+    }
+    return std::max(whole, brokenHeight(f, room)) + m.top() + m.bottom();
+}
+
+bool FittedValueLabel::showsWhole() const {
+    const QRect room = contentsRect();
+    const QFontMetrics fm(font());
+    if (!wordWrap()) {
+        return widthOf(fm, text()) <= room.width() + 1 &&
+               fm.lineSpacing() * (int(text().count(QLatin1Char('\n'))) + 1) <= room.height() + 1;
+    }
+    for (const QString& word : QString(text()).replace(QLatin1Char('\n'), QLatin1Char(' ')).split(QLatin1Char(' '))) {
+        if (fm.horizontalAdvance(word) > room.width() + 1) {
+            return false;
+        }
+    }
+    return brokenHeight(font(), room.width()) <= room.height() + 1;
 }
 
 void FittedValueLabel::resizeEvent(QResizeEvent* event) {
@@ -36,11 +125,16 @@ void FittedValueLabel::resizeEvent(QResizeEvent* event) {
 
 void FittedValueLabel::refit() {
     const int room = contentsRect().width();
-    int pixels = _pixelSize;
-    while (pixels > _leastPixelSize && QFontMetrics(sized(pixels)).horizontalAdvance(text()) > room) {
-        --pixels;
-    }
+    const int pixels = pixelsFor(room);
     if (pixels != font().pixelSize()) {
         setFont(sized(pixels));
+    }
+    const bool breaks = _breakable && widthOf(QFontMetrics(font()), text()) > room;
+    if (breaks != wordWrap()) {
+        QLabel::setWordWrap(breaks);
+        QSizePolicy policy = sizePolicy();
+        policy.setHeightForWidth(_breakable);
+        setSizePolicy(policy);
+        updateGeometry();
     }
 }

@@ -11,6 +11,7 @@
 #include "identity/ui/first_password_dialog.h"
 #include "home/ui/home_admin_menu.h"
 #include "home/ui/home_dashboard.h"
+#include "home/ui/home_desk_tools_footer.h"
 #include "home/ui/home_tile_card.h"
 #include "home/ui/home_tile_grid.h"
 #include "inventory/browse/inventory_module_menus.h"
@@ -35,6 +36,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QStyleOptionComboBox>
 #include <QTimer>
@@ -97,6 +99,16 @@ public:
                     found << where + QStringLiteral(": ") + nameOf(area) + QStringLiteral(" scrolls sideways by ") +
                                  QString::number(bar->maximum());
                 }
+            }
+        }
+        // A list with rows shows at least two of them whole: the filters
+        // around it leave it its room.
+        for (QAbstractItemView* list : window->findChildren<QAbstractItemView*>()) {
+            const int rows = list->model() ? list->model()->rowCount(list->rootIndex()) : 0;
+            if (shown(list) && rows >= 2 && wholeRows(list) < 2) {
+                found << where + QStringLiteral(": list ") + nameOf(list) + QStringLiteral(" shows ") +
+                             QString::number(wholeRows(list)) + QStringLiteral(" of its ") + QString::number(rows) +
+                             QStringLiteral(" rows whole in ") + QString::number(list->viewport()->height());
             }
         }
         for (QLineEdit* field : window->findChildren<QLineEdit*>()) {
@@ -174,6 +186,18 @@ private:
         return {width + std::max(0, label->indent()), label->QLabel::minimumSizeHint().height() - spare};
     }
 
+    static int wholeRows(QAbstractItemView* list) {
+        const QRect room = list->viewport()->rect();
+        int whole = 0;
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+            const QRect r = list->visualRect(list->model()->index(row, 0, list->rootIndex()));
+            if (r.isValid() && r.top() >= room.top() && r.bottom() <= room.bottom()) {
+                ++whole;
+            }
+        }
+        return whole;
+    }
+
     static bool comboCut(QComboBox* combo) {
         if (combo->isEditable() || combo->currentText().isEmpty()) {
             return false;
@@ -226,6 +250,18 @@ private:
     QRect _screen;
     QSize _room;
 };
+
+// With SCREENS_FIT_PICTURES naming a folder, every window looked at is
+// kept there as a picture, to see what a failure means.
+void keepPicture(QWidget* w) {
+    const QString folder = qEnvironmentVariable("SCREENS_FIT_PICTURES");
+    if (folder.isEmpty()) {
+        return;
+    }
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    static int shot = 0;
+    w->grab().save(QDir(folder).filePath(QStringLiteral("%1_%2_%3.png").arg(++shot, 3, 10, QLatin1Char('0')).arg(nameOf(w), tag)));
+}
 
 // Looks at every window that opens while an action runs, once it has had
 // time to load, and closes it; what opens next (a question on closing, the
@@ -325,18 +361,6 @@ private:
         });
     }
 
-    // With SCREENS_FIT_PICTURES naming a folder, every window looked at is
-    // kept there as a picture, to see what a failure means.
-    static void keepPicture(QWidget* w) {
-        const QString folder = qEnvironmentVariable("SCREENS_FIT_PICTURES");
-        if (folder.isEmpty()) {
-            return;
-        }
-        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
-        static int shot = 0;
-        w->grab().save(QDir(folder).filePath(QStringLiteral("%1_%2_%3.png").arg(++shot, 3, 10, QLatin1Char('0')).arg(nameOf(w), tag)));
-    }
-
     std::function<QStringList(QWidget*)> _check;
     Deeper _deeper;
     QList<QPointer<QWidget>> _known;
@@ -360,8 +384,9 @@ std::function<void(QWidget*)> clickButton(const QString& name) {
     };
 }
 
-// A shop with a day behind it: a product, a sale paid in cash and an expense
-// paid from the cash box, so the lists and the figures have rows.
+// A shop with a day behind it: a product, a sale paid in cash and expenses
+// paid from the cash box, so the lists and the figures have rows and the
+// figures are as wide as a shop's get.
 void fillShop(AccountingService& service) {
     const AppUserSession session = *service.context().session();
     ProductEntity product;
@@ -387,6 +412,13 @@ void fillShop(AccountingService& service) {
     expense.amount = 20;
     expense.recordCash = true;
     service.cash().addExpense(expense);
+    // The widest figure a shop's screens show: a cash box that stands at
+    // -9,999,999.99 (the sale's 12.25 less the rent and this).
+    ExpenseInput large;
+    large.title = QStringLiteral("بضاعة تالفة");
+    large.amount = 9999992.24;
+    large.recordCash = true;
+    service.cash().addExpense(large);
 }
 
 QScreen* screenOfSize(QSize size) {
@@ -453,6 +485,7 @@ private Q_SLOTS:
         const auto check = [&problems](QWidget* w) { return problems.of(w); };
 
         QStringList found = problems.of(&booted.home);
+        keepPicture(&booted.home);
         // Every tile of the home is in view whole, the second row too.
         for (HomeTileCard* card : booted.home.dashboard()->tileGrid()->cards()) {
             QWidget* frame = card->window();
@@ -507,6 +540,14 @@ private Q_SLOTS:
         QVERIFY(menu);
         for (const QString& key : HomeAdminMenu::entryKeys()) {
             visit(QStringLiteral("admin/") + key, [&] { menu->handleAction(key); });
+        }
+        // The desk tools of the home's footer (the calculator's keys are
+        // single signs in a fixed key, drawn within the font's room).
+        auto* desk = booted.home.findChild<HomeDeskToolsFooter*>();
+        QVERIFY(desk);
+        for (const QString& key : {QStringLiteral("calendar"), QStringLiteral("clock"), QStringLiteral("converter"),
+                                  QStringLiteral("notes")}) {
+            visit(QStringLiteral("desk/") + key, [&] { Q_EMIT desk->toolChosen(key); });
         }
         // The new-password dialog the owner's first sign-in opens.
         visit(QStringLiteral("first password"), [&] {

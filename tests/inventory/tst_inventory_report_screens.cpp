@@ -457,6 +457,70 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("No data")) && !text.contains(QStringLiteral("Total")), qPrintable(text));
     }
 
+    // A product stocked in many warehouses shows them in chips, the row as
+    // tall as the chips and its wrapped name, the ones below zero first and
+    // a "+N" mark for those past two lines; a hover lists every one. On a
+    // wide sheet the
+    // columns fit without sideways scrolling and the figures and barcodes
+    // get the width of their widest value. A narrow sheet keeps a readable
+    // width for each column and scrolls instead.
+    void fullReportShowsEveryWarehouseAndFitsItsSheet_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("scrollsSideways");
+        QTest::newRow("1600 wide") << 1500 << false;
+        QTest::newRow("narrow") << 560 << true;
+    }
+    void fullReportShowsEveryWarehouseAndFitsItsSheet() {
+        QFETCH(int, width);
+        QFETCH(bool, scrollsSideways);
+        Shop s;
+        for (int i = 0; i < 6; ++i) {
+            const QString name = QStringLiteral("Warehouse number %1 of the north").arg(i);
+            s.shop.stock(s.coffee, s.shop.scope().addWarehouse(name), i == 5 ? -9999.5 : 100 + i);
+        }
+        s.exec(QStringLiteral("UPDATE products SET barcode = '6291041500213999', name = 'Coffee beans of the "
+                              "finest kind, roasted dark in small batches' WHERE id = '%1'").arg(s.coffee));
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        InventoryWarehouseSmartReportPage page(s.service(), QStringLiteral("SAR"), 2, {});
+        page.resize(width, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(!page.isLoading());
+        WarehouseStockTableView* t = page.table();
+        const WarehouseStockTableModel* m = page.tableModel();
+        int coffee = -1;
+        for (int row = 0; row < m->rowCount(); ++row) {
+            if (m->index(row, WarehouseStockTableModel::NameColumn).data().toString().startsWith(QStringLiteral("Coffee"))) {
+                coffee = row;
+            }
+        }
+        QVERIFY(coffee >= 0);
+        const QModelIndex chipsCell = m->index(coffee, WarehouseStockTableModel::WarehousesColumn);
+        QCOMPARE(chipsCell.data(WarehouseStockTableModel::kChipsRole).toStringList().size(), 8);
+        QVERIFY(chipsCell.data(WarehouseStockTableModel::kChipsBelowZeroRole).toList().contains(true));
+        // The row holds every chip (and the whole name) the delegate places.
+        QStyleOptionViewItem option;
+        option.font = t->font();
+        QTRY_VERIFY(t->rowHeight(coffee) >= t->itemDelegate()->sizeHint(option, chipsCell).height());
+        QVERIFY(t->rowHeight(coffee) >= t->itemDelegate()->sizeHint(option, m->index(coffee, 0)).height());
+        // However many there are, the row keeps to two lines of chips; what
+        // does not fit is listed whole on a hover.
+        const QStringList every = WarehouseStockTableView::distributionText(chipsCell).split(QLatin1Char('\n'));
+        QCOMPARE(every.size(), 8);
+        QCOMPARE(every.filter(QStringLiteral("-9")).size(), 1);
+        QTRY_COMPARE(t->horizontalScrollBar()->maximum() > 0, scrollsSideways);
+        // Figures and the barcode are never shortened.
+        QFont bold = t->font();
+        bold.setWeight(QFont::Black);
+        for (int col : {int(WarehouseStockTableModel::ValueColumn), int(WarehouseStockTableModel::BarcodeColumn),
+                        int(WarehouseStockTableModel::QtyColumn)}) {
+            for (int row = 0; row < m->rowCount(); ++row) {
+                const QString text = m->index(row, col).data().toString();
+                QVERIFY2(QFontMetrics(bold).horizontalAdvance(text) + 16 <= t->columnWidth(col), qPrintable(text));
+            }
+        }
+    }
+
     void fullReportExportCancelAndShare() {
         Shop s;
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);

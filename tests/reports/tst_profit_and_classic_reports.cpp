@@ -27,6 +27,7 @@
 #include "support/report_test_shop.h"
 #include "support/sqlite_work_count.h"
 #include "ui_kit/bidi_text.h"
+#include "ui_kit/fitted_value_label.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -139,6 +140,40 @@ private slots:
         QCOMPARE(card->profitColor().name(), loss ? QStringLiteral("#b91c1c") : QStringLiteral("#047857"));
         QCOMPARE(screen.strip()->iconLabels().size(), 4);
         QCOMPARE(screen.strip()->tiles().at(3).iconColor.name(), loss ? QStringLiteral("#b91c1c") : QStringLiteral("#047857"));
+    }
+
+    // The widest figures a period gives (a loss of -9,999,999.99 on ten
+    // million of revenue) are drawn whole in the strip's tiles at the width
+    // of a small window and of a large one, in both languages.
+    void widestFiguresAreShownWhole_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("english");
+        QTest::newRow("1024 ar") << 1000 << false;
+        QTest::newRow("1024 en") << 1000 << true;
+        QTest::newRow("1600 ar") << 1560 << false;
+        QTest::newRow("1600 en") << 1560 << true;
+    }
+    void widestFiguresAreShownWhole() {
+        QFETCH(int, width);
+        QFETCH(bool, english);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        ReportTestShop shop;
+        QueryProfitByProductScreen::Inputs in;
+        in.rows.append(profitRow(QStringLiteral("Tea"), 9999, 10000000.00, 19999999.99));
+        in.currencyCode = QStringLiteral("USD");
+        QueryProfitByProductScreen screen(shop.service(), in);
+        screen.resize(width, 800);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QCoreApplication::processEvents();
+        for (const QLabel* value : screen.strip()->valueLabels()) {
+            const auto* figure = qobject_cast<const FittedValueLabel*>(value);
+            QVERIFY(figure);
+            QVERIFY2(figure->showsWhole(), qPrintable(QStringLiteral("%1 in %2").arg(figure->text()).arg(figure->width())));
+        }
+        QVERIFY(screen.strip()->tiles().at(3).value.contains(QStringLiteral("9,999,999.99")));
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
     }
 
     // Cards by profit, highest first; the search keeps rows by name or by

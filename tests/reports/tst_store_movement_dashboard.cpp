@@ -16,7 +16,6 @@
 #include "reports/ui/store_movement_tile_layout.h"
 #include "support/pdf_probe.h"
 #include "support/report_test_shop.h"
-#include "ui_kit/elided_label.h"
 #include "ui_kit/snack_bar.h"
 
 #include <QDirIterator>
@@ -210,17 +209,18 @@ private slots:
 
     // One cash sale and one card sale in March; the quote and the voided sale
     // count nowhere; the texts, colours and chips of the loaded page.
-    // A hero tile's sub-line never runs past its tile: a narrow tile shows
-    // it shortened with an ellipsis, a wide one whole, and the whole line
-    // stays the label's text and the tile's tool tip.
-    void heroSubLinesElideInNarrowTiles_data() {
+    // A hero tile's sub-line (it may carry a figure) never runs past its
+    // tile and is read whole: a narrow tile wraps it onto more lines and
+    // grows to hold them, a wide one shows it on one; the whole line is the
+    // tile's tool tip too.
+    void heroSubLinesWrapInNarrowTiles_data() {
         QTest::addColumn<int>("width");
         QTest::newRow("one column, 320") << 320;
         QTest::newRow("two columns, 600") << 600;
         QTest::newRow("three columns, 900") << 900;
         QTest::newRow("six columns, 1280") << 1280;
     }
-    void heroSubLinesElideInNarrowTiles() {
+    void heroSubLinesWrapInNarrowTiles() {
         QFETCH(int, width);
         ReportTestShop shop;
         fillMarch(shop);
@@ -230,27 +230,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QVERIFY(waitLoaded(page));
         QCoreApplication::processEvents();
-        auto* sub = page.contentView()->findChild<ElidedLabel*>(QStringLiteral("heroSalesSub"));
+        auto* sub = page.contentView()->findChild<QLabel*>(QStringLiteral("heroSalesSub"));
         QVERIFY(sub);
         QTRY_VERIFY(sub->width() > 0);
         QVERIFY(sub->text().contains(QStringLiteral("100.00")));
-        QVERIFY(sub->fontMetrics().horizontalAdvance(sub->shownText()) <= sub->contentsRect().width());
-        if (sub->isElided()) {
-            QVERIFY(sub->shownText().contains(QChar(0x2026)));
-        }
+        QVERIFY(sub->wordWrap());
+        QVERIFY(sub->heightForWidth(sub->width()) <= sub->height());
         QCOMPARE(tile(page, QStringLiteral("heroSales"))->toolTip(), sub->text());
         // The tile keeps the label inside it.
         QVERIFY(sub->parentWidget()->rect().contains(sub->geometry()));
-        // Narrower than its text it is shortened, not cut, and grows back.
-        const QString whole = sub->text();
-        sub->resize(60, sub->height());
-        QVERIFY(sub->isElided());
-        QVERIFY(sub->shownText().contains(QChar(0x2026)));
-        QVERIFY(sub->fontMetrics().horizontalAdvance(sub->shownText()) <= sub->contentsRect().width());
-        QCOMPARE(sub->text(), whole);
-        sub->resize(sub->fontMetrics().horizontalAdvance(whole) + 20, sub->height());
-        QVERIFY(!sub->isElided());
-        QCOMPARE(sub->shownText(), whole);
+        // Narrower than its text it asks for more lines, not fewer letters.
+        const int oneLine = sub->heightForWidth(sub->fontMetrics().horizontalAdvance(sub->text()) + 20);
+        QVERIFY(sub->heightForWidth(90) > oneLine);
     }
 
     void figuresOfAPeriod() {

@@ -365,6 +365,37 @@ private Q_SLOTS:
         QCOMPARE(d->productsCount()->text(), QStringLiteral("0 صنف"));
     }
 
+    // A line's row is as tall as its wrapped name, and its amounts are as
+    // wide as the widest of them, in both languages.
+    void linesFitTheirNamesAndAmounts_data() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("ar") << false;
+        QTest::newRow("en") << true;
+    }
+    void linesFitTheirNamesAndAmounts() {
+        QFETCH(bool, english);
+        setLanguage(english);
+        const QString longName = _scope->addProduct(
+            QStringLiteral("زيت زيتون بكر ممتاز معصور على البارد من مزارع الشمال عبوة زجاجية كبيرة"),
+            QStringLiteral("6003333"), 50);
+        sale(_customer, {sold(longName, 3, 999999.99)});
+        auto d = desk();
+        d->openPartner(_customer, QStringLiteral("هدى سالم"));
+        d->fillAllRemaining();
+        auto* table = d->findChild<QTableWidget*>(QStringLiteral("returnsDeskLinesTable"));
+        QVERIFY(table);
+        QTRY_COMPARE(table->rowCount(), 1);
+        auto* name = qobject_cast<QLabel*>(table->cellWidget(0, 1));
+        QVERIFY(name);
+        QVERIFY(name->heightForWidth(table->columnWidth(1)) <= table->rowHeight(0));
+        for (int column : {4, 7}) {
+            const QTableWidgetItem* amount = table->item(0, column);
+            QVERIFY(amount);
+            QVERIFY2(QFontMetrics(amount->font()).horizontalAdvance(amount->text()) < table->columnWidth(column),
+                     qPrintable(amount->text()));
+        }
+    }
+
     // With an invoice open, a scan that ends one line's barcode adds one;
     // an unknown code says so. With nothing open a scan searches the store
     // at once and a barcode opens its one buyer with the whole line.

@@ -9,6 +9,10 @@
 #include "storage/database_service.h"
 #include "support/test_app_data.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QSize>
 
@@ -17,7 +21,24 @@ public:
     TestAppData env;
 
 private:
+    // With BOOTED_HOME_STORE naming a folder that holds a store (a RuziDov
+    // folder, as the seeding tool leaves it), the home opens a copy of it:
+    // to look at the screens with a shop's history.
+    bool _seeded = (copyStore(qEnvironmentVariable("BOOTED_HOME_STORE"), env.localAppData()), true);
     bool _folder = (AppDataPaths::initAppDataDirectory(), true);
+
+    static void copyStore(const QString& from, const QString& to) {
+        if (from.isEmpty()) {
+            return;
+        }
+        QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            QFile::copy(file, target);
+        }
+    }
 
 public:
     AccountingService service{DatabaseService::instance()};

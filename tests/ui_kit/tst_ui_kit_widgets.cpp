@@ -47,6 +47,12 @@
 #include <QVBoxLayout>
 
 namespace {
+// The table view an adaptive table shows (inside its scroll frame or not).
+QTableView* tableViewOf(AdaptiveDataTable* table) {
+    auto* view = qobject_cast<QTableView*>(table->currentView());
+    return view ? view : table->currentView()->findChild<QTableView*>();
+}
+
 QList<AdaptiveTableRow> makeRows(int n) {
     QList<AdaptiveTableRow> rows;
     for (int i = 0; i < n; ++i) {
@@ -232,7 +238,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* view = qobject_cast<QTableView*>(table->currentView());
         QVERIFY(view);
-        QCOMPARE(view->rowHeight(4999), AdaptiveDataTable::kRowHeight);
+        // Rows of one height, room for a name on two lines.
+        QCOMPARE(view->rowHeight(4999), view->rowHeight(0));
+        QVERIFY(view->rowHeight(0) >= std::max(AdaptiveDataTable::kRowHeight, 2 * view->fontMetrics().lineSpacing()));
         QCOMPARE(view->columnWidth(0), AdaptiveDataTable::kVirtualColumnWidth);
         QVERIFY(view->verticalScrollBar()->maximum() > 0);
         // The columns reach across the whole view.
@@ -268,10 +276,7 @@ private Q_SLOTS:
         table->resize(1200, 600);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTableView* view = qobject_cast<QTableView*>(table->currentView());
-        if (!view) {
-            view = table->currentView()->findChild<QTableView*>();
-        }
+        QTableView* view = tableViewOf(table);
         QVERIFY(view);
         QGuiApplication::setLayoutDirection(before);
         // The name column's heading and its first cell, in a column made

@@ -15,6 +15,7 @@
 #include "ui_kit/dialog_title_band.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/kit_flow_layout.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -24,6 +25,8 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QTimer>
 #include <cmath>
 
@@ -53,12 +56,27 @@ CashMovementDialog::CashMovementDialog(AccountingService& service, const Finance
     bv->addWidget(_header);
     v->addWidget(band);
 
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(12, 0, 12, 0);
-    v->addLayout(body, 1);
+    auto* outer = new QVBoxLayout;
+    outer->setContentsMargins(12, 0, 12, 0);
+    v->addLayout(outer, 1);
+    // The filters scroll in a band of their own, so on a low screen the
+    // period's figures and the list of movements keep the room they need.
+    _filtersArea = new QScrollArea(this);
+    _filtersArea->setObjectName(QStringLiteral("cashDialogFilters"));
+    _filtersArea->setFrameShape(QFrame::NoFrame);
+    _filtersArea->setWidgetResizable(false);
+    _filtersArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _filtersArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto* filters = new QWidget(_filtersArea);
+    auto* body = new QVBoxLayout(filters);
+    body->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(_filtersArea);
+    // The direction and source chips share one row that wraps when the
+    // dialog is narrow.
+    auto* kinds = new KitFlowLayout(6, Qt::AlignLeading);
     const auto chipRow = [this, body](const std::vector<std::pair<QString, std::function<void()>>>& chips,
-                                      bool exclusive = true) {
-        auto* row = new QHBoxLayout;
+                                      bool exclusive = true, QLayout* into = nullptr) {
+        QLayout* row = into ? into : new QHBoxLayout;
         auto* group = new QButtonGroup(this);
         group->setExclusive(exclusive);
         QList<QPushButton*> made;
@@ -76,7 +94,9 @@ CashMovementDialog::CashMovementDialog(AccountingService& service, const Finance
         if (exclusive) {
             made.first()->setChecked(true);
         }
-        body->addLayout(row);
+        if (!into) {
+            body->addLayout(row);
+        }
         return std::make_pair(row, made);
     };
     // The presets are shown checked by the period itself (none for a custom
@@ -103,17 +123,20 @@ CashMovementDialog::CashMovementDialog(AccountingService& service, const Finance
     connect(_toChip, &QPushButton::clicked, this, &CashMovementDialog::pickTo);
     presetRow->addWidget(_fromChip);
     presetRow->addWidget(_toChip);
-    presetRow->addStretch();
+    static_cast<QHBoxLayout*>(presetRow)->addStretch();
     chipRow({{L::cashBoxFilterAll(), [this] { setDirection(Direction::All); }},
              {L::cashBoxFilterIn(), [this] { setDirection(Direction::Inward); }},
-             {L::cashBoxFilterOut(), [this] { setDirection(Direction::Outward); }}}).first->addStretch();
+             {L::cashBoxFilterOut(), [this] { setDirection(Direction::Outward); }}},
+            true, kinds);
     chipRow({{L::cashBoxSourceAll(), [this] { setSource(Source::All); }},
              {L::cashBoxSourceSales(), [this] { setSource(Source::Sales); }},
              {L::cashBoxSourcePurchases(), [this] { setSource(Source::Purchases); }},
              {L::cashBoxSourceExpenses(), [this] { setSource(Source::Expenses); }},
              {L::cashBoxSourceVouchers(), [this] { setSource(Source::Vouchers); }},
              {L::cashBoxSourceManual(), [this] { setSource(Source::Manual); }},
-             {L::cashBoxSourceOpening(), [this] { setSource(Source::Opening); }}}).first->addStretch();
+             {L::cashBoxSourceOpening(), [this] { setSource(Source::Opening); }}},
+            true, kinds);
+    body->addLayout(kinds);
     auto* grid = new QGridLayout;
     const QString labels[6] = {L::cashBoxCardOpening(), L::cashBoxFilterIn(),
                                L::cashBoxFilterOut(),       L::cashBoxCardNet(),
@@ -130,11 +153,14 @@ CashMovementDialog::CashMovementDialog(AccountingService& service, const Finance
         _cards[i] = card;
         grid->addWidget(card, i / 3, i % 3);
     }
-    body->addLayout(grid);
+    // The period's figures stay in view whole, under the filters.
+    outer->addLayout(grid);
     auto* search = new QLineEdit(this);
     search->setPlaceholderText(L::cashBoxSearchHint());
     connect(search, &QLineEdit::textChanged, this, &CashMovementDialog::setSearch);
     body->addWidget(search);
+    _filtersArea->setWidget(filters);
+    _filtersArea->viewport()->installEventFilter(this);
     auto* stateRow = new QHBoxLayout;
     _state = new QLabel(this);
     _state->setWordWrap(true);
@@ -143,13 +169,13 @@ CashMovementDialog::CashMovementDialog(AccountingService& service, const Finance
     connect(_retry, &QPushButton::clicked, this, &CashMovementDialog::reload);
     stateRow->addWidget(_state, 1);
     stateRow->addWidget(_retry);
-    body->addLayout(stateRow);
+    outer->addLayout(stateRow);
     _list = new QListView(this);
     _list->setObjectName(QStringLiteral("cashDialogList"));
     _list->setUniformItemSizes(true);
     _model = new CashMovementListModel(_money, c.success, c.reportToneRed, this);
     _list->setModel(_model);
-    body->addWidget(_list, 1);
+    outer->addWidget(_list, 1);
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(12, 0, 12, 0);
     footer->addStretch();
@@ -163,10 +189,42 @@ CashMovementDialog::CashMovementDialog(AccountingService& service, const Finance
     v->addLayout(footer);
     render();
     // Sized to the window it opens over, never past the screen; the list
-    // takes what the filters and cards leave, at least one whole row.
-    _list->setMinimumHeight(_list->fontMetrics().lineSpacing() * 3 + 2 * _list->frameWidth() + 8);
+    // takes what the filters and cards leave, at least two whole movements
+    // of three lines.
+    _list->setMinimumHeight(_list->fontMetrics().lineSpacing() * 3 * 2 + 2 * _list->frameWidth() + 8);
+    _filtersArea->setMinimumHeight(filters->sizeHint().height() / 3);
     DialogFit::fit(this, dialogSizeFor(DialogFit::room(parent)));
+    shareRoom();
     reload();
+}
+
+void CashMovementDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    shareRoom();
+}
+
+bool CashMovementDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _filtersArea->viewport() && event->type() == QEvent::Resize) {
+        // The band is as wide as the dialog's body; its rows keep their
+        // heights.
+        QWidget* filters = _filtersArea->widget();
+        const int width = std::max(filters->minimumSizeHint().width(), _filtersArea->viewport()->width());
+        filters->resize(width, filtersHeight(width));
+        shareRoom();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+int CashMovementDialog::filtersHeight(int width) const {
+    QWidget* filters = _filtersArea->widget();
+    return filters->hasHeightForWidth() ? filters->heightForWidth(width) : filters->sizeHint().height();
+}
+
+void CashMovementDialog::shareRoom() {
+    // The filters take at most two fifths of the height; the list the rest.
+    const int whole = filtersHeight(_filtersArea->viewport()->width());
+    const int most = std::max(_filtersArea->minimumHeight(), height() * 2 / 5);
+    _filtersArea->setMaximumHeight(std::min(whole, most) + 2 * _filtersArea->frameWidth());
 }
 
 void CashMovementDialog::open(AccountingService& service, const FinanceMoneyFormat& money, QWidget* parent,
@@ -176,7 +234,7 @@ void CashMovementDialog::open(AccountingService& service, const FinanceMoneyForm
 }
 
 QSize CashMovementDialog::dialogSizeFor(const QSize& window) {
-    return {qBound(440, int(window.width() * 0.94), 860), qBound(480, int(window.height() * 0.90), 760)};
+    return {qBound(440, int(window.width() * 0.94), 1100), qBound(480, int(window.height() * 0.90), 900)};
 }
 
 namespace {

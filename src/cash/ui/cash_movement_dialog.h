@@ -17,6 +17,7 @@ class AccountingService;
 class QLabel;
 class QLineEdit;
 class QListView;
+class QScrollArea;
 class CashMovementListModel;
 class QPushButton;
 
@@ -56,7 +57,7 @@ public:
                        const QString& storeDisplayName = {}, const QStringList& storeMetaLines = {});
     static void open(AccountingService& service, const FinanceMoneyFormat& money, QWidget* parent,
                      const QString& storeDisplayName = {}, const QStringList& storeMetaLines = {});
-    // 94 % × 90 % of the window, within 440..860 × 480..760.
+    // 94 % × 90 % of the window, within 440..1100 × 480..900.
     static QSize dialogSizeFor(const QSize& window);
 
     // The lines of rows given newest first, walked oldest first from opening.
@@ -103,7 +104,16 @@ public:
     QDate toDay() const { return _to; }
     QString errorText() const { return _error; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Gives the filters band at most its share of the height.
+    void shareRoom();
+    // The filters band's height at a width (its chips wrap).
+    int filtersHeight(int width) const;
+    QScrollArea* _filtersArea = nullptr;
     void runLoad(qint64 number);
     void render();
     bool unfiltered() const;

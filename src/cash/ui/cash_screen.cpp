@@ -28,9 +28,11 @@
 #include "ui_kit/row_actions.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/fitted_value_label.h"
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QFontInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -169,11 +171,24 @@ void CashScreen::build() {
     const QString names[5] = {{}, L::cashBoxPeriodToday(), L::cashBoxPeriodWeek(), L::cashBoxPeriodMonth(),
                               L::cashBoxPeriodCustom()};
     for (int i = 1; i < 5; ++i) {
-        auto* b = new QPushButton(names[i], body);
+        // The card's lines are a figure drawn whole: its type gets smaller
+        // in a narrow band and the currency word moves under the number
+        // before anything is cut; the card is as tall as its lines.
+        auto* b = new QPushButton(body);
+        b->setAccessibleName(names[i]);
         b->setCheckable(true);
-        b->setMinimumSize(128, 96);
-        b->setMaximumSize(200, 128);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        auto* lines = new QVBoxLayout(b);
+        lines->setContentsMargins(10, 8, 10, 8);
+        const int pixels = QFontInfo(b->font()).pixelSize();
+        auto* figure = new FittedValueLabel(names[i], pixels, std::max(9, pixels * 3 / 4), QFont::DemiBold, b);
+        figure->setObjectName(QStringLiteral("cashPeriodFigure%1").arg(i));
+        figure->setAlignment(Qt::AlignCenter);
+        figure->setBreakable(true);
+        figure->setMinimumHeight(96 - 16);
+        figure->setAttribute(Qt::WA_TransparentForMouseEvents);
+        lines->addWidget(figure);
+        _cardFigures[i] = figure;
         const Period p = Period(i);
         connect(b, &QPushButton::clicked, this, [this, p] { tapPeriodCard(p); });
         _cards[i] = b;
@@ -298,14 +313,15 @@ void CashScreen::render() {
     for (int i = 1; i < 5; ++i) {
         const QString cardText =
             rtl(CashScreenPeriod::cardText(Period(i), names[i], _money.format(_nets[i]), _customFrom, _customTo));
-        _cards[i]->setText(cardText);
-        // A card is as tall and wide as its lines (the custom one has four),
-        // never cut at the screen's font.
-        const QSize lines = _cards[i]->fontMetrics().size(0, cardText) + QSize(20, 16);
-        _cards[i]->setMinimumSize(std::max(128, lines.width()), std::max(96, lines.height()));
-        _cards[i]->setMaximumHeight(std::max(128, lines.height()));
+        _cardFigures[i]->setText(cardText);
+        _cards[i]->setToolTip(cardText);
         const bool on = _period == Period(i);
         _cards[i]->setChecked(on);
+        const QString figureSheet = QStringLiteral("color: %1; background: transparent;")
+                                        .arg((on ? theme.scheme.onPrimary : theme.scheme.primary).name());
+        if (_cardFigures[i]->styleSheet() != figureSheet) {
+            _cardFigures[i]->setStyleSheet(figureSheet);
+        }
         const QString sheet =
             on ? QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 12px; }")
                      .arg(c.reportToneRed.name(), theme.scheme.onPrimary.name())

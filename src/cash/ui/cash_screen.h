@@ -18,6 +18,7 @@
 #include <vector>
 
 class AccountingService;
+class FittedValueLabel;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -140,6 +141,7 @@ private:
     QLabel* _netValue = nullptr;
     QLabel* _countLabel = nullptr;
     QPushButton* _cards[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    FittedValueLabel* _cardFigures[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
     QWidget* _errorLine = nullptr;
     QLabel* _errorLabel = nullptr;
     QVBoxLayout* _recentBox = nullptr;

@@ -98,7 +98,9 @@ CalendarAppointmentsDialog::CalendarAppointmentsDialog(DeskPreferenceStore& stor
     scroll->setObjectName(QStringLiteral("calendarDayList"));
     scroll->setWidgetResizable(true);
     scroll->setWidget(listHolder);
-    scroll->setMinimumHeight(170);
+    // Low enough that on a small screen the list gives way before the
+    // fields under it are covered.
+    scroll->setMinimumHeight(96);
     right->addWidget(scroll, 1);
     _title = new QLineEdit(this);
     _title->setObjectName(QStringLiteral("calendarTitleField"));

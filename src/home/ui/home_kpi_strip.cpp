@@ -6,9 +6,12 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/fitted_value_label.h"
 #include "ui_kit/shell_fonts.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFontInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,10 +87,10 @@ HomeKpiStrip::HomeKpiStrip(QWidget* parent) : QWidget(parent) {
         ShellFonts::apply(c.label, 0.9, true);
         labelRow->addWidget(c.icon);
         labelRow->addWidget(c.label, 1);
-        c.amount = new QLabel(c.frame);
-        c.amount->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // The amount is read whole: its type gets smaller within a floor
+        // and the card grows to the width it still needs.
+        c.amount = new FittedValueLabel(QString(), 16, 12, QFont::Bold, c.frame);
         c.amount->setObjectName(QStringLiteral("kpiAmount_") + key);
-        ShellFonts::apply(c.amount, 1.15, true);
         auto* trendRow = new QHBoxLayout;
         trendRow->setSpacing(4);
         c.trendIcon = new QLabel(c.frame);
@@ -108,6 +111,9 @@ HomeKpiStrip::HomeKpiStrip(QWidget* parent) : QWidget(parent) {
     scroll->setWidget(row);
     setLaptop(false);
     connect(&AppLocaleState::instance(), &AppLocaleState::languageChanged, this, &HomeKpiStrip::retranslate);
+    // Queued: the application font has its new size by then.
+    connect(&AppLocaleState::instance(), &AppLocaleState::textScaleChanged, this, &HomeKpiStrip::sizeAmounts,
+            Qt::QueuedConnection);
     connect(&AppTheme::instance(), &AppTheme::changed, this, &HomeKpiStrip::restyle);
     retranslate();
 }
@@ -151,16 +157,29 @@ void HomeKpiStrip::setFigures(const std::optional<DashboardFigures>& current, co
 
 void HomeKpiStrip::setLaptop(bool laptop, bool compact) {
     _laptop = laptop;
-    for (Card& c : _cards) {
-        c.frame->setFixedSize(laptop ? QSize(156, 78) : QSize(196, 86));
-    }
     // A compact window scrolls the row sideways: room for its scroll bar.
     setFixedHeight((laptop ? 78 : 86) + 14 + (compact ? 14 : 0));
     for (Card& c : _cards) {
-        ShellFonts::apply(c.amount, laptop ? 1.0 : 1.15, true);
         ShellFonts::apply(c.label, laptop ? 0.85 : 0.9, true);
     }
+    sizeAmounts();
     restyle();
+}
+
+void HomeKpiStrip::sizeAmounts() {
+    // From the application font, which follows the text scale.
+    const int pixels = QFontInfo(QApplication::font()).pixelSize();
+    for (Card& c : _cards) {
+        c.amount->setPixelSizes(int(pixels * (_laptop ? 1.0 : 1.15) + 0.5), std::max(9, int(pixels * 0.85)));
+    }
+    sizeCards();
+}
+
+void HomeKpiStrip::sizeCards() {
+    const QSize base = _laptop ? QSize(156, 78) : QSize(196, 86);
+    for (Card& c : _cards) {
+        c.frame->setFixedSize(std::max(base.width(), c.frame->layout()->minimumSize().width()), base.height());
+    }
 }
 
 QString HomeKpiStrip::amountText(const QString& key) const { return _cards.value(key).amount->text(); }
@@ -174,6 +193,7 @@ void HomeKpiStrip::retranslate() {
         const double previous = _previous ? _previous->value(key) : amount;
         c.label->setText(labelOf(key));
         c.amount->setText(_money.format(amount));
+        c.frame->layout()->invalidate();
         c.trend->setText(trendLabel(amount, previous));
         const auto dir = FigureChange::direction(amount, previous);
         const AppStyleColors& colors = AppTheme::instance().colors();
@@ -186,6 +206,7 @@ void HomeKpiStrip::retranslate() {
                                                                                         : QStringLiteral("trend_flat"),
                                                  colour, 14));
     }
+    sizeCards();
 }
 
 void HomeKpiStrip::restyle() {

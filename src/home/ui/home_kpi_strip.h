@@ -8,6 +8,7 @@
 #include <optional>
 
 class QFrame;
+class FittedValueLabel;
 class QLabel;
 class QHBoxLayout;
 
@@ -36,6 +37,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Each card as wide as its texts need at their least sizes, at least
+    // the width of the row's design.
+    void sizeCards();
+    // The amounts' sizes from the application font.
+    void sizeAmounts();
     void retranslate();
     void restyle();
 
@@ -43,7 +49,7 @@ private:
         QFrame* frame = nullptr;
         QLabel* icon = nullptr;
         QLabel* label = nullptr;
-        QLabel* amount = nullptr;
+        FittedValueLabel* amount = nullptr;
         QLabel* trend = nullptr;
         QLabel* trendIcon = nullptr;
     };

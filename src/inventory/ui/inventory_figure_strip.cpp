@@ -2,6 +2,7 @@
 
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/fitted_value_label.h"
 #include "ui_kit/kit_icons.h"
 
 #include <QHBoxLayout>
@@ -83,7 +84,8 @@ void InventoryFigureStrip::setFigures(const QList<Figure>& figures) {
             col->setSpacing(2);
             auto* label = new QLabel(tile);
             label->setObjectName(QStringLiteral("figureLabel"));
-            auto* value = new QLabel(tile);
+            // A figure is read whole: in a narrow tile its type gets smaller.
+            auto* value = new FittedValueLabel(QString(), 15, 11, QFont::ExtraBold, tile);
             value->setObjectName(QStringLiteral("figureValue"));
             col->addWidget(label);
             col->addWidget(value);
@@ -101,9 +103,9 @@ void InventoryFigureStrip::setFigures(const QList<Figure>& figures) {
         auto* label = tile->findChild<QLabel*>(QStringLiteral("figureLabel"));
         label->setText(f.label);
         label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppDesign::css(c.textSecondary)));
-        auto* value = tile->findChild<QLabel*>(QStringLiteral("figureValue"));
+        auto* value = tile->findChild<FittedValueLabel*>(QStringLiteral("figureValue"));
         value->setText(f.value);
-        value->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; font-weight: 800;").arg(AppDesign::css(f.color)));
+        value->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(f.color)));
     }
     _place();
     updateGeometry();

@@ -15,6 +15,7 @@
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/figure_columns.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_icons.h"
@@ -280,7 +281,8 @@ QueryInventoryReportScreen::QueryInventoryReportScreen(AccountingService& servic
     _table->verticalHeader()->setMinimumSectionSize(40);
     _table->horizontalHeader()->setFixedHeight(40);
     _table->horizontalHeader()->setMinimumSectionSize(110);
-    _table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Figures, dates and codes as wide as their widest value; names wrap.
+    FigureColumns::keepFitted(_table);
     _table->horizontalHeader()->setSortIndicatorShown(false);
     _table->horizontalHeader()->setSectionsClickable(true);
     _table->setStyleSheet(QStringLiteral("QTableView { background: %1; border: 1px solid %2; border-radius: 10px; "

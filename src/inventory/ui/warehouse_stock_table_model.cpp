@@ -213,6 +213,13 @@ QVariant WarehouseStockTableModel::data(const QModelIndex& index, int role) cons
         }
         return chips;
     }
+    case kChipsBelowZeroRole: {
+        QVariantList below;
+        for (const WarehouseStockEntry& e : r.breakdown) {
+            below << (e.qty < 0);
+        }
+        return below;
+    }
     case kTotalsRole:
         return false;
     default:

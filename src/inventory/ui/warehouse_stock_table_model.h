@@ -23,6 +23,7 @@ public:
     static constexpr int kTagsAlertRole = Qt::UserRole + 3; // tags in red
     static constexpr int kChipsRole = Qt::UserRole + 4;     // QStringList of "name: qty"
     static constexpr int kServiceRole = Qt::UserRole + 5;
+    static constexpr int kChipsBelowZeroRole = Qt::UserRole + 6; // QVariantList of bool, one a chip
 
     explicit WarehouseStockTableModel(std::function<QString(double)> money, QObject* parent = nullptr);
 

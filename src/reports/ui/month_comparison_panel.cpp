@@ -50,7 +50,12 @@ QWidget* barColumn(QWidget* parent, double height, const QColor& color, const QS
     caption->setAlignment(Qt::AlignCenter);
     caption->setStyleSheet(QStringLiteral("font-size:10px;color:%1;")
                                .arg(AppDesign::css(AppTheme::instance().colors().textMuted)));
+    // The caption keeps its own line under the bar: a short card never
+    // lays it over the bar.
+    caption->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     col->addWidget(caption);
+    caption->ensurePolished();
+    column->setMinimumHeight(area->height() + col->spacing() + caption->sizeHint().height());
     return column;
 }
 

@@ -168,10 +168,19 @@ void QueryProfitCard::paintEvent(QPaintEvent*) {
         p.drawText(box, Qt::AlignCenter, text);
         x += w + 6;
     }
+    // Revenue and cost are figures: read whole, on a smaller type or, in a
+    // narrow card, wrapped under the chips.
     const int lineRoom = qMax(0, end - x);
-    p.setFont(m.line);
+    const QFont lineFont = FittedText::figureFont(m.line, _line, lineRoom, m.line.pixelSize() - 2);
+    p.setFont(lineFont);
     p.setPen(theme.mutedText());
-    p.drawText(place(x, y, lineRoom, second), atEnd, FittedText::fit(QFontMetrics(m.line), _line, lineRoom));
+    if (QFontMetrics(lineFont).horizontalAdvance(_line) <= lineRoom) {
+        p.drawText(place(x, y, lineRoom, second), atEnd, _line);
+    } else {
+        const int below = y + second + m.lineGap;
+        p.drawText(place(start, below, end - start, qMax(0, height() - m.padBottom - below)),
+                   int(atEnd) | Qt::TextWordWrap, _line);
+    }
 }
 
 void QueryProfitCard::changeEvent(QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/fitted_value_label.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -62,9 +63,11 @@ void ReportSummaryStrip::setTiles(const QList<Tile>& tiles) {
         auto* label = new QLabel(tile);
         label->setStyleSheet(QStringLiteral("color:%1;font-size:11px;font-weight:600;").arg(AppDesign::css(muted)));
         col->addWidget(label);
-        auto* value = new QLabel(tile);
+        // The tile's figure is read whole: its type gets smaller in a
+        // narrow tile and the tile asks for the width it still needs.
+        auto* value = new FittedValueLabel(QString(), 16, 12, QFont::ExtraBold, tile);
         value->setObjectName(QStringLiteral("reportSummaryValue"));
-        value->setStyleSheet(QStringLiteral("color:%1;font-size:16px;font-weight:800;").arg(AppDesign::css(c.textStrong)));
+        value->setStyleSheet(QStringLiteral("color:%1;").arg(AppDesign::css(c.textStrong)));
         col->addWidget(value);
         row->addLayout(col, 1);
         _tileWidgets.append(tile);
@@ -76,6 +79,8 @@ void ReportSummaryStrip::setTiles(const QList<Tile>& tiles) {
     }
     arrange();
 }
+
+QList<QLabel*> ReportSummaryStrip::valueLabels() const { return {_values.begin(), _values.end()}; }
 
 void ReportSummaryStrip::fillTile(qsizetype i, const Tile& t) {
     const QColor ink = t.iconColor.isValid() ? t.iconColor : AppTheme::instance().themeData().scheme.primary;

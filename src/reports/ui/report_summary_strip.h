@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+class FittedValueLabel;
 class QGridLayout;
 class QLabel;
 
@@ -27,7 +28,7 @@ public:
     void setTiles(const QList<Tile>& tiles);
     const QList<Tile>& tiles() const { return _tiles; }
     bool isOneRow() const { return _oneRow; }
-    QList<QLabel*> valueLabels() const { return _values; }
+    QList<QLabel*> valueLabels() const;
     QList<QLabel*> iconLabels() const { return _icons; }
 
 protected:
@@ -43,7 +44,7 @@ private:
     QList<QWidget*> _tileWidgets;
     QList<QLabel*> _icons;
     QList<QLabel*> _labels;
-    QList<QLabel*> _values;
+    QList<FittedValueLabel*> _values;
     QList<QColor> _inks;
     QString _look;
     QGridLayout* _grid = nullptr;

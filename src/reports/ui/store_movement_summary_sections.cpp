@@ -10,7 +10,6 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
-#include "ui_kit/elided_label.h"
 #include "ui_kit/fitted_value_label.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
@@ -192,12 +191,11 @@ QWidget* StoreMovementSummaryPage::heroStrip(QWidget* parent) {
                                           .arg(AppDesign::css(Rules::colorOf(Rules::changeTone(p)))),
                                       h.name + QStringLiteral("Change")));
         }
-        // A narrow tile shortens its sub-line with an ellipsis; the whole
-        // line is the tile's tool tip.
-        auto* sub = new ElidedLabel(h.sub, tile);
-        sub->setObjectName(h.name + QStringLiteral("Sub"));
-        sub->setStyleSheet(QStringLiteral("color:%1;").arg(AppDesign::css(c.smdNeutral)));
-        sub->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        // The sub-line may carry a figure ("Period net -405,580.45"): a
+        // narrow tile wraps it to a second line rather than cut it.
+        auto* sub = textLabel(tile, h.sub, QStringLiteral("color:%1;").arg(AppDesign::css(c.smdNeutral)),
+                              h.name + QStringLiteral("Sub"));
+        sub->setWordWrap(true);
         tile->setToolTip(h.sub);
         body->addWidget(sub);
         col->addLayout(body);

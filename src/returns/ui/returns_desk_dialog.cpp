@@ -312,9 +312,22 @@ bool ReturnsDeskDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-// The product name takes what the other columns leave, never under 140
-// pixels: a narrow panel scrolls the table sideways instead.
+// The amounts are as wide as the widest of them; the product name takes
+// what the other columns leave, never under 140 pixels (a narrow panel
+// scrolls the table sideways instead); each row is as tall as its wrapped
+// name.
 void ReturnsDeskDialog::fitLineColumns() {
+    for (const auto& [column, least] : {std::pair{4, 96}, std::pair{7, 104}}) {
+        int widest = least;
+        for (int r = 0; r < _table->rowCount(); ++r) {
+            if (const QTableWidgetItem* item = _table->item(r, column)) {
+                widest = std::max(widest, QFontMetrics(item->font()).horizontalAdvance(item->text()) + 20);
+            }
+        }
+        if (_table->columnWidth(column) != widest) {
+            _table->setColumnWidth(column, widest);
+        }
+    }
     int others = 0;
     for (int c = 0; c < _table->columnCount(); ++c) {
         if (c != 1) {
@@ -322,6 +335,11 @@ void ReturnsDeskDialog::fitLineColumns() {
         }
     }
     _table->setColumnWidth(1, std::max(140, _table->viewport()->width() - others));
+    for (int r = 0; r < _table->rowCount(); ++r) {
+        if (auto* name = qobject_cast<QLabel*>(_table->cellWidget(r, 1))) {
+            _table->setRowHeight(r, std::max(52, name->heightForWidth(_table->columnWidth(1)) + 8));
+        }
+    }
 }
 
 // ---- Drawing the model -----------------------------------------------
@@ -566,7 +584,6 @@ void ReturnsDeskDialog::rebuildLinesTable() {
         auto* name = new QLabel(line.productName, _table);
         name->setObjectName(QStringLiteral("returnsDeskLineName"));
         name->setWordWrap(true);
-        name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 4);
         name->setToolTip(line.productName);
         name->setContentsMargins(4, 0, 4, 0);
         _table->setCellWidget(i, 1, name);
@@ -598,6 +615,7 @@ void ReturnsDeskDialog::rebuildLinesTable() {
             remove, &QToolButton::clicked, this, [this, key] { removeLine(key); }, Qt::QueuedConnection);
         _table->setCellWidget(i, 8, remove);
     }
+    fitLineColumns();
 }
 
 void ReturnsDeskDialog::refreshFooter() {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QAbstractItemModel;
+class QFont;
+class QTableView;
+
+// The rule for a table's columns: a column of figures, dates or ids is as
+// wide as its widest value (and its heading), never shortened; a column of
+// names or sentences shares what is left and wraps its texts.
+class FigureColumns {
+public:
+    // The most a column of names gets before it wraps.
+    static constexpr int kNameWidth = 360;
+
+    // A name or a sentence: three words or more. An amount with its
+    // currency, a date with its time or an id is one or two.
+    static bool isWordy(const QString& text);
+
+    struct Widest {
+        int width = 0;      // the widest text's advance, the heading's included
+        bool wordy = false; // the column holds names
+    };
+    // A column's widest display text in that font (a bold form of it, so
+    // bold cells fit too). In a long table only the texts within a few
+    // characters of the longest are measured.
+    static Widest widest(const QAbstractItemModel& model, int column, const QFont& font);
+
+    // Each column's width within a room: figures their widest value plus
+    // the padding; names their widest, at most kNameWidth, then the room
+    // that is left shared among them. Never under `least`.
+    static QList<int> widths(const QAbstractItemModel& model, const QFont& font, int room, int padding, int least);
+
+    // Keeps a table so as its rows and its width change, its rows as tall
+    // as their wrapped names.
+    static void keepFitted(QTableView* table, int padding = 24);
+    static void fit(QTableView* table, int padding = 24);
+};
