@@ -5,6 +5,7 @@
 // return action, which takes the same road.
 #include "core/core_messages.h"
 #include "domain/accounting_service.h"
+#include "foundation/bundled_fonts.h"
 #include "foundation/local_timestamp.h"
 #include "invoicing/invoice_create_input.h"
 #include "invoicing/invoicing_service.h"
@@ -15,8 +16,11 @@
 #include "returns/ui/returns_desk_dialog.h"
 #include "returns/ui/returns_desk_opener.h"
 #include "support/catalog_test_scope.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/snack_bar.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
@@ -93,6 +97,14 @@ class TestReturnFromInvoice : public QObject {
     }
 
 private Q_SLOTS:
+    void initTestCase() {
+        // The program's fonts and theme, for the pictures.
+        QVERIFY(BundledFonts::ensureLoaded());
+        QFont font(BundledFonts::arabicFamily());
+        font.setFamilies({BundledFonts::arabicFamily(), BundledFonts::latinFamily()});
+        QApplication::setFont(font);
+        AppTheme::applyAndFollow(*qApp);
+    }
     void init() {
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
         _scope = std::make_unique<CatalogTestScope>();
@@ -191,13 +203,23 @@ private Q_SLOTS:
 
     // The invoice sheet's return hides the sheet, opens the desk on that
     // invoice and tells whether a return was saved.
+    // With RUZIDOV_SCREENSHOT_DIR set the desk is also saved as a picture.
     void theSheetsReturnOpensTheDesk_data() {
         QTest::addColumn<bool>("save");
-        QTest::newRow("saved") << true;
-        QTest::newRow("closed unsaved") << false;
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("saved, ar 1600x1000") << true << false << QSize(1600, 1000);
+        QTest::newRow("closed unsaved, en 1600x1000") << false << true << QSize(1600, 1000);
+        QTest::newRow("closed unsaved, ar 1024x700") << false << false << QSize(1024, 700);
+        QTest::newRow("saved, en 1024x700") << true << true << QSize(1024, 700);
     }
     void theSheetsReturnOpensTheDesk() {
         QFETCH(bool, save);
+        QFETCH(bool, english);
+        QFETCH(QSize, window);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        _host->resize(window);
         const QString id = invoice(true, _customer);
         InvoiceSheetDialog::Options options;
         options.noDocument = true;
@@ -207,14 +229,26 @@ private Q_SLOTS:
         QSignalSpy finished(sheet.data(), &InvoiceSheetDialog::returnFinished);
         QString openedOn;
         bool sheetHidden = false;
+        int settled = 0;
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
             auto* desk = qobject_cast<ReturnsDeskDialog*>(QApplication::activeModalWidget());
             if (!desk || !openedOn.isEmpty() || !desk->model().hasContext() || desk->model().isLoading()) {
                 return;
             }
+            // A few ticks more, so the header has laid out what the load set.
+            if (++settled < 5) {
+                return;
+            }
             openedOn = desk->model().invoiceId();
             sheetHidden = !sheet || !sheet->isVisible();
+            const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
+            if (!dir.isEmpty()) {
+                desk->grab().save(QStringLiteral("%1/return_from_sheet_%2_%3x%4.png")
+                                      .arg(dir, english ? QStringLiteral("en") : QStringLiteral("ar"))
+                                      .arg(window.width())
+                                      .arg(window.height()));
+            }
             if (save) {
                 desk->fillAllRemaining();
                 desk->submit();
