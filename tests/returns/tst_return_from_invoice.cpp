@@ -16,6 +16,7 @@
 #include "returns/ui/returns_desk_dialog.h"
 #include "returns/ui/returns_desk_opener.h"
 #include "support/catalog_test_scope.h"
+#include "support/screen_test_setup.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/snack_bar.h"
 
@@ -98,12 +99,7 @@ class TestReturnFromInvoice : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        // The program's fonts and theme, for the pictures.
-        QVERIFY(BundledFonts::ensureLoaded());
-        QFont font(BundledFonts::arabicFamily());
-        font.setFamilies({BundledFonts::arabicFamily(), BundledFonts::latinFamily()});
-        QApplication::setFont(font);
-        AppTheme::applyAndFollow(*qApp);
+        QVERIFY(ScreenTestSetup::applyProgramLook());
     }
     void init() {
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
@@ -111,10 +107,8 @@ private Q_SLOTS:
         _tea = _scope->addProduct(QStringLiteral("Tea"), QStringLiteral("1111"), 20);
         _sugar = _scope->addProduct(QStringLiteral("Sugar"), {}, 20);
         _customer = _scope->addPartner("customers", QStringLiteral("Huda"));
-        _host = std::make_unique<QWidget>();
-        _host->resize(1600, 1000);
-        _host->show();
-        QVERIFY(QTest::qWaitForWindowExposed(_host.get()));
+        _host = ScreenTestSetup::shownHost();
+        QVERIFY(_host);
     }
     void cleanup() {
         _host.reset();
