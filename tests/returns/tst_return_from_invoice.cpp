@@ -9,6 +9,7 @@
 #include "foundation/local_timestamp.h"
 #include "invoicing/invoice_create_input.h"
 #include "invoicing/invoicing_service.h"
+#include "invoicing/ui/invoice_editor_screen.h"
 #include "invoicing/ui/invoice_sheet_dialog.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
@@ -16,6 +17,7 @@
 #include "returns/ui/returns_desk_dialog.h"
 #include "returns/ui/returns_desk_opener.h"
 #include "support/catalog_test_scope.h"
+#include "support/invoice_editor_test_window.h"
 #include "support/screen_test_setup.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/snack_bar.h"
@@ -257,6 +259,53 @@ private Q_SLOTS:
         QCOMPARE(finished.first().first().toBool(), save);
         QCOMPARE(_scope->count(QStringLiteral("SELECT COUNT(*) FROM salesReturns WHERE originalInvoiceId = ?"), {id}),
                  qint64(save ? 1 : 0));
+    }
+
+    // From the editor's strip of recent invoices: the sheet's return saved
+    // through the desk tells the editor's owner that the books changed
+    // (the home then reloads its figures); a desk closed unsaved does not.
+    void theStripsReturnTellsTheHome_data() {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("saved") << true;
+        QTest::newRow("closed unsaved") << false;
+    }
+    void theStripsReturnTellsTheHome() {
+        QFETCH(bool, save);
+        const QString id = invoice(true, _customer);
+        int changes = 0;
+        InvoiceEditorConfig config = editorTestConfig(InvoiceEditorMode::sale);
+        config.onAfterMutation = [&changes] { ++changes; };
+        auto editor = openEditorForTest(service(), config);
+        QVERIFY(editor);
+        bool deskSeen = false;
+        bool returnPressed = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* sheet = editor->findChild<InvoiceSheetDialog*>();
+            if (sheet && sheet->isVisible() && !returnPressed) {
+                returnPressed = true;
+                // Pressed once this tick is over: the desk it opens is
+                // scripted by the next ones.
+                QTimer::singleShot(0, sheet, [sheet] { sheet->startReturn(); });
+                return;
+            }
+            auto* desk = qobject_cast<ReturnsDeskDialog*>(modal);
+            if (!desk || deskSeen || !desk->model().hasContext() || desk->model().isLoading()) {
+                return;
+            }
+            deskSeen = true;
+            if (save) {
+                desk->fillAllRemaining();
+                desk->submit();
+            }
+            desk->reject();
+        });
+        poll.start(20);
+        editor->showRibbonInvoiceSheet(rowOf(id, true), true);
+        QTRY_VERIFY(deskSeen);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(changes, save ? 1 : 0);
     }
 };
 
