@@ -23,7 +23,7 @@ QString CloudAccountErrorText::humanError(const QString& code) {
     if (code == QLatin1String("invalid_credentials") || code == QLatin1String("unauthorized")) {
         return L::voucherErrorWrongCredentials();
     }
-    if (code == QLatin1String("validation")) {
+    if (code == QLatin1String("validation") || code == QLatin1String("auth_err_remote_validation")) {
         return L::authErrPhoneInvalid();
     }
     if (code == QLatin1String("weak_password")) {
@@ -35,7 +35,7 @@ QString CloudAccountErrorText::humanError(const QString& code) {
     if (code == QLatin1String("activation_server_disabled")) {
         return L::voucherErrorServerDisabled();
     }
-    if (code == QLatin1String("forbidden")) {
+    if (code == QLatin1String("forbidden") || code == QLatin1String("auth_err_remote_forbidden")) {
         return L::voucherErrorForbidden();
     }
     if (code == QLatin1String("invalid_response") || code == QLatin1String("server_error") ||
@@ -57,7 +57,7 @@ QString CloudAccountErrorText::humanError(const QString& code) {
     if (code == QLatin1String("email_not_found")) {
         return L::authResetEmailNotFound();
     }
-    if (code == QLatin1String("email_taken")) {
+    if (code == QLatin1String("email_taken") || code == QLatin1String("auth_err_email_taken")) {
         return L::authErrEmailTaken();
     }
     if (code == QLatin1String("organization_required")) {
@@ -83,7 +83,11 @@ QString CloudAccountErrorText::humanError(const VoucherApiException& error) {
 QString CloudAccountErrorText::connectionErrorMessage(const VoucherOfflineException& error) {
     logDetail(error.serverReached() ? QStringLiteral("unusable reply") : QStringLiteral("server not reached"),
               error.detail());
-    return error.serverReached() ? L::voucherErrorServerTrouble() : connectionErrorMessage();
+    return unreachableMessage(error.serverReached());
+}
+
+QString CloudAccountErrorText::unreachableMessage(bool serverReached) {
+    return serverReached ? L::voucherErrorServerTrouble() : connectionErrorMessage();
 }
 
 QString CloudAccountErrorText::unexpectedFailure(const std::exception& error) {

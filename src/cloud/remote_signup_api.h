@@ -1,28 +1,37 @@
 #pragma once
 
 #include "cloud/account_time_limits.h"
+#include "cloud/cloud_account_error_text.h"
+#include "foundation/service_exception.h"
 #include "foundation/outcome.h"
 #include "net/http_exchange.h"
 
 #include <QString>
 #include <stdexcept>
+#include <string>
 
-// The account server could not be reached or did not answer in time.
-class RemoteSignupOfflineException : public std::runtime_error {
+// The account server could not be reached or did not answer in time. Its
+// message is the sentence for that; what() is "remote_signup_offline".
+class RemoteSignupOfflineException : public ServiceException {
 public:
-    RemoteSignupOfflineException() : std::runtime_error("remote_signup_offline") {}
+    RemoteSignupOfflineException() : ServiceException(CloudAccountErrorText::unreachableMessage(false)) {}
+    const char* what() const noexcept override { return "remote_signup_offline"; }
 };
 
 // The account server refused an account creation; error is one of
 // "auth_err_remote_forbidden", "auth_err_email_taken",
-// "auth_err_remote_validation", "auth_err_remote_server".
-class RemoteSignupApiException : public std::runtime_error {
+// "auth_err_remote_validation", "auth_err_remote_server". Its message is
+// the sentence for the code; what() is the code.
+class RemoteSignupApiException : public ServiceException {
 public:
-    explicit RemoteSignupApiException(const QString& error) : std::runtime_error(error.toStdString()), _error(error) {}
+    explicit RemoteSignupApiException(const QString& error)
+        : ServiceException(CloudAccountErrorText::humanError(error)), _error(error), _code(error.toStdString()) {}
     const QString& error() const { return _error; }
+    const char* what() const noexcept override { return _code.c_str(); }
 
 private:
     QString _error;
+    std::string _code;
 };
 
 // The reachability probe of the account server and its account creation.

@@ -2,7 +2,11 @@
 // matched (letter case counts), in both languages; and the message for a
 // server that cannot be reached versus one that is not configured.
 #include "cloud/cloud_account_error_text.h"
+#include "cloud/remote_signup_api.h"
 #include "cloud/remote_signup_config.h"
+#include "cloud/voucher_api_exception.h"
+#include "cloud/voucher_offline_exception.h"
+#include "storage/user_error_text.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 
@@ -63,6 +67,59 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English : AppLocaleState::Language::Arabic);
         QCOMPARE(CloudAccountErrorText::humanError(code), expected);
+    }
+
+    // Every cloud failure is a refusal of the program's kind: the one text a
+    // screen shows for a caught failure is its sentence, in the language of
+    // the moment it was raised, while what() keeps the code for the log.
+    void cloudFailuresShowTheirSentence_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("logged");
+        for (const bool english : {true, false}) {
+            AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                           : AppLocaleState::Language::Arabic);
+            const char* lang = english ? "en" : "ar";
+            QTest::addRow("%s refused", lang) << english << 0 << L::voucherErrorWrongCredentials()
+                                              << "VoucherApiException(invalid_credentials): 401 body";
+            QTest::addRow("%s not reached", lang) << english << 1 << L::voucherErrorOffline() << "voucher_offline";
+            QTest::addRow("%s unusable answer", lang) << english << 2 << L::voucherErrorServerTrouble()
+                                                      << "voucher_offline";
+            QTest::addRow("%s signup unreachable", lang) << english << 3 << L::voucherErrorOffline()
+                                                         << "remote_signup_offline";
+            QTest::addRow("%s signup e-mail taken", lang) << english << 4 << L::authErrEmailTaken()
+                                                          << "auth_err_email_taken";
+        }
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+    }
+    void cloudFailuresShowTheirSentence() {
+        QFETCH(bool, english);
+        QFETCH(int, kind);
+        QFETCH(QString, sentence);
+        QFETCH(QString, logged);
+        RemoteSignupConfig::resetForTesting({QDir::tempPath() + "/ruzidov-no-such-folder"});
+        qputenv("SIGNUP_API_BASE_URL", "http://127.0.0.1:9");
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        try {
+            switch (kind) {
+            case 0:
+                throw VoucherApiException(QStringLiteral("invalid_credentials"), QStringLiteral("401 body"));
+            case 1:
+                throw VoucherOfflineException(QStringLiteral("timed out"));
+            case 2:
+                throw VoucherOfflineException(QStringLiteral("a number for a text"), true);
+            case 3:
+                throw RemoteSignupOfflineException();
+            default:
+                throw RemoteSignupApiException(QStringLiteral("auth_err_email_taken"));
+            }
+        } catch (const ServiceException& e) {
+            QCOMPARE(UserErrorText::of(e), sentence);
+            QCOMPARE(QString::fromUtf8(e.what()), logged);
+        }
+        RemoteSignupConfig::resetForTesting();
     }
 
     void wordsOfTheQuotedMessages() {

@@ -25,6 +25,7 @@
 #include "settings/store_settings_store.h"
 #include "support/catalog_test_scope.h"
 #include "support/modal_script.h"
+#include "support/screen_test_setup.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/snack_bar.h"
 
@@ -108,11 +109,7 @@ class TestProductPartnerReturn : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(BundledFonts::ensureLoaded());
-        QFont font(BundledFonts::arabicFamily());
-        font.setFamilies({BundledFonts::arabicFamily(), BundledFonts::latinFamily()});
-        QApplication::setFont(font);
-        AppTheme::applyAndFollow(*qApp);
+        QVERIFY(ScreenTestSetup::applyProgramLook());
     }
     void init() {
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
@@ -122,10 +119,8 @@ private Q_SLOTS:
         _huda = _scope->addPartner("customers", QStringLiteral("هدى سالم"), QStringLiteral("0551234"));
         _omar = _scope->addPartner("customers", QStringLiteral("عمر خالد"), QStringLiteral("0559999"));
         setWindow(0);
-        _host = std::make_unique<QWidget>();
-        _host->resize(1600, 1000);
-        _host->show();
-        QVERIFY(QTest::qWaitForWindowExposed(_host.get()));
+        _host = ScreenTestSetup::shownHost();
+        QVERIFY(_host);
     }
     void cleanup() {
         _host.reset();

@@ -5,9 +5,11 @@
 // return action, which takes the same road.
 #include "core/core_messages.h"
 #include "domain/accounting_service.h"
+#include "foundation/bundled_fonts.h"
 #include "foundation/local_timestamp.h"
 #include "invoicing/invoice_create_input.h"
 #include "invoicing/invoicing_service.h"
+#include "invoicing/ui/invoice_editor_screen.h"
 #include "invoicing/ui/invoice_sheet_dialog.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
@@ -15,8 +17,13 @@
 #include "returns/ui/returns_desk_dialog.h"
 #include "returns/ui/returns_desk_opener.h"
 #include "support/catalog_test_scope.h"
+#include "support/invoice_editor_test_window.h"
+#include "support/screen_test_setup.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/snack_bar.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
@@ -93,16 +100,17 @@ class TestReturnFromInvoice : public QObject {
     }
 
 private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(ScreenTestSetup::applyProgramLook());
+    }
     void init() {
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
         _scope = std::make_unique<CatalogTestScope>();
         _tea = _scope->addProduct(QStringLiteral("Tea"), QStringLiteral("1111"), 20);
         _sugar = _scope->addProduct(QStringLiteral("Sugar"), {}, 20);
         _customer = _scope->addPartner("customers", QStringLiteral("Huda"));
-        _host = std::make_unique<QWidget>();
-        _host->resize(1600, 1000);
-        _host->show();
-        QVERIFY(QTest::qWaitForWindowExposed(_host.get()));
+        _host = ScreenTestSetup::shownHost();
+        QVERIFY(_host);
     }
     void cleanup() {
         _host.reset();
@@ -191,13 +199,23 @@ private Q_SLOTS:
 
     // The invoice sheet's return hides the sheet, opens the desk on that
     // invoice and tells whether a return was saved.
+    // With RUZIDOV_SCREENSHOT_DIR set the desk is also saved as a picture.
     void theSheetsReturnOpensTheDesk_data() {
         QTest::addColumn<bool>("save");
-        QTest::newRow("saved") << true;
-        QTest::newRow("closed unsaved") << false;
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("saved, ar 1600x1000") << true << false << QSize(1600, 1000);
+        QTest::newRow("closed unsaved, en 1600x1000") << false << true << QSize(1600, 1000);
+        QTest::newRow("closed unsaved, ar 1024x700") << false << false << QSize(1024, 700);
+        QTest::newRow("saved, en 1024x700") << true << true << QSize(1024, 700);
     }
     void theSheetsReturnOpensTheDesk() {
         QFETCH(bool, save);
+        QFETCH(bool, english);
+        QFETCH(QSize, window);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        _host->resize(window);
         const QString id = invoice(true, _customer);
         InvoiceSheetDialog::Options options;
         options.noDocument = true;
@@ -207,14 +225,26 @@ private Q_SLOTS:
         QSignalSpy finished(sheet.data(), &InvoiceSheetDialog::returnFinished);
         QString openedOn;
         bool sheetHidden = false;
+        int settled = 0;
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
             auto* desk = qobject_cast<ReturnsDeskDialog*>(QApplication::activeModalWidget());
             if (!desk || !openedOn.isEmpty() || !desk->model().hasContext() || desk->model().isLoading()) {
                 return;
             }
+            // A few ticks more, so the header has laid out what the load set.
+            if (++settled < 5) {
+                return;
+            }
             openedOn = desk->model().invoiceId();
             sheetHidden = !sheet || !sheet->isVisible();
+            const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
+            if (!dir.isEmpty()) {
+                desk->grab().save(QStringLiteral("%1/return_from_sheet_%2_%3x%4.png")
+                                      .arg(dir, english ? QStringLiteral("en") : QStringLiteral("ar"))
+                                      .arg(window.width())
+                                      .arg(window.height()));
+            }
             if (save) {
                 desk->fillAllRemaining();
                 desk->submit();
@@ -229,6 +259,53 @@ private Q_SLOTS:
         QCOMPARE(finished.first().first().toBool(), save);
         QCOMPARE(_scope->count(QStringLiteral("SELECT COUNT(*) FROM salesReturns WHERE originalInvoiceId = ?"), {id}),
                  qint64(save ? 1 : 0));
+    }
+
+    // From the editor's strip of recent invoices: the sheet's return saved
+    // through the desk tells the editor's owner that the books changed
+    // (the home then reloads its figures); a desk closed unsaved does not.
+    void theStripsReturnTellsTheHome_data() {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("saved") << true;
+        QTest::newRow("closed unsaved") << false;
+    }
+    void theStripsReturnTellsTheHome() {
+        QFETCH(bool, save);
+        const QString id = invoice(true, _customer);
+        int changes = 0;
+        InvoiceEditorConfig config = editorTestConfig(InvoiceEditorMode::sale);
+        config.onAfterMutation = [&changes] { ++changes; };
+        auto editor = openEditorForTest(service(), config);
+        QVERIFY(editor);
+        bool deskSeen = false;
+        bool returnPressed = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* sheet = editor->findChild<InvoiceSheetDialog*>();
+            if (sheet && sheet->isVisible() && !returnPressed) {
+                returnPressed = true;
+                // Pressed once this tick is over: the desk it opens is
+                // scripted by the next ones.
+                QTimer::singleShot(0, sheet, [sheet] { sheet->startReturn(); });
+                return;
+            }
+            auto* desk = qobject_cast<ReturnsDeskDialog*>(modal);
+            if (!desk || deskSeen || !desk->model().hasContext() || desk->model().isLoading()) {
+                return;
+            }
+            deskSeen = true;
+            if (save) {
+                desk->fillAllRemaining();
+                desk->submit();
+            }
+            desk->reject();
+        });
+        poll.start(20);
+        editor->showRibbonInvoiceSheet(rowOf(id, true), true);
+        QTRY_VERIFY(deskSeen);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(changes, save ? 1 : 0);
     }
 };
 

@@ -20,6 +20,7 @@
 #include "support/catalog_test_scope.h"
 #include "support/modal_script.h"
 #include "support/pdf_probe.h"
+#include "support/screen_test_setup.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/hardware_barcode_scanner.h"
@@ -115,11 +116,7 @@ class TestReturnsDesk : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(BundledFonts::ensureLoaded());
-        QFont font(BundledFonts::arabicFamily());
-        font.setFamilies({BundledFonts::arabicFamily(), BundledFonts::latinFamily()});
-        QApplication::setFont(font);
-        AppTheme::applyAndFollow(*qApp);
+        QVERIFY(ScreenTestSetup::applyProgramLook());
     }
 
     void init() {
@@ -129,10 +126,8 @@ private Q_SLOTS:
         _sugar = _scope->addProduct(QStringLiteral("سكر"), QStringLiteral("6002222"), 50);
         _customer = _scope->addPartner("customers", QStringLiteral("هدى سالم"), QStringLiteral("0551234"));
         _other = _scope->addPartner("customers", QStringLiteral("هشام"));
-        _host = std::make_unique<QWidget>();
-        _host->resize(1600, 1000);
-        _host->show();
-        QVERIFY(QTest::qWaitForWindowExposed(_host.get()));
+        _host = ScreenTestSetup::shownHost();
+        QVERIFY(_host);
     }
     void cleanup() {
         _host.reset();

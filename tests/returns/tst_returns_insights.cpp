@@ -25,6 +25,7 @@
 #include "support/catalog_test_scope.h"
 #include "support/modal_script.h"
 #include "support/pdf_probe.h"
+#include "support/screen_test_setup.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/snack_bar.h"
@@ -128,11 +129,7 @@ class TestReturnsInsights : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(BundledFonts::ensureLoaded());
-        QFont font(BundledFonts::arabicFamily());
-        font.setFamilies({BundledFonts::arabicFamily(), BundledFonts::latinFamily()});
-        QApplication::setFont(font);
-        AppTheme::applyAndFollow(*qApp);
+        QVERIFY(ScreenTestSetup::applyProgramLook());
     }
     void init() {
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
@@ -140,10 +137,8 @@ private Q_SLOTS:
         _tea = _scope->addProduct(QStringLiteral("شاي أخضر"), QStringLiteral("6001111"), 50);
         _customer = _scope->addPartner("customers", QStringLiteral("هدى سالم"), QStringLiteral("0551234"));
         setWindow(0);
-        _host = std::make_unique<QWidget>();
-        _host->resize(1600, 1000);
-        _host->show();
-        QVERIFY(QTest::qWaitForWindowExposed(_host.get()));
+        _host = ScreenTestSetup::shownHost();
+        QVERIFY(_host);
     }
     void cleanup() {
         _host.reset();

@@ -61,8 +61,16 @@ void InvoiceEditorScreen::showRibbonInvoiceSheet(const InvoiceListRow& row, bool
         return;
     }
     QPointer<InvoiceEditorScreen> self(this);
-    connect(sheet, &InvoiceSheetDialog::returnFinished, this, [self] {
-        if (self && self->isVisible()) {
+    connect(sheet, &InvoiceSheetDialog::returnFinished, this, [self](bool saved) {
+        if (!self) {
+            return;
+        }
+        // A saved return changed the books: the home reloads its figures,
+        // as after a return from the edit list.
+        if (saved && self->config().onAfterMutation) {
+            self->config().onAfterMutation();
+        }
+        if (self->isVisible()) {
             self->refreshRecentInvoices();
         }
     });
