@@ -16,6 +16,7 @@
 #include "reports/ui/store_movement_chart_page.h"
 #include "reports/ui/store_movement_summary_page.h"
 #include "support/report_test_shop.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/snack_bar.h"
 
 #include <QApplication>
@@ -291,6 +292,22 @@ private slots:
         two.backButton()->click();
         QCOMPARE(closed, 1);
         QCOMPARE(two.layoutDirection(), Qt::RightToLeft);
+        // A statement's title holds its period: each date is one unit of the
+        // Arabic line, in the bar and in the hub's chrome.
+        QueryReportSpec statement = twoRowSpec();
+        statement.title = QString::fromUtf8("كشف حساب العميل (2026-12-01 — 2026-12-18)");
+        statement.subtitle = QString::fromUtf8("الفترة: من 2026-12-01 إلى 2026-12-18");
+        QueryReportResultScreen titled(statement, shop.service(), withBack);
+        const QString unitFrom = BidiText::unit(QStringLiteral("2026-12-01"));
+        const QString unitTo = BidiText::unit(QStringLiteral("2026-12-18"));
+        auto* titleLabel = titled.findChild<QLabel*>(QStringLiteral("reportResultTitle"));
+        QVERIFY(titleLabel);
+        QCOMPARE(titleLabel->text(),
+                 QString::fromUtf8("كشف حساب العميل (") + unitFrom + QString::fromUtf8(" — ") + unitTo + ")");
+        QCOMPARE(titled.chrome().title, titleLabel->text());
+        auto* subtitleLabel = titled.findChild<QLabel*>(QStringLiteral("reportResultSubtitle"));
+        QVERIFY(subtitleLabel);
+        QVERIFY(subtitleLabel->text().contains(unitFrom + QString::fromUtf8(" إلى ") + unitTo));
         // The PDF rows are keyed by the Arabic labels; a missing key stays a
         // column with no value.
         const QList<ReportRow> pdf = two.rowsForPdf();
