@@ -28,9 +28,12 @@ using L = AppLocalizations;
 InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEditorMode mode, QWidget* parent)
     : InvoiceEditorScreen(service, InvoiceEditorConfig::fromStoreSettings(mode), parent) {}
 
-InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEditorConfig config, QWidget* parent)
+InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEditorConfig config,
+                                         QWidget* parent)
     : QWidget(parent), _service(service), _config(std::move(config)),
-      _payment(_book, _config.mode != InvoiceEditorMode::purchase) {
+      _payment(_book, _config.mode != InvoiceEditorMode::purchase),
+      _openDrafts(std::make_unique<InvoiceEditorDrafts>(*this)),
+      _saveFlow(std::make_unique<InvoiceEditorSaveFlow>(service, *this)) {
     setObjectName(QStringLiteral("invoiceEditorScreen"));
     setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
     setFocusPolicy(Qt::StrongFocus);
@@ -47,9 +50,9 @@ InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEdit
         const ProductRow* row = _rows.row(id);
         return row ? row->costPrice : 0.0;
     });
-    OpenDraftState first = freshDraftState();
+    OpenDraftState first = _openDrafts->freshDraftState();
     first.isPriceQuote = _isPriceQuoteMode;
-    _drafts.replaceActive(first);
+    _openDrafts->drafts().replaceActive(first);
     updateRules();
     buildUi();
     installShortcuts();
@@ -118,10 +121,6 @@ QWidget* InvoiceEditorScreen::compactTopActions() const { return _topBar->compac
 
 std::vector<InvoiceEditorToolbarModel::Control> InvoiceEditorScreen::shownToolbarControls() const {
     return _toolbar->shownControls();
-}
-
-InvoiceSavedResultDialog* InvoiceEditorScreen::lastResultDialog() const {
-    return _lastResultDialog.data();
 }
 
 // ---------------------------------------------------------------- taxes
