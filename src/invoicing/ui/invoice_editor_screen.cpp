@@ -32,6 +32,7 @@ InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEdit
                                          QWidget* parent)
     : QWidget(parent), _service(service), _config(std::move(config)),
       _payment(_book, _config.mode != InvoiceEditorMode::purchase),
+      _loader(std::make_unique<InvoiceEditorLoader>(service, *this)),
       _openDrafts(std::make_unique<InvoiceEditorDrafts>(*this)),
       _saveFlow(std::make_unique<InvoiceEditorSaveFlow>(service, *this)) {
     setObjectName(QStringLiteral("invoiceEditorScreen"));
@@ -56,9 +57,9 @@ InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEdit
     updateRules();
     buildUi();
     installShortcuts();
-    followStockNotices();
+    _loader->followStockNotices();
     // The page shows the spinner until the first load has ended.
-    QTimer::singleShot(0, this, [this] { loadData(); });
+    QTimer::singleShot(0, this, [this] { _loader->loadData(); });
 }
 
 InvoiceEditorScreen::~InvoiceEditorScreen() {

@@ -17,6 +17,7 @@
 #include "invoicing/search_field_burst.h"
 #include "invoicing/ui/invoice_editor_config.h"
 #include "invoicing/ui/invoice_editor_drafts.h"
+#include "invoicing/ui/invoice_editor_loader.h"
 #include "invoicing/ui/invoice_editor_openers.h"
 #include "invoicing/ui/invoice_editor_save_flow.h"
 #include "invoicing/ui/invoice_lines_panel.h"
@@ -90,7 +91,7 @@ public:
     void setPriceQuoteMode(bool on);
     QString screenTitle() const;
     bool isLoading() const { return _loading; }
-    int loadRuns() const { return _loadRuns; }
+    int loadRuns() const { return _loader->loadRuns(); }
     const InvoiceLineBook& lineBook() const { return _book; }
     const EditorProductRowStore& rowStore() const { return _rows; }
     std::optional<QString> selectedWarehouseId() const { return _selectedWarehouseId; }
@@ -197,7 +198,7 @@ public:
     // ---- Operations ----
     // Reads the lists again (after a product or partner was added); the
     // start-up actions ran with the first load and do not run again.
-    void reload();
+    void reload() { _loader->reload(); }
     // A scan (exact matches only) or typed text (also the first partial
     // match, then the catalogue search) becomes a line.
     void quickAddBySearch(const QString& text, bool fromScanner);
@@ -264,11 +265,13 @@ public:
     // fields, and the warehouse and price list it was written with; the
     // next save rewrites that invoice in place. False, after a notice, when
     // the role may not modify invoices or the invoice cannot be read.
-    bool loadSavedInvoice(const QString& invoiceId);
+    bool loadSavedInvoice(const QString& invoiceId) { return _loader->loadSavedInvoice(invoiceId); }
     // After a saved invoice was voided, deleted or restored from a list: a
     // removed one that the active draft edits is dropped with its lines and
     // partner (the money fields stay); the stock shown is read again.
-    void savedInvoiceChanged(const QString& invoiceId, bool removed);
+    void savedInvoiceChanged(const QString& invoiceId, bool removed) {
+        _loader->savedInvoiceChanged(invoiceId, removed);
+    }
     // After a save: the saved draft leaves the list (the only one is
     // replaced by a fresh draft) and the next one is loaded.
     void afterInvoiceSavedCleanup() { _openDrafts->afterInvoiceSavedCleanup(); }
@@ -313,8 +316,6 @@ private:
     QWidget* buildRecentInvoicesRibbon();
     void syncRecentInvoicesRibbon();
     void installShortcuts();
-    void loadData();
-    void runStartupActions();
     void applyDefaultTaxSelection();
     QSet<QString> defaultTaxIds() const;
     void applyLayoutForWidth();
@@ -326,7 +327,7 @@ private:
     void refreshTaxChips();
     // The selected warehouse's quantities, read once per load, warehouse
     // change or save, and laid over every browse page.
-    void readWarehouseQuantities();
+    void readWarehouseQuantities() { _loader->readWarehouseQuantities(); }
     void refreshToolbar();
     void rebuildToolbarControls();
     void refreshCompactTopActions();
@@ -340,14 +341,15 @@ private:
     void refreshEditingChip();
     void refreshBrowseToggle();
     void refreshDraftsIndicators();
-    void refreshSqlBrowseProducts();
-    void reloadProductsWithWarehouseStock();
+    void refreshSqlBrowseProducts() { _loader->refreshSqlBrowseProducts(); }
+    void reloadProductsWithWarehouseStock() { _loader->reloadProductsWithWarehouseStock(); }
     // A saved change elsewhere that moves stock (a return): the products are
     // read again once, after the work that saved it has returned.
-    void followStockNotices();
     // False (nothing changed) when the prices could not be read.
-    bool loadPriceListPrices(const std::optional<QString>& priceListId);
-    void ensureProductSaleUnits(ProductRow& row);
+    bool loadPriceListPrices(const std::optional<QString>& priceListId) {
+        return _loader->loadPriceListPrices(priceListId);
+    }
+    void ensureProductSaleUnits(ProductRow& row) { _loader->ensureProductSaleUnits(row); }
     // The row as an add takes it: the selected warehouse's stock, its sale
     // units, the scanned unit kept.
     ProductRow rowForAdding(const ProductRow& source);
@@ -379,9 +381,7 @@ private:
     SearchFieldBurst _searchBurst;
 
     bool _loading = true;
-    bool _productsReloadDue = false;
     bool _loadedOnce = false;
-    int _loadRuns = 0;
     bool _isPriceQuoteMode = false;
     bool _compact = false;
     bool _dense = false;
@@ -433,8 +433,10 @@ private:
     QPointer<HardwareBarcodeScanHost> _scanHost;
 
     friend class InvoiceEditorDrafts;
+    friend class InvoiceEditorLoader;
     friend class InvoiceEditorSaveFlow;
     // Declared last: they go first, while the editor they work on still stands.
+    std::unique_ptr<InvoiceEditorLoader> _loader;
     std::unique_ptr<InvoiceEditorDrafts> _openDrafts;
     std::unique_ptr<InvoiceEditorSaveFlow> _saveFlow;
 };
