@@ -16,9 +16,31 @@
 
 
 namespace {
+// The columns of a CashMovementRow, in the order cashRowsOf reads them.
 const QString kCashBookColumns = QStringLiteral(
-    "id, organizationId, branchId, transactionType, amount, description, referenceType, referenceId, "
-    "transactionDate, createdBy");
+    "id, transactionType, amount, description, referenceType, referenceId, transactionDate, createdBy");
+
+std::vector<CashMovementRow> cashRowsOf(QSqlQuery& q) {
+    std::vector<CashMovementRow> out;
+    while (q.next()) {
+        CashMovementRow r;
+        r.id = q.value(0).toString();
+        r.transactionType = q.value(1).toString();
+        r.amount = q.value(2).toDouble();
+        r.description = q.value(3).toString();
+        r.referenceType = q.value(4).toString();
+        r.referenceId = q.value(5).toString();
+        r.transactionDate = q.value(6).toString();
+        r.createdBy = q.value(7).toString();
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+std::vector<CashMovementRow> cashRows(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
+    QSqlQuery q = Sql::exec(db, sql, binds);
+    return cashRowsOf(q);
+}
 } // namespace
 
 CashBook::CashBook(DomainContext& context) : _context(context) {}
@@ -139,8 +161,8 @@ bool CashBook::cancelManualCashTransactionById(const QString& id) {
     return true;
 }
 
-std::vector<QVariantMap> CashBook::listManualCashTransactions(const QString& direction, const QString& movementQuery,
-                                                              int limit) {
+std::vector<CashMovementRow> CashBook::listManualCashTransactions(const QString& direction,
+                                                                  const QString& movementQuery, int limit) {
     const AppUserSession s = _context.requireSession();
     // The list is where manual lines are picked to be voided: the same right
     // as voiding them.
@@ -164,41 +186,42 @@ std::vector<QVariantMap> CashBook::listManualCashTransactions(const QString& dir
     sql += QStringLiteral(" ORDER BY transactionDate DESC LIMIT ?");
     binds << qMax(0, limit);
     QSqlDatabase db = _context.database();
-    return Sql::rows(db, sql, binds);
+    return cashRows(db, sql, binds);
 }
 
-std::vector<QVariantMap> CashBook::cashMovementReport() {
+std::vector<CashMovementRow> CashBook::cashMovementReport() {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
-    return Sql::rows(db,
-                     QStringLiteral("SELECT ") + kCashBookColumns +
-                         QStringLiteral(" FROM cashTransactions WHERE organizationId = ? AND branchId = ? "
-                                        "ORDER BY transactionDate DESC"),
-                     {s.organizationId, s.branchId});
+    return cashRows(db,
+                    QStringLiteral("SELECT ") + kCashBookColumns +
+                        QStringLiteral(" FROM cashTransactions WHERE organizationId = ? AND branchId = ? "
+                                       "ORDER BY transactionDate DESC"),
+                    {s.organizationId, s.branchId});
 }
 
-std::vector<QVariantMap> CashBook::cashMovementBetween(const QDate& from, const QDate& to) {
+std::vector<CashMovementRow> CashBook::cashMovementBetween(const QDate& from, const QDate& to) {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
-    return Sql::rows(db,
-                     QStringLiteral("SELECT ") + kCashBookColumns +
-                         QStringLiteral(" FROM cashTransactions WHERE organizationId = ? AND branchId = ? "
-                                        "AND transactionDate >= ? AND transactionDate <= ? "
-                                        "ORDER BY transactionDate DESC"),
-                     {s.organizationId, s.branchId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)});
+    return cashRows(
+        db,
+        QStringLiteral("SELECT ") + kCashBookColumns +
+            QStringLiteral(" FROM cashTransactions WHERE organizationId = ? AND branchId = ? "
+                           "AND transactionDate >= ? AND transactionDate <= ? "
+                           "ORDER BY transactionDate DESC"),
+        {s.organizationId, s.branchId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)});
 }
 
-std::vector<QVariantMap> CashBook::latestCashMovements(int limit, const std::optional<QDate>& from,
-                                                       const std::optional<QDate>& to) {
+std::vector<CashMovementRow> CashBook::latestCashMovements(int limit, const std::optional<QDate>& from,
+                                                           const std::optional<QDate>& to) {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
     return latestCashMovementsOn(db, s.organizationId, s.branchId, limit, from, to);
 }
 
-std::vector<QVariantMap> CashBook::latestCashMovementsOn(QSqlDatabase& db, const QString& organizationId,
-                                                         const QString& branchId, int limit,
-                                                         const std::optional<QDate>& from,
-                                                         const std::optional<QDate>& to) {
+std::vector<CashMovementRow> CashBook::latestCashMovementsOn(QSqlDatabase& db, const QString& organizationId,
+                                                             const QString& branchId, int limit,
+                                                             const std::optional<QDate>& from,
+                                                             const std::optional<QDate>& to) {
     QString sql = QStringLiteral("SELECT ") + kCashBookColumns +
                   QStringLiteral(" FROM cashTransactions WHERE organizationId = ? AND branchId = ?");
     QVariantList binds{organizationId, branchId};
@@ -208,7 +231,7 @@ std::vector<QVariantMap> CashBook::latestCashMovementsOn(QSqlDatabase& db, const
     }
     sql += QStringLiteral(" ORDER BY transactionDate DESC, id DESC LIMIT ?");
     binds << qMax(0, limit);
-    return Sql::rows(db, sql, binds);
+    return cashRows(db, sql, binds);
 }
 
 std::vector<CashMovementRow> CashBook::cashMovementRowsBetween(const QDate& from, const QDate& to) {
@@ -220,8 +243,8 @@ std::vector<CashMovementRow> CashBook::cashMovementRowsPage(const QDate& from, c
                                                             int limit) {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
-    QString sql = QStringLiteral("SELECT id, transactionType, amount, description, referenceType, referenceId, "
-                                 "transactionDate, createdBy FROM cashTransactions WHERE organizationId = ? AND "
+    QString sql = QStringLiteral("SELECT ") + kCashBookColumns +
+                  QStringLiteral(" FROM cashTransactions WHERE organizationId = ? AND "
                                  "branchId = ? AND transactionDate >= ? AND transactionDate <= ?");
     QVariantList binds{s.organizationId, s.branchId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)};
     if (after) {
@@ -230,21 +253,7 @@ std::vector<CashMovementRow> CashBook::cashMovementRowsPage(const QDate& from, c
     }
     sql += QStringLiteral(" ORDER BY transactionDate DESC, id DESC LIMIT ?");
     binds << limit;
-    QSqlQuery q = Sql::exec(db, sql, binds);
-    std::vector<CashMovementRow> out;
-    while (q.next()) {
-        CashMovementRow r;
-        r.id = q.value(0).toString();
-        r.transactionType = q.value(1).toString();
-        r.amount = q.value(2).toDouble();
-        r.description = q.value(3).toString();
-        r.referenceType = q.value(4).toString();
-        r.referenceId = q.value(5).toString();
-        r.transactionDate = q.value(6).toString();
-        r.createdBy = q.value(7).toString();
-        out.push_back(std::move(r));
-    }
-    return out;
+    return cashRows(db, sql, binds);
 }
 
 double CashBook::cashBalanceBefore(const QDate& day) {
@@ -284,12 +293,14 @@ CashPeriodSummary CashBook::cashPeriodSummary(const QDateTime& from, int limit, 
         out.count = r->value(QStringLiteral("n")).toLongLong();
     }
     out.cashNet = out.cashIn - out.cashOut;
-    out.recent = Sql::rows(db,
-                           QStringLiteral("SELECT ") + kCashBookColumns +
-                               QStringLiteral(" FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND "
-                                              "transactionDate >= ? AND transactionDate < ? "
-                                              "ORDER BY transactionDate DESC LIMIT ?"),
-                           {s.organizationId, s.branchId, a, b, qMax(0, limit)});
+    out.recent = CashMovementRow::toMaps(
+        cashRows(db,
+                 QStringLiteral("SELECT ") + kCashBookColumns +
+                     QStringLiteral(" FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND "
+                                    "transactionDate >= ? AND transactionDate < ? "
+                                    "ORDER BY transactionDate DESC LIMIT ?"),
+                 {s.organizationId, s.branchId, a, b, qMax(0, limit)}),
+        s.organizationId, s.branchId);
     return out;
 }
 

@@ -50,22 +50,23 @@ public:
     // Manual rows, newest first; direction "in" / "out" narrows, anything
     // else lists both; the query looks in the row and reference ids. Needs
     // the cash permission.
-    std::vector<QVariantMap> listManualCashTransactions(const QString& direction, const QString& movementQuery = {},
-                                                        int limit = 150);
+    std::vector<CashMovementRow>
+    listManualCashTransactions(const QString& direction, const QString& movementQuery = {}, int limit = 150);
     // Every row of the branch, newest first.
-    std::vector<QVariantMap> cashMovementReport();
+    std::vector<CashMovementRow> cashMovementReport();
     // The rows of the calendar days from..to, both whole, newest first.
-    std::vector<QVariantMap> cashMovementBetween(const QDate& from, const QDate& to);
+    std::vector<CashMovementRow> cashMovementBetween(const QDate& from, const QDate& to);
     // The newest `limit` rows of the branch (of the days from..to when both
     // are given), newest first by date and then id; only those are read.
-    std::vector<QVariantMap> latestCashMovements(int limit, const std::optional<QDate>& from = std::nullopt,
-                                                 const std::optional<QDate>& to = std::nullopt);
+    std::vector<CashMovementRow> latestCashMovements(int limit,
+                                                     const std::optional<QDate>& from = std::nullopt,
+                                                     const std::optional<QDate>& to = std::nullopt);
     // The same on a given connection (a worker's own) for the organization
     // and branch handed in; no session is looked at here.
-    static std::vector<QVariantMap> latestCashMovementsOn(QSqlDatabase& db, const QString& organizationId,
-                                                          const QString& branchId, int limit,
-                                                          const std::optional<QDate>& from = std::nullopt,
-                                                          const std::optional<QDate>& to = std::nullopt);
+    static std::vector<CashMovementRow> latestCashMovementsOn(QSqlDatabase& db, const QString& organizationId,
+                                                              const QString& branchId, int limit,
+                                                              const std::optional<QDate>& from = std::nullopt,
+                                                              const std::optional<QDate>& to = std::nullopt);
     // The same rows read by position, newest first by stamp and then id.
     std::vector<CashMovementRow> cashMovementRowsBetween(const QDate& from, const QDate& to);
     // At most `limit` of them, those after the row of stamp and id `after`

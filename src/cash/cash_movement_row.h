@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <vector>
 
 // One stored cash row as the movement list shows it, read by position
 // rather than through a column map.
@@ -27,5 +28,16 @@ struct CashMovementRow {
                 {QStringLiteral("referenceId"), referenceId},
                 {QStringLiteral("transactionDate"), transactionDate},
                 {QStringLiteral("createdBy"), createdBy}};
+    }
+    // The rows by column name, for the views that take column maps (the
+    // generic report table, the printed movement report, the detail).
+    static std::vector<QVariantMap> toMaps(const std::vector<CashMovementRow>& rows,
+                                           const QString& organizationId, const QString& branchId) {
+        std::vector<QVariantMap> out;
+        out.reserve(rows.size());
+        for (const CashMovementRow& r : rows) {
+            out.push_back(r.toMap(organizationId, branchId));
+        }
+        return out;
     }
 };

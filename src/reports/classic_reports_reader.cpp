@@ -15,9 +15,11 @@ ClassicReportsReader::Result ClassicReportsReader::readOn(QSqlDatabase& db, cons
         out.suppliers = PartnerBalances::balancesReportOn(db, org, branch, PartnerKind::Supplier);
         // Only the rows the page shows are read.
         const bool period = request.from && request.to;
-        out.cash = CashBook::latestCashMovementsOn(db, org, branch, request.cashRows,
-                                                   period ? request.from : std::nullopt,
-                                                   period ? request.to : std::nullopt);
+        out.cash =
+            CashMovementRow::toMaps(CashBook::latestCashMovementsOn(db, org, branch, request.cashRows,
+                                                                    period ? request.from : std::nullopt,
+                                                                    period ? request.to : std::nullopt),
+                                    org, branch);
     } catch (const std::exception& e) {
         out = Result{};
         out.failure = UserErrorText::of(e);

@@ -221,7 +221,7 @@ private slots:
             } else if (op == 3) {
                 const auto rows = book.listManualCashTransactions("all");
                 if (!rows.empty()) {
-                    QVERIFY(book.cancelManualCashTransactionById(rows[rng.bounded(int(rows.size()))].value("id").toString()));
+                    QVERIFY(book.cancelManualCashTransactionById(rows[rng.bounded(int(rows.size()))].id));
                 }
             } else if (!expenses.isEmpty()) {
                 QVERIFY(scope.service().cash().expenses().cancelExpenseWithCashById(
@@ -233,8 +233,8 @@ private slots:
             QVERIFY2(BranchTotalsCheck::firstDifference(db, 1e-9).isEmpty(),
                      qPrintable(where + ": " + BranchTotalsCheck::firstDifference(db, 1e-9)));
         }
-        for (const QVariantMap& r : book.listManualCashTransactions("all", {}, 100000)) {
-            QVERIFY(book.cancelManualCashTransactionById(r.value("id").toString()));
+        for (const CashMovementRow& r : book.listManualCashTransactions("all", {}, 100000)) {
+            QVERIFY(book.cancelManualCashTransactionById(r.id));
         }
         for (const QString& id : expenses) {
             QVERIFY(scope.service().cash().expenses().cancelExpenseWithCashById(id));

@@ -213,9 +213,9 @@ private slots:
         write(cashMove("in", 10, "sale", "   "));
         QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions"), 3);
         const auto rows = book().cashMovementReport();
-        for (const QVariantMap& r : rows) {
-            if (r.value("id") != "abc") {
-                QVERIFY(UuidText::looksLikeUuid(r.value("id").toString()));
+        for (const CashMovementRow& r : rows) {
+            if (r.id != "abc") {
+                QVERIFY(UuidText::looksLikeUuid(r.id));
             }
         }
     }
@@ -270,17 +270,17 @@ private slots:
         book().addCashTransaction(in);
         const auto rows = book().listManualCashTransactions("all");
         QCOMPARE(rows.size(), size_t(1));
-        const QString id = rows[0].value("id").toString();
+        const QString id = rows[0].id;
         QVERIFY(id != in.referenceId);
-        QCOMPARE(rows[0].value("transactionDate").toString(), QString("2026-03-05T10:00:00.000"));
+        QCOMPARE(rows[0].transactionDate, QString("2026-03-05T10:00:00.000"));
         QCOMPARE(count("SELECT COUNT(*) FROM auditLogs WHERE action = 'create' AND entityType = 'cashTransaction' "
                        "AND entityId = ?",
                        {in.referenceId}),
                  1);
         write(cashMove("in", 7, "sale"));
-        const QString saleId = book().cashMovementReport()[0].value("referenceType") == "sale"
-                                   ? book().cashMovementReport()[0].value("id").toString()
-                                   : book().cashMovementReport()[1].value("id").toString();
+        const QString saleId = book().cashMovementReport()[0].referenceType == "sale"
+                                   ? book().cashMovementReport()[0].id
+                                   : book().cashMovementReport()[1].id;
         // Nothing to change answers false; a refusal throws.
         QVERIFY(!book().updateManualCashDescription(saleId, "x"));
         QVERIFY(!book().updateManualCashDescription("no such row", "x"));
@@ -307,7 +307,7 @@ private slots:
     // lock) reaches the caller as the program's sentence, not the engine's.
     void editAndCancelTranslateEngineFailures() {
         book().addCashTransaction(cashMove("in", 25, "manual"));
-        const QString id = book().listManualCashTransactions("all")[0].value("id").toString();
+        const QString id = book().listManualCashTransactions("all")[0].id;
         QSqlDatabase db = _scope->db();
         Sql::exec(db, "CREATE TRIGGER lock_update BEFORE UPDATE ON cashTransactions BEGIN "
                       "SELECT RAISE(ABORT, 'database is locked'); END");
@@ -476,8 +476,8 @@ private slots:
                 book().addCashTransaction(cashMove(rng.bounded(2) ? "in" : "out", amount, "manual", {},
                                                    QDateTime::currentDateTime().addDays(-rng.bounded(40))));
                 manual = QStringList();
-                for (const QVariantMap& r : book().listManualCashTransactions("all")) {
-                    manual << r.value("id").toString();
+                for (const CashMovementRow& r : book().listManualCashTransactions("all")) {
+                    manual << r.id;
                 }
             } else {
                 what = "manual cancel";
@@ -499,8 +499,8 @@ private slots:
             if (first) {
                 const auto rows = book().cashMovementBetween(*first, today);
                 for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-                    const double a = it->value("amount").toDouble();
-                    running += it->value("transactionType") == "in" ? a : -a;
+                    const double a = it->amount;
+                    running += it->transactionType == "in" ? a : -a;
                 }
             }
             QVERIFY2(std::fabs(book().cashBalance() - sql) < 1e-6, qPrintable(where));

@@ -75,7 +75,7 @@ private slots:
         check("after a withdrawal");
         const auto rows = service->cash().book().listManualCashTransactions(QStringLiteral("out"), "seeded-check");
         QCOMPARE(rows.size(), size_t(1));
-        QVERIFY(service->cash().book().cancelManualCashTransactionById(rows.front().value("id").toString()));
+        QVERIFY(service->cash().book().cancelManualCashTransactionById(rows.front().id));
         check("after its cancellation");
         service.reset();
         DatabaseService::instance().closeDatabase();

@@ -225,10 +225,10 @@ private slots:
         const QString in = manualLine(s, "in", 5, kDate);
         const QString out = manualLine(s, "out", 6, kDate.addDays(1));
         const QString foreign = manualLine(s, "in", 7, kDate.addDays(2), "org-2");
-        const auto ids = [](const std::vector<QVariantMap>& rows) {
+        const auto ids = [](const std::vector<CashMovementRow>& rows) {
             QStringList o;
             for (const auto& r : rows) {
-                o << r.value("id").toString();
+                o << r.id;
             }
             return o;
         };

@@ -167,7 +167,7 @@ bool CancelAmountsScreen::isLoading() const { return _list->isLoading(); }
 void CancelAmountsScreen::showRows() {
     std::vector<VoidRowCard*> cards;
     if (_source == Source::Cashbook) {
-        for (const QVariantMap& row : _cashRows) {
+        for (const CashMovementRow& row : _cashRows) {
             cards.push_back(cashCard(row));
         }
     } else {
@@ -182,15 +182,14 @@ void CancelAmountsScreen::showRows() {
     }
 }
 
-VoidRowCard* CancelAmountsScreen::cashCard(const QVariantMap& row) {
-    const QString id = row.value(QStringLiteral("id")).toString();
-    const QString title = T::cashTypeLabel(row.value(QStringLiteral("transactionType")).toString()) +
-                          QStringLiteral(" — ") + _money.format(row.value(QStringLiteral("amount")).toDouble());
-    const QString date = T::dateText(row.value(QStringLiteral("transactionDate")).toString());
-    const QString description = row.value(QStringLiteral("description")).toString().trimmed();
+VoidRowCard* CancelAmountsScreen::cashCard(const CashMovementRow& row) {
+    const QString id = row.id;
+    const QString title =
+        T::cashTypeLabel(row.transactionType) + QStringLiteral(" — ") + _money.format(row.amount);
+    const QString date = T::dateText(row.transactionDate);
+    const QString description = row.description.trimmed();
     QStringList lines{T::columnLine(QStringLiteral("id"), T::shortId(id)),
-                      T::columnLine(QStringLiteral("referenceId"),
-                                    T::shortId(row.value(QStringLiteral("referenceId")).toString().trimmed())),
+                      T::columnLine(QStringLiteral("referenceId"), T::shortId(row.referenceId.trimmed())),
                       date};
     if (!description.isEmpty()) {
         lines << description;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cash/cash_movement_row.h"
+
 #include "banking/finance_money_format.h"
 #include "partners/partner_payment_voucher_row.h"
 
@@ -43,7 +45,7 @@ private:
     void load();
     void showRows();
     void syncControls();
-    VoidRowCard* cashCard(const QVariantMap& row);
+    VoidRowCard* cashCard(const CashMovementRow& row);
     VoidRowCard* paymentCard(const PartnerPaymentVoucherRow& row);
 
     AccountingService& _service;
@@ -51,7 +53,7 @@ private:
     Source _source = Source::Cashbook;
     QString _direction;
     QString _applied;
-    std::vector<QVariantMap> _cashRows;
+    std::vector<CashMovementRow> _cashRows;
     std::vector<PartnerPaymentVoucherRow> _paymentRows;
 
     QToolButton* _refresh = nullptr;

@@ -1,6 +1,7 @@
 #include "cash/ui/cash_movement_pdf_preview.h"
 
 #include "cash/cash_book.h"
+#include "core/domain_context.h"
 #include "cash/cash_service.h"
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
@@ -132,7 +133,9 @@ bool CashMovementPdfPreview::openCashMovementPdfPreview(AccountingService& servi
     try {
         CashBook& book = service.cash().book();
         const double opening = book.cashBalanceBefore(from);
-        const auto rows = book.cashMovementBetween(from, today);
+        const AppUserSession session = service.context().requireSession();
+        const auto rows = CashMovementRow::toMaps(book.cashMovementBetween(from, today),
+                                                  session.organizationId, session.branchId);
         const auto walked = CashMovementReportPdf::withRunningBalances(rows, opening);
         std::vector<double> balances;
         balances.reserve(walked.size());

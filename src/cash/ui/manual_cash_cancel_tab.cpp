@@ -79,18 +79,18 @@ void ManualCashCancelTab::showRows() {
         return;
     }
     std::vector<VoidRowCard*> cards;
-    for (const QVariantMap& row : _rows) {
+    for (const CashMovementRow& row : _rows) {
         cards.push_back(card(row));
     }
     _list->showCards(cards);
 }
 
-VoidRowCard* ManualCashCancelTab::card(const QVariantMap& row) {
-    const QString id = row.value(QStringLiteral("id")).toString();
-    const QString title = T::cashTypeLabel(row.value(QStringLiteral("transactionType")).toString()) +
-                          QStringLiteral(" — ") + _money.format(row.value(QStringLiteral("amount")).toDouble());
-    const QString date = T::dateText(row.value(QStringLiteral("transactionDate")).toString());
-    const QString description = row.value(QStringLiteral("description")).toString().trimmed();
+VoidRowCard* ManualCashCancelTab::card(const CashMovementRow& row) {
+    const QString id = row.id;
+    const QString title =
+        T::cashTypeLabel(row.transactionType) + QStringLiteral(" — ") + _money.format(row.amount);
+    const QString date = T::dateText(row.transactionDate);
+    const QString description = row.description.trimmed();
     QStringList lines{date};
     QString summary = title + QLatin1Char('\n') + date;
     if (!description.isEmpty()) {

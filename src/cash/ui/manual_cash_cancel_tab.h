@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cash/cash_movement_row.h"
+
 #include "banking/finance_money_format.h"
 
 #include <QVariantMap>
@@ -28,12 +30,12 @@ private:
     void setDirection(const QString& direction);
     void showRows();
     void syncControls();
-    VoidRowCard* card(const QVariantMap& row);
+    VoidRowCard* card(const CashMovementRow& row);
 
     AccountingService& _service;
     FinanceMoneyFormat _money;
     QString _direction;
-    std::vector<QVariantMap> _rows;
+    std::vector<CashMovementRow> _rows;
     QPushButton* _chipAll = nullptr;
     QPushButton* _chipIn = nullptr;
     QPushButton* _chipOut = nullptr;

@@ -28,9 +28,13 @@ using L = AppLocalizations;
 InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEditorMode mode, QWidget* parent)
     : InvoiceEditorScreen(service, InvoiceEditorConfig::fromStoreSettings(mode), parent) {}
 
-InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEditorConfig config, QWidget* parent)
+InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEditorConfig config,
+                                         QWidget* parent)
     : QWidget(parent), _service(service), _config(std::move(config)),
-      _payment(_book, _config.mode != InvoiceEditorMode::purchase) {
+      _payment(_book, _config.mode != InvoiceEditorMode::purchase),
+      _loader(std::make_unique<InvoiceEditorLoader>(service, *this)),
+      _openDrafts(std::make_unique<InvoiceEditorDrafts>(*this)),
+      _saveFlow(std::make_unique<InvoiceEditorSaveFlow>(service, *this)) {
     setObjectName(QStringLiteral("invoiceEditorScreen"));
     setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
     setFocusPolicy(Qt::StrongFocus);
@@ -47,15 +51,15 @@ InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEdit
         const ProductRow* row = _rows.row(id);
         return row ? row->costPrice : 0.0;
     });
-    OpenDraftState first = freshDraftState();
+    OpenDraftState first = _openDrafts->freshDraftState();
     first.isPriceQuote = _isPriceQuoteMode;
-    _drafts.replaceActive(first);
+    _openDrafts->drafts().replaceActive(first);
     updateRules();
     buildUi();
     installShortcuts();
-    followStockNotices();
+    _loader->followStockNotices();
     // The page shows the spinner until the first load has ended.
-    QTimer::singleShot(0, this, [this] { loadData(); });
+    QTimer::singleShot(0, this, [this] { _loader->loadData(); });
 }
 
 InvoiceEditorScreen::~InvoiceEditorScreen() {
@@ -118,10 +122,6 @@ QWidget* InvoiceEditorScreen::compactTopActions() const { return _topBar->compac
 
 std::vector<InvoiceEditorToolbarModel::Control> InvoiceEditorScreen::shownToolbarControls() const {
     return _toolbar->shownControls();
-}
-
-InvoiceSavedResultDialog* InvoiceEditorScreen::lastResultDialog() const {
-    return _lastResultDialog.data();
 }
 
 // ---------------------------------------------------------------- taxes

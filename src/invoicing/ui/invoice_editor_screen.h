@@ -1,24 +1,27 @@
 #pragma once
 
-#include "catalog/price_list_row.h"
-#include "catalog/tax_row.h"
-#include "invoicing/customer_credit_status.h"
-#include "invoicing/editor_money_format.h"
 #include "banking/cheque_draft.h"
 #include "banking/finance_instrument_pick.h"
+#include "catalog/price_list_row.h"
+#include "catalog/tax_row.h"
+#include "foundation/latest_request_gate.h"
+#include "inventory/warehouse_row.h"
+#include "invoicing/customer_credit_status.h"
+#include "invoicing/editor_money_format.h"
 #include "invoicing/editor_product_row_store.h"
-#include "invoicing/invoice_line_book.h"
 #include "invoicing/invoice_editor_toolbar_model.h"
+#include "invoicing/invoice_line_book.h"
 #include "invoicing/invoice_payment_state.h"
 #include "invoicing/invoice_save_validation.h"
-#include "foundation/latest_request_gate.h"
 #include "invoicing/open_invoice_drafts.h"
 #include "invoicing/search_field_burst.h"
 #include "invoicing/ui/invoice_editor_config.h"
+#include "invoicing/ui/invoice_editor_drafts.h"
+#include "invoicing/ui/invoice_editor_loader.h"
 #include "invoicing/ui/invoice_editor_openers.h"
+#include "invoicing/ui/invoice_editor_save_flow.h"
 #include "invoicing/ui/invoice_lines_panel.h"
 #include "invoicing/ui/open_drafts_picker_dialog.h"
-#include "inventory/warehouse_row.h"
 #include "partners/partner_picker_state.h"
 #include "ui_kit/hardware_barcode_scan_host.h"
 
@@ -28,6 +31,7 @@
 #include <QSet>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -87,7 +91,7 @@ public:
     void setPriceQuoteMode(bool on);
     QString screenTitle() const;
     bool isLoading() const { return _loading; }
-    int loadRuns() const { return _loadRuns; }
+    int loadRuns() const { return _loader->loadRuns(); }
     const InvoiceLineBook& lineBook() const { return _book; }
     const EditorProductRowStore& rowStore() const { return _rows; }
     std::optional<QString> selectedWarehouseId() const { return _selectedWarehouseId; }
@@ -106,7 +110,7 @@ public:
     QDate invoiceDate() const { return _invoiceDate; }
     void setInvoiceDate(const QDate& date);
     // The result dialog of the last save, while it is open.
-    InvoiceSavedResultDialog* lastResultDialog() const;
+    InvoiceSavedResultDialog* lastResultDialog() const { return _saveFlow->lastResultDialog(); }
     bool showRecentInvoicesRibbon() const { return _showRecentInvoicesRibbon; }
     bool isCompactLayout() const { return _compact; }
     bool isDenseLayout() const { return _dense; }
@@ -118,15 +122,17 @@ public:
     void toggleFavoritesBrowseFilter();
     bool showZeroStockProducts() const { return _showZeroStockProducts; }
     void setShowZeroStockProducts(bool on);
-    int openDraftCount() const { return _drafts.count(); }
-    int activeDraftIndex() const { return _drafts.activeIndex(); }
+    // The open drafts: storing, switching, closing, the leave guard.
+    InvoiceEditorDrafts& draftsFlow() { return *_openDrafts; }
+    int openDraftCount() const { return _openDrafts->drafts().count(); }
+    int activeDraftIndex() const { return _openDrafts->drafts().activeIndex(); }
     // The open drafts as last stored (the active one as of the last change).
-    const OpenInvoiceDrafts& openDrafts() const { return _drafts; }
-    bool anyOpenDraftHasContent() const;
+    const OpenInvoiceDrafts& openDrafts() const { return _openDrafts->drafts(); }
+    bool anyOpenDraftHasContent() const { return _openDrafts->anyOpenDraftHasContent(); }
     // The display title of a draft (custom name, partner, "فاتورة n").
-    QString openDraftTitle(int index) const;
+    QString openDraftTitle(int index) const { return _openDrafts->openDraftTitle(index); }
     // The drafts as the picker lists them.
-    std::vector<OpenDraftsPickerDialog::Row> openDraftRows() const;
+    std::vector<OpenDraftsPickerDialog::Row> openDraftRows() const { return _openDrafts->openDraftRows(); }
     // The drafts button's text.
     QString draftsChipLabel() const;
     // The kind of invoice being edited: sale, purchase or price quote.
@@ -136,14 +142,14 @@ public:
     double grandTotal() const;
     // The last notice shown (message), for whoever needs to read it back.
     QString lastNotice() const { return _lastNotice; }
-    int saveRuns() const { return _saveRuns; }
+    int saveRuns() const { return _saveFlow->saveRuns(); }
     // The money side of the active invoice (discount, paid, payment type or
     // split rows, notes), as the confirmation dialog edits it.
     InvoicePaymentState& payment() { return _payment; }
     const InvoicePaymentState& payment() const { return _payment; }
     // Set from the confirmation until the save has ended.
-    bool isSaving() const { return _saving; }
-    bool creditLimitOverride() const { return _creditLimitOverride; }
+    bool isSaving() const { return _saveFlow->isSaving(); }
+    bool creditLimitOverride() const { return _saveFlow->creditLimitOverride(); }
     // The selected partner's name, else the walk-in caption of the mode.
     QString selectedPartnerDisplayName() const;
 
@@ -174,7 +180,7 @@ public:
     void showWarehousePicker();
     void showPriceListPicker();
     // The open-drafts picker: switch, rename, close, or a new invoice.
-    void showOpenDraftsMenu();
+    void showOpenDraftsMenu() { _openDrafts->showOpenDraftsMenu(); }
     // The customer or supplier settlement (F8 in sale mode).
     void settlePartnerBalance();
     void setShowRecentInvoicesRibbon(bool on);
@@ -192,7 +198,7 @@ public:
     // ---- Operations ----
     // Reads the lists again (after a product or partner was added); the
     // start-up actions ran with the first load and do not run again.
-    void reload();
+    void reload() { _loader->reload(); }
     // A scan (exact matches only) or typed text (also the first partial
     // match, then the catalogue search) becomes a line.
     void quickAddBySearch(const QString& text, bool fromScanner);
@@ -212,65 +218,63 @@ public:
     void selectWarehouse(const QString& warehouseId);
     void selectPriceList(const std::optional<QString>& priceListId);
     void toggleProductFavorite(const ProductRow& row);
-    void addNewOpenDraft();
-    void switchToDraft(int index);
+    void addNewOpenDraft() { _openDrafts->addNewOpenDraft(); }
+    void switchToDraft(int index) { _openDrafts->switchToDraft(index); }
     // Puts a whole invoice state into the editor: into a new draft made
     // active, or in place of the active draft (which keeps its id and name).
     // Opening a saved invoice for editing goes through here.
-    void openDraftWith(const OpenDraftState& state, bool inNewDraft);
+    void openDraftWith(const OpenDraftState& state, bool inNewDraft) {
+        _openDrafts->openDraftWith(state, inNewDraft);
+    }
     // Asks first when the draft holds work; false when refused. Closing the
     // only draft leaves one fresh draft.
-    bool closeOpenDraft(int index);
+    bool closeOpenDraft(int index) { return _openDrafts->closeOpenDraft(index); }
     // The name dialog; false when cancelled.
-    bool renameOpenDraft(int index);
+    bool renameOpenDraft(int index) { return _openDrafts->renameOpenDraft(index); }
     // The editor's current state as a draft would keep it.
-    OpenDraftState editorDraftState() const;
+    OpenDraftState editorDraftState() const { return _openDrafts->editorDraftState(); }
     // The questions the drafts ask, answered by their dialogs unless given
     // here.
-    struct DraftPrompts {
-        std::function<bool(const QString& title)> confirmClose;
-        std::function<std::optional<QString>(const QString& title, const QString& startText)> rename;
-    };
-    void setDraftPrompts(DraftPrompts prompts) { _draftPrompts = std::move(prompts); }
+    using DraftPrompts = InvoiceEditorDrafts::DraftPrompts;
+    void setDraftPrompts(DraftPrompts prompts) { _openDrafts->setDraftPrompts(std::move(prompts)); }
     void focusSearch();
+    // The save, its checks and its feedback.
+    InvoiceEditorSaveFlow& saveFlow() { return *_saveFlow; }
     // F4 / Ctrl+Enter: runs the save hook once at a time.
-    void saveInvoice();
+    void saveInvoice() { _saveFlow->saveInvoice(); }
     // The leave guard: true when the page may close now (nothing open holds
     // work, or the user chose to exit without saving).
-    bool requestLeave();
+    bool requestLeave() { return _openDrafts->requestLeave(); }
     // Replaces the built-in save (which creates the invoice paid in cash);
     // returns true when the invoice was saved.
-    void setSaveHook(std::function<bool(InvoiceEditorScreen&)> hook) { _saveHook = std::move(hook); }
+    void setSaveHook(std::function<bool(InvoiceEditorScreen&)> hook) {
+        _saveFlow->setSaveHook(std::move(hook));
+    }
     // The questions a save asks, each answered by its dialog unless given
     // here (tests answer them without modal dialogs).
-    struct SavePrompts {
-        std::function<void(const InvoiceSaveValidation::BelowCost&)> belowCost;
-        // The confirmation dialog, or the quote question; true saves.
-        std::function<bool(InvoiceEditorScreen&)> confirm;
-        std::function<std::optional<ChequeDraft>(double amount)> cheque;
-        std::function<std::optional<FinanceInstrumentPick>(double amount)> wallet;
-        std::function<std::optional<FinanceInstrumentPick>(double amount)> card;
-    };
-    void setSavePrompts(SavePrompts prompts) { _prompts = std::move(prompts); }
+    using SavePrompts = InvoiceEditorSaveFlow::SavePrompts;
+    void setSavePrompts(SavePrompts prompts) { _saveFlow->setSavePrompts(std::move(prompts)); }
     // The validation of the save as it stands, none when it may be saved.
-    std::optional<QString> validateForSave() const;
+    std::optional<QString> validateForSave() const { return _saveFlow->validateForSave(); }
     // A saved quote becomes a cash sale paid in full, with the same feedback.
-    void issueSaleFromPriceQuote(const QString& quoteId);
+    void issueSaleFromPriceQuote(const QString& quoteId) { _saveFlow->issueSaleFromPriceQuote(quoteId); }
     // Starts the active draft afresh (same id and name).
-    void resetActiveDraft();
+    void resetActiveDraft() { _openDrafts->resetActiveDraft(); }
     // Loads a saved invoice of the screen's kind (or, in sale mode, a saved
     // quote) into the active draft: lines, partner, date, taxes, money
     // fields, and the warehouse and price list it was written with; the
     // next save rewrites that invoice in place. False, after a notice, when
     // the role may not modify invoices or the invoice cannot be read.
-    bool loadSavedInvoice(const QString& invoiceId);
+    bool loadSavedInvoice(const QString& invoiceId) { return _loader->loadSavedInvoice(invoiceId); }
     // After a saved invoice was voided, deleted or restored from a list: a
     // removed one that the active draft edits is dropped with its lines and
     // partner (the money fields stay); the stock shown is read again.
-    void savedInvoiceChanged(const QString& invoiceId, bool removed);
+    void savedInvoiceChanged(const QString& invoiceId, bool removed) {
+        _loader->savedInvoiceChanged(invoiceId, removed);
+    }
     // After a save: the saved draft leaves the list (the only one is
     // replaced by a fresh draft) and the next one is loaded.
-    void afterInvoiceSavedCleanup();
+    void afterInvoiceSavedCleanup() { _openDrafts->afterInvoiceSavedCleanup(); }
 
     // ---- Parts, for the window and for tests ----
     QLineEdit* searchField() const { return _search; }
@@ -312,8 +316,6 @@ private:
     QWidget* buildRecentInvoicesRibbon();
     void syncRecentInvoicesRibbon();
     void installShortcuts();
-    void loadData();
-    void runStartupActions();
     void applyDefaultTaxSelection();
     QSet<QString> defaultTaxIds() const;
     void applyLayoutForWidth();
@@ -325,7 +327,7 @@ private:
     void refreshTaxChips();
     // The selected warehouse's quantities, read once per load, warehouse
     // change or save, and laid over every browse page.
-    void readWarehouseQuantities();
+    void readWarehouseQuantities() { _loader->readWarehouseQuantities(); }
     void refreshToolbar();
     void rebuildToolbarControls();
     void refreshCompactTopActions();
@@ -339,14 +341,15 @@ private:
     void refreshEditingChip();
     void refreshBrowseToggle();
     void refreshDraftsIndicators();
-    void refreshSqlBrowseProducts();
-    void reloadProductsWithWarehouseStock();
+    void refreshSqlBrowseProducts() { _loader->refreshSqlBrowseProducts(); }
+    void reloadProductsWithWarehouseStock() { _loader->reloadProductsWithWarehouseStock(); }
     // A saved change elsewhere that moves stock (a return): the products are
     // read again once, after the work that saved it has returned.
-    void followStockNotices();
     // False (nothing changed) when the prices could not be read.
-    bool loadPriceListPrices(const std::optional<QString>& priceListId);
-    void ensureProductSaleUnits(ProductRow& row);
+    bool loadPriceListPrices(const std::optional<QString>& priceListId) {
+        return _loader->loadPriceListPrices(priceListId);
+    }
+    void ensureProductSaleUnits(ProductRow& row) { _loader->ensureProductSaleUnits(row); }
     // The row as an add takes it: the selected warehouse's stock, its sale
     // units, the scanned unit kept.
     ProductRow rowForAdding(const ProductRow& source);
@@ -356,25 +359,10 @@ private:
     void scrollToHighlightedLine();
     bool handleRefusal(const LineChangeResult& result, bool quickAdd);
     void showNotice(const QString& message, bool isError = false);
-    // After a save: the result dialog with the A4 preview, or a notice with
-    // the total when the store turned the preview off.
-    void presentSavedFeedback(const QString& id, const QString& displayCode, double total,
-                              const std::optional<QString>& partnerId, bool priceQuote);
     void showBelowCostDialog(const LineChangeResult& result);
     void clearSearchAndRefocus();
-    OpenDraftState freshDraftState() const;
-    void flushActiveDraft();
-    void applyActiveDraft();
-    void afterDraftChange();
-    void applyDraftEffect(OpenInvoiceDrafts::EditorEffect effect);
-    bool activeDraftHasContent() const;
-    double openDraftGrandTotal(int index) const;
-    QString partnerNameOf(const QString& partnerId) const;
+    void flushActiveDraft() { _openDrafts->flushActiveDraft(); }
     void updateRules();
-    bool builtInSave();
-    InvoiceSaveValidation::Rules saveRules() const;
-    bool confirmSave();
-    void setSaving(bool on);
     void refreshSaveButton();
     void syncPaymentTax();
     bool selectedIsNonDefaultWarehouse() const;
@@ -393,9 +381,7 @@ private:
     SearchFieldBurst _searchBurst;
 
     bool _loading = true;
-    bool _productsReloadDue = false;
     bool _loadedOnce = false;
-    int _loadRuns = 0;
     bool _isPriceQuoteMode = false;
     bool _compact = false;
     bool _dense = false;
@@ -409,12 +395,7 @@ private:
     bool _showZeroStockProducts = false;
     bool _sqlBrowseLoading = false;
     bool _browseStale = false;
-    bool _saving = false;
-    bool _saveFlowActive = false;
-    bool _creditLimitOverride = false;
-    SavePrompts _prompts;
     std::optional<QDateTime> _editingInvoiceDate;
-    int _saveRuns = 0;
     int _highlightedLine = -1;
     QString _lastNotice;
     QString _lastBrowseQuery;
@@ -431,11 +412,7 @@ private:
     std::optional<CustomerCreditStatus> _customerCreditSnapshot;
     QDate _invoiceDate;
     InvoiceEditorOpeners _openers;
-    QPointer<InvoiceSavedResultDialog> _lastResultDialog;
     std::optional<QString> _editingInvoiceId;
-    OpenInvoiceDrafts _drafts{[this] { return freshDraftState(); }};
-    DraftPrompts _draftPrompts;
-    std::function<bool(InvoiceEditorScreen&)> _saveHook;
 
     QStackedWidget* _pageStack = nullptr;
     InvoiceEditorTopBar* _topBar = nullptr;
@@ -454,4 +431,12 @@ private:
     QTimer* _highlightTimer = nullptr;
     QTimer* _browseDebounce = nullptr;
     QPointer<HardwareBarcodeScanHost> _scanHost;
+
+    friend class InvoiceEditorDrafts;
+    friend class InvoiceEditorLoader;
+    friend class InvoiceEditorSaveFlow;
+    // Declared last: they go first, while the editor they work on still stands.
+    std::unique_ptr<InvoiceEditorLoader> _loader;
+    std::unique_ptr<InvoiceEditorDrafts> _openDrafts;
+    std::unique_ptr<InvoiceEditorSaveFlow> _saveFlow;
 };

@@ -185,8 +185,8 @@ bool InvoiceEditorScreen::handleRefusal(const LineChangeResult& result, bool qui
 void InvoiceEditorScreen::showBelowCostDialog(const LineChangeResult& result) {
     const QString name = result.productName.trimmed().isEmpty() ? QStringLiteral("-") : result.productName;
     _lastNotice = L::txBelowCost(name);
-    if (_prompts.belowCost) {
-        _prompts.belowCost(InvoiceSaveValidation::BelowCost{result.cost, name, result.price});
+    if (_saveFlow->prompts().belowCost) {
+        _saveFlow->prompts().belowCost(InvoiceSaveValidation::BelowCost{result.cost, name, result.price});
         return;
     }
     SellBelowCostDialog::showSellBelowCostBlockedDialog(this, name, result.cost, result.price);

@@ -126,3 +126,18 @@ void InvoiceEditorScreen::showAddPartnerDialog() {
     }
     showNotice(L::partnerAddedOk(isSale() ? L::txCustomer() : L::txSupplier()));
 }
+
+QString InvoiceEditorScreen::selectedPartnerDisplayName() const {
+    if (_selectedPartnerId && !_selectedPartnerId->trimmed().isEmpty()) {
+        try {
+            const auto partner = _service.partners().records().partnerById(
+                isSale() ? PartnerKind::Customer : PartnerKind::Supplier, *_selectedPartnerId);
+            if (partner) {
+                return partner->name.trimmed().isEmpty() ? QStringLiteral("-") : partner->name;
+            }
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "InvoiceEditorScreen partner caption:" << UserErrorText::of(e);
+        }
+    }
+    return isSale() ? L::walkInCustomer() : L::walkInSupplier();
+}

@@ -9,6 +9,7 @@
 #include "core/permission_guard.h"
 #include "domain/accounting_service.h"
 #include "invoicing/invoicing_service.h"
+#include "invoicing/ui/invoice_editor_footer_bar.h"
 #include "invoicing/ui/invoice_editor_pickers.h"
 #include "invoicing/ui/invoice_editor_search_bar.h"
 #include "invoicing/ui/invoice_editor_toolbar.h"
@@ -46,7 +47,7 @@ std::vector<InvoiceEditorToolbarModel::MenuEntry> InvoiceEditorScreen::shownMenu
 
 QString InvoiceEditorScreen::draftsChipLabel() const {
     const bool several = openDraftCount() > 1;
-    const OpenDraftState& active = _drafts.active();
+    const OpenDraftState& active = _openDrafts->drafts().active();
     const bool named = several || (active.customLabel && !active.customLabel->trimmed().isEmpty()) ||
                        (_selectedPartnerId && !_selectedPartnerId->trimmed().isEmpty());
     const QString title = named ? openDraftTitle(activeDraftIndex()) : newInvoiceLabel();
@@ -263,4 +264,19 @@ void InvoiceEditorScreen::settlePartnerBalance() {
     if (self && amount) {
         showNotice(L::paymentRecorded(_money.format(*amount)));
     }
+}
+
+void InvoiceEditorScreen::refreshSaveButton() {
+    if (!_footerBar) {
+        return;
+    }
+    const QString label = isPriceQuoteFlow() ? L::txPriceQuoteSave() : L::txEditorSaveButton();
+    _footerBar->setSaveState(label, _saveFlow->isSaving());
+}
+
+QString InvoiceEditorScreen::newInvoiceLabel() const {
+    if (isPriceQuoteFlow()) {
+        return L::txPriceQuoteMode();
+    }
+    return isSale() ? L::txSaleInvoice() : L::txPurchaseInvoice();
 }

@@ -267,7 +267,9 @@ std::optional<QueryReportSpec> QueryReportSpecBuilder::build(const QString& t, c
 
     // Cash and zakat.
     if (is("تقرير بحركة الصندوق")) {
-        const QList<ReportRow> raw = fromMaps(_service.cash().book().cashMovementBetween(from, to));
+        const AppUserSession session = _service.context().requireSession();
+        const QList<ReportRow> raw = fromMaps(CashMovementRow::toMaps(
+            _service.cash().book().cashMovementBetween(from, to), session.organizationId, session.branchId));
         return makeSpec(t,
                         cols({{"transactionDate", "التاريخ"},
                               {"transactionType", "نوع الحركة"},

@@ -44,15 +44,17 @@
 #include <algorithm>
 
 // The desk's window and the drawing of its model; the widgets are built
-// in returns_desk_dialog_layout.cpp, what the controls do in
-// returns_desk_dialog_actions.cpp and the partner field's search in
-// returns_desk_dialog_search.cpp.
+// in returns_desk_dialog_layout.cpp, what the controls do is
+// ReturnsDeskActions' and the partner field's search
+// ReturnsDeskPartnerSearch's.
 
 using L = AppLocalizations;
 
 ReturnsDeskDialog::ReturnsDeskDialog(AccountingService& service, Setup setup, QWidget* parent)
     : QDialog(parent), _service(service), _setup(std::move(setup)),
-      _model(_setup.isSale, {}, [money = _setup.money](double v) { return money.format(v); }) {
+      _model(_setup.isSale, {}, [money = _setup.money](double v) { return money.format(v); }),
+      _search(std::make_unique<ReturnsDeskPartnerSearch>(service, *this)),
+      _actions(std::make_unique<ReturnsDeskActions>(service, *this)) {
     setObjectName(QStringLiteral("returnsDeskDialog"));
     setLayoutDirection(Qt::RightToLeft);
     setModal(true);
@@ -67,11 +69,6 @@ ReturnsDeskDialog::ReturnsDeskDialog(AccountingService& service, Setup setup, QW
     _pages->addWidget(buildSuccessPage());
     root->addWidget(_pages);
     buildOverlay();
-
-    _searchTimer = new QTimer(this);
-    _searchTimer->setSingleShot(true);
-    _searchTimer->setTimerType(Qt::PreciseTimer);
-    connect(_searchTimer, &QTimer::timeout, this, &ReturnsDeskDialog::fireDueSearch);
 
     _scanHost = ReturnsDialogChrome::wrapHardwareBarcode(this, _filterField, true,
                                                          [this](const QString& code) { onHardwareScan(code); });
@@ -153,11 +150,7 @@ ReturnsDeskDialog::ReturnsDeskDialog(AccountingService& service, Setup setup, QW
     refreshAll();
 }
 
-ReturnsDeskDialog::~ReturnsDeskDialog() {
-    if (_searchTimer) {
-        _searchTimer->stop();
-    }
-}
+ReturnsDeskDialog::~ReturnsDeskDialog() = default;
 
 QSize ReturnsDeskDialog::deskSizeFor(const QSize& window) {
     return {std::clamp(window.width() - 48, 320, 1280), std::clamp(window.height() - 48, 380, 800)};
@@ -209,7 +202,7 @@ void ReturnsDeskDialog::showEvent(QShowEvent* event) {
         if (!self) {
             return;
         }
-        self->loadRecentPartners();
+        self->_search->loadRecentPartners();
         if (self->_setup.initialInvoice) {
             const InvoiceListRow& row = *self->_setup.initialInvoice;
             ReturnSearchHit hit;
@@ -236,7 +229,7 @@ void ReturnsDeskDialog::showEvent(QShowEvent* event) {
 void ReturnsDeskDialog::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     arrangeWorkspace();
-    placeOverlay();
+    _search->placeOverlay();
 }
 
 void ReturnsDeskDialog::keyPressEvent(QKeyEvent* event) {
@@ -247,7 +240,7 @@ void ReturnsDeskDialog::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        setPartnerListOpen(false);
+        _search->setPartnerListOpen(false);
         event->accept();
         return;
     }
@@ -303,8 +296,8 @@ bool ReturnsDeskDialog::eventFilter(QObject* watched, QEvent* event) {
         } else if (event->type() == QEvent::FocusOut) {
             QPointer<ReturnsDeskDialog> self(this);
             QTimer::singleShot(160, this, [self] {
-                if (self && !self->_partnerField->hasFocus() && self->_partnerListOpen) {
-                    self->setPartnerListOpen(false);
+                if (self && !self->_partnerField->hasFocus() && self->_search->partnerListOpen()) {
+                    self->_search->setPartnerListOpen(false);
                 }
             });
         }
@@ -354,7 +347,7 @@ void ReturnsDeskDialog::refreshAll() {
     refreshProducts();
     refreshLines();
     refreshSuccess();
-    placeOverlay();
+    _search->placeOverlay();
 }
 
 void ReturnsDeskDialog::refreshHeader() {
@@ -376,7 +369,7 @@ void ReturnsDeskDialog::refreshHeader() {
     _filterField->setEnabled(context);
     _filterClear->setEnabled(context);
     _filterField->setPlaceholderText(context ? L::rdFilterHint() : L::rdFilterHintIdle());
-    syncFilterText();
+    _search->syncFilterText();
     const QString number = _model.invoiceNumber();
     _invoiceChip->setVisible(!_model.invoiceId().isEmpty() && !number.isEmpty());
     _invoiceChipText->setText(L::rdInvoiceChip(number));
@@ -633,22 +626,22 @@ void ReturnsDeskDialog::refreshFooter() {
     }
     _refundGroup->button(_model.refundToAccount() ? 1 : 0)->setChecked(true);
     const QColor onAccent = AppTheme::instance().colors().onAccent;
-    if (_saving) {
+    if (_actions->isSaving()) {
         _saveButton->setText(L::rdSaving());
         _saveButton->setIcon(KitIcons::icon(QStringLiteral("refresh"), onAccent, 18));
     } else {
         _saveButton->setText(_model.isEditing() ? L::rdSaveEdit() : L::rdConfirm());
         _saveButton->setIcon(KitIcons::icon(QStringLiteral("check_circle"), onAccent, 18));
     }
-    _saveButton->setEnabled(!_saving && !cart.isEmpty());
+    _saveButton->setEnabled(!_actions->isSaving() && !cart.isEmpty());
 }
 
 void ReturnsDeskDialog::refreshSuccess() {
     _successLine->setText(_model.successLine());
-    const QString partner = _voucher.partnerName.trimmed();
+    const QString partner = _actions->lastVoucher().partnerName.trimmed();
     _successPartner->setVisible(!partner.isEmpty());
     _successPartner->setText(partner);
-    const QString reason = _voucher.reason.trimmed();
+    const QString reason = _actions->lastVoucher().reason.trimmed();
     _successReason->setVisible(!reason.isEmpty());
     _successReason->setText(L::rdSuccessReason(reason));
 }

@@ -6,12 +6,15 @@
 #include "returns/return_search_hit.h"
 #include "returns/return_voucher.h"
 #include "returns/returns_desk_model.h"
+#include "returns/ui/returns_desk_actions.h"
+#include "returns/ui/returns_desk_partner_search.h"
 
 #include <QByteArray>
 #include <QDialog>
 #include <QHash>
 #include <QIcon>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -68,45 +71,56 @@ public:
     void setSavedReturnsOpener(Opener opener) { _savedReturnsOpener = std::move(opener); }
     void setInsightsOpener(Opener opener) { _insightsOpener = std::move(opener); }
 
-    // ---- What the desk does (its controls call these) ----
+    // ---- What the desk does (its controls call these; ReturnsDeskActions
+    // and, for the partner field, ReturnsDeskPartnerSearch do it) ----
+    ReturnsDeskActions& actions() { return *_actions; }
+    ReturnsDeskPartnerSearch& partnerSearch() { return *_search; }
     void openPartner(const QString& id, const QString& name, const QString& focusProductId = {},
-                     const QString& paymentHint = {});
-    void openInvoice(const ReturnSearchHit& hit, const QString& focusProductId = {});
-    void handleProductHit(const ReturnSearchHit& hit, bool preferAuto);
-    void onHardwareScan(const QString& code);
-    void runSearch(const QString& text);
-    void pickInvoiceInPlace();
+                     const QString& paymentHint = {}) {
+        _actions->openPartner(id, name, focusProductId, paymentHint);
+    }
+    void openInvoice(const ReturnSearchHit& hit, const QString& focusProductId = {}) {
+        _actions->openInvoice(hit, focusProductId);
+    }
+    void handleProductHit(const ReturnSearchHit& hit, bool preferAuto) {
+        _actions->handleProductHit(hit, preferAuto);
+    }
+    void onHardwareScan(const QString& code) { _actions->onHardwareScan(code); }
+    void runSearch(const QString& text) { _search->runSearch(text); }
+    void pickInvoiceInPlace() { _actions->pickInvoiceInPlace(); }
     // Opens one invoice of a listing in the desk.
-    void openInvoiceRow(const InvoiceListRow& row);
-    void showPartnersPicker();
-    void pickPartnerFromOverlay(int row);
-    void tapProduct(const QString& productId);
-    void setLineQuantity(const QString& lineKey, double quantity);
-    void removeLine(const QString& lineKey);
-    void fillAllRemaining();
-    void emptyCart();
-    void setReason(const QString& reason);
-    void setRefundToAccount(bool toAccount);
-    void submit();
-    void loadReturnForEdit(const QString& returnId);
-    void printVoucher();
-    void resetSession(bool keepFocus = false);
-    void setProductsPanelShown(bool shown);
-    void setGridView(bool grid);
+    void openInvoiceRow(const InvoiceListRow& row) { _actions->openInvoiceRow(row); }
+    void showPartnersPicker() { _actions->showPartnersPicker(); }
+    void pickPartnerFromOverlay(int row) { _search->pickPartnerFromOverlay(row); }
+    void tapProduct(const QString& productId) { _actions->tapProduct(productId); }
+    void setLineQuantity(const QString& lineKey, double quantity) {
+        _actions->setLineQuantity(lineKey, quantity);
+    }
+    void removeLine(const QString& lineKey) { _actions->removeLine(lineKey); }
+    void fillAllRemaining() { _actions->fillAllRemaining(); }
+    void emptyCart() { _actions->emptyCart(); }
+    void setReason(const QString& reason) { _actions->setReason(reason); }
+    void setRefundToAccount(bool toAccount) { _actions->setRefundToAccount(toAccount); }
+    void submit() { _actions->submit(); }
+    void loadReturnForEdit(const QString& returnId) { _actions->loadReturnForEdit(returnId); }
+    void printVoucher() { _actions->printVoucher(); }
+    void resetSession(bool keepFocus = false) { _actions->resetSession(keepFocus); }
+    void setProductsPanelShown(bool shown) { _actions->setProductsPanelShown(shown); }
+    void setGridView(bool grid) { _actions->setGridView(grid); }
 
     // ---- State, for the opener and the tests ----
     ReturnsDeskModel& model() { return _model; }
     const ReturnsDeskModel& model() const { return _model; }
-    bool isSaving() const { return _saving; }
+    bool isSaving() const { return _actions->isSaving(); }
     bool productsPanelShown() const { return _productsShown; }
     bool gridView() const { return _gridView; }
     bool wideLayout() const { return _wide; }
-    bool partnerListOpen() const { return _partnerListOpen; }
-    bool overlayShown() const;
-    std::vector<ReturnPartnerRow> overlayRows() const;
-    const std::vector<ReturnPartnerRow>& partnerHits() const { return _partnerHits; }
-    const std::vector<ReturnPartnerRow>& recentPartners() const { return _recentPartners; }
-    const ReturnVoucherInput& lastVoucher() const { return _voucher; }
+    bool partnerListOpen() const { return _search->partnerListOpen(); }
+    bool overlayShown() const { return _search->overlayShown(); }
+    std::vector<ReturnPartnerRow> overlayRows() const { return _search->overlayRows(); }
+    const std::vector<ReturnPartnerRow>& partnerHits() const { return _search->partnerHits(); }
+    const std::vector<ReturnPartnerRow>& recentPartners() const { return _search->recentPartners(); }
+    const ReturnVoucherInput& lastVoucher() const { return _actions->lastVoucher(); }
     QString title() const;
     QString partnerWord() const;
     QLineEdit* partnerField() const { return _partnerField; }
@@ -147,24 +161,11 @@ private:
     void refreshFooter();
     void refreshSuccess();
     void arrangeWorkspace();
-    void placeOverlay();
     void fitToWindow();
-    // The partner field and its search (returns_desk_dialog_search.cpp).
-    void onPartnerTextEdited(const QString& text);
-    void fireDueSearch();
-    void searchPartners(const QString& text);
-    void runUnifiedHits(const QString& text);
-    void loadRecentPartners();
-    void setPartnerListOpen(bool open);
-    void syncPartnerText();
-    void syncFilterText();
-    void afterOpen(const QString& failure, bool focusAdded);
     // Helpers.
     void snack(const QString& text, bool error = false);
     void playPick();
-    const ReturnableLine* lineByKey(const QString& lineKey) const;
     std::vector<std::vector<const ReturnableLine*>> productGroups() const;
-    ReturnVoucherInput voucherFromCart() const;
     QIcon productIcon(const QString& imagePath, int size);
 
     AccountingService& _service;
@@ -174,17 +175,11 @@ private:
     Opener _savedReturnsOpener;
     Opener _insightsOpener;
 
-    bool _saving = false;
     bool _soundsEnabled = true;
     bool _started = false;
     bool _productsShown = true;
     bool _gridView = false;
     bool _wide = true;
-    bool _partnerListOpen = false;
-    bool _syncingFilter = false;
-    std::vector<ReturnPartnerRow> _recentPartners;
-    std::vector<ReturnPartnerRow> _partnerHits;
-    ReturnVoucherInput _voucher;
     QStringList _tableKeys;
     QIcon _removeIcon;
     QHash<QString, QIcon> _iconCache;
@@ -206,7 +201,6 @@ private:
     QLabel* _invoiceChipText = nullptr;
     QFrame* _overlay = nullptr;
     QListWidget* _overlayList = nullptr;
-    QTimer* _searchTimer = nullptr;
     QWidget* _productsPanel = nullptr;
     QFrame* _divider = nullptr;
     QWidget* _linesPanel = nullptr;
@@ -233,4 +227,10 @@ private:
     QLabel* _successPartner = nullptr;
     QLabel* _successReason = nullptr;
     HardwareBarcodeScanHost* _scanHost = nullptr;
+
+    friend class ReturnsDeskActions;
+    friend class ReturnsDeskPartnerSearch;
+    // Declared last: they go first, while the desk they work on still stands.
+    std::unique_ptr<ReturnsDeskPartnerSearch> _search;
+    std::unique_ptr<ReturnsDeskActions> _actions;
 };

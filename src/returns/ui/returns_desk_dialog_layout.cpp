@@ -159,7 +159,8 @@ QWidget* ReturnsDeskDialog::buildHeader(QWidget* parent) {
     picker->setToolTip(sale ? L::rdPickerTipSale() : L::rdPickerTipPurchase());
     picker->setObjectName(QStringLiteral("returnsDeskPartnerPicker"));
     connect(picker, &QAction::triggered, this, &ReturnsDeskDialog::showPartnersPicker);
-    connect(_partnerField, &QLineEdit::textEdited, this, &ReturnsDeskDialog::onPartnerTextEdited);
+    connect(_partnerField, &QLineEdit::textEdited, _search.get(),
+            &ReturnsDeskPartnerSearch::onPartnerTextEdited);
 
     _fromInvoice = new QPushButton(KitIcons::icon(QStringLiteral("receipt"), accent, 20), L::rdFromInvoice(), header);
     _fromInvoice->setObjectName(QStringLiteral("returnsDeskFromInvoice"));
@@ -186,7 +187,7 @@ QWidget* ReturnsDeskDialog::buildHeader(QWidget* parent) {
     _filterClear->setAutoRaise(true);
     connect(_filterClear, &QToolButton::clicked, this, [this] { _filterField->clear(); });
     connect(_filterField, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (_syncingFilter) {
+        if (_search->syncingFilter()) {
             return;
         }
         _model.setFilterText(text);

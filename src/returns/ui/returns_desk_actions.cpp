@@ -1,4 +1,4 @@
-#include "returns/ui/returns_desk_dialog.h"
+#include "returns/ui/returns_desk_actions.h"
 
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
@@ -9,6 +9,8 @@
 #include "printing/invoice_display_number.h"
 #include "returns/returns_service.h"
 #include "returns/ui/return_voucher_printer.h"
+#include "returns/ui/returns_desk_dialog.h"
+#include "returns/ui/returns_desk_partner_search.h"
 #include "returns/ui/returns_desk_pick_dialog.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/bidi_text.h"
@@ -29,6 +31,9 @@
 
 using L = AppLocalizations;
 
+ReturnsDeskActions::ReturnsDeskActions(AccountingService& service, ReturnsDeskDialog& desk)
+    : _service(service), _desk(desk) {}
+
 namespace {
 QString displayNumberOf(const std::optional<qint64>& number) {
     return InvoiceDisplayNumber::format(number ? QVariant(*number) : QVariant());
@@ -37,53 +42,54 @@ QString displayNumberOf(const std::optional<qint64>& number) {
 
 // ---- Opening ---------------------------------------------------------
 
-void ReturnsDeskDialog::afterOpen(const QString& failure, bool focusAdded) {
-    syncPartnerText();
-    setPartnerListOpen(false);
-    refreshAll();
+void ReturnsDeskActions::afterOpen(const QString& failure, bool focusAdded) {
+    _desk._search->syncPartnerText();
+    _desk._search->setPartnerListOpen(false);
+    _desk.refreshAll();
     if (!failure.isEmpty()) {
-        snack(failure, true);
+        _desk.snack(failure, true);
         return;
     }
     if (focusAdded) {
-        playPick();
+        _desk.playPick();
     }
-    _filterField->setFocus();
+    _desk._filterField->setFocus();
 }
 
-void ReturnsDeskDialog::openPartner(const QString& id, const QString& name, const QString& focusProductId,
-                                    const QString& paymentHint) {
+void ReturnsDeskActions::openPartner(const QString& id, const QString& name, const QString& focusProductId,
+                                     const QString& paymentHint) {
     if (id.trimmed().isEmpty()) {
         return;
     }
-    _searchTimer->stop();
-    const QString failure = _model.openPartner(_service.returns(), id, name, paymentHint, focusProductId);
-    afterOpen(failure, !focusProductId.isEmpty() && !_model.cart().isEmpty());
+    _desk._search->stopPendingSearch();
+    const QString failure =
+        _desk._model.openPartner(_service.returns(), id, name, paymentHint, focusProductId);
+    afterOpen(failure, !focusProductId.isEmpty() && !_desk._model.cart().isEmpty());
 }
 
-void ReturnsDeskDialog::openInvoice(const ReturnSearchHit& hit, const QString& focusProductId) {
+void ReturnsDeskActions::openInvoice(const ReturnSearchHit& hit, const QString& focusProductId) {
     if ((hit.invoiceId.isEmpty() ? hit.id : hit.invoiceId).trimmed().isEmpty()) {
         return;
     }
-    _searchTimer->stop();
-    const QString failure = _model.openInvoice(_service.returns(), hit, focusProductId);
-    afterOpen(failure, !focusProductId.isEmpty() && !_model.cart().isEmpty());
+    _desk._search->stopPendingSearch();
+    const QString failure = _desk._model.openInvoice(_service.returns(), hit, focusProductId);
+    afterOpen(failure, !focusProductId.isEmpty() && !_desk._model.cart().isEmpty());
 }
 
-void ReturnsDeskDialog::handleProductHit(const ReturnSearchHit& hit, bool preferAuto) {
+void ReturnsDeskActions::handleProductHit(const ReturnSearchHit& hit, bool preferAuto) {
     const QString productId = hit.productId.isEmpty() ? hit.id : hit.productId;
     if (productId.trimmed().isEmpty()) {
         return;
     }
     std::vector<ReturnableLine> rows;
     try {
-        rows = _service.returns().listReturnableInvoicesForProduct(_setup.isSale, productId);
+        rows = _service.returns().listReturnableInvoicesForProduct(_desk._setup.isSale, productId);
     } catch (const std::exception& e) {
-        snack(UserErrorText::printable(e), true);
+        _desk.snack(UserErrorText::printable(e), true);
         return;
     }
     if (rows.empty()) {
-        snack(L::rdNoInvoicesForProduct());
+        _desk.snack(L::rdNoInvoicesForProduct());
         return;
     }
     QSet<QString> partners;
@@ -114,8 +120,8 @@ void ReturnsDeskDialog::handleProductHit(const ReturnSearchHit& hit, bool prefer
         }
         return out;
     };
-    QPointer<ReturnsDeskDialog> self(this);
-    const std::optional<QString> chosen = ReturnsDeskPickDialog::pick(this, pick);
+    QPointer<ReturnsDeskActions> self(this);
+    const std::optional<QString> chosen = ReturnsDeskPickDialog::pick(&_desk, pick);
     if (!self || !chosen) {
         return;
     }
@@ -125,7 +131,7 @@ void ReturnsDeskDialog::handleProductHit(const ReturnSearchHit& hit, bool prefer
     inv.id = r.invoiceId;
     inv.invoiceId = r.invoiceId;
     inv.invoiceNumber = r.invoiceNumber;
-    if (_setup.isSale) {
+    if (_desk._setup.isSale) {
         inv.customerId = r.partnerId;
     } else {
         inv.supplierId = r.partnerId;
@@ -135,14 +141,14 @@ void ReturnsDeskDialog::handleProductHit(const ReturnSearchHit& hit, bool prefer
     openInvoice(inv, productId);
 }
 
-void ReturnsDeskDialog::openInvoiceRow(const InvoiceListRow& r) {
+void ReturnsDeskActions::openInvoiceRow(const InvoiceListRow& r) {
     ReturnSearchHit hit;
     hit.hitType = QStringLiteral("invoice");
     hit.id = r.id;
     hit.invoiceId = r.id;
     hit.invoiceNumber = r.invoiceNumber;
     hit.title = r.invoiceNumber ? QString::number(*r.invoiceNumber) : r.id;
-    if (_setup.isSale) {
+    if (_desk._setup.isSale) {
         hit.customerId = r.partnerId;
     } else {
         hit.supplierId = r.partnerId;
@@ -154,29 +160,29 @@ void ReturnsDeskDialog::openInvoiceRow(const InvoiceListRow& r) {
     openInvoice(hit);
 }
 
-void ReturnsDeskDialog::pickInvoiceInPlace() {
+void ReturnsDeskActions::pickInvoiceInPlace() {
     if (!_service.context().permissions().canCreateReturns()) {
         return;
     }
     std::vector<InvoiceListRow> rows;
     try {
-        rows = _setup.isSale ? _service.invoicing().listRecentSalesInvoices(100)
-                             : _service.invoicing().listRecentPurchaseInvoices(100);
+        rows = _desk._setup.isSale ? _service.invoicing().listRecentSalesInvoices(100)
+                                   : _service.invoicing().listRecentPurchaseInvoices(100);
     } catch (const std::exception& e) {
-        snack(UserErrorText::printable(e), true);
+        _desk.snack(UserErrorText::printable(e), true);
         return;
     }
     if (rows.empty()) {
-        snack(_setup.isSale ? L::rdNoSalesInvoices() : L::rdNoPurchaseInvoices());
+        _desk.snack(_desk._setup.isSale ? L::rdNoSalesInvoices() : L::rdNoPurchaseInvoices());
         return;
     }
     ReturnsDeskPickDialog::Setup pick;
     pick.title = L::rdPickOriginalTitle();
     pick.contentSize = QSize(480, 460);
-    pick.searchHint = _setup.isSale ? L::rdSearchInvoiceSale() : L::rdSearchInvoicePurchase();
+    pick.searchHint = _desk._setup.isSale ? L::rdSearchInvoiceSale() : L::rdSearchInvoicePurchase();
     pick.emptyText = L::rdNoInvoiceMatch();
     pick.countText = [](int n) { return n == 0 ? L::rdNoResults() : L::rdInvoiceCount(n); };
-    const EditorMoneyFormat money = _setup.money;
+    const EditorMoneyFormat money = _desk._setup.money;
     pick.rowsFor = [rows, money](const QString& text) {
         const QString q = text.trimmed().toLower();
         std::vector<ReturnsDeskPickDialog::Row> out;
@@ -184,16 +190,18 @@ void ReturnsDeskDialog::pickInvoiceInPlace() {
             const QString number = displayNumberOf(r.invoiceNumber);
             const QString raw = r.invoiceNumber ? QString::number(*r.invoiceNumber) : QString();
             const QString partner = r.partnerName.value_or(QString());
-            if (!q.isEmpty() && !number.toLower().contains(q) && !raw.contains(q) && !partner.toLower().contains(q)) {
+            if (!q.isEmpty() && !number.toLower().contains(q) && !raw.contains(q) &&
+                !partner.toLower().contains(q)) {
                 continue;
             }
-            out.push_back({r.id, L::rdInvoiceEntry(number), partner.trimmed().isEmpty() ? QStringLiteral("-") : partner,
+            out.push_back({r.id, L::rdInvoiceEntry(number),
+                           partner.trimmed().isEmpty() ? QStringLiteral("-") : partner,
                            money.format(r.total)});
         }
         return out;
     };
-    QPointer<ReturnsDeskDialog> self(this);
-    const std::optional<QString> chosen = ReturnsDeskPickDialog::pick(this, pick);
+    QPointer<ReturnsDeskActions> self(this);
+    const std::optional<QString> chosen = ReturnsDeskPickDialog::pick(&_desk, pick);
     if (!self || !chosen) {
         return;
     }
@@ -205,40 +213,40 @@ void ReturnsDeskDialog::pickInvoiceInPlace() {
     }
 }
 
-void ReturnsDeskDialog::showPartnersPicker() {
-    std::vector<ReturnPartnerRow> first = _recentPartners;
+void ReturnsDeskActions::showPartnersPicker() {
+    std::vector<ReturnPartnerRow> first = _desk._search->recentPartners();
     if (first.size() > 40) {
         first.resize(40);
     }
     try {
         if (first.empty()) {
-            first = _service.returns().searchReturnPartners(_setup.isSale, 60, QString());
+            first = _service.returns().searchReturnPartners(_desk._setup.isSale, 60, QString());
         }
     } catch (const std::exception& e) {
-        snack(UserErrorText::printable(e), true);
+        _desk.snack(UserErrorText::printable(e), true);
         return;
     }
     auto shown = std::make_shared<std::vector<ReturnPartnerRow>>();
     ReturnsDeskPickDialog::Setup pick;
-    pick.title = L::rdPickPartnerTitle(partnerWord());
+    pick.title = L::rdPickPartnerTitle(_desk.partnerWord());
     pick.contentSize = QSize(440, 460);
     pick.searchHint = L::rdSearchNamePhone();
     pick.emptyText = L::rdNoResults();
     pick.personMark = true;
     AccountingService* service = &_service;
-    const bool sale = _setup.isSale;
+    const bool sale = _desk._setup.isSale;
     pick.rowsFor = [first, shown, service, sale](const QString& text) {
         *shown = text.isEmpty() ? first : service->returns().searchReturnPartners(sale, 60, text);
         std::vector<ReturnsDeskPickDialog::Row> out;
         for (size_t i = 0; i < shown->size(); ++i) {
             const ReturnPartnerRow& r = (*shown)[i];
-            out.push_back({QString::number(i), r.name.trimmed().isEmpty() ? QStringLiteral("-") : r.name, r.phone,
-                           QString()});
+            out.push_back({QString::number(i), r.name.trimmed().isEmpty() ? QStringLiteral("-") : r.name,
+                           r.phone, QString()});
         }
         return out;
     };
-    QPointer<ReturnsDeskDialog> self(this);
-    const std::optional<QString> chosen = ReturnsDeskPickDialog::pick(this, pick);
+    QPointer<ReturnsDeskActions> self(this);
+    const std::optional<QString> chosen = ReturnsDeskPickDialog::pick(&_desk, pick);
     if (!self || !chosen) {
         return;
     }
@@ -248,45 +256,45 @@ void ReturnsDeskDialog::showPartnersPicker() {
 
 // ---- Scanner ---------------------------------------------------------
 
-void ReturnsDeskDialog::onHardwareScan(const QString& rawCode) {
+void ReturnsDeskActions::onHardwareScan(const QString& rawCode) {
     const QString code = rawCode.trimmed();
     if (code.isEmpty()) {
         return;
     }
-    const ReturnsDeskScanResult result = _model.scan(code);
+    const ReturnsDeskScanResult result = _desk._model.scan(code);
     if (result.kind == ReturnsDeskScanResult::Kind::SearchStore) {
         // Nothing is open: the code is looked for in the whole store.
-        _model.setFilterText(QString());
-        syncFilterText();
-        _partnerField->setText(code);
-        runSearch(code);
+        _desk._model.setFilterText(QString());
+        _desk._search->syncFilterText();
+        _desk._partnerField->setText(code);
+        _desk.runSearch(code);
         return;
     }
-    syncFilterText();
-    refreshProducts();
-    refreshLines();
+    _desk._search->syncFilterText();
+    _desk.refreshProducts();
+    _desk.refreshLines();
     if (result.kind == ReturnsDeskScanResult::Kind::AddedToCart) {
-        playPick();
-        snack(result.message);
+        _desk.playPick();
+        _desk.snack(result.message);
     } else if (result.kind == ReturnsDeskScanResult::Kind::NotFound) {
-        snack(result.message, true);
+        _desk.snack(result.message, true);
     }
 }
 
 // ---- Cart ------------------------------------------------------------
 
-const ReturnableLine* ReturnsDeskDialog::lineByKey(const QString& lineKey) const {
-    for (const ReturnableLine& l : _model.returnableLines()) {
-        if (ReturnsDeskCart::keyOf(l, _model.invoiceId()) == lineKey) {
+const ReturnableLine* ReturnsDeskActions::lineByKey(const QString& lineKey) const {
+    for (const ReturnableLine& l : _desk._model.returnableLines()) {
+        if (ReturnsDeskCart::keyOf(l, _desk._model.invoiceId()) == lineKey) {
             return &l;
         }
     }
     return nullptr;
 }
 
-void ReturnsDeskDialog::tapProduct(const QString& productId) {
+void ReturnsDeskActions::tapProduct(const QString& productId) {
     std::vector<const ReturnableLine*> rows;
-    for (const auto& group : productGroups()) {
+    for (const auto& group : _desk.productGroups()) {
         if (group.front()->productId == productId) {
             rows = group;
             break;
@@ -301,7 +309,7 @@ void ReturnsDeskDialog::tapProduct(const QString& productId) {
         const QString name = rows.front()->productName.value_or(QString()).trimmed();
         pick.title = name.isEmpty() ? L::rdChooseInvoice() : name;
         pick.contentSize = QSize(420, 320);
-        const EditorMoneyFormat money = _setup.money;
+        const EditorMoneyFormat money = _desk._setup.money;
         std::vector<ReturnableLine> copies;
         for (const ReturnableLine* r : rows) {
             copies.push_back(*r);
@@ -315,38 +323,39 @@ void ReturnsDeskDialog::tapProduct(const QString& productId) {
             }
             return out;
         };
-        QPointer<ReturnsDeskDialog> self(this);
-        const std::optional<QString> picked = ReturnsDeskPickDialog::pick(this, pick);
+        QPointer<ReturnsDeskActions> self(this);
+        const std::optional<QString> picked = ReturnsDeskPickDialog::pick(&_desk, pick);
         if (!self || !picked) {
             return;
         }
         // The lines may have changed meanwhile: look the chosen one up again.
-        chosen = lineByKey(ReturnsDeskCart::keyOf(copies[static_cast<size_t>(picked->toInt())], _model.invoiceId()));
+        chosen = lineByKey(
+            ReturnsDeskCart::keyOf(copies[static_cast<size_t>(picked->toInt())], _desk._model.invoiceId()));
         if (!chosen) {
             return;
         }
     }
-    _model.bump(*chosen);
-    playPick();
-    refreshProducts();
-    refreshLines();
+    _desk._model.bump(*chosen);
+    _desk.playPick();
+    _desk.refreshProducts();
+    _desk.refreshLines();
 }
 
-void ReturnsDeskDialog::setLineQuantity(const QString& lineKey, double quantity) {
+void ReturnsDeskActions::setLineQuantity(const QString& lineKey, double quantity) {
     if (const ReturnableLine* row = lineByKey(lineKey)) {
         ReturnableLine capped = *row;
         // A line of a return under edit may also take back what that
         // return holds: the open lines count it as returned already.
-        for (const ReturnsDeskCartLine& l : _model.cart().lines()) {
+        for (const ReturnsDeskCartLine& l : _desk._model.cart().lines()) {
             if (l.lineKey == lineKey) {
                 capped.remainingQty = std::max(capped.remainingQty, l.maxQuantity);
             }
         }
-        _model.setQuantity(capped, quantity);
+        _desk._model.setQuantity(capped, quantity);
     } else {
         // A line of a saved return under edit that the open lines do not
         // list: its own maximum holds.
-        for (const ReturnsDeskCartLine& l : _model.cart().lines()) {
+        for (const ReturnsDeskCartLine& l : _desk._model.cart().lines()) {
             if (l.lineKey == lineKey) {
                 ReturnableLine own;
                 own.invoiceId = l.invoiceId;
@@ -356,65 +365,65 @@ void ReturnsDeskDialog::setLineQuantity(const QString& lineKey, double quantity)
                 own.unitPrice = l.unitPrice;
                 own.remainingQty = l.maxQuantity;
                 const QString number = l.invoiceNumber;
-                _model.cart().setQuantity(own, quantity, l.invoiceId, number);
+                _desk._model.cart().setQuantity(own, quantity, l.invoiceId, number);
                 break;
             }
         }
     }
-    refreshProducts();
-    refreshLines();
+    _desk.refreshProducts();
+    _desk.refreshLines();
 }
 
-void ReturnsDeskDialog::removeLine(const QString& lineKey) {
-    _model.cart().remove(lineKey);
-    refreshProducts();
-    refreshLines();
+void ReturnsDeskActions::removeLine(const QString& lineKey) {
+    _desk._model.cart().remove(lineKey);
+    _desk.refreshProducts();
+    _desk.refreshLines();
 }
 
-void ReturnsDeskDialog::fillAllRemaining() {
-    for (const ReturnableLine& l : _model.returnableLines()) {
+void ReturnsDeskActions::fillAllRemaining() {
+    for (const ReturnableLine& l : _desk._model.returnableLines()) {
         if (l.remainingQty > 0) {
-            _model.setQuantity(l, l.remainingQty);
+            _desk._model.setQuantity(l, l.remainingQty);
         }
     }
-    playPick();
-    refreshProducts();
-    refreshLines();
+    _desk.playPick();
+    _desk.refreshProducts();
+    _desk.refreshLines();
 }
 
-void ReturnsDeskDialog::emptyCart() {
-    _model.cart().clear();
-    refreshProducts();
-    refreshLines();
+void ReturnsDeskActions::emptyCart() {
+    _desk._model.cart().clear();
+    _desk.refreshProducts();
+    _desk.refreshLines();
 }
 
-void ReturnsDeskDialog::setReason(const QString& reason) {
-    _model.setReason(reason);
-    refreshFooter();
+void ReturnsDeskActions::setReason(const QString& reason) {
+    _desk._model.setReason(reason);
+    _desk.refreshFooter();
 }
 
-void ReturnsDeskDialog::setRefundToAccount(bool toAccount) {
-    _model.setRefundToAccount(toAccount);
-    refreshFooter();
+void ReturnsDeskActions::setRefundToAccount(bool toAccount) {
+    _desk._model.setRefundToAccount(toAccount);
+    _desk.refreshFooter();
 }
 
-void ReturnsDeskDialog::setProductsPanelShown(bool shown) {
-    _productsShown = shown;
-    arrangeWorkspace();
-    refreshLines();
+void ReturnsDeskActions::setProductsPanelShown(bool shown) {
+    _desk._productsShown = shown;
+    _desk.arrangeWorkspace();
+    _desk.refreshLines();
 }
 
-void ReturnsDeskDialog::setGridView(bool grid) {
-    _gridView = grid;
-    refreshProducts();
+void ReturnsDeskActions::setGridView(bool grid) {
+    _desk._gridView = grid;
+    _desk.refreshProducts();
 }
 
 // ---- Saving ----------------------------------------------------------
 
-ReturnVoucherInput ReturnsDeskDialog::voucherFromCart() const {
+ReturnVoucherInput ReturnsDeskActions::voucherFromCart() const {
     ReturnVoucherInput in;
-    in.isSale = _setup.isSale;
-    for (const ReturnsDeskCartLine& l : _model.cart().lines()) {
+    in.isSale = _desk._setup.isSale;
+    for (const ReturnsDeskCartLine& l : _desk._model.cart().lines()) {
         InvoiceLineInput line;
         line.productId = l.productId;
         line.quantity = l.quantity;
@@ -427,32 +436,32 @@ ReturnVoucherInput ReturnsDeskDialog::voucherFromCart() const {
         }
     }
     in.originalInvoiceId = in.originalInvoiceIds.isEmpty() ? QString() : in.originalInvoiceIds.front();
-    in.partnerName = _model.partnerName();
-    in.reason = _model.reason().trimmed();
-    in.refundToAccount = _model.refundToAccount();
+    in.partnerName = _desk._model.partnerName();
+    in.reason = _desk._model.reason().trimmed();
+    in.refundToAccount = _desk._model.refundToAccount();
     return in;
 }
 
-void ReturnsDeskDialog::submit() {
-    if (_saving || _model.cart().isEmpty()) {
+void ReturnsDeskActions::submit() {
+    if (_saving || _desk._model.cart().isEmpty()) {
         return;
     }
-    const QString refusal = _model.saveRefusal();
+    const QString refusal = _desk._model.saveRefusal();
     if (!refusal.isEmpty()) {
-        snack(refusal, true);
+        _desk.snack(refusal, true);
         return;
     }
-    QPointer<ReturnsDeskDialog> self(this);
-    if (!_model.partnerId().trimmed().isEmpty()) {
+    QPointer<ReturnsDeskActions> self(this);
+    if (!_desk._model.partnerId().trimmed().isEmpty()) {
         std::optional<QString> question;
         try {
             question = ReturnsDeskModel::repeatedReturnQuestion(_service.returns().listReturnAnomalies(
-                _setup.isSale, 30, _model.partnerId(), _model.firstCartProductId()));
+                _desk._setup.isSale, 30, _desk._model.partnerId(), _desk._model.firstCartProductId()));
         } catch (const std::exception&) {
             // The check is advice only: saving goes on.
         }
         if (question) {
-            QMessageBox box(QMessageBox::Warning, L::rdWarnTitle(), *question, QMessageBox::NoButton, this);
+            QMessageBox box(QMessageBox::Warning, L::rdWarnTitle(), *question, QMessageBox::NoButton, &_desk);
             box.setObjectName(QStringLiteral("returnsDeskRepeatQuestion"));
             box.setLayoutDirection(Qt::RightToLeft);
             QPushButton* cancel = box.addButton(L::rdCancel(), QMessageBox::RejectRole);
@@ -468,56 +477,57 @@ void ReturnsDeskDialog::submit() {
         }
     }
     _saving = true;
-    refreshFooter();
+    _desk.refreshFooter();
     const ReturnVoucherInput voucher = voucherFromCart();
-    const ReturnsDeskSaveResult result = _model.save(_service.returns());
+    const ReturnsDeskSaveResult result = _desk._model.save(_service.returns());
     if (!self) {
         return;
     }
     _saving = false;
     if (!result.saved) {
-        refreshAll();
-        snack(result.message, true);
+        _desk.refreshAll();
+        _desk.snack(result.message, true);
         return;
     }
     _voucher = voucher;
-    fitToWindow();
-    refreshAll();
-    if (_setup.onSaved) {
-        _setup.onSaved();
+    _desk.fitToWindow();
+    _desk.refreshAll();
+    if (_desk._setup.onSaved) {
+        _desk._setup.onSaved();
     }
 }
 
-void ReturnsDeskDialog::loadReturnForEdit(const QString& returnId) {
+void ReturnsDeskActions::loadReturnForEdit(const QString& returnId) {
     if (returnId.trimmed().isEmpty()) {
         return;
     }
-    const QString failure = _model.loadReturnForEdit(_service.returns(), returnId);
+    const QString failure = _desk._model.loadReturnForEdit(_service.returns(), returnId);
     if (!failure.isEmpty()) {
-        refreshAll();
-        snack(failure, true);
+        _desk.refreshAll();
+        _desk.snack(failure, true);
         return;
     }
-    syncPartnerText();
-    setPartnerListOpen(false);
-    fitToWindow();
-    refreshAll();
-    snack(_model.loadedForEditMessage());
+    _desk._search->syncPartnerText();
+    _desk._search->setPartnerListOpen(false);
+    _desk.fitToWindow();
+    _desk.refreshAll();
+    _desk.snack(_desk._model.loadedForEditMessage());
 }
 
-void ReturnsDeskDialog::printVoucher() { ReturnVoucherPrinter::print(this, _voucher, _presenter); }
+void ReturnsDeskActions::printVoucher() {
+    ReturnVoucherPrinter::print(&_desk, _voucher, _desk._presenter);
+}
 
-void ReturnsDeskDialog::resetSession(bool keepFocus) {
-    _searchTimer->stop();
-    _model.reset();
-    _partnerHits = _recentPartners;
-    _partnerListOpen = false;
-    _partnerField->setText(_model.partnerPlaceholder());
-    syncFilterText();
-    fitToWindow();
-    refreshAll();
+void ReturnsDeskActions::resetSession(bool keepFocus) {
+    _desk._search->stopPendingSearch();
+    _desk._model.reset();
+    _desk._search->closeOnRecentPartners();
+    _desk._partnerField->setText(_desk._model.partnerPlaceholder());
+    _desk._search->syncFilterText();
+    _desk.fitToWindow();
+    _desk.refreshAll();
     if (keepFocus) {
-        _partnerField->setFocus();
+        _desk._partnerField->setFocus();
     }
-    loadRecentPartners();
+    _desk._search->loadRecentPartners();
 }

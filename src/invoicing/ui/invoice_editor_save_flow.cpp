@@ -1,8 +1,8 @@
 // The invoice editor's save: the checks in their order, the cashier's
 // confirmation, the capture dialogs a new invoice's cheque, wallet and card
 // parts need, the document written, the feedback afterwards, a sale issued
-// from a saved quote, and the leave guard.
-#include "invoicing/ui/invoice_editor_screen.h"
+// from a saved quote.
+#include "invoicing/ui/invoice_editor_save_flow.h"
 
 #include "banking/banking_service.h"
 #include "banking/ui/cheque_capture_dialog.h"
@@ -14,8 +14,7 @@
 #include "invoicing/invoice_save_plan.h"
 #include "invoicing/invoice_tax_selection.h"
 #include "invoicing/invoicing_service.h"
-#include "invoicing/ui/invoice_editor_footer_bar.h"
-#include "invoicing/ui/invoice_leave_dialog.h"
+#include "invoicing/ui/invoice_editor_screen.h"
 #include "invoicing/ui/invoice_saved_result_actions.h"
 #include "invoicing/ui/invoice_saved_result_dialog.h"
 #include "invoicing/ui/price_quote_save_question.h"
@@ -35,19 +34,26 @@
 
 using L = AppLocalizations;
 
-void InvoiceEditorScreen::saveInvoice() {
-    if (_saving || _saveFlowActive || _loading) {
+InvoiceEditorSaveFlow::InvoiceEditorSaveFlow(AccountingService& service, InvoiceEditorScreen& screen)
+    : _service(service), _screen(screen) {}
+
+InvoiceSavedResultDialog* InvoiceEditorSaveFlow::lastResultDialog() const {
+    return _lastResultDialog.data();
+}
+
+void InvoiceEditorSaveFlow::saveInvoice() {
+    if (_saving || _saveFlowActive || _screen._loading) {
         return;
     }
     ++_saveRuns;
-    QPointer<InvoiceEditorScreen> self(this);
+    QPointer<InvoiceEditorSaveFlow> self(this);
     if (_saveHook) {
         setSaving(true);
         try {
-            _saveHook(*this);
+            _saveHook(_screen);
         } catch (const std::exception& e) {
             if (self) {
-                showNotice(UserErrorText::of(e), true);
+                _screen.showNotice(UserErrorText::of(e), true);
             }
         }
         if (self) {
@@ -60,7 +66,7 @@ void InvoiceEditorScreen::saveInvoice() {
         builtInSave();
     } catch (const std::exception& e) {
         if (self) {
-            showNotice(UserErrorText::of(e), true);
+            _screen.showNotice(UserErrorText::of(e), true);
             setSaving(false);
         }
     }
@@ -69,162 +75,143 @@ void InvoiceEditorScreen::saveInvoice() {
     }
 }
 
-void InvoiceEditorScreen::setSaving(bool on) {
+void InvoiceEditorSaveFlow::setSaving(bool on) {
     _saving = on;
-    refreshSaveButton();
+    _screen.refreshSaveButton();
 }
 
-void InvoiceEditorScreen::refreshSaveButton() {
-    if (!_footerBar) {
-        return;
-    }
-    const QString label = isPriceQuoteFlow() ? L::txPriceQuoteSave() : L::txEditorSaveButton();
-    _footerBar->setSaveState(label, _saving);
-}
-
-InvoiceSaveValidation::Rules InvoiceEditorScreen::saveRules() const {
+InvoiceSaveValidation::Rules InvoiceEditorSaveFlow::saveRules() const {
     InvoiceSaveValidation::Rules rules;
-    rules.isSale = isSale();
-    rules.quoteSave = isPriceQuoteFlow();
-    rules.editing = _editingInvoiceId.has_value();
-    rules.allowCreditSales = _config.uiPrefs.allowCreditSales();
-    rules.preventSaleWhenOutOfStock = _config.uiPrefs.preventSaleWhenOutOfStock();
-    rules.allowSellBelowCost = _config.uiPrefs.allowSellBelowCost();
+    rules.isSale = _screen.isSale();
+    rules.quoteSave = _screen.isPriceQuoteFlow();
+    rules.editing = _screen._editingInvoiceId.has_value();
+    rules.allowCreditSales = _screen._config.uiPrefs.allowCreditSales();
+    rules.preventSaleWhenOutOfStock = _screen._config.uiPrefs.preventSaleWhenOutOfStock();
+    rules.allowSellBelowCost = _screen._config.uiPrefs.allowSellBelowCost();
     return rules;
 }
 
-std::optional<QString> InvoiceEditorScreen::validateForSave() const {
+std::optional<QString> InvoiceEditorSaveFlow::validateForSave() const {
     return InvoiceSaveValidation::validate(
-        saveRules(), _book.lines(), [this](const QString& id) { return _rows.row(id); }, _payment, _selectedPartnerId);
+        saveRules(), _screen._book.lines(), [this](const QString& id) { return _screen._rows.row(id); },
+        _screen._payment, _screen._selectedPartnerId);
 }
 
-QString InvoiceEditorScreen::selectedPartnerDisplayName() const {
-    if (_selectedPartnerId && !_selectedPartnerId->trimmed().isEmpty()) {
-        try {
-            const auto partner = _service.partners().records().partnerById(
-                isSale() ? PartnerKind::Customer : PartnerKind::Supplier, *_selectedPartnerId);
-            if (partner) {
-                return partner->name.trimmed().isEmpty() ? QStringLiteral("-") : partner->name;
-            }
-        } catch (const std::exception& e) {
-            qWarning().noquote() << "InvoiceEditorScreen partner caption:" << UserErrorText::of(e);
-        }
+bool InvoiceEditorSaveFlow::confirmSave() {
+    if (_screen.isPriceQuoteFlow()) {
+        return PriceQuoteSaveQuestion::ask(&_screen);
     }
-    return isSale() ? L::walkInCustomer() : L::walkInSupplier();
-}
-
-bool InvoiceEditorScreen::confirmSave() {
-    if (isPriceQuoteFlow()) {
-        return PriceQuoteSaveQuestion::ask(this);
-    }
-    const bool partnerSelected = _selectedPartnerId && !_selectedPartnerId->trimmed().isEmpty();
+    const bool partnerSelected =
+        _screen._selectedPartnerId && !_screen._selectedPartnerId->trimmed().isEmpty();
     SaveInvoiceConfirmScope scope;
-    scope.isSaleInvoice = isSale();
-    scope.allowDeferredPayment = !isSale() || _config.uiPrefs.allowCreditSales();
-    scope.allowBalanceActions = _config.uiPrefs.allowAddBalanceFromTransaction();
-    scope.payment = &_payment;
-    scope.invoiceLineCount = _book.count();
-    scope.partnerCaption = selectedPartnerDisplayName();
+    scope.isSaleInvoice = _screen.isSale();
+    scope.allowDeferredPayment = !_screen.isSale() || _screen._config.uiPrefs.allowCreditSales();
+    scope.allowBalanceActions = _screen._config.uiPrefs.allowAddBalanceFromTransaction();
+    scope.payment = &_screen._payment;
+    scope.invoiceLineCount = _screen._book.count();
+    scope.partnerCaption = _screen.selectedPartnerDisplayName();
     scope.partnerSelected = partnerSelected;
     if (partnerSelected) {
         try {
             scope.previousPartnerBalance = _service.partners().balances().partnerPreviousBalanceDue(
-                _editingInvoiceId.value_or(QString()), isSale(), *_selectedPartnerId);
+                _screen._editingInvoiceId.value_or(QString()), _screen.isSale(), *_screen._selectedPartnerId);
         } catch (const std::exception& e) {
             qWarning().noquote() << "InvoiceEditorScreen previous balance:" << UserErrorText::of(e);
         }
     }
-    if (isSale() && partnerSelected) {
-        const QString partner = *_selectedPartnerId;
-        const std::optional<QString> editing = _editingInvoiceId;
+    if (_screen.isSale() && partnerSelected) {
+        const QString partner = *_screen._selectedPartnerId;
+        const std::optional<QString> editing = _screen._editingInvoiceId;
         scope.refreshCredit = [this, partner, editing]() -> std::optional<CustomerCreditStatus> {
             try {
-                return _service.invoicing().evaluateCustomerCreditForSale(partner, editing,
-                                                                          _payment.currentSaleArAmount());
+                return _service.invoicing().evaluateCustomerCreditForSale(
+                    partner, editing, _screen._payment.currentSaleArAmount());
             } catch (const std::exception& e) {
                 qWarning().noquote() << "InvoiceEditorScreen credit:" << UserErrorText::of(e);
                 return std::nullopt;
             }
         };
     }
-    scope.taxes = _taxes;
-    scope.taxTicked = [this](const QString& id) { return _selectedTaxIds.contains(id); };
-    scope.setTaxTicked = [this](const QString& id, bool on) { setTaxSelected(id, on); };
-    scope.taxPercent = [this] { return combinedTaxPercent(); };
+    scope.taxes = _screen._taxes;
+    scope.taxTicked = [this](const QString& id) { return _screen._selectedTaxIds.contains(id); };
+    scope.setTaxTicked = [this](const QString& id, bool on) { _screen.setTaxSelected(id, on); };
+    scope.taxPercent = [this] { return _screen.combinedTaxPercent(); };
     scope.validateForSave = [this] { return validateForSave(); };
     scope.checkBelowCost = [this] {
         const auto below = InvoiceSaveValidation::firstBelowCostViolation(
-            saveRules(), _book.lines(), [this](const QString& id) { return _rows.row(id); });
+            saveRules(), _screen._book.lines(), [this](const QString& id) { return _screen._rows.row(id); });
         if (!below) {
             return true;
         }
         if (_prompts.belowCost) {
             _prompts.belowCost(*below);
         } else {
-            SellBelowCostDialog::showSellBelowCostBlockedDialog(QApplication::activeModalWidget(),
-                                                                below->productName, below->costPrice, below->unitPrice);
+            SellBelowCostDialog::showSellBelowCostBlockedDialog(
+                QApplication::activeModalWidget(), below->productName, below->costPrice, below->unitPrice);
         }
         return false;
     };
     scope.setCreditLimitOverride = [this](bool on) { _creditLimitOverride = on; };
-    scope.money = _money;
+    scope.money = _screen._money;
     _creditLimitOverride = false;
-    return SaveInvoiceConfirmDialog::showSaveInvoiceConfirmDialog(this, std::move(scope));
+    return SaveInvoiceConfirmDialog::showSaveInvoiceConfirmDialog(&_screen, std::move(scope));
 }
 
-bool InvoiceEditorScreen::builtInSave() {
-    QPointer<InvoiceEditorScreen> self(this);
-    flushActiveDraft();
-    syncPaymentTax();
+bool InvoiceEditorSaveFlow::builtInSave() {
+    QPointer<InvoiceEditorSaveFlow> self(this);
+    _screen.flushActiveDraft();
+    _screen.syncPaymentTax();
     const InvoiceSaveValidation::Rules rules = saveRules();
-    const auto rowOf = [this](const QString& id) { return _rows.row(id); };
+    const auto rowOf = [this](const QString& id) { return _screen._rows.row(id); };
     // 1. Below cost: its own blocking dialog, before anything else.
-    if (const auto below = InvoiceSaveValidation::firstBelowCostViolation(rules, _book.lines(), rowOf)) {
+    if (const auto below =
+            InvoiceSaveValidation::firstBelowCostViolation(rules, _screen._book.lines(), rowOf)) {
         if (_prompts.belowCost) {
             _prompts.belowCost(*below);
         } else {
-            SellBelowCostDialog::showSellBelowCostBlockedDialog(this, below->productName, below->costPrice,
-                                                                below->unitPrice);
+            SellBelowCostDialog::showSellBelowCostBlockedDialog(&_screen, below->productName,
+                                                                below->costPrice, below->unitPrice);
         }
         return false;
     }
     // 2. The rules, first failing one wins.
     if (const std::optional<QString> message = validateForSave()) {
-        showNotice(*message, true);
+        _screen.showNotice(*message, true);
         return false;
     }
     // 3. The cashier's confirmation.
-    const bool confirmed = _prompts.confirm ? _prompts.confirm(*this) : confirmSave();
+    const bool confirmed = _prompts.confirm ? _prompts.confirm(_screen) : confirmSave();
     if (!self || !confirmed) {
         return false;
     }
     // 4. From here one save runs; the state read below is the confirmed one.
     setSaving(true);
-    syncPaymentTax();
-    const bool quote = isPriceQuoteFlow();
+    _screen.syncPaymentTax();
+    const bool quote = _screen.isPriceQuoteFlow();
     InvoiceSavePlan::Input in;
-    in.isSale = isSale();
+    in.isSale = _screen.isSale();
     in.quoteSave = quote;
-    in.editingId = _editingInvoiceId;
-    in.lines = _book.toInvoiceLineInputs();
-    in.partnerId = _selectedPartnerId;
-    in.partnerCaption = selectedPartnerDisplayName();
+    in.editingId = _screen._editingInvoiceId;
+    in.lines = _screen._book.toInvoiceLineInputs();
+    in.partnerId = _screen._selectedPartnerId;
+    in.partnerCaption = _screen.selectedPartnerDisplayName();
     // The day on the screen at the time of saving; an edit whose day was
     // left alone keeps its stored time.
-    in.invoiceDate = _editingInvoiceDate && _editingInvoiceDate->date() == _invoiceDate
-                         ? *_editingInvoiceDate
-                         : QDateTime(_invoiceDate, QTime::currentTime());
-    if (isSale()) {
-        in.priceListId = _selectedPriceListId;
+    in.invoiceDate =
+        _screen._editingInvoiceDate && _screen._editingInvoiceDate->date() == _screen._invoiceDate
+            ? *_screen._editingInvoiceDate
+            : QDateTime(_screen._invoiceDate, QTime::currentTime());
+    if (_screen.isSale()) {
+        in.priceListId = _screen._selectedPriceListId;
     }
-    in.warehouseId = _selectedWarehouseId;
+    in.warehouseId = _screen._selectedWarehouseId;
     const QList<InvoiceAppliedTax> applied = InvoiceAppliedTaxesCodec::selectedFromCatalog(
-        InvoiceTaxSelection::catalogue(_taxes), _selectedTaxIds);
+        InvoiceTaxSelection::catalogue(_screen._taxes), _screen._selectedTaxIds);
     if (!applied.isEmpty()) {
         in.appliedTaxesJson = InvoiceAppliedTaxesCodec::encode(applied);
     }
     in.allowCreditLimitOverride = _creditLimitOverride;
-    const InvoiceSavePlan plan = InvoiceSavePlan::build(in, _payment, _config.uiPrefs);
+    const InvoiceSavePlan plan = InvoiceSavePlan::build(in, _screen._payment, _screen._config.uiPrefs);
 
     // 5. What a new invoice's cheque, wallet and card parts need, in this
     // order; a cancelled dialog saves nothing.
@@ -245,24 +232,24 @@ bool InvoiceEditorScreen::builtInSave() {
     if (plan.asksCheque() && !take(captures.cheque, [&] {
             const double amount = plan.amountFor(QStringLiteral("check"));
             return _prompts.cheque ? _prompts.cheque(amount)
-                                   : ChequeCaptureDialog::showChequeCaptureDialog(_service, this, caption, isSale(),
-                                                                                  amount);
+                                   : ChequeCaptureDialog::showChequeCaptureDialog(_service, &_screen, caption,
+                                                                                  _screen.isSale(), amount);
         })) {
         return false;
     }
     if (plan.asksWallet() && !take(captures.wallet, [&] {
             const double amount = plan.amountFor(QStringLiteral("wallet"));
             return _prompts.wallet ? _prompts.wallet(amount)
-                                   : InstrumentCaptureDialog::showWalletCaptureDialog(this, _service, isSale(), caption,
-                                                                                      amount);
+                                   : InstrumentCaptureDialog::showWalletCaptureDialog(
+                                         &_screen, _service, _screen.isSale(), caption, amount);
         })) {
         return false;
     }
     if (plan.asksCard() && !take(captures.card, [&] {
             const double amount = plan.amountFor(QStringLiteral("bank"));
             return _prompts.card ? _prompts.card(amount)
-                                 : InstrumentCaptureDialog::showCardCaptureDialog(this, _service, isSale(), caption,
-                                                                                  amount);
+                                 : InstrumentCaptureDialog::showCardCaptureDialog(
+                                       &_screen, _service, _screen.isSale(), caption, amount);
         })) {
         return false;
     }
@@ -288,9 +275,9 @@ bool InvoiceEditorScreen::builtInSave() {
                     banking.attachInvoiceSettlement(plan.settlementFor(newId, captures));
                 };
             }
-            id = isSale() ? invoicing.createSale(input) : invoicing.createPurchase(input);
+            id = _screen.isSale() ? invoicing.createSale(input) : invoicing.createPurchase(input);
         } else {
-            if (isSale()) {
+            if (_screen.isSale()) {
                 invoicing.updateSaleInvoice(*plan.editingId(), plan.invoice());
             } else {
                 invoicing.updatePurchaseInvoice(*plan.editingId(), plan.invoice());
@@ -299,7 +286,7 @@ bool InvoiceEditorScreen::builtInSave() {
         }
     } catch (const std::exception& e) {
         if (self) {
-            showNotice(L::invoicePostingUserMessage(UserErrorText::of(e)));
+            _screen.showNotice(L::invoicePostingUserMessage(UserErrorText::of(e)));
             setSaving(false);
         }
         return false;
@@ -309,27 +296,27 @@ bool InvoiceEditorScreen::builtInSave() {
     // and the editor moves on to the next invoice either way.
     QStringList warnings;
     try {
-        invoicing.persistInvoiceAppliedTaxes(plan.appliedTaxesJson(), id, isSale());
+        invoicing.persistInvoiceAppliedTaxes(plan.appliedTaxesJson(), id, _screen.isSale());
     } catch (const std::exception& e) {
         warnings << L::txInvoiceSavedTaxesNotStored(UserErrorText::of(e));
     }
     if (!self) {
         return true;
     }
-    const double savedTotal = _payment.grandTotal();
-    const std::optional<QString> savedPartnerId = _selectedPartnerId;
+    const double savedTotal = _screen._payment.grandTotal();
+    const std::optional<QString> savedPartnerId = _screen._selectedPartnerId;
     QString number = QStringLiteral("-");
     try {
-        number = invoicing.invoiceDisplayNumber(id, isSale());
+        number = invoicing.invoiceDisplayNumber(id, _screen.isSale());
     } catch (const std::exception& e) {
         qWarning().noquote() << "InvoiceEditorScreen display number:" << UserErrorText::of(e);
     }
     setSaving(false);
-    afterInvoiceSavedCleanup();
-    reloadProductsWithWarehouseStock();
-    if (_config.onAfterMutation) {
+    _screen.afterInvoiceSavedCleanup();
+    _screen.reloadProductsWithWarehouseStock();
+    if (_screen._config.onAfterMutation) {
         try {
-            _config.onAfterMutation();
+            _screen._config.onAfterMutation();
         } catch (const std::exception& e) {
             qWarning().noquote() << "InvoiceEditorScreen after save:" << UserErrorText::of(e);
         }
@@ -337,16 +324,16 @@ bool InvoiceEditorScreen::builtInSave() {
     if (!self) {
         return true;
     }
-    Q_EMIT invoiceSaved(id);
+    Q_EMIT _screen.invoiceSaved(id);
     if (!warnings.isEmpty()) {
-        SnackBar::show(this, warnings.join(QLatin1Char('\n')), SnackBar::Kind::Error);
+        SnackBar::show(&_screen, warnings.join(QLatin1Char('\n')), SnackBar::Kind::Error);
     }
     presentSavedFeedback(id, number, savedTotal, savedPartnerId, quote);
     return true;
 }
 
-void InvoiceEditorScreen::issueSaleFromPriceQuote(const QString& quoteId) {
-    QPointer<InvoiceEditorScreen> self(this);
+void InvoiceEditorSaveFlow::issueSaleFromPriceQuote(const QString& quoteId) {
+    QPointer<InvoiceEditorSaveFlow> self(this);
     try {
         const auto header = _service.invoicing().invoiceHeaderById(quoteId, true);
         if (!self) {
@@ -363,17 +350,18 @@ void InvoiceEditorScreen::issueSaleFromPriceQuote(const QString& quoteId) {
         }
         setSaving(true);
         const QString saleId = _service.invoicing().convertPriceQuoteToSale(
-            customer, quoteId, _config.uiPrefs.recordsCashBoxForPaymentType(QStringLiteral("cash")), total);
+            customer, quoteId, _screen._config.uiPrefs.recordsCashBoxForPaymentType(QStringLiteral("cash")),
+            total);
         if (!self) {
             return;
         }
         setSaving(false);
-        setPriceQuoteMode(false);
-        flushActiveDraft();
-        reloadProductsWithWarehouseStock();
-        if (_config.onAfterMutation) {
+        _screen.setPriceQuoteMode(false);
+        _screen.flushActiveDraft();
+        _screen.reloadProductsWithWarehouseStock();
+        if (_screen._config.onAfterMutation) {
             try {
-                _config.onAfterMutation();
+                _screen._config.onAfterMutation();
             } catch (const std::exception& e) {
                 qWarning().noquote() << "InvoiceEditorScreen after issue:" << UserErrorText::of(e);
             }
@@ -387,21 +375,21 @@ void InvoiceEditorScreen::issueSaleFromPriceQuote(const QString& quoteId) {
         } catch (const std::exception& e) {
             SwallowedFailure::log("the saved invoice's number (shown as -)", e);
         }
-        Q_EMIT invoiceSaved(saleId);
+        Q_EMIT _screen.invoiceSaved(saleId);
         presentSavedFeedback(saleId, number, total, customer, false);
     } catch (const std::exception& e) {
         if (self) {
-            showNotice(UserErrorText::of(e), true);
+            _screen.showNotice(UserErrorText::of(e), true);
             setSaving(false);
         }
     }
 }
 
-void InvoiceEditorScreen::presentSavedFeedback(const QString& id, const QString& displayCode, double total,
-                                               const std::optional<QString>& partnerId, bool priceQuote) {
-    const QString money = _money.format(total);
-    if (!_config.uiPrefs.showInvoicePreviewAfterSave()) {
-        showNotice(L::txInvoiceSavedSnackWithTotal(displayCode, money));
+void InvoiceEditorSaveFlow::presentSavedFeedback(const QString& id, const QString& displayCode, double total,
+                                                 const std::optional<QString>& partnerId, bool priceQuote) {
+    const QString money = _screen._money.format(total);
+    if (!_screen._config.uiPrefs.showInvoicePreviewAfterSave()) {
+        _screen.showNotice(L::txInvoiceSavedSnackWithTotal(displayCode, money));
         return;
     }
     InvoiceSavedResultActions::Saved saved;
@@ -409,50 +397,19 @@ void InvoiceEditorScreen::presentSavedFeedback(const QString& id, const QString&
     saved.displayCode = displayCode;
     saved.totalText = money;
     saved.partnerId = partnerId;
-    saved.sale = isSale();
+    saved.sale = _screen.isSale();
     saved.priceQuote = priceQuote;
-    QPointer<InvoiceEditorScreen> self(this);
+    QPointer<InvoiceEditorSaveFlow> self(this);
     InvoiceSavedResultDialog* dialog =
-        InvoiceSavedResultActions::makeDialog(this, _service, saved, [self](const std::exception& e) {
+        InvoiceSavedResultActions::makeDialog(&_screen, _service, saved, [self](const std::exception& e) {
             if (self) {
-                self->showNotice(UserErrorText::of(e), true);
+                self->_screen.showNotice(UserErrorText::of(e), true);
             }
         });
     if (priceQuote) {
-        connect(dialog, &InvoiceSavedResultDialog::issueSaleRequested, this, [this, id] {
-            QTimer::singleShot(0, this, [this, id] { issueSaleFromPriceQuote(id); });
-        });
+        connect(dialog, &InvoiceSavedResultDialog::issueSaleRequested, this,
+                [this, id] { QTimer::singleShot(0, this, [this, id] { issueSaleFromPriceQuote(id); }); });
     }
     _lastResultDialog = dialog;
     dialog->open();
-}
-
-bool InvoiceEditorScreen::requestLeave() {
-    if (_loading) {
-        return true;
-    }
-    flushActiveDraft();
-    if (!anyOpenDraftHasContent()) {
-        return true;
-    }
-    QPointer<InvoiceEditorScreen> self(this);
-    const InvoiceLeaveDialog::Answer answer = InvoiceLeaveDialog::ask(this);
-    if (!self) {
-        return false;
-    }
-    switch (answer) {
-    case InvoiceLeaveDialog::Answer::discard:
-        _drafts.clearAll();
-        _book.setLines({});
-        _editingInvoiceId.reset();
-        _selectedPartnerId.reset();
-        syncPartnerFieldFromSelection();
-        _customerCreditSnapshot.reset();
-        return true;
-    case InvoiceLeaveDialog::Answer::save:
-        saveInvoice();
-        return false;
-    default:
-        return false;
-    }
 }

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "invoicing/open_invoice_drafts.h"
+#include "invoicing/ui/open_drafts_picker_dialog.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class InvoiceEditorScreen;
+
+// The invoices open in the invoice editor: the draft on screen stored and
+// brought back, the titles and totals the picker lists, adding, switching,
+// closing and renaming drafts, the clean-up after a save, and the leave
+// guard. It works on the editor's state and lives as long as the editor.
+class InvoiceEditorDrafts {
+public:
+    // The questions the drafts ask, answered by their dialogs unless given
+    // here.
+    struct DraftPrompts {
+        std::function<bool(const QString& title)> confirmClose;
+        std::function<std::optional<QString>(const QString& title, const QString& startText)> rename;
+    };
+
+    explicit InvoiceEditorDrafts(InvoiceEditorScreen& screen);
+    InvoiceEditorDrafts(const InvoiceEditorDrafts&) = delete;
+    InvoiceEditorDrafts& operator=(const InvoiceEditorDrafts&) = delete;
+
+    // The open drafts as last stored (the active one as of the last change).
+    const OpenInvoiceDrafts& drafts() const { return _drafts; }
+    OpenInvoiceDrafts& drafts() { return _drafts; }
+    void setDraftPrompts(DraftPrompts prompts) { _draftPrompts = std::move(prompts); }
+
+    // A new draft as the editor opens one (default price list and taxes).
+    OpenDraftState freshDraftState() const;
+    // The editor's current state as a draft would keep it.
+    OpenDraftState editorDraftState() const;
+    // Stores the editor's state in the active draft.
+    void flushActiveDraft();
+    bool anyOpenDraftHasContent() const;
+    // The display title of a draft (custom name, partner, "فاتورة n").
+    QString openDraftTitle(int index) const;
+    // The drafts as the picker lists them.
+    std::vector<OpenDraftsPickerDialog::Row> openDraftRows() const;
+    void addNewOpenDraft();
+    void switchToDraft(int index);
+    // Puts a whole invoice state into the editor: into a new draft made
+    // active, or in place of the active draft (which keeps its id and name).
+    void openDraftWith(const OpenDraftState& state, bool inNewDraft);
+    // Asks first when the draft holds work; false when refused. Closing the
+    // only draft leaves one fresh draft.
+    bool closeOpenDraft(int index);
+    // The name dialog; false when cancelled.
+    bool renameOpenDraft(int index);
+    // After a save: the saved draft leaves the list (the only one is
+    // replaced by a fresh draft) and the next one is loaded.
+    void afterInvoiceSavedCleanup();
+    // Starts the active draft afresh (same id and name).
+    void resetActiveDraft();
+    // The open-drafts picker: switch, rename, close, or a new invoice.
+    void showOpenDraftsMenu();
+    // The leave guard: true when the page may close now (nothing open holds
+    // work, or the user chose to exit without saving).
+    bool requestLeave();
+
+private:
+    void applyActiveDraft();
+    void afterDraftChange();
+    void applyDraftEffect(OpenInvoiceDrafts::EditorEffect effect);
+    bool activeDraftHasContent() const;
+    double openDraftGrandTotal(int index) const;
+    QString partnerNameOf(const QString& partnerId) const;
+
+    InvoiceEditorScreen& _screen;
+    OpenInvoiceDrafts _drafts{[this] { return freshDraftState(); }};
+    DraftPrompts _draftPrompts;
+};

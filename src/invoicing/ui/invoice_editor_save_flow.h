@@ -1,0 +1,76 @@
+#pragma once
+
+#include "banking/cheque_draft.h"
+#include "banking/finance_instrument_pick.h"
+#include "invoicing/invoice_save_validation.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class AccountingService;
+class InvoiceEditorScreen;
+class InvoiceSavedResultDialog;
+
+// The invoice editor's save: the checks in their order, the cashier's
+// confirmation, the capture dialogs a new invoice's cheque, wallet and card
+// parts need, the document written, the feedback afterwards (the result
+// dialog with the A4 preview, or a notice), and a sale issued from a saved
+// quote. It works on the editor's state and lives as long as the editor.
+class InvoiceEditorSaveFlow : public QObject {
+    Q_OBJECT
+public:
+    // The questions a save asks, each answered by its dialog unless given
+    // here (tests answer them without modal dialogs).
+    struct SavePrompts {
+        std::function<void(const InvoiceSaveValidation::BelowCost&)> belowCost;
+        // The confirmation dialog, or the quote question; true saves.
+        std::function<bool(InvoiceEditorScreen&)> confirm;
+        std::function<std::optional<ChequeDraft>(double amount)> cheque;
+        std::function<std::optional<FinanceInstrumentPick>(double amount)> wallet;
+        std::function<std::optional<FinanceInstrumentPick>(double amount)> card;
+    };
+
+    InvoiceEditorSaveFlow(AccountingService& service, InvoiceEditorScreen& screen);
+
+    // F4 / Ctrl+Enter: runs the save hook (else the built-in save) once at a time.
+    void saveInvoice();
+    // The validation of the save as it stands, none when it may be saved.
+    std::optional<QString> validateForSave() const;
+    // A saved quote becomes a cash sale paid in full, with the same feedback.
+    void issueSaleFromPriceQuote(const QString& quoteId);
+    // Replaces the built-in save (which creates the invoice paid in cash);
+    // returns true when the invoice was saved.
+    void setSaveHook(std::function<bool(InvoiceEditorScreen&)> hook) { _saveHook = std::move(hook); }
+    void setSavePrompts(SavePrompts prompts) { _prompts = std::move(prompts); }
+    const SavePrompts& prompts() const { return _prompts; }
+
+    // Set from the confirmation until the save has ended.
+    bool isSaving() const { return _saving; }
+    bool creditLimitOverride() const { return _creditLimitOverride; }
+    int saveRuns() const { return _saveRuns; }
+    // The result dialog of the last save, while it is open.
+    InvoiceSavedResultDialog* lastResultDialog() const;
+
+private:
+    bool builtInSave();
+    InvoiceSaveValidation::Rules saveRules() const;
+    bool confirmSave();
+    void setSaving(bool on);
+    // After a save: the result dialog with the A4 preview, or a notice with
+    // the total when the store turned the preview off.
+    void presentSavedFeedback(const QString& id, const QString& displayCode, double total,
+                              const std::optional<QString>& partnerId, bool priceQuote);
+
+    AccountingService& _service;
+    InvoiceEditorScreen& _screen;
+    bool _saving = false;
+    bool _saveFlowActive = false;
+    bool _creditLimitOverride = false;
+    SavePrompts _prompts;
+    int _saveRuns = 0;
+    QPointer<InvoiceSavedResultDialog> _lastResultDialog;
+    std::function<bool(InvoiceEditorScreen&)> _saveHook;
+};
