@@ -7,7 +7,6 @@
 // RUZIDOV_SCREENSHOT_DIR set every state is also saved as a picture.
 #include "core/core_messages.h"
 #include "domain/accounting_service.h"
-#include "foundation/bundled_fonts.h"
 #include "foundation/local_timestamp.h"
 #include "invoicing/invoice_create_input.h"
 #include "invoicing/invoicing_service.h"
@@ -18,6 +17,7 @@
 #include "returns/ui/returns_desk_pick_dialog.h"
 #include "returns/ui/returns_qty_stepper.h"
 #include "support/catalog_test_scope.h"
+#include "support/program_fonts.h"
 #include "support/modal_script.h"
 #include "support/pdf_probe.h"
 #include "support/screen_test_setup.h"

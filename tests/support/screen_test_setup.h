@@ -4,11 +4,10 @@
 // fonts and theme on the test application (so screens lay out and draw as
 // in the running program), and a shown window of a given size to open
 // dialogs over. Header only: the tests that use it link the UI library.
-#include "foundation/bundled_fonts.h"
+#include "support/program_fonts.h"
 #include "ui_kit/app_theme.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QSize>
 #include <QTest>
 #include <QWidget>
@@ -18,12 +17,9 @@ namespace ScreenTestSetup {
 
 // False when the bundled fonts cannot be loaded.
 inline bool applyProgramLook() {
-    if (!BundledFonts::ensureLoaded()) {
+    if (!useProgramFonts()) {
         return false;
     }
-    QFont font(BundledFonts::arabicFamily());
-    font.setFamilies({BundledFonts::arabicFamily(), BundledFonts::latinFamily()});
-    QApplication::setFont(font);
     AppTheme::applyAndFollow(*qApp);
     return true;
 }

@@ -2,7 +2,7 @@
 // in both languages (its type steps down, its box grows, or its currency
 // word moves under it), and a table's columns of figures, dates and ids are
 // as wide as their widest value while its names wrap.
-#include "foundation/bundled_fonts.h"
+#include "support/program_fonts.h"
 #include "ui_kit/adaptive_data_table.h"
 #include "ui_kit/figure_columns.h"
 #include "ui_kit/fitted_value_label.h"
@@ -25,10 +25,7 @@ class TestFigureFit : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(BundledFonts::ensureLoaded());
-        QFont font(BundledFonts::arabicFamily());
-        font.setFamilies({BundledFonts::arabicFamily(), BundledFonts::latinFamily()});
-        QApplication::setFont(font);
+        QVERIFY(useProgramFonts());
     }
 
     // The widest figure a card shows, in both languages, in a card of a
