@@ -1,6 +1,5 @@
 #include "reports/store_movement_summary_reader.h"
 
-#include "foundation/local_timestamp.h"
 #include "foundation/zorv_payment_types.h"
 #include "l10n/app_localizations.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
@@ -71,24 +70,25 @@ struct PeriodItems {
 };
 
 // A period read as the branch's kept day totals of the days strictly inside
-// it and the stored rows of its first and last day: a row dated inside an
-// inner day is in the period whatever follows its day in its stamp, while
-// on the edge days only the period's stamp range decides (a stamp without
-// its time sorts before the first day's midnight). The two stretches of
-// rows, as stamps: [period start, second day's start) and [last day's
-// start, period end]; one stretch, the whole period, for a single day.
+// it and the stored rows of its first and last day: a row whose stamp
+// starts with an inner day is in the period whatever follows the day in its
+// stamp, while on the edge days the period's own stamp range decides (a
+// stamp without its time sorts before the first day's midnight and is left
+// out there, as the period's bounds leave it out). The two stretches of
+// rows: from the period's start to the second day (as "yyyy-MM-dd", left
+// out), and from the last day (included) to the period's end; one stretch,
+// the whole period, for a single day.
 struct KeptDays {
-    QString inner; // day > ? AND day < ?
-    QVariantList innerBinds;
+    QVariantList innerBinds; // day > ? AND day < ?
     QList<std::pair<QString, QString>> edges;
 
-    KeptDays(const ReportPeriod& period) {
+    explicit KeptDays(const ReportPeriod& period) {
         innerBinds << period.from().toString(Qt::ISODate) << period.to().toString(Qt::ISODate);
         if (period.from() >= period.to()) {
             edges.append({period.start(), period.end()});
         } else {
-            edges.append({period.start(), LocalTimestamp::dayStart(period.from().addDays(1))});
-            edges.append({LocalTimestamp::dayStart(period.to()), period.end()});
+            edges.append({period.start(), period.from().addDays(1).toString(Qt::ISODate)});
+            edges.append({period.to().toString(Qt::ISODate), period.end()});
         }
     }
     // The stamp condition of edge i on `column` (the first half-open, the
