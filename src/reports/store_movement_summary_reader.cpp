@@ -7,6 +7,7 @@
 #include "reports/period_figures_reader.h"
 #include "reports/product_profit_reader.h"
 #include "reports/report_sql.h"
+#include "storage/concurrent_reads.h"
 #include "storage/counted_documents.h"
 #include "storage/schema/payment_kind_sql.h"
 #include "storage/sql.h"
@@ -361,12 +362,25 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
     PeriodFiguresReader figures(db, org, branch);
     const double cash = figures.cashBalance();
     // The current period's items give both its gross profit and its top
-    // products; the previous one's only their sums.
-    const PeriodItems items = periodItems(db, org, branch, period, true);
-    const PeriodItems itemsBefore = periodItems(db, org, branch, previous, false);
+    // products; the previous one's only their sums. The two periods are
+    // read at once, each on a connection of its own, or one after the other
+    // here when that cannot be (a database in memory) or a commit came
+    // between them.
     const double taxPercent = request.taxPercent;
-    const PeriodBundle current = periodBundle(db, org, branch, period, taxPercent, cash, balances, items, true);
-    const PeriodBundle before = periodBundle(db, org, branch, previous, taxPercent, cash, balances, itemsBefore, false);
+    PeriodItems items, itemsBefore;
+    PeriodBundle current, before;
+    const ConcurrentReads::Work readCurrent = [&](QSqlDatabase& on) {
+        items = periodItems(on, org, branch, period, true);
+        current = periodBundle(on, org, branch, period, taxPercent, cash, balances, items, true);
+    };
+    const ConcurrentReads::Work readBefore = [&](QSqlDatabase& on) {
+        itemsBefore = periodItems(on, org, branch, previous, false);
+        before = periodBundle(on, org, branch, previous, taxPercent, cash, balances, itemsBefore, false);
+    };
+    if (!ConcurrentReads::possible(db) || !ConcurrentReads::run(db, {readCurrent, readBefore})) {
+        readCurrent(db);
+        readBefore(db);
+    }
 
     StoreMovementDashboard out;
     out.amounts = current.amounts;
