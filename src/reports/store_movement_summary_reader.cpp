@@ -152,11 +152,11 @@ QHash<QString, double> salesByDayOf(QSqlDatabase& db, const QString& org, const 
     return byDay;
 }
 
-// The amounts and counts of a period. `split` asks for the payment buckets'
-// split amounts too (the previous period shows no buckets).
+// The amounts and counts of a period but those of its item lines
+// (addItems). `split` asks for the payment buckets' split amounts too (the
+// previous period shows no buckets).
 PeriodBundle periodBundle(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period,
-                          double taxPercent, double cashBalance, const StoreMovementAmounts& balances,
-                          const PeriodItems& items, bool split) {
+                          double cashBalance, const StoreMovementAmounts& balances, bool split) {
     PeriodBundle b;
     for (const QString& k : amountKeys()) {
         b.amounts.set(k, 0.0);
@@ -252,25 +252,27 @@ PeriodBundle periodBundle(QSqlDatabase& db, const QString& org, const QString& b
     sumAndCount(QStringLiteral("partnerLedger"), QStringLiteral("ABS(amountSigned)"), ledgerWhere,
                 {QStringLiteral("supplier"), QStringLiteral("supplier_payment")}, QStringLiteral("supplierPayments"),
                 QStringLiteral("supplierPayments"));
-    // The tax counts every item, the gross profit leaves frozen products out.
-    const double lines = items.lines;
-    const double gross = items.grossProfit;
-    if (taxPercent > 0) {
-        b.amounts.set(QStringLiteral("salesTax"), lines * taxPercent / 100.0);
-    }
     // The partners' balances are today's, not the period's.
     for (const auto& [k, v] : balances.entries()) {
         b.amounts.set(k, v);
     }
-    b.amounts.set(QStringLiteral("grossProfit"), gross);
     b.amounts.set(QStringLiteral("cashBalance"), cashBalance);
     b.amounts.set(QStringLiteral("cashBalancePeriod"), cashNetOf(db, org, branch, period));
     b.amounts.set(QStringLiteral("netSales"), b.amounts.value(QStringLiteral("totalSales")) -
                                                   b.amounts.value(QStringLiteral("salesReturns")) -
                                                   b.amounts.value(QStringLiteral("salesDiscounts")));
-    b.amounts.set(QStringLiteral("netProfitAfterExpenses"),
-                  gross - b.amounts.value(QStringLiteral("totalExpenses")));
     return b;
+}
+
+// The figures of a period's item lines: the tax counts every item, the
+// gross profit leaves frozen products out.
+void addItems(PeriodBundle& b, const PeriodItems& items, double taxPercent) {
+    if (taxPercent > 0) {
+        b.amounts.set(QStringLiteral("salesTax"), items.lines * taxPercent / 100.0);
+    }
+    b.amounts.set(QStringLiteral("grossProfit"), items.grossProfit);
+    b.amounts.set(QStringLiteral("netProfitAfterExpenses"),
+                  items.grossProfit - b.amounts.value(QStringLiteral("totalExpenses")));
 }
 
 PeriodItems periodItems(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period,
@@ -362,25 +364,25 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
     PeriodFiguresReader figures(db, org, branch);
     const double cash = figures.cashBalance();
     // The current period's items give both its gross profit and its top
-    // products; the previous one's only their sums. The two periods are
-    // read at once, each on a connection of its own, or one after the other
-    // here when that cannot be (a database in memory) or a commit came
-    // between them.
-    const double taxPercent = request.taxPercent;
+    // products; the previous one's only their sums. The items and the other
+    // figures of both periods are read at once, each on a connection of its
+    // own, or one after the other here when that cannot be (a database in
+    // memory) or a commit came between them.
     PeriodItems items, itemsBefore;
     PeriodBundle current, before;
-    const ConcurrentReads::Work readCurrent = [&](QSqlDatabase& on) {
-        items = periodItems(on, org, branch, period, true);
-        current = periodBundle(on, org, branch, period, taxPercent, cash, balances, items, true);
+    const std::vector<ConcurrentReads::Work> reads{
+        [&](QSqlDatabase& on) { items = periodItems(on, org, branch, period, true); },
+        [&](QSqlDatabase& on) { itemsBefore = periodItems(on, org, branch, previous, false); },
+        [&](QSqlDatabase& on) { current = periodBundle(on, org, branch, period, cash, balances, true); },
+        [&](QSqlDatabase& on) { before = periodBundle(on, org, branch, previous, cash, balances, false); },
     };
-    const ConcurrentReads::Work readBefore = [&](QSqlDatabase& on) {
-        itemsBefore = periodItems(on, org, branch, previous, false);
-        before = periodBundle(on, org, branch, previous, taxPercent, cash, balances, itemsBefore, false);
-    };
-    if (!ConcurrentReads::possible(db) || !ConcurrentReads::run(db, {readCurrent, readBefore})) {
-        readCurrent(db);
-        readBefore(db);
+    if (!ConcurrentReads::possible(db) || !ConcurrentReads::run(db, reads)) {
+        for (const ConcurrentReads::Work& read : reads) {
+            read(db);
+        }
     }
+    addItems(current, items, request.taxPercent);
+    addItems(before, itemsBefore, request.taxPercent);
 
     StoreMovementDashboard out;
     out.amounts = current.amounts;
