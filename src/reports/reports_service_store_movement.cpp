@@ -46,8 +46,8 @@ std::optional<StoreMovementDashboard> ReportsService::keptStoreMovementSummary(c
 
 void ReportsService::keepStoreMovementSummary(const StoreMovementSummaryReader::Request& request,
                                               const StoreMovementDashboard& dashboard) {
-    const AppUserSession session = _context.requireSession();
-    if (session.organizationId != request.organizationId || session.branchId != request.branchId) {
+    const std::optional<AppUserSession>& session = _context.session();
+    if (!session || session->organizationId != request.organizationId || session->branchId != request.branchId) {
         return; // read for a session that has ended since
     }
     _storeMovement = StoredDashboard{storeMovementCacheKey(request.organizationId, request.branchId, request.from,
