@@ -4,6 +4,7 @@
 // QXmlStreamReader, counting cells, keeping nothing). Counters give the rise
 // of the peak resident size (VmHWM, reset before each run) in MB; the
 // import's target is under 200 MB.
+#include "support/process_memory_status.h"
 #include "support/template_product_workbook.h"
 #include "importing/excel_import_plan.h"
 #include "importing/xlsx_workbook_reader.h"
@@ -19,28 +20,6 @@
 namespace {
 constexpr int kRows = 100000;
 QString g_path;
-
-qint64 memoryBenchStatusKb(const char* field) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith(field)) {
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    return -1;
-}
-
-// Resets the peak to the memory in use and returns that, in kB.
-qint64 memoryBenchResetPeak() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) {
-        clear.write("5");
-    }
-    return memoryBenchStatusKb("VmRSS:");
-}
 
 void writeWorkbook(const QString& path) {
     TemplateProductWorkbook book(path);

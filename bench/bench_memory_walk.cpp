@@ -21,6 +21,7 @@
 // makes the program exit 1.
 #include "platform/process_memory_policy.h"
 #include "support/bench_periods.h"
+#include "support/process_memory_status.h"
 #include "support/seeded_bench_database.h"
 
 #include "cash/expense_service.h"
@@ -43,40 +44,20 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPointer>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 
 namespace {
-qint64 statusKb(const char* field) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith(field)) {
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    return -1;
-}
-
-double rssMb() { return double(statusKb("VmRSS:")) / 1024.0; }
-double peakMb() { return double(statusKb("VmHWM:")) / 1024.0; }
-
-void resetPeak() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) {
-        clear.write("5");
-    }
-}
+double rssMb() { return double(memoryBenchStatusKb("VmRSS:")) / 1024.0; }
+double peakMb() { return double(memoryBenchStatusKb("VmHWM:")) / 1024.0; }
 
 // The page cache of the interface connection (the program turns SQLite's
 // process-wide count off; the workers' connections are closed with their
@@ -188,6 +169,13 @@ public:
         std::fflush(stdout);
     }
     double last() const { return _steps.back().rss; }
+    double highest() const {
+        double out = 0;
+        for (const Step& s : _steps) {
+            out = std::max(out, s.rss);
+        }
+        return out;
+    }
 
 private:
     QSqlDatabase _db;
@@ -222,6 +210,25 @@ int main(int argc, char** argv) {
             return std::optional<std::vector<InventoryReportOpening::Picked>>(
                 std::vector<InventoryReportOpening::Picked>{{product, QString()}});
         };
+        // The seeding tool's connection settings give the interface
+        // connection a 64 MB cache; the program keeps SQLite's default.
+        {
+            sqlite3* fresh = nullptr;
+            int defaultCache = -2000;
+            if (sqlite3_open(":memory:", &fresh) == SQLITE_OK) {
+                sqlite3_stmt* st = nullptr;
+                if (sqlite3_prepare_v2(fresh, "PRAGMA cache_size", -1, &st, nullptr) == SQLITE_OK &&
+                    sqlite3_step(st) == SQLITE_ROW) {
+                    defaultCache = sqlite3_column_int(st, 0);
+                }
+                sqlite3_finalize(st);
+            }
+            sqlite3_close(fresh);
+            Sql::exec(db, QStringLiteral("PRAGMA cache_size = %1").arg(defaultCache));
+            // What the larger cache held (read while the copy was opened and
+            // upgraded) is not the program's: gone with it.
+            ProcessMemoryPolicy::giveBack();
+        }
         Walk walk(db);
         settle();
         walk.record(QStringLiteral("store open, session ready"));
@@ -239,7 +246,7 @@ int main(int argc, char** argv) {
         settle(hubBusy);
         walk.record(QStringLiteral("reports hub shown on the year"));
         const double before = walk.last();
-        resetPeak();
+        memoryBenchResetPeak();
 
         QStringList titles;
         for (const QString& title : ReportCatalogue::allTitles()) {
@@ -297,7 +304,9 @@ int main(int argc, char** argv) {
         settle();
         walk.record(QStringLiteral("closed again"));
         const double after = walk.last();
-        const double peak = peakMb();
+        // The peak since the walk began, or the highest step if higher (the
+        // kernel's count of the peak lags the resident count a little).
+        const double peak = std::max(peakMb(), walk.highest());
         std::printf("idle\t%.0f\nbefore the walk\t%.0f\nafter the walk\t%.0f\npeak\t%.0f\n", idle, before, after, peak);
         const auto check = [&failures](bool ok, const char* what) {
             if (!ok) {

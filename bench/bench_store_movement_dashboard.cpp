@@ -12,6 +12,9 @@
 //   kept_sums_median_ms        the products' sales of both periods alone
 //   grouped_lines_median_ms    a grouped read of both periods' item lines,
 //                              which the kept product sales stand in for
+//   window_frozen_median_ms    the longest turn of the event loop during
+//                              the load (the figures are read on a worker:
+//                              the window answers meanwhile)
 // The daily stock chart's load of the same periods is measured the same way
 // beside its one bare statement. The plans of the statements the month's
 // load runs go to standard error first, cold and then warm.
@@ -32,6 +35,7 @@
 #include "storage/sql.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -46,10 +50,18 @@ QDate g_last;
 AccountingService& app() { return g_db->service(); }
 QSqlDatabase db() { return app().context().database(); }
 
-void waitUntil(const std::function<bool()>& done) {
+// Turns the event loop until done; returns the longest the interface
+// thread was away from it in one turn (how long the window froze), in ns.
+qint64 waitUntil(const std::function<bool()>& done) {
+    QElapsedTimer turn;
+    turn.start();
+    qint64 longest = 0;
     while (!done()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        longest = std::max(longest, turn.nsecsElapsed());
+        turn.restart();
     }
+    return longest;
 }
 
 void BM_DashboardLoad(benchmark::State& state, QDate from) {
@@ -71,7 +83,7 @@ void BM_DashboardLoad(benchmark::State& state, QDate from) {
                                 "? AND i.invoiceDate >= ? AND i.invoiceDate <= ?" +
                                     sale + " GROUP BY it.productId",
                           3);
-    CallTimes groupedTimes, keptTimes;
+    CallTimes groupedTimes, keptTimes, frozen;
     BareStatement days(db(), "SELECT substr(i.invoiceDate, 1, 10), SUM(i.total) FROM salesInvoices i WHERE i.organizationId "
                              "= ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ?" +
                                  sale + " GROUP BY 1",
@@ -105,7 +117,7 @@ void BM_DashboardLoad(benchmark::State& state, QDate from) {
         const qint64 ns = timed([&] {
             StoreMovementSummaryPage page(app(), config);
             page.resize(1400, 900);
-            waitUntil([&] { return !page.isLoading(); });
+            frozen.add(waitUntil([&] { return !page.isLoading(); }));
             if (page.errorText()) {
                 throw std::runtime_error(page.errorText()->toStdString());
             }
@@ -134,6 +146,7 @@ void BM_DashboardLoad(benchmark::State& state, QDate from) {
     report(state, program, bare);
     state.counters["grouped_lines_median_ms"] = groupedTimes.medianMs();
     state.counters["kept_sums_median_ms"] = keptTimes.medianMs();
+    state.counters["window_frozen_median_ms"] = frozen.medianMs();
 }
 
 void BM_StockChartLoad(benchmark::State& state, QDate from) {

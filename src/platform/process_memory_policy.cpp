@@ -13,6 +13,9 @@
 
 namespace {
 std::atomic<bool> giveBackQueued{false};
+#ifdef __GLIBC__
+constexpr int kHeaps = 2;
+#endif
 } // namespace
 
 void ProcessMemoryPolicy::apply() {
@@ -25,6 +28,12 @@ void ProcessMemoryPolicy::apply() {
     // No fast bins: a freed block is merged at once (the per-thread cache
     // still serves the smallest sizes quickly).
     mallopt(M_MXFAST, 0);
+    // Few heaps for all threads: a report's parts run on up to eight
+    // threads, and each thread's own heap kept the pages its share of a
+    // year's rows left scattered with a few live blocks, which no trim can
+    // give back (a walk through every report ended 100 MB above its start
+    // with one heap per thread, 12 MB above with two).
+    mallopt(M_ARENA_MAX, kHeaps);
 #endif
 }
 

@@ -80,6 +80,57 @@ QList<ReportRow> CustomerSalesReader::taxRows(QSqlDatabase& db, const QString& o
         binds);
 }
 
+QList<ReportRow> CustomerSalesReader::groupedTopBySales(QSqlDatabase& db, const QString& org, const QString& branch,
+                                                        const ReportPeriod& period, int limit) {
+    return ReportSql::rows(
+        db,
+        QStringLiteral("SELECT COALESCE(c.name, '-') AS customerName, COUNT(*) AS invoicesCount, "
+                       "COALESCE(SUM(i.total), 0) AS totalSales FROM salesInvoices i LEFT JOIN customers c ON c.id = "
+                       "i.customerId AND c.organizationId = i.organizationId AND c.branchId = i.branchId WHERE "
+                       "i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
+            PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
+            QStringLiteral(" GROUP BY i.customerId, c.name ORDER BY totalSales DESC, customerName LIMIT ?"),
+        {org, branch, period.start(), period.end(), limit});
+}
+
+QList<ReportRow> CustomerSalesReader::topBySales(QSqlDatabase& db, const QString& org, const QString& branch,
+                                                 const ReportPeriod& period, int limit) {
+    if (!period.from().isValid() || !period.to().isValid()) {
+        return groupedTopBySales(db, org, branch, period, limit);
+    }
+    QStringList arms;
+    QVariantList binds;
+    for (const Piece& p : KeptSalesPieces::of(db, org, branch, period)) {
+        if (p.kind == Piece::Kind::stamps) {
+            arms << QStringLiteral("SELECT i.customerId AS cid, %1 AS n, %2 AS t FROM salesInvoices i WHERE ")
+                            .arg(KeptSalesPieces::share(p, QStringLiteral("1")),
+                                 KeptSalesPieces::share(p, QStringLiteral("COALESCE(i.total, 0)"))) +
+                        stretchOfInvoices(p);
+            binds << org << branch << p.from << p.to;
+        } else {
+            arms << QStringLiteral("SELECT CASE WHEN noCustomer = 0 THEN customerId END AS cid, %1 AS n, %2 AS t FROM "
+                                   "customerSalesTotals WHERE organizationId = ? AND branchId = ? AND period = ?")
+                        .arg(KeptSalesPieces::share(p, QStringLiteral("invoices")),
+                             KeptSalesPieces::share(p, QStringLiteral("total")));
+            binds << org << branch << p.period;
+        }
+    }
+    if (arms.isEmpty()) {
+        return {};
+    }
+    binds << org << branch << limit;
+    // A customer whose invoices in the period all went again (voided, moved,
+    // deleted) is not ranked, as a grouped read of the invoices would not.
+    return ReportSql::rows(
+        db,
+        QStringLiteral("SELECT COALESCE(pa.name, '-') AS customerName, x.n AS invoicesCount, x.t AS totalSales FROM "
+                       "(SELECT cid, SUM(n) AS n, SUM(t) AS t FROM (") +
+            arms.join(QStringLiteral(" UNION ALL ")) +
+            QStringLiteral(") GROUP BY cid) x LEFT JOIN customers pa ON pa.id = x.cid AND pa.organizationId = ? AND "
+                           "pa.branchId = ? WHERE x.n > 0 ORDER BY totalSales DESC, customerName LIMIT ?"),
+        binds);
+}
+
 ReportRow CustomerSalesReader::groupedInvoiceTotals(QSqlDatabase& db, const QString& org, const QString& branch,
                                                     const ReportPeriod& period, const QString& customerId) {
     return firstRow(ReportSql::rows(

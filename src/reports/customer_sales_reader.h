@@ -8,7 +8,8 @@
 #include <QString>
 
 // A period's sales per customer as bound statements on a given connection:
-// the estimated tax by customer and one customer's invoice count and sum.
+// the estimated tax by customer, the top customers by sales and one
+// customer's invoice count and sum.
 // The sums come from the kept customer sales of whole years and months and
 // from the invoices of the days around them (KeptSalesPieces); they equal
 // one grouped read of the period's invoices and item lines (`grouped…`),
@@ -23,6 +24,13 @@ public:
     static QList<ReportRow> groupedTaxRows(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
                                            const ReportPeriod& period, double taxPercent,
                                            const QString& noCustomerName);
+    // At most `limit` rows of the customers with the most sales in the
+    // period, highest first, then by name: customerName (the name, "-"
+    // when the invoice names no known customer), invoicesCount, totalSales.
+    static QList<ReportRow> topBySales(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                       const ReportPeriod& period, int limit);
+    static QList<ReportRow> groupedTopBySales(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                              const ReportPeriod& period, int limit);
     // One row: invoicesCount and totalAmount of the customer's invoices.
     static ReportRow invoiceTotals(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
                                    const ReportPeriod& period, const QString& customerId);

@@ -301,7 +301,11 @@ ReportRow QueryReportFormatters::cashMovementTotals(const QList<ReportRow>& rows
             out += number(r, QStringLiteral("amount"));
         }
     }
-    return {{AppLocalizations::reportsTotalMovements(), wholeNumber(rows.size())},
+    return cashMovementTotals(rows.size(), in, out);
+}
+
+ReportRow QueryReportFormatters::cashMovementTotals(qint64 movements, double in, double out) {
+    return {{AppLocalizations::reportsTotalMovements(), wholeNumber(movements)},
             {AppLocalizations::reportsTotalCashIn(), formatMoney(in)},
             {AppLocalizations::reportsTotalCashOut(), formatMoney(out)},
             {AppLocalizations::reportsTotalCashNet(), formatMoney(in - out)}};
@@ -346,14 +350,24 @@ ReportRow QueryReportFormatters::expenseGroupedTotals(const QList<ReportRow>& ro
 QList<ReportRow> QueryReportFormatters::localizeCashMovementRows(const QList<ReportRow>& rows) {
     QList<ReportRow> out;
     for (const ReportRow& r : rows) {
-        out.append({{QStringLiteral("transactionDate"), formatDateTime(ReportSql::value(r, QStringLiteral("transactionDate")))},
-                    {QStringLiteral("transactionType"), cashTransactionTypeAr(text(r, QStringLiteral("transactionType")))},
-                    {QStringLiteral("amount"), ReportSql::value(r, QStringLiteral("amount"))},
-                    {QStringLiteral("description"), cashDescriptionAr(text(r, QStringLiteral("description")))},
-                    {QStringLiteral("referenceType"), referenceTypeAr(text(r, QStringLiteral("referenceType")))},
-                    {QStringLiteral("referenceId"), shortId(ReportSql::value(r, QStringLiteral("referenceId")))}});
+        out.append(localizeCashMovement(ReportSql::value(r, QStringLiteral("transactionDate")),
+                                        text(r, QStringLiteral("transactionType")),
+                                        ReportSql::value(r, QStringLiteral("amount")),
+                                        text(r, QStringLiteral("description")), text(r, QStringLiteral("referenceType")),
+                                        ReportSql::value(r, QStringLiteral("referenceId"))));
     }
     return out;
+}
+
+ReportRow QueryReportFormatters::localizeCashMovement(const QVariant& transactionDate, const QString& transactionType,
+                                                      const QVariant& amount, const QString& description,
+                                                      const QString& referenceType, const QVariant& referenceId) {
+    return {{QStringLiteral("transactionDate"), formatDateTime(transactionDate)},
+            {QStringLiteral("transactionType"), cashTransactionTypeAr(transactionType)},
+            {QStringLiteral("amount"), amount},
+            {QStringLiteral("description"), cashDescriptionAr(description)},
+            {QStringLiteral("referenceType"), referenceTypeAr(referenceType)},
+            {QStringLiteral("referenceId"), shortId(referenceId)}};
 }
 
 QList<ReportRow> QueryReportFormatters::localizeStockMovements(const QList<ReportRow>& rows) {

@@ -59,12 +59,16 @@ public:
 
     // Summaries: label to ready text, in order.
     static ReportRow cashMovementTotals(const QList<ReportRow>& rows);
+    static ReportRow cashMovementTotals(qint64 movements, double in, double out);
     static ReportRow stockMovementTotals(const QList<ReportRow>& rows);
     static ReportRow expenseTotals(const QList<ReportRow>& rows);
     static ReportRow expenseGroupedTotals(const QList<ReportRow>& rows);
 
     // Row localizers.
     static QList<ReportRow> localizeCashMovementRows(const QList<ReportRow>& rows);
+    static ReportRow localizeCashMovement(const QVariant& transactionDate, const QString& transactionType,
+                                          const QVariant& amount, const QString& description,
+                                          const QString& referenceType, const QVariant& referenceId);
     static QList<ReportRow> localizeStockMovements(const QList<ReportRow>& rows);
     static QList<ReportRow> localizeProductMovements(const QList<ReportRow>& rows);
     static QList<ReportRow> localizeDamagedStock(const QList<ReportRow>& rows);

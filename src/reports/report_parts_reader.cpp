@@ -14,9 +14,10 @@ void ReportPartsReader::run(QSqlDatabase& db, const std::vector<Read>& reads) {
         // the default 2 MB of pages pushed it out.
         std::vector<Read> parts;
         parts.reserve(reads.size());
+        const int cacheKiB = partCacheKiB(reads.size());
         for (const Read& read : reads) {
-            parts.push_back([&read](QSqlDatabase& on) {
-                DirectStatement room(on, QStringLiteral("PRAGMA cache_size = -%1").arg(kPartCacheKiB));
+            parts.push_back([&read, cacheKiB](QSqlDatabase& on) {
+                DirectStatement room(on, QStringLiteral("PRAGMA cache_size = -%1").arg(cacheKiB));
                 room.next();
                 read(on);
             });
@@ -28,6 +29,10 @@ void ReportPartsReader::run(QSqlDatabase& db, const std::vector<Read>& reads) {
     for (const Read& read : reads) {
         read(db);
     }
+}
+
+int ReportPartsReader::partCacheKiB(std::size_t parts) {
+    return std::max(kPartCacheMinKiB, int(kPartsCacheKiB / std::max<std::size_t>(parts, 1)));
 }
 
 QList<ReportRow> ReportPartsReader::rows(QSqlDatabase& db, const std::vector<ReportStatement>& parts) {

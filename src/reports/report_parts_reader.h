@@ -34,7 +34,12 @@ public:
     // each under its name.
     static QList<ReportRow> rowsOf(QSqlDatabase& db, const ReportStatement& statement);
 
-    // The page cache of a part's own connection, in KiB (SQLite's default
-    // is 2 MB): taken only as the part reads pages, and let go with it.
-    static constexpr int kPartCacheKiB = 64 * 1024;
+    // The page cache of all parts of one read together, in KiB, shared out
+    // equally (SQLite's default is 2 MB a connection): a part reads its own
+    // stretch of the file, each page about once, so its share holds what it
+    // comes back to; taken only as the part reads pages, and let go with its
+    // connection. Eight parts of 64 MB each held half a gigabyte at once.
+    static constexpr int kPartsCacheKiB = 64 * 1024;
+    static constexpr int kPartCacheMinKiB = 8 * 1024;
+    static int partCacheKiB(std::size_t parts);
 };

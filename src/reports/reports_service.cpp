@@ -24,6 +24,12 @@ QSqlDatabase ReportsService::requireReports(QString& organizationId, QString& br
     return _context.database();
 }
 
+CashMovementReport ReportsService::cashMovementReportBetween(const QDate& from, const QDate& to) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    return CashMovementReport::readOn(db, session.organizationId, session.branchId, ReportPeriod(from, to));
+}
+
 void ReportsService::invalidateDashboardCaches() { _storeMovement.reset(); }
 
 QString ReportsService::normalizedPaymentTypeSql(const QString& column) {

@@ -3,6 +3,7 @@
 #include "printing/report_row.h"
 #include "reports/dashboard_cache_policy.h"
 #include "reports/invoice_count_sum.h"
+#include "reports/cash_movement_report.h"
 #include "reports/classic_reports_reader.h"
 #include "reports/invoice_list_query.h"
 #include "reports/inventory_stock_pages.h"
@@ -120,6 +121,10 @@ public:
     // connection; checks the financial-reports right.
     ClassicReportsReader::Request classicReportsRequest(const std::optional<QDate>& from, const std::optional<QDate>& to,
                                                         int cashRows);
+    // The cash-box movements of a period in their shown form with their
+    // totals (CashMovementReport); a working session is enough, as for the
+    // cash box itself.
+    CashMovementReport cashMovementReportBetween(const QDate& from, const QDate& to);
     QList<ReportRow> stockMovementsBetween(const QDate& from, const QDate& to);
     // The period's movements summed per calendar day: "movementDate" (the
     // day) and "quantity" (the sum of |quantity| that day), oldest first.

@@ -3,22 +3,12 @@
 #include "core/domain_context.h"
 #include "inventory/inventory_service.h"
 #include "partners/partner_service.h"
-#include "reports/period_figures_reader.h"
-#include "reports/report_sql.h"
+#include "reports/customer_sales_reader.h"
 
 QList<ReportRow> ReportsService::topCustomersBySalesBetween(const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
-    const ReportPeriod period(from, to);
-    return ReportSql::rows(
-        db,
-        QStringLiteral("SELECT COALESCE(c.name, '-') AS customerName, COUNT(*) AS invoicesCount, "
-                       "COALESCE(SUM(i.total), 0) AS totalSales FROM salesInvoices i LEFT JOIN customers c ON c.id = "
-                       "i.customerId AND c.organizationId = i.organizationId AND c.branchId = i.branchId WHERE "
-                       "i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
-            PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
-            QStringLiteral(" GROUP BY i.customerId, c.name ORDER BY totalSales DESC, customerName LIMIT 5"),
-        {org, branch, period.start(), period.end()});
+    return CustomerSalesReader::topBySales(db, org, branch, ReportPeriod(from, to), 5);
 }
 
 StoreMovementSummaryReader::Request ReportsService::storeMovementSummaryRequest(const QDate& from, const QDate& to,
@@ -56,8 +46,8 @@ std::optional<StoreMovementDashboard> ReportsService::keptStoreMovementSummary(c
 
 void ReportsService::keepStoreMovementSummary(const StoreMovementSummaryReader::Request& request,
                                               const StoreMovementDashboard& dashboard) {
-    const AppUserSession session = _context.requireSession();
-    if (session.organizationId != request.organizationId || session.branchId != request.branchId) {
+    const std::optional<AppUserSession>& session = _context.session();
+    if (!session || session->organizationId != request.organizationId || session->branchId != request.branchId) {
         return; // read for a session that has ended since
     }
     _storeMovement = StoredDashboard{storeMovementCacheKey(request.organizationId, request.branchId, request.from,

@@ -3,13 +3,17 @@
 #include "foundation/zorv_payment_types.h"
 #include "l10n/app_localizations.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
+#include "reports/customer_sales_reader.h"
 #include "reports/period_figures_reader.h"
 #include "reports/product_profit_reader.h"
 #include "reports/report_sql.h"
+#include "storage/concurrent_reads.h"
 #include "storage/counted_documents.h"
 #include "storage/schema/payment_kind_sql.h"
+#include "storage/sql.h"
 
 #include <QHash>
+#include <QSqlQuery>
 #include <QVariantList>
 #include <algorithm>
 #include <cmath>
@@ -66,9 +70,93 @@ struct PeriodItems {
     QList<StoreMovementRankRow> topProducts;
 };
 
+// A period read as the branch's kept day totals of the days strictly inside
+// it and the stored rows of its first and last day: a row whose stamp
+// starts with an inner day is in the period whatever follows the day in its
+// stamp, while on the edge days the period's own stamp range decides (a
+// stamp without its time sorts before the first day's midnight and is left
+// out there, as the period's bounds leave it out). The two stretches of
+// rows: from the period's start to the second day (as "yyyy-MM-dd", left
+// out), and from the last day (included) to the period's end; one stretch,
+// the whole period, for a single day.
+struct KeptDays {
+    QVariantList innerBinds; // day > ? AND day < ?
+    QList<std::pair<QString, QString>> edges;
+
+    explicit KeptDays(const ReportPeriod& period) {
+        innerBinds << period.from().toString(Qt::ISODate) << period.to().toString(Qt::ISODate);
+        if (period.from() >= period.to()) {
+            edges.append({period.start(), period.end()});
+        } else {
+            edges.append({period.start(), period.from().addDays(1).toString(Qt::ISODate)});
+            edges.append({period.to().toString(Qt::ISODate), period.end()});
+        }
+    }
+    // The stamp condition of edge i on `column` (the first half-open, the
+    // last closed).
+    QString edge(int i, const QString& column) const {
+        return i == 0 && edges.size() > 1 ? QStringLiteral("%1 >= ? AND %1 < ?").arg(column)
+                                          : QStringLiteral("%1 >= ? AND %1 <= ?").arg(column);
+    }
+};
+
+// A period's cash in less cash out.
+double cashNetOf(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period) {
+    if (!period.from().isValid() || !period.to().isValid() || period.to() < period.from()) {
+        return 0.0;
+    }
+    const KeptDays kept(period);
+    double net = ReportSql::number(db,
+                                   QStringLiteral("SELECT SUM(cashInCents - cashOutCents) / 100.0 FROM branchDailyTotals "
+                                                  "WHERE organizationId = ? AND branchId = ? AND day > ? AND day < ?"),
+                                   QVariantList{org, branch} + kept.innerBinds);
+    for (int i = 0; i < kept.edges.size(); ++i) {
+        net += ReportSql::number(
+            db,
+            QStringLiteral("SELECT SUM(CASE transactionType WHEN 'in' THEN amount WHEN 'out' THEN -amount ELSE 0 END) "
+                           "FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND ") +
+                kept.edge(i, QStringLiteral("transactionDate")),
+            {org, branch, kept.edges[i].first, kept.edges[i].second});
+    }
+    return net;
+}
+
+// A period's counted sales per day ("yyyy-MM-dd").
+QHash<QString, double> salesByDayOf(QSqlDatabase& db, const QString& org, const QString& branch,
+                                    const ReportPeriod& period) {
+    QHash<QString, double> byDay;
+    if (!period.from().isValid() || !period.to().isValid() || period.to() < period.from()) {
+        return byDay;
+    }
+    const KeptDays kept(period);
+    Sql::read(db,
+              QStringLiteral("SELECT day, salesCents FROM branchDailyTotals WHERE organizationId = ? AND branchId = ? "
+                             "AND day > ? AND day < ?"),
+              QVariantList{org, branch} + kept.innerBinds, [&byDay](QSqlQuery& q) {
+                  while (q.next()) {
+                      byDay[q.value(0).toString()] += double(q.value(1).toLongLong()) / 100.0;
+                  }
+              });
+    for (int i = 0; i < kept.edges.size(); ++i) {
+        Sql::read(db,
+                  QStringLiteral("SELECT substr(i.invoiceDate, 1, 10), COALESCE(SUM(i.total), 0) FROM salesInvoices i "
+                                 "WHERE i.organizationId = ? AND i.branchId = ? AND ") +
+                      kept.edge(i, QStringLiteral("i.invoiceDate")) + QStringLiteral(" AND ") +
+                      PeriodFiguresReader::reportableSale(QStringLiteral("i")) + QStringLiteral(" GROUP BY 1"),
+                  {org, branch, kept.edges[i].first, kept.edges[i].second}, [&byDay](QSqlQuery& q) {
+                      while (q.next()) {
+                          byDay[q.value(0).toString()] += q.value(1).toDouble();
+                      }
+                  });
+    }
+    return byDay;
+}
+
+// The amounts and counts of a period but those of its item lines
+// (addItems). `split` asks for the payment buckets' split amounts too (the
+// previous period shows no buckets).
 PeriodBundle periodBundle(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period,
-                          double taxPercent, double cashBalance, const StoreMovementAmounts& balances,
-                          const PeriodItems& items) {
+                          double cashBalance, const StoreMovementAmounts& balances, bool split) {
     PeriodBundle b;
     for (const QString& k : amountKeys()) {
         b.amounts.set(k, 0.0);
@@ -110,6 +198,9 @@ PeriodBundle periodBundle(QSqlDatabase& db, const QString& org, const QString& b
             if (!ZorvPaymentTypes::isSplit(type)) {
                 addPay(sales, type, total, n);
             }
+        }
+        if (!split) {
+            continue;
         }
         // An invoice paid by splits adds only its split amounts to the
         // buckets, and no bucket count. Splits left on an invoice that is no
@@ -161,25 +252,27 @@ PeriodBundle periodBundle(QSqlDatabase& db, const QString& org, const QString& b
     sumAndCount(QStringLiteral("partnerLedger"), QStringLiteral("ABS(amountSigned)"), ledgerWhere,
                 {QStringLiteral("supplier"), QStringLiteral("supplier_payment")}, QStringLiteral("supplierPayments"),
                 QStringLiteral("supplierPayments"));
-    // The tax counts every item, the gross profit leaves frozen products out.
-    const double lines = items.lines;
-    const double gross = items.grossProfit;
-    if (taxPercent > 0) {
-        b.amounts.set(QStringLiteral("salesTax"), lines * taxPercent / 100.0);
-    }
     // The partners' balances are today's, not the period's.
     for (const auto& [k, v] : balances.entries()) {
         b.amounts.set(k, v);
     }
-    b.amounts.set(QStringLiteral("grossProfit"), gross);
     b.amounts.set(QStringLiteral("cashBalance"), cashBalance);
-    b.amounts.set(QStringLiteral("cashBalancePeriod"), PeriodFiguresReader(db, org, branch).totalsBetween(period).cashNet);
+    b.amounts.set(QStringLiteral("cashBalancePeriod"), cashNetOf(db, org, branch, period));
     b.amounts.set(QStringLiteral("netSales"), b.amounts.value(QStringLiteral("totalSales")) -
                                                   b.amounts.value(QStringLiteral("salesReturns")) -
                                                   b.amounts.value(QStringLiteral("salesDiscounts")));
-    b.amounts.set(QStringLiteral("netProfitAfterExpenses"),
-                  gross - b.amounts.value(QStringLiteral("totalExpenses")));
     return b;
+}
+
+// The figures of a period's item lines: the tax counts every item, the
+// gross profit leaves frozen products out.
+void addItems(PeriodBundle& b, const PeriodItems& items, double taxPercent) {
+    if (taxPercent > 0) {
+        b.amounts.set(QStringLiteral("salesTax"), items.lines * taxPercent / 100.0);
+    }
+    b.amounts.set(QStringLiteral("grossProfit"), items.grossProfit);
+    b.amounts.set(QStringLiteral("netProfitAfterExpenses"),
+                  items.grossProfit - b.amounts.value(QStringLiteral("totalExpenses")));
 }
 
 PeriodItems periodItems(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period,
@@ -259,19 +352,6 @@ StoreMovementAmounts partnerBalances(QSqlDatabase& db, const QString& org, const
     return out;
 }
 
-QList<ReportRow> topCustomers(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period) {
-    return ReportSql::rows(
-        db,
-        QStringLiteral("SELECT COALESCE(c.name, '-') AS customerName, COUNT(*) AS invoicesCount, "
-                       "COALESCE(SUM(i.total), 0) AS totalSales FROM salesInvoices i LEFT JOIN customers c ON c.id = "
-                       "i.customerId AND c.organizationId = i.organizationId AND c.branchId = i.branchId WHERE "
-                       "i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
-            PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
-            QStringLiteral(" GROUP BY i.customerId, c.name ORDER BY totalSales DESC, customerName LIMIT 5"),
-        {org, branch, period.start(), period.end()});
-}
-
-
 } // namespace
 
 StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, const Request& request) {
@@ -284,12 +364,25 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
     PeriodFiguresReader figures(db, org, branch);
     const double cash = figures.cashBalance();
     // The current period's items give both its gross profit and its top
-    // products; the previous one's only their sums.
-    const PeriodItems items = periodItems(db, org, branch, period, true);
-    const PeriodItems itemsBefore = periodItems(db, org, branch, previous, false);
-    const double taxPercent = request.taxPercent;
-    const PeriodBundle current = periodBundle(db, org, branch, period, taxPercent, cash, balances, items);
-    const PeriodBundle before = periodBundle(db, org, branch, previous, taxPercent, cash, balances, itemsBefore);
+    // products; the previous one's only their sums. The items and the other
+    // figures of both periods are read at once, each on a connection of its
+    // own, or one after the other here when that cannot be (a database in
+    // memory) or a commit came between them.
+    PeriodItems items, itemsBefore;
+    PeriodBundle current, before;
+    const std::vector<ConcurrentReads::Work> reads{
+        [&](QSqlDatabase& on) { items = periodItems(on, org, branch, period, true); },
+        [&](QSqlDatabase& on) { itemsBefore = periodItems(on, org, branch, previous, false); },
+        [&](QSqlDatabase& on) { current = periodBundle(on, org, branch, period, cash, balances, true); },
+        [&](QSqlDatabase& on) { before = periodBundle(on, org, branch, previous, cash, balances, false); },
+    };
+    if (!ConcurrentReads::possible(db) || !ConcurrentReads::run(db, reads)) {
+        for (const ConcurrentReads::Work& read : reads) {
+            read(db);
+        }
+    }
+    addItems(current, items, request.taxPercent);
+    addItems(before, itemsBefore, request.taxPercent);
 
     StoreMovementDashboard out;
     out.amounts = current.amounts;
@@ -297,23 +390,13 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
     for (const QString& k : StoreMovementDashboard::previousKeys()) {
         out.previousAmounts.set(k, before.amounts.value(k));
     }
-    QHash<QString, double> byDay;
-    for (const ReportRow& r : ReportSql::rows(
-             db,
-             QStringLiteral("SELECT substr(i.invoiceDate, 1, 10) AS day, COALESCE(SUM(i.total), 0) AS total FROM "
-                            "salesInvoices i WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND "
-                            "i.invoiceDate <= ? AND ") +
-                 PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
-                 QStringLiteral(" GROUP BY day ORDER BY day"),
-             {org, branch, period.start(), period.end()})) {
-        byDay.insert(ReportSql::value(r, QStringLiteral("day")).toString(),
-                     ReportSql::value(r, QStringLiteral("total")).toDouble());
-    }
+    // Each day's sales from the branch's kept day totals.
+    const QHash<QString, double> byDay = salesByDayOf(db, org, branch, period);
     for (const QDate& day : period.days()) {
         out.dailySales.append({day.startOfDay(), byDay.value(day.toString(QStringLiteral("yyyy-MM-dd")))});
     }
     out.topProducts = items.topProducts;
-    for (const ReportRow& r : topCustomers(db, org, branch, period)) {
+    for (const ReportRow& r : CustomerSalesReader::topBySales(db, org, branch, period, 5)) {
         const QVariant name = ReportSql::value(r, QStringLiteral("customerName"));
         out.topCustomers.append({name.isNull() ? QStringLiteral("—") : name.toString(),
                                  ReportSql::value(r, QStringLiteral("totalSales")).toDouble(),

@@ -1,5 +1,7 @@
 #include "storage/read_only_connection.h"
 
+#include "storage/sql.h"
+
 #include <QAtomicInteger>
 #include <QSqlError>
 
@@ -32,10 +34,13 @@ QString ReadOnlyConnection::run(const QString& path, const QString& namePrefix,
             try {
                 work(db);
             } catch (...) {
+                Sql::forgetKeptStatements(db);
                 db.close();
                 throw;
             }
         }
+        // The statements this thread kept for the connection go with it.
+        Sql::forgetKeptStatements(db);
         db.close();
     }
     return failure;

@@ -197,6 +197,18 @@ private:
 };
 } // namespace
 
+void Sql::forgetKeptStatements(QSqlDatabase& db) {
+    const auto found = t_kept.find(db.driver());
+    if (found == t_kept.end()) {
+        return;
+    }
+    const bool anyLent = std::any_of(found->second.byText.begin(), found->second.byText.end(),
+                                     [](const auto& e) { return e.second->inUse; });
+    if (!anyLent) {
+        t_kept.erase(found);
+    }
+}
+
 QSqlQuery Sql::exec(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
     QSqlQuery q = prepared(db, sql);
     for (const QVariant& v : binds) {

@@ -38,6 +38,12 @@ public:
     static void read(QSqlDatabase& db, const QString& sql, const QVariantList& binds,
                      const std::function<void(QSqlQuery&)>& reader);
 
+    // Drops this thread's statements kept for the connection, with what
+    // they still hold (their bound values, their prepared programs): for a
+    // connection about to close. A worker's connection would otherwise
+    // leave them behind on a thread that lives on for the next work.
+    static void forgetKeptStatements(QSqlDatabase& db);
+
     // Names of the columns of a table, in table order; empty when missing.
     static QStringList columnNames(QSqlDatabase& db, const QString& table);
     static bool tableExists(QSqlDatabase& db, const QString& table);

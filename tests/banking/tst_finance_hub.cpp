@@ -42,6 +42,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QtTest>
@@ -158,6 +160,7 @@ private slots:
     void queryPanelFiltersAndTotals();
     void pdfs();
     void pdfFailureIsShown();
+    void chequeCardsComeInBatches();
 };
 
 void TstFinanceHub::accountSubtitles_data() {
@@ -1123,4 +1126,33 @@ void TstFinanceHub::pdfFailureIsShown() {
 }
 
 QTEST_MAIN(TstFinanceHub)
+// A long register builds its cards a batch at a time, the next ones as the
+// list is scrolled to its end, until every cheque has its card.
+void TstFinanceHub::chequeCardsComeInBatches() {
+    BankingTestScope scope;
+    const QString bank = scope.addBank();
+    const int count = ChequesScreen::kCardBatch * 2 + 10;
+    for (int i = 0; i < count; ++i) {
+        scope.banking().createChequeForInvoice(scope.draft(QStringLiteral("B%1").arg(i, 3, 10, QLatin1Char('0')), 10,
+                                                           bank, kToday),
+                                               QStringLiteral("I%1").arg(i), true, QStringLiteral("P"));
+    }
+    ChequesScreen screen(scope.service(), true);
+    screen.resize(1000, 700);
+    screen.show();
+    QTRY_VERIFY(!screen.isLoading());
+    const auto cards = [&] { return screen.findChildren<QLabel*>(QStringLiteral("chequeRowTitle")).size(); };
+    QCOMPARE(int(screen.rows().size()), count);
+    QCOMPARE(int(cards()), ChequesScreen::kCardBatch);
+    auto* scroll = screen.findChild<QWidget*>(QStringLiteral("chequeList"))->parentWidget()->parentWidget();
+    auto* area = qobject_cast<QScrollArea*>(scroll);
+    QVERIFY(area);
+    for (int round = 0; round < 4 && cards() < count; ++round) {
+        QCoreApplication::processEvents();
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    }
+    QCOMPARE(int(cards()), count);
+    QCOMPARE(screen.cardsShown(), count);
+}
+
 #include "tst_finance_hub.moc"

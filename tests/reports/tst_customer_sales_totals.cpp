@@ -16,6 +16,7 @@
 #include "reports/report_period.h"
 #include "reports/report_sql.h"
 #include "reports/reports_service.h"
+#include "reports/store_movement_summary_reader.h"
 #include "storage/schema/customer_sales_totals_schema.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
@@ -25,6 +26,7 @@
 #include "support/test_rows.h"
 
 #include <QRandomGenerator>
+#include <QHash>
 #include <QtTest>
 #include <cmath>
 
@@ -305,6 +307,91 @@ private slots:
             {kOrg, kBranch, period.start(), period.end(), kOrg, kBranch});
         QVERIFY2(ReportRowsMatch::same(byProduct, groupedByProduct),
                  qPrintable(QStringLiteral("kept:\n%1\nfresh:\n%2").arg(ReportRowsMatch::text(byProduct), ReportRowsMatch::text(groupedByProduct))));
+
+        // The store-movement dashboard's kept reads against grouped reads of
+        // the rows, before and after edits, voids, moves and cash rows: the
+        // top customers, each day's sales and the period's cash.
+        const auto dashboardEqualsGroupedReads = [&](const char* when) {
+            const QList<ReportRow> top = CustomerSalesReader::topBySales(db, kOrg, kBranch, period, 5);
+            const QList<ReportRow> groupedTop = CustomerSalesReader::groupedTopBySales(db, kOrg, kBranch, period, 5);
+            QVERIFY2(ReportRowsMatch::same(top, groupedTop),
+                     qPrintable(QStringLiteral("%1\nkept:\n%2\nfresh:\n%3")
+                                    .arg(QLatin1String(when), ReportRowsMatch::text(top), ReportRowsMatch::text(groupedTop))));
+            StoreMovementSummaryReader::Request request;
+            request.organizationId = kOrg;
+            request.branchId = kBranch;
+            request.from = from;
+            request.to = to;
+            const StoreMovementDashboard dashboard = StoreMovementSummaryReader::readOn(db, request);
+            QHash<QString, double> byDay;
+            for (const QVariantMap& r : Sql::rows(
+                     db, "SELECT substr(invoiceDate, 1, 10) AS day, SUM(total) AS t FROM salesInvoices WHERE "
+                         "organizationId = ? AND branchId = ? AND invoiceDate >= ? AND invoiceDate <= ? AND "
+                         "COALESCE(invoiceStatus, 'posted') NOT IN ('voided', 'quote') GROUP BY 1",
+                     {kOrg, kBranch, period.start(), period.end()})) {
+                byDay.insert(r.value("day").toString(), r.value("t").toDouble());
+            }
+            QCOMPARE(dashboard.dailySales.size(), qsizetype(period.days().size()));
+            for (const StoreMovementDailyPoint& point : dashboard.dailySales) {
+                const QString day = point.day.date().toString(Qt::ISODate);
+                QVERIFY2(std::abs(point.totalSales - byDay.value(day)) < 0.005,
+                         qPrintable(QStringLiteral("%1 %2: %3 against %4")
+                                        .arg(QLatin1String(when), day)
+                                        .arg(point.totalSales)
+                                        .arg(byDay.value(day))));
+            }
+            const double cash = Sql::scalar(db,
+                                            "SELECT COALESCE(SUM(CASE transactionType WHEN 'in' THEN amount WHEN 'out' "
+                                            "THEN -amount ELSE 0 END), 0) FROM cashTransactions WHERE organizationId "
+                                            "= ? AND branchId = ? AND transactionDate >= ? AND transactionDate <= ?",
+                                            {kOrg, kBranch, period.start(), period.end()})
+                                    ->toDouble();
+            QVERIFY2(std::abs(dashboard.amount(QStringLiteral("cashBalancePeriod")) - cash) < 0.005,
+                     qPrintable(QStringLiteral("%1 cash: %2 against %3")
+                                    .arg(QLatin1String(when))
+                                    .arg(dashboard.amount(QStringLiteral("cashBalancePeriod")))
+                                    .arg(cash)));
+        };
+        dashboardEqualsGroupedReads("as written");
+        QVERIFY(db.transaction());
+        for (int k = 0; k < 40; ++k) {
+            const QString id = QStringLiteral("s-%1").arg(rng.bounded(1, n + 1));
+            switch (k % 4) {
+            case 0:
+                Sql::exec(db, "UPDATE salesInvoices SET invoiceStatus = 'voided' WHERE id = ?", {id});
+                break;
+            case 1:
+                Sql::exec(db, "UPDATE salesInvoices SET total = total + ? WHERE id = ?", {0.25 * rng.bounded(1, 400), id});
+                break;
+            case 2:
+                Sql::exec(db, "UPDATE salesInvoices SET invoiceDate = ?, customerId = ? WHERE id = ?",
+                          {QDate(2026, 3, 1).addDays(rng.bounded(0, 60)).toString("yyyy-MM-dd") +
+                               QStringLiteral("T12:00:00.000"),
+                           customers[rng.bounded(int(customers.size()))], id});
+                break;
+            default:
+                Sql::exec(db, "UPDATE salesInvoices SET invoiceStatus = 'posted' WHERE id = ?", {id});
+            }
+        }
+        int cashRows = 0;
+        const auto cashAt = [&](const QString& stamp) {
+            TestRows::insert(db, "cashTransactions",
+                             {{"id", QStringLiteral("c-%1").arg(++cashRows)}, {"organizationId", kOrg},
+                              {"branchId", kBranch}, {"transactionType", rng.bounded(3) == 0 ? "out" : "in"},
+                              {"amount", 0.25 * rng.bounded(1, 4000)}, {"description", "d"},
+                              {"transactionDate", stamp}, {"createdBy", "u"}});
+        };
+        for (QDate d(2025, 11, 1); d <= QDate(2027, 3, 5); d = d.addDays(rng.bounded(1, 6))) {
+            cashAt(d.toString("yyyy-MM-dd") + QStringLiteral("T10:00:00.000"));
+        }
+        for (const char* stamp : {"2026-03-31T23:59:59.999", "2026-04-01T00:00:00.000", "2026-03-05",
+                                  "2026-03-20 10:00", "2026-03-31T23:59:59.9995", "2027-01-01T00:00:00.000"}) {
+            cashAt(QString::fromLatin1(stamp));
+        }
+        Sql::exec(db, "UPDATE cashTransactions SET amount = amount + 1 WHERE id = 'c-3'");
+        Sql::exec(db, "DELETE FROM cashTransactions WHERE id = 'c-5'");
+        QVERIFY(db.commit());
+        dashboardEqualsGroupedReads("after edits and voids");
     }
 
     // A year's tax by customer and a customer's year read the kept year,

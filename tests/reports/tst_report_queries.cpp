@@ -2,11 +2,15 @@
 // payment-kind filter with split invoices, paging, opening balances, cash
 // against invoices, estimated tax, profit by product, stock, expiry,
 // inventory counts and the refusal without the right.
+#include "cash/cash_book.h"
+#include "cash/cash_service.h"
 #include "core/change_notices.h"
 #include "core/domain_context.h"
 #include "core/security_preferences.h"
 #include "reports/dashboard_figures_service.h"
 #include "foundation/ordered_json.h"
+#include "domain/accounting_service.h"
+#include "reports/query_report_formatters.h"
 #include "reports/report_sql.h"
 #include "reports/reports_service.h"
 #include "storage/sql.h"
@@ -356,6 +360,34 @@ private slots:
         const QList<ReportRow> rows = shop.service().reports().cashReceiptsFromCustomerSalesBetween(ali, kFrom, kTo);
         QCOMPARE(column(rows, "invoiceId"), QStringList{paid});
         QCOMPARE(keys(rows.first()), (QStringList{"transactionDate", "amount", "description", "invoiceId"}));
+    }
+
+    // The cash movement report made as it is read, with totals summed by
+    // SQL, equals the period's stored rows shown one by one and summed in
+    // memory: newest first, in, out and other kinds, rows outside the period
+    // left out.
+    void cashMovementReportShowsThePeriodsRows() {
+        ReportTestShop shop;
+        shop.cash("2026-03-02T09:00:00.000", "in", 100.25, "sale", "S-1");
+        shop.cash("2026-03-03T10:00:00.000", "out", 40.5, "purchase", "P-1");
+        shop.cash("2026-03-03T11:00:00.000", "adjust", 7, "manual", "M-1");
+        shop.cash("2026-03-04T12:00:00.000", "in", 12, "customer_payment", "C-1");
+        shop.cash("2026-02-27T12:00:00.000", "in", 1000, "sale", "OLD");
+        const CashMovementReport report = shop.service().reports().cashMovementReportBetween(kFrom, kTo);
+        QList<ReportRow> raw;
+        for (const CashMovementRow& r : shop.service().cash().book().cashMovementBetween(kFrom, kTo)) {
+            raw.append({{QStringLiteral("transactionDate"), r.transactionDate},
+                        {QStringLiteral("transactionType"), r.transactionType},
+                        {QStringLiteral("amount"), r.amount},
+                        {QStringLiteral("description"), r.description},
+                        {QStringLiteral("referenceType"), r.referenceType},
+                        {QStringLiteral("referenceId"), r.referenceId}});
+        }
+        QCOMPARE(raw.size(), 4);
+        QCOMPARE(report.rows, QueryReportFormatters::localizeCashMovementRows(raw));
+        QCOMPARE(report.totals, QueryReportFormatters::cashMovementTotals(raw));
+        const ReportRow none = shop.service().reports().cashMovementReportBetween(QDate(2030, 1, 1), QDate(2030, 1, 31)).totals;
+        QCOMPARE(none, QueryReportFormatters::cashMovementTotals(QList<ReportRow>{}));
     }
 
     void estimatedTax() {

@@ -5,6 +5,7 @@
 // of the sales, and the three exports read back from their files (the PDF
 // through pdftotext, the spreadsheet through openpyxl). Saves pictures when
 // RUZIDOV_SCREENSHOT_DIR is set.
+#include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "l10n/app_locale_state.h"
 #include "reports/reports_service.h"
@@ -406,6 +407,26 @@ private slots:
         QCOMPARE(page.dashboard()->dailySales.size(), 1);
         QCOMPARE(page.dashboard()->amount("totalSales"), 100.0);
         QCOMPARE(labelText(page.contentView(), "storeMovementPeriod"), u("من 2026/03/05 إلى 2026/03/05"));
+    }
+
+    // A load whose figures arrive after the session ended keeps nothing for
+    // the next session (and does not throw on the way back).
+    void aLoadLandingAfterTheSessionEndedKeepsNothing() {
+        ReportTestShop shop;
+        fillMarch(shop);
+        const AppUserSession session = shop.service().context().requireSession();
+        StoreMovementSummaryPage page(shop.service(), march());
+        // The load's request is made on the next turn; the session ends
+        // while its figures are read.
+        QTRY_VERIFY(page.loadsStarted() == 1);
+        QCoreApplication::processEvents();
+        shop.service().context().setSession(std::nullopt);
+        QTRY_VERIFY(!page.isLoading());
+        QVERIFY(!page.errorText()); // the figures were read for the session that asked
+        shop.service().context().setSession(session);
+        const StoreMovementSummaryPage::Config config = march();
+        QVERIFY(!shop.service().reports().keptStoreMovementSummary(config.from.date(), config.to.date(),
+                                                                    config.taxPercent));
     }
 
     // A failed load names its reason; the retry loads again.

@@ -33,7 +33,10 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using L = AppLocalizations;
 using Chip = ChequeRegisterFilter::Chip;
@@ -173,8 +176,14 @@ ChequesScreen::ChequesScreen(AccountingService& service, bool embedded, QWidget*
     _empty->setObjectName(QStringLiteral("chequeEmpty"));
     _state->addWidget(_empty);
     QVBoxLayout* listCol = nullptr;
-    _state->addWidget(FinanceHubUi::pageColumn(nullptr, QStringLiteral("chequeList"), QMargins(0, 0, 0, 16), listCol));
+    _listScroll = FinanceHubUi::pageColumn(nullptr, QStringLiteral("chequeList"), QMargins(0, 0, 0, 16), listCol);
+    _state->addWidget(_listScroll);
     _list = listCol;
+    connect(_listScroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value >= _listScroll->verticalScrollBar()->maximum() - 400) {
+            _showMoreCards();
+        }
+    });
     col->addWidget(_state, 1);
     _syncChips();
     reload();
@@ -279,11 +288,18 @@ void ChequesScreen::_show() {
         _state->setCurrentWidget(_empty);
         return;
     }
-    for (const ChequeRow& r : _rows) {
-        _list->addWidget(_rowCard(r));
-    }
+    _cardsShown = 0;
     _list->addStretch(1);
+    _showMoreCards();
     _state->setCurrentIndex(2);
+}
+
+void ChequesScreen::_showMoreCards() {
+    const int end = std::min(int(_rows.size()), _cardsShown + kCardBatch);
+    for (; _cardsShown < end; ++_cardsShown) {
+        // Before the closing stretch.
+        _list->insertWidget(_list->count() - 1, _rowCard(_rows[size_t(_cardsShown)]));
+    }
 }
 
 QWidget* ChequesScreen::_rowCard(const ChequeRow& r) {

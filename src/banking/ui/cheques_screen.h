@@ -16,6 +16,7 @@ class FinanceFilterChip;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -40,8 +41,14 @@ public:
     void setDetailOpener(DetailOpener opener) { _detail = std::move(opener); }
     void setDatePicker(DatePicker picker) { _pickDate = std::move(picker); }
 
+    // The cards are made this many at a time, the next ones as the list is
+    // scrolled near its end: a register of thousands of cheques does not
+    // build a card for every one of them at once.
+    static constexpr int kCardBatch = 60;
+
     void reload();
     bool isLoading() const { return _loading; }
+    int cardsShown() const { return _cardsShown; }
     const std::vector<ChequeRow>& rows() const { return _rows; }
     double total() const { return _total; }
     const ChequeRegisterFilter& filter() const { return _filter; }
@@ -64,6 +71,7 @@ public:
 private:
     void _runReload(qint64 ticket);
     void _show();
+    void _showMoreCards();
     void _syncChips();
     QWidget* _rowCard(const ChequeRow& row);
 
@@ -87,6 +95,8 @@ private:
     QLabel* _summary = nullptr;
     QStackedWidget* _state = nullptr;
     QVBoxLayout* _list = nullptr;
+    QScrollArea* _listScroll = nullptr;
+    int _cardsShown = 0;
     QWidget* _empty = nullptr;
 };
 

@@ -267,9 +267,8 @@ std::optional<QueryReportSpec> QueryReportSpecBuilder::build(const QString& t, c
 
     // Cash and zakat.
     if (is("تقرير بحركة الصندوق")) {
-        const AppUserSession session = _service.context().requireSession();
-        const QList<ReportRow> raw = fromMaps(CashMovementRow::toMaps(
-            _service.cash().book().cashMovementBetween(from, to), session.organizationId, session.branchId));
+        // Each row made in its shown form as it is read, the totals by SQL.
+        CashMovementReport cash = reports.cashMovementReportBetween(from, to);
         return makeSpec(t,
                         cols({{"transactionDate", "التاريخ"},
                               {"transactionType", "نوع الحركة"},
@@ -277,9 +276,8 @@ std::optional<QueryReportSpec> QueryReportSpecBuilder::build(const QString& t, c
                               {"description", "البيان"},
                               {"referenceType", "مرجع الحركة"},
                               {"referenceId", "رقم المرجع"}}),
-                        QueryReportFormatters::localizeCashMovementRows(raw),
-                        ar("حركات الصندوق ") + period + ar(" — الأحدث أولاً."),
-                        QueryReportFormatters::cashMovementTotals(raw));
+                        std::move(cash.rows), ar("حركات الصندوق ") + period + ar(" — الأحدث أولاً."),
+                        cash.totals);
     }
     if (is("حساب الزكاة")) {
         DashboardFiguresService figures(_service.context(), _service.reports(), _service.inventory());
