@@ -11,7 +11,7 @@
 #include "reports/ui/query_report_smart_dialog.h"
 #include "reports/ui/query_report_spec_builder.h"
 #include "reports/ui/query_reports_dispatcher.h"
-#include "reports/ui/report_catalogue.h"
+#include "reports/report_catalogue.h"
 #include "reports/ui/store_movement_chart_page.h"
 #include "reports/ui/store_movement_summary_page.h"
 #include "storage/user_error_text.h"
