@@ -185,7 +185,8 @@ const QStringList& ReportCatalogue::customerScreenTitles() {
     static const QStringList titles =
         textsOf({&L::rcTitleCustomerStatement, &L::rcTitleCustomerInvoices, &L::rcTitleCustomerInvoiceTotals,
                  &L::rcTitleCustomerReceipts, &L::rcTitleCustomerSettlement, &L::rcTitleCustomerProducts,
-                 &L::rcTitleCustomerOpening, &L::rcTitleCustomersDeferred, &L::rcTitleCustomersByPayment});
+                 &L::rcTitleCustomerOpening, &L::rcTitleCustomersDeferred, &L::rcTitleCustomersByPayment,
+                 &L::rcTitleCustomerReturns, &L::rcTitleCustomerPayments, &L::rcTitleQuotes});
     return titles;
 }
 
@@ -193,7 +194,8 @@ const QStringList& ReportCatalogue::supplierScreenTitles() {
     static const QStringList titles =
         textsOf({&L::rcTitleSupplierStatement, &L::rcTitleSupplierInvoices, &L::rcTitleSupplierInvoiceTotals,
                  &L::rcTitleSupplierPayments, &L::rcTitleSupplierSettlement, &L::rcTitleSupplierProducts,
-                 &L::rcTitleSupplierOpening, &L::rcTitleSuppliersDeferred, &L::rcTitleSuppliersByPayment});
+                 &L::rcTitleSupplierOpening, &L::rcTitleSuppliersDeferred, &L::rcTitleSuppliersByPayment,
+                 &L::rcTitleSupplierReceipts, &L::rcTitlePurchaseOrders});
     return titles;
 }
 

@@ -78,7 +78,8 @@ public:
     static const QStringList& purchasesMenu();
     // The titles the cash screen shows in its body (beside the capital page).
     static const QStringList& cashScreenTitles();
-    // The customer screen's query reports, in menu order.
+    // The customer screen's query reports, in menu order (the titles of
+    // customers that this version cannot answer say so with their notice).
     static const QStringList& customerScreenTitles();
     // The supplier screen's query reports, in menu order.
     static const QStringList& supplierScreenTitles();

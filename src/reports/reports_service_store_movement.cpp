@@ -317,7 +317,7 @@ StoreMovementDashboard ReportsService::storeMovementSummaryBetween(const QDate& 
     if (sales > 0.0001 && out.amount(QStringLiteral("salesReturns")) / sales >= 0.15) {
         const double pct = out.amount(QStringLiteral("salesReturns")) / sales * 100.0;
         out.alerts.append({AppLocalizations::reportsAlertHighReturns(QString::number(pct, 'f', 1)),
-                           StoreMovementAlertSeverity::warning, QStringLiteral("تقرير بالفواتير المرتجع - مبيعات")});
+                           StoreMovementAlertSeverity::warning, AppLocalizations::rcTitleSaleReturns()});
     }
     const auto low = figures.lowStock(_inventory.getDefaultWarehouseId(), 5, 5.0);
     if (!low.empty()) {
@@ -327,7 +327,7 @@ StoreMovementDashboard ReportsService::storeMovementSummaryBetween(const QDate& 
     const auto reminders = _partners.supplierDeferredPaymentReminders(5);
     if (!reminders.empty()) {
         out.alerts.append({AppLocalizations::reportsAlertSupplierDebts(qint64(reminders.size())),
-                           StoreMovementAlertSeverity::warning, QStringLiteral("تقرير بالمتبقي للموردين")});
+                           StoreMovementAlertSeverity::warning, AppLocalizations::rcTitleSuppliersOutstanding()});
     }
     const auto risky = _partners.customerIdsWithCreditOrOverdueRisk();
     if (!risky.isEmpty()) {
@@ -336,7 +336,7 @@ StoreMovementDashboard ReportsService::storeMovementSummaryBetween(const QDate& 
     }
     if (out.amount(QStringLiteral("netProfitAfterExpenses")) < 0) {
         out.alerts.append({AppLocalizations::reportsAlertNegativeNet(), StoreMovementAlertSeverity::danger,
-                           QStringLiteral("تقارير الأرباح")});
+                           AppLocalizations::rcTitleProfit()});
     }
     _storeMovement = StoredDashboard{key, out, _cache->tick()};
     return out;

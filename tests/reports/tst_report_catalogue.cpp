@@ -13,7 +13,7 @@
 #include "reports/reports_service.h"
 #include "reports/ui/query_report_spec_builder.h"
 #include "reports/ui/query_reports_dispatcher.h"
-#include "reports/ui/report_catalogue.h"
+#include "reports/report_catalogue.h"
 #include "reports/ui/report_parameter_pickers.h"
 #include "reports/ui/report_picker_dialogs.h"
 #include "support/report_test_shop.h"

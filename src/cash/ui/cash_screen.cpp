@@ -152,11 +152,13 @@ void CashScreen::build() {
     auto* flow = new QPushButton(L::cashBoxFlowChip(), toolbarHost);
     flow->setObjectName(QStringLiteral("cashFlowChip"));
     flow->setToolTip(L::cashBoxFlowChipTip());
+    flow->setProperty("reportTitle", ReportCatalogue::cashMovementTitle());
     connect(flow, &QPushButton::clicked, this, &CashScreen::openMovementDialog);
     toolbar->addWidget(flow);
     auto* capital = new QPushButton(L::cashBoxCapitalChip(), toolbarHost);
     capital->setObjectName(QStringLiteral("cashCapitalChip"));
     capital->setToolTip(L::cashBoxCapitalChipTip());
+    capital->setProperty("reportTitle", ReportCatalogue::capitalTitle());
     connect(capital, &QPushButton::clicked, this, &CashScreen::openInlineCapital);
     toolbar->addWidget(capital);
     // The report titles of the cash box, beside the capital page; offered

@@ -109,7 +109,7 @@ QueriesScreen::QueriesScreen(AccountingService& service, Inputs inputs, QWidget*
     _pdf = new QToolButton(bar);
     _pdf->setObjectName(QStringLiteral("queriesPdf"));
     _pdf->setText(QStringLiteral("PDF"));
-    _pdf->setToolTip(QString::fromUtf8("طباعة PDF"));
+    _pdf->setToolTip(L::reportPrintPdfTooltip());
     _pdf->hide();
     connect(_pdf, &QToolButton::clicked, this, [this] {
         if (_chromePrint && _chromeCanPrint) {
@@ -190,9 +190,11 @@ void QueriesScreen::buildToolbar() {
     connect(month, &QToolButton::clicked, this, &QueriesScreen::openMonthComparison);
     flow->addWidget(month);
     QToolButton* cheques = hubChip(_toolbar, QStringLiteral("queriesCheques"), L::queriesToolbarCheques(), seed);
+    cheques->setProperty("reportTitle", ReportCatalogue::chequesTitle());
     connect(cheques, &QToolButton::clicked, this, &QueriesScreen::openCheques);
     flow->addWidget(cheques);
     QToolButton* chart = hubChip(_toolbar, QStringLiteral("queriesChart"), L::queriesToolbarOpenChart(), seed);
+    chart->setProperty("reportTitle", ReportCatalogue::storeMovementChartTitle());
     connect(chart, &QToolButton::clicked, this, &QueriesScreen::showEmbeddedStoreChart);
     flow->addWidget(chart);
 }
@@ -250,6 +252,7 @@ void QueriesScreen::showDashboard() {
         return;
     }
     auto* page = new StoreMovementSummaryPage(_service, std::move(config));
+    page->setProperty("reportTitle", ReportCatalogue::storeMovementTitle());
     placeBody(page);
     _dashboardPage = page;
 }
