@@ -28,6 +28,36 @@ QueryReportSpec makeSpec(const QString& title, QList<QueryReportColumn> columns,
 
 QString period(const ReportInputs& in) { return ReportCatalogue::periodLine(in.from, in.to); }
 
+// The stored values a reader would not read: local times lose their "T"
+// and milliseconds, payment codes become their labels and ids their short
+// code; numbers keep their kind for the cell rule.
+QList<ReportRow> readable(QList<ReportRow> rows, std::initializer_list<const char*> dates,
+                          std::initializer_list<const char*> payments = {}, std::initializer_list<const char*> ids = {}) {
+    const auto among = [](const QString& key, std::initializer_list<const char*> keys) {
+        for (const char* k : keys) {
+            if (key == QLatin1String(k)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (ReportRow& row : rows) {
+        for (auto& [key, value] : row) {
+            if (value.isNull()) {
+                continue;
+            }
+            if (among(key, dates)) {
+                value = QueryReportFormatters::formatDateTime(value);
+            } else if (among(key, payments)) {
+                value = L::invoicePaymentMethodLabel(value.toString());
+            } else if (among(key, ids)) {
+                value = QueryReportFormatters::shortId(value);
+            }
+        }
+    }
+    return rows;
+}
+
 ReportRow fromMap(const QVariantMap& map) {
     ReportRow row;
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
@@ -85,7 +115,8 @@ QList<ReportRow> movementRows(const std::vector<PartnerLedgerMovement>& rows) {
                     {QStringLiteral("movementKind"), r.movementKind},
                     {QStringLiteral("amount"), r.amount},
                     {QStringLiteral("paymentType"), r.referenceLabel},
-                    {QStringLiteral("referenceId"), r.voucherNumber.isEmpty() ? r.referenceId : r.voucherNumber}});
+                    {QStringLiteral("referenceId"),
+                     r.voucherNumber.isEmpty() ? QueryReportFormatters::shortId(r.referenceId) : r.voucherNumber}});
     }
     return out;
 }
@@ -157,10 +188,13 @@ QList<QueryReportColumn> returnColumns(bool sales) {
             col("status", L::rcColStatus())};
 }
 QList<ReportRow> auditRows(AuditLog& audit, const char* action, const char* entity, const ReportInputs& in) {
-    return fromMaps(audit.auditLogsBetween({QString::fromLatin1(action)}, QString::fromLatin1(entity), in.from, in.to));
+    return readable(
+        fromMaps(audit.auditLogsBetween({QString::fromLatin1(action)}, QString::fromLatin1(entity), in.from, in.to)),
+        {"createdAt"});
 }
 QList<ReportRow> settlement(const ReportSources& s, PartnerKind kind, const ReportInputs& in) {
-    return movementRows(s.partners.settlementMovementBetween(kind, in.partnerId, in.from, in.to));
+    return readable(movementRows(s.partners.settlementMovementBetween(kind, in.partnerId, in.from, in.to)),
+                    {"eventDate"});
 }
 } // namespace
 
@@ -293,12 +327,12 @@ QueryReportSpec B::customerOpening(const ReportSources& s, const ReportInputs& i
                     {col("invoiceDate", L::rcColDate()), col("total", L::rcColAmount()),
                      col("paymentType", L::rcColPaymentType()), col("customerName", L::rcColCustomer()),
                      col("id", L::rcColIdentifier())},
-                    s.reports.salesOpeningBalancesBetween(in.from, in.to), L::rcSubCustomerOpening(period(in)));
+                    readable(s.reports.salesOpeningBalancesBetween(in.from, in.to), {"invoiceDate"}, {"paymentType"}, {"id"}), L::rcSubCustomerOpening(period(in)));
 }
 
 QueryReportSpec B::customerInvoices(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleCustomerInvoices(), invoiceListColumns(),
-                    invoiceRows(s.partners.customerInvoicesBetween(in.partnerId, in.from, in.to)), period(in));
+                    readable(invoiceRows(s.partners.customerInvoicesBetween(in.partnerId, in.from, in.to)), {"invoiceDate"}, {"paymentType"}, {"id"}), period(in));
 }
 
 QueryReportSpec B::customerInvoiceTotals(const ReportSources& s, const ReportInputs& in) {
@@ -308,7 +342,7 @@ QueryReportSpec B::customerInvoiceTotals(const ReportSources& s, const ReportInp
 
 QueryReportSpec B::customerReceipts(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleCustomerReceipts(), cashLinkColumns(),
-                    s.reports.cashReceiptsFromCustomerSalesBetween(in.partnerId, in.from, in.to),
+                    readable(s.reports.cashReceiptsFromCustomerSalesBetween(in.partnerId, in.from, in.to), {"transactionDate"}, {}, {"invoiceId"}),
                     L::rcSubCustomerReceipts(period(in)));
 }
 
@@ -334,7 +368,7 @@ QueryReportSpec B::customersDeferred(const ReportSources& s, const ReportInputs&
 
 QueryReportSpec B::customersByPayment(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleCustomersByPayment(), byPaymentTypeColumns(),
-                    s.reports.salesTotalsByPaymentTypeBetween(in.from, in.to), period(in));
+                    readable(s.reports.salesTotalsByPaymentTypeBetween(in.from, in.to), {}, {"paymentType"}), period(in));
 }
 
 // Purchases and suppliers.
@@ -372,7 +406,7 @@ QueryReportSpec B::suppliersOutstanding(const ReportSources& s, const ReportInpu
                     {col("name", L::rcColSupplier()), col("phone", L::rcColPhone()),
                      col("balanceDue", L::rcColBalanceDue()), col("invoicesCount", L::rcColInvoicesCount()),
                      col("lastInvoiceDate", L::rcColLastInvoice())},
-                    rows, L::rcSubSuppliersOutstanding());
+                    readable(rows, {"lastInvoiceDate"}), L::rcSubSuppliersOutstanding());
 }
 
 QueryReportSpec B::supplierStatement(const ReportSources& s, const ReportInputs& in) {
@@ -388,12 +422,12 @@ QueryReportSpec B::supplierOpening(const ReportSources& s, const ReportInputs& i
                     {col("invoiceDate", L::rcColDate()), col("total", L::rcColAmount()),
                      col("paymentType", L::rcColPaymentType()), col("supplierName", L::rcColSupplier()),
                      col("id", L::rcColIdentifier())},
-                    s.reports.purchaseOpeningBalancesBetween(in.from, in.to), period(in));
+                    readable(s.reports.purchaseOpeningBalancesBetween(in.from, in.to), {"invoiceDate"}, {"paymentType"}, {"id"}), period(in));
 }
 
 QueryReportSpec B::supplierInvoices(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleSupplierInvoices(), invoiceListColumns(),
-                    invoiceRows(s.partners.supplierInvoicesBetween(in.partnerId, in.from, in.to)), period(in));
+                    readable(invoiceRows(s.partners.supplierInvoicesBetween(in.partnerId, in.from, in.to)), {"invoiceDate"}, {"paymentType"}, {"id"}), period(in));
 }
 
 QueryReportSpec B::supplierInvoiceTotals(const ReportSources& s, const ReportInputs& in) {
@@ -403,7 +437,7 @@ QueryReportSpec B::supplierInvoiceTotals(const ReportSources& s, const ReportInp
 
 QueryReportSpec B::supplierPayments(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleSupplierPayments(), cashLinkColumns(),
-                    s.reports.cashPaymentsToSupplierPurchasesBetween(in.partnerId, in.from, in.to),
+                    readable(s.reports.cashPaymentsToSupplierPurchasesBetween(in.partnerId, in.from, in.to), {"transactionDate"}, {}, {"invoiceId"}),
                     L::rcSubSupplierPayments(period(in)));
 }
 
@@ -429,7 +463,7 @@ QueryReportSpec B::suppliersDeferred(const ReportSources& s, const ReportInputs&
 
 QueryReportSpec B::suppliersByPayment(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleSuppliersByPayment(), byPaymentTypeColumns(),
-                    s.reports.purchaseTotalsByPaymentTypeBetween(in.from, in.to), period(in));
+                    readable(s.reports.purchaseTotalsByPaymentTypeBetween(in.from, in.to), {}, {"paymentType"}), period(in));
 }
 
 // Expenses.

@@ -46,8 +46,8 @@ struct HostShop {
         shop.sale("2026-03-06T10:00:00.000", 80, "deferred", {}, customer, {Item{product, 1, 80}});
         shop.purchase("2026-03-07T10:00:00.000", 60, "deferred", {}, supplier, {Item{product, 3, 60}});
         shop.cash("2026-03-05T10:00:00.000", "in", 100, "sale");
-        shop.ledger("customer", customer, "sale_deferred", 80, "2026-03-06T10:00:00.000", "sale");
-        shop.ledger("supplier", supplier, "purchase_deferred", 60, "2026-03-07T11:00:00.000", "purchase");
+        shop.ledger("customer", customer, "sale_ar", 80, "2026-03-06T10:00:00.000", "sale");
+        shop.ledger("supplier", supplier, "purchase_ap", 60, "2026-03-07T11:00:00.000", "purchase");
     }
     ~HostShop() { LocalTimestamp::resetClock(); }
 };

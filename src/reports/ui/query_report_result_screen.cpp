@@ -83,7 +83,7 @@ QueryReportResultScreen::QueryReportResultScreen(QueryReportSpec spec, Accountin
         _print->setEnabled(canPrint());
         connect(_print, &QToolButton::clicked, this, &QueryReportResultScreen::exportPdf);
         row->addWidget(_print);
-        auto* title = new QLabel(_spec.title, bar);
+        auto* title = new QLabel(shownText(_spec.title), bar);
         title->setObjectName(QStringLiteral("reportResultTitle"));
         title->setAlignment(_options.embedded ? (Qt::AlignLeading | Qt::AlignVCenter) : Qt::AlignCenter);
         row->addWidget(title, 1);
@@ -134,15 +134,18 @@ QWidget* QueryReportResultScreen::buildBody() {
     _subtitle->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(AppDesign::css(theme.mutedText())));
     col->addWidget(_subtitle);
     if (_spec.rows.isEmpty()) {
+        // Right-aligned in both languages, as the rest of the view.
         _empty = new QLabel(L::qrsNoDataInPeriod(), body);
         _empty->setObjectName(QStringLiteral("reportResultEmpty"));
-        _empty->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+        _empty->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
         col->addWidget(_empty, 1);
         return body;
     }
     QList<AdaptiveTableColumn> columns;
     for (const QueryReportColumn& column : _spec.columns) {
-        columns.append({column.key, column.label});
+        // The Arabic label reads right to left whatever the header's
+        // paragraph is (a trailing "٪" stays after its number).
+        columns.append({column.key, BidiText::kRightToLeftMark + column.label + BidiText::kRightToLeftMark});
     }
     QList<AdaptiveTableRow> rows;
     for (const ReportRow& r : _spec.rows) {
@@ -270,6 +273,8 @@ void QueryReportResultScreen::showEvent(QShowEvent* event) {
         });
     }
 }
+
+QString QueryReportResultScreen::shownText(const QString& text) { return isolatedDates(text); }
 
 QString QueryReportResultScreen::formatCell(const QVariant& value) { return QueryReportFormatters::formatCell(value); }
 

@@ -52,6 +52,9 @@ public:
     QList<QLabel*> summaryChips() const { return _chips; }
     QueriesEmbeddedChrome chrome() const;
 
+    // A report text as shown in a right-to-left view: its dates keep their
+    // year-month-day order.
+    static QString shownText(const QString& text);
     // The cell text of a raw report value.
     static QString formatCell(const QVariant& value);
     // Each row keyed by column labels, in column order.

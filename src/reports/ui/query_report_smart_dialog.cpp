@@ -115,7 +115,7 @@ QueryReportSmartDialog::QueryReportSmartDialog(AccountingService& service, const
     row->addLayout(heading, 1);
     _result = qobject_cast<QueryReportResultScreen*>(view);
     if (_result) {
-        _title->setText(_result->spec().title);
+        _title->setText(QueryReportResultScreen::shownText(_result->spec().title));
         _print = headerButton(band, "smartReportPrint", QStringLiteral("PDF"), L::reportPrintPdfTooltip());
         _print->setEnabled(_result->canPrint());
         // The rows the search keeps.
