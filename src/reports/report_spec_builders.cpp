@@ -19,7 +19,7 @@ using L = AppLocalizations;
 
 namespace {
 // A column: the row key it shows and its Arabic label.
-QueryReportColumn col(const char* key, const QString& label) { return {QString::fromLatin1(key), label}; }
+QueryReportColumn specColumn(const char* key, const QString& label) { return {QString::fromLatin1(key), label}; }
 
 QueryReportSpec makeSpec(const QString& title, QList<QueryReportColumn> columns, QList<ReportRow> rows,
                          const QString& subtitle, std::optional<ReportRow> summary = std::nullopt) {
@@ -157,35 +157,35 @@ QList<ReportRow> expenseGroupRows(const std::vector<ExpenseAccountTotal>& rows) 
 double num(const ReportRow& row, const char* key) { return ReportSql::value(row, QString::fromLatin1(key)).toDouble(); }
 
 QList<QueryReportColumn> invoiceListColumns() {
-    return {col("invoiceDate", L::rcColDate()), col("total", L::rcColTotal()), col("paymentType", L::rcColPaymentType()),
-            col("id", L::rcColInvoiceNumber())};
+    return {specColumn("invoiceDate", L::rcColDate()), specColumn("total", L::rcColTotal()), specColumn("paymentType", L::rcColPaymentType()),
+            specColumn("id", L::rcColInvoiceNumber())};
 }
 QList<QueryReportColumn> invoiceTotalColumns() {
-    return {col("invoicesCount", L::rcColInvoicesCount()), col("totalAmount", L::rcColTotal())};
+    return {specColumn("invoicesCount", L::rcColInvoicesCount()), specColumn("totalAmount", L::rcColTotal())};
 }
 QList<QueryReportColumn> cashLinkColumns() {
-    return {col("transactionDate", L::rcColDate()), col("amount", L::rcColAmount()),
-            col("description", L::rcColDescription()), col("invoiceId", L::rcColInvoice())};
+    return {specColumn("transactionDate", L::rcColDate()), specColumn("amount", L::rcColAmount()),
+            specColumn("description", L::rcColDescription()), specColumn("invoiceId", L::rcColInvoice())};
 }
 QList<QueryReportColumn> settlementColumns() {
-    return {col("eventDate", L::rcColDate()), col("movementKind", L::rcColKind()), col("amount", L::rcColAmount()),
-            col("paymentType", L::rcColPayment()), col("referenceId", L::rcColReference())};
+    return {specColumn("eventDate", L::rcColDate()), specColumn("movementKind", L::rcColKind()), specColumn("amount", L::rcColAmount()),
+            specColumn("paymentType", L::rcColPayment()), specColumn("referenceId", L::rcColReference())};
 }
 QList<QueryReportColumn> byPaymentTypeColumns() {
-    return {col("paymentType", L::rcColPaymentMethod()), col("invoicesCount", L::rcColInvoicesCount()),
-            col("totalAmount", L::rcColTotal())};
+    return {specColumn("paymentType", L::rcColPaymentMethod()), specColumn("invoicesCount", L::rcColInvoicesCount()),
+            specColumn("totalAmount", L::rcColTotal())};
 }
 QList<QueryReportColumn> auditColumns() {
-    return {col("createdAt", L::rcColDate()), col("entityId", L::rcColInvoiceId()), col("details", L::rcColDetails())};
+    return {specColumn("createdAt", L::rcColDate()), specColumn("entityId", L::rcColInvoiceId()), specColumn("details", L::rcColDetails())};
 }
 QList<QueryReportColumn> returnColumns(bool sales) {
-    return {col("returnCode", L::rcColReturnNumber()),
-            col("returnDate", L::rcColDate()),
-            sales ? col("customerName", L::rcColCustomer()) : col("supplierName", L::rcColSupplier()),
-            col("total", L::rcColAmount()),
-            col("refundType", L::rcColRefundType()),
-            col("originalInvoice", L::rcColOriginalInvoice()),
-            col("status", L::rcColStatus())};
+    return {specColumn("returnCode", L::rcColReturnNumber()),
+            specColumn("returnDate", L::rcColDate()),
+            sales ? specColumn("customerName", L::rcColCustomer()) : specColumn("supplierName", L::rcColSupplier()),
+            specColumn("total", L::rcColAmount()),
+            specColumn("refundType", L::rcColRefundType()),
+            specColumn("originalInvoice", L::rcColOriginalInvoice()),
+            specColumn("status", L::rcColStatus())};
 }
 QList<ReportRow> auditRows(AuditLog& audit, const char* action, const char* entity, const ReportInputs& in) {
     return readable(
@@ -203,8 +203,8 @@ using B = ReportSpecBuilders;
 // Sales.
 QueryReportSpec B::sales(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleSales(),
-                    {col("invoicesCount", L::rcColInvoicesCount()), col("totalSales", L::rcColTotalSales()),
-                     col("avgInvoice", L::rcColAvgInvoiceValue())},
+                    {specColumn("invoicesCount", L::rcColInvoicesCount()), specColumn("totalSales", L::rcColTotalSales()),
+                     specColumn("avgInvoice", L::rcColAvgInvoiceValue())},
                     {s.reports.salesSummaryBetween(in.from, in.to)}, L::rcSubSales(period(in)));
 }
 
@@ -224,10 +224,10 @@ ReportRow B::deferredSummary(const QList<ReportRow>& raw) {
 QueryReportSpec B::deferredSales(const ReportSources& s, const ReportInputs& in) {
     const QList<ReportRow> raw = s.reports.salesDeferredBetween(in.from, in.to);
     return makeSpec(L::rcTitleDeferredSales(),
-                    {col("invoiceCode", L::rcColInvoiceNumber()), col("invoiceDate", L::rcColDate()),
-                     col("customerName", L::rcColCustomer()), col("total", L::rcColInvoiceTotal()),
-                     col("paidAmount", L::rcColPaid()), col("remaining", L::rcColRemaining()),
-                     col("paymentType", L::rcColPaymentMethod())},
+                    {specColumn("invoiceCode", L::rcColInvoiceNumber()), specColumn("invoiceDate", L::rcColDate()),
+                     specColumn("customerName", L::rcColCustomer()), specColumn("total", L::rcColInvoiceTotal()),
+                     specColumn("paidAmount", L::rcColPaid()), specColumn("remaining", L::rcColRemaining()),
+                     specColumn("paymentType", L::rcColPaymentMethod())},
                     QueryReportFormatters::localizeDeferredSales(raw), L::rcSubDeferred(period(in)),
                     deferredSummary(raw));
 }
@@ -241,8 +241,8 @@ QueryReportSpec B::saleReturns(const ReportSources& s, const ReportInputs& in) {
 // The deleted sales invoices as the audit log holds them (newest first).
 QueryReportSpec B::cancelledSales(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleCancelledSales(),
-                    {col("createdAt", L::rcColDate()), col("action", L::rcColAction()),
-                     col("entityId", L::rcColInvoiceId()), col("details", L::rcColDetails())},
+                    {specColumn("createdAt", L::rcColDate()), specColumn("action", L::rcColAction()),
+                     specColumn("entityId", L::rcColInvoiceId()), specColumn("details", L::rcColDetails())},
                     auditRows(s.audit, "delete", "salesInvoice", in), L::rcSubCancelledSales());
 }
 
@@ -251,7 +251,7 @@ QueryReportSpec B::taxByProduct(const ReportSources& s, const ReportInputs& in) 
         throw ReportNotice(L::rcNoticeTaxByProduct().toStdString());
     }
     return makeSpec(L::rcTitleTaxByProduct(),
-                    {col("productName", L::rcColProduct()), col("estimatedTax", L::rcColEstimatedTax())},
+                    {specColumn("productName", L::rcColProduct()), specColumn("estimatedTax", L::rcColEstimatedTax())},
                     s.reports.estimatedSalesTaxByProductBetween(in.from, in.to, in.taxPercent),
                     L::rcSubTaxByProduct(QString::number(in.taxPercent, 'f', 2)));
 }
@@ -261,7 +261,7 @@ QueryReportSpec B::taxByCustomer(const ReportSources& s, const ReportInputs& in)
         throw ReportNotice(L::rcNoticeTaxByCustomer().toStdString());
     }
     return makeSpec(L::rcTitleTaxByCustomer(),
-                    {col("customerName", L::rcColCustomer()), col("estimatedTax", L::rcColEstimatedTax())},
+                    {specColumn("customerName", L::rcColCustomer()), specColumn("estimatedTax", L::rcColEstimatedTax())},
                     s.reports.estimatedSalesTaxByCustomerBetween(in.from, in.to, in.taxPercent),
                     L::rcSubTaxByCustomer());
 }
@@ -275,9 +275,9 @@ QueryReportSpec B::editedSales(const ReportSources& s, const ReportInputs& in) {
 QueryReportSpec B::cashMovement(const ReportSources& s, const ReportInputs& in) {
     const QList<ReportRow> raw = fromMaps(s.cashBook.cashMovementBetween(in.from, in.to));
     return makeSpec(L::rcTitleCashMovement(),
-                    {col("transactionDate", L::rcColDate()), col("transactionType", L::rcColMovementType()),
-                     col("amount", L::rcColAmount()), col("description", L::rcColDescription()),
-                     col("referenceType", L::rcColReferenceType()), col("referenceId", L::rcColReferenceNumber())},
+                    {specColumn("transactionDate", L::rcColDate()), specColumn("transactionType", L::rcColMovementType()),
+                     specColumn("amount", L::rcColAmount()), specColumn("description", L::rcColDescription()),
+                     specColumn("referenceType", L::rcColReferenceType()), specColumn("referenceId", L::rcColReferenceNumber())},
                     QueryReportFormatters::localizeCashMovementRows(raw), L::rcSubCashMovement(period(in)),
                     QueryReportFormatters::cashMovementTotals(raw));
 }
@@ -287,8 +287,8 @@ QueryReportSpec B::zakat(const ReportSources& s, const ReportInputs&) {
     const DashboardFigures kpi = s.kpi();
     const ZakatEstimate estimate = ZakatEstimate::of(kpi.cashBalance, kpi.stockValue);
     return makeSpec(L::rcTitleZakat(),
-                    {col("cashBalance", L::rcColCash()), col("stockValue", L::rcColStock()),
-                     col("baseAmount", L::rcColZakatBase()), col("zakatDue", L::rcColZakatDue())},
+                    {specColumn("cashBalance", L::rcColCash()), specColumn("stockValue", L::rcColStock()),
+                     specColumn("baseAmount", L::rcColZakatBase()), specColumn("zakatDue", L::rcColZakatDue())},
                     {{{QStringLiteral("cashBalance"), kpi.cashBalance},
                       {QStringLiteral("stockValue"), kpi.stockValue},
                       {QStringLiteral("baseAmount"), estimate.base},
@@ -307,8 +307,8 @@ QueryReportSpec B::receivables(const ReportSources& s, const ReportInputs&) {
                      {QStringLiteral("balanceTotal"), r.balanceTotal}});
     }
     return makeSpec(L::rcTitleReceivables(),
-                    {col("name", L::rcColName()), col("balanceDeferredInvoices", L::rcColDeferredRemaining()),
-                     col("balanceOpeningCash", L::rcColOpeningRemaining()), col("balanceTotal", L::rcColTotal())},
+                    {specColumn("name", L::rcColName()), specColumn("balanceDeferredInvoices", L::rcColDeferredRemaining()),
+                     specColumn("balanceOpeningCash", L::rcColOpeningRemaining()), specColumn("balanceTotal", L::rcColTotal())},
                     rows, L::rcSubReceivables());
 }
 
@@ -316,17 +316,17 @@ QueryReportSpec B::receivables(const ReportSources& s, const ReportInputs&) {
 QueryReportSpec B::customerStatement(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleWithPeriod(L::rcTitleCustomerStatement(), ReportCatalogue::fmtDay(in.from),
                                          ReportCatalogue::fmtDay(in.to)),
-                    {col("eventDate", L::rcColDate()), col("movementKind", L::rcColDescription()),
-                     col("amount", L::rcColAmount()), col("paymentType", L::rcColPaymentOrKind()),
-                     col("referenceId", L::rcColReference())},
+                    {specColumn("eventDate", L::rcColDate()), specColumn("movementKind", L::rcColDescription()),
+                     specColumn("amount", L::rcColAmount()), specColumn("paymentType", L::rcColPaymentOrKind()),
+                     specColumn("referenceId", L::rcColReference())},
                     settlement(s, PartnerKind::Customer, in), L::rcSubCustomerStatement());
 }
 
 QueryReportSpec B::customerOpening(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleCustomerOpening(),
-                    {col("invoiceDate", L::rcColDate()), col("total", L::rcColAmount()),
-                     col("paymentType", L::rcColPaymentType()), col("customerName", L::rcColCustomer()),
-                     col("id", L::rcColIdentifier())},
+                    {specColumn("invoiceDate", L::rcColDate()), specColumn("total", L::rcColAmount()),
+                     specColumn("paymentType", L::rcColPaymentType()), specColumn("customerName", L::rcColCustomer()),
+                     specColumn("id", L::rcColIdentifier())},
                     readable(s.reports.salesOpeningBalancesBetween(in.from, in.to), {"invoiceDate"}, {"paymentType"}, {"id"}), L::rcSubCustomerOpening(period(in)));
 }
 
@@ -353,15 +353,15 @@ QueryReportSpec B::customerSettlement(const ReportSources& s, const ReportInputs
 
 QueryReportSpec B::customerProducts(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleCustomerProducts(),
-                    {col("productName", L::rcColProduct()), col("quantitySold", L::rcColQuantity()),
-                     col("lineTotal", L::rcColTotal())},
+                    {specColumn("productName", L::rcColProduct()), specColumn("quantitySold", L::rcColQuantity()),
+                     specColumn("lineTotal", L::rcColTotal())},
                     s.reports.customerProductTotalsBetween(in.partnerId, in.from, in.to), period(in));
 }
 
 QueryReportSpec B::customersDeferred(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleCustomersDeferred(),
-                    {col("customerName", L::rcColCustomer()), col("invoicesCount", L::rcColInvoicesCount()),
-                     col("deferredTotal", L::rcColDeferredTotal())},
+                    {specColumn("customerName", L::rcColCustomer()), specColumn("invoicesCount", L::rcColInvoicesCount()),
+                     specColumn("deferredTotal", L::rcColDeferredTotal())},
                     s.reports.deferredSalesTotalsByCustomerBetween(in.from, in.to),
                     L::rcSubCustomersDeferred(period(in)));
 }
@@ -374,8 +374,8 @@ QueryReportSpec B::customersByPayment(const ReportSources& s, const ReportInputs
 // Purchases and suppliers.
 QueryReportSpec B::purchases(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitlePurchases(),
-                    {col("invoicesCount", L::rcColInvoicesCount()), col("totalPurchases", L::rcColTotalPurchases()),
-                     col("avgInvoice", L::rcColAvgInvoice())},
+                    {specColumn("invoicesCount", L::rcColInvoicesCount()), specColumn("totalPurchases", L::rcColTotalPurchases()),
+                     specColumn("avgInvoice", L::rcColAvgInvoice())},
                     {s.reports.purchasesSummaryBetween(in.from, in.to)}, period(in));
 }
 
@@ -403,25 +403,25 @@ QueryReportSpec B::suppliersOutstanding(const ReportSources& s, const ReportInpu
                      {QStringLiteral("lastInvoiceDate"), r.lastInvoiceDate}});
     }
     return makeSpec(L::rcTitleSuppliersOutstanding(),
-                    {col("name", L::rcColSupplier()), col("phone", L::rcColPhone()),
-                     col("balanceDue", L::rcColBalanceDue()), col("invoicesCount", L::rcColInvoicesCount()),
-                     col("lastInvoiceDate", L::rcColLastInvoice())},
+                    {specColumn("name", L::rcColSupplier()), specColumn("phone", L::rcColPhone()),
+                     specColumn("balanceDue", L::rcColBalanceDue()), specColumn("invoicesCount", L::rcColInvoicesCount()),
+                     specColumn("lastInvoiceDate", L::rcColLastInvoice())},
                     readable(rows, {"lastInvoiceDate"}), L::rcSubSuppliersOutstanding());
 }
 
 QueryReportSpec B::supplierStatement(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleSupplierStatement(),
-                    {col("eventDate", L::rcColDate()), col("movementKind", L::rcColDescription()),
-                     col("amount", L::rcColAmount()), col("paymentType", L::rcColPayment()),
-                     col("referenceId", L::rcColReference())},
+                    {specColumn("eventDate", L::rcColDate()), specColumn("movementKind", L::rcColDescription()),
+                     specColumn("amount", L::rcColAmount()), specColumn("paymentType", L::rcColPayment()),
+                     specColumn("referenceId", L::rcColReference())},
                     settlement(s, PartnerKind::Supplier, in), L::rcSubSupplierStatement());
 }
 
 QueryReportSpec B::supplierOpening(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleSupplierOpening(),
-                    {col("invoiceDate", L::rcColDate()), col("total", L::rcColAmount()),
-                     col("paymentType", L::rcColPaymentType()), col("supplierName", L::rcColSupplier()),
-                     col("id", L::rcColIdentifier())},
+                    {specColumn("invoiceDate", L::rcColDate()), specColumn("total", L::rcColAmount()),
+                     specColumn("paymentType", L::rcColPaymentType()), specColumn("supplierName", L::rcColSupplier()),
+                     specColumn("id", L::rcColIdentifier())},
                     readable(s.reports.purchaseOpeningBalancesBetween(in.from, in.to), {"invoiceDate"}, {"paymentType"}, {"id"}), period(in));
 }
 
@@ -448,16 +448,16 @@ QueryReportSpec B::supplierSettlement(const ReportSources& s, const ReportInputs
 
 QueryReportSpec B::supplierProducts(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleSupplierProducts(),
-                    {col("productName", L::rcColProduct()), col("quantityPurchased", L::rcColQuantity()),
-                     col("lineTotal", L::rcColTotal())},
+                    {specColumn("productName", L::rcColProduct()), specColumn("quantityPurchased", L::rcColQuantity()),
+                     specColumn("lineTotal", L::rcColTotal())},
                     productTotalRows(s.partners.supplierProductTotalsBetween(in.partnerId, in.from, in.to)),
                     period(in));
 }
 
 QueryReportSpec B::suppliersDeferred(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleSuppliersDeferred(),
-                    {col("supplierName", L::rcColSupplier()), col("invoicesCount", L::rcColInvoicesCount()),
-                     col("deferredTotal", L::rcColDeferredTotal())},
+                    {specColumn("supplierName", L::rcColSupplier()), specColumn("invoicesCount", L::rcColInvoicesCount()),
+                     specColumn("deferredTotal", L::rcColDeferredTotal())},
                     s.reports.deferredPurchasesTotalsBySupplierBetween(in.from, in.to), L::rcSubSuppliersDeferred());
 }
 
@@ -474,8 +474,8 @@ QueryReportSpec B::expenses(const ReportSources& s, const ReportInputs& in) {
 QueryReportSpec B::expensesByAccount(const ReportSources& s, const ReportInputs& in) {
     const QList<ReportRow> raw = expenseGroupRows(s.expenses.expensesGroupedByTitleBetween(in.from, in.to));
     return makeSpec(L::rcTitleExpensesByAccount(),
-                    {col("expenseTitle", L::rcColExpenseAccount()), col("entriesCount", L::rcColEntriesCount()),
-                     col("totalAmount", L::rcColTotal())},
+                    {specColumn("expenseTitle", L::rcColExpenseAccount()), specColumn("entriesCount", L::rcColEntriesCount()),
+                     specColumn("totalAmount", L::rcColTotal())},
                     QueryReportFormatters::localizeExpenseGrouped(raw), L::rcSubExpensesByAccount(period(in)),
                     QueryReportFormatters::expenseGroupedTotals(raw));
 }
@@ -488,9 +488,9 @@ QueryReportSpec B::expensesForAccount(const ReportSources& s, const ReportInputs
 QueryReportSpec B::storeMovementTable(ReportsService& reports, const QDate& from, const QDate& to) {
     const QList<ReportRow> raw = reports.stockMovementsBetween(from, to);
     return makeSpec(L::rcTitleStoreMovement(),
-                    {col("movementDate", L::rcColDateTime()), col("productName", L::rcColProduct()),
-                     col("movementType", L::rcColMovementType()), col("quantityEffect", L::rcColQuantity()),
-                     col("referenceType", L::rcColReferenceType()), col("referenceId", L::rcColReferenceNumber())},
+                    {specColumn("movementDate", L::rcColDateTime()), specColumn("productName", L::rcColProduct()),
+                     specColumn("movementType", L::rcColMovementType()), specColumn("quantityEffect", L::rcColQuantity()),
+                     specColumn("referenceType", L::rcColReferenceType()), specColumn("referenceId", L::rcColReferenceNumber())},
                     QueryReportFormatters::localizeStockMovements(raw),
                     L::rcSubStoreMovement(QueryReportFormatters::formatDate(from), QueryReportFormatters::formatDate(to)),
                     QueryReportFormatters::stockMovementTotals(raw));
@@ -499,9 +499,9 @@ QueryReportSpec B::storeMovementTable(ReportsService& reports, const QDate& from
 QueryReportSpec B::expensesPeriodTable(const QList<ReportRow>& rows, const QDate& from, const QDate& to,
                                        const QString& titleSuffix) {
     return makeSpec(titleSuffix.isEmpty() ? L::rcTitleExpenses() : L::rcTitleExpensesFor(titleSuffix),
-                    {col("expenseDate", L::rcColDate()), col("title", L::rcColExpenseAccount()),
-                     col("amount", L::rcColAmount()), col("paymentMethod", L::rcColPaymentMethod()),
-                     col("notes", L::rcColNotes()), col("entryId", L::rcColEntryNumber())},
+                    {specColumn("expenseDate", L::rcColDate()), specColumn("title", L::rcColExpenseAccount()),
+                     specColumn("amount", L::rcColAmount()), specColumn("paymentMethod", L::rcColPaymentMethod()),
+                     specColumn("notes", L::rcColNotes()), specColumn("entryId", L::rcColEntryNumber())},
                     QueryReportFormatters::localizeExpenseRows(rows),
                     L::rcPeriodLine(QueryReportFormatters::formatDate(from), QueryReportFormatters::formatDate(to)),
                     QueryReportFormatters::expenseTotals(rows));
@@ -513,9 +513,9 @@ QueryReportSpec B::profit(QList<ReportRow> rows, const QDate& from, const QDate&
         subtitle = L::rcSubProfitWarehouse(subtitle, scopeLabel);
     }
     return makeSpec(L::rcTitleProfit(),
-                    {col("productName", L::rcColProduct()), col("quantitySold", L::rcColQuantitySold()),
-                     col("revenue", L::rcColRevenue()), col("costEstimate", L::rcColCostEstimate()),
-                     col("grossProfit", L::rcColProfit())},
+                    {specColumn("productName", L::rcColProduct()), specColumn("quantitySold", L::rcColQuantitySold()),
+                     specColumn("revenue", L::rcColRevenue()), specColumn("costEstimate", L::rcColCostEstimate()),
+                     specColumn("grossProfit", L::rcColProfit())},
                     std::move(rows), subtitle);
 }
 
@@ -537,8 +537,8 @@ QueryReportSpec B::invoiceList(ReportsService& reports, bool sales, const QDate&
                      {QStringLiteral("id"), ReportSql::value(r, QStringLiteral("id"))}});
     }
     return makeSpec(sales ? L::rcTitleSalesInvoices() : L::rcTitlePurchaseInvoices(),
-                    {col("invoiceCode", L::rcColInvoiceNumber()), col("invoiceDate", L::rcColDate()),
-                     sales ? col("customerName", L::rcColCustomer()) : col("supplierName", L::rcColSupplier()),
-                     col("total", L::rcColTotal()), col("paymentType", L::rcColPaymentMethod())},
+                    {specColumn("invoiceCode", L::rcColInvoiceNumber()), specColumn("invoiceDate", L::rcColDate()),
+                     sales ? specColumn("customerName", L::rcColCustomer()) : specColumn("supplierName", L::rcColSupplier()),
+                     specColumn("total", L::rcColTotal()), specColumn("paymentType", L::rcColPaymentMethod())},
                     rows, ReportCatalogue::periodLine(from, to));
 }

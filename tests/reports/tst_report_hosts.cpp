@@ -196,6 +196,11 @@ private slots:
             chosenFor << title;
             return std::optional<QString>(partner);
         });
+        auto* supplierScreen = qobject_cast<SupplierScreen*>(screen.get());
+        if (supplierScreen) {
+            // A report opened over another panel brings the list back first.
+            supplierScreen->showPanel(SupplierMainPanel::deferredBalances);
+        }
         QStringList notices;
         SettledModals modals(200, [&notices](QWidget* w) { notices << SettledModals::nameOf(w); });
         for (const QString& title : reports->titles()) {
@@ -213,6 +218,9 @@ private slots:
             QVERIFY2(view->spec().title.startsWith(title), qPrintable(view->spec().title));
             QVERIFY(!view->backButton());
             QVERIFY(reports->host()->isVisible());
+            if (supplierScreen) {
+                QCOMPARE(supplierScreen->currentPanel(), SupplierMainPanel::directory);
+            }
             savePicture(screen.get(), QStringLiteral("host_%1_%2_%3_%4")
                                           .arg(customers ? "customers" : "suppliers", language)
                                           .arg(size.width())

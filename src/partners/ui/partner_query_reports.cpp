@@ -89,6 +89,9 @@ void PartnerQueryReports::open(const QString& title, const QString& partnerId) {
     ask.from = _from;
     ask.to = _to;
     (_customers ? ask.customerId : ask.supplierId) = partnerId;
+    if (_beforeOpen) {
+        _beforeOpen();
+    }
     // Shown under the directory's header; the report has no back control:
     // the list comes back with the next panel or period.
     _directory.showPanel(_host, true);

@@ -33,6 +33,9 @@ public:
                         InlineQueryReportHost::Builder builder, const QDate& today = {});
 
     void setChooser(Chooser chooser) { _chooser = std::move(chooser); }
+    // Runs before a report is shown (the supplier screen brings its list
+    // back from another panel).
+    void setBeforeOpen(std::function<void()> before) { _beforeOpen = std::move(before); }
     void setPeriodAskForTesting(PeriodAsk ask) { _askPeriod = std::move(ask); }
 
     // The toolbar button with the menu of titles.
@@ -59,6 +62,7 @@ private:
     QPointer<InlineQueryReportHost> _host;
     QPointer<QToolButton> _button;
     Chooser _chooser;
+    std::function<void()> _beforeOpen;
     PeriodAsk _askPeriod;
     QDate _from;
     QDate _to;

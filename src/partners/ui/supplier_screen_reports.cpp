@@ -232,6 +232,9 @@ PartnerQueryReports* SupplierScreenReports::installQueryReports(InlineQueryRepor
         if (!supplier) return std::nullopt;
         return supplier->id;
     });
+    _query->setBeforeOpen([this] {
+        if (_screen.currentPanel() != SupplierMainPanel::directory) _screen.showPanel(SupplierMainPanel::directory);
+    });
     _screen.toolbar()->addWidget(_query->button());
     return _query;
 }

@@ -195,7 +195,8 @@ void QueryReportSmartDialog::buildSpecBody(QVBoxLayout* column, QueryReportResul
         col->addWidget(chips);
     }
     if (!spec.subtitle.trimmed().isEmpty()) {
-        auto* subtitle = new QLabel(BidiText::paragraphs(spec.subtitle, Qt::RightToLeft), body);
+        auto* subtitle =
+            new QLabel(BidiText::paragraphs(QueryReportResultScreen::shownText(spec.subtitle), Qt::RightToLeft), body);
         subtitle->setObjectName(QStringLiteral("smartReportSubtitle"));
         subtitle->setWordWrap(true);
         subtitle->setAlignment(Qt::AlignCenter);
@@ -282,10 +283,13 @@ QWidget* QueryReportSmartDialog::rowCard(const ReportRow& row, QWidget* parent) 
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(compact ? 10 : 14, compact ? 6 : 10, compact ? 10 : 14, compact ? 6 : 10);
     col->setSpacing(6);
-    auto* heading = new QLabel(spec.columns.isEmpty() ? QStringLiteral("-") : cell(spec.columns.first().key), card);
+    auto* heading = new QLabel(
+        QueryReportResultScreen::shownText(spec.columns.isEmpty() ? QStringLiteral("-") : cell(spec.columns.first().key)),
+        card);
     heading->setObjectName(QStringLiteral("smartReportCardHeading"));
     heading->setWordWrap(true);
-    heading->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    // At the start edge (the right) whatever the text reads.
+    heading->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     heading->setMaximumHeight(heading->fontMetrics().lineSpacing() * 2 + 4);
     heading->setStyleSheet(QStringLiteral("font-weight:700;font-size:%1px;").arg(compact ? 13 : 14));
     col->addWidget(heading);
