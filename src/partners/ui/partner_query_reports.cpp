@@ -11,6 +11,7 @@
 
 #include <QMenu>
 #include <QToolButton>
+#include <algorithm>
 
 using L = AppLocalizations;
 
@@ -58,6 +59,12 @@ PartnerQueryReports::PartnerQueryReports(PartnerDirectoryPage& directory, QWidge
         action->setData(title);
         connect(action, &QAction::triggered, this, [this, title] { run(title); });
     }
+    // Wide enough for the longest title, which the menu would otherwise cut.
+    int widest = 0;
+    for (const QString& title : _titles) {
+        widest = std::max(widest, menu->fontMetrics().horizontalAdvance(title));
+    }
+    menu->setMinimumWidth(widest + 96);
     _button->setMenu(menu);
 }
 
