@@ -20,6 +20,7 @@
 #include "reports/ui/queries_screen.h"
 #include "reports/ui/query_report_result_screen.h"
 #include "support/report_test_shop.h"
+#include "support/screen_pictures.h"
 #include "support/settled_modals.h"
 
 #include <QAction>
@@ -75,16 +76,6 @@ QStringList offered(QWidget* root) {
 
 QueryReportResultScreen* shownReport(InlineQueryReportHost* host) {
     return host ? qobject_cast<QueryReportResultScreen*>(host->inlineQueryPanel()) : nullptr;
-}
-
-// With RUZIDOV_SCREENSHOT_DIR set, the screens are saved as pictures.
-void savePicture(QWidget* w, const QString& name) {
-    const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
-    if (dir.isEmpty()) {
-        return;
-    }
-    QTest::qWait(150);
-    w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 PartnerReportPeriod march() {
@@ -221,7 +212,7 @@ private slots:
             if (supplierScreen) {
                 QCOMPARE(supplierScreen->currentPanel(), SupplierMainPanel::directory);
             }
-            savePicture(screen.get(), QStringLiteral("host_%1_%2_%3_%4")
+            ScreenPictures::save(screen.get(), QStringLiteral("host_%1_%2_%3_%4")
                                           .arg(customers ? "customers" : "suppliers", language)
                                           .arg(size.width())
                                           .arg(reports->titles().indexOf(title) + 1, 2, 10, QLatin1Char('0')));
@@ -273,7 +264,7 @@ private slots:
         QCOMPARE(view->spec().title, u("حساب الزكاة"));
         QCOMPARE(ReportSql::value(view->spec().rows.first(), QStringLiteral("cashBalance")).toDouble(), 100.0);
         QVERIFY(view->backButton());
-        savePicture(&cash, QStringLiteral("host_cash_zakat_%1_%2").arg(language).arg(size.width()));
+        ScreenPictures::save(&cash, QStringLiteral("host_cash_zakat_%1_%2").arg(language).arg(size.width()));
         QTest::mouseClick(view->backButton(), Qt::LeftButton);
         QVERIFY(!cash.hasInlinePanel());
         QCOMPARE(cash.inlineReportHost()->currentWidget(), cash.inlineReportHost()->body());
