@@ -10,10 +10,12 @@
 #include "reports/ui/query_report_smart_dialog.h"
 #include "support/report_test_shop.h"
 #include "ui_kit/bidi_text.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QToolButton>
 #include <QtTest>
 
@@ -105,6 +107,27 @@ private slots:
         QWidget hidden;
         QVERIFY(!QueryReportSmartDialog::open(&hidden, shop.service(),
                                               {u("تقرير بالمبيعات"), QDate(2026, 3, 1), QDate(2026, 3, 31)}));
+    }
+
+    // A report whose rows cannot be read: the notice closes, no dialog
+    // opens and the snack bar says why.
+    void aFailedReportClosesTheNotice() {
+        ReportTestShop shop;
+        shop.sale("2026-03-05T10:00:00.000", 100, "cash");
+        QSqlQuery(shop.db()).exec(QStringLiteral("DROP TABLE salesInvoices"));
+        QWidget host;
+        host.resize(1200, 800);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(QueryReportSmartDialog::open(&host, shop.service(),
+                                             {u("تقرير بالمبيعات"), QDate(2026, 3, 1), QDate(2026, 3, 31)}));
+        QVERIFY(preparingNotice());
+        QTRY_VERIFY(!preparingNotice());
+        QTest::qWait(50);
+        QVERIFY(!openDialog());
+        const QString failed = u("تعذر تحميل التقرير: ");
+        QVERIFY2(SnackBar::lastMessage().startsWith(failed), qPrintable(SnackBar::lastMessage()));
+        QVERIFY(SnackBar::lastMessage().size() > failed.size());
     }
 
     // Store movements: cards on a narrow window ("الكمية: " and the
