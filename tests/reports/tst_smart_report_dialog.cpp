@@ -5,6 +5,7 @@
 // narrow window.
 #include "foundation/local_timestamp.h"
 #include "reports/query_report_spec.h"
+#include "reports/report_catalogue.h"
 #include "reports/report_sql.h"
 #include "reports/ui/query_report_result_screen.h"
 #include "reports/ui/query_report_smart_dialog.h"
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QtTest>
@@ -128,6 +131,28 @@ private slots:
         const QString failed = u("تعذر تحميل التقرير: ");
         QVERIFY2(SnackBar::lastMessage().startsWith(failed), qPrintable(SnackBar::lastMessage()));
         QVERIFY(SnackBar::lastMessage().size() > failed.size());
+    }
+
+    // A title that answers with a notice: the progress notice gives way to
+    // the notice window, which opens without holding the caller; no report
+    // dialog opens.
+    void aNoticeTitleShowsItsNotice() {
+        ReportTestShop shop;
+        QWidget host;
+        host.resize(1200, 800);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const QString title = ReportCatalogue::unsupportedTitles().first();
+        QVERIFY(QueryReportSmartDialog::open(&host, shop.service(), {title, QDate(2026, 3, 1), QDate(2026, 3, 31)}));
+        QWidget* notice = nullptr;
+        QTRY_VERIFY((notice = host.findChild<QWidget*>(QStringLiteral("reportNoticeDialog"))) && notice->isVisible());
+        QTRY_VERIFY(!preparingNotice());
+        QVERIFY(!openDialog());
+        QCOMPARE(notice->findChild<QLabel*>(QStringLiteral("reportNoticeMessage"))->text(),
+                 ReportCatalogue::noticeFor(title));
+        QPointer<QWidget> gone(notice);
+        notice->findChild<QPushButton*>(QStringLiteral("reportNoticeOk"))->click();
+        QTRY_VERIFY(!gone);
     }
 
     // Store movements: cards on a narrow window ("الكمية: " and the

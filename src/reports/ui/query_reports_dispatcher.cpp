@@ -111,29 +111,32 @@ QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryR
 }
 
 void QueryReportsDispatcher::showUnsupported(QWidget* caller, const QString& message) {
-    QDialog dialog(caller);
-    dialog.setObjectName(QStringLiteral("reportNoticeDialog"));
-    dialog.setWindowTitle(ReportCatalogue::noticeTitle());
-    dialog.setLayoutDirection(Qt::RightToLeft);
-    auto* col = new QVBoxLayout(&dialog);
-    auto* heading = new QLabel(ReportCatalogue::noticeTitle(), &dialog);
+    // Window-modal and open without a loop of its own: the caller goes on,
+    // the dialog deletes itself when closed.
+    auto* dialog = new QDialog(caller);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("reportNoticeDialog"));
+    dialog->setWindowTitle(ReportCatalogue::noticeTitle());
+    dialog->setLayoutDirection(Qt::RightToLeft);
+    auto* col = new QVBoxLayout(dialog);
+    auto* heading = new QLabel(ReportCatalogue::noticeTitle(), dialog);
     heading->setStyleSheet(QStringLiteral("font-size:16px;font-weight:800;"));
     heading->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     col->addWidget(heading);
-    auto* text = new QLabel(message, &dialog);
+    auto* text = new QLabel(message, dialog);
     text->setObjectName(QStringLiteral("reportNoticeMessage"));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     text->setMinimumWidth(320);
     col->addWidget(text);
     auto* row = new QHBoxLayout;
-    auto* ok = new QPushButton(AppLocalizations::rcNoticeOk(), &dialog);
+    auto* ok = new QPushButton(AppLocalizations::rcNoticeOk(), dialog);
     ok->setObjectName(QStringLiteral("reportNoticeOk"));
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     row->addStretch(1);
     row->addWidget(ok);
     col->addLayout(row);
-    dialog.exec();
+    dialog->open();
 }
 
 QWidget* QueryReportsDispatcher::buildQueryReportWidget(QWidget* caller, AccountingService& service,

@@ -96,7 +96,8 @@ public:
     static QWidget* buildQueryReportWidget(QWidget* caller, AccountingService& service,
                                            const QueryReportRequest& request, ReportParameterPickers& pickers,
                                            const Late& late = {});
-    // The notice dialog: "غير متاح حاليًا" with the message and "حسنًا".
+    // The notice dialog: "غير متاح حاليًا" with the message and "حسنًا";
+    // window-modal, it returns at once and deletes itself when closed.
     static void showUnsupported(QWidget* caller, const QString& message);
 
 private:
