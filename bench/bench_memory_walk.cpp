@@ -34,7 +34,7 @@
 #include "reports/ui/queries_screen.h"
 #include "reports/ui/query_reports_dispatcher.h"
 #include "reports/ui/query_sales_invoices_screen.h"
-#include "reports/ui/report_catalogue.h"
+#include "reports/report_catalogue.h"
 #include "reports/ui/report_parameter_pickers.h"
 #include "reports/ui/store_movement_chart_page.h"
 #include "reports/ui/store_movement_summary_page.h"

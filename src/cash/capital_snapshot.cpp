@@ -1,5 +1,7 @@
 #include "cash/capital_snapshot.h"
 
+#include "cash/zakat_estimate.h"
+
 #include <QChar>
 #include <algorithm>
 #include <cmath>
@@ -47,7 +49,7 @@ double CapitalSnapshot::zakatBase() const {
 }
 
 double CapitalSnapshot::zakat() const {
-    return kZakatRate * zakatBase();
+    return ZakatEstimate::of(cash, stock).zakat;
 }
 
 QString CapitalSnapshot::figureText(double value) {

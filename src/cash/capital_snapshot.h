@@ -12,9 +12,6 @@ struct CapitalSnapshot {
     double purchases = 0.0;
     double expenses = 0.0;
 
-    // The zakat rate on the positive cash and stock.
-    static constexpr double kZakatRate = 0.025;
-
     // Cash plus stock.
     double workingCapital() const;
     // |cash| over |cash| + |stock|, within 0..1; a half when both are 0
@@ -34,6 +31,7 @@ struct CapitalSnapshot {
     bool operatingNetRising() const { return operatingNet() >= 0; }
     // Cash plus stock when that is above zero, else 0.
     double zakatBase() const;
+    // The zakat estimate (ZakatEstimate): 2.5 % of the base, in cents.
     double zakat() const;
 
     // A figure as the page and its PDF write it: Western digits, "," between

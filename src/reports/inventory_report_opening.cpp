@@ -8,12 +8,8 @@
 using L = AppLocalizations;
 
 const QStringList& InventoryReportOpening::titles() {
-    static const QStringList t{QString::fromUtf8("جرد مخزني"),
-                               QString::fromUtf8("جرد مخزني حسب التصنيف"),
-                               QString::fromUtf8("جرد مخزني لصنف"),
-                               QString::fromUtf8("تقرير بالمنتجات حسب تاريخ الإنتهاء"),
-                               QString::fromUtf8("تقرير بحركة منتج"),
-                               QString::fromUtf8("تقرير بالمنتجات التالفة")};
+    static const QStringList t{L::rcTitleStockCount(),   L::rcTitleStockCountByCategory(), L::rcTitleStockCountForProduct(),
+                               L::rcTitleExpiry(),       L::rcTitleProductMovement(),     L::rcTitleDamaged()};
     return t;
 }
 

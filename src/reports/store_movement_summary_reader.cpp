@@ -407,7 +407,7 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
     if (sales > 0.0001 && out.amount(QStringLiteral("salesReturns")) / sales >= 0.15) {
         const double pct = out.amount(QStringLiteral("salesReturns")) / sales * 100.0;
         out.alerts.append({AppLocalizations::reportsAlertHighReturns(QString::number(pct, 'f', 1)),
-                           StoreMovementAlertSeverity::warning, QStringLiteral("تقرير بالفواتير المرتجع - مبيعات")});
+                           StoreMovementAlertSeverity::warning, AppLocalizations::rcTitleSaleReturns()});
     }
     const auto low = figures.lowStock(request.defaultWarehouseId, 5, 5.0);
     if (!low.empty()) {
@@ -416,7 +416,7 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
     }
     if (request.supplierReminders > 0) {
         out.alerts.append({AppLocalizations::reportsAlertSupplierDebts(request.supplierReminders),
-                           StoreMovementAlertSeverity::warning, QStringLiteral("تقرير بالمتبقي للموردين")});
+                           StoreMovementAlertSeverity::warning, AppLocalizations::rcTitleSuppliersOutstanding()});
     }
     if (request.customersAtRisk > 0) {
         out.alerts.append({AppLocalizations::reportsAlertCustomerRisk(request.customersAtRisk),
@@ -424,7 +424,7 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
     }
     if (out.amount(QStringLiteral("netProfitAfterExpenses")) < 0) {
         out.alerts.append({AppLocalizations::reportsAlertNegativeNet(), StoreMovementAlertSeverity::danger,
-                           QStringLiteral("تقارير الأرباح")});
+                           AppLocalizations::rcTitleProfit()});
     }
     return out;
 }

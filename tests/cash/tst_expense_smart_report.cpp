@@ -89,6 +89,36 @@ private slots:
         QCOMPARE(zero.lines[0].cells.last(), QString("0.0%"));
     }
 
+    // Notes read as every report reads them: without the payment-method
+    // prefix (an imported expense) there is no method and the notes stay
+    // whole, in the report's lines too.
+    void notesWithoutThePrefix_data() {
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<QString>("payment");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("imported reference") << "Ref: 123" << "-" << "Ref: 123";
+        QTest::newRow("plain text") << "office chairs" << "-" << "office chairs";
+        QTest::newRow("dash in plain text") << "a — b" << "-" << "a — b";
+        QTest::newRow("english prefix") << "payment method: Cash — fuel" << "Cash" << "fuel";
+        QTest::newRow("arabic prefix only") << "طريقة الدفع: نقدي" << "نقدي" << "-";
+        QTest::newRow("blank") << "   " << "-" << "-";
+    }
+    void notesWithoutThePrefix() {
+        QFETCH(QString, notes);
+        QFETCH(QString, payment);
+        QFETCH(QString, shown);
+        QCOMPARE(ExpenseSmartReport::paymentFromNotes(notes), payment);
+        QCOMPARE(ExpenseSmartReport::notesDisplay(notes), shown);
+        ExpenseRow row;
+        row.title = QStringLiteral("Rent");
+        row.amount = 10;
+        row.expenseDate = QStringLiteral("2026-03-10T10:00:00.000");
+        row.notes = notes;
+        const auto content = ExpenseSmartReport::fromRows({row}, kMoney);
+        QCOMPARE(content.lines[0].cells.at(3), payment);
+        QCOMPARE(content.lines[0].cells.at(4), shown);
+    }
+
     void pickerRanks_data() {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("current");

@@ -24,6 +24,7 @@
 #include "support/background_tasks_settled.h"
 #include "support/pdf_probe.h"
 #include "support/report_test_shop.h"
+#include "support/screen_pictures.h"
 #include "support/sqlite_work_count.h"
 #include "support/test_rows.h"
 #include "storage/sql.h"
@@ -52,16 +53,6 @@ QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QString day(int d, int minute = 0) {
     return QStringLiteral("2026-03-%1T10:%2:00.000").arg(d, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'));
-}
-
-void savePicture(QWidget* w, const QString& name) {
-    const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
-    if (dir.isEmpty()) {
-        return;
-    }
-    // After the layout has settled, not after a single pass of events.
-    QTest::qWait(150);
-    w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 // A shown browser whose first page has arrived.
@@ -941,20 +932,20 @@ private slots:
         const QString tag = QStringLiteral("%1_%2x%3").arg(language).arg(size.width()).arg(size.height());
         {
             Browser b(shop, in, size);
-            savePicture(b.screen.get(), QStringLiteral("browser_sales_") + tag);
+            ScreenPictures::save(b.screen.get(), QStringLiteral("browser_sales_") + tag);
         }
         {
             in.paymentTypeFilter = QStringLiteral("cash");
             Browser b(shop, in, size);
-            savePicture(b.screen.get(), QStringLiteral("browser_sales_cash_") + tag);
+            ScreenPictures::save(b.screen.get(), QStringLiteral("browser_sales_cash_") + tag);
             b->setSearchText(QStringLiteral("zzz"));
-            savePicture(b.screen.get(), QStringLiteral("browser_nomatch_") + tag);
+            ScreenPictures::save(b.screen.get(), QStringLiteral("browser_nomatch_") + tag);
         }
         {
             QuerySalesInvoicesScreen::Inputs none;
             none.sales = false;
             Browser b(shop, none, size);
-            savePicture(b.screen.get(), QStringLiteral("browser_empty_") + tag);
+            ScreenPictures::save(b.screen.get(), QStringLiteral("browser_empty_") + tag);
         }
     }
 };

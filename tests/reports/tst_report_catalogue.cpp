@@ -13,7 +13,7 @@
 #include "reports/reports_service.h"
 #include "reports/ui/query_report_spec_builder.h"
 #include "reports/ui/query_reports_dispatcher.h"
-#include "reports/ui/report_catalogue.h"
+#include "reports/report_catalogue.h"
 #include "reports/ui/report_parameter_pickers.h"
 #include "reports/ui/report_picker_dialogs.h"
 #include "support/report_test_shop.h"
@@ -63,14 +63,14 @@ struct CatalogueShop {
         supplier = shop.supplier(QStringLiteral("Sami"));
         product = shop.product(QStringLiteral("Tea"), 5, 10);
         shop.sale("2026-03-05T10:00:00.000", 100, "cash", {}, customer, {Item{product, 2, 100}}, 0, {}, 7);
-        shop.sale("2026-03-06T10:00:00.000", 80, "deferred", {}, customer, {Item{product, 1, 80}}, 0, {}, 8);
-        shop.purchase("2026-03-07T10:00:00.000", 60, "cash", {}, supplier, {Item{product, 3, 60}});
+        shop.sale("2026-03-06 10:00", 80, "deferred", {}, customer, {Item{product, 1, 80}}, 0, {}, 8);
+        shop.purchase("2026-03-07 10:00", 60, "cash", {}, supplier, {Item{product, 3, 60}});
         shop.salesReturn("2026-03-08T10:00:00.000", 20);
         shop.purchaseReturn("2026-03-09T10:00:00.000", 15);
         shop.expense("2026-03-10T10:00:00.000", 40, QStringLiteral("Rent"));
         shop.cash("2026-03-05T10:00:00.000", "in", 100, "sale");
-        shop.ledger("customer", customer, "sale_deferred", 80, "2026-03-06T10:00:00.000", "sale");
-        shop.ledger("supplier", supplier, "purchase_deferred", 25, "2026-03-07T11:00:00.000", "purchase");
+        shop.ledger("customer", customer, "sale_deferred", 80, "2026-03-06 10:00", "sale");
+        shop.ledger("supplier", supplier, "purchase_deferred", 25, "2026-03-07 11:00", "purchase");
         AuditLog& audit = shop.service().context().audit();
         audit.record(QStringLiteral("delete"), QStringLiteral("salesInvoice"), QStringLiteral("inv-9"),
                      QStringLiteral("removed"));
@@ -167,31 +167,31 @@ private slots:
              "2026-03-05 10:00");
         spec("حساب الزكاة", "cashBalance,stockValue,baseAmount,zakatDue", 1, "");
         spec("ذمم العملاء", "name,balanceDeferredInvoices,balanceOpeningCash,balanceTotal", 1, "Ali");
-        spec("كشف حساب العميل", "eventDate,movementKind,amount,paymentType,referenceId", 1, "2026-03-06T10:00:00.000");
+        spec("كشف حساب العميل", "eventDate,movementKind,amount,paymentType,referenceId", 1, "2026-03-06 10:00");
         spec("تقرير بحركة رصيد الإفتتاحي للعملاء", "invoiceDate,total,paymentType,customerName,id", 0, "<none>");
-        spec("تقرير بالفواتير لعميل", "invoiceDate,total,paymentType,id", 2, "2026-03-06T10:00:00.000");
+        spec("تقرير بالفواتير لعميل", "invoiceDate,total,paymentType,id", 2, "2026-03-06 10:00");
         spec("تقرير بالفواتير لعميل - إجمالي", "invoicesCount,totalAmount", 1, "2");
         spec("تقرير بسندات القبض لعميل", "transactionDate,amount,description,invoiceId", 0, "<none>");
         spec("تقرير بحركة التسديد لعميل", "eventDate,movementKind,amount,paymentType,referenceId", 1,
-             "2026-03-06T10:00:00.000");
+             "2026-03-06 10:00");
         spec("تقرير إجمالي حسب الصنف لعميل", "productName,quantitySold,lineTotal", 1, "Tea");
         spec("تقرير بحركة السداد للعملاء", "customerName,invoicesCount,deferredTotal", 1, "Ali");
-        spec("تقرير بحركة السداد للعملاء حسب طريقة الدفع", "paymentType,invoicesCount,totalAmount", 2, "cash");
+        spec("تقرير بحركة السداد للعملاء حسب طريقة الدفع", "paymentType,invoicesCount,totalAmount", 2, "نقدي");
         spec("تقارير المشتريات", "invoicesCount,totalPurchases,avgInvoice", 1, "1");
         spec("تقرير بالفواتير المرتجعة", "returnCode,returnDate,supplierName,total,refundType,originalInvoice,status", 1,
              "");
         spec("تقرير بالفواتير المشتريات التي تم إلغاؤها", "createdAt,entityId,details", 0, "<none>");
         spec("تقرير بالمتبقي للموردين", "name,phone,balanceDue,invoicesCount,lastInvoiceDate", 1, "Sami");
-        spec("كشف حساب المورد", "eventDate,movementKind,amount,paymentType,referenceId", 1, "2026-03-07T11:00:00.000");
+        spec("كشف حساب المورد", "eventDate,movementKind,amount,paymentType,referenceId", 1, "2026-03-07 11:00");
         spec("تقرير بحركة الرصيد الإفتتاحي للمورد", "invoiceDate,total,paymentType,supplierName,id", 0, "<none>");
-        spec("تقرير بالفواتير لمورد", "invoiceDate,total,paymentType,id", 1, "2026-03-07T10:00:00.000");
+        spec("تقرير بالفواتير لمورد", "invoiceDate,total,paymentType,id", 1, "2026-03-07 10:00");
         spec("تقرير بالفواتير لمورد إجمالي", "invoicesCount,totalAmount", 1, "1");
         spec("تقرير بسندات الصرف لمورد", "transactionDate,amount,description,invoiceId", 0, "<none>");
         spec("تقرير بحركة التسديد لمورد", "eventDate,movementKind,amount,paymentType,referenceId", 1,
-             "2026-03-07T11:00:00.000");
+             "2026-03-07 11:00");
         spec("تقرير إجمالي حسب الصنف لمورد", "productName,quantityPurchased,lineTotal", 1, "Tea");
         spec("تقرير بحركة السداد للموردين", "supplierName,invoicesCount,deferredTotal", 0, "<none>");
-        spec("تقرير بحركة السداد للموردين حسب طريقة الدفع", "paymentType,invoicesCount,totalAmount", 1, "cash");
+        spec("تقرير بحركة السداد للموردين حسب طريقة الدفع", "paymentType,invoicesCount,totalAmount", 1, "نقدي");
         spec("تقرير بالمصروفات", "expenseDate,title,amount,paymentMethod,notes,entryId", 1, "2026-03-10 10:00");
         spec("تقرير بالمصروفات حسب الحساب", "expenseTitle,entriesCount,totalAmount", 1, "Rent");
         spec("تقرير بالمصروفات لحساب", "expenseDate,title,amount,paymentMethod,notes,entryId", 1, "2026-03-10 10:00");

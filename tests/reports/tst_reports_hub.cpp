@@ -12,7 +12,7 @@
 #include "reports/ui/queries_screen.h"
 #include "reports/ui/query_report_result_screen.h"
 #include "reports/ui/query_report_smart_dialog.h"
-#include "reports/ui/report_catalogue.h"
+#include "reports/report_catalogue.h"
 #include "reports/ui/store_movement_chart_page.h"
 #include "reports/ui/store_movement_summary_page.h"
 #include "support/report_test_shop.h"

@@ -9,7 +9,7 @@
 #include "foundation/local_timestamp.h"
 #include "l10n/app_locale_state.h"
 #include "reports/ui/queries_screen.h"
-#include "reports/ui/report_catalogue.h"
+#include "reports/report_catalogue.h"
 #include "support/report_test_shop.h"
 #include "support/settled_modals.h"
 

@@ -17,6 +17,7 @@
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
 #include "reports/dashboard_figures_service.h"
+#include "reports/report_catalogue.h"
 #include "l10n/app_localizations.h"
 #include "partners/ui/partner_module_context.h"
 #include "settings/held_store_settings.h"
@@ -78,9 +79,19 @@ CashScreen::CashScreen(AccountingService& service, std::optional<Direction> init
     }
 }
 
-void CashScreen::open(AccountingService& service, QWidget* parent, std::optional<Direction> initialDirection) {
+void CashScreen::open(AccountingService& service, QWidget* parent, std::optional<Direction> initialDirection,
+                      InlineQueryReportHost::Builder reports) {
     CashScreen screen(service, initialDirection, parent);
+    screen.setInlineReportBuilder(std::move(reports));
     screen.exec();
+}
+
+void CashScreen::setInlineReportBuilder(InlineQueryReportHost::Builder reports) {
+    const bool offered = bool(reports);
+    _bodyStack->setBuilder(std::move(reports));
+    for (QPushButton* chip : _reportChips) {
+        chip->setVisible(offered);
+    }
 }
 
 std::pair<QDateTime, QDateTime> CashScreen::periodRange(Period period, const QDate& today, const QDate& customFrom,
@@ -117,7 +128,7 @@ void CashScreen::build() {
     toolbar->setContentsMargins(16, 10, 16, 0);
     outer->addWidget(toolbarHost);
 
-    _bodyStack = new QStackedWidget(this);
+    _bodyStack = new InlineQueryReportHost(this);
     auto* scroll = new QScrollArea(_bodyStack);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -127,8 +138,12 @@ void CashScreen::build() {
     v->setSpacing(12);
     scroll->setWidget(body);
     _dashboard = scroll;
-    _bodyStack->addWidget(scroll);
+    _bodyStack->buildInlineQueryOr(scroll);
     outer->addWidget(_bodyStack, 1);
+    // The band's button reads "back" while a report is shown.
+    connect(_bodyStack, &InlineQueryReportHost::inlinePanelChanged, this, [this] {
+        _bandClose->setText(hasInlinePanel() ? L::cashBoxInlineBack() : L::close());
+    });
 
     toolbar->addStretch();
     auto* newMove = new QPushButton(L::cashBoxNewMovement(), toolbarHost);
@@ -139,13 +154,27 @@ void CashScreen::build() {
     auto* flow = new QPushButton(L::cashBoxFlowChip(), toolbarHost);
     flow->setObjectName(QStringLiteral("cashFlowChip"));
     flow->setToolTip(L::cashBoxFlowChipTip());
+    flow->setProperty("reportTitle", ReportCatalogue::cashMovementTitle());
     connect(flow, &QPushButton::clicked, this, &CashScreen::openMovementDialog);
     toolbar->addWidget(flow);
     auto* capital = new QPushButton(L::cashBoxCapitalChip(), toolbarHost);
     capital->setObjectName(QStringLiteral("cashCapitalChip"));
     capital->setToolTip(L::cashBoxCapitalChipTip());
+    capital->setProperty("reportTitle", ReportCatalogue::capitalTitle());
     connect(capital, &QPushButton::clicked, this, &CashScreen::openInlineCapital);
     toolbar->addWidget(capital);
+    // The report titles of the cash box, beside the capital page; offered
+    // once the screen has a report builder.
+    for (const QString& title : ReportCatalogue::cashScreenTitles()) {
+        auto* chip = new QPushButton(L::cashBoxZakatChip(), toolbarHost);
+        chip->setObjectName(QStringLiteral("cashReportChip"));
+        chip->setToolTip(title);
+        chip->setProperty("reportTitle", title);
+        chip->hide();
+        connect(chip, &QPushButton::clicked, this, [this, title] { openInlineQueryReport(title); });
+        _reportChips << chip;
+        toolbar->addWidget(chip);
+    }
     auto* pdf = new QPushButton(L::cashChipPdfMovement(), toolbarHost);
     pdf->setObjectName(QStringLiteral("cashPdfChip"));
     pdf->setToolTip(L::cashChipPdfMovement());
@@ -725,23 +754,17 @@ void CashScreen::openInlineCapital() {
     }
     auto* page = new CapitalSnapshotPage(_service, _bodyStack);
     page->setObjectName(QStringLiteral("cashInlineCapital"));
-    if (_inlinePanel) {
-        _bodyStack->removeWidget(_inlinePanel);
-        _inlinePanel->deleteLater();
-    }
-    _inlinePanel = page;
-    _bodyStack->addWidget(page);
-    _bodyStack->setCurrentWidget(page);
-    _bandClose->setText(L::cashBoxInlineBack());
+    _bodyStack->openInlineReportView(page);
 }
 
-void CashScreen::clearInlinePanel() {
-    if (!_inlinePanel) {
-        return;
-    }
-    _bodyStack->setCurrentWidget(_dashboard);
-    _bodyStack->removeWidget(_inlinePanel);
-    _inlinePanel->deleteLater();
-    _inlinePanel = nullptr;
-    _bandClose->setText(L::close());
+void CashScreen::openInlineQueryReport(const QString& title) {
+    const QDate today = LocalTimestamp::currentDateTime().date();
+    InlineQueryReportHost::Ask ask;
+    ask.title = title;
+    ask.from = QDate(today.year(), 1, 1);
+    ask.to = today;
+    ask.withBack = true;
+    _bodyStack->openInlineQueryReport(ask);
 }
+
+void CashScreen::clearInlinePanel() { _bodyStack->clearInlineQueryPanel(); }

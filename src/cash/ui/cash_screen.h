@@ -8,6 +8,7 @@
 #include "cash/ui/cash_screen_period.h"
 #include "foundation/latest_request_gate.h"
 #include "settings/store_ui_preferences.h"
+#include "ui_kit/inline_query_report_host.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -39,7 +40,11 @@ public:
     using Period = CashScreenPeriod::Period;
 
     CashScreen(AccountingService& service, std::optional<Direction> initialDirection, QWidget* parent);
-    static void open(AccountingService& service, QWidget* parent, std::optional<Direction> initialDirection = {});
+    // `reports` builds the report titles the screen shows in its body (the
+    // zakat estimate); without it the screen offers none of them.
+    static void open(AccountingService& service, QWidget* parent, std::optional<Direction> initialDirection = {},
+                     InlineQueryReportHost::Builder reports = {});
+    void setInlineReportBuilder(InlineQueryReportHost::Builder reports);
 
     // The instant range of a period by today's date: from its first midnight
     // to the midnight after today (the custom one to the midnight after its
@@ -70,9 +75,14 @@ public:
     // The capital report shown in place of the dashboard, under the same
     // band and toolbar; the band's button then leads back.
     void openInlineCapital();
+    // A report title of the screen (from 1 January to today) in the body.
+    void openInlineQueryReport(const QString& title);
     void clearInlinePanel();
-    bool hasInlinePanel() const { return _inlinePanel != nullptr; }
-    QWidget* inlinePanel() const { return _inlinePanel; }
+    bool hasInlinePanel() const { return _bodyStack->hasInlineQueryPanel(); }
+    QWidget* inlinePanel() const { return _bodyStack->inlineQueryPanel(); }
+    InlineQueryReportHost* inlineReportHost() const { return _bodyStack; }
+    // The chips of the report titles, one per title of the screen.
+    const QList<QPushButton*>& reportChips() const { return _reportChips; }
     // The open movement form, if any.
     CashMovementForm* movementForm() const { return _form; }
     void openEditMovement(const QVariantMap& row);
@@ -149,7 +159,7 @@ private:
     QWidget* _balanceBlock = nullptr;
     CashMovementForm* _form = nullptr;
     QPushButton* _bandClose = nullptr;
-    QStackedWidget* _bodyStack = nullptr;
+    InlineQueryReportHost* _bodyStack = nullptr;
     QWidget* _dashboard = nullptr;
-    QWidget* _inlinePanel = nullptr;
+    QList<QPushButton*> _reportChips;
 };

@@ -118,6 +118,7 @@ void ExpenseScreen::build() {
         auto* chip = new QPushButton(label, toolbarHost);
         chip->setObjectName(QStringLiteral("expenseReportShortcut%1").arg(n++));
         chip->setToolTip(ExpenseSmartReport::reportTitle(kind));
+        chip->setProperty("reportTitle", ExpenseSmartReport::reportTitle(kind));
         const ExpenseSmartReport::Kind k = kind;
         connect(chip, &QPushButton::clicked, this, [this, k] { openReport(k); });
         toolbar->addWidget(chip);

@@ -3,6 +3,7 @@
 #include "foundation/local_timestamp.h"
 #include "foundation/money_rounding.h"
 #include "l10n/app_localizations.h"
+#include "reports/query_report_formatters.h"
 #include "ui_kit/app_theme.h"
 
 using L = AppLocalizations;
@@ -21,11 +22,11 @@ QString reportDateTime(const QString& stored) {
 QString ExpenseSmartReport::reportTitle(Kind kind) {
     switch (kind) {
     case Kind::Log:
-        return QStringLiteral("تقرير بالمصروفات");
+        return L::rcTitleExpenses();
     case Kind::ByAccount:
-        return QStringLiteral("تقرير بالمصروفات حسب الحساب");
+        return L::rcTitleExpensesByAccount();
     case Kind::ForAccount:
-        return QStringLiteral("تقرير بالمصروفات لحساب");
+        return L::rcTitleExpensesForAccount();
     }
     return {};
 }
@@ -75,26 +76,15 @@ QString ExpenseSmartReport::share(double total, double grand) {
     return QString::number(pct, 'f', 1) + QLatin1Char('%');
 }
 
+// The notes are read as every report reads them: the payment method only
+// after its prefix, and notes without the prefix (imported expenses) kept
+// whole.
 QString ExpenseSmartReport::paymentFromNotes(const QString& notes) {
-    const int colon = notes.indexOf(QLatin1Char(':'));
-    if (colon < 0) {
-        return QStringLiteral("-");
-    }
-    QString rest = notes.mid(colon + 1);
-    const int dash = rest.indexOf(QChar(0x2014));
-    if (dash >= 0) {
-        rest = rest.left(dash);
-    }
-    return orDash(rest);
+    return QueryReportFormatters::expensePaymentFromNotes(notes);
 }
 
 QString ExpenseSmartReport::notesDisplay(const QString& notes) {
-    const QString sep = QStringLiteral(" — ");
-    const int at = notes.indexOf(sep);
-    if (at < 0) {
-        return QStringLiteral("-");
-    }
-    return orDash(notes.mid(at + sep.size()));
+    return QueryReportFormatters::expenseNotesDisplay(notes);
 }
 
 ExpenseSmartReport::Content ExpenseSmartReport::fromRows(const std::vector<ExpenseRow>& rows,

@@ -17,6 +17,7 @@
 #include "partners/ui/partner_settlement_dialog.h"
 #include "partners/ui/partner_settlement_opener.h"
 #include "partners/ui/supplier_module.h"
+#include "reports/ui/inline_query_reports.h"
 
 void HomeScreen::installModuleOpeners() {
     HomeModuleOpeners& openers = _dashboard->openers();
@@ -87,7 +88,8 @@ void HomeScreen::installModuleOpeners() {
     // figures, so they reload when it closes.
     openers.set(QStringLiteral("customers"), [this](const HomeModuleOpeners::Request& request) {
         QPointer<HomeScreen> self(this);
-        CustomerScreen::open(_service, this, request.shortcut == QLatin1String("customers_add"));
+        CustomerScreen::open(_service, this, request.shortcut == QLatin1String("customers_add"),
+                             InlineQueryReports::builder(_service));
         if (self) {
             self->_loadDashboard();
         }
@@ -103,7 +105,7 @@ void HomeScreen::installModuleOpeners() {
         } else if (request.shortcut == QLatin1String("cash_payment")) {
             direction = CashScreen::Direction::Withdrawal;
         }
-        CashScreen::open(_service, this, direction);
+        CashScreen::open(_service, this, direction, InlineQueryReports::builder(_service));
         if (self) {
             self->_loadDashboard();
         }
@@ -112,7 +114,8 @@ void HomeScreen::installModuleOpeners() {
     // with the new-supplier form showing.
     openers.set(QStringLiteral("suppliers"), [this](const HomeModuleOpeners::Request& request) {
         QPointer<HomeScreen> self(this);
-        SupplierModule::open(_service, this, request.shortcut == QLatin1String("suppliers_add"));
+        SupplierModule::open(_service, this, request.shortcut == QLatin1String("suppliers_add"),
+                             InlineQueryReports::builder(_service));
         if (self) {
             self->_loadDashboard();
         }

@@ -16,12 +16,12 @@ const QString& InventoryModuleMenus::trashValue() {
 
 std::vector<InventoryModuleMenus::QueryReport> InventoryModuleMenus::queryReports() {
     return {
-        {QStringLiteral("جرد مخزني"), L::invQueryStockCount(), QStringLiteral("warehouse")},
-        {QStringLiteral("جرد مخزني حسب التصنيف"), L::invQueryByCategory(), QStringLiteral("folder")},
-        {QStringLiteral("جرد مخزني لصنف"), L::invQueryOneProduct(), QStringLiteral("sell")},
-        {QStringLiteral("تقرير بالمنتجات حسب تاريخ الإنتهاء"), L::invQueryExpiry(), QStringLiteral("error")},
-        {QStringLiteral("تقرير بحركة منتج"), L::invQueryProductMoves(), QStringLiteral("call_received")},
-        {QStringLiteral("تقرير بالمنتجات التالفة"), L::invQueryDamaged(), QStringLiteral("error")},
+        {L::rcTitleStockCount(), L::invQueryStockCount(), QStringLiteral("warehouse")},
+        {L::rcTitleStockCountByCategory(), L::invQueryByCategory(), QStringLiteral("folder")},
+        {L::rcTitleStockCountForProduct(), L::invQueryOneProduct(), QStringLiteral("sell")},
+        {L::rcTitleExpiry(), L::invQueryExpiry(), QStringLiteral("error")},
+        {L::rcTitleProductMovement(), L::invQueryProductMoves(), QStringLiteral("call_received")},
+        {L::rcTitleDamaged(), L::invQueryDamaged(), QStringLiteral("error")},
     };
 }
 

@@ -4,6 +4,8 @@
 #include "partners/ui/customer_form_page.h"
 #include "partners/ui/customer_receivables_reports.h"
 #include "partners/ui/customer_screen_toolbar_chip.h"
+#include "partners/ui/partner_query_reports.h"
+#include "reports/report_catalogue.h"
 #include "partners/ui/customers_directory_page.h"
 #include "partners/ui/partner_module_screen_frame.h"
 #include "ui_kit/app_theme.h"
@@ -29,6 +31,7 @@ CustomerScreen::CustomerScreen(AccountingService& service, bool openAdd, QWidget
     KitFlowLayout* flow = nullptr;
     QVBoxLayout* root = PartnerModuleScreenFrame::build(this, QStringLiteral("customer"), L::customerScreenTitle(), parent, flow);
     QWidget* toolbar = flow->parentWidget();
+    _toolbar = flow;
     CustomerScreenToolbarChip::Options primary;
     primary.primary = true;
     flow->addWidget(customerScreenToolbarChip(QStringLiteral("add"), L::customersChipNewCustomer(),
@@ -55,9 +58,20 @@ CustomerScreen::CustomerScreen(AccountingService& service, bool openAdd, QWidget
     }
 }
 
-void CustomerScreen::open(AccountingService& service, QWidget* parent, bool openAdd) {
+void CustomerScreen::open(AccountingService& service, QWidget* parent, bool openAdd,
+                          InlineQueryReportHost::Builder reports) {
     CustomerScreen screen(service, openAdd, parent);
+    screen.installQueryReports(std::move(reports));
     screen.exec();
+}
+
+PartnerQueryReports* CustomerScreen::installQueryReports(InlineQueryReportHost::Builder reports) {
+    if (_query || !reports) return _query;
+    // The customer is chosen by the report's own picker after the period.
+    _query = new PartnerQueryReports(*_directory, *this, ReportCatalogue::customerScreenTitles(), true,
+                                     std::move(reports));
+    _toolbar->addWidget(_query->button());
+    return _query;
 }
 
 void CustomerScreen::openAddCustomerPage() {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "partners/ui/partner_module_context.h"
+#include "ui_kit/inline_query_report_host.h"
 
 #include <QDialog>
 
 class AccountingService;
 class CustomersDirectoryPage;
+class KitFlowLayout;
+class PartnerQueryReports;
 
 // The customers module: an app bar, a toolbar (new customer, customer
 // receivables, opening balances and cash) and the customers directory. It
@@ -16,7 +19,13 @@ public:
     CustomerScreen(AccountingService& service, bool openAdd = false, QWidget* parent = nullptr);
 
     // Opens the module over the parent and returns when it is closed.
-    static void open(AccountingService& service, QWidget* parent, bool openAdd = false);
+    // `reports` builds the catalogue's customer reports, shown in the list's
+    // place; without it the toolbar offers none of them.
+    static void open(AccountingService& service, QWidget* parent, bool openAdd = false,
+                     InlineQueryReportHost::Builder reports = {});
+    // Puts the query reports menu on the toolbar (once).
+    PartnerQueryReports* installQueryReports(InlineQueryReportHost::Builder reports);
+    PartnerQueryReports* queryReports() const { return _query; }
 
     CustomersDirectoryPage* directory() const { return _directory; }
     const PartnerModuleContext& context() const { return _ctx; }
@@ -27,4 +36,6 @@ public:
 private:
     PartnerModuleContext _ctx;
     CustomersDirectoryPage* _directory = nullptr;
+    KitFlowLayout* _toolbar = nullptr;
+    PartnerQueryReports* _query = nullptr;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui_kit/inline_query_report_host.h"
+
 class AccountingService;
 class QWidget;
 
@@ -10,5 +12,8 @@ class QWidget;
 class SupplierModule {
 public:
     // Opens the module over the parent and returns when it is closed.
-    static void open(AccountingService& service, QWidget* parent, bool openAdd = false);
+    // `reports` builds the catalogue's supplier reports shown in the list's
+    // place; without it the toolbar offers none of them.
+    static void open(AccountingService& service, QWidget* parent, bool openAdd = false,
+                     InlineQueryReportHost::Builder reports = {});
 };

@@ -1,6 +1,7 @@
 #include "partners/ui/supplier_report_period_dialog.h"
 
 #include "l10n/app_localizations.h"
+#include "ui_kit/bidi_text.h"
 #include "partners/ui/partner_report_date_picker.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
@@ -82,8 +83,8 @@ void SupplierReportPeriodDialog::pickTo(const QDate& day) {
 QString SupplierReportPeriodDialog::dateText(const QDate& day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
 
 void SupplierReportPeriodDialog::refresh() {
-    _from->setText(L::reportPeriodFrom() + QStringLiteral("   ") + dateText(_period.from()));
-    _to->setText(L::reportPeriodTo() + QStringLiteral("   ") + dateText(_period.to()));
+    _from->setText(L::reportPeriodFrom() + QStringLiteral("   ") + BidiText::leftToRight(dateText(_period.from())));
+    _to->setText(L::reportPeriodTo() + QStringLiteral("   ") + BidiText::leftToRight(dateText(_period.to())));
 }
 
 void SupplierReportPeriodDialog::askDate(bool from) {

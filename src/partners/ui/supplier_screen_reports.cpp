@@ -8,6 +8,7 @@
 #include "partners/supplier_smart_report.h"
 #include "partners/ui/customer_screen_toolbar_chip.h"
 #include "partners/ui/partner_balances_check_screen.h"
+#include "partners/ui/partner_query_reports.h"
 #include "partners/ui/supplier_chooser_dialog.h"
 #include "partners/ui/supplier_deferred_balances_page.h"
 #include "partners/ui/supplier_inline_report_view.h"
@@ -17,6 +18,7 @@
 #include "partners/ui/supplier_report_period_dialog.h"
 #include "partners/ui/supplier_screen.h"
 #include "partners/ui/suppliers_directory_page.h"
+#include "reports/report_catalogue.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
@@ -88,6 +90,7 @@ SupplierScreenReports::SupplierScreenReports(SupplierScreen& screen, const QDate
         _screen.setPanelFactory(p, factory(p));
     connect(&_screen, &SupplierScreen::panelChanged, this, [this](SupplierMainPanel panel) {
         clearInlineReport();
+        if (_query) _query->clear();
         markDeferredChip(panel == SupplierMainPanel::deferredBalances);
         QWidget* shown = _screen.directory()->shownPanel();
         if (!shown || shown == _freshPage) {
@@ -219,3 +222,21 @@ void SupplierScreenReports::openInlineReport(const QString& title) {
         SnackBar::show(&_screen, UserErrorText::of(e), SnackBar::Kind::Error);
     }
 }
+
+PartnerQueryReports* SupplierScreenReports::installQueryReports(InlineQueryReportHost::Builder builder) {
+    if (_query || !builder) return _query;
+    _query = new PartnerQueryReports(*_screen.directory(), _screen, ReportCatalogue::supplierScreenTitles(), false,
+                                     std::move(builder));
+    _query->setChooser([this](const QString&, const QString& supplierId) -> std::optional<QString> {
+        const std::optional<PartnerRow> supplier = supplierFor(supplierId);
+        if (!supplier) return std::nullopt;
+        return supplier->id;
+    });
+    _query->setBeforeOpen([this] {
+        if (_screen.currentPanel() != SupplierMainPanel::directory) _screen.showPanel(SupplierMainPanel::directory);
+    });
+    _screen.toolbar()->addWidget(_query->button());
+    return _query;
+}
+
+PartnerQueryReports* SupplierScreenReports::queryReports() const { return _query; }

@@ -3,6 +3,7 @@
 #include "partners/partner_row.h"
 #include "partners/ui/customer_screen_toolbar_chip.h"
 #include "partners/ui/partner_module_context.h"
+#include "ui_kit/inline_query_report_host.h"
 
 #include <QDate>
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class PartnerQueryReports;
 class QWidget;
 class SupplierScreen;
 
@@ -46,6 +48,11 @@ public:
     // says so) or the chooser was dismissed.
     std::optional<PartnerRow> supplierFor(const QString& supplierId);
     void clearInlineReport();
+    // The query reports of the report catalogue on the toolbar, shown in the
+    // list's place for the chosen period, with the row's supplier or the one
+    // the user chooses.
+    PartnerQueryReports* installQueryReports(InlineQueryReportHost::Builder builder);
+    PartnerQueryReports* queryReports() const;
 
     const QDate& from() const { return _from; }
     const QDate& to() const { return _to; }
@@ -72,4 +79,5 @@ private:
     // Pages made by a panel factory load when made; shown again later they
     // load afresh.
     QPointer<QWidget> _freshPage;
+    QPointer<PartnerQueryReports> _query;
 };

@@ -11,7 +11,7 @@
 #include "reports/ui/query_report_smart_dialog.h"
 #include "reports/ui/query_report_spec_builder.h"
 #include "reports/ui/query_reports_dispatcher.h"
-#include "reports/ui/report_catalogue.h"
+#include "reports/report_catalogue.h"
 #include "reports/ui/store_movement_chart_page.h"
 #include "reports/ui/store_movement_summary_page.h"
 #include "storage/user_error_text.h"
@@ -112,7 +112,7 @@ QueriesScreen::QueriesScreen(AccountingService& service, Inputs inputs, QWidget*
     _pdf = new QToolButton(bar);
     _pdf->setObjectName(QStringLiteral("queriesPdf"));
     _pdf->setText(QStringLiteral("PDF"));
-    _pdf->setToolTip(QString::fromUtf8("طباعة PDF"));
+    _pdf->setToolTip(L::reportPrintPdfTooltip());
     _pdf->hide();
     connect(_pdf, &QToolButton::clicked, this, [this] {
         if (_chromePrint && _chromeCanPrint) {
@@ -193,9 +193,11 @@ void QueriesScreen::buildToolbar() {
     connect(month, &QToolButton::clicked, this, &QueriesScreen::openMonthComparison);
     flow->addWidget(month);
     QToolButton* cheques = hubChip(_toolbar, QStringLiteral("queriesCheques"), L::queriesToolbarCheques(), seed);
+    cheques->setProperty("reportTitle", ReportCatalogue::chequesTitle());
     connect(cheques, &QToolButton::clicked, this, &QueriesScreen::openCheques);
     flow->addWidget(cheques);
     QToolButton* chart = hubChip(_toolbar, QStringLiteral("queriesChart"), L::queriesToolbarOpenChart(), seed);
+    chart->setProperty("reportTitle", ReportCatalogue::storeMovementChartTitle());
     connect(chart, &QToolButton::clicked, this, &QueriesScreen::showEmbeddedStoreChart);
     flow->addWidget(chart);
 }
@@ -253,6 +255,7 @@ void QueriesScreen::showDashboard() {
         return;
     }
     auto* page = new StoreMovementSummaryPage(_service, std::move(config));
+    page->setProperty("reportTitle", ReportCatalogue::storeMovementTitle());
     placeBody(page);
     _dashboardPage = page;
 }

@@ -5,6 +5,8 @@
 #include "printing/report_export_helper.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
 #include "reports/query_report_formatters.h"
+#include "reports/report_catalogue.h"
+#include "reports/report_sql.h"
 #include "reports/ui/report_rows_table_source.h"
 #include "ui_kit/adaptive_data_table.h"
 #include "ui_kit/app_design.h"
@@ -12,10 +14,14 @@
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_flow_layout.h"
+#include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/snack_bar.h"
 #include "platform/process_memory_policy.h"
 
 #include <QDateTime>
+#include <QFrame>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -125,15 +131,18 @@ QWidget* QueryReportResultScreen::buildBody() {
     _subtitle->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(AppDesign::css(theme.mutedText())));
     col->addWidget(_subtitle);
     if (_spec.rows.isEmpty()) {
+        // Right-aligned in both languages, as the rest of the view.
         _empty = new QLabel(L::qrsNoDataInPeriod(), body);
         _empty->setObjectName(QStringLiteral("reportResultEmpty"));
-        _empty->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+        _empty->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
         col->addWidget(_empty, 1);
         return body;
     }
     QList<AdaptiveTableColumn> columns;
     for (const QueryReportColumn& column : _spec.columns) {
-        columns.append({column.key, column.label});
+        // The Arabic label reads right to left whatever the header's
+        // paragraph is (a trailing "٪" stays after its number).
+        columns.append({column.key, BidiText::kRightToLeftMark + column.label + BidiText::kRightToLeftMark});
     }
     AdaptiveDataTable::Options options;
     options.formatter = [](const QVariant& value) { return BidiText::dateUnits(QueryReportResultScreen::formatCell(value)); };
@@ -143,8 +152,89 @@ QWidget* QueryReportResultScreen::buildBody() {
     options.ownScroll = true;
     // The table reads the spec's own rows (the list is shared, not copied).
     _table = new AdaptiveDataTable(columns, std::make_shared<ReportRowsTableSource>(_spec.rows), options, body);
-    col->addWidget(_table, 1);
+    if (!ReportCatalogue::showsMovementCards(_spec.title)) {
+        col->addWidget(_table, 1);
+        return body;
+    }
+    // The store movements: the table on a wide window, cards on a narrow one.
+    _rowsView = new QStackedWidget(body);
+    _rowsView->addWidget(_table);
+    auto* scroll = new QScrollArea(_rowsView);
+    scroll->setObjectName(QStringLiteral("reportMovementCards"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* list = new QWidget(scroll);
+    auto* cards = new QVBoxLayout(list);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(8);
+    for (const ReportRow& r : _spec.rows) {
+        cards->addWidget(compactMovementCard(_spec, r, list));
+    }
+    cards->addStretch(1);
+    scroll->setWidget(list);
+    _movementCards = scroll;
+    _rowsView->addWidget(scroll);
+    col->addWidget(_rowsView, 1);
+    chooseRowsView();
     return body;
+}
+
+bool QueryReportResultScreen::showsMovementCards() const {
+    return _rowsView && _rowsView->currentWidget() == _movementCards;
+}
+
+void QueryReportResultScreen::chooseRowsView() {
+    if (_rowsView) {
+        _rowsView->setCurrentWidget(LayoutBreakpoints::isCompactLayout(this) ? _movementCards
+                                                                              : static_cast<QWidget*>(_table));
+    }
+}
+
+void QueryReportResultScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    chooseRowsView();
+}
+
+QWidget* QueryReportResultScreen::compactMovementCard(const QueryReportSpec& spec, const ReportRow& row,
+                                                      QWidget* parent) {
+    const AppThemeData theme = AppTheme::instance().themeData();
+    const auto cell = [&row](const char* key) {
+        return BidiText::dateUnits(formatCell(ReportSql::value(row, QString::fromLatin1(key))));
+    };
+    QString typeLabel = QStringLiteral("movementType");
+    for (const QueryReportColumn& column : spec.columns) {
+        if (column.key == typeLabel) {
+            typeLabel = column.label;
+            break;
+        }
+    }
+    auto* card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("reportMovementCard"));
+    card->setLayoutDirection(Qt::RightToLeft);
+    card->setStyleSheet(QStringLiteral("QFrame#reportMovementCard{background:%1;border:1px solid %2;border-radius:10px;}")
+                            .arg(AppDesign::css(theme.scheme.surface), AppDesign::css(theme.scheme.outlineVariant)));
+    auto* lines = new QVBoxLayout(card);
+    lines->setContentsMargins(12, 8, 12, 8);
+    lines->setSpacing(3);
+    const auto line = [card, lines](const QString& text, const QString& style, const char* name) {
+        auto* label = new QLabel(text, card);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+        label->setWordWrap(true);
+        label->setStyleSheet(style);
+        lines->addWidget(label);
+        return label;
+    };
+    line(cell("productName"), QStringLiteral("font-weight:700;"), "movementCardProduct");
+    line(cell("movementDate"), QStringLiteral("font-size:11px;color:%1;").arg(AppDesign::css(theme.mutedText())),
+         "movementCardDate");
+    line(L::qrsLabelValue(typeLabel, cell("movementType")), {}, "movementCardType");
+    line(L::qrsMovementQuantity(cell("quantityEffect")),
+         QStringLiteral("font-weight:700;color:%1;").arg(AppDesign::css(theme.scheme.primary)), "movementCardQuantity");
+    QLabel* reference = line(cell("referenceType") + QStringLiteral(" · ") + cell("referenceId"),
+                             QStringLiteral("font-size:11px;"), "movementCardReference");
+    reference->setMaximumHeight(reference->fontMetrics().lineSpacing() * 2 + 2);
+    return card;
 }
 
 QueriesEmbeddedChrome QueryReportResultScreen::chrome() const {
@@ -174,13 +264,17 @@ void QueryReportResultScreen::showEvent(QShowEvent* event) {
     }
 }
 
+QString QueryReportResultScreen::shownText(const QString& text) { return BidiText::dateUnits(text); }
+
 QString QueryReportResultScreen::formatCell(const QVariant& value) { return QueryReportFormatters::formatCell(value); }
 
-QList<ReportRow> QueryReportResultScreen::rowsForPdf() const {
+QList<ReportRow> QueryReportResultScreen::rowsForPdf() const { return rowsForPdf(_spec, _spec.rows); }
+
+QList<ReportRow> QueryReportResultScreen::rowsForPdf(const QueryReportSpec& spec, const QList<ReportRow>& rows) {
     QList<ReportRow> out;
-    for (const ReportRow& r : _spec.rows) {
+    for (const ReportRow& r : rows) {
         ReportRow row;
-        for (const QueryReportColumn& column : _spec.columns) {
+        for (const QueryReportColumn& column : spec.columns) {
             QVariant value;
             for (const auto& [key, v] : r) {
                 if (key == column.key) {
@@ -195,13 +289,15 @@ QList<ReportRow> QueryReportResultScreen::rowsForPdf() const {
     return out;
 }
 
-void QueryReportResultScreen::exportPdf() {
+void QueryReportResultScreen::exportPdf() { exportPdfOf(_spec.rows); }
+
+void QueryReportResultScreen::exportPdfOf(const QList<ReportRow>& rows) {
     QPointer<QueryReportResultScreen> self(this);
     try {
         const bool english = L::isEnglish();
         const QByteArray pdf = ReportExportHelper::buildPdfBytes(
             L::emptyData(), &QueryReportResultScreen::formatCell,
-            {}, {}, rowsForPdf(), !english, _spec.title);
+            {}, {}, rowsForPdf(_spec, rows), !english, _spec.title);
         pdfOutput()(this, pdf, _spec.title);
     } catch (const std::exception& e) {
         if (self) {

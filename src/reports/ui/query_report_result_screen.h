@@ -10,6 +10,7 @@
 class AccountingService;
 class AdaptiveDataTable;
 class QLabel;
+class QStackedWidget;
 class QToolButton;
 
 // The one view of a ready table report: the summary chips, the line under
@@ -41,21 +42,36 @@ public:
     QLabel* subtitleLabel() const { return _subtitle; }
     QLabel* emptyLabel() const { return _empty; }
     AdaptiveDataTable* table() const { return _table; }
+    // The store-movement titles on a narrow window: one compact card per
+    // movement instead of the table (none for other titles).
+    QWidget* movementCards() const { return _movementCards; }
+    bool showsMovementCards() const;
+    // A movement card's lines: product, time, movement type, "الكمية: " and
+    // the quantity, reference.
+    static QWidget* compactMovementCard(const QueryReportSpec& spec, const ReportRow& row, QWidget* parent);
     QList<QLabel*> summaryChips() const { return _chips; }
     QueriesEmbeddedChrome chrome() const;
 
+    // A report text as shown in a right-to-left view: its dates keep their
+    // year-month-day order.
+    static QString shownText(const QString& text);
     // The cell text of a raw report value.
     static QString formatCell(const QVariant& value);
     // Each row keyed by column labels, in column order.
     QList<ReportRow> rowsForPdf() const;
+    static QList<ReportRow> rowsForPdf(const QueryReportSpec& spec, const QList<ReportRow>& rows);
     void exportPdf();
+    // The PDF of some of the rows (the smart report dialog's search).
+    void exportPdfOf(const QList<ReportRow>& rows);
     static PdfOutput& pdfOutput();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* buildBody();
+    void chooseRowsView();
 
     QueryReportSpec _spec;
     AccountingService& _service;
@@ -65,6 +81,8 @@ private:
     QLabel* _subtitle = nullptr;
     QLabel* _empty = nullptr;
     AdaptiveDataTable* _table = nullptr;
+    QStackedWidget* _rowsView = nullptr;
+    QWidget* _movementCards = nullptr;
     QList<QLabel*> _chips;
     bool _chromeHanded = false;
 };

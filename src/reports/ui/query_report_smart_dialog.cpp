@@ -6,23 +6,80 @@
 #include "inventory/ui/query_inventory_report_screen.h"
 #include "l10n/app_localizations.h"
 #include "partners/ui/partner_module_context.h"
+#include "reports/report_catalogue.h"
+#include "reports/report_sql.h"
 #include "reports/ui/query_profit_by_product_screen.h"
 #include "reports/ui/query_report_result_screen.h"
 #include "reports/ui/query_sales_invoices_screen.h"
-#include "reports/ui/report_catalogue.h"
+#include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/dialog_title_band.h"
+#include "ui_kit/kit_flow_layout.h"
+#include "ui_kit/kit_icons.h"
+#include "ui_kit/layout_breakpoints.h"
+#include "ui_kit/progress_ring.h"
 #include "ui_kit/snack_bar.h"
 
+#include <QDebug>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using L = AppLocalizations;
+
+namespace {
+QString isolated(const QString& text) {
+    return BidiText::kLeftToRightIsolate + text + BidiText::kPopDirectionalIsolate;
+}
+
+QString day(const QDate& date) { return isolated(date.toString(QStringLiteral("yyyy/MM/dd"))); }
+
+QToolButton* headerButton(QWidget* band, const char* name, const QString& text, const QString& tip) {
+    auto* button = new QToolButton(band);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(text);
+    button->setToolTip(tip);
+    return button;
+}
+
+// The modal notice while a report is prepared: neither a click outside nor
+// Escape closes it.
+class PreparingNotice : public QDialog {
+public:
+    explicit PreparingNotice(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+        setObjectName(QueryReportSmartDialog::preparingNoticeName());
+        setWindowModality(Qt::WindowModal);
+        setLayoutDirection(Qt::RightToLeft);
+        setAttribute(Qt::WA_DeleteOnClose);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(24, 18, 24, 18);
+        row->setSpacing(14);
+        row->addWidget(new ProgressRing(this, 28, 3));
+        auto* text = new QLabel(L::qrsPreparing(), this);
+        text->setObjectName(QStringLiteral("reportPreparingText"));
+        row->addWidget(text);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape) {
+            event->accept();
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    }
+    void reject() override {}
+};
+} // namespace
 
 QueryReportSmartDialog::QueryReportSmartDialog(AccountingService& service, const QueryReportRequest& request,
                                                QWidget* view, QWidget* parent)
@@ -35,79 +92,220 @@ QueryReportSmartDialog::QueryReportSmartDialog(AccountingService& service, const
     col->setSpacing(0);
     auto* band = DialogTitleBand::make(
         this, QStringLiteral("smartReportHeader"),
-        QStringLiteral("QLabel{font-size:16px;font-weight:700;} QToolButton{color:%1;border:none;padding:6px;"
-                       "font-weight:700;}")
+        QStringLiteral("QLabel{font-size:16px;font-weight:700;} QLabel#smartReportPeriod{font-size:12px;"
+                       "font-weight:400;} QToolButton{color:%1;border:none;padding:6px;font-weight:700;}")
             .arg(AppDesign::css(AppTheme::instance().colors().onAccent)));
-    band->setFixedHeight(52);
+    band->setMinimumHeight(56);
     auto* row = new QHBoxLayout(band);
-    row->setContentsMargins(14, 0, 14, 0);
+    row->setContentsMargins(14, 4, 14, 4);
+    auto* heading = new QVBoxLayout;
+    heading->setSpacing(0);
     _title = new QLabel(request.title, band);
     _title->setObjectName(QStringLiteral("smartReportTitle"));
     _title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    row->addWidget(_title, 1);
-    if (auto* result = qobject_cast<QueryReportResultScreen*>(view)) {
-        _title->setText(result->spec().title);
-        _print = new QToolButton(band);
-        _print->setObjectName(QStringLiteral("smartReportPrint"));
-        _print->setText(QStringLiteral("PDF"));
-        _print->setToolTip(QString::fromUtf8("طباعة PDF"));
-        _print->setEnabled(result->canPrint());
-        connect(_print, &QToolButton::clicked, result, &QueryReportResultScreen::exportPdf);
+    heading->addWidget(_title);
+    auto* inventory = qobject_cast<QueryInventoryReportScreen*>(view);
+    if (!inventory) {
+        // An inventory report shows its own period.
+        _period = new QLabel(L::qrsPeriodLine(day(request.from), day(request.to)), band);
+        _period->setObjectName(QStringLiteral("smartReportPeriod"));
+        _period->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+        heading->addWidget(_period);
+    }
+    row->addLayout(heading, 1);
+    _result = qobject_cast<QueryReportResultScreen*>(view);
+    if (_result) {
+        _title->setText(QueryReportResultScreen::shownText(_result->spec().title));
+        _print = headerButton(band, "smartReportPrint", QStringLiteral("PDF"), L::reportPrintPdfTooltip());
+        _print->setEnabled(_result->canPrint());
+        // The rows the search keeps.
+        connect(_print, &QToolButton::clicked, this, [this] { _result->exportPdfOf(filteredRows()); });
         row->addWidget(_print);
     } else if (auto* browser = qobject_cast<QuerySalesInvoicesScreen*>(view)) {
         _title->setText(browser->title());
-        _print = new QToolButton(band);
-        _print->setObjectName(QStringLiteral("smartReportPrint"));
-        _print->setText(QStringLiteral("PDF"));
-        _print->setToolTip(L::reportPrintPdfTooltip());
+        _print = headerButton(band, "smartReportPrint", QStringLiteral("PDF"), L::reportPrintPdfTooltip());
         connect(_print, &QToolButton::clicked, browser, &QuerySalesInvoicesScreen::printPdf);
         row->addWidget(_print);
-        auto* excel = new QToolButton(band);
-        excel->setObjectName(QStringLiteral("smartReportExcel"));
-        excel->setText(L::reportExcelButton());
-        excel->setToolTip(L::reportExcelTooltip());
+        auto* excel = headerButton(band, "smartReportExcel", L::reportExcelButton(), L::reportExcelTooltip());
         connect(excel, &QToolButton::clicked, browser, &QuerySalesInvoicesScreen::exportExcel);
         row->addWidget(excel);
     } else if (auto* profit = qobject_cast<QueryProfitByProductScreen*>(view)) {
         _title->setText(QueryProfitByProductScreen::title());
-        _print = new QToolButton(band);
-        _print->setObjectName(QStringLiteral("smartReportPrint"));
-        _print->setText(QStringLiteral("PDF"));
-        _print->setToolTip(L::reportPrintPdfTooltip());
+        _print = headerButton(band, "smartReportPrint", QStringLiteral("PDF"), L::reportPrintPdfTooltip());
         _print->setEnabled(profit->canPrint());
         connect(_print, &QToolButton::clicked, profit, &QueryProfitByProductScreen::printPdf);
         row->addWidget(_print);
-        auto* excel = new QToolButton(band);
-        excel->setObjectName(QStringLiteral("smartReportExcel"));
-        excel->setText(L::reportExcelButton());
-        excel->setToolTip(L::reportExcelTooltip());
+        auto* excel = headerButton(band, "smartReportExcel", L::reportExcelButton(), L::reportExcelTooltip());
         excel->setEnabled(profit->canPrint());
         connect(excel, &QToolButton::clicked, profit, &QueryProfitByProductScreen::exportExcel);
         row->addWidget(excel);
-    }
-    if (auto* inventory = qobject_cast<QueryInventoryReportScreen*>(view)) {
-        // The screen shows its own period; the PDF holds every live row.
+    } else if (inventory) {
+        // The PDF holds every live row.
         _title->setText(inventory->title());
-        _print = new QToolButton(band);
-        _print->setObjectName(QStringLiteral("smartReportPrint"));
-        _print->setText(QStringLiteral("PDF"));
-        _print->setToolTip(QString::fromUtf8("طباعة PDF"));
+        _print = headerButton(band, "smartReportPrint", QStringLiteral("PDF"), L::reportPrintPdfTooltip());
         _print->setEnabled(!inventory->live().rows.isEmpty());
         connect(_print, &QToolButton::clicked, inventory, &QueryInventoryReportScreen::printAllRows);
         connect(inventory, &QueryInventoryReportScreen::rowsChanged, _print,
                 [print = _print, inventory] { print->setEnabled(!inventory->live().rows.isEmpty()); });
         row->addWidget(_print);
     }
-    auto* close = new QToolButton(band);
-    close->setObjectName(QStringLiteral("smartReportClose"));
-    close->setText(QStringLiteral("✕"));
-    close->setToolTip(L::close());
+    auto* close = headerButton(band, "smartReportClose", QStringLiteral("✕"), L::close());
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
     row->addWidget(close);
     col->addWidget(band);
     view->setParent(this);
-    col->addWidget(view, 1);
+    if (_result) {
+        // The table report reads as searchable cards; its own view stays
+        // behind them for its spec and its PDF.
+        view->hide();
+        buildSpecBody(col, _result);
+    } else {
+        col->addWidget(view, 1);
+    }
     DialogFit::fit(this, QSize(1100, 760));
+}
+
+void QueryReportSmartDialog::buildSpecBody(QVBoxLayout* column, QueryReportResultScreen* result) {
+    const AppThemeData theme = AppTheme::instance().themeData();
+    const QueryReportSpec& spec = result->spec();
+    const bool compact = LayoutBreakpoints::isCompactLayout(parentWidget());
+    auto* body = new QWidget(this);
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(compact ? 10 : 16, 10, compact ? 10 : 16, 10);
+    col->setSpacing(8);
+    _search = new QLineEdit(body);
+    _search->setObjectName(QStringLiteral("smartReportSearch"));
+    _search->setPlaceholderText(L::qrsSearchHint());
+    _search->setClearButtonEnabled(true);
+    _search->addAction(KitIcons::icon(QStringLiteral("search"), theme.mutedText(), 18), QLineEdit::LeadingPosition);
+    connect(_search, &QLineEdit::textChanged, this, &QueryReportSmartDialog::refill);
+    col->addWidget(_search);
+    if (spec.summary && !spec.summary->isEmpty()) {
+        auto* chips = new QWidget(body);
+        auto* flow = new KitFlowLayout(8, Qt::AlignHCenter, chips);
+        for (const auto& [label, value] : *spec.summary) {
+            auto* chip = new QLabel(L::qrsLabelValue(label, value.toString()), chips);
+            chip->setObjectName(QStringLiteral("smartReportSummaryChip"));
+            chip->setStyleSheet(QStringLiteral("QLabel{background:%1;color:%2;border-radius:10px;padding:6px 12px;"
+                                               "font-weight:700;}")
+                                    .arg(AppDesign::css(theme.scheme.surfaceContainerHigh),
+                                         AppDesign::css(theme.scheme.onSurface)));
+            flow->addWidget(chip);
+        }
+        col->addWidget(chips);
+    }
+    if (!spec.subtitle.trimmed().isEmpty()) {
+        auto* subtitle =
+            new QLabel(BidiText::paragraphs(QueryReportResultScreen::shownText(spec.subtitle), Qt::RightToLeft), body);
+        subtitle->setObjectName(QStringLiteral("smartReportSubtitle"));
+        subtitle->setWordWrap(true);
+        subtitle->setAlignment(Qt::AlignCenter);
+        subtitle->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(AppDesign::css(theme.mutedText())));
+        col->addWidget(subtitle);
+    }
+    _empty = new QLabel(L::qrsNoDataInPeriod(), body);
+    _empty->setObjectName(QStringLiteral("smartReportEmpty"));
+    _empty->setAlignment(Qt::AlignCenter);
+    col->addWidget(_empty, 1);
+    auto* scroll = new QScrollArea(body);
+    scroll->setObjectName(QStringLiteral("smartReportCards"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* list = new QWidget(scroll);
+    _cards = new QVBoxLayout(list);
+    _cards->setContentsMargins(0, 0, 0, 0);
+    _cards->setSpacing(8);
+    scroll->setWidget(list);
+    _cardsScroll = scroll;
+    col->addWidget(scroll, 1);
+    column->addWidget(body, 1);
+    refill();
+}
+
+QList<ReportRow> QueryReportSmartDialog::filteredRows() const {
+    if (!_result) {
+        return {};
+    }
+    const QString needle = _search ? _search->text().trimmed().toLower() : QString();
+    const QList<ReportRow>& rows = _result->spec().rows;
+    if (needle.isEmpty()) {
+        return rows;
+    }
+    QList<ReportRow> out;
+    for (const ReportRow& row : rows) {
+        for (const auto& [key, value] : row) {
+            if (QueryReportResultScreen::formatCell(value).toLower().contains(needle)) {
+                out.append(row);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+void QueryReportSmartDialog::refill() {
+    if (!_cards) {
+        return;
+    }
+    while (QLayoutItem* item = _cards->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const QList<ReportRow> rows = filteredRows();
+    QWidget* list = _cards->parentWidget();
+    for (const ReportRow& row : rows) {
+        _cards->addWidget(rowCard(row, list));
+    }
+    _cards->addStretch(1);
+    _cardCount = int(rows.size());
+    _empty->setVisible(rows.isEmpty());
+    _cardsScroll->setVisible(!rows.isEmpty());
+}
+
+QWidget* QueryReportSmartDialog::rowCard(const ReportRow& row, QWidget* parent) const {
+    const AppThemeData theme = AppTheme::instance().themeData();
+    const QueryReportSpec& spec = _result->spec();
+    const bool compact = LayoutBreakpoints::isCompactLayout(parentWidget());
+    const auto cell = [&row](const QString& key) {
+        return QueryReportResultScreen::formatCell(ReportSql::value(row, key));
+    };
+    auto* card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("smartReportRowCard"));
+    // The accent strip runs along the start edge (the right, reading right
+    // to left).
+    card->setStyleSheet(QStringLiteral("QFrame#smartReportRowCard{background:%1;border:1px solid %2;"
+                                       "border-right:%3px solid %4;border-radius:10px;}")
+                            .arg(AppDesign::css(theme.scheme.surface), AppDesign::css(theme.scheme.outlineVariant))
+                            .arg(compact ? 3 : 4)
+                            .arg(AppDesign::css(theme.scheme.primary)));
+    auto* col = new QVBoxLayout(card);
+    col->setContentsMargins(compact ? 10 : 14, compact ? 6 : 10, compact ? 10 : 14, compact ? 6 : 10);
+    col->setSpacing(6);
+    auto* heading = new QLabel(
+        QueryReportResultScreen::shownText(spec.columns.isEmpty() ? QStringLiteral("-") : cell(spec.columns.first().key)),
+        card);
+    heading->setObjectName(QStringLiteral("smartReportCardHeading"));
+    heading->setWordWrap(true);
+    // At the start edge (the right) whatever the text reads.
+    heading->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    heading->setMaximumHeight(heading->fontMetrics().lineSpacing() * 2 + 4);
+    heading->setStyleSheet(QStringLiteral("font-weight:700;font-size:%1px;").arg(compact ? 13 : 14));
+    col->addWidget(heading);
+    auto* chips = new QWidget(card);
+    auto* flow = new KitFlowLayout(6, Qt::AlignLeading, chips);
+    for (qsizetype i = 1; i < spec.columns.size(); ++i) {
+        const QueryReportColumn& column = spec.columns.at(i);
+        auto* chip = new QLabel(L::qrsLabelValue(column.label, isolated(cell(column.key))), chips);
+        chip->setObjectName(QStringLiteral("smartReportCardChip"));
+        chip->setStyleSheet(QStringLiteral("QLabel{background:%1;border-radius:8px;padding:3px 8px;font-size:%2px;}")
+                                .arg(AppDesign::css(theme.scheme.surfaceContainerLow))
+                                .arg(compact ? 11 : 12));
+        flow->addWidget(chip);
+    }
+    col->addWidget(chips);
+    return card;
 }
 
 QueryReportSmartDialog* QueryReportSmartDialog::create(QWidget* parent, AccountingService& service,
@@ -131,33 +329,68 @@ QueryReportSmartDialog* QueryReportSmartDialog::create(QWidget* parent, Accounti
 
 bool QueryReportSmartDialog::open(QWidget* parent, AccountingService& service, const QueryReportRequest& request) {
     QPointer<QWidget> guard(parent);
-    const bool cash = request.title == ReportCatalogue::cashMovementTitle();
-    const std::optional<int> expenseKind = ReportCatalogue::expenseReportKind(request.title);
-    if (cash || expenseKind) {
+    const ReportCatalogue::Route route = ReportCatalogue::routeOf(request.title);
+    if (route == ReportCatalogue::Route::CashMovementWindow || route == ReportCatalogue::Route::ExpenseReportWindow) {
         // The cash and expense windows pass the same gate as the catalogue.
         if (!QueryReportsDispatcher::mayOpenReports(service)) {
             SnackBar::show(parent, QueryReportsDispatcher::refusalText());
             return false;
         }
         const PartnerModuleContext store = PartnerModuleContext::fromStoreSettings(service);
-        if (cash) {
+        if (route == ReportCatalogue::Route::CashMovementWindow) {
             CashMovementDialog::open(service, store.money, parent);
         } else {
             static const ExpenseSmartReportDialog::Kind kinds[] = {ExpenseSmartReportDialog::Kind::Log,
                                                                    ExpenseSmartReportDialog::Kind::ByAccount,
                                                                    ExpenseSmartReportDialog::Kind::ForAccount};
-            ExpenseSmartReportDialog::open(service, parent, kinds[*expenseKind], store.money);
+            ExpenseSmartReportDialog::open(service, parent, kinds[*ReportCatalogue::expenseReportKind(request.title)],
+                                           store.money);
         }
         return true;
     }
-    const auto show = [](QueryReportSmartDialog* dialog) {
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->exec();
-    };
-    QueryReportSmartDialog* dialog = create(parent, service, request, show);
-    if (!dialog) {
+    if (!parent || !parent->isVisible()) {
         return false;
     }
-    show(dialog);
+    QPointer<PreparingNotice> notice(new PreparingNotice(parent));
+    notice->show();
+    const auto show = [](QueryReportSmartDialog* dialog) {
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->show();
+    };
+    // The notice paints first; the report is prepared on the next turn.
+    QTimer::singleShot(0, parent, [guard, notice, &service, request, show] {
+        const auto done = [guard, notice] {
+            if (notice) {
+                notice->done(QDialog::Accepted);
+                notice->deleteLater();
+            }
+            return guard && guard->isVisible();
+        };
+        QueryReportSmartDialog* dialog = nullptr;
+        try {
+            dialog = create(guard, service, request, [guard, show](QueryReportSmartDialog* late) {
+                if (!guard || !guard->isVisible()) {
+                    delete late;
+                    return;
+                }
+                show(late);
+            });
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "report" << request.title << "could not be prepared:" << e.what();
+            if (done()) {
+                SnackBar::show(guard, L::qrsPrepareFailed(UserErrorText::of(e)), SnackBar::Kind::Error);
+            }
+            return;
+        }
+        if (!done()) {
+            // The caller closed meanwhile: the late result is dropped.
+            delete dialog;
+            return;
+        }
+        if (dialog) {
+            show(dialog);
+        }
+    });
     return true;
 }

@@ -6,22 +6,29 @@
 
 class AccountingService;
 class QLabel;
+class QLineEdit;
 class QToolButton;
+class QVBoxLayout;
+class QueryReportResultScreen;
 
-// A report opened from a menu: a dialog with a dark header band (title,
-// PDF action, close) over the view the catalogue built for the title. The
-// cash-movement title opens the cash-movement window and the three expense
-// titles the expense reports instead, after the same financial-reports
-// gate as every other title. Laid out right to left.
+// A report opened from a menu: a dialog with a dark header band (title, the
+// period line, PDF action, close) over what the catalogue built for the
+// title. A table report shows a search field, its summary chips, its
+// subtitle and one card per row the search keeps; a screen of its own shows
+// as it is. The cash-movement title opens the cash-movement window and the
+// three expense titles the expense reports instead, after the same
+// financial-reports gate as every other title. Laid out right to left.
 class QueryReportSmartDialog : public QDialog {
     Q_OBJECT
 public:
     QueryReportSmartDialog(AccountingService& service, const QueryReportRequest& request, QWidget* view,
                            QWidget* parent);
 
-    // showQueryReportSmartDialog: runs the title and shows what it leads to.
-    // Answers whether a dialog was shown at once (the profit report's shows
-    // once its rows are read).
+    // showQueryReportSmartDialog: a routed title opens its window; any other
+    // shows the notice "جاري تجهيز التقرير…" while the report is prepared on
+    // the next turn of the event loop, then the dialog (window-modal, no
+    // nested loop). A result that comes after the caller closed is dropped.
+    // Answers whether anything was started.
     static bool open(QWidget* parent, AccountingService& service, const QueryReportRequest& request);
     // The dialog before it is shown (none when the title led elsewhere or
     // its rows are read first: that dialog comes later through `late`),
@@ -29,14 +36,33 @@ public:
     using Late = std::function<void(QueryReportSmartDialog* dialog)>;
     static QueryReportSmartDialog* create(QWidget* parent, AccountingService& service,
                                           const QueryReportRequest& request, const Late& late = {});
+    // The object name of the progress notice.
+    static QString preparingNoticeName() { return QStringLiteral("reportPreparingNotice"); }
 
     QWidget* view() const { return _view; }
     QToolButton* printButton() const { return _print; }
     QLabel* titleLabel() const { return _title; }
+    QLabel* periodLabel() const { return _period; }
+    QLineEdit* searchField() const { return _search; }
+    // The rows the search keeps, in spec order (all of them for an empty
+    // search); none without a table report.
+    QList<ReportRow> filteredRows() const;
+    int shownCards() const { return _cardCount; }
 
 private:
+    void buildSpecBody(QVBoxLayout* column, QueryReportResultScreen* result);
+    void refill();
+    QWidget* rowCard(const ReportRow& row, QWidget* parent) const;
+
     AccountingService& _service;
     QWidget* _view = nullptr;
+    QueryReportResultScreen* _result = nullptr;
     QToolButton* _print = nullptr;
     QLabel* _title = nullptr;
+    QLabel* _period = nullptr;
+    QLineEdit* _search = nullptr;
+    QLabel* _empty = nullptr;
+    QVBoxLayout* _cards = nullptr;
+    QWidget* _cardsScroll = nullptr;
+    int _cardCount = 0;
 };

@@ -2,51 +2,48 @@
 
 #include "printing/report_row.h"
 #include "reports/query_report_spec.h"
+#include "reports/report_spec_builders.h"
 
 #include <QDate>
 #include <QString>
 #include <optional>
-#include <stdexcept>
 
 class AccountingService;
 class ReportParameterPickers;
 class QWidget;
 
-// Builds the table report of a catalogue title from one query of the
-// domain: its columns with their Arabic labels, its rows, the line under
-// the title and, for some reports, the summary. A title that needs a
-// parameter asks the pickers first; no answer gives no report. A title
-// that cannot run with the given inputs (an estimated tax without a tax
-// percent) throws ReportNotice with the message to show.
+// Runs the table report of a catalogue title: asks what the catalogue says
+// the title needs (a customer, a supplier or an expense title; a customer
+// or supplier given by the host is taken as it is), then hands the inputs
+// to the title's builder. No answer gives no report. A title that cannot
+// run with the given inputs throws ReportNotice with the message to show.
 class QueryReportSpecBuilder {
 public:
-    struct ReportNotice : std::runtime_error {
-        using std::runtime_error::runtime_error;
-        QString message() const { return QString::fromUtf8(what()); }
-    };
+    using ReportNotice = ::ReportNotice;
 
     QueryReportSpecBuilder(AccountingService& service, ReportParameterPickers& pickers, QWidget* caller)
         : _service(service), _pickers(pickers), _caller(caller) {}
 
     std::optional<QueryReportSpec> build(const QString& title, const QDate& from, const QDate& to,
-                                         const std::optional<QString>& preselectedSupplierId, double taxPercent);
+                                         const std::optional<QString>& preselectedSupplierId, double taxPercent,
+                                         const std::optional<QString>& preselectedCustomerId = std::nullopt);
+
+    // The services of the working session the builders read from.
+    static ReportSources sourcesOf(AccountingService& service);
 
     static QueryReportSpec storeMovementTableSpec(AccountingService& service, const QDate& from, const QDate& to);
     static QueryReportSpec expensesPeriodTableSpec(const QList<ReportRow>& rows, const QDate& from, const QDate& to,
-                                                   const QString& titleSuffix = {});
-
-    // The profit by product rows of a warehouse scope (none: all
-    // warehouses) under their title and period.
+                                                   const QString& titleSuffix = {}) {
+        return ReportSpecBuilders::expensesPeriodTable(rows, from, to, titleSuffix);
+    }
     static QueryReportSpec profitSpec(QList<ReportRow> rows, const QDate& from, const QDate& to,
-                                      const QString& scopeLabel);
-    // The newest 200 sales or purchase invoices of the period, of one
-    // payment kind when given.
+                                      const QString& scopeLabel) {
+        return ReportSpecBuilders::profit(std::move(rows), from, to, scopeLabel);
+    }
     static QueryReportSpec invoiceListSpec(AccountingService& service, bool sales, const QDate& from, const QDate& to,
                                            const QString& paymentKind = {});
 
 private:
-    std::optional<QString> supplierFor(const std::optional<QString>& preselected);
-
     AccountingService& _service;
     ReportParameterPickers& _pickers;
     QWidget* _caller;

@@ -9,13 +9,14 @@
 #include "foundation/service_exception.h"
 #include "inventory/ui/inventory_report_openers.h"
 #include "inventory/ui/query_inventory_report_screen.h"
+#include "l10n/app_localizations.h"
 #include "reports/inventory_report_opening.h"
 #include "reports/ui/profit_rows_reading.h"
 #include "reports/ui/query_profit_by_product_screen.h"
 #include "reports/ui/query_report_result_screen.h"
 #include "reports/ui/query_report_spec_builder.h"
 #include "reports/ui/query_sales_invoices_screen.h"
-#include "reports/ui/report_catalogue.h"
+#include "reports/report_catalogue.h"
 #include "reports/ui/report_parameter_pickers.h"
 #include "reports/ui/report_picker_dialogs.h"
 #include "reports/ui/store_movement_chart_page.h"
@@ -32,8 +33,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString dispatchText(const char* utf8) { return QString::fromUtf8(utf8); }
-
 bool callerShown(const QPointer<QWidget>& caller) { return !caller.isNull() && caller->isVisible(); }
 } // namespace
 
@@ -42,10 +41,10 @@ bool QueryReportsDispatcher::mayOpenReports(AccountingService& service) {
     return context.isGuestSession() || context.permissions().canViewFinancialReports();
 }
 
-QString QueryReportsDispatcher::refusalText() { return dispatchText("ليس لديك صلاحية عرض التقارير المالية."); }
+QString QueryReportsDispatcher::refusalText() { return AppLocalizations::reportsFinancialRefused(); }
 
 QString QueryReportsDispatcher::loadFailedText(const QString& error) {
-    return dispatchText("تعذر تحميل التقرير: ") + error;
+    return AppLocalizations::rcLoadFailed(error);
 }
 
 QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryReportRequest& request) {
@@ -54,40 +53,35 @@ QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryR
         return {Kind::Refused, std::nullopt, refusalText()};
     }
     const QString& title = request.title;
-    if (title == ReportCatalogue::chequesTitle()) {
+    using Route = ReportCatalogue::Route;
+    switch (ReportCatalogue::routeOf(title)) {
+    case Route::Cheques:
         return {Kind::ChequesScreen, std::nullopt, {}};
-    }
-    if (title == ReportCatalogue::capitalTitle()) {
+    case Route::Capital:
         return {Kind::CapitalScreen, std::nullopt, {}};
-    }
-    if (title == ReportCatalogue::storeMovementTitle()) {
+    case Route::StoreMovement:
         return {Kind::StoreMovementDashboard, std::nullopt, {}};
-    }
-    if (title == ReportCatalogue::storeMovementChartTitle()) {
+    case Route::StoreMovementChart:
         return {Kind::StoreMovementChart, std::nullopt, {}};
-    }
-    if (InventoryReportOpening::kindOf(title)) {
+    case Route::InventoryReport:
         // The inventory report screen reads its own first rows.
         return {Kind::InventoryReport, std::nullopt, {}};
-    }
-    switch (ReportCatalogue::kindOf(title)) {
-    case ReportCatalogue::Kind::DedicatedScreen:
-        if (!ReportCatalogue::listedAsTable(title)) {
-            // A dedicated title that no screen above has taken.
-            return {Kind::Notice, std::nullopt, ReportCatalogue::unknownTitleNotice()};
-        }
-        break;
-    case ReportCatalogue::Kind::Unsupported:
-    case ReportCatalogue::Kind::Unknown:
+    case Route::SalesInvoices:
+    case Route::PurchaseInvoices:
+        // The sales or purchase invoices: the browser reads its own pages.
+        return {Kind::InvoiceBrowser, std::nullopt, {}};
+    case Route::Notice:
         return {Kind::Notice, std::nullopt, ReportCatalogue::noticeFor(title)};
-    case ReportCatalogue::Kind::Spec:
+    case Route::Profit:
+    case Route::Table:
+    case Route::CashMovementWindow:
+    case Route::ExpenseReportWindow:
         break;
     }
     QPointer<QWidget> guard(caller);
     try {
         QueryReportSpecBuilder builder(_service, _pickers, caller);
-        std::optional<QueryReportSpec> spec;
-        if (title == ReportCatalogue::profitTitle()) {
+        if (ReportCatalogue::routeOf(title) == Route::Profit) {
             // The profit of the warehouse the user picks, on its own screen;
             // its rows are read when the screen is built.
             const std::optional<ReportWarehouseScope> scope = _pickers.pickWarehouseScope(
@@ -98,12 +92,9 @@ QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryR
             QueryReportOutcome picked{Kind::ProfitScreen, std::nullopt, {}};
             picked.warehouse = scope;
             return picked;
-        } else if (ReportCatalogue::kindOf(title) == ReportCatalogue::Kind::DedicatedScreen) {
-            // The sales or purchase invoices: the browser reads its own pages.
-            return {Kind::InvoiceBrowser, std::nullopt, {}};
-        } else {
-            spec = builder.build(title, request.from, request.to, request.preselectedSupplierId, request.taxPercent);
         }
+        std::optional<QueryReportSpec> spec = builder.build(title, request.from, request.to, request.preselectedSupplierId,
+                                                            request.taxPercent, request.preselectedCustomerId);
         if (caller && !callerShown(guard)) {
             return {Kind::Cancelled, std::nullopt, {}};
         }
@@ -120,29 +111,32 @@ QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryR
 }
 
 void QueryReportsDispatcher::showUnsupported(QWidget* caller, const QString& message) {
-    QDialog dialog(caller);
-    dialog.setObjectName(QStringLiteral("reportNoticeDialog"));
-    dialog.setWindowTitle(ReportCatalogue::noticeTitle());
-    dialog.setLayoutDirection(Qt::RightToLeft);
-    auto* col = new QVBoxLayout(&dialog);
-    auto* heading = new QLabel(ReportCatalogue::noticeTitle(), &dialog);
+    // Window-modal and open without a loop of its own: the caller goes on,
+    // the dialog deletes itself when closed.
+    auto* dialog = new QDialog(caller);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("reportNoticeDialog"));
+    dialog->setWindowTitle(ReportCatalogue::noticeTitle());
+    dialog->setLayoutDirection(Qt::RightToLeft);
+    auto* col = new QVBoxLayout(dialog);
+    auto* heading = new QLabel(ReportCatalogue::noticeTitle(), dialog);
     heading->setStyleSheet(QStringLiteral("font-size:16px;font-weight:800;"));
     heading->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     col->addWidget(heading);
-    auto* text = new QLabel(message, &dialog);
+    auto* text = new QLabel(message, dialog);
     text->setObjectName(QStringLiteral("reportNoticeMessage"));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     text->setMinimumWidth(320);
     col->addWidget(text);
     auto* row = new QHBoxLayout;
-    auto* ok = new QPushButton(dispatchText("حسنًا"), &dialog);
+    auto* ok = new QPushButton(AppLocalizations::rcNoticeOk(), dialog);
     ok->setObjectName(QStringLiteral("reportNoticeOk"));
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     row->addStretch(1);
     row->addWidget(ok);
     col->addLayout(row);
-    dialog.exec();
+    dialog->open();
 }
 
 QWidget* QueryReportsDispatcher::buildQueryReportWidget(QWidget* caller, AccountingService& service,
@@ -181,7 +175,7 @@ QWidget* QueryReportsDispatcher::buildQueryReportWidget(QWidget* caller, Account
         return new ChequesScreen(service, true);
     case Kind::InvoiceBrowser: {
         QuerySalesInvoicesScreen::Inputs inputs;
-        inputs.sales = request.title == ReportCatalogue::salesInvoicesTitle();
+        inputs.sales = ReportCatalogue::routeOf(request.title) == ReportCatalogue::Route::SalesInvoices;
         inputs.from = request.from;
         inputs.to = request.to;
         inputs.paymentTypeFilter = request.paymentTypeFilter.value_or(QString());
@@ -203,7 +197,7 @@ QWidget* QueryReportsDispatcher::buildQueryReportWidget(QWidget* caller, Account
         return new StoreMovementSummaryPage(service, std::move(config));
     }
     case Kind::StoreMovementChart:
-        return new StoreMovementChartPage(service, request.from, request.to);
+        return new StoreMovementChartPage(service, request.from, request.to, request.onStoreMovementTableInline);
     case Kind::InventoryReport: {
         InventoryReportOpeners::Request inventory;
         inventory.title = request.title;

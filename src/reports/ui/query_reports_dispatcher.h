@@ -26,6 +26,11 @@ struct QueryReportRequest {
     bool useInitialWarehouseDirectly = false;
     std::optional<QString> paymentTypeFilter{};
     std::optional<QString> preselectedSupplierId{};
+    // The customer of a customer title, as the customer screen gives it.
+    std::optional<QString> preselectedCustomerId{};
+    // Where the store-movement chart shows its detail table (the inline
+    // host); none: the chart opens it as a window.
+    std::function<void(const QueryReportSpec& spec)> onStoreMovementTableInline{};
     // What a tap on an invoice of the invoice browser runs; none: the cards
     // are not tappable.
     std::function<void(const QString& invoiceId)> onOpenSaleInvoiceForEdit{};
@@ -91,7 +96,8 @@ public:
     static QWidget* buildQueryReportWidget(QWidget* caller, AccountingService& service,
                                            const QueryReportRequest& request, ReportParameterPickers& pickers,
                                            const Late& late = {});
-    // The notice dialog: "غير متاح حاليًا" with the message and "حسنًا".
+    // The notice dialog: "غير متاح حاليًا" with the message and "حسنًا";
+    // window-modal, it returns at once and deletes itself when closed.
     static void showUnsupported(QWidget* caller, const QString& message);
 
 private:

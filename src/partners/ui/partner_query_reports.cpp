@@ -1,0 +1,119 @@
+#include "partners/ui/partner_query_reports.h"
+
+#include "foundation/local_timestamp.h"
+#include "l10n/app_localizations.h"
+#include "partners/ui/partner_directory_page.h"
+#include "partners/ui/supplier_report_period_dialog.h"
+#include "reports/report_catalogue.h"
+#include "ui_kit/app_design.h"
+#include "ui_kit/app_theme.h"
+#include "ui_kit/kit_icons.h"
+
+#include <QMenu>
+#include <QToolButton>
+#include <algorithm>
+
+using L = AppLocalizations;
+
+PartnerQueryReports::PartnerQueryReports(PartnerDirectoryPage& directory, QWidget& screen, QStringList titles,
+                                         bool customers, InlineQueryReportHost::Builder builder, const QDate& today)
+    : QObject(&screen), _directory(directory), _screen(screen), _titles(std::move(titles)), _customers(customers) {
+    setObjectName(QStringLiteral("partnerQueryReports"));
+    const QDate day = today.isValid() ? today : LocalTimestamp::currentDateTime().date();
+    _from = QDate(day.year(), day.month(), 1);
+    _to = day;
+    _askPeriod = [this](const QString& title, const QDate& from, const QDate& to) {
+        return SupplierReportPeriodDialog::ask(&_screen, title, from, to);
+    };
+
+    _host = new InlineQueryReportHost(&directory);
+    _host->setObjectName(QStringLiteral("partnerInlineReportHost"));
+    _host->setBuilder(std::move(builder));
+    _host->buildInlineQueryOr(new QWidget(_host));
+    _host->hide();
+    connect(_host, &InlineQueryReportHost::inlinePanelChanged, this, &PartnerQueryReports::panelChanged);
+
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    _button = new QToolButton(&screen);
+    _button->setObjectName(QStringLiteral("partnerQueryReportsButton"));
+    _button->setText(L::partnerQueryReportsMenu());
+    _button->setToolTip(L::partnerQueryReportsMenu());
+    _button->setIcon(KitIcons::icon(QStringLiteral("bar_chart"), AppTheme::instance().seedDark(), 20));
+    _button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    _button->setPopupMode(QToolButton::InstantPopup);
+    _button->setCursor(Qt::PointingHandCursor);
+    _button->setStyleSheet(QStringLiteral("QToolButton { background: %2; border: 1px solid %3; border-radius: 12px; "
+                                          "padding: 7px 12px 7px 26px; font-weight: bold; color: %1; }"
+                                          "QToolButton:hover { background: %4; }"
+                                          "QToolButton::menu-indicator { subcontrol-origin: padding; "
+                                          "subcontrol-position: center left; left: -14px; }")
+                               .arg(AppTheme::instance().seedDarker().name(), AppDesign::css(colors.surfaceCard),
+                                    AppDesign::css(colors.lineControl), AppDesign::css(colors.surfaceSubtle)));
+    auto* menu = new QMenu(_button);
+    menu->setObjectName(QStringLiteral("partnerQueryReportsMenu"));
+    // The titles are Arabic in both interface languages, so the menu reads
+    // right to left in both.
+    menu->setLayoutDirection(Qt::RightToLeft);
+    for (const QString& title : _titles) {
+        QAction* action = menu->addAction(title);
+        action->setData(title);
+        connect(action, &QAction::triggered, this, [this, title] { run(title); });
+    }
+    // Wide enough for the longest title, which the menu would otherwise cut.
+    int widest = 0;
+    for (const QString& title : _titles) {
+        widest = std::max(widest, menu->fontMetrics().horizontalAdvance(title));
+    }
+    menu->setMinimumWidth(widest + 96);
+    _button->setMenu(menu);
+}
+
+void PartnerQueryReports::run(const QString& title, const QString& partnerId) {
+    QPointer<PartnerQueryReports> self(this);
+    const std::optional<PartnerReportPeriod> period = _askPeriod(title, _from, _to);
+    if (!period || !self) {
+        return;
+    }
+    _from = period->from();
+    _to = period->to();
+    clear();
+    QString partner = partnerId;
+    const bool perPartner =
+        _customers ? ReportCatalogue::asksForCustomer(title) : ReportCatalogue::asksForSupplier(title);
+    if (perPartner && _chooser) {
+        const std::optional<QString> chosen = _chooser(title, partnerId);
+        if (!chosen || !self) {
+            return;
+        }
+        partner = *chosen;
+    }
+    open(title, perPartner ? partner : QString());
+}
+
+void PartnerQueryReports::open(const QString& title, const QString& partnerId) {
+    InlineQueryReportHost::Ask ask;
+    ask.title = title;
+    ask.from = _from;
+    ask.to = _to;
+    (_customers ? ask.customerId : ask.supplierId) = partnerId;
+    if (_beforeOpen) {
+        _beforeOpen();
+    }
+    // Shown under the directory's header; the report has no back control:
+    // the list comes back with the next panel or period.
+    _directory.showPanel(_host, true);
+    _host->show();
+    _host->openInlineQueryReport(ask);
+}
+
+void PartnerQueryReports::clear() {
+    if (_host) {
+        _host->clearInlineQueryPanel();
+    }
+}
+
+void PartnerQueryReports::panelChanged() {
+    if (_host && !_host->hasInlineQueryPanel() && _directory.shownPanel() == _host) {
+        _directory.showPanel(nullptr);
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "partners/partner_report_period.h"
+#include "ui_kit/inline_query_report_host.h"
+
+#include <QDate>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class PartnerDirectoryPage;
+class QToolButton;
+class QWidget;
+
+// The query reports of the customer or supplier screen: a toolbar menu of
+// the catalogue's titles for that screen; a title asks for its period (kept
+// for the next one; it starts at the current month), then, for a title about
+// one customer or supplier, for that partner, and is shown in the
+// directory's body under its header, in an inline report host, until the
+// list comes back.
+class PartnerQueryReports : public QObject {
+    Q_OBJECT
+public:
+    // The partner of a per-partner title: its id, or none when the choice
+    // was dismissed. With no chooser the report's own picker asks.
+    using Chooser = std::function<std::optional<QString>(const QString& title, const QString& partnerId)>;
+    using PeriodAsk = std::function<std::optional<PartnerReportPeriod>(const QString& title, const QDate& from,
+                                                                       const QDate& to)>;
+
+    PartnerQueryReports(PartnerDirectoryPage& directory, QWidget& screen, QStringList titles, bool customers,
+                        InlineQueryReportHost::Builder builder, const QDate& today = {});
+
+    void setChooser(Chooser chooser) { _chooser = std::move(chooser); }
+    // Runs before a report is shown (the supplier screen brings its list
+    // back from another panel).
+    void setBeforeOpen(std::function<void()> before) { _beforeOpen = std::move(before); }
+    void setPeriodAskForTesting(PeriodAsk ask) { _askPeriod = std::move(ask); }
+
+    // The toolbar button with the menu of titles.
+    QToolButton* button() const { return _button; }
+    const QStringList& titles() const { return _titles; }
+    // A menu title, with the row's partner when known.
+    void run(const QString& title, const QString& partnerId = {});
+    // Shows the title for the kept period at once.
+    void open(const QString& title, const QString& partnerId);
+    // Back to the list.
+    void clear();
+
+    InlineQueryReportHost* host() const { return _host; }
+    const QDate& from() const { return _from; }
+    const QDate& to() const { return _to; }
+
+private:
+    void panelChanged();
+
+    PartnerDirectoryPage& _directory;
+    QWidget& _screen;
+    QStringList _titles;
+    bool _customers;
+    QPointer<InlineQueryReportHost> _host;
+    QPointer<QToolButton> _button;
+    Chooser _chooser;
+    std::function<void()> _beforeOpen;
+    PeriodAsk _askPeriod;
+    QDate _from;
+    QDate _to;
+};

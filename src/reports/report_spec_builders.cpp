@@ -1,0 +1,544 @@
+#include "reports/report_spec_builders.h"
+
+#include "cash/cash_book.h"
+#include "cash/expense_service.h"
+#include "cash/zakat_estimate.h"
+#include "core/audit_log.h"
+#include "l10n/app_localizations.h"
+#include "partners/partner_kind.h"
+#include "partners/partner_service.h"
+#include "reports/query_report_formatters.h"
+#include "reports/report_catalogue.h"
+#include "reports/report_sql.h"
+#include "reports/reports_service.h"
+#include "returns/returns_service.h"
+
+#include <algorithm>
+
+using L = AppLocalizations;
+
+namespace {
+// A column: the row key it shows and its Arabic label.
+QueryReportColumn specColumn(const char* key, const QString& label) { return {QString::fromLatin1(key), label}; }
+
+QueryReportSpec makeSpec(const QString& title, QList<QueryReportColumn> columns, QList<ReportRow> rows,
+                         const QString& subtitle, std::optional<ReportRow> summary = std::nullopt) {
+    return QueryReportSpec{title, std::move(columns), std::move(rows), subtitle, std::move(summary)};
+}
+
+QString period(const ReportInputs& in) { return ReportCatalogue::periodLine(in.from, in.to); }
+
+// The stored values a reader would not read: local times lose their "T"
+// and milliseconds, payment codes become their labels and ids their short
+// code; numbers keep their kind for the cell rule.
+QList<ReportRow> readable(QList<ReportRow> rows, std::initializer_list<const char*> dates,
+                          std::initializer_list<const char*> payments = {}, std::initializer_list<const char*> ids = {}) {
+    const auto among = [](const QString& key, std::initializer_list<const char*> keys) {
+        for (const char* k : keys) {
+            if (key == QLatin1String(k)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (ReportRow& row : rows) {
+        for (auto& [key, value] : row) {
+            if (value.isNull()) {
+                continue;
+            }
+            if (among(key, dates)) {
+                value = QueryReportFormatters::formatDateTime(value);
+            } else if (among(key, payments)) {
+                value = L::invoicePaymentMethodLabel(value.toString());
+            } else if (among(key, ids)) {
+                value = QueryReportFormatters::shortId(value);
+            }
+        }
+    }
+    return rows;
+}
+
+ReportRow fromMap(const QVariantMap& map) {
+    ReportRow row;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        row.append({it.key(), it.value()});
+    }
+    return row;
+}
+
+QList<ReportRow> fromMaps(const std::vector<QVariantMap>& maps) {
+    QList<ReportRow> out;
+    for (const QVariantMap& m : maps) {
+        out.append(fromMap(m));
+    }
+    return out;
+}
+
+QList<ReportRow> returnRows(const std::vector<ReturnListRow>& rows, const QString& partnerKey) {
+    QList<ReportRow> out;
+    for (const ReturnListRow& r : rows) {
+        out.append({{QStringLiteral("id"), r.id},
+                    {QStringLiteral("returnDate"), r.returnDate},
+                    {QStringLiteral("total"), r.total},
+                    {partnerKey, r.partnerName ? QVariant(*r.partnerName) : QVariant()},
+                    {QStringLiteral("originalInvoiceId"), r.originalInvoiceId},
+                    {QStringLiteral("refundPaymentType"), r.refundPaymentType},
+                    {QStringLiteral("returnStatus"), r.returnStatus}});
+    }
+    return out;
+}
+
+ReportRow returnSummary(const QList<ReportRow>& rows) {
+    double sum = 0;
+    for (const ReportRow& r : rows) {
+        sum += ReportSql::value(r, QStringLiteral("total")).toDouble();
+    }
+    return {{L::rcSumReturnsCount(), QString::number(rows.size())},
+            {L::rcSumReturnsTotal(), QueryReportFormatters::formatMoney(sum)}};
+}
+
+QList<ReportRow> invoiceRows(const std::vector<PartnerInvoiceRow>& rows) {
+    QList<ReportRow> out;
+    for (const PartnerInvoiceRow& r : rows) {
+        out.append({{QStringLiteral("invoiceDate"), r.invoiceDate},
+                    {QStringLiteral("total"), r.total},
+                    {QStringLiteral("paymentType"), r.paymentType},
+                    {QStringLiteral("id"), r.id}});
+    }
+    return out;
+}
+
+QList<ReportRow> movementRows(const std::vector<PartnerLedgerMovement>& rows) {
+    QList<ReportRow> out;
+    for (const PartnerLedgerMovement& r : rows) {
+        out.append({{QStringLiteral("eventDate"), r.eventDate},
+                    {QStringLiteral("movementKind"), r.movementKind},
+                    {QStringLiteral("amount"), r.amount},
+                    {QStringLiteral("paymentType"), r.referenceLabel},
+                    {QStringLiteral("referenceId"),
+                     r.voucherNumber.isEmpty() ? QueryReportFormatters::shortId(r.referenceId) : r.voucherNumber}});
+    }
+    return out;
+}
+
+QList<ReportRow> productTotalRows(const std::vector<PartnerProductTotalRow>& rows) {
+    QList<ReportRow> out;
+    for (const PartnerProductTotalRow& r : rows) {
+        out.append({{QStringLiteral("productName"), r.productName},
+                    {QStringLiteral("quantityPurchased"),
+                     r.quantityPurchased ? QVariant(*r.quantityPurchased) : QVariant()},
+                    {QStringLiteral("lineTotal"), r.lineTotal}});
+    }
+    return out;
+}
+
+QList<ReportRow> expenseRows(const std::vector<ExpenseRow>& rows) {
+    QList<ReportRow> out;
+    for (const ExpenseRow& r : rows) {
+        out.append({{QStringLiteral("id"), r.id},
+                    {QStringLiteral("title"), r.title},
+                    {QStringLiteral("amount"), r.amount},
+                    {QStringLiteral("expenseDate"), r.expenseDate},
+                    {QStringLiteral("notes"), r.notes}});
+    }
+    return out;
+}
+
+QList<ReportRow> expenseGroupRows(const std::vector<ExpenseAccountTotal>& rows) {
+    QList<ReportRow> out;
+    for (const ExpenseAccountTotal& r : rows) {
+        out.append({{QStringLiteral("expenseTitle"), r.expenseTitle},
+                    {QStringLiteral("entriesCount"), r.entriesCount},
+                    {QStringLiteral("totalAmount"), r.totalAmount}});
+    }
+    return out;
+}
+
+double num(const ReportRow& row, const char* key) { return ReportSql::value(row, QString::fromLatin1(key)).toDouble(); }
+
+QList<QueryReportColumn> invoiceListColumns() {
+    return {specColumn("invoiceDate", L::rcColDate()), specColumn("total", L::rcColTotal()), specColumn("paymentType", L::rcColPaymentType()),
+            specColumn("id", L::rcColInvoiceNumber())};
+}
+QList<QueryReportColumn> invoiceTotalColumns() {
+    return {specColumn("invoicesCount", L::rcColInvoicesCount()), specColumn("totalAmount", L::rcColTotal())};
+}
+QList<QueryReportColumn> cashLinkColumns() {
+    return {specColumn("transactionDate", L::rcColDate()), specColumn("amount", L::rcColAmount()),
+            specColumn("description", L::rcColDescription()), specColumn("invoiceId", L::rcColInvoice())};
+}
+QList<QueryReportColumn> settlementColumns() {
+    return {specColumn("eventDate", L::rcColDate()), specColumn("movementKind", L::rcColKind()), specColumn("amount", L::rcColAmount()),
+            specColumn("paymentType", L::rcColPayment()), specColumn("referenceId", L::rcColReference())};
+}
+QList<QueryReportColumn> byPaymentTypeColumns() {
+    return {specColumn("paymentType", L::rcColPaymentMethod()), specColumn("invoicesCount", L::rcColInvoicesCount()),
+            specColumn("totalAmount", L::rcColTotal())};
+}
+QList<QueryReportColumn> auditColumns() {
+    return {specColumn("createdAt", L::rcColDate()), specColumn("entityId", L::rcColInvoiceId()), specColumn("details", L::rcColDetails())};
+}
+QList<QueryReportColumn> returnColumns(bool sales) {
+    return {specColumn("returnCode", L::rcColReturnNumber()),
+            specColumn("returnDate", L::rcColDate()),
+            sales ? specColumn("customerName", L::rcColCustomer()) : specColumn("supplierName", L::rcColSupplier()),
+            specColumn("total", L::rcColAmount()),
+            specColumn("refundType", L::rcColRefundType()),
+            specColumn("originalInvoice", L::rcColOriginalInvoice()),
+            specColumn("status", L::rcColStatus())};
+}
+QList<ReportRow> auditRows(AuditLog& audit, const char* action, const char* entity, const ReportInputs& in) {
+    return readable(
+        fromMaps(audit.auditLogsBetween({QString::fromLatin1(action)}, QString::fromLatin1(entity), in.from, in.to)),
+        {"createdAt"});
+}
+QList<ReportRow> settlement(const ReportSources& s, PartnerKind kind, const ReportInputs& in) {
+    return readable(movementRows(s.partners.statements().settlementMovementBetween(kind, in.partnerId, in.from, in.to)),
+                    {"eventDate"});
+}
+} // namespace
+
+using B = ReportSpecBuilders;
+
+// Sales.
+QueryReportSpec B::sales(const ReportSources& s, const ReportInputs& in) {
+    return makeSpec(L::rcTitleSales(),
+                    {specColumn("invoicesCount", L::rcColInvoicesCount()), specColumn("totalSales", L::rcColTotalSales()),
+                     specColumn("avgInvoice", L::rcColAvgInvoiceValue())},
+                    {s.reports.salesSummaryBetween(in.from, in.to)}, L::rcSubSales(period(in)));
+}
+
+ReportRow B::deferredSummary(const QList<ReportRow>& raw) {
+    double total = 0, paid = 0, remaining = 0;
+    for (const ReportRow& r : raw) {
+        total += num(r, "total");
+        paid += num(r, "paidAmount");
+        remaining += std::max(0.0, num(r, "total") - num(r, "paidAmount"));
+    }
+    return {{L::rcColInvoicesCount(), QString::number(raw.size())},
+            {L::rcSumInvoicesTotal(), QueryReportFormatters::formatMoney(total)},
+            {L::rcSumPaidTotal(), QueryReportFormatters::formatMoney(paid)},
+            {L::rcSumRemainingTotal(), QueryReportFormatters::formatMoney(remaining)}};
+}
+
+QueryReportSpec B::deferredSales(const ReportSources& s, const ReportInputs& in) {
+    const QList<ReportRow> raw = s.reports.salesDeferredBetween(in.from, in.to);
+    return makeSpec(L::rcTitleDeferredSales(),
+                    {specColumn("invoiceCode", L::rcColInvoiceNumber()), specColumn("invoiceDate", L::rcColDate()),
+                     specColumn("customerName", L::rcColCustomer()), specColumn("total", L::rcColInvoiceTotal()),
+                     specColumn("paidAmount", L::rcColPaid()), specColumn("remaining", L::rcColRemaining()),
+                     specColumn("paymentType", L::rcColPaymentMethod())},
+                    QueryReportFormatters::localizeDeferredSales(raw), L::rcSubDeferred(period(in)),
+                    deferredSummary(raw));
+}
+
+QueryReportSpec B::saleReturns(const ReportSources& s, const ReportInputs& in) {
+    const QList<ReportRow> raw = returnRows(s.returns.saleReturnsBetween(in.from, in.to), QStringLiteral("customerName"));
+    return makeSpec(L::rcTitleSaleReturns(), returnColumns(true), QueryReportFormatters::localizeSaleReturns(raw),
+                    L::rcSubSaleReturns(period(in)), returnSummary(raw));
+}
+
+// The deleted sales invoices as the audit log holds them (newest first).
+QueryReportSpec B::cancelledSales(const ReportSources& s, const ReportInputs& in) {
+    return makeSpec(L::rcTitleCancelledSales(),
+                    {specColumn("createdAt", L::rcColDate()), specColumn("action", L::rcColAction()),
+                     specColumn("entityId", L::rcColInvoiceId()), specColumn("details", L::rcColDetails())},
+                    auditRows(s.audit, "delete", "salesInvoice", in), L::rcSubCancelledSales());
+}
+
+QueryReportSpec B::taxByProduct(const ReportSources& s, const ReportInputs& in) {
+    if (!(in.taxPercent > 0)) {
+        throw ReportNotice(L::rcNoticeTaxByProduct().toStdString());
+    }
+    return makeSpec(L::rcTitleTaxByProduct(),
+                    {specColumn("productName", L::rcColProduct()), specColumn("estimatedTax", L::rcColEstimatedTax())},
+                    s.reports.estimatedSalesTaxByProductBetween(in.from, in.to, in.taxPercent),
+                    L::rcSubTaxByProduct(QString::number(in.taxPercent, 'f', 2)));
+}
+
+QueryReportSpec B::taxByCustomer(const ReportSources& s, const ReportInputs& in) {
+    if (!(in.taxPercent > 0)) {
+        throw ReportNotice(L::rcNoticeTaxByCustomer().toStdString());
+    }
+    return makeSpec(L::rcTitleTaxByCustomer(),
+                    {specColumn("customerName", L::rcColCustomer()), specColumn("estimatedTax", L::rcColEstimatedTax())},
+                    s.reports.estimatedSalesTaxByCustomerBetween(in.from, in.to, in.taxPercent),
+                    L::rcSubTaxByCustomer());
+}
+
+QueryReportSpec B::editedSales(const ReportSources& s, const ReportInputs& in) {
+    return makeSpec(L::rcTitleEditedSales(), auditColumns(), auditRows(s.audit, "update", "salesInvoice", in),
+                    L::rcSubEditedSales());
+}
+
+// Cash and zakat.
+QueryReportSpec B::cashMovement(const ReportSources& s, const ReportInputs& in) {
+    // Each row made in its shown form as it is read, the totals by SQL.
+    CashMovementReport cash = s.reports.cashMovementReportBetween(in.from, in.to);
+    return makeSpec(L::rcTitleCashMovement(),
+                    {specColumn("transactionDate", L::rcColDate()), specColumn("transactionType", L::rcColMovementType()),
+                     specColumn("amount", L::rcColAmount()), specColumn("description", L::rcColDescription()),
+                     specColumn("referenceType", L::rcColReferenceType()), specColumn("referenceId", L::rcColReferenceNumber())},
+                    std::move(cash.rows), L::rcSubCashMovement(period(in)), cash.totals);
+}
+
+// The period is not used: the estimate is on today's cash and stock.
+QueryReportSpec B::zakat(const ReportSources& s, const ReportInputs&) {
+    const DashboardFigures kpi = s.kpi();
+    const ZakatEstimate estimate = ZakatEstimate::of(kpi.cashBalance, kpi.stockValue);
+    return makeSpec(L::rcTitleZakat(),
+                    {specColumn("cashBalance", L::rcColCash()), specColumn("stockValue", L::rcColStock()),
+                     specColumn("baseAmount", L::rcColZakatBase()), specColumn("zakatDue", L::rcColZakatDue())},
+                    {{{QStringLiteral("cashBalance"), kpi.cashBalance},
+                      {QStringLiteral("stockValue"), kpi.stockValue},
+                      {QStringLiteral("baseAmount"), estimate.base},
+                      {QStringLiteral("zakatDue"), estimate.zakat}}},
+                    L::rcSubZakat());
+}
+
+// Customers.
+QueryReportSpec B::receivables(const ReportSources& s, const ReportInputs&) {
+    QList<ReportRow> rows;
+    for (const ReceivablesSplitRow& r : s.partners.balances().customersReceivablesDebtsSplitReport()) {
+        rows.append({{QStringLiteral("id"), r.id},
+                     {QStringLiteral("name"), r.name},
+                     {QStringLiteral("balanceDeferredInvoices"), r.balanceDeferredInvoices},
+                     {QStringLiteral("balanceOpeningCash"), r.balanceOpeningCash},
+                     {QStringLiteral("balanceTotal"), r.balanceTotal}});
+    }
+    return makeSpec(L::rcTitleReceivables(),
+                    {specColumn("name", L::rcColName()), specColumn("balanceDeferredInvoices", L::rcColDeferredRemaining()),
+                     specColumn("balanceOpeningCash", L::rcColOpeningRemaining()), specColumn("balanceTotal", L::rcColTotal())},
+                    rows, L::rcSubReceivables());
+}
+
+// The customer's statement carries its period in its title.
+QueryReportSpec B::customerStatement(const ReportSources& s, const ReportInputs& in) {
+    return makeSpec(L::rcTitleWithPeriod(L::rcTitleCustomerStatement(), ReportCatalogue::fmtDay(in.from),
+                                         ReportCatalogue::fmtDay(in.to)),
+                    {specColumn("eventDate", L::rcColDate()), specColumn("movementKind", L::rcColDescription()),
+                     specColumn("amount", L::rcColAmount()), specColumn("paymentType", L::rcColPaymentOrKind()),
+                     specColumn("referenceId", L::rcColReference())},
+                    settlement(s, PartnerKind::Customer, in), L::rcSubCustomerStatement());
+}
+
+QueryReportSpec B::customerOpening(const ReportSources& s, const ReportInputs& in) {
+    return makeSpec(L::rcTitleCustomerOpening(),
+                    {specColumn("invoiceDate", L::rcColDate()), specColumn("total", L::rcColAmount()),
+                     specColumn("paymentType", L::rcColPaymentType()), specColumn("customerName", L::rcColCustomer()),
+                     specColumn("id", L::rcColIdentifier())},
+                    readable(s.reports.salesOpeningBalancesBetween(in.from, in.to), {"invoiceDate"}, {"paymentType"}, {"id"}), L::rcSubCustomerOpening(period(in)));
+}
+
+QueryReportSpec B::customerInvoices(const ReportSources& s, const ReportInputs& in) {
+    return makeSpec(L::rcTitleCustomerInvoices(), invoiceListColumns(),
+                    readable(invoiceRows(s.partners.reports().customerInvoicesBetween(in.partnerId, in.from, in.to)), {"invoiceDate"}, {"paymentType"}, {"id"}), period(in));
+}
+
+QueryReportSpec B::customerInvoiceTotals(const ReportSources& s, const ReportInputs& in) {
+    return makeSpec(L::rcTitleCustomerInvoiceTotals(), invoiceTotalColumns(),
+                    {s.reports.customerInvoiceTotalsBetween(in.partnerId, in.from, in.to)}, period(in));
+}
+
+QueryReportSpec B::customerReceipts(const ReportSources& s, const ReportInputs& in) {
+    return makeSpec(L::rcTitleCustomerReceipts(), cashLinkColumns(),
+                    readable(s.reports.cashReceiptsFromCustomerSalesBetween(in.partnerId, in.from, in.to), {"transactionDate"}, {}, {"invoiceId"}),
+                    L::rcSubCustomerReceipts(period(in)));
+}
+
+QueryReportSpec B::customerSettlement(const ReportSources& s, const ReportInputs& in) {
+    return makeSpec(L::rcTitleCustomerSettlement(), settlementColumns(), settlement(s, PartnerKind::Customer, in),
+                    period(in));
+}
+
+QueryReportSpec B::customerProducts(const ReportSources& s, const ReportInputs& in) {
+    return makeSpec(L::rcTitleCustomerProducts(),
+                    {specColumn("productName", L::rcColProduct()), specColumn("quantitySold", L::rcColQuantity()),
+                     specColumn("lineTotal", L::rcColTotal())},
+                    s.reports.customerProductTotalsBetween(in.partnerId, in.from, in.to), period(in));
+}
+
+QueryReportSpec B::customersDeferred(const ReportSources& s, const ReportInputs& in) {
+    return makeSpec(L::rcTitleCustomersDeferred(),
+                    {specColumn("customerName", L::rcColCustomer()), specColumn("invoicesCount", L::rcColInvoicesCount()),
+                     specColumn("deferredTotal", L::rcColDeferredTotal())},
+                    s.reports.deferredSalesTotalsByCustomerBetween(in.from, in.to),
+                    L::rcSubCustomersDeferred(period(in)));
+}
+
+QueryReportSpec B::customersByPayment(const ReportSources& s, const ReportInputs& in) {
+    return makeSpec(L::rcTitleCustomersByPayment(), byPaymentTypeColumns(),
+                    readable(s.reports.salesTotalsByPaymentTypeBetween(in.from, in.to), {}, {"paymentType"}), period(in));
+}
+
+// Purchases and suppliers.
+QueryReportSpec B::purchases(const ReportSources& s, const ReportInputs& in) {
+    return makeSpec(L::rcTitlePurchases(),
+                    {specColumn("invoicesCount", L::rcColInvoicesCount()), specColumn("totalPurchases", L::rcColTotalPurchases()),
+                     specColumn("avgInvoice", L::rcColAvgInvoice())},
+                    {s.reports.purchasesSummaryBetween(in.from, in.to)}, period(in));
+}
+
+QueryReportSpec B::purchaseReturns(const ReportSources& s, const ReportInputs& in) {
+    const QList<ReportRow> raw =
+        returnRows(s.returns.purchaseReturnsBetween(in.from, in.to), QStringLiteral("supplierName"));
+    return makeSpec(L::rcTitlePurchaseReturns(), returnColumns(false),
+                    QueryReportFormatters::localizePurchaseReturns(raw), L::rcSubPurchaseReturns(period(in)),
+                    returnSummary(raw));
+}
+
+QueryReportSpec B::cancelledPurchases(const ReportSources& s, const ReportInputs& in) {
+    return makeSpec(L::rcTitleCancelledPurchases(), auditColumns(),
+                    auditRows(s.audit, "delete", "purchaseInvoice", in), L::rcSubCancelledPurchases());
+}
+
+QueryReportSpec B::suppliersOutstanding(const ReportSources& s, const ReportInputs&) {
+    QList<ReportRow> rows;
+    for (const PartnerBalanceRow& r : s.partners.balances().suppliersOutstandingReport()) {
+        rows.append({{QStringLiteral("id"), r.id},
+                     {QStringLiteral("name"), r.name},
+                     {QStringLiteral("phone"), r.phone},
+                     {QStringLiteral("balanceDue"), r.balanceDue},
+                     {QStringLiteral("invoicesCount"), r.invoicesCount},
+                     {QStringLiteral("lastInvoiceDate"), r.lastInvoiceDate}});
+    }
+    return makeSpec(L::rcTitleSuppliersOutstanding(),
+                    {specColumn("name", L::rcColSupplier()), specColumn("phone", L::rcColPhone()),
+                     specColumn("balanceDue", L::rcColBalanceDue()), specColumn("invoicesCount", L::rcColInvoicesCount()),
+                     specColumn("lastInvoiceDate", L::rcColLastInvoice())},
+                    readable(rows, {"lastInvoiceDate"}), L::rcSubSuppliersOutstanding());
+}
+
+QueryReportSpec B::supplierStatement(const ReportSources& s, const ReportInputs& in) {
+    return makeSpec(L::rcTitleSupplierStatement(),
+                    {specColumn("eventDate", L::rcColDate()), specColumn("movementKind", L::rcColDescription()),
+                     specColumn("amount", L::rcColAmount()), specColumn("paymentType", L::rcColPayment()),
+                     specColumn("referenceId", L::rcColReference())},
+                    settlement(s, PartnerKind::Supplier, in), L::rcSubSupplierStatement());
+}
+
+QueryReportSpec B::supplierOpening(const ReportSources& s, const ReportInputs& in) {
+    return makeSpec(L::rcTitleSupplierOpening(),
+                    {specColumn("invoiceDate", L::rcColDate()), specColumn("total", L::rcColAmount()),
+                     specColumn("paymentType", L::rcColPaymentType()), specColumn("supplierName", L::rcColSupplier()),
+                     specColumn("id", L::rcColIdentifier())},
+                    readable(s.reports.purchaseOpeningBalancesBetween(in.from, in.to), {"invoiceDate"}, {"paymentType"}, {"id"}), period(in));
+}
+
+QueryReportSpec B::supplierInvoices(const ReportSources& s, const ReportInputs& in) {
+    return makeSpec(L::rcTitleSupplierInvoices(), invoiceListColumns(),
+                    readable(invoiceRows(s.partners.reports().supplierInvoicesBetween(in.partnerId, in.from, in.to)), {"invoiceDate"}, {"paymentType"}, {"id"}), period(in));
+}
+
+QueryReportSpec B::supplierInvoiceTotals(const ReportSources& s, const ReportInputs& in) {
+    return makeSpec(L::rcTitleSupplierInvoiceTotals(), invoiceTotalColumns(),
+                    {s.reports.supplierInvoiceTotalsBetween(in.partnerId, in.from, in.to)}, period(in));
+}
+
+QueryReportSpec B::supplierPayments(const ReportSources& s, const ReportInputs& in) {
+    return makeSpec(L::rcTitleSupplierPayments(), cashLinkColumns(),
+                    readable(s.reports.cashPaymentsToSupplierPurchasesBetween(in.partnerId, in.from, in.to), {"transactionDate"}, {}, {"invoiceId"}),
+                    L::rcSubSupplierPayments(period(in)));
+}
+
+QueryReportSpec B::supplierSettlement(const ReportSources& s, const ReportInputs& in) {
+    return makeSpec(L::rcTitleSupplierSettlement(), settlementColumns(), settlement(s, PartnerKind::Supplier, in),
+                    period(in));
+}
+
+QueryReportSpec B::supplierProducts(const ReportSources& s, const ReportInputs& in) {
+    return makeSpec(L::rcTitleSupplierProducts(),
+                    {specColumn("productName", L::rcColProduct()), specColumn("quantityPurchased", L::rcColQuantity()),
+                     specColumn("lineTotal", L::rcColTotal())},
+                    productTotalRows(s.partners.reports().supplierProductTotalsBetween(in.partnerId, in.from, in.to)),
+                    period(in));
+}
+
+QueryReportSpec B::suppliersDeferred(const ReportSources& s, const ReportInputs& in) {
+    return makeSpec(L::rcTitleSuppliersDeferred(),
+                    {specColumn("supplierName", L::rcColSupplier()), specColumn("invoicesCount", L::rcColInvoicesCount()),
+                     specColumn("deferredTotal", L::rcColDeferredTotal())},
+                    s.reports.deferredPurchasesTotalsBySupplierBetween(in.from, in.to), L::rcSubSuppliersDeferred());
+}
+
+QueryReportSpec B::suppliersByPayment(const ReportSources& s, const ReportInputs& in) {
+    return makeSpec(L::rcTitleSuppliersByPayment(), byPaymentTypeColumns(),
+                    readable(s.reports.purchaseTotalsByPaymentTypeBetween(in.from, in.to), {}, {"paymentType"}), period(in));
+}
+
+// Expenses.
+QueryReportSpec B::expenses(const ReportSources& s, const ReportInputs& in) {
+    return expensesPeriodTable(expenseRows(s.expenses.expensesBetween(in.from, in.to)), in.from, in.to);
+}
+
+QueryReportSpec B::expensesByAccount(const ReportSources& s, const ReportInputs& in) {
+    const QList<ReportRow> raw = expenseGroupRows(s.expenses.expensesGroupedByTitleBetween(in.from, in.to));
+    return makeSpec(L::rcTitleExpensesByAccount(),
+                    {specColumn("expenseTitle", L::rcColExpenseAccount()), specColumn("entriesCount", L::rcColEntriesCount()),
+                     specColumn("totalAmount", L::rcColTotal())},
+                    QueryReportFormatters::localizeExpenseGrouped(raw), L::rcSubExpensesByAccount(period(in)),
+                    QueryReportFormatters::expenseGroupedTotals(raw));
+}
+
+QueryReportSpec B::expensesForAccount(const ReportSources& s, const ReportInputs& in) {
+    return expensesPeriodTable(expenseRows(s.expenses.expensesForTitleBetween(in.expenseTitle, in.from, in.to)),
+                               in.from, in.to, in.expenseTitle);
+}
+
+QueryReportSpec B::storeMovementTable(ReportsService& reports, const QDate& from, const QDate& to) {
+    const QList<ReportRow> raw = reports.stockMovementsBetween(from, to);
+    return makeSpec(L::rcTitleStoreMovement(),
+                    {specColumn("movementDate", L::rcColDateTime()), specColumn("productName", L::rcColProduct()),
+                     specColumn("movementType", L::rcColMovementType()), specColumn("quantityEffect", L::rcColQuantity()),
+                     specColumn("referenceType", L::rcColReferenceType()), specColumn("referenceId", L::rcColReferenceNumber())},
+                    QueryReportFormatters::localizeStockMovements(raw),
+                    L::rcSubStoreMovement(QueryReportFormatters::formatDate(from), QueryReportFormatters::formatDate(to)),
+                    QueryReportFormatters::stockMovementTotals(raw));
+}
+
+QueryReportSpec B::expensesPeriodTable(const QList<ReportRow>& rows, const QDate& from, const QDate& to,
+                                       const QString& titleSuffix) {
+    return makeSpec(titleSuffix.isEmpty() ? L::rcTitleExpenses() : L::rcTitleExpensesFor(titleSuffix),
+                    {specColumn("expenseDate", L::rcColDate()), specColumn("title", L::rcColExpenseAccount()),
+                     specColumn("amount", L::rcColAmount()), specColumn("paymentMethod", L::rcColPaymentMethod()),
+                     specColumn("notes", L::rcColNotes()), specColumn("entryId", L::rcColEntryNumber())},
+                    QueryReportFormatters::localizeExpenseRows(rows),
+                    L::rcPeriodLine(QueryReportFormatters::formatDate(from), QueryReportFormatters::formatDate(to)),
+                    QueryReportFormatters::expenseTotals(rows));
+}
+
+QueryReportSpec B::profit(QList<ReportRow> rows, const QDate& from, const QDate& to, const QString& scopeLabel) {
+    QString subtitle = L::rcSubProfit(ReportCatalogue::fmtDay(from), ReportCatalogue::fmtDay(to));
+    if (!scopeLabel.isEmpty()) {
+        subtitle = L::rcSubProfitWarehouse(subtitle, scopeLabel);
+    }
+    return makeSpec(L::rcTitleProfit(),
+                    {specColumn("productName", L::rcColProduct()), specColumn("quantitySold", L::rcColQuantitySold()),
+                     specColumn("revenue", L::rcColRevenue()), specColumn("costEstimate", L::rcColCostEstimate()),
+                     specColumn("grossProfit", L::rcColProfit())},
+                    std::move(rows), subtitle);
+}
+
+QueryReportSpec B::invoiceList(ReportsService& reports, bool sales, const QDate& from, const QDate& to,
+                               const QString& paymentKind) {
+    const QList<ReportRow> raw = sales ? reports.salesInvoicesBetween(from, to, paymentKind, 200)
+                                       : reports.purchaseInvoicesBetween(from, to, paymentKind, 200);
+    const QString partnerKey = sales ? QStringLiteral("customerName") : QStringLiteral("supplierName");
+    QList<ReportRow> rows;
+    for (const ReportRow& r : raw) {
+        const QVariant partner = ReportSql::value(r, partnerKey);
+        rows.append({{QStringLiteral("invoiceCode"), QueryReportFormatters::invoiceCode(r)},
+                     {QStringLiteral("invoiceDate"),
+                      QueryReportFormatters::formatDateTime(ReportSql::value(r, QStringLiteral("invoiceDate")))},
+                     {partnerKey, partner.isNull() ? QStringLiteral("-") : partner.toString()},
+                     {QStringLiteral("total"), ReportSql::value(r, QStringLiteral("total")).toDouble()},
+                     {QStringLiteral("paymentType"),
+                      L::invoicePaymentMethodLabel(ReportSql::value(r, QStringLiteral("paymentType")).toString())},
+                     {QStringLiteral("id"), ReportSql::value(r, QStringLiteral("id"))}});
+    }
+    return makeSpec(sales ? L::rcTitleSalesInvoices() : L::rcTitlePurchaseInvoices(),
+                    {specColumn("invoiceCode", L::rcColInvoiceNumber()), specColumn("invoiceDate", L::rcColDate()),
+                     sales ? specColumn("customerName", L::rcColCustomer()) : specColumn("supplierName", L::rcColSupplier()),
+                     specColumn("total", L::rcColTotal()), specColumn("paymentType", L::rcColPaymentMethod())},
+                    rows, ReportCatalogue::periodLine(from, to));
+}

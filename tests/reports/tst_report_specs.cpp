@@ -1,0 +1,337 @@
+// The 35 table reports of the catalogue on one shop: every title's columns
+// with their Arabic labels and its subtitle word for word, and the figures
+// each report computes against bare SQL on the same file (an overpaid
+// deferred invoice adds nothing to what remains; zakat is in cents).
+#include "cash/capital_snapshot.h"
+#include "cash/zakat_estimate.h"
+#include "core/audit_log.h"
+#include "core/domain_context.h"
+#include "foundation/local_timestamp.h"
+#include "l10n/app_locale_state.h"
+#include "reports/query_report_formatters.h"
+#include "reports/report_catalogue.h"
+#include "reports/report_sql.h"
+#include "reports/ui/query_reports_dispatcher.h"
+#include "reports/ui/report_parameter_pickers.h"
+#include "support/report_test_shop.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+using Item = ReportTestShop::Item;
+const QDate kFrom(2026, 3, 1);
+const QDate kTo(2026, 3, 31);
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+class FixedPickers : public ReportParameterPickers {
+public:
+    QString customer, supplier;
+    std::optional<QString> pickCustomer(QWidget*, AccountingService&) override { return customer; }
+    std::optional<QString> pickSupplier(QWidget*, AccountingService&) override { return supplier; }
+    std::optional<QString> pickExpenseTitle(QWidget*, AccountingService&) override { return QStringLiteral("Rent"); }
+    std::optional<ReportWarehouseScope> pickWarehouseScope(QWidget*, AccountingService&, const std::optional<QString>&,
+                                                           bool) override {
+        return ReportWarehouseScope{};
+    }
+};
+
+// March 2026: cash and deferred sales to Ali (one deferred invoice paid
+// beyond its total), a purchase from Sami, returns, expenses, cash rows,
+// ledger rows and audit lines of a deleted and an edited sales invoice.
+struct Shop {
+    ReportTestShop shop;
+    QString customer, supplier, product, overpaid;
+    Shop() {
+        LocalTimestamp::setClockForTesting([] { return QDateTime(QDate(2026, 3, 12), QTime(9, 30)); });
+        customer = shop.customer(QStringLiteral("Ali"));
+        supplier = shop.supplier(QStringLiteral("Sami"));
+        product = shop.product(QStringLiteral("Tea"), 5, 10);
+        shop.sale("2026-03-05T10:00:00.000", 100, "cash", {}, customer, {Item{product, 2, 100}}, 0, {}, 7);
+        const QString deferred =
+            shop.sale("2026-03-06T10:00:00.000", 80, "deferred", {}, customer, {Item{product, 1, 80}}, 0, {}, 8);
+        overpaid = shop.sale("2026-03-07T10:00:00.000", 50, "deferred", {}, customer, {Item{product, 1, 50}}, 0, {}, 9);
+        paid(deferred, 30);
+        paid(overpaid, 70);
+        shop.purchase("2026-03-07T10:00:00.000", 60, "cash", {}, supplier, {Item{product, 3, 60}});
+        shop.salesReturn("2026-03-08T10:00:00.000", 20);
+        shop.purchaseReturn("2026-03-09T10:00:00.000", 15);
+        shop.expense("2026-03-10T10:00:00.000", 40, QStringLiteral("Rent"));
+        shop.expense("2026-03-11T10:00:00.000", 12.5, QStringLiteral("Power"));
+        shop.cash("2026-03-05T10:00:00.000", "in", 100, "sale");
+        shop.ledger("customer", customer, "sale_deferred", 80, "2026-03-06T10:00:00.000", "sale");
+        shop.ledger("supplier", supplier, "purchase_deferred", 25, "2026-03-07T11:00:00.000", "purchase");
+        AuditLog& audit = shop.service().context().audit();
+        audit.record(QStringLiteral("delete"), QStringLiteral("salesInvoice"), QStringLiteral("inv-9"),
+                     QStringLiteral("removed"));
+        audit.record(QStringLiteral("update"), QStringLiteral("salesInvoice"), QStringLiteral("inv-7"),
+                     QStringLiteral("edited"));
+    }
+    ~Shop() { LocalTimestamp::resetClock(); }
+
+    void paid(const QString& invoice, double amount) {
+        QSqlQuery q(shop.db());
+        q.prepare(QStringLiteral("UPDATE salesInvoices SET paidAmount = ? WHERE id = ?"));
+        q.addBindValue(amount);
+        q.addBindValue(invoice);
+        QVERIFY(q.exec());
+    }
+    double sql(const QString& text) {
+        QSqlQuery q(shop.db());
+        if (!q.exec(text) || !q.next()) {
+            qFatal("query failed: %s", qPrintable(text));
+        }
+        return q.value(0).toDouble();
+    }
+    QueryReportSpec spec(const QString& title, double tax = 15) {
+        FixedPickers pickers;
+        pickers.customer = customer;
+        pickers.supplier = supplier;
+        QueryReportsDispatcher dispatcher(shop.service(), pickers);
+        const QueryReportOutcome outcome = dispatcher.resolve(nullptr, {title, kFrom, kTo, tax});
+        if (!outcome.spec) {
+            qFatal("no table for %s: %s", qPrintable(title), qPrintable(outcome.message));
+        }
+        return *outcome.spec;
+    }
+};
+
+QString labelsOf(const QueryReportSpec& spec) {
+    QStringList out;
+    for (const QueryReportColumn& c : spec.columns) {
+        out << c.key + QLatin1Char('=') + c.label;
+    }
+    return out.join(QLatin1Char('|'));
+}
+
+QString summaryText(const QueryReportSpec& spec, const QString& label) {
+    return spec.summary ? ReportSql::value(*spec.summary, label).toString() : QString();
+}
+} // namespace
+
+class TestReportSpecs : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { AppLocaleState::instance().applySavedLanguageCode(QStringLiteral("ar")); }
+
+    // Every table title: its columns, labels and subtitle as the shop shows
+    // them, the same in the English interface.
+    void labelsAndSubtitles_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("labels");
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<QString>("language");
+        const QString period = u("من 2026-03-01 إلى 2026-03-31");
+        const QString invoices = u("invoiceDate=التاريخ|total=الإجمالي|paymentType=نوع الدفع|id=رقم الفاتورة");
+        const QString totals = u("invoicesCount=عدد الفواتير|totalAmount=الإجمالي");
+        const QString cashLinks = u("transactionDate=التاريخ|amount=المبلغ|description=البيان|invoiceId=فاتورة");
+        const QString settlement = u("eventDate=التاريخ|movementKind=النوع|amount=المبلغ|paymentType=الدفع|"
+                                     "referenceId=مرجع");
+        const QString byPayment = u("paymentType=طريقة الدفع|invoicesCount=عدد الفواتير|totalAmount=الإجمالي");
+        const QString audit = u("createdAt=التاريخ|entityId=معرف الفاتورة|details=التفاصيل");
+        const QString expenses = u("expenseDate=التاريخ|title=البيان / الحساب|amount=المبلغ|paymentMethod=طريقة الدفع|"
+                                   "notes=ملاحظات|entryId=رقم القيد");
+        const QString expensePeriod = period;
+        struct Row {
+            const char* title;
+            QString labels;
+            QString subtitle;
+        };
+        const QList<Row> rows = {
+            {"تقرير بالمبيعات",
+             u("invoicesCount=عدد الفواتير|totalSales=إجمالي المبيعات|avgInvoice=متوسط قيمة الفاتورة"),
+             u("الفترة: ") + period},
+            {"تقرير بفواتير الآجل",
+             u("invoiceCode=رقم الفاتورة|invoiceDate=التاريخ|customerName=العميل|total=إجمالي الفاتورة|"
+               "paidAmount=المدفوع|remaining=المتبقي|paymentType=طريقة الدفع"),
+             u("فواتير البيع الآجلة في الفترة ") + period},
+            {"تقرير بالفواتير المرتجع - مبيعات",
+             u("returnCode=رقم المرتجع|returnDate=التاريخ|customerName=العميل|total=المبلغ|refundType=نوع الاسترداد|"
+               "originalInvoice=الفاتورة الأصلية|status=الحالة"),
+             u("مرتجعات المبيعات ") + period},
+            {"تقرير بالفواتير التي تم إلغاؤها",
+             u("createdAt=التاريخ|action=الإجراء|entityId=معرف الفاتورة|details=التفاصيل"),
+             u("من سجل التدقيق — عمليات حذف فواتير البيع.")},
+            {"إجمالي الضرائب حسب الصنف", u("productName=الصنف|estimatedTax=ضريبة تقديرية"),
+             u("تقدير من مجموع أسطر الفاتورة × 15.00٪ — الضريبة غير مخزنة منفصلة في القاعدة.")},
+            {"إجمالي الضرائب حسب العميل", u("customerName=العميل|estimatedTax=ضريبة تقديرية"),
+             u("تقدير من مجموع أسطر الفاتورة × النسبة المعروضة في الإعدادات.")},
+            {"الفواتير المعدلة مبيعات", audit, u("من سجل التدقيق — تعديلات على فواتير البيع.")},
+            {"تقرير بحركة الصندوق",
+             u("transactionDate=التاريخ|transactionType=نوع الحركة|amount=المبلغ|description=البيان|"
+               "referenceType=مرجع الحركة|referenceId=رقم المرجع"),
+             u("حركات الصندوق ") + period + u(" — الأحدث أولاً.")},
+            {"حساب الزكاة",
+             u("cashBalance=الصندوق|stockValue=المخزون|baseAmount=الوعاء الزكوي التقديري|"
+               "zakatDue=الزكاة التقديرية ٢٫٥٪"),
+             u("تقدير مبسط (٢٫٥٪) على مجموع رصيد الصندوق التقديري + قيمة المخزون. للاستئناس فقط وليس حكمًا شرعيًا.")},
+            {"ذمم العملاء",
+             u("name=الاسم|balanceDeferredInvoices=الباقي من الفواتير الآجل|"
+               "balanceOpeningCash=الباقي من الرصيد الافتتاحي والنقد|balanceTotal=الإجمالي"),
+             u("الباقي من الفواتير الآجل: فواتير بيع آجل بأصناف. الباقي من الافتتاحي والنقد: فواتير آجل بدون أصناف "
+               "(رصيد افتتاحي) مع توزيع تناسبي لدفعات المرتجعات وغيرها من حركات الدفتر.")},
+            {"كشف حساب العميل",
+             u("eventDate=التاريخ|movementKind=البيان|amount=المبلغ|paymentType=طريقة/نوع|referenceId=مرجع"),
+             u("حركة الذمة من دفتر الشركاء (آجل، تسديد، إلغاء، مرتجعات). المبالغ موقعة: موجب يزيد الذمة على العميل، "
+               "سالب يخفضها.")},
+            {"تقرير بحركة رصيد الإفتتاحي للعملاء",
+             u("invoiceDate=التاريخ|total=المبلغ|paymentType=نوع الدفع|customerName=العميل|id=المعرّف"),
+             u("فواتير بدون أسطر أصناف (غالبًا أرصدة افتتاحية). ") + period},
+            {"تقرير بالفواتير لعميل", invoices, period},
+            {"تقرير بالفواتير لعميل - إجمالي", totals, period},
+            {"تقرير بسندات القبض لعميل", cashLinks, u("مقبوضات نقدية مرتبطة بفواتير بيع للعميل. ") + period},
+            {"تقرير بحركة التسديد لعميل", settlement, period},
+            {"تقرير إجمالي حسب الصنف لعميل", u("productName=الصنف|quantitySold=الكمية|lineTotal=الإجمالي"), period},
+            {"تقرير بحركة السداد للعملاء",
+             u("customerName=العميل|invoicesCount=عدد الفواتير|deferredTotal=إجمالي الآجل"),
+             u("فواتير آجل في الفترة — ") + period},
+            {"تقرير بحركة السداد للعملاء حسب طريقة الدفع", byPayment, period},
+            {"تقارير المشتريات",
+             u("invoicesCount=عدد الفواتير|totalPurchases=إجمالي المشتريات|avgInvoice=متوسط الفاتورة"), period},
+            {"تقرير بالفواتير المرتجعة",
+             u("returnCode=رقم المرتجع|returnDate=التاريخ|supplierName=المورد|total=المبلغ|refundType=نوع الاسترداد|"
+               "originalInvoice=الفاتورة الأصلية|status=الحالة"),
+             u("مرتجعات المشتريات ") + period},
+            {"تقرير بالفواتير المشتريات التي تم إلغاؤها", audit, u("من سجل التدقيق.")},
+            {"تقرير بالمتبقي للموردين",
+             u("name=المورد|phone=الهاتف|balanceDue=الرصيد المستحق|invoicesCount=عدد الفواتير|"
+               "lastInvoiceDate=آخر فاتورة"),
+             u("موردون لديهم رصيد ذمة موجب من دفتر الشركاء — عدد الفواتير المنشورة فقط.")},
+            {"كشف حساب المورد",
+             u("eventDate=التاريخ|movementKind=البيان|amount=المبلغ|paymentType=الدفع|referenceId=مرجع"),
+             u("حركة الذمة من دفتر الشركاء (آجل، سداد، إلغاء، مرتجعات). المبالغ موقعة: موجب يزيد ما على المحل تجاه "
+               "المورد، سالب يخفضه.")},
+            {"تقرير بحركة الرصيد الإفتتاحي للمورد",
+             u("invoiceDate=التاريخ|total=المبلغ|paymentType=نوع الدفع|supplierName=المورد|id=المعرّف"), period},
+            {"تقرير بالفواتير لمورد", invoices, period},
+            {"تقرير بالفواتير لمورد إجمالي", totals, period},
+            {"تقرير بسندات الصرف لمورد", cashLinks, u("مدفوعات نقدية على فواتير شراء للمورد. ") + period},
+            {"تقرير بحركة التسديد لمورد", settlement, period},
+            {"تقرير إجمالي حسب الصنف لمورد", u("productName=الصنف|quantityPurchased=الكمية|lineTotal=الإجمالي"),
+             period},
+            {"تقرير بحركة السداد للموردين",
+             u("supplierName=المورد|invoicesCount=عدد الفواتير|deferredTotal=إجمالي الآجل"),
+             u("فواتير شراء آجل في الفترة.")},
+            {"تقرير بحركة السداد للموردين حسب طريقة الدفع", byPayment, period},
+            {"تقرير بالمصروفات", expenses, expensePeriod},
+            {"تقرير بالمصروفات حسب الحساب",
+             u("expenseTitle=البيان / الحساب|entriesCount=عدد القيود|totalAmount=الإجمالي"),
+             u("تجميع حسب بيان المصروف كـ «حساب تشغيلي». ") + period},
+            {"تقرير بالمصروفات لحساب", expenses, expensePeriod},
+        };
+        QCOMPARE(rows.size(), ReportCatalogue::specTitles().size());
+        for (const Row& r : rows) {
+            for (const char* language : {"ar", "en"}) {
+                QTest::newRow(qPrintable(u(r.title) + QLatin1Char(' ') + QLatin1String(language)))
+                    << u(r.title) << r.labels << r.subtitle << QString::fromLatin1(language);
+            }
+        }
+    }
+    void labelsAndSubtitles() {
+        QFETCH(QString, title);
+        QFETCH(QString, labels);
+        QFETCH(QString, subtitle);
+        QFETCH(QString, language);
+        AppLocaleState::instance().applySavedLanguageCode(language);
+        Shop shop;
+        QVERIFY(ReportCatalogue::specTitles().contains(title));
+        const QueryReportSpec spec = shop.spec(title);
+        QCOMPARE(labelsOf(spec), labels);
+        QCOMPARE(spec.subtitle, subtitle);
+    }
+
+    // The figures the reports compute, against the stored rows.
+    void figuresAgainstTheDatabase() {
+        Shop s;
+        const auto money = [](double v) { return QueryReportFormatters::formatMoney(v); };
+        const QString inPeriod =
+            QStringLiteral(" WHERE invoiceDate >= '2026-03-01T00:00:00.000' AND invoiceDate <= '2026-03-31T23:59:59.999'");
+
+        const QueryReportSpec sales = s.spec(u("تقرير بالمبيعات"));
+        const ReportRow summary = sales.rows.first();
+        QCOMPARE(ReportSql::value(summary, QStringLiteral("invoicesCount")).toDouble(),
+                 s.sql(QStringLiteral("SELECT COUNT(*) FROM salesInvoices") + inPeriod));
+        QCOMPARE(ReportSql::value(summary, QStringLiteral("totalSales")).toDouble(),
+                 s.sql(QStringLiteral("SELECT SUM(total) FROM salesInvoices") + inPeriod));
+
+        // Deferred: 80 paid 30 and 50 paid 70; what remains is 50 + 0, not 50 - 20.
+        const QueryReportSpec deferred = s.spec(u("تقرير بفواتير الآجل"));
+        const QString deferredWhere = inPeriod + QStringLiteral(" AND paymentType = 'deferred'");
+        QCOMPARE(deferred.rows.size(), qsizetype(s.sql(QStringLiteral("SELECT COUNT(*) FROM salesInvoices") + deferredWhere)));
+        QCOMPARE(summaryText(deferred, u("عدد الفواتير")), QStringLiteral("2"));
+        QCOMPARE(summaryText(deferred, u("إجمالي الفواتير")),
+                 money(s.sql(QStringLiteral("SELECT SUM(total) FROM salesInvoices") + deferredWhere)));
+        QCOMPARE(summaryText(deferred, u("إجمالي المدفوع")),
+                 money(s.sql(QStringLiteral("SELECT SUM(paidAmount) FROM salesInvoices") + deferredWhere)));
+        QCOMPARE(summaryText(deferred, u("إجمالي المتبقي")),
+                 money(s.sql(QStringLiteral("SELECT SUM(MAX(0, total - paidAmount)) FROM salesInvoices") +
+                             deferredWhere)));
+        QCOMPARE(summaryText(deferred, u("إجمالي المتبقي")), QStringLiteral("50.00"));
+
+        const QueryReportSpec purchases = s.spec(u("تقارير المشتريات"));
+        QCOMPARE(ReportSql::value(purchases.rows.first(), QStringLiteral("totalPurchases")).toDouble(),
+                 s.sql(QStringLiteral("SELECT SUM(total) FROM purchaseInvoices") + inPeriod));
+
+        const QueryReportSpec totals = s.spec(u("تقرير بالفواتير لعميل - إجمالي"));
+        QCOMPARE(ReportSql::value(totals.rows.first(), QStringLiteral("totalAmount")).toDouble(),
+                 s.sql(QStringLiteral("SELECT SUM(total) FROM salesInvoices") + inPeriod +
+                       QStringLiteral(" AND customerId = '%1'").arg(s.customer)));
+
+        const QueryReportSpec grouped = s.spec(u("تقرير بالمصروفات حسب الحساب"));
+        QCOMPARE(grouped.rows.size(), qsizetype(s.sql(QStringLiteral("SELECT COUNT(DISTINCT title) FROM expenses"))));
+        const QueryReportSpec expenses = s.spec(u("تقرير بالمصروفات"));
+        QCOMPARE(expenses.rows.size(), qsizetype(s.sql(QStringLiteral("SELECT COUNT(*) FROM expenses"))));
+
+        // The deleted invoices are the audit log's "delete" rows.
+        const QueryReportSpec deleted = s.spec(u("تقرير بالفواتير التي تم إلغاؤها"));
+        QCOMPARE(deleted.rows.size(), 1);
+        QCOMPARE(ReportSql::value(deleted.rows.first(), QStringLiteral("action")).toString(), QStringLiteral("delete"));
+        QCOMPARE(ReportSql::value(deleted.rows.first(), QStringLiteral("entityId")).toString(), QStringLiteral("inv-9"));
+
+        // The customer statement carries its period; the supplier's does not.
+        QCOMPARE(s.spec(u("كشف حساب العميل")).title, u("كشف حساب العميل (2026-03-01 — 2026-03-31)"));
+        QCOMPARE(s.spec(u("كشف حساب المورد")).title, u("كشف حساب المورد"));
+    }
+
+    // One zakat figure, in cents, for the report and the capital page.
+    void zakatInCents_data() {
+        QTest::addColumn<double>("cash");
+        QTest::addColumn<double>("stock");
+        QTest::addColumn<double>("base");
+        QTest::addColumn<double>("zakat");
+        QTest::newRow("fraction of a cent up") << 1000.30 << 0.0 << 1000.30 << 25.01;
+        QTest::newRow("fraction of a cent down") << 1000.10 << 0.0 << 1000.10 << 25.0;
+        QTest::newRow("half cent away from zero") << 0.0 << 1.0 << 1.0 << 0.03;
+        QTest::newRow("negative base") << 1000.0 << -3000.0 << -2000.0 << 0.0;
+        QTest::newRow("whole") << 4000.0 << 6000.0 << 10000.0 << 250.0;
+        QTest::newRow("capital example") << -500.0 << 2000.0 << 1500.0 << 37.5;
+    }
+    void zakatInCents() {
+        QFETCH(double, cash);
+        QFETCH(double, stock);
+        QFETCH(double, base);
+        QFETCH(double, zakat);
+        const ZakatEstimate estimate = ZakatEstimate::of(cash, stock);
+        QCOMPARE(estimate.base, base);
+        QCOMPARE(estimate.zakat, zakat);
+        CapitalSnapshot snapshot;
+        snapshot.cash = cash;
+        snapshot.stock = stock;
+        QCOMPARE(snapshot.zakat(), zakat);
+
+        ReportTestShop shop;
+        shop.cash("2026-03-05T10:00:00.000", cash < 0 ? "out" : "in", std::abs(cash), "manual");
+        if (stock != 0) {
+            shop.product(QStringLiteral("Stock"), 1, stock);
+        }
+        FixedPickers pickers;
+        QueryReportsDispatcher dispatcher(shop.service(), pickers);
+        const QueryReportSpec spec = *dispatcher.resolve(nullptr, {u("حساب الزكاة"), kFrom, kTo}).spec;
+        QCOMPARE(ReportSql::value(spec.rows.first(), QStringLiteral("baseAmount")).toDouble(), base);
+        QCOMPARE(ReportSql::value(spec.rows.first(), QStringLiteral("zakatDue")).toDouble(), zakat);
+    }
+};
+
+QTEST_MAIN(TestReportSpecs)
+#include "tst_report_specs.moc"
