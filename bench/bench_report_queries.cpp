@@ -206,7 +206,8 @@ long minorFaults() {
 }
 
 // The program's own statements of the call, each run again alone with the
-// values it bound: where the call reads kept figures (whole years and
+// values it bound and as many of its rows as it read, through SQLite's
+// interface alone (RawStatement): where the call reads kept figures (whole years and
 // months, the days around them) that is less work than any grouped read of
 // the rows, and it is the floor. None when the call wrote or made anything
 // (a temporary table), which the statements alone would not do again.
@@ -215,52 +216,62 @@ long minorFaults() {
 // The call is recorded inside a read transaction of the benchmark's
 // connection: a report that reads in parts on connections of their own then
 // reads on this one alone, so every statement it needs is seen.
-std::vector<std::unique_ptr<BareStatement>> programStatements(const std::function<void()>& call,
-                                                              QStringList* texts) {
-    std::vector<std::unique_ptr<BareStatement>> out;
+struct ProgramStatement {
+    std::unique_ptr<RawStatement> statement;
+    QVariantList values;
+    qint64 rows = -1;
+};
+
+std::vector<ProgramStatement> programStatements(const std::function<void()>& call,
+                                               std::vector<StatementProfile::Ran>* texts) {
+    std::vector<ProgramStatement> out;
     QSqlDatabase d = db();
     if (!d.transaction()) {
         return out;
     }
-    QStringList ran;
+    std::vector<StatementProfile::Ran> ran;
     try {
-        ran = StatementProfile::expandedStatements(d, call);
+        ran = StatementProfile::statementsRun(d, call);
     } catch (...) {
         d.rollback();
         throw;
     }
     d.rollback();
-    QStringList reads;
-    for (const QString& sql : ran) {
-        const QString head = sql.trimmed().left(6).toUpper();
+    std::vector<StatementProfile::Ran> reads;
+    for (const StatementProfile::Ran& r : ran) {
+        const QString head = r.sql.trimmed().left(6).toUpper();
         if (head == QLatin1String("PRAGMA")) {
             continue; // the statement cache's check of the schema
         }
-        reads << sql;
         if (head != QLatin1String("SELECT") && !head.startsWith(QLatin1String("WITH"))) {
             std::fprintf(stderr, "the call also ran %s: its floor is the read of the rows\n",
-                         qPrintable(sql.simplified().left(80)));
+                         qPrintable(r.sql.simplified().left(80)));
             return {};
         }
+        reads.push_back(r);
     }
-    for (const QString& sql : reads) {
-        out.push_back(std::make_unique<BareStatement>(db(), sql, -1));
+    for (const StatementProfile::Ran& r : reads) {
+        out.push_back({std::make_unique<RawStatement>(d, r.sql), r.values, r.rows});
+        texts->push_back(r);
     }
-    *texts = reads;
     return out;
 }
 
 // The same statements shared out over the machine's threads, each part on a
 // read-only connection of its own, as a report read in parts runs them.
-void runInParts(const QStringList& texts) {
+void runInParts(const std::vector<StatementProfile::Ran>& texts) {
     const int parts = std::min<int>(ConcurrentReads::usefulParts(), int(texts.size()));
     std::vector<ConcurrentReads::Work> works;
     for (int k = 0; k < parts; ++k) {
         works.push_back([&texts, k, parts](QSqlDatabase& c) {
-            for (qsizetype i = k; i < texts.size(); i += parts) {
+            for (std::size_t i = std::size_t(k); i < texts.size(); i += std::size_t(parts)) {
                 QSqlQuery q(c);
                 q.setForwardOnly(true);
-                q.exec(texts.at(i));
+                q.prepare(texts[i].sql);
+                for (int v = 0; v < texts[i].values.size(); ++v) {
+                    q.bindValue(v, texts[i].values.at(v));
+                }
+                q.exec();
                 const int columns = q.record().count();
                 while (q.next()) {
                     for (int col = 0; col < columns; ++col) {
@@ -285,9 +296,9 @@ void run(benchmark::State& state, const Case& c, const QDate& from, const QDate&
         binds = c.extra();
         binds += QVariantList{g_session.organizationId, g_session.branchId};
     }
-    QStringList texts;
+    std::vector<StatementProfile::Ran> texts;
     const auto statements = programStatements([&] { c.program(from, to); }, &texts);
-    const bool parallel = texts.size() >= ConcurrentReads::usefulParts() && ConcurrentReads::usefulParts() >= 2;
+    const bool parallel = int(texts.size()) >= ConcurrentReads::usefulParts() && ConcurrentReads::usefulParts() >= 2;
     long faults = 0;
     for (auto _ : state) {
         const long before = minorFaults();
@@ -298,8 +309,8 @@ void run(benchmark::State& state, const Case& c, const QDate& from, const QDate&
         rows.add(timed([&] { statement.run(binds); }));
         if (!statements.empty()) {
             kept.add(timed([&] {
-                for (const auto& s : statements) {
-                    s->run({});
+                for (const ProgramStatement& s : statements) {
+                    s.statement->run(s.values, s.rows);
                 }
             }));
         }
