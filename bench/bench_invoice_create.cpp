@@ -16,20 +16,16 @@
 #include "foundation/uuid_text.h"
 #include "inventory/inventory_service.h"
 #include "invoicing/invoicing_service.h"
-#include "platform/app_data_paths.h"
-#include "storage/database_service.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 #include "support/plain_bench_catalogue.h"
-#include "support/seeded_bench_database.h"
+#include "support/bench_store.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -40,6 +36,10 @@ QString kBranch = QStringLiteral("br-bench");
 AccountingService* g_service = nullptr;
 QString g_warehouse;
 QStringList g_products;
+// The bare headers' numbers: below zero, where the program never numbers,
+// and apart from an earlier run's on the same copy (a run writes fewer than
+// a thousand a second).
+qint64 g_firstBareNumber = 0;
 
 const QString& productAt(int i) { return g_products.at(int((qint64(i) * 7919) % g_products.size())); }
 
@@ -69,7 +69,7 @@ void BM_BareSaleTransactions(benchmark::State& state) {
                       "INSERT INTO salesInvoices (id, organizationId, branchId, customerId, invoiceDate, total, "
                       "paymentType, invoiceStatus, createdBy, lineSubtotal, paidAmount, invoiceNumber, warehouseId) "
                       "VALUES (?, ?, ?, 'walk-in', ?, 200, 'cash', 'draft', 'u', 200, 200, ?, ?)",
-                      {id, kOrg, kBranch, now, 100000 + n, g_warehouse});
+                      {id, kOrg, kBranch, now, -(g_firstBareNumber + n), g_warehouse});
             for (int l = 0; l < kLines; ++l) {
                 Sql::exec(db,
                           "INSERT INTO salesInvoiceItems (id, invoiceId, productId, quantity, unitPrice, lineTotal) "
@@ -170,49 +170,36 @@ BENCHMARK(BM_EditSale20Lines)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    std::unique_ptr<SeededBenchDatabase> seeded;
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<AccountingService> own;
-    if (!qEnvironmentVariableIsEmpty("RUZIDOV_BENCH_DATA_DIR")) {
-        seeded = std::make_unique<SeededBenchDatabase>();
-        g_service = &seeded->service();
-        const AppUserSession session = g_service->context().requireSession();
-        kOrg = session.organizationId;
-        kBranch = session.branchId;
-        g_warehouse = g_service->inventory().getDefaultWarehouseId();
-        QSqlDatabase db = g_service->context().database();
-        // The products with the most stock there, so the 600 sales (20 lines
-        // each) take a few pieces of each and leave none below zero.
-        for (const QVariantMap& r : Sql::rows(db,
-                                              QStringLiteral("SELECT productId FROM product_stock WHERE warehouseId = ? "
-                                                             "ORDER BY qty DESC LIMIT 3000"),
-                                              {g_warehouse})) {
-            g_products << r.value(QStringLiteral("productId")).toString();
-        }
-        std::fprintf(stderr, "store: %s, %lld invoices\n", qPrintable(seeded->source()),
-                     static_cast<long long>(
-                         Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM salesInvoices"))));
-    } else {
-        dir = std::make_unique<QTemporaryDir>();
-        qputenv("LOCALAPPDATA", dir->path().toUtf8());
-        AppDataPaths::resetForTesting();
-        DatabaseService::instance().resetForTesting();
-        QSqlDatabase db = DatabaseService::instance().database();
-        PlainBenchCatalogue::build(db, kOrg, kBranch, kProducts);
-        own = std::make_unique<AccountingService>(DatabaseService::instance());
-        own->context().setSession(AppUserSession{kOrg, kBranch, QStringLiteral("bench-user"), QStringLiteral("owner"),
-                                                 QStringLiteral("owner")});
-        g_service = own.get();
-        g_warehouse = own->inventory().getDefaultWarehouseId();
-        // Every product gets its stock row, as a running shop has.
-        Sql::exec(db, QStringLiteral("INSERT INTO product_stock (id, organizationId, branchId, productId, warehouseId, qty) "
-                                     "SELECT 'ps-' || id, organizationId, branchId, id, ?, 100 FROM products"),
-                  {g_warehouse});
-        Sql::exec(db, QStringLiteral("UPDATE products SET stockQty = 100"));
-        for (int i = 0; i < kProducts; ++i) {
-            g_products << QStringLiteral("p-") + QString::number(i);
-        }
+    BenchStore store(AppUserSession{kOrg, kBranch, QStringLiteral("bench-user"), QStringLiteral("owner"),
+                                    QStringLiteral("owner")},
+                     [](AccountingService& service, QSqlDatabase& db) {
+                         PlainBenchCatalogue::build(db, kOrg, kBranch, kProducts);
+                         // Every product gets its stock row, as a running shop has.
+                         Sql::exec(db,
+                                   QStringLiteral("INSERT INTO product_stock (id, organizationId, branchId, productId, "
+                                                  "warehouseId, qty) SELECT 'ps-' || id, organizationId, branchId, id, "
+                                                  "?, 100 FROM products"),
+                                   {service.inventory().getDefaultWarehouseId()});
+                         Sql::exec(db, QStringLiteral("UPDATE products SET stockQty = 100"));
+                     });
+    g_service = &store.service();
+    g_firstBareNumber = QDateTime::currentSecsSinceEpoch() * 1000;
+    const AppUserSession session = g_service->context().requireSession();
+    kOrg = session.organizationId;
+    kBranch = session.branchId;
+    g_warehouse = g_service->inventory().getDefaultWarehouseId();
+    QSqlDatabase db = g_service->context().database();
+    // The products with the most stock there, so the 600 sales (20 lines
+    // each) take a few pieces of each.
+    for (const QVariantMap& r : Sql::rows(db,
+                                          QStringLiteral("SELECT productId FROM product_stock WHERE warehouseId = ? "
+                                                         "ORDER BY qty DESC LIMIT 3000"),
+                                          {g_warehouse})) {
+        g_products << r.value(QStringLiteral("productId")).toString();
     }
+    std::fprintf(stderr, "store: %s, %lld invoices\n", qPrintable(store.source()),
+                 static_cast<long long>(Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM salesInvoices"))));
+    db = QSqlDatabase();
     if (g_products.size() < kLines) {
         std::fprintf(stderr, "the store needs %d products with stock in the default warehouse\n", kLines);
         return 1;
@@ -222,8 +209,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_service = nullptr;
-    own.reset();
-    seeded.reset();
-    DatabaseService::instance().closeDatabase();
     return 0;
 }
