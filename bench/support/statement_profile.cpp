@@ -4,11 +4,10 @@
 #include <QVariant>
 #include <sqlite3.h>
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <stdexcept>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -241,6 +240,11 @@ std::vector<StatementProfile::Ran> StatementProfile::statementsRun(QSqlDatabase 
     return recording.ran;
 }
 
+namespace {
+// Where the values read are put, so that reading them is not left out.
+volatile std::uintptr_t g_readSink = 0;
+} // namespace
+
 RawStatement::RawStatement(QSqlDatabase db, const QString& sql) {
     sqlite3* handle = handleOf(db);
     sqlite3_stmt* statement = nullptr;
@@ -282,16 +286,16 @@ void RawStatement::run(const QVariantList& values, qint64 rows) {
         for (int c = 0; c < columns; ++c) {
             switch (sqlite3_column_type(q, c)) {
             case SQLITE_INTEGER:
-                benchmark::DoNotOptimize(sqlite3_column_int64(q, c));
+                g_readSink = g_readSink + std::uintptr_t(sqlite3_column_int64(q, c));
                 break;
             case SQLITE_FLOAT:
-                benchmark::DoNotOptimize(sqlite3_column_double(q, c));
+                g_readSink = g_readSink + std::uintptr_t(sqlite3_column_double(q, c) != 0.0);
                 break;
             case SQLITE_NULL:
                 break;
             default:
-                benchmark::DoNotOptimize(sqlite3_column_text(q, c));
-                benchmark::DoNotOptimize(sqlite3_column_bytes(q, c));
+                g_readSink = g_readSink + reinterpret_cast<std::uintptr_t>(sqlite3_column_text(q, c)) +
+                             std::uintptr_t(sqlite3_column_bytes(q, c));
                 break;
             }
         }
