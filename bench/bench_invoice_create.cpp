@@ -54,56 +54,61 @@ void report(benchmark::State& state, std::vector<double>& ms) {
 
 double g_bareMedian = 0;
 
-void BM_BareSaleTransactions(benchmark::State& state) {
+// The bare rows of the n-th sale in one commit; its time in milliseconds.
+int g_bareSales = 0;
+double bareSaleMs() {
     QSqlDatabase db = g_service->context().database();
-    std::vector<double> ms;
-    int n = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        const QString id = UuidText::v4();
-        const QString now = LocalTimestamp::now();
-        {
-            SqlTransaction tx(db);
+    const int n = g_bareSales++;
+    QElapsedTimer timer;
+    timer.start();
+    const QString id = UuidText::v4();
+    const QString now = LocalTimestamp::now();
+    {
+        SqlTransaction tx(db);
+        Sql::exec(db,
+                  "INSERT INTO salesInvoices (id, organizationId, branchId, customerId, invoiceDate, total, "
+                  "paymentType, invoiceStatus, createdBy, lineSubtotal, paidAmount, invoiceNumber, warehouseId) "
+                  "VALUES (?, ?, ?, 'walk-in', ?, 200, 'cash', 'draft', 'u', 200, 200, ?, ?)",
+                  {id, kOrg, kBranch, now, -(g_firstBareNumber + n), g_warehouse});
+        for (int l = 0; l < kLines; ++l) {
             Sql::exec(db,
-                      "INSERT INTO salesInvoices (id, organizationId, branchId, customerId, invoiceDate, total, "
-                      "paymentType, invoiceStatus, createdBy, lineSubtotal, paidAmount, invoiceNumber, warehouseId) "
-                      "VALUES (?, ?, ?, 'walk-in', ?, 200, 'cash', 'draft', 'u', 200, 200, ?, ?)",
-                      {id, kOrg, kBranch, now, -(g_firstBareNumber + n), g_warehouse});
-            for (int l = 0; l < kLines; ++l) {
-                Sql::exec(db,
-                          "INSERT INTO salesInvoiceItems (id, invoiceId, productId, quantity, unitPrice, lineTotal) "
-                          "VALUES (?, ?, ?, 1, 10, 10)",
-                          {UuidText::v4(), id, productAt(n * kLines + l)});
-            }
-            for (int l = 0; l < kLines; ++l) {
-                const QString p = productAt(n * kLines + l);
-                Sql::exec(db, "UPDATE product_stock SET qty = qty - 1 WHERE productId = ? AND warehouseId = ?",
-                          {p, g_warehouse});
-                Sql::exec(db, "UPDATE products SET stockQty = stockQty - 1 WHERE id = ?", {p});
-                Sql::exec(db,
-                          "INSERT INTO stockMovements (id, organizationId, branchId, productId, warehouseId, "
-                          "movementType, quantity, referenceType, referenceId, movementDate, createdBy) VALUES (?, ?, "
-                          "?, ?, ?, 'out', 1, 'sale', ?, ?, 'u')",
-                          {UuidText::v4(), kOrg, kBranch, p, g_warehouse, id, now});
-            }
-            for (int r = 0; r < 2; ++r) {
-                Sql::exec(db,
-                          "INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
-                          "referenceType, referenceId, amountSigned, entryDate, createdBy) VALUES (?, ?, ?, 'supplier', "
-                          "'x', 'e', 'sale', ?, 1, ?, 'u')",
-                          {UuidText::v4(), kOrg, kBranch, id, now});
-            }
-            Sql::exec(db,
-                      "INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, description, "
-                      "referenceType, referenceId, transactionDate, createdBy) VALUES (?, ?, ?, 'in', 200, 'd', 'sale', "
-                      "?, ?, 'u')",
-                      {UuidText::v4(), kOrg, kBranch, id, now});
-            Sql::exec(db, "UPDATE salesInvoices SET invoiceStatus = 'posted' WHERE id = ?", {id});
-            tx.commit();
+                      "INSERT INTO salesInvoiceItems (id, invoiceId, productId, quantity, unitPrice, lineTotal) "
+                      "VALUES (?, ?, ?, 1, 10, 10)",
+                      {UuidText::v4(), id, productAt(n * kLines + l)});
         }
-        ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        ++n;
+        for (int l = 0; l < kLines; ++l) {
+            const QString p = productAt(n * kLines + l);
+            Sql::exec(db, "UPDATE product_stock SET qty = qty - 1 WHERE productId = ? AND warehouseId = ?",
+                      {p, g_warehouse});
+            Sql::exec(db, "UPDATE products SET stockQty = stockQty - 1 WHERE id = ?", {p});
+            Sql::exec(db,
+                      "INSERT INTO stockMovements (id, organizationId, branchId, productId, warehouseId, "
+                      "movementType, quantity, referenceType, referenceId, movementDate, createdBy) VALUES (?, ?, "
+                      "?, ?, ?, 'out', 1, 'sale', ?, ?, 'u')",
+                      {UuidText::v4(), kOrg, kBranch, p, g_warehouse, id, now});
+        }
+        for (int r = 0; r < 2; ++r) {
+            Sql::exec(db,
+                      "INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
+                      "referenceType, referenceId, amountSigned, entryDate, createdBy) VALUES (?, ?, ?, 'supplier', "
+                      "'x', 'e', 'sale', ?, 1, ?, 'u')",
+                      {UuidText::v4(), kOrg, kBranch, id, now});
+        }
+        Sql::exec(db,
+                  "INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, description, "
+                  "referenceType, referenceId, transactionDate, createdBy) VALUES (?, ?, ?, 'in', 200, 'd', 'sale', "
+                  "?, ?, 'u')",
+                  {UuidText::v4(), kOrg, kBranch, id, now});
+        Sql::exec(db, "UPDATE salesInvoices SET invoiceStatus = 'posted' WHERE id = ?", {id});
+        tx.commit();
+    }
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+void BM_BareSaleTransactions(benchmark::State& state) {
+    std::vector<double> ms;
+    for (auto _ : state) {
+        ms.push_back(bareSaleMs());
     }
     report(state, ms);
     g_bareMedian = ms.empty() ? 0 : ms[ms.size() / 2];
@@ -127,7 +132,7 @@ InvoiceCreateInput cashSaleOf(int firstProduct) {
 }
 
 void BM_CreateSale20Lines(benchmark::State& state) {
-    std::vector<double> ms;
+    std::vector<double> ms, bare;
     int n = 0;
     for (auto _ : state) {
         const InvoiceCreateInput in = cashSaleOf(g_products.size() / 2 + n * kLines);
@@ -135,11 +140,14 @@ void BM_CreateSale20Lines(benchmark::State& state) {
         timer.start();
         benchmark::DoNotOptimize(g_service->invoicing().createSale(in));
         ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        bare.push_back(bareSaleMs()); // in the same iteration, on the same file
         ++n;
     }
     report(state, ms);
-    if (g_bareMedian > 0) {
-        state.counters["x_bare_median"] = ms[ms.size() / 2] / g_bareMedian;
+    std::sort(bare.begin(), bare.end());
+    if (!bare.empty()) {
+        state.counters["bare_median_ms"] = bare[bare.size() / 2];
+        state.counters["x_bare_median"] = ms[ms.size() / 2] / bare[bare.size() / 2];
     }
 }
 BENCHMARK(BM_CreateSale20Lines)->Unit(benchmark::kMillisecond)->Iterations(300);
