@@ -19,6 +19,7 @@
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 #include "support/plain_bench_catalogue.h"
+#include "support/bare_statement.h"
 #include "support/bench_store.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -54,10 +56,37 @@ void report(benchmark::State& state, std::vector<double>& ms) {
 
 double g_bareMedian = 0;
 
-// The bare rows of the n-th sale in one commit; its time in milliseconds.
+// The bare rows of the n-th sale in one commit, each statement prepared once
+// (as the program keeps its own); its time in milliseconds.
+struct BareSale {
+    explicit BareSale(const QSqlDatabase& db)
+        : header(db, "INSERT INTO salesInvoices (id, organizationId, branchId, customerId, invoiceDate, total, "
+                     "paymentType, invoiceStatus, createdBy, lineSubtotal, paidAmount, invoiceNumber, warehouseId) "
+                     "VALUES (?, ?, ?, 'walk-in', ?, 200, 'cash', 'draft', 'u', 200, 200, ?, ?)"),
+          item(db, "INSERT INTO salesInvoiceItems (id, invoiceId, productId, quantity, unitPrice, lineTotal) "
+                   "VALUES (?, ?, ?, 1, 10, 10)"),
+          stock(db, "UPDATE product_stock SET qty = qty - 1 WHERE productId = ? AND warehouseId = ?"),
+          product(db, "UPDATE products SET stockQty = stockQty - 1 WHERE id = ?"),
+          movement(db, "INSERT INTO stockMovements (id, organizationId, branchId, productId, warehouseId, "
+                       "movementType, quantity, referenceType, referenceId, movementDate, createdBy) VALUES (?, ?, "
+                       "?, ?, ?, 'out', 1, 'sale', ?, ?, 'u')"),
+          ledger(db, "INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
+                     "referenceType, referenceId, amountSigned, entryDate, createdBy) VALUES (?, ?, ?, 'supplier', "
+                     "'x', 'e', 'sale', ?, 1, ?, 'u')"),
+          cash(db, "INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, description, "
+                   "referenceType, referenceId, transactionDate, createdBy) VALUES (?, ?, ?, 'in', 200, 'd', 'sale', "
+                   "?, ?, 'u')"),
+          post(db, "UPDATE salesInvoices SET invoiceStatus = 'posted' WHERE id = ?") {}
+    BareStatement header, item, stock, product, movement, ledger, cash, post;
+};
+std::unique_ptr<BareSale> g_bare;
 int g_bareSales = 0;
 double bareSaleMs() {
     QSqlDatabase db = g_service->context().database();
+    if (!g_bare) {
+        g_bare = std::make_unique<BareSale>(db);
+    }
+    BareSale& b = *g_bare;
     const int n = g_bareSales++;
     QElapsedTimer timer;
     timer.start();
@@ -65,41 +94,21 @@ double bareSaleMs() {
     const QString now = LocalTimestamp::now();
     {
         SqlTransaction tx(db);
-        Sql::exec(db,
-                  "INSERT INTO salesInvoices (id, organizationId, branchId, customerId, invoiceDate, total, "
-                  "paymentType, invoiceStatus, createdBy, lineSubtotal, paidAmount, invoiceNumber, warehouseId) "
-                  "VALUES (?, ?, ?, 'walk-in', ?, 200, 'cash', 'draft', 'u', 200, 200, ?, ?)",
-                  {id, kOrg, kBranch, now, -(g_firstBareNumber + n), g_warehouse});
+        b.header.run({id, kOrg, kBranch, now, -(g_firstBareNumber + n), g_warehouse});
         for (int l = 0; l < kLines; ++l) {
-            Sql::exec(db,
-                      "INSERT INTO salesInvoiceItems (id, invoiceId, productId, quantity, unitPrice, lineTotal) "
-                      "VALUES (?, ?, ?, 1, 10, 10)",
-                      {UuidText::v4(), id, productAt(n * kLines + l)});
+            b.item.run({UuidText::v4(), id, productAt(n * kLines + l)});
         }
         for (int l = 0; l < kLines; ++l) {
             const QString p = productAt(n * kLines + l);
-            Sql::exec(db, "UPDATE product_stock SET qty = qty - 1 WHERE productId = ? AND warehouseId = ?",
-                      {p, g_warehouse});
-            Sql::exec(db, "UPDATE products SET stockQty = stockQty - 1 WHERE id = ?", {p});
-            Sql::exec(db,
-                      "INSERT INTO stockMovements (id, organizationId, branchId, productId, warehouseId, "
-                      "movementType, quantity, referenceType, referenceId, movementDate, createdBy) VALUES (?, ?, "
-                      "?, ?, ?, 'out', 1, 'sale', ?, ?, 'u')",
-                      {UuidText::v4(), kOrg, kBranch, p, g_warehouse, id, now});
+            b.stock.run({p, g_warehouse});
+            b.product.run({p});
+            b.movement.run({UuidText::v4(), kOrg, kBranch, p, g_warehouse, id, now});
         }
         for (int r = 0; r < 2; ++r) {
-            Sql::exec(db,
-                      "INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
-                      "referenceType, referenceId, amountSigned, entryDate, createdBy) VALUES (?, ?, ?, 'supplier', "
-                      "'x', 'e', 'sale', ?, 1, ?, 'u')",
-                      {UuidText::v4(), kOrg, kBranch, id, now});
+            b.ledger.run({UuidText::v4(), kOrg, kBranch, id, now});
         }
-        Sql::exec(db,
-                  "INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, description, "
-                  "referenceType, referenceId, transactionDate, createdBy) VALUES (?, ?, ?, 'in', 200, 'd', 'sale', "
-                  "?, ?, 'u')",
-                  {UuidText::v4(), kOrg, kBranch, id, now});
-        Sql::exec(db, "UPDATE salesInvoices SET invoiceStatus = 'posted' WHERE id = ?", {id});
+        b.cash.run({UuidText::v4(), kOrg, kBranch, id, now});
+        b.post.run({id});
         tx.commit();
     }
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
@@ -215,6 +224,7 @@ int main(int argc, char** argv) {
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    g_bare.reset(); // its statements before the connection
     benchmark::Shutdown();
     g_service = nullptr;
     return 0;
