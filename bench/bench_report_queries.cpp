@@ -11,8 +11,10 @@
 // statements run alone with the values it bound (where the call reads kept
 // figures, those are less work than any read of the rows):
 //   rows_bare_ms, statements_bare_ms   the two, and statements_in_parts_ms
-//   for the statements shared out over the machine's threads on connections
-//   of their own (as a report read in parts runs them); floor_is_statements
+//   for a report read in parts: the statements each part ran on its own
+//   connection, run again all at once on connections of their own (for a
+//   call of many statements on one connection, those shared out over the
+//   machine's threads); floor_is_statements
 //   tells which is the floor (0 the rows, 1 the statements, 2 in parts).
 // The query plans of the statements the slowest calls run go to standard
 // error first.
@@ -32,7 +34,9 @@
 #include "reports/report_period.h"
 #include "reports/reports_service.h"
 #include "storage/concurrent_reads.h"
+#include "storage/direct_statement.h"
 #include "storage/sql.h"
+#include "storage/text_set_function.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -285,6 +289,74 @@ void runInParts(const std::vector<StatementProfile::Ran>& texts) {
     ConcurrentReads::run(d, works);
 }
 
+// The statements each part of a report read in parts ran on its own
+// connection, as the program's call ran them (recorded on every connection
+// it opened); empty when it read on one connection alone or wrote anything.
+std::vector<std::vector<StatementProfile::Ran>> partsRun(const std::function<void()>& call) {
+    QSqlDatabase d = db();
+    std::vector<std::vector<StatementProfile::Ran>> every = StatementProfile::statementsRunOnEveryConnection(d, call);
+    std::vector<std::vector<StatementProfile::Ran>> parts;
+    for (std::size_t i = 1; i < every.size(); ++i) {
+        std::vector<StatementProfile::Ran> reads;
+        for (const StatementProfile::Ran& r : every[i]) {
+            const QString head = r.sql.trimmed().left(6).toUpper();
+            if (head == QLatin1String("PRAGMA")) {
+                continue;
+            }
+            if (head != QLatin1String("SELECT") && !head.startsWith(QLatin1String("WITH"))) {
+                return {};
+            }
+            reads.push_back(r);
+        }
+        if (!reads.empty()) {
+            parts.push_back(std::move(reads));
+        }
+    }
+    if (parts.size() < 2) {
+        return {};
+    }
+    return parts;
+}
+
+// The parts' own statements, each part on a read-only connection of its own
+// and all at once, through SQLite's interface alone. A statement asking a
+// set function of the part's own ("ruzidov_...(x)", a TextSetFunction) has
+// the set made again from the rows of the statement before it (the values
+// and whether each is bytes), as the part made it.
+void runParts(const std::vector<std::vector<StatementProfile::Ran>>& parts) {
+    std::vector<ConcurrentReads::Work> works;
+    for (const auto& part : parts) {
+        works.push_back([&part](QSqlDatabase& c) {
+            std::vector<std::unique_ptr<TextSetFunction>> sets;
+            for (std::size_t i = 0; i < part.size(); ++i) {
+                const StatementProfile::Ran& r = part[i];
+                const QString next = i + 1 < part.size() ? part[i + 1].sql : QString();
+                const qsizetype f = next.indexOf(QLatin1String("ruzidov_"));
+                if (f < 0) {
+                    RawStatement(c, r.sql).run(r.values, r.rows);
+                    continue;
+                }
+                const QString name = next.mid(f, next.indexOf(QLatin1Char('('), f) - f);
+                sets.push_back(std::make_unique<TextSetFunction>(c, name));
+                DirectStatement q(c, r.sql);
+                q.bind(r.values);
+                while (q.next()) {
+                    if (q.isNull(0)) {
+                        continue;
+                    }
+                    if (q.whole(1) != 0) {
+                        sets.back()->insertBytes(q.utf8(0));
+                    } else {
+                        sets.back()->insertText(q.utf8(0));
+                    }
+                }
+            }
+        });
+    }
+    QSqlDatabase d = db();
+    ConcurrentReads::run(d, works);
+}
+
 void run(benchmark::State& state, const Case& c, const QDate& from, const QDate& to) {
     CallTimes program, rows, kept, inParts;
     BareStatement statement(db(), c.bare, 2);
@@ -298,14 +370,23 @@ void run(benchmark::State& state, const Case& c, const QDate& from, const QDate&
     }
     std::vector<StatementProfile::Ran> texts;
     const auto statements = programStatements([&] { c.program(from, to); }, &texts);
-    const bool parallel = int(texts.size()) >= ConcurrentReads::usefulParts() && ConcurrentReads::usefulParts() >= 2;
+    // A call that reads in parts has its parts' statements as they ran;
+    // else a call of many statements has them shared out over the threads.
+    auto parts = partsRun([&] { c.program(from, to); });
+    if (!parts.empty()) {
+        try {
+            runParts(parts); // once, and a part that cannot run again alone is left out
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "the parts' statements do not run alone (%s): shared out instead\n", e.what());
+            parts.clear();
+        }
+    }
+    const bool parallel = !parts.empty() || (int(texts.size()) >= ConcurrentReads::usefulParts() &&
+                                             ConcurrentReads::usefulParts() >= 2);
     long faults = 0;
-    for (auto _ : state) {
-        const long before = minorFaults();
-        const qint64 ns = timed([&] { c.program(from, to); });
-        faults += minorFaults() - before;
-        program.add(ns);
-        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+    // The floors run after the program in one iteration and before it in
+    // the next, so neither side is always the one that finds the pages warm.
+    const auto floors = [&] {
         rows.add(timed([&] { statement.run(binds); }));
         if (!statements.empty()) {
             kept.add(timed([&] {
@@ -315,8 +396,29 @@ void run(benchmark::State& state, const Case& c, const QDate& from, const QDate&
             }));
         }
         if (parallel) {
-            inParts.add(timed([&] { runInParts(texts); }));
+            inParts.add(timed([&] {
+                if (parts.empty()) {
+                    runInParts(texts);
+                } else {
+                    runParts(parts);
+                }
+            }));
         }
+    };
+    bool floorsFirst = false;
+    for (auto _ : state) {
+        if (floorsFirst) {
+            floors();
+        }
+        const long before = minorFaults();
+        const qint64 ns = timed([&] { c.program(from, to); });
+        faults += minorFaults() - before;
+        program.add(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        if (!floorsFirst) {
+            floors();
+        }
+        floorsFirst = !floorsFirst;
     }
     // The floor is the lesser work of the two that give the answer: the
     // plain read of the rows, or the program's statements alone.

@@ -5,6 +5,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <cctype>
 #include <cstdint>
@@ -113,12 +116,16 @@ bool boundValues(const QByteArray& sql, const QByteArray& expanded, QVariantList
 }
 
 struct Recording {
+    std::atomic<bool> active{true}; // a connection left open after a call stops recording
     std::vector<StatementProfile::Ran> ran;
     QHash<void*, qint64> rows; // rows handed out so far, per running statement
 };
 
 int onExpanded(unsigned type, void* context, void* statement, void*) {
     auto* recording = static_cast<Recording*>(context);
+    if (!recording->active) {
+        return 0;
+    }
     if (type == SQLITE_TRACE_ROW) {
         ++recording->rows[statement];
         return 0;
@@ -238,6 +245,55 @@ std::vector<StatementProfile::Ran> StatementProfile::statementsRun(QSqlDatabase 
     }
     sqlite3_trace_v2(handle, 0, nullptr, nullptr);
     return recording.ran;
+}
+
+namespace {
+// The recordings of the connections opened while statementsRunOnEveryConnection
+// runs; kept for the life of the process, as a connection may outlive the call
+// (it then records nothing more).
+std::mutex g_everyLock;
+std::vector<std::unique_ptr<Recording>> g_every;
+bool g_recordingEvery = false;
+
+int traceNewConnection(sqlite3* handle, char**, const sqlite3_api_routines*) {
+    const std::lock_guard<std::mutex> hold(g_everyLock);
+    if (g_recordingEvery) {
+        g_every.push_back(std::make_unique<Recording>());
+        sqlite3_trace_v2(handle, SQLITE_TRACE_PROFILE | SQLITE_TRACE_ROW, &onExpanded, g_every.back().get());
+    }
+    return SQLITE_OK;
+}
+} // namespace
+
+std::vector<std::vector<StatementProfile::Ran>>
+StatementProfile::statementsRunOnEveryConnection(QSqlDatabase db, const std::function<void()>& call) {
+    std::size_t first = 0;
+    {
+        const std::lock_guard<std::mutex> hold(g_everyLock);
+        first = g_every.size();
+        g_recordingEvery = true;
+    }
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&traceNewConnection));
+    const auto stop = [&] {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&traceNewConnection));
+        const std::lock_guard<std::mutex> hold(g_everyLock);
+        g_recordingEvery = false;
+    };
+    std::vector<std::vector<Ran>> out;
+    try {
+        out.push_back(statementsRun(db, call));
+    } catch (...) {
+        stop();
+        throw;
+    }
+    stop();
+    const std::lock_guard<std::mutex> hold(g_everyLock);
+    for (std::size_t i = first; i < g_every.size(); ++i) {
+        g_every[i]->active = false;
+        out.push_back(std::move(g_every[i]->ran));
+        g_every[i]->ran.clear();
+    }
+    return out;
 }
 
 namespace {

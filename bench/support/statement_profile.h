@@ -49,6 +49,11 @@ public:
         qint64 rows = 0; // the rows the call read of it (it may stop early)
     };
     static std::vector<Ran> statementsRun(QSqlDatabase db, const std::function<void()>& call);
+    // The same for db and for every connection the call opened meanwhile
+    // (the parts of a report read in parts): db's statements first, then
+    // each other connection's, in the order they were opened.
+    static std::vector<std::vector<Ran>> statementsRunOnEveryConnection(QSqlDatabase db,
+                                                                        const std::function<void()>& call);
 
 private:
     void* _handle = nullptr;
