@@ -42,6 +42,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <benchmark/benchmark.h>
+#include <unordered_map>
 
 #include <algorithm>
 #include <sys/resource.h>
@@ -303,7 +304,11 @@ std::vector<std::vector<StatementProfile::Ran>> partsRun(const std::function<voi
             if (head == QLatin1String("PRAGMA")) {
                 continue;
             }
-            if (head != QLatin1String("SELECT") && !head.startsWith(QLatin1String("WITH"))) {
+            // A part may hold its reads in one read transaction.
+            const bool transaction = head.startsWith(QLatin1String("BEGIN")) ||
+                                     head.startsWith(QLatin1String("COMMIT")) || head.startsWith(QLatin1String("END")) ||
+                                     head.startsWith(QLatin1String("ROLLBA"));
+            if (!transaction && head != QLatin1String("SELECT") && !head.startsWith(QLatin1String("WITH"))) {
                 return {};
             }
             reads.push_back(r);
@@ -315,45 +320,66 @@ std::vector<std::vector<StatementProfile::Ran>> partsRun(const std::function<voi
     if (parts.size() < 2) {
         return {};
     }
+    // What the caller's connection read between and around the parts comes
+    // first, as a part of its own run on that connection.
+    std::vector<StatementProfile::Ran> own;
+    for (const StatementProfile::Ran& r : every.front()) {
+        const QString head = r.sql.trimmed().left(6).toUpper();
+        if (head == QLatin1String("SELECT") || head.startsWith(QLatin1String("WITH"))) {
+            own.push_back(r);
+        }
+    }
+    parts.insert(parts.begin(), std::move(own));
     return parts;
 }
 
-// The parts' own statements, each part on a read-only connection of its own
-// and all at once, through SQLite's interface alone. A statement asking a
+// The caller's own reads on its connection, then the parts' own statements,
+// each part on a read-only connection of its own and all at once (the parts
+// of every round of the call together), through SQLite's interface alone. A
+// statement asking a
 // set function of the part's own ("ruzidov_...(x)", a TextSetFunction) has
 // the set made again from the rows of the statement before it (the values
 // and whether each is bytes), as the part made it.
 void runParts(const std::vector<std::vector<StatementProfile::Ran>>& parts) {
-    std::vector<ConcurrentReads::Work> works;
-    for (const auto& part : parts) {
-        works.push_back([&part](QSqlDatabase& c) {
-            std::vector<std::unique_ptr<TextSetFunction>> sets;
-            for (std::size_t i = 0; i < part.size(); ++i) {
-                const StatementProfile::Ran& r = part[i];
-                const QString next = i + 1 < part.size() ? part[i + 1].sql : QString();
-                const qsizetype f = next.indexOf(QLatin1String("ruzidov_"));
-                if (f < 0) {
-                    RawStatement(c, r.sql).run(r.values, r.rows);
+    // A statement is prepared once per connection, as the parts keep theirs.
+    const auto runAll = [](QSqlDatabase& c, const std::vector<StatementProfile::Ran>& part) {
+        std::unordered_map<QString, std::unique_ptr<RawStatement>> prepared;
+        std::vector<std::unique_ptr<TextSetFunction>> sets;
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            const StatementProfile::Ran& r = part[i];
+            const QString next = i + 1 < part.size() ? part[i + 1].sql : QString();
+            const qsizetype f = next.indexOf(QLatin1String("ruzidov_"));
+            if (f < 0) {
+                std::unique_ptr<RawStatement>& s = prepared[r.sql];
+                if (!s) {
+                    s = std::make_unique<RawStatement>(c, r.sql);
+                }
+                s->run(r.values, r.rows);
+                continue;
+            }
+            const QString name = next.mid(f, next.indexOf(QLatin1Char('('), f) - f);
+            sets.push_back(std::make_unique<TextSetFunction>(c, name));
+            DirectStatement q(c, r.sql);
+            q.bind(r.values);
+            while (q.next()) {
+                if (q.isNull(0)) {
                     continue;
                 }
-                const QString name = next.mid(f, next.indexOf(QLatin1Char('('), f) - f);
-                sets.push_back(std::make_unique<TextSetFunction>(c, name));
-                DirectStatement q(c, r.sql);
-                q.bind(r.values);
-                while (q.next()) {
-                    if (q.isNull(0)) {
-                        continue;
-                    }
-                    if (q.whole(1) != 0) {
-                        sets.back()->insertBytes(q.utf8(0));
-                    } else {
-                        sets.back()->insertText(q.utf8(0));
-                    }
+                if (q.whole(1) != 0) {
+                    sets.back()->insertBytes(q.utf8(0));
+                } else {
+                    sets.back()->insertText(q.utf8(0));
                 }
             }
-        });
-    }
+        }
+        prepared.clear(); // before the sets they may ask
+    };
     QSqlDatabase d = db();
+    runAll(d, parts.front());
+    std::vector<ConcurrentReads::Work> works;
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+        works.push_back([&runAll, &part = parts[k]](QSqlDatabase& c) { runAll(c, part); });
+    }
     ConcurrentReads::run(d, works);
 }
 
