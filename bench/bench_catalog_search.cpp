@@ -8,22 +8,18 @@
 // RUZIDOV_BENCH_DATA_DIR names a seeded folder (copied first, opened with
 // the program's own settings): the look-ups then run on its catalogue, with
 // its own barcodes and the words its names are made of.
-#include "platform/app_data_paths.h"
 #include "domain/accounting_service.h"
 #include "catalog/catalog_service.h"
 #include "core/domain_context.h"
-#include "storage/database_service.h"
 #include "storage/sql.h"
 #include "foundation/local_timestamp.h"
-#include "support/seeded_bench_database.h"
+#include "support/bench_store.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 
 namespace {
 constexpr int kProducts = 100000;
@@ -159,12 +155,19 @@ BENCHMARK(BM_SubstringFallback)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    std::unique_ptr<SeededBenchDatabase> seeded;
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<AccountingService> own;
-    if (!qEnvironmentVariableIsEmpty("RUZIDOV_BENCH_DATA_DIR")) {
-        seeded = std::make_unique<SeededBenchDatabase>();
-        g_service = &seeded->service();
+    BenchStore store(AppUserSession{kOrg, kBranch, QStringLiteral("bench-user"), QStringLiteral("owner"),
+                                    QStringLiteral("owner")},
+                     [](AccountingService&, QSqlDatabase& db) {
+                         buildCatalogue(db);
+                         for (int i = 0; i < kProducts; ++i) {
+                             g_barcodes << barcodeOf(i);
+                             if (i % 3 == 0) {
+                                 g_unitBarcodes << unitBarcodeOf(i);
+                             }
+                         }
+                     });
+    g_service = &store.service();
+    if (store.seeded()) {
         QSqlDatabase db = g_service->context().database();
         const AppUserSession session = g_service->context().requireSession();
         const QVariantList scope{session.organizationId, session.branchId};
@@ -183,37 +186,20 @@ int main(int argc, char** argv) {
         if (!g_barcodes.isEmpty()) {
             g_barcodePrefix = g_barcodes.at(g_barcodes.size() / 3).left(9);
         }
-        std::fprintf(stderr, "catalogue: %s, %lld products\n", qPrintable(seeded->source()),
+        std::fprintf(stderr, "catalogue: %s, %lld products\n", qPrintable(store.source()),
                      static_cast<long long>(Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM products"))));
-    } else {
-        dir = std::make_unique<QTemporaryDir>();
-        qputenv("LOCALAPPDATA", dir->path().toUtf8());
-        AppDataPaths::resetForTesting();
-        DatabaseService::instance().resetForTesting();
-        QSqlDatabase db = DatabaseService::instance().database();
-        buildCatalogue(db);
-        own = std::make_unique<AccountingService>(DatabaseService::instance());
-        own->context().setSession(AppUserSession{kOrg, kBranch, QStringLiteral("bench-user"), QStringLiteral("owner"),
-                                                 QStringLiteral("owner")});
-        g_service = own.get();
-        for (int i = 0; i < kProducts; ++i) {
-            g_barcodes << barcodeOf(i);
-            if (i % 3 == 0) {
-                g_unitBarcodes << unitBarcodeOf(i);
-            }
-        }
     }
     if (g_barcodes.isEmpty() || g_unitBarcodes.isEmpty()) {
         std::fprintf(stderr, "the catalogue needs products and sale units with barcodes\n");
         return 1;
     }
+    // The first search after the catalogue was copied or written builds the
+    // search index; the keystrokes are timed on it.
+    benchmark::DoNotOptimize(g_service->catalog().searchProducts(QStringLiteral("a"), 80).size());
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_service = nullptr;
-    own.reset();
-    seeded.reset();
-    DatabaseService::instance().closeDatabase();
     return 0;
 }

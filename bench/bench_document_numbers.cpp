@@ -15,6 +15,7 @@
 #include "support/bench_call_report.h"
 #include "support/bare_statement.h"
 #include "support/plain_bench_catalogue.h"
+#include "support/bench_store.h"
 #include "support/seeded_bench_database.h"
 #include "support/statement_profile.h"
 
@@ -25,8 +26,6 @@
 #include "inventory/inventory_service.h"
 #include "invoicing/invoicing_service.h"
 #include "partners/partner_service.h"
-#include "platform/app_data_paths.h"
-#include "storage/database_service.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 
@@ -34,12 +33,10 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -196,7 +193,7 @@ void createSale(benchmark::State& state, const QString& type) {
     CallTimes times, bare;
     Bare header(QStringLiteral("INSERT INTO salesInvoices (id, organizationId, branchId, customerId, invoiceDate, total, "
                                "paymentType, invoiceStatus, createdBy, lineSubtotal, paidAmount, invoiceNumber, "
-                               "warehouseId) VALUES (?, ?, ?, ?, ?, 200, ?, 'draft', ?, 200, 200, ?, ?)"));
+                               "warehouseId) VALUES (?, ?, ?, ?, ?, 200, ?, 'draft', ?, 200, ?, ?, ?)"));
     Bare item(QStringLiteral("INSERT INTO salesInvoiceItems (id, invoiceId, productId, quantity, unitPrice, lineTotal) "
                              "VALUES (?, ?, ?, 1, 10, 10)"));
     Bare stock(QStringLiteral("UPDATE product_stock SET qty = qty - 1 WHERE productId = ? AND warehouseId = ?"));
@@ -206,13 +203,16 @@ void createSale(benchmark::State& state, const QString& type) {
                                  "(?, ?, ?, ?, ?, 'out', 1, 'sale', ?, ?, ?)"));
     Bare ledger(QStringLiteral("INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
                                "referenceType, referenceId, amountSigned, entryDate, createdBy) VALUES (?, ?, ?, "
-                               "'customer', ?, 'sale_ar', 'sale', ?, 200, ?, ?)"));
+                               "'customer', ?, 'sale_ar', 'sale', ?, ?, ?, ?)"));
     Bare cash(QStringLiteral("INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, "
                              "description, referenceType, referenceId, transactionDate, createdBy) VALUES (?, ?, ?, 'in', "
-                             "200, 'd', 'sale', ?, ?, ?)"));
+                             "?, 'd', 'sale', ?, ?, ?)"));
     Bare posted(QStringLiteral("UPDATE salesInvoices SET invoiceStatus = 'posted' WHERE id = ?"));
     BareBookkeeping bookkeeping;
     const std::string name = ("createSale " + type).toStdString();
+    // What the sale leaves on the customer's account, as the program books
+    // it (so the books checker finds the bare rows in order too).
+    const double owed = type == QLatin1String("deferred") ? 200 : type == QLatin1String("split") ? 50 : 0;
     int n = 0;
     for (auto _ : state) {
         const InvoiceCreateInput in = saleOf(type, n * kLines);
@@ -224,7 +224,7 @@ void createSale(benchmark::State& state, const QString& type) {
         bare.add(timed([&] {
             bareTransaction([&] {
                 header.run({id, g_session.organizationId, g_session.branchId, g_customer, now, type, g_session.userId,
-                            -(++g_serial), g_warehouse});
+                            200 - owed, -(++g_serial), g_warehouse});
                 for (const InvoiceLineInput& line : in.lines) {
                     item.run({UuidText::v4(), id, line.productId});
                     stock.run({line.productId, g_warehouse});
@@ -233,11 +233,12 @@ void createSale(benchmark::State& state, const QString& type) {
                                   g_warehouse, id, now, g_session.userId});
                 }
                 if (type != QLatin1String("cash")) {
-                    ledger.run({UuidText::v4(), g_session.organizationId, g_session.branchId, g_customer, id, now,
-                                g_session.userId});
+                    ledger.run({UuidText::v4(), g_session.organizationId, g_session.branchId, g_customer, id, owed,
+                                now, g_session.userId});
                 }
                 if (type != QLatin1String("deferred")) {
-                    cash.run({UuidText::v4(), g_session.organizationId, g_session.branchId, id, now, g_session.userId});
+                    cash.run({UuidText::v4(), g_session.organizationId, g_session.branchId, 200 - owed, id, now,
+                              g_session.userId});
                 }
                 posted.run({id});
                 bookkeeping.run(id, 2, 6000);
@@ -301,24 +302,10 @@ void writeHistory(QSqlDatabase& d, int customers, int invoices, int receipts) {
 int main(int argc, char** argv) {
     ProcessMemoryPolicy::apply();
     QCoreApplication app(argc, argv);
-    std::unique_ptr<SeededBenchDatabase> seeded;
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<AccountingService> own;
-    if (!qEnvironmentVariableIsEmpty("RUZIDOV_BENCH_DATA_DIR")) {
-        seeded = std::make_unique<SeededBenchDatabase>();
-        g_service = &seeded->service();
-        g_session = g_service->context().requireSession();
-    } else {
-        dir = std::make_unique<QTemporaryDir>();
-        qputenv("LOCALAPPDATA", dir->path().toUtf8());
-        AppDataPaths::resetForTesting();
-        DatabaseService::instance().resetForTesting();
-        own = std::make_unique<AccountingService>(DatabaseService::instance());
-        g_session = AppUserSession{QStringLiteral("org-bench"), QStringLiteral("br-bench"), QStringLiteral("bench-user"),
-                                   QStringLiteral("owner"), QStringLiteral("owner")};
-        own->context().setSession(g_session);
-        g_service = own.get();
-        QSqlDatabase d = db();
+    g_session = AppUserSession{QStringLiteral("org-bench"), QStringLiteral("br-bench"), QStringLiteral("bench-user"),
+                               QStringLiteral("owner"), QStringLiteral("owner")};
+    BenchStore store(g_session, [](AccountingService& service, QSqlDatabase& d) {
+        g_service = &service;
         PlainBenchCatalogue::build(d, g_session.organizationId, g_session.branchId, 100000);
         g_warehouse = g_service->inventory().getDefaultWarehouseId();
         Sql::exec(d, QStringLiteral("INSERT INTO product_stock (id, organizationId, branchId, productId, warehouseId, qty) "
@@ -326,7 +313,9 @@ int main(int argc, char** argv) {
                   {g_warehouse});
         Sql::exec(d, QStringLiteral("UPDATE products SET stockQty = 1000"));
         writeHistory(d, 10000, 200000, 20000);
-    }
+    });
+    g_service = &store.service();
+    g_session = g_service->context().requireSession();
     QSqlDatabase d = db();
     // RUZIDOV_BENCH_CACHE_SIZE: the page cache the runs use (a PRAGMA
     // cache_size value), to compare a setting with the program's own.
@@ -362,8 +351,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_service = nullptr;
-    own.reset();
-    seeded.reset();
-    DatabaseService::instance().closeDatabase();
     return 0;
 }

@@ -16,16 +16,14 @@
 #include "foundation/uuid_text.h"
 #include "inventory/inventory_service.h"
 #include "invoicing/invoicing_service.h"
-#include "platform/app_data_paths.h"
-#include "storage/database_service.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 #include "support/plain_bench_catalogue.h"
-#include "support/seeded_bench_database.h"
+#include "support/bare_statement.h"
+#include "support/bench_store.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -40,6 +38,10 @@ QString kBranch = QStringLiteral("br-bench");
 AccountingService* g_service = nullptr;
 QString g_warehouse;
 QStringList g_products;
+// The bare headers' numbers: below zero, where the program never numbers,
+// and apart from an earlier run's on the same copy (a run writes fewer than
+// a thousand a second).
+qint64 g_firstBareNumber = 0;
 
 const QString& productAt(int i) { return g_products.at(int((qint64(i) * 7919) % g_products.size())); }
 
@@ -54,56 +56,68 @@ void report(benchmark::State& state, std::vector<double>& ms) {
 
 double g_bareMedian = 0;
 
-void BM_BareSaleTransactions(benchmark::State& state) {
+// The bare rows of the n-th sale in one commit, each statement prepared once
+// (as the program keeps its own); its time in milliseconds.
+struct BareSale {
+    explicit BareSale(const QSqlDatabase& db)
+        : header(db, "INSERT INTO salesInvoices (id, organizationId, branchId, customerId, invoiceDate, total, "
+                     "paymentType, invoiceStatus, createdBy, lineSubtotal, paidAmount, invoiceNumber, warehouseId) "
+                     "VALUES (?, ?, ?, 'walk-in', ?, 200, 'cash', 'draft', 'u', 200, 200, ?, ?)"),
+          item(db, "INSERT INTO salesInvoiceItems (id, invoiceId, productId, quantity, unitPrice, lineTotal) "
+                   "VALUES (?, ?, ?, 1, 10, 10)"),
+          stock(db, "UPDATE product_stock SET qty = qty - 1 WHERE productId = ? AND warehouseId = ?"),
+          product(db, "UPDATE products SET stockQty = stockQty - 1 WHERE id = ?"),
+          movement(db, "INSERT INTO stockMovements (id, organizationId, branchId, productId, warehouseId, "
+                       "movementType, quantity, referenceType, referenceId, movementDate, createdBy) VALUES (?, ?, "
+                       "?, ?, ?, 'out', 1, 'sale', ?, ?, 'u')"),
+          ledger(db, "INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
+                     "referenceType, referenceId, amountSigned, entryDate, createdBy) VALUES (?, ?, ?, 'supplier', "
+                     "'x', 'e', 'sale', ?, 1, ?, 'u')"),
+          cash(db, "INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, description, "
+                   "referenceType, referenceId, transactionDate, createdBy) VALUES (?, ?, ?, 'in', 200, 'd', 'sale', "
+                   "?, ?, 'u')"),
+          post(db, "UPDATE salesInvoices SET invoiceStatus = 'posted' WHERE id = ?") {}
+    BareStatement header, item, stock, product, movement, ledger, cash, post;
+};
+std::unique_ptr<BareSale> g_bare;
+int g_bareSales = 0;
+double bareSaleMs() {
     QSqlDatabase db = g_service->context().database();
-    std::vector<double> ms;
-    int n = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        const QString id = UuidText::v4();
-        const QString now = LocalTimestamp::now();
-        {
-            SqlTransaction tx(db);
-            Sql::exec(db,
-                      "INSERT INTO salesInvoices (id, organizationId, branchId, customerId, invoiceDate, total, "
-                      "paymentType, invoiceStatus, createdBy, lineSubtotal, paidAmount, invoiceNumber, warehouseId) "
-                      "VALUES (?, ?, ?, 'walk-in', ?, 200, 'cash', 'draft', 'u', 200, 200, ?, ?)",
-                      {id, kOrg, kBranch, now, 100000 + n, g_warehouse});
-            for (int l = 0; l < kLines; ++l) {
-                Sql::exec(db,
-                          "INSERT INTO salesInvoiceItems (id, invoiceId, productId, quantity, unitPrice, lineTotal) "
-                          "VALUES (?, ?, ?, 1, 10, 10)",
-                          {UuidText::v4(), id, productAt(n * kLines + l)});
-            }
-            for (int l = 0; l < kLines; ++l) {
-                const QString p = productAt(n * kLines + l);
-                Sql::exec(db, "UPDATE product_stock SET qty = qty - 1 WHERE productId = ? AND warehouseId = ?",
-                          {p, g_warehouse});
-                Sql::exec(db, "UPDATE products SET stockQty = stockQty - 1 WHERE id = ?", {p});
-                Sql::exec(db,
-                          "INSERT INTO stockMovements (id, organizationId, branchId, productId, warehouseId, "
-                          "movementType, quantity, referenceType, referenceId, movementDate, createdBy) VALUES (?, ?, "
-                          "?, ?, ?, 'out', 1, 'sale', ?, ?, 'u')",
-                          {UuidText::v4(), kOrg, kBranch, p, g_warehouse, id, now});
-            }
-            for (int r = 0; r < 2; ++r) {
-                Sql::exec(db,
-                          "INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
-                          "referenceType, referenceId, amountSigned, entryDate, createdBy) VALUES (?, ?, ?, 'supplier', "
-                          "'x', 'e', 'sale', ?, 1, ?, 'u')",
-                          {UuidText::v4(), kOrg, kBranch, id, now});
-            }
-            Sql::exec(db,
-                      "INSERT INTO cashTransactions (id, organizationId, branchId, transactionType, amount, description, "
-                      "referenceType, referenceId, transactionDate, createdBy) VALUES (?, ?, ?, 'in', 200, 'd', 'sale', "
-                      "?, ?, 'u')",
-                      {UuidText::v4(), kOrg, kBranch, id, now});
-            Sql::exec(db, "UPDATE salesInvoices SET invoiceStatus = 'posted' WHERE id = ?", {id});
-            tx.commit();
+    if (!g_bare) {
+        g_bare = std::make_unique<BareSale>(db);
+    }
+    BareSale& b = *g_bare;
+    const int n = g_bareSales++;
+    QElapsedTimer timer;
+    timer.start();
+    const QString id = UuidText::v4();
+    const QString now = LocalTimestamp::now();
+    {
+        SqlTransaction tx(db);
+        b.header.run({id, kOrg, kBranch, now, -(g_firstBareNumber + n), g_warehouse});
+        for (int l = 0; l < kLines; ++l) {
+            b.item.run({UuidText::v4(), id, productAt(n * kLines + l)});
         }
-        ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        ++n;
+        for (int l = 0; l < kLines; ++l) {
+            const QString p = productAt(n * kLines + l);
+            b.stock.run({p, g_warehouse});
+            b.product.run({p});
+            b.movement.run({UuidText::v4(), kOrg, kBranch, p, g_warehouse, id, now});
+        }
+        for (int r = 0; r < 2; ++r) {
+            b.ledger.run({UuidText::v4(), kOrg, kBranch, id, now});
+        }
+        b.cash.run({UuidText::v4(), kOrg, kBranch, id, now});
+        b.post.run({id});
+        tx.commit();
+    }
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+void BM_BareSaleTransactions(benchmark::State& state) {
+    std::vector<double> ms;
+    for (auto _ : state) {
+        ms.push_back(bareSaleMs());
     }
     report(state, ms);
     g_bareMedian = ms.empty() ? 0 : ms[ms.size() / 2];
@@ -127,7 +141,7 @@ InvoiceCreateInput cashSaleOf(int firstProduct) {
 }
 
 void BM_CreateSale20Lines(benchmark::State& state) {
-    std::vector<double> ms;
+    std::vector<double> ms, bare;
     int n = 0;
     for (auto _ : state) {
         const InvoiceCreateInput in = cashSaleOf(g_products.size() / 2 + n * kLines);
@@ -135,11 +149,14 @@ void BM_CreateSale20Lines(benchmark::State& state) {
         timer.start();
         benchmark::DoNotOptimize(g_service->invoicing().createSale(in));
         ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        bare.push_back(bareSaleMs()); // in the same iteration, on the same file
         ++n;
     }
     report(state, ms);
-    if (g_bareMedian > 0) {
-        state.counters["x_bare_median"] = ms[ms.size() / 2] / g_bareMedian;
+    std::sort(bare.begin(), bare.end());
+    if (!bare.empty()) {
+        state.counters["bare_median_ms"] = bare[bare.size() / 2];
+        state.counters["x_bare_median"] = ms[ms.size() / 2] / bare[bare.size() / 2];
     }
 }
 BENCHMARK(BM_CreateSale20Lines)->Unit(benchmark::kMillisecond)->Iterations(300);
@@ -170,49 +187,36 @@ BENCHMARK(BM_EditSale20Lines)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    std::unique_ptr<SeededBenchDatabase> seeded;
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<AccountingService> own;
-    if (!qEnvironmentVariableIsEmpty("RUZIDOV_BENCH_DATA_DIR")) {
-        seeded = std::make_unique<SeededBenchDatabase>();
-        g_service = &seeded->service();
-        const AppUserSession session = g_service->context().requireSession();
-        kOrg = session.organizationId;
-        kBranch = session.branchId;
-        g_warehouse = g_service->inventory().getDefaultWarehouseId();
-        QSqlDatabase db = g_service->context().database();
-        // The products with the most stock there, so the 600 sales (20 lines
-        // each) take a few pieces of each and leave none below zero.
-        for (const QVariantMap& r : Sql::rows(db,
-                                              QStringLiteral("SELECT productId FROM product_stock WHERE warehouseId = ? "
-                                                             "ORDER BY qty DESC LIMIT 3000"),
-                                              {g_warehouse})) {
-            g_products << r.value(QStringLiteral("productId")).toString();
-        }
-        std::fprintf(stderr, "store: %s, %lld invoices\n", qPrintable(seeded->source()),
-                     static_cast<long long>(
-                         Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM salesInvoices"))));
-    } else {
-        dir = std::make_unique<QTemporaryDir>();
-        qputenv("LOCALAPPDATA", dir->path().toUtf8());
-        AppDataPaths::resetForTesting();
-        DatabaseService::instance().resetForTesting();
-        QSqlDatabase db = DatabaseService::instance().database();
-        PlainBenchCatalogue::build(db, kOrg, kBranch, kProducts);
-        own = std::make_unique<AccountingService>(DatabaseService::instance());
-        own->context().setSession(AppUserSession{kOrg, kBranch, QStringLiteral("bench-user"), QStringLiteral("owner"),
-                                                 QStringLiteral("owner")});
-        g_service = own.get();
-        g_warehouse = own->inventory().getDefaultWarehouseId();
-        // Every product gets its stock row, as a running shop has.
-        Sql::exec(db, QStringLiteral("INSERT INTO product_stock (id, organizationId, branchId, productId, warehouseId, qty) "
-                                     "SELECT 'ps-' || id, organizationId, branchId, id, ?, 100 FROM products"),
-                  {g_warehouse});
-        Sql::exec(db, QStringLiteral("UPDATE products SET stockQty = 100"));
-        for (int i = 0; i < kProducts; ++i) {
-            g_products << QStringLiteral("p-") + QString::number(i);
-        }
+    BenchStore store(AppUserSession{kOrg, kBranch, QStringLiteral("bench-user"), QStringLiteral("owner"),
+                                    QStringLiteral("owner")},
+                     [](AccountingService& service, QSqlDatabase& db) {
+                         PlainBenchCatalogue::build(db, kOrg, kBranch, kProducts);
+                         // Every product gets its stock row, as a running shop has.
+                         Sql::exec(db,
+                                   QStringLiteral("INSERT INTO product_stock (id, organizationId, branchId, productId, "
+                                                  "warehouseId, qty) SELECT 'ps-' || id, organizationId, branchId, id, "
+                                                  "?, 100 FROM products"),
+                                   {service.inventory().getDefaultWarehouseId()});
+                         Sql::exec(db, QStringLiteral("UPDATE products SET stockQty = 100"));
+                     });
+    g_service = &store.service();
+    g_firstBareNumber = QDateTime::currentSecsSinceEpoch() * 1000;
+    const AppUserSession session = g_service->context().requireSession();
+    kOrg = session.organizationId;
+    kBranch = session.branchId;
+    g_warehouse = g_service->inventory().getDefaultWarehouseId();
+    QSqlDatabase db = g_service->context().database();
+    // The products with the most stock there, so the 600 sales (20 lines
+    // each) take a few pieces of each.
+    for (const QVariantMap& r : Sql::rows(db,
+                                          QStringLiteral("SELECT productId FROM product_stock WHERE warehouseId = ? "
+                                                         "ORDER BY qty DESC LIMIT 3000"),
+                                          {g_warehouse})) {
+        g_products << r.value(QStringLiteral("productId")).toString();
     }
+    std::fprintf(stderr, "store: %s, %lld invoices\n", qPrintable(store.source()),
+                 static_cast<long long>(Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM salesInvoices"))));
+    db = QSqlDatabase();
     if (g_products.size() < kLines) {
         std::fprintf(stderr, "the store needs %d products with stock in the default warehouse\n", kLines);
         return 1;
@@ -220,10 +224,8 @@ int main(int argc, char** argv) {
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    g_bare.reset(); // its statements before the connection
     benchmark::Shutdown();
     g_service = nullptr;
-    own.reset();
-    seeded.reset();
-    DatabaseService::instance().closeDatabase();
     return 0;
 }

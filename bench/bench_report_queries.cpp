@@ -11,8 +11,10 @@
 // statements run alone with the values it bound (where the call reads kept
 // figures, those are less work than any read of the rows):
 //   rows_bare_ms, statements_bare_ms   the two, and statements_in_parts_ms
-//   for the statements shared out over the machine's threads on connections
-//   of their own (as a report read in parts runs them); floor_is_statements
+//   for a report read in parts: the statements each part ran on its own
+//   connection, run again all at once on connections of their own (for a
+//   call of many statements on one connection, those shared out over the
+//   machine's threads); floor_is_statements
 //   tells which is the floor (0 the rows, 1 the statements, 2 in parts).
 // The query plans of the statements the slowest calls run go to standard
 // error first.
@@ -32,12 +34,15 @@
 #include "reports/report_period.h"
 #include "reports/reports_service.h"
 #include "storage/concurrent_reads.h"
+#include "storage/direct_statement.h"
 #include "storage/sql.h"
+#include "storage/text_set_function.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <benchmark/benchmark.h>
+#include <unordered_map>
 
 #include <algorithm>
 #include <sys/resource.h>
@@ -223,7 +228,8 @@ long minorFaults() {
 }
 
 // The program's own statements of the call, each run again alone with the
-// values it bound: where the call reads kept figures (whole years and
+// values it bound and as many of its rows as it read, through SQLite's
+// interface alone (RawStatement): where the call reads kept figures (whole years and
 // months, the days around them) that is less work than any grouped read of
 // the rows, and it is the floor. None when the call wrote or made anything
 // (a temporary table), which the statements alone would not do again.
@@ -232,52 +238,62 @@ long minorFaults() {
 // The call is recorded inside a read transaction of the benchmark's
 // connection: a report that reads in parts on connections of their own then
 // reads on this one alone, so every statement it needs is seen.
-std::vector<std::unique_ptr<BareStatement>> programStatements(const std::function<void()>& call,
-                                                              QStringList* texts) {
-    std::vector<std::unique_ptr<BareStatement>> out;
+struct ProgramStatement {
+    std::unique_ptr<RawStatement> statement;
+    QVariantList values;
+    qint64 rows = -1;
+};
+
+std::vector<ProgramStatement> programStatements(const std::function<void()>& call,
+                                               std::vector<StatementProfile::Ran>* texts) {
+    std::vector<ProgramStatement> out;
     QSqlDatabase d = db();
     if (!d.transaction()) {
         return out;
     }
-    QStringList ran;
+    std::vector<StatementProfile::Ran> ran;
     try {
-        ran = StatementProfile::expandedStatements(d, call);
+        ran = StatementProfile::statementsRun(d, call);
     } catch (...) {
         d.rollback();
         throw;
     }
     d.rollback();
-    QStringList reads;
-    for (const QString& sql : ran) {
-        const QString head = sql.trimmed().left(6).toUpper();
+    std::vector<StatementProfile::Ran> reads;
+    for (const StatementProfile::Ran& r : ran) {
+        const QString head = r.sql.trimmed().left(6).toUpper();
         if (head == QLatin1String("PRAGMA")) {
             continue; // the statement cache's check of the schema
         }
-        reads << sql;
         if (head != QLatin1String("SELECT") && !head.startsWith(QLatin1String("WITH"))) {
             std::fprintf(stderr, "the call also ran %s: its floor is the read of the rows\n",
-                         qPrintable(sql.simplified().left(80)));
+                         qPrintable(r.sql.simplified().left(80)));
             return {};
         }
+        reads.push_back(r);
     }
-    for (const QString& sql : reads) {
-        out.push_back(std::make_unique<BareStatement>(db(), sql, -1));
+    for (const StatementProfile::Ran& r : reads) {
+        out.push_back({std::make_unique<RawStatement>(d, r.sql), r.values, r.rows});
+        texts->push_back(r);
     }
-    *texts = reads;
     return out;
 }
 
 // The same statements shared out over the machine's threads, each part on a
 // read-only connection of its own, as a report read in parts runs them.
-void runInParts(const QStringList& texts) {
+void runInParts(const std::vector<StatementProfile::Ran>& texts) {
     const int parts = std::min<int>(ConcurrentReads::usefulParts(), int(texts.size()));
     std::vector<ConcurrentReads::Work> works;
     for (int k = 0; k < parts; ++k) {
         works.push_back([&texts, k, parts](QSqlDatabase& c) {
-            for (qsizetype i = k; i < texts.size(); i += parts) {
+            for (std::size_t i = std::size_t(k); i < texts.size(); i += std::size_t(parts)) {
                 QSqlQuery q(c);
                 q.setForwardOnly(true);
-                q.exec(texts.at(i));
+                q.prepare(texts[i].sql);
+                for (int v = 0; v < texts[i].values.size(); ++v) {
+                    q.bindValue(v, texts[i].values.at(v));
+                }
+                q.exec();
                 const int columns = q.record().count();
                 while (q.next()) {
                     for (int col = 0; col < columns; ++col) {
@@ -288,6 +304,99 @@ void runInParts(const QStringList& texts) {
         });
     }
     QSqlDatabase d = db();
+    ConcurrentReads::run(d, works);
+}
+
+// The statements each part of a report read in parts ran on its own
+// connection, as the program's call ran them (recorded on every connection
+// it opened); empty when it read on one connection alone or wrote anything.
+std::vector<std::vector<StatementProfile::Ran>> partsRun(const std::function<void()>& call) {
+    QSqlDatabase d = db();
+    std::vector<std::vector<StatementProfile::Ran>> every = StatementProfile::statementsRunOnEveryConnection(d, call);
+    std::vector<std::vector<StatementProfile::Ran>> parts;
+    for (std::size_t i = 1; i < every.size(); ++i) {
+        std::vector<StatementProfile::Ran> reads;
+        for (const StatementProfile::Ran& r : every[i]) {
+            const QString head = r.sql.trimmed().left(6).toUpper();
+            if (head == QLatin1String("PRAGMA")) {
+                continue;
+            }
+            // A part may hold its reads in one read transaction.
+            const bool transaction = head.startsWith(QLatin1String("BEGIN")) ||
+                                     head.startsWith(QLatin1String("COMMIT")) || head.startsWith(QLatin1String("END")) ||
+                                     head.startsWith(QLatin1String("ROLLBA"));
+            if (!transaction && head != QLatin1String("SELECT") && !head.startsWith(QLatin1String("WITH"))) {
+                return {};
+            }
+            reads.push_back(r);
+        }
+        if (!reads.empty()) {
+            parts.push_back(std::move(reads));
+        }
+    }
+    if (parts.size() < 2) {
+        return {};
+    }
+    // What the caller's connection read between and around the parts comes
+    // first, as a part of its own run on that connection.
+    std::vector<StatementProfile::Ran> own;
+    for (const StatementProfile::Ran& r : every.front()) {
+        const QString head = r.sql.trimmed().left(6).toUpper();
+        if (head == QLatin1String("SELECT") || head.startsWith(QLatin1String("WITH"))) {
+            own.push_back(r);
+        }
+    }
+    parts.insert(parts.begin(), std::move(own));
+    return parts;
+}
+
+// The caller's own reads on its connection, then the parts' own statements,
+// each part on a read-only connection of its own and all at once (the parts
+// of every round of the call together), through SQLite's interface alone. A
+// statement asking a
+// set function of the part's own ("ruzidov_...(x)", a TextSetFunction) has
+// the set made again from the rows of the statement before it (the values
+// and whether each is bytes), as the part made it.
+void runParts(const std::vector<std::vector<StatementProfile::Ran>>& parts) {
+    // A statement is prepared once per connection, as the parts keep theirs.
+    const auto runAll = [](QSqlDatabase& c, const std::vector<StatementProfile::Ran>& part) {
+        std::unordered_map<QString, std::unique_ptr<RawStatement>> prepared;
+        std::vector<std::unique_ptr<TextSetFunction>> sets;
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            const StatementProfile::Ran& r = part[i];
+            const QString next = i + 1 < part.size() ? part[i + 1].sql : QString();
+            const qsizetype f = next.indexOf(QLatin1String("ruzidov_"));
+            if (f < 0) {
+                std::unique_ptr<RawStatement>& s = prepared[r.sql];
+                if (!s) {
+                    s = std::make_unique<RawStatement>(c, r.sql);
+                }
+                s->run(r.values, r.rows);
+                continue;
+            }
+            const QString name = next.mid(f, next.indexOf(QLatin1Char('('), f) - f);
+            sets.push_back(std::make_unique<TextSetFunction>(c, name));
+            DirectStatement q(c, r.sql);
+            q.bind(r.values);
+            while (q.next()) {
+                if (q.isNull(0)) {
+                    continue;
+                }
+                if (q.whole(1) != 0) {
+                    sets.back()->insertBytes(q.utf8(0));
+                } else {
+                    sets.back()->insertText(q.utf8(0));
+                }
+            }
+        }
+        prepared.clear(); // before the sets they may ask
+    };
+    QSqlDatabase d = db();
+    runAll(d, parts.front());
+    std::vector<ConcurrentReads::Work> works;
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+        works.push_back([&runAll, &part = parts[k]](QSqlDatabase& c) { runAll(c, part); });
+    }
     ConcurrentReads::run(d, works);
 }
 
@@ -302,27 +411,57 @@ void run(benchmark::State& state, const Case& c, const QDate& from, const QDate&
         binds = c.extra();
         binds += QVariantList{g_session.organizationId, g_session.branchId};
     }
-    QStringList texts;
+    std::vector<StatementProfile::Ran> texts;
     const auto statements = programStatements([&] { c.program(from, to); }, &texts);
-    const bool parallel = texts.size() >= ConcurrentReads::usefulParts() && ConcurrentReads::usefulParts() >= 2;
+    // A call that reads in parts has its parts' statements as they ran;
+    // else a call of many statements has them shared out over the threads.
+    auto parts = partsRun([&] { c.program(from, to); });
+    if (!parts.empty()) {
+        try {
+            runParts(parts); // once, and a part that cannot run again alone is left out
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "the parts' statements do not run alone (%s): shared out instead\n", e.what());
+            parts.clear();
+        }
+    }
+    const bool parallel = !parts.empty() || (int(texts.size()) >= ConcurrentReads::usefulParts() &&
+                                             ConcurrentReads::usefulParts() >= 2);
     long faults = 0;
+    // The floors run after the program in one iteration and before it in
+    // the next, so neither side is always the one that finds the pages warm.
+    const auto floors = [&] {
+        rows.add(timed([&] { statement.run(binds); }));
+        if (!statements.empty()) {
+            kept.add(timed([&] {
+                for (const ProgramStatement& s : statements) {
+                    s.statement->run(s.values, s.rows);
+                }
+            }));
+        }
+        if (parallel) {
+            inParts.add(timed([&] {
+                if (parts.empty()) {
+                    runInParts(texts);
+                } else {
+                    runParts(parts);
+                }
+            }));
+        }
+    };
+    bool floorsFirst = false;
     for (auto _ : state) {
+        if (floorsFirst) {
+            floors();
+        }
         const long before = minorFaults();
         const qint64 ns = timed([&] { c.program(from, to); });
         faults += minorFaults() - before;
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
-        rows.add(timed([&] { statement.run(binds); }));
-        if (!statements.empty()) {
-            kept.add(timed([&] {
-                for (const auto& s : statements) {
-                    s->run({});
-                }
-            }));
+        if (!floorsFirst) {
+            floors();
         }
-        if (parallel) {
-            inParts.add(timed([&] { runInParts(texts); }));
-        }
+        floorsFirst = !floorsFirst;
     }
     // The floor is the lesser work of the two that give the answer: the
     // plain read of the rows, or the program's statements alone.

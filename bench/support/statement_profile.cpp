@@ -5,7 +5,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 int onTrace(unsigned type, void* context, void* statement, void* elapsed) {
@@ -18,14 +25,127 @@ int onTrace(unsigned type, void* context, void* statement, void* elapsed) {
     return 0;
 }
 
+// The values bound into a statement, read off its expanded text against
+// its text with the placeholders: where the one has a placeholder the other
+// has the value written as an SQL literal (a quoted text, a number, NULL or
+// a blob).
+bool boundValues(const QByteArray& sql, const QByteArray& expanded, QVariantList& values) {
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < sql.size()) {
+        const char c = sql.at(i);
+        if (c == '\'' || c == '"') {
+            // A literal or a quoted name of the statement itself: copied alike.
+            const qsizetype end = sql.indexOf(c, i + 1);
+            if (end < 0) {
+                return false;
+            }
+            const qsizetype n = end + 1 - i;
+            if (expanded.mid(j, n) != sql.mid(i, n)) {
+                return false;
+            }
+            i += n;
+            j += n;
+            continue;
+        }
+        if (c == '?' || c == ':' || c == '@' || c == '$') {
+            qsizetype k = i + 1;
+            while (k < sql.size() && (std::isalnum(static_cast<unsigned char>(sql.at(k))) || sql.at(k) == '_')) {
+                ++k;
+            }
+            i = k;
+            if (j >= expanded.size()) {
+                return false;
+            }
+            if (expanded.at(j) == '\'') {
+                QByteArray text;
+                ++j;
+                while (j < expanded.size()) {
+                    if (expanded.at(j) == '\'') {
+                        if (j + 1 < expanded.size() && expanded.at(j + 1) == '\'') {
+                            text += '\'';
+                            j += 2;
+                            continue;
+                        }
+                        break;
+                    }
+                    text += expanded.at(j++);
+                }
+                ++j;
+                values << QString::fromUtf8(text);
+            } else if (expanded.mid(j, 4) == "NULL") {
+                values << QVariant();
+                j += 4;
+            } else if (expanded.at(j) == 'x' || expanded.at(j) == 'X') {
+                const qsizetype end = expanded.indexOf('\'', j + 2);
+                if (end < 0) {
+                    return false;
+                }
+                values << QByteArray::fromHex(expanded.mid(j + 2, end - j - 2));
+                j = end + 1;
+            } else {
+                qsizetype k2 = j;
+                while (k2 < expanded.size() && (std::isdigit(static_cast<unsigned char>(expanded.at(k2))) ||
+                                                std::strchr("+-.eE", expanded.at(k2)))) {
+                    ++k2;
+                }
+                const QByteArray number = expanded.mid(j, k2 - j);
+                if (number.isEmpty()) {
+                    return false;
+                }
+                bool ok = false;
+                if (number.contains('.') || number.contains('e') || number.contains('E')) {
+                    values << number.toDouble(&ok);
+                } else {
+                    values << number.toLongLong(&ok);
+                }
+                if (!ok) {
+                    return false;
+                }
+                j = k2;
+            }
+            continue;
+        }
+        if (j >= expanded.size() || expanded.at(j) != c) {
+            return false;
+        }
+        ++i;
+        ++j;
+    }
+    return j == expanded.size();
+}
+
+struct Recording {
+    std::atomic<bool> active{true}; // a connection left open after a call stops recording
+    std::vector<StatementProfile::Ran> ran;
+    QHash<void*, qint64> rows; // rows handed out so far, per running statement
+};
+
 int onExpanded(unsigned type, void* context, void* statement, void*) {
+    auto* recording = static_cast<Recording*>(context);
+    if (!recording->active) {
+        return 0;
+    }
+    if (type == SQLITE_TRACE_ROW) {
+        ++recording->rows[statement];
+        return 0;
+    }
     if (type != SQLITE_TRACE_PROFILE) {
         return 0;
     }
-    if (char* text = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement))) {
-        static_cast<QStringList*>(context)->append(QString::fromUtf8(text));
+    auto* stmt = static_cast<sqlite3_stmt*>(statement);
+    StatementProfile::Ran ran;
+    ran.rows = recording->rows.take(statement);
+    ran.sql = QString::fromUtf8(sqlite3_sql(stmt));
+    if (char* text = sqlite3_expanded_sql(stmt)) {
+        ran.bound = boundValues(QByteArray(sqlite3_sql(stmt)), QByteArray(text), ran.values);
+        if (!ran.bound) {
+            ran.sql = QString::fromUtf8(text); // run as written out
+            ran.values.clear();
+        }
         sqlite3_free(text);
     }
+    recording->ran.push_back(ran);
     return 0;
 }
 
@@ -109,14 +229,14 @@ void StatementProfile::printPlans(QSqlDatabase db, const char* title, const std:
     }
 }
 
-QStringList StatementProfile::expandedStatements(QSqlDatabase db, const std::function<void()>& call) {
-    QStringList out;
+std::vector<StatementProfile::Ran> StatementProfile::statementsRun(QSqlDatabase db, const std::function<void()>& call) {
+    Recording recording;
     sqlite3* handle = handleOf(db);
     if (!handle) {
         call();
-        return out;
+        return {};
     }
-    sqlite3_trace_v2(handle, SQLITE_TRACE_PROFILE, &onExpanded, &out);
+    sqlite3_trace_v2(handle, SQLITE_TRACE_PROFILE | SQLITE_TRACE_ROW, &onExpanded, &recording);
     try {
         call();
     } catch (...) {
@@ -124,5 +244,120 @@ QStringList StatementProfile::expandedStatements(QSqlDatabase db, const std::fun
         throw;
     }
     sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    return recording.ran;
+}
+
+namespace {
+// The recordings of the connections opened while statementsRunOnEveryConnection
+// runs; kept for the life of the process, as a connection may outlive the call
+// (it then records nothing more).
+std::mutex g_everyLock;
+std::vector<std::unique_ptr<Recording>> g_every;
+bool g_recordingEvery = false;
+
+int traceNewConnection(sqlite3* handle, char**, const sqlite3_api_routines*) {
+    const std::lock_guard<std::mutex> hold(g_everyLock);
+    if (g_recordingEvery) {
+        g_every.push_back(std::make_unique<Recording>());
+        sqlite3_trace_v2(handle, SQLITE_TRACE_PROFILE | SQLITE_TRACE_ROW, &onExpanded, g_every.back().get());
+    }
+    return SQLITE_OK;
+}
+} // namespace
+
+std::vector<std::vector<StatementProfile::Ran>>
+StatementProfile::statementsRunOnEveryConnection(QSqlDatabase db, const std::function<void()>& call) {
+    std::size_t first = 0;
+    {
+        const std::lock_guard<std::mutex> hold(g_everyLock);
+        first = g_every.size();
+        g_recordingEvery = true;
+    }
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&traceNewConnection));
+    const auto stop = [&] {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&traceNewConnection));
+        const std::lock_guard<std::mutex> hold(g_everyLock);
+        g_recordingEvery = false;
+    };
+    std::vector<std::vector<Ran>> out;
+    try {
+        out.push_back(statementsRun(db, call));
+    } catch (...) {
+        stop();
+        throw;
+    }
+    stop();
+    const std::lock_guard<std::mutex> hold(g_everyLock);
+    for (std::size_t i = first; i < g_every.size(); ++i) {
+        g_every[i]->active = false;
+        out.push_back(std::move(g_every[i]->ran));
+        g_every[i]->ran.clear();
+    }
     return out;
+}
+
+namespace {
+// Where the values read are put, so that reading them is not left out.
+volatile std::uintptr_t g_readSink = 0;
+} // namespace
+
+RawStatement::RawStatement(QSqlDatabase db, const QString& sql) {
+    sqlite3* handle = handleOf(db);
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (!handle || sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        throw std::runtime_error("cannot prepare " + text.toStdString());
+    }
+    _statement = statement;
+}
+
+RawStatement::~RawStatement() { sqlite3_finalize(static_cast<sqlite3_stmt*>(_statement)); }
+
+void RawStatement::run(const QVariantList& values, qint64 rows) {
+    auto* q = static_cast<sqlite3_stmt*>(_statement);
+    sqlite3_reset(q);
+    sqlite3_clear_bindings(q);
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values.at(i);
+        if (v.isNull()) {
+            sqlite3_bind_null(q, i + 1);
+        } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+            sqlite3_bind_int64(q, i + 1, v.toLongLong());
+        } else if (v.typeId() == QMetaType::Double) {
+            sqlite3_bind_double(q, i + 1, v.toDouble());
+        } else if (v.typeId() == QMetaType::QByteArray) {
+            const QByteArray b = v.toByteArray();
+            sqlite3_bind_blob(q, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        } else {
+            const QByteArray t = v.toString().toUtf8();
+            sqlite3_bind_text(q, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+    }
+    const int columns = sqlite3_column_count(q);
+    int rc = SQLITE_ROW;
+    qint64 read = 0;
+    while ((rows < 0 || read < rows) && (rc = sqlite3_step(q)) == SQLITE_ROW) {
+        ++read;
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(q, c)) {
+            case SQLITE_INTEGER:
+                g_readSink = g_readSink + std::uintptr_t(sqlite3_column_int64(q, c));
+                break;
+            case SQLITE_FLOAT:
+                g_readSink = g_readSink + std::uintptr_t(sqlite3_column_double(q, c) != 0.0);
+                break;
+            case SQLITE_NULL:
+                break;
+            default:
+                g_readSink = g_readSink + reinterpret_cast<std::uintptr_t>(sqlite3_column_text(q, c)) +
+                             std::uintptr_t(sqlite3_column_bytes(q, c));
+                break;
+            }
+        }
+    }
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(q)));
+    }
+    sqlite3_reset(q);
 }

@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <vector>
 
@@ -37,11 +38,41 @@ public:
     // depend on them): the driver refuses a statement left unbound.
     static void printPlans(QSqlDatabase db, const char* title, const std::function<void()>& call, int most = -1);
 
-    // The statements call ran, in order, each with its bound values written
-    // into its text (sqlite3_expanded_sql), so they can be run again alone.
-    static QStringList expandedStatements(QSqlDatabase db, const std::function<void()>& call);
+    // The statements call ran, in order, each with the values it was bound
+    // to (read off its text with the values written in), so they can be run
+    // again alone as they ran; one whose values cannot be read off has its
+    // text with the values written in and none to bind.
+    struct Ran {
+        QString sql;
+        QVariantList values;
+        bool bound = false;
+        qint64 rows = 0; // the rows the call read of it (it may stop early)
+    };
+    static std::vector<Ran> statementsRun(QSqlDatabase db, const std::function<void()>& call);
+    // The same for db and for every connection the call opened meanwhile
+    // (the parts of a report read in parts): db's statements first, then
+    // each other connection's, in the order they were opened.
+    static std::vector<std::vector<Ran>> statementsRunOnEveryConnection(QSqlDatabase db,
+                                                                        const std::function<void()>& call);
 
 private:
     void* _handle = nullptr;
     QHash<QString, Entry> _entries;
+};
+
+// A statement prepared once on the connection's own SQLite handle and run
+// through SQLite's interface alone: bound, stepped through, every column of
+// every row read once. The least a read of those rows costs in this
+// process (no driver, no QVariant per value).
+class RawStatement {
+public:
+    RawStatement(QSqlDatabase db, const QString& sql);
+    ~RawStatement();
+    RawStatement(const RawStatement&) = delete;
+    RawStatement& operator=(const RawStatement&) = delete;
+    // At most `rows` rows (all when negative), as the call read them.
+    void run(const QVariantList& values, qint64 rows = -1);
+
+private:
+    void* _statement = nullptr;
 };
