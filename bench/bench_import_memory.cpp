@@ -4,7 +4,7 @@
 // QXmlStreamReader, counting cells, keeping nothing). Counters give the rise
 // of the peak resident size (VmHWM, reset before each run) in MB; the
 // import's target is under 200 MB.
-#include "support/process_memory_status.h"
+#include "platform/process_memory_status.h"
 #include "support/template_product_workbook.h"
 #include "importing/excel_import_plan.h"
 #include "importing/xlsx_workbook_reader.h"
@@ -41,7 +41,7 @@ void BM_BareStreamingParse(benchmark::State& state) {
     double peakMb = 0;
     qint64 cells = 0;
     for (auto _ : state) {
-        const qint64 before = memoryBenchResetPeak();
+        const qint64 before = processMemoryResetPeak();
         int error = 0;
         zip_t* zip = zip_open(QFile::encodeName(g_path).constData(), ZIP_RDONLY, &error);
         const zip_int64_t index = zip_name_locate(zip, "xl/worksheets/sheet1.xml", 0);
@@ -65,7 +65,7 @@ void BM_BareStreamingParse(benchmark::State& state) {
         }
         zip_fclose(file);
         zip_discard(zip);
-        peakMb = double(memoryBenchStatusKb("VmHWM:") - before) / 1024.0;
+        peakMb = double(processMemoryKb("VmHWM:") - before) / 1024.0;
     }
     state.counters["peak_mb"] = peakMb;
     state.counters["cells"] = double(cells);
@@ -76,12 +76,12 @@ void BM_ReadAndPlanImport(benchmark::State& state) {
     double peakMb = 0;
     size_t items = 0;
     for (auto _ : state) {
-        const qint64 before = memoryBenchResetPeak();
+        const qint64 before = processMemoryResetPeak();
         {
             const XlsxWorkbook book = XlsxWorkbookReader::readFile(g_path);
             items = ExcelImportPlan::build(book, ExcelImportKind::Products).size();
         }
-        peakMb = double(memoryBenchStatusKb("VmHWM:") - before) / 1024.0;
+        peakMb = double(processMemoryKb("VmHWM:") - before) / 1024.0;
     }
     state.counters["peak_mb"] = peakMb;
     state.counters["items"] = double(items);

@@ -21,7 +21,7 @@
 // makes the program exit 1.
 #include "platform/process_memory_policy.h"
 #include "support/bench_periods.h"
-#include "support/process_memory_status.h"
+#include "platform/process_memory_status.h"
 #include "support/seeded_bench_database.h"
 
 #include "cash/expense_service.h"
@@ -56,8 +56,8 @@
 #include <stdexcept>
 
 namespace {
-double rssMb() { return double(memoryBenchStatusKb("VmRSS:")) / 1024.0; }
-double peakMb() { return double(memoryBenchStatusKb("VmHWM:")) / 1024.0; }
+double rssMb() { return double(processMemoryKb("VmRSS:")) / 1024.0; }
+double peakMb() { return double(processMemoryKb("VmHWM:")) / 1024.0; }
 
 // The page cache of the interface connection (the program turns SQLite's
 // process-wide count off; the workers' connections are closed with their
@@ -246,7 +246,7 @@ int main(int argc, char** argv) {
         settle(hubBusy);
         walk.record(QStringLiteral("reports hub shown on the year"));
         const double before = walk.last();
-        memoryBenchResetPeak();
+        processMemoryResetPeak();
 
         QStringList titles;
         for (const QString& title : ReportCatalogue::allTitles()) {

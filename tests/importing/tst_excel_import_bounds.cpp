@@ -8,6 +8,7 @@
 #include "importing/excel_cell_reading.h"
 #include "importing/excel_import_service.h"
 #include "importing/xlsx_workbook_reader.h"
+#include "platform/process_memory_status.h"
 #include "l10n/app_locale_state.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
@@ -76,31 +77,12 @@ void writeWorkbook(const QString& path, const QString& body) {
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
 }
 
-qint64 statusKb(const char* field) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith(field)) {
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    return -1;
-}
-
 // How far the peak resident memory rose above the memory in use while f ran,
 // in MB.
 double peakGrowthMb(const std::function<void()>& f) {
-    {
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        if (clear.open(QIODevice::WriteOnly)) {
-            clear.write("5"); // resets the peak to the memory in use now
-        }
-    }
-    const qint64 before = statusKb("VmRSS:");
+    const qint64 before = processMemoryResetPeak();
     f();
-    return double(statusKb("VmHWM:") - before) / 1024.0;
+    return double(processMemoryKb("VmHWM:") - before) / 1024.0;
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 
 // The process's own memory figures from /proc/self/status, in kB (-1 when
 // unreadable): "VmRSS:" the resident size, "VmHWM:" its peak.
-inline qint64 memoryBenchStatusKb(const char* field) {
+inline qint64 processMemoryKb(const char* field) {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) {
         return -1;
@@ -19,10 +19,10 @@ inline qint64 memoryBenchStatusKb(const char* field) {
 }
 
 // Resets the peak to the memory in use and returns that, in kB.
-inline qint64 memoryBenchResetPeak() {
+inline qint64 processMemoryResetPeak() {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly)) {
         clear.write("5");
     }
-    return memoryBenchStatusKb("VmRSS:");
+    return processMemoryKb("VmRSS:");
 }
