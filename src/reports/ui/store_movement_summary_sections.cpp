@@ -23,7 +23,6 @@ using L = AppLocalizations;
 using Rules = StoreMovementSummaryRules;
 
 namespace {
-QString arText(const char* text) { return QString::fromUtf8(text); }
 
 // Amounts read left to right inside the Arabic lines.
 QString ltr(const QString& text) { return BidiText::leftToRight(text); }
@@ -130,21 +129,21 @@ QWidget* StoreMovementSummaryPage::heroStrip(QWidget* parent) {
     const auto unit = [this](const QString& key) { return BidiText::amountUnit(fmt(key), Qt::RightToLeft); };
     const QList<Hero> heroes{
         {"heroCash", L::smdHeroCash(), fmt("cashBalance"), L::smdHeroCashSub(unit("cashBalancePeriod")),
-         "wallet", c.smdTeal, c.smdTintTeal, signedColor("cashBalance"), arText("تقرير بحركة الصندوق"),
+         "wallet", c.smdTeal, c.smdTintTeal, signedColor("cashBalance"), L::rcTitleCashMovement(),
          QStringLiteral("cashBalancePeriod")},
         {"heroNetSales", L::smdHeroNetSales(), fmt("netSales"), L::smdHeroNetSalesSub(), "sell", c.smdSteel,
-         c.smdTintSteel, signedColor("netSales"), arText("تقرير بالمبيعات"), QStringLiteral("netSales")},
+         c.smdTintSteel, signedColor("netSales"), L::rcTitleSales(), QStringLiteral("netSales")},
         {"heroSales", L::smdHeroSales(), fmt("totalSales"),
          L::smdHeroSalesSub(unit("cashSales"), unit("deferredSales")), "store", c.smdNavy, c.smdTintNavy,
-         signedColor("totalSales"), arText("تقرير بالمبيعات"), QStringLiteral("totalSales")},
+         signedColor("totalSales"), L::rcTitleSales(), QStringLiteral("totalSales")},
         {"heroProfit", L::smdHeroProfit(), fmt("grossProfit"),
          L::smdHeroProfitSub(unit("netProfitAfterExpenses")), "call_made", c.smdRise, c.smdTintGreen,
-         signedColor("grossProfit"), arText("تقارير الأرباح"), QStringLiteral("grossProfit")},
+         signedColor("grossProfit"), L::rcTitleProfit(), QStringLiteral("grossProfit")},
         {"heroPurchases", L::smdHeroPurchases(), fmt("totalPurchases"),
          L::smdHeroPurchasesSub(unit("deferredPurchases")), "truck", c.smdCopper, c.smdTintCopper,
-         signedColor("totalPurchases"), arText("تقارير المشتريات"), std::nullopt},
+         signedColor("totalPurchases"), L::rcTitlePurchases(), std::nullopt},
         {"heroExpenses", L::smdHeroExpenses(), fmt("totalExpenses"), L::smdHeroExpensesSub(), "payments",
-         c.smdNegative, c.smdTintRose, c.smdNegative, arText("تقرير بالمصروفات"), std::nullopt},
+         c.smdNegative, c.smdTintRose, c.smdNegative, L::rcTitleExpenses(), std::nullopt},
     };
     auto* strip = new QWidget(parent);
     strip->setObjectName(QStringLiteral("storeMovementHero"));
@@ -465,7 +464,7 @@ QWidget* StoreMovementSummaryPage::salesCard(QWidget* parent) {
                                {c.smdMixSales3, L::smdMixCard(), n("cardSales")},
                                {c.smdMixSales4, L::smdMixCheck(), n("checkSales")}},
                               QStringLiteral("salesMix")));
-        const QString invoices = arText("عرض فواتير المبيعات");
+        const QString invoices = L::rcTitleSalesInvoices();
         const QColor normal = c.smdNormal;
         col->addWidget(metricGrid(
             body,
@@ -475,11 +474,11 @@ QWidget* StoreMovementSummaryPage::salesCard(QWidget* parent) {
              {"salesCard", L::smdTileCard(), fmtWithCount("cardSales", "cardSales"), normal, invoices, "card"},
              {"salesCheck", L::smdTileCheck(), fmtWithCount("checkSales", "checkSales"), normal, invoices, "check"},
              {"salesReturns", L::smdTileReturns(), fmtWithCount("salesReturns", "salesReturns"), c.smdNegative,
-              arText("تقرير بالفواتير المرتجع - مبيعات"), std::nullopt},
+              L::rcTitleSaleReturns(), std::nullopt},
              {"salesDiscounts", L::smdTileDiscounts(), fmt("salesDiscounts"), normal, invoices, std::nullopt},
-             {"salesTax", L::smdTileTax(), fmt("salesTax"), normal, arText("إجمالي الضرائب حسب الصنف"), std::nullopt},
+             {"salesTax", L::smdTileTax(), fmt("salesTax"), normal, L::rcTitleTaxByProduct(), std::nullopt},
              {"salesCustomerPayments", L::smdTileCustomerPayments(), fmtWithCount("customerPayments", "customerPayments"),
-              normal, arText("تقرير بحركة السداد للعملاء"), std::nullopt}},
+              normal, L::rcTitleCustomersDeferred(), std::nullopt}},
             c.smdSalesGrid));
         return body;
     });
@@ -489,7 +488,7 @@ QWidget* StoreMovementSummaryPage::partnersCard(QWidget* parent) {
     const AppStyleColors& c = AppTheme::instance().colors();
     const auto tone = [this](const QString& key) { return Rules::colorOf(Rules::signedTone(n(key))); };
     // The customers' two figures open the customers' balances report.
-    const QString customers = arText("ذمم العملاء");
+    const QString customers = L::rcTitleReceivables();
     return sectionCard(parent, QStringLiteral("sectionPartners"), L::smdSectionPartners(), QStringLiteral("group"),
                        c.smdTeal, c.smdTintTeal, [&](QWidget* card) {
         return metricGrid(
@@ -499,9 +498,9 @@ QWidget* StoreMovementSummaryPage::partnersCard(QWidget* parent) {
              {"partnersCustomerOpening", L::smdTileCustomerRemainingOpening(), fmt("customerRemainingOpening"),
               tone("customerRemainingOpening"), customers, std::nullopt},
              {"partnersSupplierInvoices", L::smdTileSupplierRemainingInvoices(), fmt("supplierRemainingInvoices"),
-              tone("supplierRemainingInvoices"), arText("تقرير بالمتبقي للموردين"), std::nullopt},
+              tone("supplierRemainingInvoices"), L::rcTitleSuppliersOutstanding(), std::nullopt},
              {"partnersSupplierOpening", L::smdTileSupplierRemainingOpening(), fmt("supplierRemainingOpening"),
-              tone("supplierRemainingOpening"), arText("تقرير بحركة الرصيد الإفتتاحي للمورد"), std::nullopt}},
+              tone("supplierRemainingOpening"), L::rcTitleSupplierOpening(), std::nullopt}},
             c.smdPartnersGrid);
     });
 }
@@ -520,7 +519,7 @@ QWidget* StoreMovementSummaryPage::purchasesCard(QWidget* parent) {
                                {c.smdMixPurchases3, L::smdMixCard(), n("cardPurchases")},
                                {c.smdMixPurchases4, L::smdMixCheck(), n("checkPurchases")}},
                               QStringLiteral("purchasesMix")));
-        const QString invoices = arText("عرض فواتير المشتريات");
+        const QString invoices = L::rcTitlePurchaseInvoices();
         const QColor normal = c.smdNormal;
         col->addWidget(metricGrid(
             body,
@@ -531,9 +530,9 @@ QWidget* StoreMovementSummaryPage::purchasesCard(QWidget* parent) {
              {"purchasesCheck", L::smdTileCheck(), fmtWithCount("checkPurchases", "checkPurchases"), normal, invoices,
               "check"},
              {"purchasesReturns", L::smdTileReturns(), fmtWithCount("purchaseReturns", "purchaseReturns"), c.smdNegative,
-              arText("تقرير بالفواتير المرتجعة"), std::nullopt},
+              L::rcTitlePurchaseReturns(), std::nullopt},
              {"purchasesSupplierPayments", L::smdTileSupplierPayments(),
-              fmtWithCount("supplierPayments", "supplierPayments"), normal, arText("تقرير بحركة السداد للموردين"),
+              fmtWithCount("supplierPayments", "supplierPayments"), normal, L::rcTitleSuppliersDeferred(),
               std::nullopt}},
             c.smdPurchasesGrid));
         return body;
@@ -558,7 +557,7 @@ QWidget* StoreMovementSummaryPage::rankCard(QWidget* parent, const QString& name
         for (qsizetype i = 0; i < std::min<qsizetype>(5, rows.size()); ++i) {
             const StoreMovementRankRow& r = rows[i];
             const QString lineName = name + QStringLiteral("Line%1").arg(i);
-            StoreMovementTapTile* line = tapTile(body, lineName, arText("تقرير بالمبيعات"));
+            StoreMovementTapTile* line = tapTile(body, lineName, L::rcTitleSales());
             line->setStyleSheet(QStringLiteral("#%1{background:%2;border-radius:10px;}").arg(lineName, AppDesign::css(c.smdSalesGrid)));
             auto* row = new QHBoxLayout(line);
             row->setContentsMargins(8, 6, 10, 6);
@@ -600,9 +599,9 @@ QWidget* StoreMovementSummaryPage::expensesCard(QWidget* parent) {
         return metricGrid(
             card,
             {{"expensesTotal", L::smdTileTotalExpenses(), fmtWithCount("totalExpenses", "totalExpenses", Rules::Counted::Expenses), c.smdNegative,
-              arText("تقرير بالمصروفات"), std::nullopt},
+              L::rcTitleExpenses(), std::nullopt},
              {"expensesProfitAfter", L::smdTileProfitAfter(), fmt("netProfitAfterExpenses"),
-              Rules::colorOf(Rules::signedTone(n("netProfitAfterExpenses"))), arText("تقارير الأرباح"), std::nullopt}},
+              Rules::colorOf(Rules::signedTone(n("netProfitAfterExpenses"))), L::rcTitleProfit(), std::nullopt}},
             c.smdExpensesGrid);
     });
 }
