@@ -248,7 +248,7 @@ QueryReportSpec B::cancelledSales(const ReportSources& s, const ReportInputs& in
 
 QueryReportSpec B::taxByProduct(const ReportSources& s, const ReportInputs& in) {
     if (!(in.taxPercent > 0)) {
-        throw ReportNotice(L::rcNoticeTaxByProduct().toStdString());
+        throw ReportNotice(L::rcNoticeTaxByProduct());
     }
     return makeSpec(L::rcTitleTaxByProduct(),
                     {specColumn("productName", L::rcColProduct()), specColumn("estimatedTax", L::rcColEstimatedTax())},
@@ -258,7 +258,7 @@ QueryReportSpec B::taxByProduct(const ReportSources& s, const ReportInputs& in) 
 
 QueryReportSpec B::taxByCustomer(const ReportSources& s, const ReportInputs& in) {
     if (!(in.taxPercent > 0)) {
-        throw ReportNotice(L::rcNoticeTaxByCustomer().toStdString());
+        throw ReportNotice(L::rcNoticeTaxByCustomer());
     }
     return makeSpec(L::rcTitleTaxByCustomer(),
                     {specColumn("customerName", L::rcColCustomer()), specColumn("estimatedTax", L::rcColEstimatedTax())},

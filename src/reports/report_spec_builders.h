@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/service_exception.h"
 #include "printing/report_row.h"
 #include "reports/dashboard_figures.h"
 #include "reports/query_report_spec.h"
@@ -41,9 +42,9 @@ struct ReportInputs {
 
 // A title that cannot run with the given inputs (an estimated tax without a
 // tax percent): the message to show instead of a table.
-struct ReportNotice : std::runtime_error {
-    using std::runtime_error::runtime_error;
-    QString message() const { return QString::fromUtf8(what()); }
+class ReportNotice : public ServiceException {
+public:
+    using ServiceException::ServiceException;
 };
 
 // The table reports of the catalogue: each reads one query of the domain

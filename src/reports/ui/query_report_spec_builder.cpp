@@ -35,7 +35,7 @@ std::optional<QueryReportSpec> QueryReportSpecBuilder::build(const QString& titl
                                                              const std::optional<QString>& preselectedCustomerId) {
     const ReportCatalogue::Entry* entry = ReportCatalogue::find(title);
     if (!entry || !entry->build) {
-        throw ReportNotice(ReportCatalogue::noticeFor(title).toStdString());
+        throw ReportNotice(ReportCatalogue::noticeFor(title));
     }
     ReportInputs inputs{from, to, {}, {}, taxPercent};
     std::optional<QString> chosen;
