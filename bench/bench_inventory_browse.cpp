@@ -31,6 +31,7 @@
 #include "domain/accounting_service.h"
 #include "inventory/ui/inventory_products_browse_page.h"
 #include "inventory/ui/product_browse_table_model.h"
+#include "settings/held_store_settings.h"
 #include "storage/sql.h"
 
 #include <QApplication>
@@ -222,7 +223,9 @@ int main(int argc, char** argv) {
         prefs.enableSounds = false;
         prefs.hardwareBarcodeScannerEnabled = false;
         inputs.uiPreferences = StoreUiPreferences(prefs);
-        inputs.settingsPath = database.localAppData() + QStringLiteral("/bench_settings.json");
+        DomainContext& context = app().context();
+        context.setStoreSettings(std::make_shared<HeldStoreSettings>(
+            context.changes(), database.localAppData() + QStringLiteral("/bench_settings.json")));
         auto page = std::make_unique<InventoryProductsBrowsePage>(app(), inputs);
         g_page = page.get();
         page->resize(1600, 1000);

@@ -26,7 +26,7 @@ void CloudStartup::deferredBootstrap(DomainContext& context, std::shared_ptr<Sec
         }
         auto store = std::make_shared<CloudSecureStorageProduction>(std::move(secure));
         CloudRuntime::initialize(CloudConfig::forAppRuntime(), store);
-        CloudSyncController::instance().loadFromDisk();
+        CloudSyncController::instance().loadPreferences(context.storeSettings());
         BackgroundSyncBootstrap::initialize(context, CloudConfig::forAppRuntime(), context.databaseService(), store);
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("[cloud] runtime not started: ") + QString::fromUtf8(e.what());

@@ -4,7 +4,7 @@
 #include "backup/backup_leftover_sweeper.h"
 #include "backup/backup_preferences.h"
 #include "platform/app_data_paths.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "settings/store_ui_preferences.h"
 #include "storage/database_error_messages.h"
 #include "storage/database_service.h"
@@ -13,7 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-StartupLeftoverSweep::Outcome StartupLeftoverSweep::run(DatabaseService& databaseService) {
+StartupLeftoverSweep::Outcome StartupLeftoverSweep::run(DatabaseService& databaseService,
+                                                        const HeldStoreSettings& settings) {
     Outcome out;
     try {
         struct Release {
@@ -24,17 +25,17 @@ StartupLeftoverSweep::Outcome StartupLeftoverSweep::run(DatabaseService& databas
     } catch (const std::exception& e) {
         qWarning().noquote() << "start-up: unposted drafts not swept:" << DatabaseErrorMessages::printableText(e);
     }
-    for (const QString& folder : backupFolders()) {
+    for (const QString& folder : backupFolders(settings)) {
         out.backupLeftovers += BackupLeftoverSweeper::sweep(folder);
     }
     return out;
 }
 
-QStringList StartupLeftoverSweep::backupFolders() {
+QStringList StartupLeftoverSweep::backupFolders(const HeldStoreSettings& settings) {
     QStringList folders = BackupFolderLog::folders();
     QStringList extra{AppDataPaths::appBackupsDirectoryPath()};
     try {
-        extra << BackupPreferences::from(StoreSettingsStore().loadStoreUiPreferences()).backupFolderPath.trimmed();
+        extra << BackupPreferences::from(settings.preferences()).backupFolderPath.trimmed();
     } catch (const std::exception&) {
         // Unreadable preferences: the folders noted by the backups remain.
     }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class DatabaseService;
+class HeldStoreSettings;
 
 // What an interrupted run left behind, cleaned once at start on the
 // start-up worker, after the database is prepared and before any window
@@ -20,7 +21,9 @@ public:
         int backupLeftovers = 0;
     };
 
-    static Outcome run(DatabaseService& databaseService);
+    // The configured backup folder comes from the settings' preferences,
+    // which may be read on the start-up worker.
+    static Outcome run(DatabaseService& databaseService, const HeldStoreSettings& settings);
     // The folders whose backup leftovers are swept.
-    static QStringList backupFolders();
+    static QStringList backupFolders(const HeldStoreSettings& settings);
 };

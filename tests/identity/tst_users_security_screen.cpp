@@ -106,7 +106,7 @@ private:
         return id;
     }
     std::unique_ptr<UsersSecurityScreen> makeScreen(UsersSecurityScreen::Inputs inputs = {}) {
-        auto s = std::make_unique<UsersSecurityScreen>(*_service, StoreSettingsStore(), std::move(inputs));
+        auto s = std::make_unique<UsersSecurityScreen>(*_service, std::move(inputs));
         s->resize(1280, 860);
         s->show();
         return s;

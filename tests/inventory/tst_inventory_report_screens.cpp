@@ -13,15 +13,16 @@
 #include "inventory/ui/inventory_report_table_model.h"
 #include "inventory/ui/inventory_screen.h"
 #include "inventory/ui/inventory_warehouse_smart_report_page.h"
-#include "inventory/ui/warehouse_stock_pdf_job.h"
 #include "inventory/ui/query_inventory_report_screen.h"
+#include "inventory/ui/warehouse_stock_pdf_job.h"
 #include "inventory/ui/warehouse_stock_table_model.h"
 #include "inventory/ui/warehouse_stock_table_view.h"
 #include "l10n/app_locale_state.h"
-#include "reports/inventory_report_table.h"
 #include "reports/inventory_report_opening.h"
+#include "reports/inventory_report_table.h"
 #include "reports/report_sql.h"
 #include "reports/ui/query_report_smart_dialog.h"
+#include "settings/held_store_settings.h"
 #include "support/background_tasks_settled.h"
 #include "support/modal_script.h"
 #include "support/pdf_probe.h"
@@ -670,7 +671,9 @@ private slots:
         InventoryScreen::Inputs in;
         in.currencyCode = QStringLiteral("SAR");
         QTemporaryDir dir;
-        in.settingsPath = dir.filePath(QStringLiteral("store_settings.json"));
+        DomainContext& context = s.service().context();
+        context.setStoreSettings(std::make_shared<HeldStoreSettings>(
+            context.changes(), dir.filePath(QStringLiteral("store_settings.json"))));
         InventoryScreen screen(s.service(), in);
         screen.resize(1400, 900);
         screen.show();

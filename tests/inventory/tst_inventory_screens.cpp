@@ -4,6 +4,7 @@
 // display switches, a failed load with its retry, the trash dialog's
 // restore and its refusal, the multi-pick order.
 #include "catalog/catalog_service.h"
+#include "catalog/product_image_storage.h"
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "inventory/inventory_service.h"
@@ -12,18 +13,18 @@
 #include "inventory/ui/inventory_screen.h"
 #include "inventory/ui/inventory_sized_dialog.h"
 #include "inventory/ui/product_browse_table_model.h"
-#include "inventory/ui/product_trash_dialog.h"
-#include "l10n/app_locale_state.h"
-#include "l10n/app_localizations.h"
-#include "settings/store_settings_store.h"
-#include "catalog/product_image_storage.h"
 #include "inventory/ui/product_deletion_flow.h"
 #include "inventory/ui/product_photo_dialog.h"
+#include "inventory/ui/product_trash_dialog.h"
 #include "inventory/ui/warehouse_picker_chip.h"
-#include "ui_kit/snack_bar.h"
+#include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
+#include "settings/held_store_settings.h"
+#include "settings/store_settings_store.h"
 #include "support/catalog_test_scope.h"
 #include "support/modal_script.h"
 #include "support/test_rows.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,6 +49,11 @@ private:
     QTemporaryDir _dir;
     AccountingService& svc() { return _s->service(); }
     QString settingsPath() const { return _dir.filePath("store_settings.json"); }
+    // The settings the program holds, kept in that file.
+    void holdSettingsAt(const QString& path) {
+        DomainContext& context = svc().context();
+        context.setStoreSettings(std::make_shared<HeldStoreSettings>(context.changes(), path));
+    }
 
     void insertProducts(int n) {
         QSqlDatabase d = _s->db();
@@ -69,7 +75,6 @@ private:
     std::unique_ptr<InventoryProductsBrowsePage> page(QSize size = QSize(1500, 900)) {
         InventoryProductsBrowsePage::Inputs in;
         in.currencyCode = "USD";
-        in.settingsPath = settingsPath();
         auto p = std::make_unique<InventoryProductsBrowsePage>(svc(), in);
         p->resize(size);
         p->show();
@@ -80,7 +85,6 @@ private:
     std::unique_ptr<InventoryScreen> screen() {
         InventoryScreen::Inputs in;
         in.currencyCode = "USD";
-        in.settingsPath = settingsPath();
         auto s = std::make_unique<InventoryScreen>(svc(), in);
         s->resize(1500, 900);
         s->show();
@@ -92,6 +96,7 @@ private slots:
     void init() {
         _s = std::make_unique<CatalogTestScope>();
         QFile::remove(settingsPath());
+        holdSettingsAt(settingsPath());
     }
     void cleanup() { _s.reset(); }
 
@@ -206,9 +211,8 @@ private slots:
         QVERIFY(stored.inventoryHideImagesInBrowseTable());
         QVERIFY(!stored.inventoryShowImagesInBrowseTable());
 
-        InventoryProductsBrowsePage::Inputs in;
-        in.settingsPath = _dir.path(); // a folder: the write fails
-        InventoryProductsBrowsePage broken(svc(), in);
+        holdSettingsAt(_dir.path()); // a folder: the write fails
+        InventoryProductsBrowsePage broken(svc(), {});
         broken.show();
         QVERIFY(!broken.showBarcodeInTable());
         broken.toggleShowBarcodeInTable();
@@ -528,7 +532,6 @@ private slots:
         QFETCH(bool, scanner);
         _s->addProduct("One");
         InventoryScreen::Inputs in;
-        in.settingsPath = settingsPath();
         StoreUiPreferences::Changes prefs;
         prefs.hardwareBarcodeScannerEnabled = scanner;
         in.uiPreferences = StoreUiPreferences(prefs);

@@ -11,16 +11,18 @@
 #include "inventory/warehouse_transfer_draft.h"
 #include "l10n/app_locale_state.h"
 #include "printing/warehouse_transfer_note_pdf.h"
+#include "settings/held_store_settings.h"
 #include "storage/sql.h"
-#include "ui_kit/snack_bar.h"
 #include "support/catalog_test_scope.h"
 #include "support/modal_script.h"
 #include "support/pdf_probe.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -360,8 +362,18 @@ private slots:
     }
 
     // Printing from the history's detail dialog hands the note to the
-    // printer; a cancelled print dialog says nothing at all.
+    // printer under the store's name as the program holds it; a cancelled
+    // print dialog says nothing at all.
     void printedNoteAndCancelledPrintSaysNothing() {
+        QTemporaryDir settingsDir;
+        DomainContext& context = svc().context();
+        context.setStoreSettings(std::make_shared<HeldStoreSettings>(
+            context.changes(), settingsDir.filePath(QStringLiteral("store_settings.json"))));
+        HeldStoreSettings& settings = context.storeSettings();
+        const StoreSettingsStore::Loaded base = settings.loaded();
+        StoreSettingsBundle named = base.bundle;
+        named.storeName = QStringLiteral("Corner Grocer");
+        settings.save(base, named, base.security);
         _s->addWarehouse("BACK");
         const QString apples = _s->addProduct("Apples", "A1", 5);
         auto s = screen();
@@ -387,6 +399,7 @@ private slots:
         PdfProbe probe(printed);
         QVERIFY(probe.text().contains(s->history().front().id.left(8)));
         QVERIFY(!probe.text().contains(s->history().front().id.left(9)));
+        QVERIFY2(probe.text().contains(QStringLiteral("Corner Grocer")), qPrintable(probe.text()));
     }
 };
 

@@ -13,6 +13,7 @@
 #include "platform/app_data_paths.h"
 #include "posting/posting_failure_record.h"
 #include "posting/unfinished_draft_sweep.h"
+#include "settings/held_store_settings.h"
 #include "shell/startup_leftover_sweep.h"
 #include "storage/database_migrate_log.h"
 #include "storage/database_service.h"
@@ -65,6 +66,10 @@ QString leaveDraft(QSqlDatabase& db, const QString& kind, const QString& product
              {UuidText::v4(), kOrg, kBranch, kind, id, UuidText::v4(), now, now});
     return id;
 }
+
+StartupLeftoverSweep::Outcome sweep(CatalogTestScope& s) {
+    return StartupLeftoverSweep::run(DatabaseService::instance(), s.service().context().storeSettings());
+}
 } // namespace
 
 class TestStartupLeftoverSweep : public QObject {
@@ -99,7 +104,7 @@ private slots:
         const qint64 postedBefore = s.count("SELECT COUNT(*) FROM inventoryAdjustments WHERE adjustmentStatus = 'posted'");
         const double stockBefore = s.stockQty(product);
 
-        const StartupLeftoverSweep::Outcome out = StartupLeftoverSweep::run(DatabaseService::instance());
+        const StartupLeftoverSweep::Outcome out = sweep(s);
         QCOMPARE(out.drafts.inventoryAdjustments, 2);
         QCOMPARE(out.drafts.openingStocks, 2);
         QCOMPARE(out.drafts.salesReturns, 2);
@@ -124,7 +129,7 @@ private slots:
         QVERIFY2(log.contains(left.first()), qPrintable(log));
 
         // A second start finds nothing more.
-        QCOMPARE(StartupLeftoverSweep::run(DatabaseService::instance()).drafts.total(), 0);
+        QCOMPARE(sweep(s).drafts.total(), 0);
     }
 
     void aDraftAndItsPostingAreOneWrite() {
@@ -158,14 +163,33 @@ private slots:
         const QString own = AppDataPaths::appBackupsDirectoryPath();
         makeLeftover(own, QStringLiteral("exit_images.partial-1700000000001"));
         BackupFolderLog::remember(chosen.path());
-        QVERIFY(StartupLeftoverSweep::backupFolders().contains(QDir::cleanPath(chosen.path())));
+        QVERIFY(StartupLeftoverSweep::backupFolders(s.service().context().storeSettings())
+                    .contains(QDir::cleanPath(chosen.path())));
 
-        const StartupLeftoverSweep::Outcome out = StartupLeftoverSweep::run(DatabaseService::instance());
+        const StartupLeftoverSweep::Outcome out = sweep(s);
         QCOMPARE(out.backupLeftovers, 2);
         QVERIFY(!QFileInfo::exists(chosen.filePath(QStringLiteral("ruzidov_backup_1_images.partial-1700000000000"))));
         QVERIFY(QFileInfo::exists(chosen.filePath(QStringLiteral("ruzidov_backup_1_images/photo.jpg"))));
         QVERIFY(QFileInfo::exists(chosen.filePath(QStringLiteral("holiday photos/photo.jpg"))));
         QVERIFY(!QFileInfo::exists(QDir(own).filePath(QStringLiteral("exit_images.partial-1700000000001"))));
+    }
+
+    // The configured backup folder is the one in the settings the program
+    // holds, wherever they are kept.
+    void theConfiguredBackupFolderComesFromTheHeldSettings() {
+        CatalogTestScope s;
+        QTemporaryDir settingsDir;
+        QTemporaryDir chosen;
+        DomainContext& context = s.service().context();
+        context.setStoreSettings(std::make_shared<HeldStoreSettings>(
+            context.changes(), settingsDir.filePath(QStringLiteral("store_settings.json"))));
+        const QString clean = QDir::cleanPath(chosen.path());
+        QVERIFY(!StartupLeftoverSweep::backupFolders(context.storeSettings()).contains(clean));
+        context.storeSettings().patchPreferences(
+            [&](const StoreUiPreferences& p) { return p.copyWith({.backupFolderPath = chosen.path()}); });
+        QVERIFY(StartupLeftoverSweep::backupFolders(context.storeSettings()).contains(clean));
+        // The file of the application-data folder is not the one read.
+        QVERIFY(StoreSettingsStore().loadStoreUiPreferences().backupFolderPath() != chosen.path());
     }
 
     void theFolderNoteKeepsTheNewestFolders() {

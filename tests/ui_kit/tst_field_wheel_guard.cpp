@@ -176,7 +176,7 @@ private Q_SLOTS:
         sweep(&screen, 1);
     }
     void usersAndSecurity() {
-        UsersSecurityScreen screen(*_service, StoreSettingsStore());
+        UsersSecurityScreen screen(*_service);
         sweep(&screen, 1);
     }
     void productEditor() {

@@ -359,7 +359,7 @@ void HomeAdminMenu::openUsersSecurityScreen(QWidget* parent, bool backToSettings
             }
         };
     }
-    auto* screen = new UsersSecurityScreen(_service, StoreSettingsStore(), inputs, &dialog);
+    auto* screen = new UsersSecurityScreen(_service, inputs, &dialog);
     layout->addWidget(screen);
     dialog.exec();
     Q_EMIT settingsChanged();

@@ -6,6 +6,7 @@
 #include "identity/identity_service.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
+#include "settings/held_store_settings.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 
@@ -29,10 +30,9 @@ using UsersSecurityStyles::css;
 using UsersSecurityStyles::mutedNote;
 using UsersSecurityStyles::sectionTitle;
 
-UsersSecurityScreen::UsersSecurityScreen(AccountingService& service, StoreSettingsStore settingsStore, Inputs inputs,
-                                         QWidget* parent)
-    : QWidget(parent), _service(service), _store(std::move(settingsStore)), _inputs(std::move(inputs)) {
-    _uiPrefs = _inputs.uiPrefs ? *_inputs.uiPrefs : _store.loadStoreUiPreferences();
+UsersSecurityScreen::UsersSecurityScreen(AccountingService& service, Inputs inputs, QWidget* parent)
+    : QWidget(parent), _service(service), _inputs(std::move(inputs)) {
+    _uiPrefs = _inputs.uiPrefs ? *_inputs.uiPrefs : _service.context().storeSettings().preferences();
     setObjectName(QStringLiteral("usersSecurityScreen"));
     setLayoutDirection(AppLocaleState::instance().layoutDirection());
     _roleTable = _service.identity().configurableRolePermissionTable();

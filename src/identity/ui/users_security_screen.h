@@ -1,8 +1,7 @@
 #pragma once
 
-#include "settings/store_ui_preferences.h"
 #include "core/security_preferences.h"
-#include "settings/store_settings_store.h"
+#include "settings/store_ui_preferences.h"
 
 #include <QHash>
 #include <QString>
@@ -57,8 +56,8 @@ public:
         std::function<QString(QWidget* parent)> pickImageFile;
     };
 
-    UsersSecurityScreen(AccountingService& service, StoreSettingsStore settingsStore, Inputs inputs = {},
-                        QWidget* parent = nullptr);
+    // The settings it reads and writes are those the service's context holds.
+    UsersSecurityScreen(AccountingService& service, Inputs inputs = {}, QWidget* parent = nullptr);
     ~UsersSecurityScreen() override;
 
     // The loaded users (in EmployeeRoster order) without those hidden from
@@ -120,7 +119,6 @@ private:
     void syncSecurityOptionWidgets();
 
     AccountingService& _service;
-    StoreSettingsStore _store;
     StoreUiPreferences _uiPrefs;
     Inputs _inputs;
 

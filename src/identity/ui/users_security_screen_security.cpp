@@ -7,6 +7,7 @@
 #include "identity/identity_service.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
+#include "settings/held_store_settings.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
@@ -216,8 +217,9 @@ bool UsersSecurityScreen::saveSecurityOrRestore(const SecurityPreferences& previ
             _inputs.onSaveSettings();
         } else {
             // Only what changed is written; every other key stays as on disk.
-            const StoreSettingsStore::Loaded loaded = _store.loadSettings();
-            _store.saveSettings(loaded, loaded.bundle, _service.context().security());
+            HeldStoreSettings& settings = _service.context().storeSettings();
+            const StoreSettingsStore::Loaded loaded = settings.loaded();
+            settings.save(loaded, loaded.bundle, _service.context().security());
         }
         return true;
     } catch (const std::exception& e) {
@@ -259,9 +261,8 @@ void UsersSecurityScreen::onUiPrefToggled(QCheckBox* box, const QString& key, bo
         if (_inputs.onUiPrefsChanged) {
             _inputs.onUiPrefsChanged(_uiPrefs);
         } else {
-            _store.patchStoreUiPreferences([key, on](const StoreUiPreferences& stored) {
-                return stored.withBoolField(key, on);
-            });
+            _service.context().storeSettings().patchPreferences(
+                [key, on](const StoreUiPreferences& stored) { return stored.withBoolField(key, on); });
         }
     } catch (const std::exception& e) {
         _uiPrefs = previous;

@@ -11,7 +11,7 @@
 #include "inventory/ui/warehouse_picker_chip.h"
 #include "invoicing/barcode_scan_match.h"
 #include "l10n/app_localizations.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
@@ -547,9 +547,8 @@ void InventoryProductsBrowsePage::_persistToggle(bool images, bool value) {
     const StoreUiPreferences prepared = _inputs.uiPreferences.copyWith(changes);
     QPointer<InventoryProductsBrowsePage> self(this);
     try {
-        const StoreSettingsStore store = _inputs.settingsPath.isEmpty() ? StoreSettingsStore()
-                                                                        : StoreSettingsStore(_inputs.settingsPath);
-        store.patchStoreUiPreferences([&prepared](const StoreUiPreferences&) { return prepared; });
+        _service.context().storeSettings().patchPreferences(
+            [&prepared](const StoreUiPreferences&) { return prepared; });
     } catch (const std::exception& e) {
         if (self) {
             (images ? _showImages : _showBarcode) = !value;

@@ -41,9 +41,6 @@ public:
         std::function<void()> onChanged;
         QString currencyCode;
         int currencyDecimals = 2;
-        // Where the display switches are written (the store settings file
-        // when empty).
-        QString settingsPath;
     };
 
     InventoryProductsBrowsePage(AccountingService& service, Inputs inputs, QWidget* parent = nullptr);

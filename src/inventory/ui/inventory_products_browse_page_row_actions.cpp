@@ -249,7 +249,8 @@ void InventoryProductsBrowsePage::_printBarcode(const ProductRow& row) {
         _session.updateRow(row.id, [&barcode](ProductRow& p) { p.barcode = barcode; });
         _rebuild();
     }
-    printBarcodeLabels(this, barcode, _money.format(row.salePrice), browseNameOrDash(row.name));
+    printBarcodeLabels(this, _service.context().storeSettings(), barcode, _money.format(row.salePrice),
+                       browseNameOrDash(row.name));
 }
 
 void InventoryProductsBrowsePage::openImage(const QString& storedPath, const QString& title) {

@@ -127,7 +127,6 @@ InventoryScreen::InventoryScreen(AccountingService& service, Inputs inputs, QWid
     };
     page.currencyCode = _inputs.currencyCode;
     page.currencyDecimals = _inputs.currencyDecimals;
-    page.settingsPath = _inputs.settingsPath;
     _buildToolbar();
     _browse = new InventoryProductsBrowsePage(_service, std::move(page), this);
     root->addWidget(_browse, 1);

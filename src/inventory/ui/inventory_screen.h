@@ -31,9 +31,6 @@ public:
         double taxPercent = 0;
         StoreUiPreferences uiPreferences;
         std::function<void(const StoreUiPreferences&)> onUiPreferencesChanged;
-        // Where the display switches are written (the store settings file
-        // when empty).
-        QString settingsPath;
     };
 
     InventoryScreen(AccountingService& service, Inputs inputs, QWidget* parent = nullptr);

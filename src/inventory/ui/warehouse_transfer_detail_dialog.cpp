@@ -17,8 +17,8 @@
 using L = AppLocalizations;
 
 WarehouseTransferDetailDialog::WarehouseTransferDetailDialog(
-    const WarehouseTransferNoteInput& note, const std::vector<WarehouseTransferLineRow>& lines,
-    QWidget* parent)
+    const HeldStoreSettings& settings, const WarehouseTransferNoteInput& note,
+    const std::vector<WarehouseTransferLineRow>& lines, QWidget* parent)
     : QDialog(parent) {
     using Parts = WarehouseTransferViewParts;
     const AppStyleColors& c = AppTheme::instance().colors();
@@ -67,8 +67,8 @@ WarehouseTransferDetailDialog::WarehouseTransferDetailDialog(
     buttons->addWidget(close);
     root->addLayout(buttons);
     connect(preview, &QPushButton::clicked, this,
-            [this, note] { WarehouseTransferNotePrinting::preview(this, note); });
+            [this, &settings, note] { WarehouseTransferNotePrinting::preview(this, settings, note); });
     connect(print, &QPushButton::clicked, this,
-            [this, note] { WarehouseTransferNotePrinting::print(this, note); });
+            [this, &settings, note] { WarehouseTransferNotePrinting::print(this, settings, note); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -6,12 +6,15 @@
 #include <QDialog>
 #include <vector>
 
+class HeldStoreSettings;
+
 // One transfer of the log: its route and the quantity of each product, with
 // the preview and print of its note. Arabic and right to left in both
-// interface languages.
+// interface languages. The settings (which outlive it) give the note its
+// store name.
 class WarehouseTransferDetailDialog : public QDialog {
     Q_OBJECT
 public:
-    WarehouseTransferDetailDialog(const WarehouseTransferNoteInput& note,
+    WarehouseTransferDetailDialog(const HeldStoreSettings& settings, const WarehouseTransferNoteInput& note,
                                   const std::vector<WarehouseTransferLineRow>& lines, QWidget* parent);
 };

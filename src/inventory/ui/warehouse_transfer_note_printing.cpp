@@ -2,10 +2,10 @@
 
 #include "l10n/app_localizations.h"
 #include "printing/report_export_helper.h"
-#include "printing/warehouse_transfer_note_pdf.h"
 #include "printing/ui/qt_pdf_print_service.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
-#include "settings/store_settings_store.h"
+#include "printing/warehouse_transfer_note_pdf.h"
+#include "settings/held_store_settings.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/snack_bar.h"
 
@@ -32,8 +32,8 @@ WarehouseTransferNotePrinting::Output defaultOutput() {
 
 bool noteHostShown(const QPointer<QWidget>& context) { return context && context->isVisible(); }
 
-QByteArray noteBytes(const WarehouseTransferNoteInput& transfer) {
-    return WarehouseTransferNotePdf::build(L::isEnglish(), transfer, StoreSettingsStore().loadStoreDisplayName());
+QByteArray noteBytes(const HeldStoreSettings& settings, const WarehouseTransferNoteInput& transfer) {
+    return WarehouseTransferNotePdf::build(L::isEnglish(), transfer, settings.storeDisplayName());
 }
 } // namespace
 
@@ -44,13 +44,14 @@ WarehouseTransferNotePrinting::Output& WarehouseTransferNotePrinting::output() {
 
 void WarehouseTransferNotePrinting::resetOutput() { output() = defaultOutput(); }
 
-bool WarehouseTransferNotePrinting::print(QWidget* context, const WarehouseTransferNoteInput& transfer) {
+bool WarehouseTransferNotePrinting::print(QWidget* context, const HeldStoreSettings& settings,
+                                          const WarehouseTransferNoteInput& transfer) {
     QPointer<QWidget> self(context);
     if (!noteHostShown(self)) {
         return false;
     }
     try {
-        const QByteArray pdf = noteBytes(transfer);
+        const QByteArray pdf = noteBytes(settings, transfer);
         if (!noteHostShown(self)) {
             return false;
         }
@@ -65,13 +66,14 @@ bool WarehouseTransferNotePrinting::print(QWidget* context, const WarehouseTrans
     }
 }
 
-bool WarehouseTransferNotePrinting::preview(QWidget* context, const WarehouseTransferNoteInput& transfer) {
+bool WarehouseTransferNotePrinting::preview(QWidget* context, const HeldStoreSettings& settings,
+                                            const WarehouseTransferNoteInput& transfer) {
     QPointer<QWidget> self(context);
     if (!noteHostShown(self)) {
         return false;
     }
     try {
-        const QByteArray pdf = noteBytes(transfer);
+        const QByteArray pdf = noteBytes(settings, transfer);
         if (!noteHostShown(self)) {
             return false;
         }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class HeldStoreSettings;
 class QWidget;
 
 // Prints or previews a transfer's note in the interface language under the
@@ -23,7 +24,10 @@ public:
     static Output& output();
     static void resetOutput();
 
-    // Both return whether the note reached its output.
-    static bool print(QWidget* context, const WarehouseTransferNoteInput& transfer);
-    static bool preview(QWidget* context, const WarehouseTransferNoteInput& transfer);
+    // Both return whether the note reached its output. The store's name is
+    // read from the settings when the note is built.
+    static bool print(QWidget* context, const HeldStoreSettings& settings,
+                      const WarehouseTransferNoteInput& transfer);
+    static bool preview(QWidget* context, const HeldStoreSettings& settings,
+                        const WarehouseTransferNoteInput& transfer);
 };

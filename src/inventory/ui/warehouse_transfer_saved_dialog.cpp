@@ -16,7 +16,8 @@
 
 using L = AppLocalizations;
 
-WarehouseTransferSavedDialog::WarehouseTransferSavedDialog(const WarehouseTransferNoteInput& note,
+WarehouseTransferSavedDialog::WarehouseTransferSavedDialog(const HeldStoreSettings& settings,
+                                                           const WarehouseTransferNoteInput& note,
                                                            qint64 lineCount, QWidget* parent)
     : QDialog(parent) {
     using Parts = WarehouseTransferViewParts;
@@ -62,9 +63,9 @@ WarehouseTransferSavedDialog::WarehouseTransferSavedDialog(const WarehouseTransf
     buttons->addWidget(close);
     root->addLayout(buttons);
     connect(preview, &QPushButton::clicked, this,
-            [this, note] { WarehouseTransferNotePrinting::preview(this, note); });
+            [this, &settings, note] { WarehouseTransferNotePrinting::preview(this, settings, note); });
     connect(print, &QPushButton::clicked, this,
-            [this, note] { WarehouseTransferNotePrinting::print(this, note); });
+            [this, &settings, note] { WarehouseTransferNotePrinting::print(this, settings, note); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     // Only the buttons close it: Escape is ignored.
     setWindowFlag(Qt::WindowCloseButtonHint, false);

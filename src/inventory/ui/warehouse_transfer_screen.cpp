@@ -2,6 +2,7 @@
 #include "l10n/built_in_name_text.h"
 
 #include "catalog/catalog_service.h"
+#include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "inventory/inventory_service.h"
 #include "inventory/ui/inventory_embedded_chrome.h"
@@ -301,7 +302,7 @@ void WarehouseTransferScreen::_showTransferSavedDialog(const WarehouseTransferNo
     if (!isVisible()) {
         return;
     }
-    WarehouseTransferSavedDialog dialog(note, lineCount, this);
+    WarehouseTransferSavedDialog dialog(_service.context().storeSettings(), note, lineCount, this);
     dialog.exec();
 }
 
@@ -322,6 +323,7 @@ void WarehouseTransferScreen::showTransferDetail(const WarehouseTransferRow& tra
     if (!self || !isVisible()) {
         return;
     }
-    WarehouseTransferDetailDialog dialog(noteInput(transfer, lines), lines, this);
+    WarehouseTransferDetailDialog dialog(_service.context().storeSettings(), noteInput(transfer, lines),
+                                         lines, this);
     dialog.exec();
 }

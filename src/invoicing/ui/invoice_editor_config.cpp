@@ -1,15 +1,16 @@
 #include "invoicing/ui/invoice_editor_config.h"
 
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 
 #include <QDebug>
 #include <exception>
 
-InvoiceEditorConfig InvoiceEditorConfig::fromStoreSettings(InvoiceEditorMode mode) {
+InvoiceEditorConfig InvoiceEditorConfig::fromStoreSettings(HeldStoreSettings& settings,
+                                                           InvoiceEditorMode mode) {
     InvoiceEditorConfig config;
     config.mode = mode;
     try {
-        const StoreSettingsStore::Loaded loaded = StoreSettingsStore().loadSettings();
+        const StoreSettingsStore::Loaded& loaded = settings.loaded();
         config.currencyCode = loaded.bundle.baseCurrencyCode;
         config.currencyDigits = static_cast<int>(loaded.bundle.currencyParts);
         config.defaultTaxPercent = loaded.bundle.taxPercent;

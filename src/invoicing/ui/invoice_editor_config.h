@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class HeldStoreSettings;
+
 // What the invoice editor is given by the screen that opens it.
 struct InvoiceEditorConfig {
     InvoiceEditorMode mode = InvoiceEditorMode::sale;
@@ -23,6 +25,6 @@ struct InvoiceEditorConfig {
     std::function<void()> onAfterMutation;
 
     // The store's currency, decimals, tax rate and preferences as the
-    // settings file holds them (defaults when it cannot be read).
-    static InvoiceEditorConfig fromStoreSettings(InvoiceEditorMode mode);
+    // program holds them (defaults when the settings cannot be read).
+    static InvoiceEditorConfig fromStoreSettings(HeldStoreSettings& settings, InvoiceEditorMode mode);
 };

@@ -5,6 +5,8 @@
 // file beside this one.
 #include "invoicing/ui/invoice_editor_screen.h"
 
+#include "core/domain_context.h"
+#include "domain/accounting_service.h"
 #include "foundation/invoice_applied_taxes_codec.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoice_editor_load_rules.h"
@@ -26,7 +28,8 @@
 using L = AppLocalizations;
 
 InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEditorMode mode, QWidget* parent)
-    : InvoiceEditorScreen(service, InvoiceEditorConfig::fromStoreSettings(mode), parent) {}
+    : InvoiceEditorScreen(
+          service, InvoiceEditorConfig::fromStoreSettings(service.context().storeSettings(), mode), parent) {}
 
 InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEditorConfig config,
                                          QWidget* parent)

@@ -85,7 +85,8 @@ void showInvoiceEditor(AccountingService& service, InvoiceEditorMode mode, QWidg
         showNoPermissionDialog(parent);
         return;
     }
-    InvoiceEditorConfig config = InvoiceEditorConfig::fromStoreSettings(mode);
+    InvoiceEditorConfig config =
+        InvoiceEditorConfig::fromStoreSettings(service.context().storeSettings(), mode);
     config.onAfterMutation = std::move(onAfterMutation);
     config.openArchiveOnStart = openArchiveOnStart;
     InvoiceEditorWindow window(service, std::move(config), parent);
@@ -100,7 +101,8 @@ void showInvoiceEditorForInvoice(AccountingService& service, InvoiceEditorMode m
         showNoPermissionDialog(parent);
         return;
     }
-    InvoiceEditorConfig config = InvoiceEditorConfig::fromStoreSettings(mode);
+    InvoiceEditorConfig config =
+        InvoiceEditorConfig::fromStoreSettings(service.context().storeSettings(), mode);
     config.defaultTaxPercent = 0;
     if (mode == InvoiceEditorMode::purchase) {
         config.editPurchaseInvoiceId = invoiceId;

@@ -88,7 +88,8 @@ InvoiceSheetDialog::InvoiceSheetDialog(AccountingService& service, QWidget* pare
     if (_options.money) {
         _money = *_options.money;
     } else {
-        const InvoiceEditorConfig store = InvoiceEditorConfig::fromStoreSettings(InvoiceEditorMode::sale);
+        const InvoiceEditorConfig store = InvoiceEditorConfig::fromStoreSettings(
+            _service.context().storeSettings(), InvoiceEditorMode::sale);
         _money = EditorMoneyFormat(store.currencyCode, store.currencyDigits);
     }
     _showReturn = _options.showReturnAction.value_or(_service.context().permissions().canCreateReturns());

@@ -38,7 +38,8 @@ bool openPriceQuoteDesk(AccountingService& service, QWidget* context, const Edit
 }
 
 bool openPriceQuoteDeskWithStoreSettings(AccountingService& service, QWidget* context) {
-    const InvoiceEditorConfig config = InvoiceEditorConfig::fromStoreSettings(InvoiceEditorMode::sale);
+    const InvoiceEditorConfig config =
+        InvoiceEditorConfig::fromStoreSettings(service.context().storeSettings(), InvoiceEditorMode::sale);
     return openPriceQuoteDesk(service, context, EditorMoneyFormat(config.currencyCode, config.currencyDigits),
                               config.uiPrefs, config.defaultTaxPercent);
 }

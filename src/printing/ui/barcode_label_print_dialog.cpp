@@ -5,14 +5,14 @@
 #include "printing/barcode_label_pdf.h"
 #include "printing/ui/barcode_label_live_preview.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
+#include "settings/held_store_settings.h"
 #include "settings/store_settings_bundle.h"
-#include "settings/store_settings_store.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_notice_dialog.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
-#include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/ui_style_tokens.h"
 
 #include <QBoxLayout>
@@ -393,17 +393,18 @@ std::optional<BarcodeLabelPrintOptions> BarcodeLabelPrintDialog::ask(QWidget* pa
     return dialog.options();
 }
 
-void printBarcodeLabels(QWidget* parent, const QString& barcode, const QString& priceText, const QString& productName) {
+void printBarcodeLabels(QWidget* parent, const HeldStoreSettings& settings, const QString& barcode,
+                        const QString& priceText, const QString& productName) {
     const QString code = barcode.trimmed();
     const QString name = productName.trimmed().isEmpty() ? QStringLiteral("-") : productName;
     const auto options =
-        BarcodeLabelPrintDialog::ask(parent, code, priceText, name, StoreSettingsStore().loadStoreDisplayName());
+        BarcodeLabelPrintDialog::ask(parent, code, priceText, name, settings.storeDisplayName());
     if (!options) {
         return;
     }
     QByteArray pdf;
     try {
-        pdf = BarcodeLabelPdf::build(code, priceText, *options, name, StoreSettingsStore().loadStoreDisplayName());
+        pdf = BarcodeLabelPdf::build(code, priceText, *options, name, settings.storeDisplayName());
     } catch (const std::exception& e) {
         AppNoticeDialog::showNotice(parent, true, UserErrorText::of(e));
         return;

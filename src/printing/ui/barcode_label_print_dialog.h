@@ -7,6 +7,7 @@
 #include <optional>
 
 class BarcodeLabelLivePreview;
+class HeldStoreSettings;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -73,7 +74,8 @@ private:
 };
 
 // The product row's "print barcode label": asks for the options, builds the
-// label PDF with the store name read afresh and opens it in the report
-// preview, from which it is printed, shared or saved. A barcode Code 128
-// cannot carry is explained in a notice.
-void printBarcodeLabels(QWidget* parent, const QString& barcode, const QString& priceText, const QString& productName);
+// label PDF with the store name as the settings hold it and opens it in the
+// report preview, from which it is printed, shared or saved. A barcode
+// Code 128 cannot carry is explained in a notice.
+void printBarcodeLabels(QWidget* parent, const HeldStoreSettings& settings, const QString& barcode,
+                        const QString& priceText, const QString& productName);

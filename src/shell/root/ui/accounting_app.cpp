@@ -97,11 +97,12 @@ void AccountingApp::_runStartup() {
     // stays responsive behind the splash.
     // What an interrupted run left (unposted drafts, a killed backup's photo
     // copies) is swept on the same worker before the window writes.
-    _prepareWatcher.setFuture(QtConcurrent::run([this]() {
+    const HeldStoreSettings& settings = _service.context().storeSettings();
+    _prepareWatcher.setFuture(QtConcurrent::run([this, &settings]() {
         DatabaseService& databaseService = _service.databaseService();
         const DatabaseOpenReport report = databaseService.prepareOnCurrentThread();
         if (!report.blocksWork() && report.outcome != DatabaseOpenReport::Outcome::NewerVersion) {
-            StartupLeftoverSweep::run(databaseService);
+            StartupLeftoverSweep::run(databaseService, settings);
         }
         return report;
     }));
