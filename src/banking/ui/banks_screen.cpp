@@ -173,7 +173,9 @@ BanksScreen::BanksScreen(AccountingService& service, std::function<void()> onBac
     _question = [this](const QString& title, const QString& text) {
         return FinanceConfirmDialog::ask(this, title, text, L::finActDelete(), FinanceHubUi::outgoingColor());
     };
-    _pdf = [](QWidget* parent, const FinanceTablePdf::Document& d) { FinanceTablePdf::preview(parent, d); };
+    _pdf = [this](QWidget* parent, const FinanceTablePdf::Document& d) {
+        FinanceTablePdf::preview(parent, d, _service.context().storeSettings().storeDisplayName());
+    };
 
     _body = new QStackedWidget;
     _loadingView = new QWidget;

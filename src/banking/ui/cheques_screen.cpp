@@ -73,7 +73,9 @@ ChequesScreen::ChequesScreen(AccountingService& service, bool embedded, QWidget*
     ProcessMemoryPolicy::giveBackWhenDestroyed(this);
     setLayoutDirection(Qt::RightToLeft);
     _notice = [this](const QString& m) { FinanceNoticeDialog::show(this, m, FinanceNoticeDialog::Kind::Error); };
-    _pdf = [](QWidget* parent, const FinanceTablePdf::Document& d) { FinanceTablePdf::preview(parent, d); };
+    _pdf = [this](QWidget* parent, const FinanceTablePdf::Document& d) {
+        FinanceTablePdf::preview(parent, d, _service.context().storeSettings().storeDisplayName());
+    };
     _detail = [this](QWidget* parent, const QString& id) { ChequeDetailDialog::showChequeDetailDialog(_service, id, parent); };
     _pickDate = &ChequesScreen::pickDateFromCalendar;
 

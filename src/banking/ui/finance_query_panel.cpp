@@ -39,7 +39,9 @@ FinanceQueryPanel::FinanceQueryPanel(AccountingService& service, QWidget* parent
     setObjectName(QStringLiteral("financeQueryPanel"));
     setLayoutDirection(Qt::RightToLeft);
     _notice = [this](const QString& m) { FinanceNoticeDialog::show(this, m, FinanceNoticeDialog::Kind::Error); };
-    _pdf = [](QWidget* parent, const FinanceTablePdf::Document& d) { FinanceTablePdf::preview(parent, d); };
+    _pdf = [this](QWidget* parent, const FinanceTablePdf::Document& d) {
+        FinanceTablePdf::preview(parent, d, _service.context().storeSettings().storeDisplayName());
+    };
     _pickDate = &ChequesScreen::pickDateFromCalendar;
 
     auto* root = new QVBoxLayout(this);

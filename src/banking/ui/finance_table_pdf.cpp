@@ -3,7 +3,6 @@
 #include "l10n/app_localizations.h"
 #include "printing/report_export_helper.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
-#include "settings/store_settings_store.h"
 
 #include <QWidget>
 
@@ -17,8 +16,7 @@ QByteArray FinanceTablePdf::build(const Document& d, const QString& storeName) {
                                              d.summaryRows);
 }
 
-void FinanceTablePdf::preview(QWidget* parent, const Document& d) {
-    const QString storeName = StoreSettingsStore().loadStoreDisplayName();
+void FinanceTablePdf::preview(QWidget* parent, const Document& d, const QString& storeName) {
     if (!parent || !parent->isVisible()) {
         return;
     }

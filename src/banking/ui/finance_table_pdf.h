@@ -29,5 +29,5 @@ public:
     static QByteArray build(const Document& document, const QString& storeName);
     // Builds the document under the store's name and opens the report
     // preview (print, save, share). Failures are thrown to the caller.
-    static void preview(QWidget* parent, const Document& document);
+    static void preview(QWidget* parent, const Document& document, const QString& storeName);
 };

@@ -5,6 +5,7 @@
 #include "domain/accounting_service.h"
 #include "foundation/service_exception.h"
 #include "reports/reports_service.h"
+#include "settings/held_store_settings.h"
 #include "l10n/app_localizations.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_theme.h"
@@ -52,7 +53,9 @@ CapitalSnapshotPage::CapitalSnapshotPage(AccountingService& service, QWidget* pa
     : QWidget(parent), _service(service) {
     setObjectName(QStringLiteral("capitalSnapshotPage"));
     setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
-    _pdfSink = [](QWidget* parent, const FinanceTablePdf::Document& d) { FinanceTablePdf::preview(parent, d); };
+    _pdfSink = [this](QWidget* parent, const FinanceTablePdf::Document& d) {
+        FinanceTablePdf::preview(parent, d, _service.context().storeSettings().storeDisplayName());
+    };
     build();
     render();
 }
