@@ -6,11 +6,13 @@
 // RUZIDOV_SCREENSHOT_DIR set the page is saved in both languages at
 // 1600×1000 and 1024×700.
 #include "cloud/ui/zorv_account_reports_screen.h"
+#include "core/domain_context.h"
 #include "reports/dashboard_figures_service.h"
 #include "home/subscriber_report_sync.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "platform/url_opener.h"
+#include "settings/held_store_settings.h"
 #include "settings/store_settings_store.h"
 #include "support/cloud_account_test_env.h"
 #include "support/report_test_shop.h"
@@ -71,6 +73,7 @@ class TestZorvCloudScreen : public QObject {
         auto* l = w->findChild<QLabel*>(QString::fromLatin1(name));
         return l ? l->text() : QStringLiteral("<none>");
     }
+    HeldStoreSettings& settings() { return _shop->service().context().storeSettings(); }
     static StoreUiPreferences stored() { return StoreSettingsStore().loadStoreUiPreferences(); }
 
 private Q_SLOTS:
@@ -91,7 +94,7 @@ private Q_SLOTS:
     }
 
     void withoutAnAccountTheSettingsStillSave() {
-        ZorvAccountReportsScreen screen(kUrl, actions(), _opener);
+        ZorvAccountReportsScreen screen(kUrl, actions(), settings(), _opener);
         QCOMPARE(screen.layoutDirection(), Qt::RightToLeft);
         QVERIFY(screen.findChild<QWidget*>("zorvCloudNeedSignIn"));
         QVERIFY(!button(screen, "zorvCloudUploadNow")->isEnabled());
@@ -125,7 +128,7 @@ private Q_SLOTS:
             ++asked;
             _env->signInOwner();
         };
-        ZorvAccountReportsScreen screen(kUrl, a, _opener);
+        ZorvAccountReportsScreen screen(kUrl, a, settings(), _opener);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QPushButton* signIn = button(screen, "zorvCloudSignIn");
@@ -139,18 +142,18 @@ private Q_SLOTS:
         QVERIFY(!button(screen, "zorvCloudSignIn"));
 
         _env->manager->logout();
-        ZorvAccountReportsScreen without(kUrl, actions(), _opener);
+        ZorvAccountReportsScreen without(kUrl, actions(), settings(), _opener);
         QVERIFY(without.findChild<QWidget*>("zorvCloudNeedSignIn"));
         QVERIFY(!button(without, "zorvCloudSignIn"));
     }
 
     void anIntervalOffTheChipsSelectsNone() {
-        StoreSettingsStore().patchStoreUiPreferences([](const StoreUiPreferences& p) {
+        settings().patchPreferences([](const StoreUiPreferences& p) {
             StoreUiPreferences::Changes c;
             c.subscriberReportSyncMinutes = 7;
             return p.copyWith(c);
         });
-        ZorvAccountReportsScreen screen(kUrl, actions(), _opener);
+        ZorvAccountReportsScreen screen(kUrl, actions(), settings(), _opener);
         QCOMPARE(screen.minutes(), 7);
         for (int m : ZorvAccountReportsScreen::kMinuteChoices) {
             QVERIFY(!button(screen, QStringLiteral("zorvCloudChip%1").arg(m))->isChecked());
@@ -170,7 +173,7 @@ private Q_SLOTS:
         if (!serverTakesIt) {
             _env->peer.setOverride("/api/subscriber/reports/snapshot", {502, "<html>Bad gateway</html>", "text/html"});
         }
-        ZorvAccountReportsScreen screen(kUrl, actions(), _opener);
+        ZorvAccountReportsScreen screen(kUrl, actions(), settings(), _opener);
         screen.show();
         QVERIFY(!screen.findChild<QWidget*>("zorvCloudNeedSignIn"));
         QPushButton* upload = button(screen, "zorvCloudUploadNow");
@@ -201,7 +204,7 @@ private Q_SLOTS:
     }
 
     void theAccountLinkCopiesAndOpens() {
-        ZorvAccountReportsScreen screen(kUrl, actions(), _opener);
+        ZorvAccountReportsScreen screen(kUrl, actions(), settings(), _opener);
         screen.show();
         QCOMPARE(labelText(&screen, "zorvCloudAccountUrl"), kUrl);
         button(screen, "zorvCloudCopyLink")->click();
@@ -233,7 +236,7 @@ private Q_SLOTS:
         if (signedIn) {
             _env->signInOwner();
         }
-        ZorvAccountReportsScreen screen(kUrl, actions(), _opener);
+        ZorvAccountReportsScreen screen(kUrl, actions(), settings(), _opener);
         screen.resize(size);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));

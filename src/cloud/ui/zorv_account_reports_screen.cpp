@@ -2,7 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "platform/url_opener.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_title_band.h"
@@ -47,9 +47,10 @@ QLabel* reportsIconLabel(QWidget* parent, const QString& icon, const QColor& col
 
 } // namespace
 
-ZorvAccountReportsScreen::ZorvAccountReportsScreen(QString accountPageUrl, Actions actions, UrlOpener& opener,
-                                                   QWidget* parent)
-    : QDialog(parent), _url(std::move(accountPageUrl)), _actions(std::move(actions)), _opener(opener) {
+ZorvAccountReportsScreen::ZorvAccountReportsScreen(QString accountPageUrl, Actions actions, HeldStoreSettings& settings,
+                                                   UrlOpener& opener, QWidget* parent)
+    : QDialog(parent), _url(std::move(accountPageUrl)), _actions(std::move(actions)), _settings(settings),
+      _opener(opener) {
     setObjectName(QStringLiteral("zorvAccountReportsScreen"));
     setWindowTitle(L::zorvCloudScreenTitle());
     UiStyleTokens::forceRtlShell(this);
@@ -114,7 +115,7 @@ void ZorvAccountReportsScreen::fitBody() {
 
 void ZorvAccountReportsScreen::loadPrefs() {
     try {
-        const StoreUiPreferences prefs = StoreSettingsStore().loadStoreUiPreferences();
+        const StoreUiPreferences prefs = _settings.preferences();
         _autoUpload = prefs.subscriberReportSyncEnabled();
         _minutes = int(std::clamp<qint64>(prefs.subscriberReportSyncMinutes(), 1, 60));
     } catch (const std::exception&) {
@@ -126,7 +127,7 @@ void ZorvAccountReportsScreen::savePrefs() {
     const bool on = _autoUpload;
     const qint64 minutes = _minutes;
     try {
-        StoreSettingsStore().patchStoreUiPreferences([on, minutes](const StoreUiPreferences& p) {
+        _settings.patchPreferences([on, minutes](const StoreUiPreferences& p) {
             StoreUiPreferences::Changes c;
             c.subscriberReportSyncEnabled = on;
             c.subscriberReportSyncMinutes = minutes;

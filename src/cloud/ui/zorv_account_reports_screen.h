@@ -21,6 +21,8 @@ class UrlOpener;
 // chips and the switch work signed in or not; the upload needs a signed-in
 // account, and nothing is uploaded automatically before the first sign-in
 // (the page says so under the switch).
+class HeldStoreSettings;
+
 class ZorvAccountReportsScreen : public QDialog {
     Q_OBJECT
 public:
@@ -36,7 +38,10 @@ public:
     };
     static constexpr int kMinuteChoices[] = {1, 2, 3, 5, 10, 15, 30, 60};
 
-    ZorvAccountReportsScreen(QString accountPageUrl, Actions actions, UrlOpener& opener, QWidget* parent = nullptr);
+    // The upload switch and its interval are read from and written to the
+    // store settings the program holds.
+    ZorvAccountReportsScreen(QString accountPageUrl, Actions actions, HeldStoreSettings& settings, UrlOpener& opener,
+                             QWidget* parent = nullptr);
 
     // The body as it would be shown after a rebuild.
     void rebuild();
@@ -69,6 +74,7 @@ private:
 
     QString _url;
     Actions _actions;
+    HeldStoreSettings& _settings;
     UrlOpener& _opener;
     bool _uploading = false;
     bool _autoUpload = true;

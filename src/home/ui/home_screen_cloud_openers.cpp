@@ -56,7 +56,7 @@ void HomeScreen::installCloudOpeners() {
                                           });
         };
         ZorvAccountReportsScreen screen(MakerEndpoints::current().accountPageUrl(), actions,
-                                        DesktopUrlOpener::instance(), this);
+                                        _service.context().storeSettings(), DesktopUrlOpener::instance(), this);
         screen.exec();
     });
 }
