@@ -25,6 +25,7 @@
 #include "storage/schema/stock_figures_schema.h"
 #include "reports/inventory_report_table.h"
 #include "reports/report_period.h"
+#include "reports/report_sql.h"
 #include "storage/sql.h"
 
 #include <QCoreApplication>
@@ -193,6 +194,15 @@ void BM_ProductMovement(benchmark::State& state) {
 }
 BENCHMARK(BM_ProductMovement)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
+// The warehouse rows of a page's products, and the active warehouses, as the
+// bare reads of the full inventory report.
+QString stockRowsSql(qsizetype products) {
+    return QStringLiteral("SELECT productId, warehouseId, qty FROM product_stock WHERE productId IN (%1) ORDER BY rowid")
+        .arg(ReportSql::placeholders(products));
+}
+const QString kActiveWarehouses =
+    QStringLiteral("SELECT * FROM warehouses WHERE organizationId = ? AND branchId = ? AND isActive = 1");
+
 // The full inventory report as it opens: its first page and the figures of
 // every row.
 void fullReport() {
@@ -223,16 +233,10 @@ void BM_FullInventoryReport(benchmark::State& state) {
             ids << q.value(0);
         }
     }
-    QStringList marks;
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        marks << QStringLiteral("?");
-    }
-    BareStatement stock(db(), QStringLiteral("SELECT productId, warehouseId, qty FROM product_stock WHERE productId IN "
-                                             "(%1) ORDER BY rowid").arg(marks.join(QStringLiteral(", "))), 3);
+    BareStatement stock(db(), stockRowsSql(ids.size()), 3);
     BareStatement figures(db(), QStringLiteral("SELECT isService, isHidden, isLow, products, qty, value FROM "
                                                "branchStockFigures WHERE organizationId = ? AND branchId = ?"), 6);
-    BareStatement warehouses(db(), QStringLiteral("SELECT * FROM warehouses WHERE organizationId = ? AND branchId = ? AND "
-                                                  "isActive = 1"), 3);
+    BareStatement warehouses(db(), kActiveWarehouses, 3);
     QVariantList pageBinds = scope();
     pageBinds << WarehouseStockPages::kPageRows + 1;
     for (auto _ : state) {
@@ -277,14 +281,8 @@ void BM_FullInventoryReportLaterPage(benchmark::State& state) {
     for (const WarehouseStockReportRow& row : WarehouseStockPages::page(app().context(), query, after).report.rows) {
         ids << row.productId;
     }
-    QStringList marks;
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        marks << QStringLiteral("?");
-    }
-    BareStatement stock(db(), QStringLiteral("SELECT productId, warehouseId, qty FROM product_stock WHERE productId IN "
-                                             "(%1) ORDER BY rowid").arg(marks.join(QStringLiteral(", "))), 3);
-    BareStatement warehouses(db(), QStringLiteral("SELECT * FROM warehouses WHERE organizationId = ? AND branchId = ? AND "
-                                                  "isActive = 1"), 3);
+    BareStatement stock(db(), stockRowsSql(ids.size()), 3);
+    BareStatement warehouses(db(), kActiveWarehouses, 3);
     CallTimes program, bare;
     for (auto _ : state) {
         const qint64 ns = timed([&] { benchmark::DoNotOptimize(WarehouseStockPages::page(app().context(), query, after)); });
