@@ -25,6 +25,7 @@
 #include "storage/schema/stock_figures_schema.h"
 #include "reports/inventory_report_table.h"
 #include "reports/report_period.h"
+#include "reports/report_sql.h"
 #include "storage/sql.h"
 
 #include <QCoreApplication>
@@ -193,6 +194,15 @@ void BM_ProductMovement(benchmark::State& state) {
 }
 BENCHMARK(BM_ProductMovement)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
+// The warehouse rows of a page's products, and the active warehouses, as the
+// bare reads of the full inventory report.
+QString stockRowsSql(qsizetype products) {
+    return QStringLiteral("SELECT productId, warehouseId, qty FROM product_stock WHERE productId IN (%1) ORDER BY rowid")
+        .arg(ReportSql::placeholders(products));
+}
+const QString kActiveWarehouses =
+    QStringLiteral("SELECT * FROM warehouses WHERE organizationId = ? AND branchId = ? AND isActive = 1");
+
 // The full inventory report as it opens: its first page and the figures of
 // every row.
 void fullReport() {
@@ -223,16 +233,10 @@ void BM_FullInventoryReport(benchmark::State& state) {
             ids << q.value(0);
         }
     }
-    QStringList marks;
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        marks << QStringLiteral("?");
-    }
-    BareStatement stock(db(), QStringLiteral("SELECT productId, warehouseId, qty FROM product_stock WHERE productId IN "
-                                             "(%1) ORDER BY rowid").arg(marks.join(QStringLiteral(", "))), 3);
+    BareStatement stock(db(), stockRowsSql(ids.size()), 3);
     BareStatement figures(db(), QStringLiteral("SELECT isService, isHidden, isLow, products, qty, value FROM "
                                                "branchStockFigures WHERE organizationId = ? AND branchId = ?"), 6);
-    BareStatement warehouses(db(), QStringLiteral("SELECT * FROM warehouses WHERE organizationId = ? AND branchId = ? AND "
-                                                  "isActive = 1"), 3);
+    BareStatement warehouses(db(), kActiveWarehouses, 3);
     QVariantList pageBinds = scope();
     pageBinds << WarehouseStockPages::kPageRows + 1;
     for (auto _ : state) {
@@ -250,7 +254,11 @@ void BM_FullInventoryReport(benchmark::State& state) {
 }
 BENCHMARK(BM_FullInventoryReport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
-// A page deep in the report (after the 50th), as scrolling reads it.
+// A page deep in the report (after the 50th), as scrolling reads it. Its
+// floor is the least work that gives what the page shows: the active
+// warehouses, the page's products from the cursor on (with their category,
+// unit, barcode, prices and description) and those products' warehouse rows
+// (the distribution column).
 void BM_FullInventoryReportLaterPage(benchmark::State& state) {
     const WarehouseStockQuery query;
     std::optional<WarehouseStockCursor> after;
@@ -258,17 +266,33 @@ void BM_FullInventoryReportLaterPage(benchmark::State& state) {
         after = WarehouseStockPages::page(app().context(), query, after).next;
     }
     const QString value = StockFiguresSchema::reportValueSql(QStringLiteral("p"));
-    BareStatement page(db(), QStringLiteral("SELECT p.id, p.name, p.stockQty, %1 FROM products p WHERE p.organizationId "
-                                            "= ? AND p.branchId = ? AND p.isFrozen = 0 AND %1 <= ? ORDER BY %1 DESC, "
-                                            "p.name COLLATE NOCASE, p.id LIMIT ?").arg(value), 4);
+    BareStatement page(db(), QStringLiteral("SELECT p.id, p.name, c.name, p.unitName, p.barcode, p.salePrice, "
+                                            "p.costPrice, p.stockQty, p.description, p.isService, p.isHidden, %1 FROM "
+                                            "products p LEFT JOIN product_categories c ON c.id = p.categoryId WHERE "
+                                            "p.organizationId = ? AND p.branchId = ? AND p.isFrozen = 0 AND %1 <= ? AND "
+                                            "NOT (%1 = ? AND (p.name COLLATE NOCASE < ? OR (p.name COLLATE NOCASE = ? "
+                                            "AND p.id <= ?))) ORDER BY %1 DESC, p.name COLLATE NOCASE, p.id LIMIT ?")
+                                 .arg(value), 12);
     QVariantList binds = scope();
-    binds << (after ? after->key : QVariant(0.0)) << WarehouseStockPages::kPageRows + 1;
+    const WarehouseStockCursor at = after.value_or(WarehouseStockCursor{0.0, {}, {}});
+    binds << at.key << at.key << at.name << at.name << at.id << WarehouseStockPages::kPageRows + 1;
+    // The page's products, for the bare read of their stock rows.
+    QVariantList ids;
+    for (const WarehouseStockReportRow& row : WarehouseStockPages::page(app().context(), query, after).report.rows) {
+        ids << row.productId;
+    }
+    BareStatement stock(db(), stockRowsSql(ids.size()), 3);
+    BareStatement warehouses(db(), kActiveWarehouses, 3);
     CallTimes program, bare;
     for (auto _ : state) {
         const qint64 ns = timed([&] { benchmark::DoNotOptimize(WarehouseStockPages::page(app().context(), query, after)); });
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
-        bare.add(timed([&] { page.run(binds); }));
+        bare.add(timed([&] {
+            warehouses.run(scope());
+            page.run(binds);
+            stock.run(ids);
+        }));
     }
     report(state, program, bare);
 }

@@ -17,6 +17,7 @@
 #include "settings/store_settings_store.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
+#include "ui_kit/app_theme.h"
 #include "ui_kit/snack_bar.h"
 
 #include <QApplication>
@@ -130,6 +131,40 @@ private slots:
         // Only the manual row carries edit and cancel.
         QCOMPARE(screen.findChildren<QPushButton*>("cashEditRow").size(), 1);
         QCOMPARE(screen.findChildren<QPushButton*>("cashCancelRow").size(), 1);
+    }
+
+    // A recent row's badge and amount read in the tone of its direction,
+    // the badge framed in it, whichever row comes first.
+    void recentRowTones() {
+        cashScreenRow(*_scope, "in", 100, "sale", kNow.addSecs(-3600));
+        cashScreenRow(*_scope, "out", 30, "manual", kNow.addDays(-3));
+        CashScreen screen(_scope->service(), std::nullopt, nullptr);
+        CASH_SCREEN_SETTLED(screen);
+        const AppStyleColors& c = AppTheme::instance().colors();
+        int rows = 0;
+        for (QWidget* card : screen.findChildren<QWidget*>()) {
+            if (!card->property("cashRowIndex").isValid()) {
+                continue;
+            }
+            ++rows;
+            const size_t i = size_t(card->property("cashRowIndex").toInt());
+            const bool in = screen.recentRows()[i].value("transactionType").toString() == "in";
+            const QColor tone = in ? c.success : c.reportToneRed;
+            auto* badge = card->findChild<QLabel*>("cashRowBadge");
+            QVERIFY(badge);
+            QCOMPARE(badge->text(), in ? AppLocalizations::cashBoxBadgeIn() : AppLocalizations::cashBoxBadgeOut());
+            int toned = 0;
+            for (QLabel* label : card->findChildren<QLabel*>()) {
+                label->ensurePolished();
+                if (label->palette().color(QPalette::WindowText) == tone) {
+                    ++toned;
+                }
+            }
+            QCOMPARE(toned, 2); // the badge and the amount
+            QCOMPARE(badge->palette().color(QPalette::WindowText), tone);
+            QVERIFY(badge->contentsMargins().left() > 0); // framed and padded
+        }
+        QCOMPARE(rows, 2);
     }
 
     // A reload that finds the same rows keeps the row widgets and rule tiles

@@ -366,8 +366,11 @@ void CashScreen::render() {
     if (rowsLook != _shownRecentLook) {
         _shownRecentLook = rowsLook;
         LayoutItems::clear(_recentBox);
+        if (const QString sheet = recentRowsSheet(); _recentBox->parentWidget()->styleSheet() != sheet) {
+            _recentBox->parentWidget()->setStyleSheet(sheet);
+        }
         if (_recent.empty()) {
-            _recentBox->addWidget(CashUiLabel::make(L::cashBoxRecentEmpty(), this));
+            _recentBox->addWidget(CashUiLabel::make(L::cashBoxRecentEmpty(), _recentBox->parentWidget()));
         }
         for (const QVariantMap& row : _recent) {
             _recentBox->addWidget(recentRowWidget(row));
@@ -410,6 +413,16 @@ QString CashScreen::recentLook() const {
     return parts.join(QChar(0x1F));
 }
 
+QString CashScreen::recentRowsSheet() {
+    const AppStyleColors& c = AppTheme::instance().colors();
+    const AppThemeData t = AppTheme::instance().themeData();
+    return QStringLiteral("QFrame#cashCard { background: %1; border: 1px solid %2; border-radius: 12px; } "
+                          "QLabel[cashTone=\"in\"] { color: %3; } QLabel[cashTone=\"out\"] { color: %4; } "
+                          "QLabel#cashRowBadge { border: 1px solid; border-radius: 8px; padding: 2px 8px; }")
+        .arg(t.scheme.surfaceContainerLowest.name(), t.scheme.outlineVariant.name(), c.success.name(),
+             c.reportToneRed.name());
+}
+
 QString CashScreen::rulesLook() const {
     const AppStyleColors& c = AppTheme::instance().colors();
     return QStringList{L::cashBoxRuleCash(), L::cashBoxRuleOn(), c.success.name(), c.amber600.name(),
@@ -421,8 +434,10 @@ QString CashScreen::rulesLook() const {
 }
 
 QWidget* CashScreen::recentRowWidget(const QVariantMap& row) {
-    const AppStyleColors& c = AppTheme::instance().colors();
-    auto* card = cashScreenCard(this);
+    // Styled by the list's one sheet (recentRowsSheet): a sheet per row
+    // would be parsed and applied again for every row.
+    auto* card = new QFrame(_recentBox->parentWidget());
+    card->setObjectName(QStringLiteral("cashCard"));
     card->setProperty("cashRowId", row.value(QStringLiteral("id")));
     card->setCursor(Qt::PointingHandCursor);
     for (size_t i = 0; i < _recent.size(); ++i) {
@@ -433,7 +448,6 @@ QWidget* CashScreen::recentRowWidget(const QVariantMap& row) {
     card->installEventFilter(this);
     auto* h = new QHBoxLayout(card);
     const bool in = row.value(QStringLiteral("transactionType")).toString() == QLatin1String("in");
-    const QColor tone = in ? c.success : c.reportToneRed;
     const QString description = CashRowTitle::of(row.value(QStringLiteral("description")).toString(),
                                                  row.value(QStringLiteral("referenceType")).toString(), L::isEnglish());
     auto* text = new QVBoxLayout;
@@ -452,13 +466,13 @@ QWidget* CashScreen::recentRowWidget(const QVariantMap& row) {
     h->addLayout(text, 1);
     auto* badge = CashUiLabel::make(in ? L::cashBoxBadgeIn() : L::cashBoxBadgeOut(), card);
     badge->setWordWrap(false);
-    badge->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 8px; padding: 2px 8px;")
-                             .arg(tone.name()));
+    badge->setObjectName(QStringLiteral("cashRowBadge"));
+    badge->setProperty("cashTone", in ? QStringLiteral("in") : QStringLiteral("out"));
     h->addWidget(badge);
     auto* amount = CashUiLabel::make(
         BidiText::paragraphs(_money.format(row.value(QStringLiteral("amount")).toDouble()), Qt::RightToLeft), card, true);
     amount->setWordWrap(false);
-    amount->setStyleSheet(QStringLiteral("color: %1;").arg(tone.name()));
+    amount->setProperty("cashTone", in ? QStringLiteral("in") : QStringLiteral("out"));
     h->addWidget(amount);
     if (row.value(QStringLiteral("referenceType")).toString() == QLatin1String("manual")) {
         auto* edit = new QPushButton(L::cashBoxEditTip(), card);

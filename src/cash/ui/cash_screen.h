@@ -119,6 +119,8 @@ private:
     // only when it changed.
     QString recentLook() const;
     QString rulesLook() const;
+    // The one sheet of the recent rows: their cards, badges and amounts.
+    static QString recentRowsSheet();
     QWidget* ruleTile(const QString& key, const QString& label);
 
     AccountingService& _service;
