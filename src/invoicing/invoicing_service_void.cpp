@@ -9,6 +9,7 @@
 #include "inventory/stock/warehouse_stock_mutator.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoicing_messages.h"
+#include "l10n/app_localizations.h"
 #include "posting/invoice/invoice_post_db.h"
 #include "posting/invoice/invoice_posting_kind.h"
 #include "posting/invoice/transaction_invoice_void_outbox.h"
@@ -101,7 +102,8 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
             reversal.transactionType = reverseOut ? QStringLiteral("out") : QStringLiteral("in");
             // The net of whole-cent rows, settled back onto its cents.
             reversal.amount = MoneyRounding::round(std::fabs(cashNet), 2);
-            reversal.description = isSale ? QStringLiteral("إلغاء فاتورة بيع نقدي") : QStringLiteral("إلغاء فاتورة شراء نقدي");
+            // Stored in Arabic whatever the interface language.
+            reversal.description = isSale ? AppLocalizations::cashRowVoidSaleCash() : AppLocalizations::cashRowVoidPurchaseCash();
             reversal.referenceType = voidReference;
             reversal.referenceId = invoiceId;
             reversal.transactionDate = now;

@@ -251,7 +251,7 @@ QString QueryReportFormatters::cashDescriptionAr(const QString& description) {
     if (t.isEmpty()) {
         return QStringLiteral("-");
     }
-    for (const QString& known : {QStringLiteral("إلغاء فاتورة بيع نقدي"), QStringLiteral("إلغاء فاتورة شراء نقدي")}) {
+    for (const QString& known : {AppLocalizations::cashRowVoidSaleCash(), AppLocalizations::cashRowVoidPurchaseCash()}) {
         if (t == known || t == misdecoded(known)) {
             return known;
         }

@@ -239,7 +239,7 @@ private slots:
         }
         if (kind == QLatin1String("profit")) {
             // The pick is made at once; the rows are read on a worker when
-            // the screen is built, into this spec.
+            // the screen is built, into this report.
             QVERIFY(!outcome.spec);
             QCOMPARE(outcome.warehouse, pickers.scope);
         }

@@ -150,7 +150,7 @@ QWidget* QueryReportResultScreen::buildBody() {
         options.titleKey = columns.first().key;
     }
     options.ownScroll = true;
-    // The table reads the spec's own rows (the list is shared, not copied).
+    // The table reads the report's own rows (the list is shared, not copied).
     _table = new AdaptiveDataTable(columns, std::make_shared<ReportRowsTableSource>(_spec.rows), options, body);
     if (!ReportCatalogue::showsMovementCards(_spec.title)) {
         col->addWidget(_table, 1);

@@ -156,7 +156,7 @@ QueryReportSmartDialog::QueryReportSmartDialog(AccountingService& service, const
     view->setParent(this);
     if (_result) {
         // The table report reads as searchable cards; its own view stays
-        // behind them for its spec and its PDF.
+        // behind them for its report and its PDF.
         view->hide();
         buildSpecBody(col, _result);
     } else {

@@ -44,7 +44,7 @@ public:
     QLabel* titleLabel() const { return _title; }
     QLabel* periodLabel() const { return _period; }
     QLineEdit* searchField() const { return _search; }
-    // The rows the search keeps, in spec order (all of them for an empty
+    // The rows the search keeps, in the report's order (all of them for an empty
     // search); none without a table report.
     QList<ReportRow> filteredRows() const;
     int shownCards() const { return _cardCount; }
