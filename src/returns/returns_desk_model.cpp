@@ -7,6 +7,7 @@
 #include "storage/user_error_text.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <algorithm>
 
 namespace {
@@ -33,6 +34,16 @@ QString ReturnsDeskModel::partnerPlaceholder() const {
     return _isSale ? AppLocalizations::rdPlaceholderSale() : AppLocalizations::rdPlaceholderPurchase();
 }
 
+bool ReturnsDeskModel::passesFilter(const ReturnableLine& l, const QString& q) const {
+    if (q.isEmpty()) {
+        return true;
+    }
+    const QString number =
+        l.invoiceNumber ? InvoiceDisplayNumber::format(QVariant(*l.invoiceNumber)) : QStringLiteral("-");
+    return l.productName.value_or(QString()).toLower().contains(q) || l.barcode.toLower().contains(q) ||
+           number.toLower().contains(q);
+}
+
 std::vector<ReturnableLine> ReturnsDeskModel::filteredLines() const {
     const QString q = _filter.trimmed().toLower();
     if (q.isEmpty()) {
@@ -40,14 +51,32 @@ std::vector<ReturnableLine> ReturnsDeskModel::filteredLines() const {
     }
     std::vector<ReturnableLine> out;
     for (const ReturnableLine& l : _lines) {
-        const QString number =
-            l.invoiceNumber ? InvoiceDisplayNumber::format(QVariant(*l.invoiceNumber)) : QStringLiteral("-");
-        if (l.productName.value_or(QString()).toLower().contains(q) || l.barcode.toLower().contains(q) ||
-            number.toLower().contains(q)) {
+        if (passesFilter(l, q)) {
             out.push_back(l);
         }
     }
     return out;
+}
+
+std::vector<ReturnsDeskProductGroup> ReturnsDeskModel::productGroups() const {
+    std::vector<ReturnsDeskProductGroup> groups;
+    QHash<QString, size_t> at;
+    const QString q = _filter.trimmed().toLower();
+    for (const ReturnableLine& l : _lines) {
+        if (!passesFilter(l, q)) {
+            continue;
+        }
+        const auto it = at.constFind(l.productId);
+        if (it == at.constEnd()) {
+            at.insert(l.productId, groups.size());
+            groups.push_back({l.productId, {}, 0, 0});
+        }
+        ReturnsDeskProductGroup& group = groups[at.value(l.productId)];
+        group.lines.push_back(&l);
+        group.remaining += l.remainingQty;
+        group.inCart += _cart.quantityOf(ReturnsDeskCart::keyOf(l, _invoiceId));
+    }
+    return groups;
 }
 
 void ReturnsDeskModel::reset() {

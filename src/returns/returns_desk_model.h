@@ -4,6 +4,7 @@
 #include "returns/return_search_hit.h"
 #include "returns/returnable_line.h"
 #include "returns/returns_desk_cart.h"
+#include "returns/returns_desk_product_group.h"
 
 #include <QString>
 #include <functional>
@@ -92,6 +93,9 @@ public:
     // The returnable lines the filter keeps: product name, barcode or the
     // invoice's display number contains it, ignoring case.
     std::vector<ReturnableLine> filteredLines() const;
+    // The lines the filter keeps, one group per product in the order its
+    // first line is listed, each with its remaining and in-cart sums.
+    std::vector<ReturnsDeskProductGroup> productGroups() const;
 
     // The empty desk: no partner, invoice or edit; reason and refund back
     // to their defaults; the cart emptied.
@@ -162,6 +166,8 @@ public:
     QString loadedForEditMessage() const;
 
 private:
+    bool passesFilter(const ReturnableLine& line, const QString& loweredFilter) const;
+
     bool _isSale;
     Clock _clock;
     MoneyText _money;

@@ -382,6 +382,45 @@ private slots:
         QCOMPARE(desk.filteredLines().size(), size_t(2));
     }
 
+    // The products panel's rows: one per product in the order first listed,
+    // summing only the lines the filter keeps (name, barcode or invoice
+    // number, any case, blanks around ignored), with what is in the cart.
+    void productGroupsFollowTheFilter_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("groups");
+        QTest::newRow("no filter") << QString() << "tea:4:3,sugar:2:0,oil:4:0";
+        QTest::newRow("name, other case") << "GREEN" << "tea:4:3";
+        QTest::newRow("barcode") << "777" << "oil:4:0";
+        QTest::newRow("invoice number") << "0040" << "tea:1:1,oil:4:0";
+        QTest::newRow("blanks around") << "  0012 " << "tea:3:2,sugar:2:0";
+        QTest::newRow("nothing matches") << "zzz" << "";
+    }
+    void productGroupsFollowTheFilter() {
+        QFETCH(QString, filter);
+        QFETCH(QString, groups);
+        std::vector<ReturnableLine> lines = {row("A", "tea", 3, 10, "6001", "Green tea"),
+                                             row("A", "sugar", 2, 4, "6002", "Sugar"),
+                                             row("B", "tea", 1, 12, "6001", "Green tea"),
+                                             row("B", "oil", 4, 7, "777", "Oil")};
+        for (ReturnableLine& l : lines) {
+            l.invoiceNumber = l.invoiceId == QLatin1String("A") ? 12 : 40;
+        }
+        ReturnsDeskModel desk(true);
+        QVERIFY(desk.finishLoad(desk.beginOpenPartner("c1", "Ali"), lines));
+        desk.bump(desk.returnableLines()[0]);
+        desk.bump(desk.returnableLines()[0]);
+        desk.bump(desk.returnableLines()[2]);
+        desk.setFilterText(filter);
+        QStringList shown;
+        for (const ReturnsDeskProductGroup& g : desk.productGroups()) {
+            for (const ReturnableLine* l : g.lines) {
+                QCOMPARE(l->productId, g.productId);
+            }
+            shown << QStringLiteral("%1:%2:%3").arg(g.productId).arg(g.remaining).arg(g.inCart);
+        }
+        QCOMPARE(shown.join(QLatin1Char(',')), groups);
+    }
+
     void savingMakesOneReturnPerInvoice_data() {
         QTest::addColumn<bool>("sale");
         QTest::addColumn<bool>("toAccount");

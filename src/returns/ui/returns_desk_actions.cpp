@@ -10,8 +10,11 @@
 #include "returns/returns_service.h"
 #include "returns/ui/return_voucher_printer.h"
 #include "returns/ui/returns_desk_dialog.h"
+#include "returns/ui/returns_desk_header.h"
 #include "returns/ui/returns_desk_partner_search.h"
 #include "returns/ui/returns_desk_pick_dialog.h"
+#include "returns/ui/returns_desk_products_panel.h"
+#include "returns/ui/returns_desk_workspace.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/ui_style_tokens.h"
@@ -53,7 +56,7 @@ void ReturnsDeskActions::afterOpen(const QString& failure, bool focusAdded) {
     if (focusAdded) {
         _desk.playPick();
     }
-    _desk._filterField->setFocus();
+    _desk._header->filterField()->setFocus();
 }
 
 void ReturnsDeskActions::openPartner(const QString& id, const QString& name, const QString& focusProductId,
@@ -266,7 +269,7 @@ void ReturnsDeskActions::onHardwareScan(const QString& rawCode) {
         // Nothing is open: the code is looked for in the whole store.
         _desk._model.setFilterText(QString());
         _desk._search->syncFilterText();
-        _desk._partnerField->setText(code);
+        _desk._header->setPartnerText(code);
         _desk.runSearch(code);
         return;
     }
@@ -294,9 +297,9 @@ const ReturnableLine* ReturnsDeskActions::lineByKey(const QString& lineKey) cons
 
 void ReturnsDeskActions::tapProduct(const QString& productId) {
     std::vector<const ReturnableLine*> rows;
-    for (const auto& group : _desk.productGroups()) {
-        if (group.front()->productId == productId) {
-            rows = group;
+    for (const ReturnsDeskProductGroup& group : _desk._model.productGroups()) {
+        if (group.productId == productId) {
+            rows = group.lines;
             break;
         }
     }
@@ -408,13 +411,13 @@ void ReturnsDeskActions::setRefundToAccount(bool toAccount) {
 }
 
 void ReturnsDeskActions::setProductsPanelShown(bool shown) {
-    _desk._productsShown = shown;
+    _desk._workspace->setProductsShown(shown);
     _desk.arrangeWorkspace();
     _desk.refreshLines();
 }
 
 void ReturnsDeskActions::setGridView(bool grid) {
-    _desk._gridView = grid;
+    _desk._workspace->products().setGridView(grid);
     _desk.refreshProducts();
 }
 
@@ -522,12 +525,12 @@ void ReturnsDeskActions::resetSession(bool keepFocus) {
     _desk._search->stopPendingSearch();
     _desk._model.reset();
     _desk._search->closeOnRecentPartners();
-    _desk._partnerField->setText(_desk._model.partnerPlaceholder());
+    _desk._header->setPartnerText(_desk._model.partnerPlaceholder());
     _desk._search->syncFilterText();
     _desk.fitToWindow();
     _desk.refreshAll();
     if (keepFocus) {
-        _desk._partnerField->setFocus();
+        _desk._header->partnerField()->setFocus();
     }
     _desk._search->loadRecentPartners();
 }

@@ -11,8 +11,6 @@
 
 #include <QByteArray>
 #include <QDialog>
-#include <QHash>
-#include <QIcon>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,28 +18,30 @@
 
 class AccountingService;
 class HardwareBarcodeScanHost;
-class QButtonGroup;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
-class QTimer;
-class QToolButton;
-class QAction;
-class QBoxLayout;
+class ReturnsDeskFooter;
+class ReturnsDeskHeader;
+class ReturnsDeskPartnerOverlay;
+class ReturnsDeskSuccessPage;
+class ReturnsDeskWorkspace;
 
 // The returns desk: one modal dialog per side (sales returns from
 // customers, purchase returns to suppliers) in which the user opens a
 // partner, an invoice or a product, or scans, puts quantities in a cart,
 // picks a reason and a refund, and saves one return per original invoice.
-// The desk's state and rules live in ReturnsDeskModel; the dialog keeps
-// only what is on screen (the partner text and its list of matches, the
-// panels) and draws the model after every step. Its texts are Arabic and
-// right to left in both interface languages. Every message is a snack bar;
-// every failure of a service is caught and shown there.
+// The desk's state and rules live in ReturnsDeskModel. The dialog composes
+// its parts (ReturnsDeskHeader, ReturnsDeskWorkspace with the products
+// and the lines, ReturnsDeskFooter, ReturnsDeskSuccessPage and the
+// partner list ReturnsDeskPartnerOverlay), hands what they say to
+// ReturnsDeskActions and ReturnsDeskPartnerSearch, and draws the model
+// through them after every step. Its texts are Arabic and right to left in
+// both interface languages. Every message is a snack bar; every failure of
+// a service is caught and shown there.
 class ReturnsDeskDialog : public QDialog {
     Q_OBJECT
 public:
@@ -65,8 +65,9 @@ public:
     static QSize deskSizeFor(const QSize& window);
     // Side by side from a window 900 wide; stacked below.
     static bool isWideWindow(int windowWidth) { return windowWidth >= 900; }
-    static QStringList reasons();
 
+    const Setup& setup() const { return _setup; }
+    const VoucherPresenter& voucherPresenter() const { return _presenter; }
     void setVoucherPresenter(VoucherPresenter presenter) { _presenter = std::move(presenter); }
     void setSavedReturnsOpener(Opener opener) { _savedReturnsOpener = std::move(opener); }
     void setInsightsOpener(Opener opener) { _insightsOpener = std::move(opener); }
@@ -112,8 +113,8 @@ public:
     ReturnsDeskModel& model() { return _model; }
     const ReturnsDeskModel& model() const { return _model; }
     bool isSaving() const { return _actions->isSaving(); }
-    bool productsPanelShown() const { return _productsShown; }
-    bool gridView() const { return _gridView; }
+    bool productsPanelShown() const;
+    bool gridView() const;
     bool wideLayout() const { return _wide; }
     bool partnerListOpen() const { return _search->partnerListOpen(); }
     bool overlayShown() const { return _search->overlayShown(); }
@@ -123,15 +124,15 @@ public:
     const ReturnVoucherInput& lastVoucher() const { return _actions->lastVoucher(); }
     QString title() const;
     QString partnerWord() const;
-    QLineEdit* partnerField() const { return _partnerField; }
-    QLineEdit* filterField() const { return _filterField; }
-    QPushButton* saveButton() const { return _saveButton; }
-    QLabel* footerSummary() const { return _footerSummary; }
-    QTableWidget* linesTable() const { return _table; }
-    QListWidget* productList() const { return _productList; }
-    QLabel* productsCount() const { return _productsCount; }
-    QWidget* productsPanel() const { return _productsPanel; }
-    QLabel* successLine() const { return _successLine; }
+    QLineEdit* partnerField() const;
+    QLineEdit* filterField() const;
+    QPushButton* saveButton() const;
+    QLabel* footerSummary() const;
+    QTableWidget* linesTable() const;
+    QListWidget* productList() const;
+    QLabel* productsCount() const;
+    QWidget* productsPanel() const;
+    QLabel* successLine() const;
     HardwareBarcodeScanHost* scanHost() const { return _scanHost; }
     // The reason chips, the fixed six and an edit's own reason after them.
     QList<QPushButton*> reasonChips() const;
@@ -143,21 +144,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Building (returns_desk_dialog_layout.cpp).
     QWidget* buildCatalogPage();
-    QWidget* buildHeader(QWidget* parent);
-    QWidget* buildProductsPanel(QWidget* parent);
-    QWidget* buildLinesPanel(QWidget* parent);
-    QWidget* buildFooter(QWidget* parent);
-    QWidget* buildSuccessPage();
-    void buildOverlay();
+    // What the parts say, to the actions and the partner search.
+    void connectParts();
     // Drawing the model.
     void refreshAll();
     void refreshHeader();
     void refreshProducts();
     void refreshLines();
-    void rebuildLinesTable();
-    void fitLineColumns();
     void refreshFooter();
     void refreshSuccess();
     void arrangeWorkspace();
@@ -165,8 +159,6 @@ private:
     // Helpers.
     void snack(const QString& text, bool error = false);
     void playPick();
-    std::vector<std::vector<const ReturnableLine*>> productGroups() const;
-    QIcon productIcon(const QString& imagePath, int size);
 
     AccountingService& _service;
     Setup _setup;
@@ -177,55 +169,15 @@ private:
 
     bool _soundsEnabled = true;
     bool _started = false;
-    bool _productsShown = true;
-    bool _gridView = false;
     bool _wide = true;
-    QStringList _tableKeys;
-    QIcon _removeIcon;
-    QHash<QString, QIcon> _iconCache;
 
     QStackedWidget* _pages = nullptr;
     QStackedWidget* _body = nullptr;
-    QWidget* _workspace = nullptr;
-    QBoxLayout* _workspaceLayout = nullptr;
-    QWidget* _footer = nullptr;
-    QLabel* _titleLabel = nullptr;
-    QLabel* _subtitleLabel = nullptr;
-    QLineEdit* _partnerField = nullptr;
-    QAction* _partnerChosenMark = nullptr;
-    QPushButton* _fromInvoice = nullptr;
-    QLineEdit* _filterField = nullptr;
-    QToolButton* _filterClear = nullptr;
-    QToolButton* _scanButton = nullptr;
-    QWidget* _invoiceChip = nullptr;
-    QLabel* _invoiceChipText = nullptr;
-    QFrame* _overlay = nullptr;
-    QListWidget* _overlayList = nullptr;
-    QWidget* _productsPanel = nullptr;
-    QFrame* _divider = nullptr;
-    QWidget* _linesPanel = nullptr;
-    QToolButton* _viewToggle = nullptr;
-    QToolButton* _hideProducts = nullptr;
-    QLabel* _productsCount = nullptr;
-    QStackedWidget* _productsStack = nullptr;
-    QLabel* _productsPrompt = nullptr;
-    QListWidget* _productList = nullptr;
-    QListWidget* _productGrid = nullptr;
-    QPushButton* _showProducts = nullptr;
-    QPushButton* _fillAll = nullptr;
-    QPushButton* _emptyCart = nullptr;
-    QStackedWidget* _linesStack = nullptr;
-    QLabel* _linesEmpty = nullptr;
-    QTableWidget* _table = nullptr;
-    QWidget* _reasonStrip = nullptr;
-    QBoxLayout* _reasonLayout = nullptr;
-    QPushButton* _editReasonChip = nullptr;
-    QButtonGroup* _refundGroup = nullptr;
-    QLabel* _footerSummary = nullptr;
-    QPushButton* _saveButton = nullptr;
-    QLabel* _successLine = nullptr;
-    QLabel* _successPartner = nullptr;
-    QLabel* _successReason = nullptr;
+    ReturnsDeskHeader* _header = nullptr;
+    ReturnsDeskWorkspace* _workspace = nullptr;
+    ReturnsDeskFooter* _footer = nullptr;
+    ReturnsDeskSuccessPage* _success = nullptr;
+    ReturnsDeskPartnerOverlay* _overlay = nullptr;
     HardwareBarcodeScanHost* _scanHost = nullptr;
 
     friend class ReturnsDeskActions;

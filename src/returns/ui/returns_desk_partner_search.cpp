@@ -4,13 +4,12 @@
 
 #include "domain/accounting_service.h"
 #include "returns/returns_service.h"
+#include "returns/ui/returns_desk_header.h"
+#include "returns/ui/returns_desk_partner_overlay.h"
 #include "storage/user_error_text.h"
 
-#include <QFrame>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTimer>
-#include <algorithm>
 
 // The partner field: what typing in it does, the search after its pause,
 // the list of matches under it and the recent partners.
@@ -43,7 +42,7 @@ void ReturnsDeskPartnerSearch::loadRecentPartners() {
         // The desk works on without recent partners.
         return;
     }
-    const QString text = _desk._partnerField->text().trimmed();
+    const QString text = _desk._header->partnerText().trimmed();
     if (!_desk._model.hasContext() && (text.isEmpty() || text == _desk._model.partnerPlaceholder())) {
         _partnerHits = _recentPartners;
     }
@@ -158,7 +157,7 @@ void ReturnsDeskPartnerSearch::runSearch(const QString& text) {
 }
 
 std::vector<ReturnPartnerRow> ReturnsDeskPartnerSearch::overlayRows() const {
-    const QString text = _desk._partnerField->text().trimmed();
+    const QString text = _desk._header->partnerText().trimmed();
     if (text.isEmpty() || text == _desk._model.partnerPlaceholder()) {
         return {};
     }
@@ -178,7 +177,7 @@ void ReturnsDeskPartnerSearch::setPartnerListOpen(bool open) {
 }
 
 void ReturnsDeskPartnerSearch::placeOverlay() {
-    if (!_desk._overlay || !_desk._partnerField) {
+    if (!_desk._overlay || !_desk._header) {
         return;
     }
     const bool named = !_desk._model.partnerId().trimmed().isEmpty() || !_desk._model.invoiceId().isEmpty();
@@ -188,24 +187,7 @@ void ReturnsDeskPartnerSearch::placeOverlay() {
         _desk._overlay->hide();
         return;
     }
-    _desk._overlayList->clear();
-    // Rows as tall as their lines in the list's font, so a name with its
-    // phone under it is never cut short.
-    const int line = _desk._overlayList->fontMetrics().lineSpacing();
-    int total = 0;
-    for (const ReturnPartnerRow& r : rows) {
-        const QString name = r.name.trimmed().isEmpty() ? QStringLiteral("-") : r.name;
-        auto* item = new QListWidgetItem(r.phone.isEmpty() ? name : name + QLatin1Char('\n') + r.phone,
-                                         _desk._overlayList);
-        const int rowHeight = std::max(r.phone.isEmpty() ? 34 : 46, line * (r.phone.isEmpty() ? 1 : 2) + 12);
-        item->setSizeHint(QSize(0, rowHeight));
-        total += rowHeight;
-    }
-    const QPoint at = _desk._partnerField->mapTo(&_desk, QPoint(0, _desk._partnerField->height() + 4));
-    const int height = std::min(220, total + 6);
-    _desk._overlay->setGeometry(at.x(), at.y(), _desk._partnerField->width(), height);
-    _desk._overlay->show();
-    _desk._overlay->raise();
+    _desk._overlay->showRows(rows, _desk._header->partnerField());
 }
 
 void ReturnsDeskPartnerSearch::pickPartnerFromOverlay(int row) {
@@ -218,22 +200,15 @@ void ReturnsDeskPartnerSearch::pickPartnerFromOverlay(int row) {
         return;
     }
     setPartnerListOpen(false);
-    _desk._partnerField->clearFocus();
+    _desk._header->partnerField()->clearFocus();
     _desk.openPartner(picked.id.trimmed(), picked.name.trimmed());
 }
 
 void ReturnsDeskPartnerSearch::syncPartnerText() {
     const QString name = _desk._model.partnerName().trimmed();
-    _desk._partnerField->setText(!_desk._model.partnerId().trimmed().isEmpty() && !name.isEmpty()
-                                     ? name
-                                     : _desk._model.partnerPlaceholder());
+    _desk._header->setPartnerText(!_desk._model.partnerId().trimmed().isEmpty() && !name.isEmpty()
+                                      ? name
+                                      : _desk._model.partnerPlaceholder());
 }
 
-void ReturnsDeskPartnerSearch::syncFilterText() {
-    if (_desk._filterField->text() == _desk._model.filterText()) {
-        return;
-    }
-    _syncingFilter = true;
-    _desk._filterField->setText(_desk._model.filterText());
-    _syncingFilter = false;
-}
+void ReturnsDeskPartnerSearch::syncFilterText() { _desk._header->setFilterText(_desk._model.filterText()); }

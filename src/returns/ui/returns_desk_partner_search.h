@@ -11,9 +11,11 @@ class QTimer;
 class ReturnsDeskDialog;
 
 // The returns desk's partner field: what typing in it does, the search
-// after its pause, the list of matches under it (its overlay) and the
-// recent partners, and the unified search of the filter field. It works on
-// the desk's model and widgets and lives as long as the desk.
+// after its pause, the list of matches under it (the desk's
+// ReturnsDeskPartnerOverlay) and the recent partners, and the unified
+// search of the filter field. It works on the desk's model and, through
+// the desk's header and overlay, its fields and list; it lives as long as
+// the desk.
 class ReturnsDeskPartnerSearch : public QObject {
     Q_OBJECT
 public:
@@ -21,8 +23,6 @@ public:
     ~ReturnsDeskPartnerSearch() override;
 
     bool partnerListOpen() const { return _partnerListOpen; }
-    // Set while the filter field is written from the model.
-    bool syncingFilter() const { return _syncingFilter; }
     bool overlayShown() const;
     std::vector<ReturnPartnerRow> overlayRows() const;
     const std::vector<ReturnPartnerRow>& partnerHits() const { return _partnerHits; }
@@ -49,7 +49,6 @@ private:
     AccountingService& _service;
     ReturnsDeskDialog& _desk;
     bool _partnerListOpen = false;
-    bool _syncingFilter = false;
     std::vector<ReturnPartnerRow> _recentPartners;
     std::vector<ReturnPartnerRow> _partnerHits;
     QTimer* _searchTimer = nullptr;
