@@ -2,7 +2,8 @@
 // layouts, the partner field (the search after its pause, the list of
 // matches, a changed letter dropping the partner), the products panel and
 // the quantity stepper, the scanner's receivers, saving from the footer to
-// the success panel and its voucher, editing a saved return, the refusal
+// the success panel and its voucher, every control reaching what it does,
+// editing a saved return, the refusal
 // before the desk opens, and the invoice list's "return" entry. With
 // RUZIDOV_SCREENSHOT_DIR set every state is also saved as a picture.
 #include "core/core_messages.h"
@@ -27,6 +28,7 @@
 #include "ui_kit/hardware_barcode_scan_host.h"
 #include "ui_kit/snack_bar.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -63,6 +65,18 @@ void typeText(QWidget* w, const QString& text) {
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &release);
     }
+}
+
+// Clicks the desk's shown and enabled button of that name and lets its
+// queued answer run; false when there is no such button to click.
+bool clickOn(QWidget* desk, const char* name) {
+    auto* b = desk->findChild<QAbstractButton*>(QLatin1String(name));
+    if (!b || !b->isVisible() || !b->isEnabled()) {
+        return false;
+    }
+    QTest::mouseClick(b, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    return true;
 }
 
 ReturnsQtyStepper* stepperAt(QTableWidget* table, int row) {
@@ -203,6 +217,120 @@ private Q_SLOTS:
         QVERIFY(d->model().returnableLines().empty());
         QVERIFY(d->model().cart().isEmpty());
         QCOMPARE(d->footerSummary()->text(), QStringLiteral("لا بنود بعد"));
+    }
+
+    // A press on a row of the list of matches opens that partner; leaving
+    // the field closes the list after its pause, coming back within it
+    // keeps the list open.
+    void partnerListPicksAndCloses() {
+        auto d = desk();
+        QLineEdit* field = d->partnerField();
+        auto* elsewhere = d->findChild<QPushButton*>(QStringLiteral("returnsDeskFromInvoice"));
+        QVERIFY(elsewhere);
+        const auto typeAndWait = [&] {
+            field->setFocus();
+            field->selectAll();
+            typeText(field, QStringLiteral("ه"));
+            QTRY_VERIFY_WITH_TIMEOUT(d->overlayShown(), 2000);
+        };
+        typeAndWait();
+        elsewhere->setFocus();
+        field->setFocus();
+        QTest::qWait(300);
+        QVERIFY(d->overlayShown());
+        elsewhere->setFocus();
+        QTRY_VERIFY(!d->overlayShown());
+        QVERIFY(!d->partnerListOpen());
+
+        typeAndWait();
+        auto* list = d->findChild<QListWidget*>(QStringLiteral("returnsDeskPartnerOverlayList"));
+        QVERIFY(list);
+        QCOMPARE(list->count(), 2);
+        int row = 0;
+        while (row < list->count() && !list->item(row)->text().startsWith(QStringLiteral("هشام"))) {
+            ++row;
+        }
+        QVERIFY(row < list->count());
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        QCoreApplication::processEvents();
+        QCOMPARE(d->model().partnerId(), _other);
+        QCOMPARE(field->text(), QStringLiteral("هشام"));
+        QVERIFY(!d->overlayShown());
+    }
+
+    // Every control of the desk reaches what it does when clicked: the view
+    // toggle, hiding and showing the products, a tap on a product, the
+    // refund switch, a reason chip, a line's delete, "all that remains" and
+    // "empty the cart", the filter's clear, the open invoice's chip that
+    // empties the desk, and close.
+    void everyControlReachesWhatItDoes() {
+        const QString id = sale(_customer, {sold(_tea, 3, 10), sold(_sugar, 2, 4)});
+        InvoiceListRow row;
+        row.id = id;
+        row.invoiceNumber = 12;
+        row.partnerId = _customer;
+        row.partnerName = QStringLiteral("هدى سالم");
+        row.paymentType = QStringLiteral("cash");
+        auto d = desk(true, row);
+        QTRY_COMPARE(d->model().invoiceId(), id);
+
+        QVERIFY(clickOn(d.get(), "returnsDeskViewToggle"));
+        QVERIFY(d->gridView());
+        auto* grid = d->findChild<QListWidget*>(QStringLiteral("returnsDeskProductGrid"));
+        QVERIFY(grid && grid->isVisible());
+        QCOMPARE(grid->count(), 2);
+        QVERIFY(clickOn(d.get(), "returnsDeskViewToggle"));
+        QVERIFY(!d->gridView());
+        QVERIFY(d->productList()->isVisible());
+
+        QVERIFY(!clickOn(d.get(), "returnsDeskShowProducts"));
+        QVERIFY(clickOn(d.get(), "returnsDeskHideProducts"));
+        QVERIFY(!d->productsPanelShown());
+        QVERIFY(d->productsPanel()->isHidden());
+        QVERIFY(clickOn(d.get(), "returnsDeskShowProducts"));
+        QVERIFY(d->productsPanelShown());
+        QVERIFY(d->productsPanel()->isVisible());
+
+        QListWidget* list = d->productList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QCoreApplication::processEvents();
+        QCOMPARE(d->model().cart().lines().size(), size_t(1));
+        QCOMPARE(d->model().cart().lines().front().productId, list->item(0)->data(Qt::UserRole).toString());
+
+        QVERIFY(clickOn(d.get(), "returnsDeskRefundAccount"));
+        QVERIFY(d->model().refundToAccount());
+        QVERIFY(clickOn(d.get(), "returnsDeskRefundCash"));
+        QVERIFY(!d->model().refundToAccount());
+        QPushButton* chip = d->reasonChips().at(3);
+        QTest::mouseClick(chip, Qt::LeftButton);
+        QCOMPARE(d->model().reason(), chip->text());
+        QVERIFY(chip->isChecked());
+        QVERIFY(!d->reasonChips().front()->isChecked());
+
+        QVERIFY(clickOn(d.get(), "returnsDeskRemoveLine"));
+        QVERIFY(d->model().cart().isEmpty());
+        QVERIFY(!clickOn(d.get(), "returnsDeskEmptyCart"));
+        QVERIFY(clickOn(d.get(), "returnsDeskFillAll"));
+        QCOMPARE(d->model().cart().lines().size(), size_t(2));
+        QVERIFY(d->saveButton()->isEnabled());
+        QVERIFY(clickOn(d.get(), "returnsDeskEmptyCart"));
+        QVERIFY(d->model().cart().isEmpty());
+        QVERIFY(!d->saveButton()->isEnabled());
+
+        d->filterField()->setText(QStringLiteral("سكر"));
+        QCOMPARE(d->productList()->count(), 1);
+        QVERIFY(clickOn(d.get(), "returnsDeskFilterClear"));
+        QVERIFY(d->model().filterText().isEmpty());
+        QCOMPARE(d->productList()->count(), 2);
+
+        QVERIFY(clickOn(d.get(), "returnsDeskInvoiceChipRemove"));
+        QVERIFY(!d->model().hasContext());
+        QCOMPARE(d->partnerField()->text(), QStringLiteral("اختر العميل"));
+        QVERIFY(!d->filterField()->isEnabled());
+
+        QVERIFY(clickOn(d.get(), "returnsDeskClose"));
+        QVERIFY(!d->isVisible());
+        QCOMPARE(d->result(), int(QDialog::Rejected));
     }
 
     // Typing the placeholder itself keeps the list closed.
