@@ -117,6 +117,70 @@ void ReturnsDeskModel::setQuantity(const ReturnableLine& row, double quantity) {
 
 void ReturnsDeskModel::bump(const ReturnableLine& row) { _cart.bump(row, _invoiceId, _invoiceNumber); }
 
+const ReturnableLine* ReturnsDeskModel::lineByKey(const QString& lineKey) const {
+    for (const ReturnableLine& l : _lines) {
+        if (ReturnsDeskCart::keyOf(l, _invoiceId) == lineKey) {
+            return &l;
+        }
+    }
+    return nullptr;
+}
+
+void ReturnsDeskModel::setLineQuantity(const QString& lineKey, double quantity) {
+    const auto inCart = std::find_if(_cart.lines().begin(), _cart.lines().end(),
+                                     [&lineKey](const ReturnsDeskCartLine& l) { return l.lineKey == lineKey; });
+    if (const ReturnableLine* row = lineByKey(lineKey)) {
+        ReturnableLine capped = *row;
+        if (inCart != _cart.lines().end()) {
+            capped.remainingQty = std::max(capped.remainingQty, inCart->maxQuantity);
+        }
+        setQuantity(capped, quantity);
+        return;
+    }
+    if (inCart == _cart.lines().end()) {
+        return;
+    }
+    const ReturnsDeskCartLine l = *inCart;
+    ReturnableLine own;
+    own.invoiceId = l.invoiceId;
+    own.productId = l.productId;
+    own.productName = l.productName;
+    own.unitLabel = l.unitLabel;
+    own.unitPrice = l.unitPrice;
+    own.remainingQty = l.maxQuantity;
+    _cart.setQuantity(own, quantity, l.invoiceId, l.invoiceNumber);
+}
+
+void ReturnsDeskModel::fillAllRemaining() {
+    for (const ReturnableLine& l : _lines) {
+        if (l.remainingQty > 0) {
+            setQuantity(l, l.remainingQty);
+        }
+    }
+}
+
+ReturnVoucherInput ReturnsDeskModel::voucherInput() const {
+    ReturnVoucherInput in;
+    in.isSale = _isSale;
+    for (const ReturnsDeskCartLine& l : _cart.lines()) {
+        InvoiceLineInput line;
+        line.productId = l.productId;
+        line.quantity = l.quantity;
+        line.unitPrice = l.unitPrice;
+        in.lines.push_back(line);
+        in.lineInvoiceLabels << l.invoiceNumber;
+        in.productNames.insert(l.productId, l.productName);
+        if (!l.invoiceId.isEmpty() && !in.originalInvoiceIds.contains(l.invoiceId)) {
+            in.originalInvoiceIds << l.invoiceId;
+        }
+    }
+    in.originalInvoiceId = in.originalInvoiceIds.isEmpty() ? QString() : in.originalInvoiceIds.front();
+    in.partnerName = _partnerName;
+    in.reason = _reason.trimmed();
+    in.refundToAccount = _refundToAccount;
+    return in;
+}
+
 quint64 ReturnsDeskModel::beginOpenPartner(const QString& partnerId, const QString& partnerName,
                                            const QString& paymentHint) {
     _loading = true;

@@ -2,6 +2,7 @@
 
 #include "returns/return_anomaly_row.h"
 #include "returns/return_search_hit.h"
+#include "returns/return_voucher.h"
 #include "returns/returnable_line.h"
 #include "returns/returns_desk_cart.h"
 #include "returns/returns_desk_product_group.h"
@@ -108,6 +109,20 @@ public:
     // ---- Cart, through the open lines ----
     void setQuantity(const ReturnableLine& row, double quantity);
     void bump(const ReturnableLine& row);
+    // The open line a cart key names; none when the open lines lack it.
+    const ReturnableLine* lineByKey(const QString& lineKey) const;
+    // A cart line's quantity by its key, capped at what its open line has
+    // left; a line of a return under edit may also take back what that
+    // return holds (the open lines count it as returned already), and one
+    // the open lines do not list keeps its own maximum. Nothing happens for
+    // a key neither lists.
+    void setLineQuantity(const QString& lineKey, double quantity);
+    // Every open line with something left goes whole into the cart, also
+    // what the filter hides.
+    void fillAllRemaining();
+    // The voucher of what the cart holds now: its lines, their invoices,
+    // the partner, the reason and the refund.
+    ReturnVoucherInput voucherInput() const;
 
     // ---- Opening, in two halves ----
     // Both empty the cart and return the load's number.

@@ -382,6 +382,82 @@ private slots:
         QCOMPARE(desk.filteredLines().size(), size_t(2));
     }
 
+    // A quantity typed on a cart line: capped at what its open line has
+    // left; a line of the return under edit may also take back what that
+    // return holds, and keeps its own maximum when the open lines lack it;
+    // 0 takes the line out; a key nobody knows changes nothing.
+    void lineQuantityIsCapped_data() {
+        QTest::addColumn<double>("openRemaining"); // below 0: no open line
+        QTest::addColumn<double>("editedMax");     // below 0: not in the edited return
+        QTest::addColumn<double>("typed");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("open line") << 2.0 << -1.0 << 5.0 << 2.0;
+        QTest::newRow("within the open line") << 2.0 << -1.0 << 1.5 << 1.5;
+        QTest::newRow("edited, its return holds more") << 1.0 << 3.0 << 5.0 << 3.0;
+        QTest::newRow("edited, the open line has more") << 4.0 << 3.0 << 5.0 << 4.0;
+        QTest::newRow("edited, not open") << -1.0 << 4.0 << 9.0 << 4.0;
+        QTest::newRow("edited, not open, within") << -1.0 << 4.0 << 2.5 << 2.5;
+        QTest::newRow("zero takes it out") << 2.0 << 3.0 << 0.0 << 0.0;
+        QTest::newRow("unknown key") << -1.0 << -1.0 << 2.0 << 0.0;
+    }
+    void lineQuantityIsCapped() {
+        QFETCH(double, openRemaining);
+        QFETCH(double, editedMax);
+        QFETCH(double, typed);
+        QFETCH(double, expected);
+        ReturnsDeskModel desk(true);
+        std::vector<ReturnableLine> open = {row("B", "p2", 5)};
+        if (openRemaining >= 0) {
+            open.push_back(row("A", "p1", openRemaining, 10));
+        }
+        QVERIFY(desk.finishLoad(desk.beginOpenPartner("c1", "Ali"), open));
+        if (editedMax >= 0) {
+            ReturnsDeskCartLine held;
+            held.lineKey = QStringLiteral("A|p1");
+            held.invoiceId = QStringLiteral("A");
+            held.invoiceNumber = QStringLiteral("0007");
+            held.productId = QStringLiteral("p1");
+            held.unitLabel = QStringLiteral("قطعة");
+            held.unitPrice = 10;
+            held.maxQuantity = editedMax;
+            held.quantity = 1;
+            desk.cart().putLoaded(held);
+        }
+        desk.setLineQuantity(QStringLiteral("A|p1"), typed);
+        QCOMPARE(desk.cart().quantityOf(QStringLiteral("A|p1")), expected);
+        QCOMPARE(desk.cart().quantityOf(QStringLiteral("B|p2")), 0.0);
+        if (expected > 0) {
+            QCOMPARE(desk.cart().lines().front().invoiceId, QStringLiteral("A"));
+        }
+    }
+
+    // The voucher of a save names each line's invoice and lists each
+    // invoice once, the first one as its original.
+    void voucherFollowsTheCart() {
+        ReturnsDeskModel desk(true);
+        std::vector<ReturnableLine> open = {row("A", "p1", 2, 10, {}, "Tea"), row("B", "p2", 3, 4, {}, "Sugar"),
+                                            row("A", "p3", 1, 7, {}, "Oil")};
+        open[0].invoiceNumber = 7;
+        open[1].invoiceNumber = 9;
+        open[2].invoiceNumber = 7;
+        QVERIFY(desk.finishLoad(desk.beginOpenPartner("c1", "Ali"), open));
+        desk.setReason(QStringLiteral("  صنف خاطئ "));
+        desk.setRefundToAccount(true);
+        desk.fillAllRemaining();
+        const ReturnVoucherInput v = desk.voucherInput();
+        QCOMPARE(v.lines.size(), size_t(3));
+        QCOMPARE(v.lineInvoiceLabels, QStringList({"0007", "0009", "0007"}));
+        QCOMPARE(v.originalInvoiceIds, QStringList({"A", "B"}));
+        QCOMPARE(v.originalInvoiceId, QStringLiteral("A"));
+        QCOMPARE(v.productNames.value("p2"), QStringLiteral("Sugar"));
+        QCOMPARE(v.lines[1].quantity, 3.0);
+        QCOMPARE(v.lines[1].unitPrice, 4.0);
+        QCOMPARE(v.partnerName, QStringLiteral("Ali"));
+        QCOMPARE(v.reason, QStringLiteral("صنف خاطئ"));
+        QVERIFY(v.refundToAccount);
+        QVERIFY(v.isSale);
+    }
+
     // The products panel's rows: one per product in the order first listed,
     // summing only the lines the filter keeps (name, barcode or invoice
     // number, any case, blanks around ignored), with what is in the cart.

@@ -286,15 +286,6 @@ void ReturnsDeskActions::onHardwareScan(const QString& rawCode) {
 
 // ---- Cart ------------------------------------------------------------
 
-const ReturnableLine* ReturnsDeskActions::lineByKey(const QString& lineKey) const {
-    for (const ReturnableLine& l : _desk._model.returnableLines()) {
-        if (ReturnsDeskCart::keyOf(l, _desk._model.invoiceId()) == lineKey) {
-            return &l;
-        }
-    }
-    return nullptr;
-}
-
 void ReturnsDeskActions::tapProduct(const QString& productId) {
     std::vector<const ReturnableLine*> rows;
     for (const ReturnsDeskProductGroup& group : _desk._model.productGroups()) {
@@ -332,7 +323,7 @@ void ReturnsDeskActions::tapProduct(const QString& productId) {
             return;
         }
         // The lines may have changed meanwhile: look the chosen one up again.
-        chosen = lineByKey(
+        chosen = _desk._model.lineByKey(
             ReturnsDeskCart::keyOf(copies[static_cast<size_t>(picked->toInt())], _desk._model.invoiceId()));
         if (!chosen) {
             return;
@@ -345,34 +336,7 @@ void ReturnsDeskActions::tapProduct(const QString& productId) {
 }
 
 void ReturnsDeskActions::setLineQuantity(const QString& lineKey, double quantity) {
-    if (const ReturnableLine* row = lineByKey(lineKey)) {
-        ReturnableLine capped = *row;
-        // A line of a return under edit may also take back what that
-        // return holds: the open lines count it as returned already.
-        for (const ReturnsDeskCartLine& l : _desk._model.cart().lines()) {
-            if (l.lineKey == lineKey) {
-                capped.remainingQty = std::max(capped.remainingQty, l.maxQuantity);
-            }
-        }
-        _desk._model.setQuantity(capped, quantity);
-    } else {
-        // A line of a saved return under edit that the open lines do not
-        // list: its own maximum holds.
-        for (const ReturnsDeskCartLine& l : _desk._model.cart().lines()) {
-            if (l.lineKey == lineKey) {
-                ReturnableLine own;
-                own.invoiceId = l.invoiceId;
-                own.productId = l.productId;
-                own.productName = l.productName;
-                own.unitLabel = l.unitLabel;
-                own.unitPrice = l.unitPrice;
-                own.remainingQty = l.maxQuantity;
-                const QString number = l.invoiceNumber;
-                _desk._model.cart().setQuantity(own, quantity, l.invoiceId, number);
-                break;
-            }
-        }
-    }
+    _desk._model.setLineQuantity(lineKey, quantity);
     _desk.refreshProducts();
     _desk.refreshLines();
 }
@@ -384,11 +348,7 @@ void ReturnsDeskActions::removeLine(const QString& lineKey) {
 }
 
 void ReturnsDeskActions::fillAllRemaining() {
-    for (const ReturnableLine& l : _desk._model.returnableLines()) {
-        if (l.remainingQty > 0) {
-            _desk._model.setQuantity(l, l.remainingQty);
-        }
-    }
+    _desk._model.fillAllRemaining();
     _desk.playPick();
     _desk.refreshProducts();
     _desk.refreshLines();
@@ -422,28 +382,6 @@ void ReturnsDeskActions::setGridView(bool grid) {
 }
 
 // ---- Saving ----------------------------------------------------------
-
-ReturnVoucherInput ReturnsDeskActions::voucherFromCart() const {
-    ReturnVoucherInput in;
-    in.isSale = _desk._setup.isSale;
-    for (const ReturnsDeskCartLine& l : _desk._model.cart().lines()) {
-        InvoiceLineInput line;
-        line.productId = l.productId;
-        line.quantity = l.quantity;
-        line.unitPrice = l.unitPrice;
-        in.lines.push_back(line);
-        in.lineInvoiceLabels << l.invoiceNumber;
-        in.productNames.insert(l.productId, l.productName);
-        if (!l.invoiceId.isEmpty() && !in.originalInvoiceIds.contains(l.invoiceId)) {
-            in.originalInvoiceIds << l.invoiceId;
-        }
-    }
-    in.originalInvoiceId = in.originalInvoiceIds.isEmpty() ? QString() : in.originalInvoiceIds.front();
-    in.partnerName = _desk._model.partnerName();
-    in.reason = _desk._model.reason().trimmed();
-    in.refundToAccount = _desk._model.refundToAccount();
-    return in;
-}
 
 void ReturnsDeskActions::submit() {
     if (_saving || _desk._model.cart().isEmpty()) {
@@ -481,7 +419,7 @@ void ReturnsDeskActions::submit() {
     }
     _saving = true;
     _desk.refreshFooter();
-    const ReturnVoucherInput voucher = voucherFromCart();
+    const ReturnVoucherInput voucher = _desk._model.voucherInput();
     const ReturnsDeskSaveResult result = _desk._model.save(_service.returns());
     if (!self) {
         return;

@@ -46,11 +46,8 @@ public:
     void setProductsPanelShown(bool shown);
     void setGridView(bool grid);
     void afterOpen(const QString& failure, bool focusAdded);
-    const ReturnableLine* lineByKey(const QString& lineKey) const;
 
 private:
-    ReturnVoucherInput voucherFromCart() const;
-
     AccountingService& _service;
     ReturnsDeskDialog& _desk;
     bool _saving = false;
