@@ -119,6 +119,17 @@ class TestReturnsDesk : public QObject {
         return d;
     }
 
+    // The customer's invoice as the invoice lists hand it to the desk.
+    InvoiceListRow listed(const QString& id, qint64 number, const QString& paymentType) const {
+        InvoiceListRow row;
+        row.id = id;
+        row.invoiceNumber = number;
+        row.partnerId = _customer;
+        row.partnerName = QStringLiteral("هدى سالم");
+        row.paymentType = paymentType;
+        return row;
+    }
+
     qint64 postedReturns() {
         return _scope->count(QStringLiteral("SELECT COUNT(*) FROM salesReturns WHERE returnStatus = 'posted'"));
     }
@@ -265,12 +276,7 @@ private Q_SLOTS:
     // empties the desk, and close.
     void everyControlReachesWhatItDoes() {
         const QString id = sale(_customer, {sold(_tea, 3, 10), sold(_sugar, 2, 4)});
-        InvoiceListRow row;
-        row.id = id;
-        row.invoiceNumber = 12;
-        row.partnerId = _customer;
-        row.partnerName = QStringLiteral("هدى سالم");
-        row.paymentType = QStringLiteral("cash");
+        const InvoiceListRow row = listed(id, 12, QStringLiteral("cash"));
         auto d = desk(true, row);
         QTRY_COMPARE(d->model().invoiceId(), id);
 
@@ -524,12 +530,7 @@ private Q_SLOTS:
     // at once and a barcode opens its one buyer with the whole line.
     void scansFillTheCart() {
         const QString id = sale(_customer, {sold(_tea, 3, 10), sold(_sugar, 2, 4)});
-        InvoiceListRow row;
-        row.id = id;
-        row.invoiceNumber = 12;
-        row.partnerId = _customer;
-        row.partnerName = QStringLiteral("هدى سالم");
-        row.paymentType = QStringLiteral("deferred");
+        const InvoiceListRow row = listed(id, 12, QStringLiteral("deferred"));
         auto d = desk(true, row);
         QTRY_COMPARE(d->model().invoiceId(), id);
         QVERIFY2(d->model().refundToAccount(), "a deferred invoice refunds to the account");
@@ -689,12 +690,7 @@ private Q_SLOTS:
     // an invoice with nothing left to return.
     void openForInvoiceOpensTheDeskOnIt() {
         const QString id = sale(_customer, {sold(_tea, 2, 10)});
-        InvoiceListRow row;
-        row.id = id;
-        row.invoiceNumber = 7;
-        row.partnerId = _customer;
-        row.partnerName = QStringLiteral("هدى سالم");
-        row.paymentType = QStringLiteral("cash");
+        const InvoiceListRow row = listed(id, 7, QStringLiteral("cash"));
         QString openedOn;
         ReturnsDeskOpener::Options options;
         options.prepare = [&openedOn](ReturnsDeskDialog& d) {
