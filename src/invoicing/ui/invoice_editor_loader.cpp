@@ -98,6 +98,7 @@ void InvoiceEditorLoader::loadData() {
     }
     _screen._loading = false;
     _screen._loadedOnce = true;
+    _screen._picker->markLoaded();
     _screen.updateRules();
     _screen._pageStack->setCurrentIndex(1);
     _screen.applyLayoutForWidth();
@@ -111,12 +112,12 @@ void InvoiceEditorLoader::loadData() {
                                              : L::txEditorLoadErrorPurchase(loadError)),
                            true);
     }
-    _screen._ribbon->loadDeferred();
+    _screen._commands->loadRecentInvoicesDeferred();
     if (first) {
         if (_screen._config.uiPrefs.hardwareBarcodeScannerEnabled() && !_screen._scanHost) {
             HardwareBarcodeScanner::instance().setEnabled(true);
             _screen._scanHost = new HardwareBarcodeScanHost(
-                &_screen, _screen._search,
+                &_screen, _screen._picker->field(),
                 [screen = &_screen](const QString& code) { screen->quickAddBySearch(code, true); });
         }
         runStartupActions();
@@ -224,7 +225,7 @@ bool InvoiceEditorLoader::loadSavedInvoice(const QString& invoiceId) {
     }
     _screen._editingInvoiceId = load.invoiceId;
     _screen._isPriceQuoteMode = load.priceQuote && _screen.canUsePriceQuotes();
-    _screen._selectedPartnerId = load.partnerId;
+    _screen._partner->setSelectedId(load.partnerId);
     _screen._editingInvoiceDate = load.invoiceDate;
     _screen._invoiceDate = load.invoiceDate.date();
     _screen._selectedTaxIds = load.taxIds;
@@ -249,7 +250,7 @@ bool InvoiceEditorLoader::loadSavedInvoice(const QString& invoiceId) {
         reloadProductsWithWarehouseStock();
     }
     _screen.flushActiveDraft();
-    _screen._topBar->setTitle(_screen.screenTitle());
+    _screen._commands->setTitle(_screen.screenTitle());
     _screen.refreshToolbar();
     _screen.refreshSaveButton();
     _screen.refreshAll();
@@ -267,7 +268,7 @@ void InvoiceEditorLoader::savedInvoiceChanged(const QString& invoiceId, bool rem
         }
         _screen._editingInvoiceDate.reset();
         _screen._book.setLines({});
-        _screen._selectedPartnerId.reset();
+        _screen._partner->setSelectedId(std::nullopt);
         _screen.syncPartnerFieldFromSelection();
         _screen.refreshCustomerCreditSnapshot();
         _screen.updateRules();
@@ -308,10 +309,8 @@ void InvoiceEditorLoader::refreshSqlBrowseProducts() {
     if (!_screen._rows.sqlBrowseMode()) {
         return;
     }
-    const qint64 ticket = _screen._browseGate.begin();
-    const QString q = _screen._search->text().trimmed();
-    _screen._lastBrowseQuery = q;
-    _screen._sqlBrowseLoading = true;
+    const qint64 ticket = _screen._picker->startBrowseRead();
+    const QString q = _screen._picker->browseQuery();
     std::vector<ProductRow> rows;
     try {
         if (!q.isEmpty()) {
@@ -330,18 +329,18 @@ void InvoiceEditorLoader::refreshSqlBrowseProducts() {
         }
     } catch (const std::exception& e) {
         qWarning().noquote() << "InvoiceEditorScreen browse:" << UserErrorText::of(e);
-        _screen._sqlBrowseLoading = false;
+        _screen._picker->endBrowseRead();
         _screen.refreshBrowse();
         return;
     }
     // An older query that ends after a newer one is dropped.
-    if (!_screen._browseGate.isLatest(ticket)) {
+    if (!_screen._picker->isLatestBrowseRead(ticket)) {
         return;
     }
-    _screen._sqlBrowseLoading = false;
+    _screen._picker->endBrowseRead();
     _screen._rows.setSqlBrowseRows(std::move(rows));
     _screen.refreshBrowse();
-    _screen.refreshSuggestions();
+    _screen._picker->refreshSuggestions();
 }
 
 void InvoiceEditorLoader::readWarehouseQuantities() {

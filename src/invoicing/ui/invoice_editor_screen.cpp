@@ -1,27 +1,31 @@
 // The invoice editor's own state: its modes and rules, the taxes it
-// applies, its notices, and the parts it hands to the window and tests.
-// Building and laying out the page, loading, the lines, the drafts, the
-// product search, the partner, the toolbar and saving each have their own
-// file beside this one.
+// applies, its notices, what it puts on the invoice from the product
+// search, and the lines and figures shown again after a change. Building
+// and laying out the page and the toolbar's requests have their own files
+// beside this one.
 #include "invoicing/ui/invoice_editor_screen.h"
 
+#include "catalog/catalog_service.h"
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "foundation/invoice_applied_taxes_codec.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoice_editor_load_rules.h"
 #include "invoicing/invoice_tax_selection.h"
+#include "invoicing/quick_add_resolver.h"
+#include "invoicing/ui/editor_suggestion_list.h"
 #include "invoicing/ui/invoice_editor_footer_bar.h"
 #include "invoicing/ui/invoice_editor_search_bar.h"
-#include "invoicing/ui/invoice_editor_toolbar.h"
 #include "invoicing/ui/invoice_editor_top_bar.h"
+#include "invoicing/ui/invoice_footer_summary.h"
 #include "invoicing/ui/invoice_line_cards_area.h"
 #include "invoicing/ui/invoice_saved_result_dialog.h"
+#include "invoicing/ui/sell_below_cost_dialog.h"
 #include "l10n/app_localizations.h"
-#include "partners/partner_kind.h"
 #include "ui_kit/app_notice_dialog.h"
 #include "ui_kit/module_screen_chrome.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <exception>
 
@@ -35,6 +39,7 @@ InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEdit
                                          QWidget* parent)
     : QWidget(parent), _service(service), _config(std::move(config)),
       _payment(_book, _config.mode != InvoiceEditorMode::purchase),
+      _partner(std::make_unique<InvoiceEditorPartnerBar>(service, _config.mode != InvoiceEditorMode::purchase, this)),
       _loader(std::make_unique<InvoiceEditorLoader>(service, *this)),
       _openDrafts(std::make_unique<InvoiceEditorDrafts>(*this)),
       _saveFlow(std::make_unique<InvoiceEditorSaveFlow>(service, *this)) {
@@ -46,8 +51,6 @@ InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEdit
     _money = EditorMoneyFormat(_config.currencyCode, _config.currencyDigits);
     _rows.setMode(_mode);
     _invoiceDate = QDate::currentDate();
-    _partnerPicker.setKind(isSale() ? PartnerKind::Customer : PartnerKind::Supplier);
-    _partnerPicker.setWalkInLabel(isSale() ? L::walkInCustomer() : L::walkInSupplier());
     _book.setRowLookup([this](const QString& id) { return _rows.row(id); });
     _payment.setCurrencyDigits(_config.currencyDigits);
     _payment.setCostLookup([this](const QString& id) {
@@ -65,15 +68,7 @@ InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEdit
     QTimer::singleShot(0, this, [this] { _loader->loadData(); });
 }
 
-InvoiceEditorScreen::~InvoiceEditorScreen() {
-    _browseGate.invalidate();
-    if (_highlightTimer) {
-        _highlightTimer->stop();
-    }
-    if (_browseDebounce) {
-        _browseDebounce->stop();
-    }
-}
+InvoiceEditorScreen::~InvoiceEditorScreen() = default;
 
 // ---------------------------------------------------------------- modes
 
@@ -87,9 +82,7 @@ QString InvoiceEditorScreen::screenTitle() const {
 void InvoiceEditorScreen::setPriceQuoteMode(bool on) {
     _isPriceQuoteMode = on;
     updateRules();
-    if (_topBar) {
-        _topBar->setTitle(screenTitle());
-    }
+    _commands->setTitle(screenTitle());
     refreshToolbar();
     refreshSaveButton();
     syncRecentInvoicesRibbon();
@@ -104,7 +97,7 @@ void InvoiceEditorScreen::updateRules() {
     rules.editingSavedInvoice = _editingInvoiceId.has_value();
     rules.priceQuoteFlow = isPriceQuoteFlow();
     _book.setRules(rules);
-    _rows.setHideZeroStock(isSale() && selectedIsNonDefaultWarehouse() && !_showZeroStockProducts);
+    _rows.setHideZeroStock(isSale() && selectedIsNonDefaultWarehouse() && !showZeroStockProducts());
 }
 
 QColor InvoiceEditorScreen::accent() const { return ModuleScreenChrome::invoiceAccent(isSale()); }
@@ -115,16 +108,16 @@ bool InvoiceEditorScreen::selectedIsNonDefaultWarehouse() const {
 
 // ---------------------------------------------------------------- parts
 
-QWidget* InvoiceEditorScreen::toolbar() const { return _toolbar; }
-QWidget* InvoiceEditorScreen::linesCardsArea() const { return _cardsArea; }
+QWidget* InvoiceEditorScreen::toolbar() const { return _commands->toolbar(); }
+QWidget* InvoiceEditorScreen::linesCardsArea() const { return _lines->cards(); }
 InvoiceFooterSummary* InvoiceEditorScreen::footer() const { return _footerBar->summary(); }
-QPushButton* InvoiceEditorScreen::addProductButton() const { return _searchBar->addProductButton(); }
-QToolButton* InvoiceEditorScreen::moreMenuButton() const { return _topBar->moreButton(); }
-QMenu* InvoiceEditorScreen::moreMenu() const { return _topBar->moreMenu(); }
-QWidget* InvoiceEditorScreen::compactTopActions() const { return _topBar->compactActions(); }
+QPushButton* InvoiceEditorScreen::addProductButton() const { return _picker->searchBar()->addProductButton(); }
+QToolButton* InvoiceEditorScreen::moreMenuButton() const { return _commands->topBar()->moreButton(); }
+QMenu* InvoiceEditorScreen::moreMenu() const { return _commands->topBar()->moreMenu(); }
+QWidget* InvoiceEditorScreen::compactTopActions() const { return _commands->topBar()->compactActions(); }
 
 std::vector<InvoiceEditorToolbarModel::Control> InvoiceEditorScreen::shownToolbarControls() const {
-    return _toolbar->shownControls();
+    return _commands->toolbar()->shownControls();
 }
 
 // ---------------------------------------------------------------- taxes
@@ -180,3 +173,143 @@ void InvoiceEditorScreen::showNotice(const QString& message, bool isError) {
     // Not waited for: a scan or a load goes on while the notice is shown.
     dialog->open();
 }
+
+// ---------------------------------------------------------------- adding
+
+void InvoiceEditorScreen::quickAddBySearch(const QString& text, bool fromScanner) {
+    if (text.trimmed().isEmpty() || _loading) {
+        return;
+    }
+    _picker->suggestions()->hide();
+    CatalogService& catalog = _service.catalog();
+    QuickAddResolver::Sources sources;
+    sources.exactBarcode = [&catalog](const QString& code) { return catalog.findProductsByExactBarcode(code, true); };
+    sources.loadedRows = [this] {
+        std::vector<ProductRow> known = _rows.products();
+        known.insert(known.end(), _rows.sqlBrowseRows().begin(), _rows.sqlBrowseRows().end());
+        return known;
+    };
+    sources.search = [&catalog](const QString& q, int limit) { return catalog.searchProducts(q, limit, true, false); };
+    const QuickAddResolver::Decision decision = QuickAddResolver::resolve(text, fromScanner, sources);
+    switch (decision.outcome) {
+    case QuickAddResolver::Outcome::nothing:
+        return;
+    case QuickAddResolver::Outcome::add:
+    case QuickAddResolver::Outcome::quickAdd: {
+        // A refusal shows its own message; the field is cleared either way.
+        QPointer<InvoiceEditorScreen> self(this);
+        if (decision.outcome == QuickAddResolver::Outcome::add) {
+            addProductAsChosen(*decision.row);
+        } else {
+            addProductQuick(*decision.row);
+        }
+        if (!self) {
+            return;
+        }
+        break;
+    }
+    case QuickAddResolver::Outcome::ambiguous:
+    case QuickAddResolver::Outcome::noMatch:
+        showNotice(QuickAddResolver::noticeText(decision.outcome));
+        break;
+    }
+    clearSearchAndRefocus();
+}
+
+ProductRow InvoiceEditorScreen::rowForAdding(const ProductRow& source) {
+    ProductRow row = source;
+    // What the selected warehouse holds counts, not the product's total.
+    if (_selectedWarehouseId) {
+        row.stockQty = _warehouseQty.value(row.id, 0.0);
+    }
+    // The scanned unit belongs to this add only; the cache keeps the row
+    // without it.
+    const std::optional<QString> matched = row.matchedSaleUnit;
+    ensureProductSaleUnits(row);
+    row.matchedSaleUnit = matched;
+    return row;
+}
+
+bool InvoiceEditorScreen::addProductQuick(const ProductRow& row) { return _lines->addQuick(rowForAdding(row)); }
+
+bool InvoiceEditorScreen::addProductWithDialog(const ProductRow& row) {
+    return _lines->addWithDialog(rowForAdding(row));
+}
+
+bool InvoiceEditorScreen::addProductAsChosen(const ProductRow& row) {
+    return _config.uiPrefs.barcodeQuickAddInTransaction() ? addProductQuick(row) : addProductWithDialog(row);
+}
+
+void InvoiceEditorScreen::pickSuggestion(const QString& productId) {
+    const ProductRow* row = _rows.row(productId);
+    if (!row) {
+        return;
+    }
+    const ProductRow copy = *row;
+    QPointer<InvoiceEditorScreen> self(this);
+    addProductAsChosen(copy);
+    if (self) {
+        clearSearchAndRefocus();
+    }
+}
+
+bool InvoiceEditorScreen::handleRefusal(const LineChangeResult& result, bool quickAdd) {
+    switch (result.outcome) {
+    case LineChangeOutcome::refusedStock:
+        showNotice(quickAdd ? L::txQuickAddStockShortage(result.productName, result.available)
+                            : L::txStockShortage(result.productName, result.available));
+        return true;
+    case LineChangeOutcome::refusedBelowCost:
+        showBelowCostDialog(result);
+        return true;
+    case LineChangeOutcome::invalidQuantity:
+        showNotice(L::txEnterQuantityAboveZero());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void InvoiceEditorScreen::showBelowCostDialog(const LineChangeResult& result) {
+    const QString name = result.productName.trimmed().isEmpty() ? QStringLiteral("-") : result.productName;
+    _lastNotice = L::txBelowCost(name);
+    if (_saveFlow->prompts().belowCost) {
+        _saveFlow->prompts().belowCost(InvoiceSaveValidation::BelowCost{result.cost, name, result.price});
+        return;
+    }
+    SellBelowCostDialog::showSellBelowCostBlockedDialog(this, name, result.cost, result.price);
+}
+
+// ---------------------------------------------------------------- lines, cards and figures
+
+void InvoiceEditorScreen::afterLinesChanged(bool shownInPlace) {
+    if (shownInPlace) {
+        refreshFooter();
+    } else {
+        refreshLines();
+    }
+    flushActiveDraft();
+}
+
+void InvoiceEditorScreen::refreshAll() {
+    refreshTaxChips();
+    refreshToolbar();
+    refreshLines();
+    refreshBrowse();
+}
+
+void InvoiceEditorScreen::refreshLines() {
+    _lines->show(browseFiltersInPanel() ? L::txLinesEmptyPickFromPanel() : L::txLinesEmptySearchOrScan());
+    refreshFooter();
+}
+
+void InvoiceEditorScreen::refreshFooter() {
+    syncPaymentTax();
+    // The paid amount follows the total unless the payment is on account
+    // or split.
+    _payment.followGrandTotal();
+    _footerBar->summary()->setFigures(_book.totalQuantity(), _book.count(), _money.format(grandTotal()));
+    refreshDraftsIndicators();
+}
+
+void InvoiceEditorScreen::refreshTaxChips() { _footerBar->setTaxes(_taxes, _selectedTaxIds); }

@@ -1,8 +1,8 @@
-// The invoice editor's toolbar, its compact top buttons and "more" menu:
-// what they offer for the mode, settings and rights, the drafts label and
-// badge they show, the editing mark, and what their entries do (the date,
-// warehouse and price-list pickers, the screens of other areas, the recent
-// strip, the settlement).
+// What the invoice editor hands its bands (the toolbar's content for the
+// mode, settings and rights, the drafts label and badge, the editing mark,
+// the kind of the recent strip) and what it does for their requests (the
+// date, warehouse and price-list pickers, the screens of other areas, the
+// recent strip, the settlement, the add-product form).
 #include "invoicing/ui/invoice_editor_screen.h"
 
 #include "core/domain_context.h"
@@ -12,9 +12,6 @@
 #include "invoicing/ui/invoice_editor_footer_bar.h"
 #include "invoicing/ui/invoice_editor_pickers.h"
 #include "invoicing/ui/invoice_editor_search_bar.h"
-#include "invoicing/ui/invoice_editor_toolbar.h"
-#include "invoicing/ui/invoice_editor_top_bar.h"
-#include "invoicing/ui/recent_invoices_ribbon.h"
 #include "l10n/app_localizations.h"
 #include "storage/user_error_text.h"
 
@@ -37,7 +34,7 @@ InvoiceEditorToolbarModel::Inputs InvoiceEditorScreen::toolbarInputs() const {
     in.warehouseCount = static_cast<int>(_warehouses.size());
     in.priceListCount = static_cast<int>(_priceLists.size());
     in.priceQuoteFlow = isPriceQuoteFlow();
-    in.ribbonShown = _showRecentInvoicesRibbon;
+    in.ribbonShown = showRecentInvoicesRibbon();
     return in;
 }
 
@@ -49,7 +46,7 @@ QString InvoiceEditorScreen::draftsChipLabel() const {
     const bool several = openDraftCount() > 1;
     const OpenDraftState& active = _openDrafts->drafts().active();
     const bool named = several || (active.customLabel && !active.customLabel->trimmed().isEmpty()) ||
-                       (_selectedPartnerId && !_selectedPartnerId->trimmed().isEmpty());
+                       _partner->hasNamedPartner();
     const QString title = named ? openDraftTitle(activeDraftIndex()) : newInvoiceLabel();
     if (_book.isEmpty()) {
         return several ? title : newInvoiceLabel();
@@ -59,16 +56,14 @@ QString InvoiceEditorScreen::draftsChipLabel() const {
 
 void InvoiceEditorScreen::refreshToolbar() {
     rebuildToolbarControls();
-    refreshCompactTopActions();
+    _commands->setDateEditable(_config.uiPrefs.allowEditSaleDate());
+    refreshDraftsIndicators();
     refreshMoreMenu();
     refreshEditingChip();
-    refreshBrowseToggle();
+    _picker->refreshBrowseToggle();
 }
 
-void InvoiceEditorScreen::rebuildToolbarControls() {
-    if (!_toolbar) {
-        return;
-    }
+InvoiceEditorToolbar::Content InvoiceEditorScreen::toolbarContent() const {
     InvoiceEditorToolbar::Content content;
     content.in = toolbarInputs();
     content.invoiceDate = _invoiceDate;
@@ -78,41 +73,26 @@ void InvoiceEditorScreen::rebuildToolbarControls() {
     content.newInvoiceLabel = newInvoiceLabel();
     content.draftsBadge = ToolbarModel::compactDraftsBadge(openDraftCount(), activeDraftIndex(), _book.count());
     content.quoteModeOn = _isPriceQuoteMode;
-    _toolbar->rebuild(content);
+    return content;
 }
 
-void InvoiceEditorScreen::refreshCompactTopActions() {
-    if (!_topBar) {
-        return;
-    }
-    _topBar->setDateEditable(_config.uiPrefs.allowEditSaleDate());
-    refreshDraftsIndicators();
-}
+void InvoiceEditorScreen::rebuildToolbarControls() { _commands->rebuildToolbar(toolbarContent()); }
 
-void InvoiceEditorScreen::refreshMoreMenu() {
-    if (!_topBar) {
-        return;
-    }
-    _topBar->setMenuEntries(toolbarInputs(), draftsChipLabel());
-}
+void InvoiceEditorScreen::refreshMoreMenu() { _commands->setMenu(toolbarInputs(), draftsChipLabel()); }
 
 void InvoiceEditorScreen::refreshDraftsIndicators() {
+    // Nothing shows the drafts before the page is built.
+    if (!_commands) {
+        return;
+    }
     const int badge = ToolbarModel::compactDraftsBadge(openDraftCount(), activeDraftIndex(), _book.count());
-    const QString label = draftsChipLabel();
-    if (_toolbar) {
-        _toolbar->setDraftsIndicator(label, badge, newInvoiceLabel(), isSale());
-    }
-    if (_topBar) {
-        _topBar->setDraftsIndicator(badge, label);
-    }
+    _commands->setDraftsIndicator(draftsChipLabel(), badge, newInvoiceLabel());
 }
 
 void InvoiceEditorScreen::refreshEditingChip() {
-    if (!_searchBar) {
-        return;
-    }
+    InvoiceEditorSearchBar* searchBar = _picker->searchBar();
     if (!_editingInvoiceId) {
-        _searchBar->hideEditingChip();
+        searchBar->hideEditingChip();
         return;
     }
     QString number;
@@ -121,38 +101,23 @@ void InvoiceEditorScreen::refreshEditingChip() {
     } catch (const std::exception& e) {
         qWarning().noquote() << "InvoiceEditorScreen invoice number:" << UserErrorText::of(e);
     }
-    _searchBar->showEditingChip(L::txEditorEditingChip(number.trimmed().isEmpty() ? *_editingInvoiceId : number));
+    searchBar->showEditingChip(L::txEditorEditingChip(number.trimmed().isEmpty() ? *_editingInvoiceId : number));
 }
 
-void InvoiceEditorScreen::runOverflowAction(const QString& value) {
-    const std::optional<ToolbarModel::MenuEntry> entry = ToolbarModel::menuEntryOf(value);
-    if (!entry) {
-        return;
-    }
-    switch (*entry) {
-    case ToolbarModel::MenuEntry::draft:
-        showOpenDraftsMenu();
-        break;
-    case ToolbarModel::MenuEntry::ribbon:
-        setShowRecentInvoicesRibbon(!_showRecentInvoicesRibbon);
-        break;
-    case ToolbarModel::MenuEntry::archive:
+void InvoiceEditorScreen::openDestination(InvoiceEditorCommandBar::Destination destination) {
+    using Destination = InvoiceEditorCommandBar::Destination;
+    switch (destination) {
+    case Destination::archive:
         runOpener(_openers.openInvoiceArchive);
         break;
-    case ToolbarModel::MenuEntry::quoteMode:
+    case Destination::quoteDesk:
         runOpener(_openers.openPriceQuoteDesk);
         break;
-    case ToolbarModel::MenuEntry::edit:
-        runOpener(_openers.loadInvoiceForEdit);
-        break;
-    case ToolbarModel::MenuEntry::returnPick:
+    case Destination::returns:
         runOpener(_openers.openReturnsHub);
         break;
-    case ToolbarModel::MenuEntry::settle:
-        settlePartnerBalance();
-        break;
-    case ToolbarModel::MenuEntry::addProduct:
-        showAddProductDialog();
+    case Destination::editList:
+        runOpener(_openers.loadInvoiceForEdit);
         break;
     }
 }
@@ -166,8 +131,7 @@ void InvoiceEditorScreen::runOpener(const std::function<void(InvoiceEditorScreen
 }
 
 void InvoiceEditorScreen::setShowRecentInvoicesRibbon(bool on) {
-    _showRecentInvoicesRibbon = on;
-    _ribbon->setVisible(!_compact && on);
+    _commands->setRibbonShown(on);
     rebuildToolbarControls();
     refreshMoreMenu();
 }
@@ -225,7 +189,7 @@ void InvoiceEditorScreen::selectWarehouse(const QString& warehouseId) {
         return;
     }
     _selectedWarehouseId = warehouseId;
-    _showZeroStockProducts = false;
+    _picker->setShowZeroStock(false);
     updateRules();
     reloadProductsWithWarehouseStock();
     flushActiveDraft();
@@ -249,7 +213,7 @@ void InvoiceEditorScreen::selectPriceList(const std::optional<QString>& priceLis
 }
 
 void InvoiceEditorScreen::settlePartnerBalance() {
-    if (_partnerPicker.offerablePartners().empty()) {
+    if (_partner->picker().offerablePartners().empty()) {
         showNotice(isSale() ? L::txNoCustomersPay() : L::txNoSuppliersPay());
         return;
     }
@@ -259,11 +223,29 @@ void InvoiceEditorScreen::settlePartnerBalance() {
     }
     QPointer<InvoiceEditorScreen> self(this);
     const std::optional<double> amount = _openers.settlePartner(
-        *this, _partnerPicker.offerablePartners(), _selectedPartnerId.value_or(QString()));
+        *this, _partner->picker().offerablePartners(), _partner->selectedId().value_or(QString()));
     // The invoice being edited stays as it is.
     if (self && amount) {
         showNotice(L::paymentRecorded(_money.format(*amount)));
     }
+}
+
+RecentInvoicesKind InvoiceEditorScreen::ribbonKind() const {
+    if (!isSale()) {
+        return RecentInvoicesKind::purchases;
+    }
+    return isPriceQuoteFlow() ? RecentInvoicesKind::priceQuotes : RecentInvoicesKind::sales;
+}
+
+void InvoiceEditorScreen::syncRecentInvoicesRibbon() { _commands->setRibbonKind(ribbonKind(), _loadedOnce); }
+
+void InvoiceEditorScreen::showAddProductDialog() { _picker->showAddProductDialog(_selectedWarehouseId); }
+
+void InvoiceEditorScreen::afterPartnerSelectionChanged() {
+    refreshCustomerCreditSnapshot();
+    flushActiveDraft();
+    refreshDraftsIndicators();
+    Q_EMIT partnerChanged();
 }
 
 void InvoiceEditorScreen::refreshSaveButton() {
