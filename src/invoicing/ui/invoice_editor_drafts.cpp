@@ -42,7 +42,7 @@ OpenDraftState InvoiceEditorDrafts::editorDraftState() const {
     d.editingInvoiceId = _screen._editingInvoiceId;
     d.priceListId = _screen._selectedPriceListId;
     d.warehouseId = _screen._selectedWarehouseId;
-    d.taxIds = _screen._selectedTaxIds;
+    d.taxIds = _screen._totals->selectedTaxIds();
     d.isPriceQuote = _screen._isPriceQuoteMode;
     d.payment = _screen._payment.entry();
     d.invoiceDate = _screen._invoiceDate;
@@ -63,7 +63,7 @@ void InvoiceEditorDrafts::applyActiveDraft() {
     _screen._invoiceDate = d.invoiceDate.isValid() ? d.invoiceDate : QDate::currentDate();
     _screen._editingInvoiceDate = d.storedInvoiceDate;
     // The draft's own taxes, as far as the catalogue still has them.
-    _screen._selectedTaxIds = InvoiceTaxSelection::stillOffered(_screen._taxes, d.taxIds);
+    _screen._totals->setSelectedTaxIds(InvoiceTaxSelection::stillOffered(_screen._totals->taxes(), d.taxIds));
     bool warehouseKnown = false;
     for (const WarehouseRow& w : _screen._warehouses) {
         warehouseKnown = warehouseKnown || (d.warehouseId && w.id == *d.warehouseId);
@@ -122,7 +122,7 @@ double InvoiceEditorDrafts::openDraftGrandTotal(int index) const {
         return _screen.grandTotal();
     }
     // A parked draft is totalled with its own taxes.
-    return OpenDraftFigures::parkedGrandTotal(_drafts.at(index), _screen._taxes,
+    return OpenDraftFigures::parkedGrandTotal(_drafts.at(index), _screen._totals->taxes(),
                                               _screen._config.defaultTaxPercent, _screen.isSale(),
                                               _screen._config.currencyDigits);
 }

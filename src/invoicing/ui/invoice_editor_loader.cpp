@@ -85,7 +85,7 @@ void InvoiceEditorLoader::loadData() {
     _screen._rows.applyLoad(count, std::move(products));
     _screen.loadPartners();
     if (core) {
-        _screen._taxes = std::move(taxes);
+        _screen._totals->setTaxes(std::move(taxes));
         _screen._warehouses = std::move(warehouses);
         _screen._priceLists = std::move(priceLists);
         _screen._selectedWarehouseId = warehouse;
@@ -171,7 +171,7 @@ bool InvoiceEditorLoader::loadSavedInvoice(const QString& invoiceId) {
         SavedInvoiceLoad::Source source;
         source.isSale = _screen.isSale();
         source.allowCreditSales = _screen._config.uiPrefs.allowCreditSales();
-        source.taxCatalogue = InvoiceTaxSelection::catalogue(_screen._taxes);
+        source.taxCatalogue = InvoiceTaxSelection::catalogue(_screen._totals->taxes());
         source.defaultTaxPercent = _screen._config.defaultTaxPercent;
         source.invoiceId = invoiceId;
         source.items = _screen.isSale() ? invoicing.salesInvoiceItemsForEdit(invoiceId)
@@ -228,7 +228,7 @@ bool InvoiceEditorLoader::loadSavedInvoice(const QString& invoiceId) {
     _screen._partner->setSelectedId(load.partnerId);
     _screen._editingInvoiceDate = load.invoiceDate;
     _screen._invoiceDate = load.invoiceDate.date();
-    _screen._selectedTaxIds = load.taxIds;
+    _screen._totals->setSelectedTaxIds(load.taxIds);
     _screen.updateRules();
     std::vector<InvoiceLineDraft> lines;
     for (const InvoiceLineDraft& l : load.lines) {

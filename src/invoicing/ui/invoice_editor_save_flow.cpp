@@ -132,8 +132,8 @@ bool InvoiceEditorSaveFlow::confirmSave() {
             }
         };
     }
-    scope.taxes = _screen._taxes;
-    scope.taxTicked = [this](const QString& id) { return _screen._selectedTaxIds.contains(id); };
+    scope.taxes = _screen._totals->taxes();
+    scope.taxTicked = [this](const QString& id) { return _screen._totals->selectedTaxIds().contains(id); };
     scope.setTaxTicked = [this](const QString& id, bool on) { _screen.setTaxSelected(id, on); };
     scope.taxPercent = [this] { return _screen.combinedTaxPercent(); };
     scope.validateForSave = [this] { return validateForSave(); };
@@ -206,7 +206,7 @@ bool InvoiceEditorSaveFlow::builtInSave() {
     }
     in.warehouseId = _screen._selectedWarehouseId;
     const QList<InvoiceAppliedTax> applied = InvoiceAppliedTaxesCodec::selectedFromCatalog(
-        InvoiceTaxSelection::catalogue(_screen._taxes), _screen._selectedTaxIds);
+        InvoiceTaxSelection::catalogue(_screen._totals->taxes()), _screen._totals->selectedTaxIds());
     if (!applied.isEmpty()) {
         in.appliedTaxesJson = InvoiceAppliedTaxesCodec::encode(applied);
     }

@@ -8,10 +8,7 @@
 #include "catalog/catalog_service.h"
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
-#include "foundation/invoice_applied_taxes_codec.h"
-#include "invoicing/invoice_amounts.h"
 #include "invoicing/invoice_editor_load_rules.h"
-#include "invoicing/invoice_tax_selection.h"
 #include "invoicing/quick_add_resolver.h"
 #include "invoicing/ui/editor_suggestion_list.h"
 #include "invoicing/ui/invoice_editor_footer_bar.h"
@@ -38,7 +35,9 @@ InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEdit
 InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEditorConfig config,
                                          QWidget* parent)
     : QWidget(parent), _service(service), _config(std::move(config)),
+      _money(_config.currencyCode, _config.currencyDigits),
       _payment(_book, _config.mode != InvoiceEditorMode::purchase),
+      _totals(std::make_unique<InvoiceEditorTotals>(_book, _payment, _config, _money)),
       _partner(std::make_unique<InvoiceEditorPartnerBar>(service, _config.mode != InvoiceEditorMode::purchase, this)),
       _loader(std::make_unique<InvoiceEditorLoader>(service, *this)),
       _openDrafts(std::make_unique<InvoiceEditorDrafts>(*this)),
@@ -48,7 +47,6 @@ InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEdit
     setFocusPolicy(Qt::StrongFocus);
     _mode = transactionModeOf(_config.mode);
     _isPriceQuoteMode = _config.mode == InvoiceEditorMode::quote;
-    _money = EditorMoneyFormat(_config.currencyCode, _config.currencyDigits);
     _rows.setMode(_mode);
     _invoiceDate = QDate::currentDate();
     _book.setRowLookup([this](const QString& id) { return _rows.row(id); });
@@ -110,7 +108,7 @@ bool InvoiceEditorScreen::selectedIsNonDefaultWarehouse() const {
 
 QWidget* InvoiceEditorScreen::toolbar() const { return _commands->toolbar(); }
 QWidget* InvoiceEditorScreen::linesCardsArea() const { return _lines->cards(); }
-InvoiceFooterSummary* InvoiceEditorScreen::footer() const { return _footerBar->summary(); }
+InvoiceFooterSummary* InvoiceEditorScreen::footer() const { return _totals->footerBar()->summary(); }
 QPushButton* InvoiceEditorScreen::addProductButton() const { return _picker->searchBar()->addProductButton(); }
 QToolButton* InvoiceEditorScreen::moreMenuButton() const { return _commands->topBar()->moreButton(); }
 QMenu* InvoiceEditorScreen::moreMenu() const { return _commands->topBar()->moreMenu(); }
@@ -122,43 +120,10 @@ std::vector<InvoiceEditorToolbarModel::Control> InvoiceEditorScreen::shownToolba
 
 // ---------------------------------------------------------------- taxes
 
-void InvoiceEditorScreen::applyDefaultTaxSelection() { _selectedTaxIds = defaultTaxIds(); }
-
-QSet<QString> InvoiceEditorScreen::defaultTaxIds() const {
-    return InvoiceAppliedTaxesCodec::defaultSelectedIds(InvoiceTaxSelection::catalogue(_taxes),
-                                                        _config.defaultTaxPercent);
-}
-
 void InvoiceEditorScreen::setTaxSelected(const QString& taxId, bool selected) {
-    if (selected) {
-        _selectedTaxIds.insert(taxId);
-    } else {
-        _selectedTaxIds.remove(taxId);
-    }
+    _totals->setTaxSelected(taxId, selected);
     flushActiveDraft();
     refreshFooter();
-}
-
-double InvoiceEditorScreen::combinedTaxPercent() const {
-    return InvoiceTaxSelection::combinedPercent(_taxes, _selectedTaxIds, _config.defaultTaxPercent);
-}
-
-void InvoiceEditorScreen::syncPaymentTax() { _payment.setTaxPercent(combinedTaxPercent()); }
-
-double InvoiceEditorScreen::grandTotal() const {
-    // The payment state's amounts, kept per revision of the lines; computed
-    // afresh in the moment between a tax change and the footer catching up.
-    const double percent = combinedTaxPercent();
-    if (_payment.taxPercent() == percent) {
-        return _payment.grandTotal();
-    }
-    try {
-        return InvoiceAmounts::computeInvoiceHeaderAmounts(_book.toInvoiceLineInputs(), _payment.discountEntered(),
-                                                           percent)
-            .grandTotal;
-    } catch (const std::exception&) {
-        return _book.linesTotal();
-    }
 }
 
 // ---------------------------------------------------------------- notices
@@ -304,12 +269,6 @@ void InvoiceEditorScreen::refreshLines() {
 }
 
 void InvoiceEditorScreen::refreshFooter() {
-    syncPaymentTax();
-    // The paid amount follows the total unless the payment is on account
-    // or split.
-    _payment.followGrandTotal();
-    _footerBar->summary()->setFigures(_book.totalQuantity(), _book.count(), _money.format(grandTotal()));
+    _totals->refreshFigures();
     refreshDraftsIndicators();
 }
-
-void InvoiceEditorScreen::refreshTaxChips() { _footerBar->setTaxes(_taxes, _selectedTaxIds); }

@@ -22,6 +22,7 @@
 #include "invoicing/ui/invoice_editor_partner_bar.h"
 #include "invoicing/ui/invoice_editor_product_picker.h"
 #include "invoicing/ui/invoice_editor_save_flow.h"
+#include "invoicing/ui/invoice_editor_totals.h"
 #include "invoicing/ui/invoice_lines_panel.h"
 #include "invoicing/ui/open_drafts_picker_dialog.h"
 #include "partners/partner_picker_state.h"
@@ -39,7 +40,6 @@
 
 class AccountingService;
 class EditorSuggestionList;
-class InvoiceEditorFooterBar;
 class InvoiceFooterSummary;
 class InvoiceLinesTableModel;
 class InvoiceSavedResultDialog;
@@ -99,8 +99,8 @@ public:
     std::optional<QString> selectedPriceListId() const { return _selectedPriceListId; }
     const std::vector<WarehouseRow>& warehouses() const { return _warehouses; }
     const std::vector<PriceListRow>& priceLists() const { return _priceLists; }
-    const std::vector<TaxRow>& taxes() const { return _taxes; }
-    const QSet<QString>& selectedTaxIds() const { return _selectedTaxIds; }
+    const std::vector<TaxRow>& taxes() const { return _totals->taxes(); }
+    const QSet<QString>& selectedTaxIds() const { return _totals->selectedTaxIds(); }
     void setTaxSelected(const QString& taxId, bool selected);
     std::optional<QString> editingInvoiceId() const { return _editingInvoiceId; }
     std::optional<QString> selectedPartnerId() const { return _partner->selectedId(); }
@@ -139,8 +139,8 @@ public:
     // The kind of invoice being edited: sale, purchase or price quote.
     QString newInvoiceLabel() const;
     int highlightedLineIndex() const { return _lines->highlightedLine(); }
-    double combinedTaxPercent() const;
-    double grandTotal() const;
+    double combinedTaxPercent() const { return _totals->combinedTaxPercent(); }
+    double grandTotal() const { return _totals->grandTotal(); }
     // The last notice shown (message), for whoever needs to read it back.
     QString lastNotice() const { return _lastNotice; }
     int saveRuns() const { return _saveFlow->saveRuns(); }
@@ -315,14 +315,14 @@ private:
     void connectParts();
     void connectCommands();
     void installShortcuts();
-    void applyDefaultTaxSelection();
-    QSet<QString> defaultTaxIds() const;
+    void applyDefaultTaxSelection() { _totals->applyDefaultTaxSelection(); }
+    QSet<QString> defaultTaxIds() const { return _totals->defaultTaxIds(); }
     void applyLayoutForWidth();
     void refreshAll();
     void refreshLines();
     void refreshBrowse() { _picker->refreshBrowse(); }
     void refreshFooter();
-    void refreshTaxChips();
+    void refreshTaxChips() { _totals->refreshTaxChips(); }
     // The selected warehouse's quantities, read once per load, warehouse
     // change or save, and laid over every browse page.
     void readWarehouseQuantities() { _loader->readWarehouseQuantities(); }
@@ -358,7 +358,7 @@ private:
     void flushActiveDraft() { _openDrafts->flushActiveDraft(); }
     void updateRules();
     void refreshSaveButton();
-    void syncPaymentTax();
+    void syncPaymentTax() { _totals->syncPaymentTax(); }
     bool selectedIsNonDefaultWarehouse() const;
     QColor accent() const;
 
@@ -381,8 +381,6 @@ private:
 
     std::vector<WarehouseRow> _warehouses;
     std::vector<PriceListRow> _priceLists;
-    std::vector<TaxRow> _taxes;
-    QSet<QString> _selectedTaxIds;
     std::optional<QString> _selectedWarehouseId;
     std::optional<QString> _selectedPriceListId;
     QDate _invoiceDate;
@@ -392,11 +390,11 @@ private:
     QStackedWidget* _pageStack = nullptr;
     QStackedWidget* _bodyStack = nullptr;
     QFrame* _divider = nullptr;
-    InvoiceEditorFooterBar* _footerBar = nullptr;
     QPointer<HardwareBarcodeScanHost> _scanHost;
 
     // The parts, each driving its own widgets (which the page's layout
     // holds). They go before the state they work on.
+    std::unique_ptr<InvoiceEditorTotals> _totals;
     std::unique_ptr<InvoiceEditorPartnerBar> _partner;
     std::unique_ptr<InvoiceEditorCommandBar> _commands;
     std::unique_ptr<InvoiceEditorProductPicker> _picker;

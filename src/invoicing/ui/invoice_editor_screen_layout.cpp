@@ -7,7 +7,6 @@
 #include "invoicing/ui/invoice_editor_footer_bar.h"
 #include "invoicing/ui/invoice_editor_search_bar.h"
 #include "invoicing/ui/invoice_editor_top_bar.h"
-#include "invoicing/ui/invoice_footer_summary.h"
 #include "invoicing/ui/invoice_line_cards_area.h"
 #include "invoicing/ui/partner_picker_block.h"
 #include "invoicing/ui/product_browse_panel.h"
@@ -60,9 +59,8 @@ void InvoiceEditorScreen::buildUi() {
     _lines = std::make_unique<InvoiceEditorLinesArea>(
         _book, _rows, _config, _money, [this](ProductRow& row) { ensureProductSaleUnits(row); }, this);
     column->addWidget(buildBody(content), 1);
-    _footerBar = new InvoiceEditorFooterBar(isSale(), this);
+    column->addWidget(_totals->buildFooterBar(this));
     refreshSaveButton();
-    column->addWidget(_footerBar);
     _pageStack->addWidget(content);
     _pageStack->setCurrentIndex(0);
     connectParts();
@@ -126,10 +124,8 @@ void InvoiceEditorScreen::connectParts() {
     connect(lines, &InvoiceEditorLinesArea::noticeRequested, this, [this](const QString& m) { showNotice(m); });
     connect(lines, &InvoiceEditorLinesArea::showBrowseRequested, this, [this] { setShowInlineProductBrowse(true); });
 
-    connect(_footerBar, &InvoiceEditorFooterBar::saveRequested, this, &InvoiceEditorScreen::saveInvoice);
-    connect(_footerBar, &InvoiceEditorFooterBar::taxToggled, this, [this](const QString& id, bool on) {
-        QTimer::singleShot(0, this, [this, id, on] { setTaxSelected(id, on); });
-    });
+    connect(_totals.get(), &InvoiceEditorTotals::saveRequested, this, &InvoiceEditorScreen::saveInvoice);
+    connect(_totals.get(), &InvoiceEditorTotals::taxToggled, this, &InvoiceEditorScreen::setTaxSelected);
 }
 
 void InvoiceEditorScreen::connectCommands() {
@@ -233,7 +229,7 @@ void InvoiceEditorScreen::applyLayoutForWidth() {
         // The empty hint names the panel only while it is there.
         refreshLines();
     }
-    _footerBar->summary()->setCompact(compact);
+    _totals->setCompact(compact);
     browse->setDense(dense);
     _lines->applyDense(dense);
     if (changed) {

@@ -9,7 +9,6 @@
 #include "core/permission_guard.h"
 #include "domain/accounting_service.h"
 #include "invoicing/invoicing_service.h"
-#include "invoicing/ui/invoice_editor_footer_bar.h"
 #include "invoicing/ui/invoice_editor_pickers.h"
 #include "invoicing/ui/invoice_editor_search_bar.h"
 #include "l10n/app_localizations.h"
@@ -249,11 +248,8 @@ void InvoiceEditorScreen::afterPartnerSelectionChanged() {
 }
 
 void InvoiceEditorScreen::refreshSaveButton() {
-    if (!_footerBar) {
-        return;
-    }
     const QString label = isPriceQuoteFlow() ? L::txPriceQuoteSave() : L::txEditorSaveButton();
-    _footerBar->setSaveState(label, _saveFlow->isSaving());
+    _totals->setSaveState(label, _saveFlow->isSaving());
 }
 
 QString InvoiceEditorScreen::newInvoiceLabel() const {
