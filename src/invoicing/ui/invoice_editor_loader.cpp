@@ -19,7 +19,6 @@
 #include "invoicing/ui/recent_invoices_ribbon.h"
 #include "l10n/app_localizations.h"
 #include "storage/user_error_text.h"
-#include "ui_kit/hardware_barcode_scan_host.h"
 #include "ui_kit/hardware_barcode_scanner.h"
 #include "ui_kit/snack_bar.h"
 
@@ -114,11 +113,9 @@ void InvoiceEditorLoader::loadData() {
     }
     _screen._commands->loadRecentInvoicesDeferred();
     if (first) {
-        if (_screen._config.uiPrefs.hardwareBarcodeScannerEnabled() && !_screen._scanHost) {
+        if (_screen._config.uiPrefs.hardwareBarcodeScannerEnabled() && !_screen.scanHost()) {
             HardwareBarcodeScanner::instance().setEnabled(true);
-            _screen._scanHost = new HardwareBarcodeScanHost(
-                &_screen, _screen._picker->field(),
-                [screen = &_screen](const QString& code) { screen->quickAddBySearch(code, true); });
+            _screen._picker->hostScanner();
         }
         runStartupActions();
     }

@@ -15,6 +15,7 @@
 #include "invoicing/ui/product_browse_panel.h"
 #include "l10n/app_localizations.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/hardware_barcode_scan_host.h"
 #include "ui_kit/hardware_barcode_scanner.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/snack_bar.h"
@@ -180,6 +181,16 @@ void InvoiceEditorProductPicker::onSearchTextChanged() {
         refreshBrowse();
     }
 }
+
+void InvoiceEditorProductPicker::hostScanner() {
+    if (_scanHost) {
+        return;
+    }
+    _scanHost = new HardwareBarcodeScanHost(_page, _field,
+                                            [this](const QString& code) { Q_EMIT quickAddRequested(code, true); });
+}
+
+HardwareBarcodeScanHost* InvoiceEditorProductPicker::scanHost() const { return _scanHost; }
 
 void InvoiceEditorProductPicker::clearSearchAndRefocus() {
     _field->clear();

@@ -6,6 +6,7 @@
 #include "invoicing/search_field_burst.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -14,6 +15,7 @@
 class AccountingService;
 class EditorProductRowStore;
 class EditorSuggestionList;
+class HardwareBarcodeScanHost;
 class InvoiceEditorSearchBar;
 class InvoiceLineBook;
 class PartnerPickerState;
@@ -24,7 +26,8 @@ class QWidget;
 struct InvoiceEditorConfig;
 
 // Finding the products to put on the invoice: the search band (its field,
-// scanner icon and add-product button), the suggestions under the field,
+// scanner icon and add-product button), the keyboard-wedge scanner's host
+// on the page, the suggestions under the field,
 // the browse panel beside the lines with its filters (favourites, zero
 // stock, grid or list) and favourite stars, the pause before a typed text
 // reads a browse page, and the add-product form. What the user picks,
@@ -46,6 +49,9 @@ public:
     QLineEdit* field() const { return _field; }
     EditorSuggestionList* suggestions() const { return _suggestions; }
     ProductBrowsePanel* browsePanel() const { return _browse; }
+    // The page takes the scanner's codes from here on (once; none before).
+    void hostScanner();
+    HardwareBarcodeScanHost* scanHost() const;
 
     // The layout: a compact window, the panel folded for want of room, and
     // the first load done (a hidden panel is then refreshed when shown).
@@ -136,4 +142,5 @@ private:
     QLineEdit* _field = nullptr;
     ProductBrowsePanel* _browse = nullptr;
     QTimer* _browseDebounce = nullptr;
+    QPointer<HardwareBarcodeScanHost> _scanHost;
 };

@@ -26,7 +26,6 @@
 #include "invoicing/ui/invoice_lines_panel.h"
 #include "invoicing/ui/open_drafts_picker_dialog.h"
 #include "partners/partner_picker_state.h"
-#include "ui_kit/hardware_barcode_scan_host.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -40,6 +39,7 @@
 
 class AccountingService;
 class EditorSuggestionList;
+class HardwareBarcodeScanHost;
 class InvoiceFooterSummary;
 class InvoiceLinesTableModel;
 class InvoiceSavedResultDialog;
@@ -291,7 +291,7 @@ public:
     QMenu* moreMenu() const;
     QWidget* compactTopActions() const;
     QWidget* linesCardsArea() const;
-    HardwareBarcodeScanHost* scanHost() const { return _scanHost; }
+    HardwareBarcodeScanHost* scanHost() const { return _picker->scanHost(); }
 
 Q_SIGNALS:
     // The page asks to be closed (a free leave, or exit without saving).
@@ -390,7 +390,6 @@ private:
     QStackedWidget* _pageStack = nullptr;
     QStackedWidget* _bodyStack = nullptr;
     QFrame* _divider = nullptr;
-    QPointer<HardwareBarcodeScanHost> _scanHost;
 
     // The parts, each driving its own widgets (which the page's layout
     // holds). They go before the state they work on.
