@@ -61,8 +61,8 @@ struct InvoiceListRow;
 // it, routing what each reports: the bands over the lines
 // (InvoiceEditorCommandBar), the product search and browse panel
 // (InvoiceEditorProductPicker), the partner field (InvoiceEditorPartnerBar),
-// the lines table and cards (InvoiceEditorLinesArea), the footer, the
-// reading (InvoiceEditorLoader), the open drafts (InvoiceEditorDrafts) and
+// the lines table and cards (InvoiceEditorLinesArea), the taxes, figures
+// and footer (InvoiceEditorTotals), the reading (InvoiceEditorLoader), the open drafts (InvoiceEditorDrafts) and
 // the save (InvoiceEditorSaveFlow). It lays itself out by the window's
 // width (toolbar and browse panel beside the lines from 900 pixels, line
 // cards below), answers F3 (search), F4 and Ctrl+Enter (save), F5 and
