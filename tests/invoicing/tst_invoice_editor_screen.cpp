@@ -584,12 +584,11 @@ private Q_SLOTS:
         screen->quickAddBySearch(QStringLiteral("MILK-1"), false);
         QCOMPARE(screen->lineBook().count(), 1);
         const bool ribbonBefore = screen->showRecentInvoicesRibbon();
-        auto* panel = screen->findChild<InvoiceLinesPanel*>();
-        auto* cards = screen->findChild<InvoiceLineCardsArea*>();
-        auto* footer = screen->findChild<InvoiceEditorFooterBar*>();
-        auto* toolbar = screen->findChild<InvoiceEditorToolbar*>();
-        auto* topBar = screen->findChild<InvoiceEditorTopBar*>();
-        QVERIFY(panel && cards && footer && toolbar && topBar);
+        InvoiceLinesPanel* panel = screen->linesArea().panel();
+        InvoiceLineCardsArea* cards = screen->linesArea().cards();
+        InvoiceEditorFooterBar* footer = screen->totals().footerBar();
+        InvoiceEditorToolbar* toolbar = screen->commandBar().toolbar();
+        InvoiceEditorTopBar* topBar = screen->commandBar().topBar();
         const QString tax = QStringLiteral("tax-vat");
         if (edit == QLatin1String("quantity cell")) {
             Q_EMIT panel->commitRequested(0, InvoiceLinesTableModel::ColQty, QStringLiteral("3"));

@@ -278,6 +278,12 @@ public:
     void afterInvoiceSavedCleanup() { _openDrafts->afterInvoiceSavedCleanup(); }
 
     // ---- Parts, for the window and for tests ----
+    // The parts the page is made of, each with its widgets.
+    InvoiceEditorCommandBar& commandBar() { return *_commands; }
+    InvoiceEditorProductPicker& productPicker() { return *_picker; }
+    InvoiceEditorPartnerBar& partnerBar() { return *_partner; }
+    InvoiceEditorLinesArea& linesArea() { return *_lines; }
+    InvoiceEditorTotals& totals() { return *_totals; }
     QLineEdit* searchField() const { return _picker->field(); }
     QTableView* linesTable() const { return _lines->panel()->table(); }
     InvoiceLinesTableModel* linesModel() const { return _lines->panel()->model(); }
