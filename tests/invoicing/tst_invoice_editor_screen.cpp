@@ -4,7 +4,7 @@
 // box of 12 and a second scan makes two; taps, shortcuts, the leave
 // question, layout by width, and the faults it mends (start-up actions
 // once, tax choice kept on reload, focus loss without typing, a held save
-// key, a tap after a scan).
+// key, a tap after a scan, an edit still pending when the editor closes).
 #include "catalog/catalog_service.h"
 #include "catalog/product_sale_unit_input.h"
 #include "core/domain_context.h"
@@ -15,8 +15,13 @@
 #include "invoicing/ui/invoice_editor_screen.h"
 #include "invoicing/ui/invoice_saved_result_dialog.h"
 #include "settings/store_settings_bundle.h"
+#include "invoicing/ui/invoice_editor_footer_bar.h"
+#include "invoicing/ui/invoice_editor_toolbar.h"
+#include "invoicing/ui/invoice_editor_top_bar.h"
 #include "invoicing/ui/invoice_footer_summary.h"
 #include "invoicing/ui/invoice_leave_dialog.h"
+#include "invoicing/ui/invoice_line_cards_area.h"
+#include "invoicing/ui/invoice_lines_panel.h"
 #include "invoicing/ui/invoice_lines_table_model.h"
 #include "invoicing/ui/product_browse_panel.h"
 #include "l10n/app_localizations.h"
@@ -37,6 +42,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QToolButton>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -553,6 +559,90 @@ private Q_SLOTS:
 
         dialog->findChild<QPushButton*>(QStringLiteral("resultFinish"))->click();
         QTRY_VERIFY(screen->lastResultDialog() == nullptr);
+    }
+
+    // A cell's, card's, chip's or menu's edit runs once that control's own
+    // events are done; an editor closed in that moment drops the edit
+    // instead of running it on what is gone (run under AddressSanitizer).
+    void aPendingEditRunsOnlyWhileTheEditorStands_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<bool>("closeFirst");
+        for (const char* edit : {"quantity cell", "price step", "delete button", "unit button", "card quantity",
+                                 "card delete", "tax chip", "ribbon chip", "menu entry"}) {
+            for (const bool close : {false, true}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(edit),
+                                                                      close ? QStringLiteral("closed")
+                                                                            : QStringLiteral("kept"))))
+                    << QString::fromLatin1(edit) << close;
+            }
+        }
+    }
+    void aPendingEditRunsOnlyWhileTheEditorStands() {
+        QFETCH(QString, edit);
+        QFETCH(bool, closeFirst);
+        auto screen = open(configFor(InvoiceEditorMode::sale));
+        screen->quickAddBySearch(QStringLiteral("MILK-1"), false);
+        QCOMPARE(screen->lineBook().count(), 1);
+        const bool ribbonBefore = screen->showRecentInvoicesRibbon();
+        InvoiceLinesPanel* panel = screen->linesArea().panel();
+        InvoiceLineCardsArea* cards = screen->linesArea().cards();
+        InvoiceEditorFooterBar* footer = screen->totals().footerBar();
+        InvoiceEditorToolbar* toolbar = screen->commandBar().toolbar();
+        InvoiceEditorTopBar* topBar = screen->commandBar().topBar();
+        const QString tax = QStringLiteral("tax-vat");
+        if (edit == QLatin1String("quantity cell")) {
+            Q_EMIT panel->commitRequested(0, InvoiceLinesTableModel::ColQty, QStringLiteral("3"));
+        } else if (edit == QLatin1String("price step")) {
+            Q_EMIT panel->stepRequested(0, InvoiceLinesTableModel::ColPrice, +1, QString());
+        } else if (edit == QLatin1String("delete button")) {
+            Q_EMIT panel->deleteRequested(0);
+        } else if (edit == QLatin1String("unit button")) {
+            Q_EMIT panel->unitRequested(0);
+        } else if (edit == QLatin1String("card quantity")) {
+            Q_EMIT cards->quantityCommitted(0, QStringLiteral("3"));
+        } else if (edit == QLatin1String("card delete")) {
+            Q_EMIT cards->deleteRequested(0);
+        } else if (edit == QLatin1String("tax chip")) {
+            Q_EMIT footer->taxToggled(tax, true);
+        } else if (edit == QLatin1String("ribbon chip")) {
+            Q_EMIT toolbar->ribbonToggleRequested();
+        } else {
+            Q_EMIT topBar->menuEntryChosen(
+                InvoiceEditorToolbarModel::menuValue(InvoiceEditorToolbarModel::MenuEntry::ribbon));
+        }
+        // Nothing has run yet.
+        QCOMPARE(screen->lineBook().count(), 1);
+        QCOMPARE(screen->lineBook().lines()[0].quantity, 1.0);
+        QVERIFY(screen->lineBook().lines()[0].entryUnitChoice != QStringLiteral("Box"));
+        QCOMPARE(screen->showRecentInvoicesRibbon(), ribbonBefore);
+        QVERIFY(!screen->selectedTaxIds().contains(tax));
+        if (closeFirst) {
+            screen.reset();
+            QTest::qWait(50);
+            return;
+        }
+        if (edit == QLatin1String("unit button")) {
+            // The box unit is offered in its dialog; the line takes it.
+            ModalScript script;
+            script.then(QStringLiteral("lineSaleUnitDialog"), [](QWidget* w) {
+                w->findChild<QToolButton*>(QStringLiteral("unitSegment1"))->click();
+                w->findChild<QPushButton*>(QStringLiteral("unitApply"))->click();
+            });
+            QTRY_VERIFY(script.finished());
+        }
+        if (edit == QLatin1String("quantity cell") || edit == QLatin1String("card quantity")) {
+            QTRY_COMPARE(screen->lineBook().lines()[0].quantity, 3.0);
+        } else if (edit == QLatin1String("price step")) {
+            QTRY_COMPARE(screen->lineBook().lines()[0].unitPrice, 2.51);
+        } else if (edit == QLatin1String("delete button") || edit == QLatin1String("card delete")) {
+            QTRY_COMPARE(screen->lineBook().count(), 0);
+        } else if (edit == QLatin1String("unit button")) {
+            QTRY_COMPARE(screen->lineBook().lines()[0].entryUnitChoice, QStringLiteral("Box"));
+        } else if (edit == QLatin1String("tax chip")) {
+            QTRY_VERIFY(screen->selectedTaxIds().contains(tax));
+        } else {
+            QTRY_COMPARE(screen->showRecentInvoicesRibbon(), !ribbonBefore);
+        }
     }
 };
 

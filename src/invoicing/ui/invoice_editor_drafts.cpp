@@ -38,11 +38,11 @@ OpenDraftState InvoiceEditorDrafts::freshDraftState() const {
 OpenDraftState InvoiceEditorDrafts::editorDraftState() const {
     OpenDraftState d;
     d.lines = _screen._book.lines();
-    d.partnerId = _screen._selectedPartnerId;
+    d.partnerId = _screen._partner->selectedId();
     d.editingInvoiceId = _screen._editingInvoiceId;
     d.priceListId = _screen._selectedPriceListId;
     d.warehouseId = _screen._selectedWarehouseId;
-    d.taxIds = _screen._selectedTaxIds;
+    d.taxIds = _screen._totals->selectedTaxIds();
     d.isPriceQuote = _screen._isPriceQuoteMode;
     d.payment = _screen._payment.entry();
     d.invoiceDate = _screen._invoiceDate;
@@ -56,15 +56,14 @@ void InvoiceEditorDrafts::flushActiveDraft() {
 
 void InvoiceEditorDrafts::applyActiveDraft() {
     const OpenDraftState d = _drafts.active();
-    _screen._selectedPartnerId = d.partnerId;
-    _screen.syncPartnerFieldFromSelection();
+    _screen._partner->setSelectedId(d.partnerId);
     _screen._editingInvoiceId = d.editingInvoiceId;
     _screen._isPriceQuoteMode = d.isPriceQuote && _screen.canUsePriceQuotes();
     _screen._payment.setEntry(d.payment);
     _screen._invoiceDate = d.invoiceDate.isValid() ? d.invoiceDate : QDate::currentDate();
     _screen._editingInvoiceDate = d.storedInvoiceDate;
     // The draft's own taxes, as far as the catalogue still has them.
-    _screen._selectedTaxIds = InvoiceTaxSelection::stillOffered(_screen._taxes, d.taxIds);
+    _screen._totals->setSelectedTaxIds(InvoiceTaxSelection::stillOffered(_screen._totals->taxes(), d.taxIds));
     bool warehouseKnown = false;
     for (const WarehouseRow& w : _screen._warehouses) {
         warehouseKnown = warehouseKnown || (d.warehouseId && w.id == *d.warehouseId);
@@ -72,7 +71,7 @@ void InvoiceEditorDrafts::applyActiveDraft() {
     if (d.warehouseId && (warehouseKnown || _screen._warehouses.empty()) &&
         d.warehouseId != _screen._selectedWarehouseId) {
         _screen._selectedWarehouseId = d.warehouseId;
-        _screen._showZeroStockProducts = false;
+        _screen._picker->setShowZeroStock(false);
         _screen.updateRules();
         _screen.reloadProductsWithWarehouseStock();
     }
@@ -83,15 +82,14 @@ void InvoiceEditorDrafts::applyActiveDraft() {
     _screen.updateRules();
     _screen._book.setLines(d.lines);
     _screen.syncPaymentTax();
-    _screen._search->clear();
+    _screen._picker->field()->clear();
     _screen.refreshCustomerCreditSnapshot();
     if (_screen._payment.paidText().trimmed().isEmpty()) {
         _screen._payment.syncPaidToGrand();
     }
     _screen._payment.markFollowed();
-    _screen._highlightedLine = -1;
-    _screen._linesPanel->model()->setHighlightedRow(-1);
-    _screen._topBar->setTitle(_screen.screenTitle());
+    _screen._lines->clearHighlight();
+    _screen._commands->setTitle(_screen.screenTitle());
     _screen.refreshSaveButton();
     _screen.refreshAll();
     // What the editor made of the draft (taxes or warehouse the catalogue
@@ -100,7 +98,7 @@ void InvoiceEditorDrafts::applyActiveDraft() {
 }
 
 QString InvoiceEditorDrafts::partnerNameOf(const QString& partnerId) const {
-    for (const PartnerRow& p : _screen._partnerPicker.partners()) {
+    for (const PartnerRow& p : _screen._partner->picker().partners()) {
         if (p.id == partnerId) {
             return p.name.trimmed();
         }
@@ -111,7 +109,7 @@ QString InvoiceEditorDrafts::partnerNameOf(const QString& partnerId) const {
 QString InvoiceEditorDrafts::openDraftTitle(int index) const {
     if (index == _drafts.activeIndex()) {
         OpenDraftState live = _drafts.active();
-        live.partnerId = _screen._selectedPartnerId;
+        live.partnerId = _screen._partner->selectedId();
         return OpenInvoiceDrafts::displayTitle(live, index,
                                                [this](const QString& id) { return partnerNameOf(id); });
     }
@@ -124,7 +122,7 @@ double InvoiceEditorDrafts::openDraftGrandTotal(int index) const {
         return _screen.grandTotal();
     }
     // A parked draft is totalled with its own taxes.
-    return OpenDraftFigures::parkedGrandTotal(_drafts.at(index), _screen._taxes,
+    return OpenDraftFigures::parkedGrandTotal(_drafts.at(index), _screen._totals->taxes(),
                                               _screen._config.defaultTaxPercent, _screen.isSale(),
                                               _screen._config.currencyDigits);
 }
@@ -229,7 +227,7 @@ void InvoiceEditorDrafts::applyDraftEffect(OpenInvoiceDrafts::EditorEffect effec
         break;
     case OpenInvoiceDrafts::EditorEffect::loadActive:
     case OpenInvoiceDrafts::EditorEffect::resetActive:
-        _screen._customerCreditSnapshot.reset();
+        _screen._partner->clearCreditSnapshot();
         applyActiveDraft();
         break;
     }
@@ -251,7 +249,7 @@ void InvoiceEditorDrafts::resetActiveDraft() {
 
 bool InvoiceEditorDrafts::activeDraftHasContent() const {
     return !_screen._book.isEmpty() || _screen._editingInvoiceId.has_value() ||
-           (_screen._selectedPartnerId && !_screen._selectedPartnerId->trimmed().isEmpty());
+           _screen._partner->hasNamedPartner();
 }
 
 bool InvoiceEditorDrafts::anyOpenDraftHasContent() const {
@@ -295,9 +293,9 @@ bool InvoiceEditorDrafts::requestLeave() {
         _drafts.clearAll();
         _screen._book.setLines({});
         _screen._editingInvoiceId.reset();
-        _screen._selectedPartnerId.reset();
+        _screen._partner->setSelectedId(std::nullopt);
         _screen.syncPartnerFieldFromSelection();
-        _screen._customerCreditSnapshot.reset();
+        _screen._partner->clearCreditSnapshot();
         return true;
     case InvoiceLeaveDialog::Answer::save:
         _screen.saveInvoice();

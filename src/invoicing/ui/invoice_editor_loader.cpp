@@ -19,7 +19,6 @@
 #include "invoicing/ui/recent_invoices_ribbon.h"
 #include "l10n/app_localizations.h"
 #include "storage/user_error_text.h"
-#include "ui_kit/hardware_barcode_scan_host.h"
 #include "ui_kit/hardware_barcode_scanner.h"
 #include "ui_kit/snack_bar.h"
 
@@ -85,7 +84,7 @@ void InvoiceEditorLoader::loadData() {
     _screen._rows.applyLoad(count, std::move(products));
     _screen.loadPartners();
     if (core) {
-        _screen._taxes = std::move(taxes);
+        _screen._totals->setTaxes(std::move(taxes));
         _screen._warehouses = std::move(warehouses);
         _screen._priceLists = std::move(priceLists);
         _screen._selectedWarehouseId = warehouse;
@@ -98,6 +97,7 @@ void InvoiceEditorLoader::loadData() {
     }
     _screen._loading = false;
     _screen._loadedOnce = true;
+    _screen._picker->markLoaded();
     _screen.updateRules();
     _screen._pageStack->setCurrentIndex(1);
     _screen.applyLayoutForWidth();
@@ -111,13 +111,11 @@ void InvoiceEditorLoader::loadData() {
                                              : L::txEditorLoadErrorPurchase(loadError)),
                            true);
     }
-    _screen._ribbon->loadDeferred();
+    _screen._commands->loadRecentInvoicesDeferred();
     if (first) {
-        if (_screen._config.uiPrefs.hardwareBarcodeScannerEnabled() && !_screen._scanHost) {
+        if (_screen._config.uiPrefs.hardwareBarcodeScannerEnabled() && !_screen.scanHost()) {
             HardwareBarcodeScanner::instance().setEnabled(true);
-            _screen._scanHost = new HardwareBarcodeScanHost(
-                &_screen, _screen._search,
-                [screen = &_screen](const QString& code) { screen->quickAddBySearch(code, true); });
+            _screen._picker->hostScanner();
         }
         runStartupActions();
     }
@@ -170,7 +168,7 @@ bool InvoiceEditorLoader::loadSavedInvoice(const QString& invoiceId) {
         SavedInvoiceLoad::Source source;
         source.isSale = _screen.isSale();
         source.allowCreditSales = _screen._config.uiPrefs.allowCreditSales();
-        source.taxCatalogue = InvoiceTaxSelection::catalogue(_screen._taxes);
+        source.taxCatalogue = InvoiceTaxSelection::catalogue(_screen._totals->taxes());
         source.defaultTaxPercent = _screen._config.defaultTaxPercent;
         source.invoiceId = invoiceId;
         source.items = _screen.isSale() ? invoicing.salesInvoiceItemsForEdit(invoiceId)
@@ -224,10 +222,10 @@ bool InvoiceEditorLoader::loadSavedInvoice(const QString& invoiceId) {
     }
     _screen._editingInvoiceId = load.invoiceId;
     _screen._isPriceQuoteMode = load.priceQuote && _screen.canUsePriceQuotes();
-    _screen._selectedPartnerId = load.partnerId;
+    _screen._partner->setSelectedId(load.partnerId);
     _screen._editingInvoiceDate = load.invoiceDate;
     _screen._invoiceDate = load.invoiceDate.date();
-    _screen._selectedTaxIds = load.taxIds;
+    _screen._totals->setSelectedTaxIds(load.taxIds);
     _screen.updateRules();
     std::vector<InvoiceLineDraft> lines;
     for (const InvoiceLineDraft& l : load.lines) {
@@ -249,7 +247,7 @@ bool InvoiceEditorLoader::loadSavedInvoice(const QString& invoiceId) {
         reloadProductsWithWarehouseStock();
     }
     _screen.flushActiveDraft();
-    _screen._topBar->setTitle(_screen.screenTitle());
+    _screen._commands->setTitle(_screen.screenTitle());
     _screen.refreshToolbar();
     _screen.refreshSaveButton();
     _screen.refreshAll();
@@ -267,7 +265,7 @@ void InvoiceEditorLoader::savedInvoiceChanged(const QString& invoiceId, bool rem
         }
         _screen._editingInvoiceDate.reset();
         _screen._book.setLines({});
-        _screen._selectedPartnerId.reset();
+        _screen._partner->setSelectedId(std::nullopt);
         _screen.syncPartnerFieldFromSelection();
         _screen.refreshCustomerCreditSnapshot();
         _screen.updateRules();
@@ -308,10 +306,8 @@ void InvoiceEditorLoader::refreshSqlBrowseProducts() {
     if (!_screen._rows.sqlBrowseMode()) {
         return;
     }
-    const qint64 ticket = _screen._browseGate.begin();
-    const QString q = _screen._search->text().trimmed();
-    _screen._lastBrowseQuery = q;
-    _screen._sqlBrowseLoading = true;
+    const qint64 ticket = _screen._picker->startBrowseRead();
+    const QString q = _screen._picker->browseQuery();
     std::vector<ProductRow> rows;
     try {
         if (!q.isEmpty()) {
@@ -330,18 +326,18 @@ void InvoiceEditorLoader::refreshSqlBrowseProducts() {
         }
     } catch (const std::exception& e) {
         qWarning().noquote() << "InvoiceEditorScreen browse:" << UserErrorText::of(e);
-        _screen._sqlBrowseLoading = false;
+        _screen._picker->endBrowseRead();
         _screen.refreshBrowse();
         return;
     }
     // An older query that ends after a newer one is dropped.
-    if (!_screen._browseGate.isLatest(ticket)) {
+    if (!_screen._picker->isLatestBrowseRead(ticket)) {
         return;
     }
-    _screen._sqlBrowseLoading = false;
+    _screen._picker->endBrowseRead();
     _screen._rows.setSqlBrowseRows(std::move(rows));
     _screen.refreshBrowse();
-    _screen.refreshSuggestions();
+    _screen._picker->refreshSuggestions();
 }
 
 void InvoiceEditorLoader::readWarehouseQuantities() {

@@ -94,7 +94,7 @@ InvoiceSaveValidation::Rules InvoiceEditorSaveFlow::saveRules() const {
 std::optional<QString> InvoiceEditorSaveFlow::validateForSave() const {
     return InvoiceSaveValidation::validate(
         saveRules(), _screen._book.lines(), [this](const QString& id) { return _screen._rows.row(id); },
-        _screen._payment, _screen._selectedPartnerId);
+        _screen._payment, _screen._partner->selectedId());
 }
 
 bool InvoiceEditorSaveFlow::confirmSave() {
@@ -102,7 +102,7 @@ bool InvoiceEditorSaveFlow::confirmSave() {
         return PriceQuoteSaveQuestion::ask(&_screen);
     }
     const bool partnerSelected =
-        _screen._selectedPartnerId && !_screen._selectedPartnerId->trimmed().isEmpty();
+        _screen._partner->hasNamedPartner();
     SaveInvoiceConfirmScope scope;
     scope.isSaleInvoice = _screen.isSale();
     scope.allowDeferredPayment = !_screen.isSale() || _screen._config.uiPrefs.allowCreditSales();
@@ -114,13 +114,13 @@ bool InvoiceEditorSaveFlow::confirmSave() {
     if (partnerSelected) {
         try {
             scope.previousPartnerBalance = _service.partners().balances().partnerPreviousBalanceDue(
-                _screen._editingInvoiceId.value_or(QString()), _screen.isSale(), *_screen._selectedPartnerId);
+                _screen._editingInvoiceId.value_or(QString()), _screen.isSale(), *_screen._partner->selectedId());
         } catch (const std::exception& e) {
             qWarning().noquote() << "InvoiceEditorScreen previous balance:" << UserErrorText::of(e);
         }
     }
     if (_screen.isSale() && partnerSelected) {
-        const QString partner = *_screen._selectedPartnerId;
+        const QString partner = *_screen._partner->selectedId();
         const std::optional<QString> editing = _screen._editingInvoiceId;
         scope.refreshCredit = [this, partner, editing]() -> std::optional<CustomerCreditStatus> {
             try {
@@ -132,8 +132,8 @@ bool InvoiceEditorSaveFlow::confirmSave() {
             }
         };
     }
-    scope.taxes = _screen._taxes;
-    scope.taxTicked = [this](const QString& id) { return _screen._selectedTaxIds.contains(id); };
+    scope.taxes = _screen._totals->taxes();
+    scope.taxTicked = [this](const QString& id) { return _screen._totals->selectedTaxIds().contains(id); };
     scope.setTaxTicked = [this](const QString& id, bool on) { _screen.setTaxSelected(id, on); };
     scope.taxPercent = [this] { return _screen.combinedTaxPercent(); };
     scope.validateForSave = [this] { return validateForSave(); };
@@ -193,7 +193,7 @@ bool InvoiceEditorSaveFlow::builtInSave() {
     in.quoteSave = quote;
     in.editingId = _screen._editingInvoiceId;
     in.lines = _screen._book.toInvoiceLineInputs();
-    in.partnerId = _screen._selectedPartnerId;
+    in.partnerId = _screen._partner->selectedId();
     in.partnerCaption = _screen.selectedPartnerDisplayName();
     // The day on the screen at the time of saving; an edit whose day was
     // left alone keeps its stored time.
@@ -206,7 +206,7 @@ bool InvoiceEditorSaveFlow::builtInSave() {
     }
     in.warehouseId = _screen._selectedWarehouseId;
     const QList<InvoiceAppliedTax> applied = InvoiceAppliedTaxesCodec::selectedFromCatalog(
-        InvoiceTaxSelection::catalogue(_screen._taxes), _screen._selectedTaxIds);
+        InvoiceTaxSelection::catalogue(_screen._totals->taxes()), _screen._totals->selectedTaxIds());
     if (!applied.isEmpty()) {
         in.appliedTaxesJson = InvoiceAppliedTaxesCodec::encode(applied);
     }
@@ -304,7 +304,7 @@ bool InvoiceEditorSaveFlow::builtInSave() {
         return true;
     }
     const double savedTotal = _screen._payment.grandTotal();
-    const std::optional<QString> savedPartnerId = _screen._selectedPartnerId;
+    const std::optional<QString> savedPartnerId = _screen._partner->selectedId();
     QString number = QStringLiteral("-");
     try {
         number = invoicing.invoiceDisplayNumber(id, _screen.isSale());

@@ -1,31 +1,42 @@
 // The invoice editor's own state: its modes and rules, the taxes it
-// applies, its notices, and the parts it hands to the window and tests.
-// Building and laying out the page, loading, the lines, the drafts, the
-// product search, the partner, the toolbar and saving each have their own
-// file beside this one.
+// applies, its notices, what it puts on the invoice from the product
+// search, the lines and figures shown again after a change, what it hands
+// its bands (the toolbar's content, the drafts label and badge, the
+// editing mark, the kind of the recent strip) and what it does for their
+// requests (the date, warehouse and price-list pickers, the screens of
+// other areas, the settlement). Building and laying out the page has its
+// own file beside this one.
 #include "invoicing/ui/invoice_editor_screen.h"
 
+#include "catalog/catalog_service.h"
 #include "core/domain_context.h"
+#include "core/permission_guard.h"
 #include "domain/accounting_service.h"
-#include "foundation/invoice_applied_taxes_codec.h"
-#include "invoicing/invoice_amounts.h"
 #include "invoicing/invoice_editor_load_rules.h"
-#include "invoicing/invoice_tax_selection.h"
+#include "invoicing/invoicing_service.h"
+#include "invoicing/quick_add_resolver.h"
+#include "invoicing/ui/editor_suggestion_list.h"
 #include "invoicing/ui/invoice_editor_footer_bar.h"
+#include "invoicing/ui/invoice_editor_pickers.h"
 #include "invoicing/ui/invoice_editor_search_bar.h"
-#include "invoicing/ui/invoice_editor_toolbar.h"
 #include "invoicing/ui/invoice_editor_top_bar.h"
+#include "invoicing/ui/invoice_footer_summary.h"
 #include "invoicing/ui/invoice_line_cards_area.h"
 #include "invoicing/ui/invoice_saved_result_dialog.h"
+#include "invoicing/ui/sell_below_cost_dialog.h"
 #include "l10n/app_localizations.h"
-#include "partners/partner_kind.h"
+#include "storage/user_error_text.h"
 #include "ui_kit/app_notice_dialog.h"
 #include "ui_kit/module_screen_chrome.h"
 
+#include <QDebug>
+#include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <exception>
 
 using L = AppLocalizations;
+using ToolbarModel = InvoiceEditorToolbarModel;
 
 InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEditorMode mode, QWidget* parent)
     : InvoiceEditorScreen(
@@ -34,7 +45,10 @@ InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEdit
 InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEditorConfig config,
                                          QWidget* parent)
     : QWidget(parent), _service(service), _config(std::move(config)),
+      _money(_config.currencyCode, _config.currencyDigits),
       _payment(_book, _config.mode != InvoiceEditorMode::purchase),
+      _totals(std::make_unique<InvoiceEditorTotals>(_book, _payment, _config, _money)),
+      _partner(std::make_unique<InvoiceEditorPartnerBar>(service, _config.mode != InvoiceEditorMode::purchase, this)),
       _loader(std::make_unique<InvoiceEditorLoader>(service, *this)),
       _openDrafts(std::make_unique<InvoiceEditorDrafts>(*this)),
       _saveFlow(std::make_unique<InvoiceEditorSaveFlow>(service, *this)) {
@@ -43,11 +57,8 @@ InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEdit
     setFocusPolicy(Qt::StrongFocus);
     _mode = transactionModeOf(_config.mode);
     _isPriceQuoteMode = _config.mode == InvoiceEditorMode::quote;
-    _money = EditorMoneyFormat(_config.currencyCode, _config.currencyDigits);
     _rows.setMode(_mode);
     _invoiceDate = QDate::currentDate();
-    _partnerPicker.setKind(isSale() ? PartnerKind::Customer : PartnerKind::Supplier);
-    _partnerPicker.setWalkInLabel(isSale() ? L::walkInCustomer() : L::walkInSupplier());
     _book.setRowLookup([this](const QString& id) { return _rows.row(id); });
     _payment.setCurrencyDigits(_config.currencyDigits);
     _payment.setCostLookup([this](const QString& id) {
@@ -65,15 +76,7 @@ InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEdit
     QTimer::singleShot(0, this, [this] { _loader->loadData(); });
 }
 
-InvoiceEditorScreen::~InvoiceEditorScreen() {
-    _browseGate.invalidate();
-    if (_highlightTimer) {
-        _highlightTimer->stop();
-    }
-    if (_browseDebounce) {
-        _browseDebounce->stop();
-    }
-}
+InvoiceEditorScreen::~InvoiceEditorScreen() = default;
 
 // ---------------------------------------------------------------- modes
 
@@ -87,9 +90,7 @@ QString InvoiceEditorScreen::screenTitle() const {
 void InvoiceEditorScreen::setPriceQuoteMode(bool on) {
     _isPriceQuoteMode = on;
     updateRules();
-    if (_topBar) {
-        _topBar->setTitle(screenTitle());
-    }
+    _commands->setTitle(screenTitle());
     refreshToolbar();
     refreshSaveButton();
     syncRecentInvoicesRibbon();
@@ -104,7 +105,7 @@ void InvoiceEditorScreen::updateRules() {
     rules.editingSavedInvoice = _editingInvoiceId.has_value();
     rules.priceQuoteFlow = isPriceQuoteFlow();
     _book.setRules(rules);
-    _rows.setHideZeroStock(isSale() && selectedIsNonDefaultWarehouse() && !_showZeroStockProducts);
+    _rows.setHideZeroStock(isSale() && selectedIsNonDefaultWarehouse() && !showZeroStockProducts());
 }
 
 QColor InvoiceEditorScreen::accent() const { return ModuleScreenChrome::invoiceAccent(isSale()); }
@@ -115,57 +116,24 @@ bool InvoiceEditorScreen::selectedIsNonDefaultWarehouse() const {
 
 // ---------------------------------------------------------------- parts
 
-QWidget* InvoiceEditorScreen::toolbar() const { return _toolbar; }
-QWidget* InvoiceEditorScreen::linesCardsArea() const { return _cardsArea; }
-InvoiceFooterSummary* InvoiceEditorScreen::footer() const { return _footerBar->summary(); }
-QPushButton* InvoiceEditorScreen::addProductButton() const { return _searchBar->addProductButton(); }
-QToolButton* InvoiceEditorScreen::moreMenuButton() const { return _topBar->moreButton(); }
-QMenu* InvoiceEditorScreen::moreMenu() const { return _topBar->moreMenu(); }
-QWidget* InvoiceEditorScreen::compactTopActions() const { return _topBar->compactActions(); }
+QWidget* InvoiceEditorScreen::toolbar() const { return _commands->toolbar(); }
+QWidget* InvoiceEditorScreen::linesCardsArea() const { return _lines->cards(); }
+InvoiceFooterSummary* InvoiceEditorScreen::footer() const { return _totals->footerBar()->summary(); }
+QPushButton* InvoiceEditorScreen::addProductButton() const { return _picker->searchBar()->addProductButton(); }
+QToolButton* InvoiceEditorScreen::moreMenuButton() const { return _commands->topBar()->moreButton(); }
+QMenu* InvoiceEditorScreen::moreMenu() const { return _commands->topBar()->moreMenu(); }
+QWidget* InvoiceEditorScreen::compactTopActions() const { return _commands->topBar()->compactActions(); }
 
 std::vector<InvoiceEditorToolbarModel::Control> InvoiceEditorScreen::shownToolbarControls() const {
-    return _toolbar->shownControls();
+    return _commands->toolbar()->shownControls();
 }
 
 // ---------------------------------------------------------------- taxes
 
-void InvoiceEditorScreen::applyDefaultTaxSelection() { _selectedTaxIds = defaultTaxIds(); }
-
-QSet<QString> InvoiceEditorScreen::defaultTaxIds() const {
-    return InvoiceAppliedTaxesCodec::defaultSelectedIds(InvoiceTaxSelection::catalogue(_taxes),
-                                                        _config.defaultTaxPercent);
-}
-
 void InvoiceEditorScreen::setTaxSelected(const QString& taxId, bool selected) {
-    if (selected) {
-        _selectedTaxIds.insert(taxId);
-    } else {
-        _selectedTaxIds.remove(taxId);
-    }
+    _totals->setTaxSelected(taxId, selected);
     flushActiveDraft();
     refreshFooter();
-}
-
-double InvoiceEditorScreen::combinedTaxPercent() const {
-    return InvoiceTaxSelection::combinedPercent(_taxes, _selectedTaxIds, _config.defaultTaxPercent);
-}
-
-void InvoiceEditorScreen::syncPaymentTax() { _payment.setTaxPercent(combinedTaxPercent()); }
-
-double InvoiceEditorScreen::grandTotal() const {
-    // The payment state's amounts, kept per revision of the lines; computed
-    // afresh in the moment between a tax change and the footer catching up.
-    const double percent = combinedTaxPercent();
-    if (_payment.taxPercent() == percent) {
-        return _payment.grandTotal();
-    }
-    try {
-        return InvoiceAmounts::computeInvoiceHeaderAmounts(_book.toInvoiceLineInputs(), _payment.discountEntered(),
-                                                           percent)
-            .grandTotal;
-    } catch (const std::exception&) {
-        return _book.linesTotal();
-    }
 }
 
 // ---------------------------------------------------------------- notices
@@ -179,4 +147,377 @@ void InvoiceEditorScreen::showNotice(const QString& message, bool isError) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // Not waited for: a scan or a load goes on while the notice is shown.
     dialog->open();
+}
+
+// ---------------------------------------------------------------- adding
+
+void InvoiceEditorScreen::quickAddBySearch(const QString& text, bool fromScanner) {
+    if (text.trimmed().isEmpty() || _loading) {
+        return;
+    }
+    _picker->suggestions()->hide();
+    CatalogService& catalog = _service.catalog();
+    QuickAddResolver::Sources sources;
+    sources.exactBarcode = [&catalog](const QString& code) { return catalog.findProductsByExactBarcode(code, true); };
+    sources.loadedRows = [this] {
+        std::vector<ProductRow> known = _rows.products();
+        known.insert(known.end(), _rows.sqlBrowseRows().begin(), _rows.sqlBrowseRows().end());
+        return known;
+    };
+    sources.search = [&catalog](const QString& q, int limit) { return catalog.searchProducts(q, limit, true, false); };
+    const QuickAddResolver::Decision decision = QuickAddResolver::resolve(text, fromScanner, sources);
+    switch (decision.outcome) {
+    case QuickAddResolver::Outcome::nothing:
+        return;
+    case QuickAddResolver::Outcome::add:
+    case QuickAddResolver::Outcome::quickAdd: {
+        // A refusal shows its own message; the field is cleared either way.
+        QPointer<InvoiceEditorScreen> self(this);
+        if (decision.outcome == QuickAddResolver::Outcome::add) {
+            addProductAsChosen(*decision.row);
+        } else {
+            addProductQuick(*decision.row);
+        }
+        if (!self) {
+            return;
+        }
+        break;
+    }
+    case QuickAddResolver::Outcome::ambiguous:
+    case QuickAddResolver::Outcome::noMatch:
+        showNotice(QuickAddResolver::noticeText(decision.outcome));
+        break;
+    }
+    clearSearchAndRefocus();
+}
+
+ProductRow InvoiceEditorScreen::rowForAdding(const ProductRow& source) {
+    ProductRow row = source;
+    // What the selected warehouse holds counts, not the product's total.
+    if (_selectedWarehouseId) {
+        row.stockQty = _warehouseQty.value(row.id, 0.0);
+    }
+    // The scanned unit belongs to this add only; the cache keeps the row
+    // without it.
+    const std::optional<QString> matched = row.matchedSaleUnit;
+    ensureProductSaleUnits(row);
+    row.matchedSaleUnit = matched;
+    return row;
+}
+
+bool InvoiceEditorScreen::addProductQuick(const ProductRow& row) { return _lines->addQuick(rowForAdding(row)); }
+
+bool InvoiceEditorScreen::addProductWithDialog(const ProductRow& row) {
+    return _lines->addWithDialog(rowForAdding(row));
+}
+
+bool InvoiceEditorScreen::addProductAsChosen(const ProductRow& row) {
+    return _config.uiPrefs.barcodeQuickAddInTransaction() ? addProductQuick(row) : addProductWithDialog(row);
+}
+
+void InvoiceEditorScreen::pickSuggestion(const QString& productId) {
+    const ProductRow* row = _rows.row(productId);
+    if (!row) {
+        return;
+    }
+    const ProductRow copy = *row;
+    QPointer<InvoiceEditorScreen> self(this);
+    addProductAsChosen(copy);
+    if (self) {
+        clearSearchAndRefocus();
+    }
+}
+
+bool InvoiceEditorScreen::handleRefusal(const LineChangeResult& result, bool quickAdd) {
+    switch (result.outcome) {
+    case LineChangeOutcome::refusedStock:
+        showNotice(quickAdd ? L::txQuickAddStockShortage(result.productName, result.available)
+                            : L::txStockShortage(result.productName, result.available));
+        return true;
+    case LineChangeOutcome::refusedBelowCost:
+        showBelowCostDialog(result);
+        return true;
+    case LineChangeOutcome::invalidQuantity:
+        showNotice(L::txEnterQuantityAboveZero());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void InvoiceEditorScreen::showBelowCostDialog(const LineChangeResult& result) {
+    const QString name = result.productName.trimmed().isEmpty() ? QStringLiteral("-") : result.productName;
+    _lastNotice = L::txBelowCost(name);
+    if (_saveFlow->prompts().belowCost) {
+        _saveFlow->prompts().belowCost(InvoiceSaveValidation::BelowCost{result.cost, name, result.price});
+        return;
+    }
+    SellBelowCostDialog::showSellBelowCostBlockedDialog(this, name, result.cost, result.price);
+}
+
+// ---------------------------------------------------------------- lines, cards and figures
+
+void InvoiceEditorScreen::afterLinesChanged(bool shownInPlace) {
+    if (shownInPlace) {
+        refreshFooter();
+    } else {
+        refreshLines();
+    }
+    flushActiveDraft();
+}
+
+void InvoiceEditorScreen::refreshAll() {
+    refreshTaxChips();
+    refreshToolbar();
+    refreshLines();
+    refreshBrowse();
+}
+
+void InvoiceEditorScreen::refreshLines() {
+    _lines->show(browseFiltersInPanel() ? L::txLinesEmptyPickFromPanel() : L::txLinesEmptySearchOrScan());
+    refreshFooter();
+}
+
+void InvoiceEditorScreen::refreshFooter() {
+    _totals->refreshFigures();
+    refreshDraftsIndicators();
+}
+
+// ---------------------------------------------------------------- the bands and their requests
+
+InvoiceEditorToolbarModel::Inputs InvoiceEditorScreen::toolbarInputs() const {
+    ToolbarModel::Inputs in;
+    in.sale = isSale();
+    in.allowPriceQuotes = _config.uiPrefs.allowPriceQuotes();
+    in.allowEditSaleDate = _config.uiPrefs.allowEditSaleDate();
+    in.allowAddBalanceFromTransaction = _config.uiPrefs.allowAddBalanceFromTransaction();
+    in.canCreateReturns = _service.context().permissions().canCreateReturns();
+    in.canModifyInvoices = _service.context().permissions().canModifyInvoices();
+    in.warehouseCount = static_cast<int>(_warehouses.size());
+    in.priceListCount = static_cast<int>(_priceLists.size());
+    in.priceQuoteFlow = isPriceQuoteFlow();
+    in.ribbonShown = showRecentInvoicesRibbon();
+    return in;
+}
+
+std::vector<InvoiceEditorToolbarModel::MenuEntry> InvoiceEditorScreen::shownMenuEntries() const {
+    return ToolbarModel::menuEntries(toolbarInputs());
+}
+
+QString InvoiceEditorScreen::draftsChipLabel() const {
+    const bool several = openDraftCount() > 1;
+    const OpenDraftState& active = _openDrafts->drafts().active();
+    const bool named = several || (active.customLabel && !active.customLabel->trimmed().isEmpty()) ||
+                       _partner->hasNamedPartner();
+    const QString title = named ? openDraftTitle(activeDraftIndex()) : newInvoiceLabel();
+    if (_book.isEmpty()) {
+        return several ? title : newInvoiceLabel();
+    }
+    return title + QStringLiteral(" · ") + _money.format(grandTotal());
+}
+
+void InvoiceEditorScreen::refreshToolbar() {
+    rebuildToolbarControls();
+    _commands->setDateEditable(_config.uiPrefs.allowEditSaleDate());
+    refreshDraftsIndicators();
+    refreshMoreMenu();
+    refreshEditingChip();
+    _picker->refreshBrowseToggle();
+}
+
+InvoiceEditorToolbar::Content InvoiceEditorScreen::toolbarContent() const {
+    InvoiceEditorToolbar::Content content;
+    content.in = toolbarInputs();
+    content.invoiceDate = _invoiceDate;
+    content.warehouseLabel = ToolbarModel::selectedWarehouseLabel(_warehouses, _selectedWarehouseId);
+    content.priceListLabel = ToolbarModel::selectedPriceListLabel(_priceLists, _selectedPriceListId);
+    content.draftsLabel = draftsChipLabel();
+    content.newInvoiceLabel = newInvoiceLabel();
+    content.draftsBadge = ToolbarModel::compactDraftsBadge(openDraftCount(), activeDraftIndex(), _book.count());
+    content.quoteModeOn = _isPriceQuoteMode;
+    return content;
+}
+
+void InvoiceEditorScreen::rebuildToolbarControls() { _commands->rebuildToolbar(toolbarContent()); }
+
+void InvoiceEditorScreen::refreshMoreMenu() { _commands->setMenu(toolbarInputs(), draftsChipLabel()); }
+
+void InvoiceEditorScreen::refreshDraftsIndicators() {
+    // Nothing shows the drafts before the page is built.
+    if (!_commands) {
+        return;
+    }
+    const int badge = ToolbarModel::compactDraftsBadge(openDraftCount(), activeDraftIndex(), _book.count());
+    _commands->setDraftsIndicator(draftsChipLabel(), badge, newInvoiceLabel());
+}
+
+void InvoiceEditorScreen::refreshEditingChip() {
+    InvoiceEditorSearchBar* searchBar = _picker->searchBar();
+    if (!_editingInvoiceId) {
+        searchBar->hideEditingChip();
+        return;
+    }
+    QString number;
+    try {
+        number = _service.invoicing().invoiceDisplayNumber(*_editingInvoiceId, isSale());
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "InvoiceEditorScreen invoice number:" << UserErrorText::of(e);
+    }
+    searchBar->showEditingChip(L::txEditorEditingChip(number.trimmed().isEmpty() ? *_editingInvoiceId : number));
+}
+
+void InvoiceEditorScreen::openDestination(InvoiceEditorCommandBar::Destination destination) {
+    using Destination = InvoiceEditorCommandBar::Destination;
+    switch (destination) {
+    case Destination::archive:
+        runOpener(_openers.openInvoiceArchive);
+        break;
+    case Destination::quoteDesk:
+        runOpener(_openers.openPriceQuoteDesk);
+        break;
+    case Destination::returns:
+        runOpener(_openers.openReturnsHub);
+        break;
+    case Destination::editList:
+        runOpener(_openers.loadInvoiceForEdit);
+        break;
+    }
+}
+
+void InvoiceEditorScreen::runOpener(const std::function<void(InvoiceEditorScreen&)>& opener) {
+    if (!opener) {
+        showNotice(L::homeModuleNotAvailable());
+        return;
+    }
+    opener(*this);
+}
+
+void InvoiceEditorScreen::setShowRecentInvoicesRibbon(bool on) {
+    _commands->setRibbonShown(on);
+    rebuildToolbarControls();
+    refreshMoreMenu();
+}
+
+void InvoiceEditorScreen::setInvoiceDate(const QDate& date) {
+    if (!date.isValid()) {
+        return;
+    }
+    _invoiceDate = std::clamp(date, ToolbarModel::firstPickableDate(), ToolbarModel::lastPickableDate());
+    flushActiveDraft();
+    rebuildToolbarControls();
+}
+
+void InvoiceEditorScreen::pickInvoiceDate() {
+    if (!_config.uiPrefs.allowEditSaleDate()) {
+        return;
+    }
+    QPointer<InvoiceEditorScreen> self(this);
+    const std::optional<QDate> day = InvoiceEditorPickers::pickInvoiceDate(this, _invoiceDate);
+    if (day && self) {
+        setInvoiceDate(*day);
+    }
+}
+
+void InvoiceEditorScreen::showWarehousePicker() {
+    if (_warehouses.size() < 2) {
+        return;
+    }
+    QPointer<InvoiceEditorScreen> self(this);
+    const std::optional<QString> answer = InvoiceEditorPickers::pickWarehouse(this, _warehouses, _selectedWarehouseId);
+    if (!self) {
+        return;
+    }
+    if (const std::optional<QString> change = ToolbarModel::warehouseChange(answer, _selectedWarehouseId)) {
+        selectWarehouse(*change);
+    }
+}
+
+void InvoiceEditorScreen::showPriceListPicker() {
+    if (!isSale() || _priceLists.empty()) {
+        return;
+    }
+    QPointer<InvoiceEditorScreen> self(this);
+    const std::optional<QString> answer = InvoiceEditorPickers::pickPriceList(this, _priceLists, _selectedPriceListId);
+    if (!self) {
+        return;
+    }
+    if (const auto change = ToolbarModel::priceListChange(answer, _selectedPriceListId)) {
+        selectPriceList(*change);
+    }
+}
+
+void InvoiceEditorScreen::selectWarehouse(const QString& warehouseId) {
+    if (warehouseId.isEmpty() || (_selectedWarehouseId && *_selectedWarehouseId == warehouseId)) {
+        return;
+    }
+    _selectedWarehouseId = warehouseId;
+    _picker->setShowZeroStock(false);
+    updateRules();
+    reloadProductsWithWarehouseStock();
+    flushActiveDraft();
+    refreshAll();
+}
+
+void InvoiceEditorScreen::selectPriceList(const std::optional<QString>& priceListId) {
+    if (!isSale()) {
+        return;
+    }
+    // Prices that cannot be read leave the choice, the lines and the draft
+    // as they were.
+    if (!loadPriceListPrices(priceListId)) {
+        showNotice(L::txProductDataLoadFailed(), true);
+        return;
+    }
+    _selectedPriceListId = priceListId;
+    _book.reapplyPriceList();
+    flushActiveDraft();
+    refreshAll();
+}
+
+void InvoiceEditorScreen::settlePartnerBalance() {
+    if (_partner->picker().offerablePartners().empty()) {
+        showNotice(isSale() ? L::txNoCustomersPay() : L::txNoSuppliersPay());
+        return;
+    }
+    if (!_openers.settlePartner) {
+        showNotice(L::txEditorSettleNotAvailable());
+        return;
+    }
+    QPointer<InvoiceEditorScreen> self(this);
+    const std::optional<double> amount = _openers.settlePartner(
+        *this, _partner->picker().offerablePartners(), _partner->selectedId().value_or(QString()));
+    // The invoice being edited stays as it is.
+    if (self && amount) {
+        showNotice(L::paymentRecorded(_money.format(*amount)));
+    }
+}
+
+RecentInvoicesKind InvoiceEditorScreen::ribbonKind() const {
+    if (!isSale()) {
+        return RecentInvoicesKind::purchases;
+    }
+    return isPriceQuoteFlow() ? RecentInvoicesKind::priceQuotes : RecentInvoicesKind::sales;
+}
+
+void InvoiceEditorScreen::syncRecentInvoicesRibbon() { _commands->setRibbonKind(ribbonKind(), _loadedOnce); }
+
+void InvoiceEditorScreen::showAddProductDialog() { _picker->showAddProductDialog(_selectedWarehouseId); }
+
+void InvoiceEditorScreen::afterPartnerSelectionChanged() {
+    refreshCustomerCreditSnapshot();
+    flushActiveDraft();
+    refreshDraftsIndicators();
+    Q_EMIT partnerChanged();
+}
+
+void InvoiceEditorScreen::refreshSaveButton() {
+    const QString label = isPriceQuoteFlow() ? L::txPriceQuoteSave() : L::txEditorSaveButton();
+    _totals->setSaveState(label, _saveFlow->isSaving());
+}
+
+QString InvoiceEditorScreen::newInvoiceLabel() const {
+    if (isPriceQuoteFlow()) {
+        return L::txPriceQuoteMode();
+    }
+    return isSale() ? L::txSaleInvoice() : L::txPurchaseInvoice();
 }

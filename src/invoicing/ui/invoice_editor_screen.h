@@ -4,7 +4,6 @@
 #include "banking/finance_instrument_pick.h"
 #include "catalog/price_list_row.h"
 #include "catalog/tax_row.h"
-#include "foundation/latest_request_gate.h"
 #include "inventory/warehouse_row.h"
 #include "invoicing/customer_credit_status.h"
 #include "invoicing/editor_money_format.h"
@@ -14,16 +13,19 @@
 #include "invoicing/invoice_payment_state.h"
 #include "invoicing/invoice_save_validation.h"
 #include "invoicing/open_invoice_drafts.h"
-#include "invoicing/search_field_burst.h"
+#include "invoicing/ui/invoice_editor_command_bar.h"
 #include "invoicing/ui/invoice_editor_config.h"
 #include "invoicing/ui/invoice_editor_drafts.h"
 #include "invoicing/ui/invoice_editor_loader.h"
 #include "invoicing/ui/invoice_editor_openers.h"
+#include "invoicing/ui/invoice_editor_lines_area.h"
+#include "invoicing/ui/invoice_editor_partner_bar.h"
+#include "invoicing/ui/invoice_editor_product_picker.h"
 #include "invoicing/ui/invoice_editor_save_flow.h"
+#include "invoicing/ui/invoice_editor_totals.h"
 #include "invoicing/ui/invoice_lines_panel.h"
 #include "invoicing/ui/open_drafts_picker_dialog.h"
 #include "partners/partner_picker_state.h"
-#include "ui_kit/hardware_barcode_scan_host.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -37,12 +39,8 @@
 
 class AccountingService;
 class EditorSuggestionList;
-class InvoiceEditorFooterBar;
-class InvoiceEditorSearchBar;
-class InvoiceEditorToolbar;
-class InvoiceEditorTopBar;
+class HardwareBarcodeScanHost;
 class InvoiceFooterSummary;
-class InvoiceLineCardsArea;
 class InvoiceLinesTableModel;
 class InvoiceSavedResultDialog;
 class PartnerPickerBlock;
@@ -53,28 +51,31 @@ class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QTableView;
-class QTimer;
 class QToolButton;
 class RecentInvoicesRibbon;
 struct InvoiceListRow;
 
-// The one editor of sales invoices, purchase invoices and price quotes, up
-// to the lines on screen: it loads the catalogue (whole up to 300 visible
-// products, else page-wise as the user types), the warehouses, price lists
-// and taxes; lays itself out by the window's width (toolbar and browse
-// panel beside the lines from 900 pixels, line cards below); adds products
-// by scanner, typed text and taps on the browse panel; edits lines in
-// place; keeps open drafts; answers F3 (search), F4 and Ctrl+Enter (save),
-// F5 and Ctrl+N (new draft) and, in sale mode, F8; and asks before a page
-// holding work is left.
+// The one editor of sales invoices, purchase invoices and price quotes: it
+// holds the invoice being edited (mode, lines, payment, partner, date,
+// warehouse, price list, taxes) and composes the parts that show and change
+// it, routing what each reports: the bands over the lines
+// (InvoiceEditorCommandBar), the product search and browse panel
+// (InvoiceEditorProductPicker), the partner field (InvoiceEditorPartnerBar),
+// the lines table and cards (InvoiceEditorLinesArea), the taxes, figures
+// and footer (InvoiceEditorTotals), the reading (InvoiceEditorLoader), the open drafts (InvoiceEditorDrafts) and
+// the save (InvoiceEditorSaveFlow). It lays itself out by the window's
+// width (toolbar and browse panel beside the lines from 900 pixels, line
+// cards below), answers F3 (search), F4 and Ctrl+Enter (save), F5 and
+// Ctrl+N (new draft) and, in sale mode, F8, and asks before a page holding
+// work is left.
 class InvoiceEditorScreen : public QWidget {
     Q_OBJECT
 public:
     // The row height of the lines table, on normal and dense layouts.
     static constexpr int kRowHeight = InvoiceLinesPanel::kRowHeight;
     static constexpr int kDenseRowHeight = InvoiceLinesPanel::kDenseRowHeight;
-    static constexpr int kHighlightMs = 1600;
-    static constexpr int kBrowseDebounceMs = 250;
+    static constexpr int kHighlightMs = InvoiceEditorLinesArea::kHighlightMs;
+    static constexpr int kBrowseDebounceMs = InvoiceEditorProductPicker::kBrowseDebounceMs;
     static constexpr int kMinTableWidth = InvoiceLinesPanel::kMinTableWidth;
     // The narrowest products panel worth showing beside the lines.
     static constexpr int kMinBrowseWidth = 200;
@@ -98,29 +99,29 @@ public:
     std::optional<QString> selectedPriceListId() const { return _selectedPriceListId; }
     const std::vector<WarehouseRow>& warehouses() const { return _warehouses; }
     const std::vector<PriceListRow>& priceLists() const { return _priceLists; }
-    const std::vector<TaxRow>& taxes() const { return _taxes; }
-    const QSet<QString>& selectedTaxIds() const { return _selectedTaxIds; }
+    const std::vector<TaxRow>& taxes() const { return _totals->taxes(); }
+    const QSet<QString>& selectedTaxIds() const { return _totals->selectedTaxIds(); }
     void setTaxSelected(const QString& taxId, bool selected);
     std::optional<QString> editingInvoiceId() const { return _editingInvoiceId; }
-    std::optional<QString> selectedPartnerId() const { return _selectedPartnerId; }
-    const PartnerPickerState& partnerPicker() const { return _partnerPicker; }
+    std::optional<QString> selectedPartnerId() const { return _partner->selectedId(); }
+    const PartnerPickerState& partnerPicker() const { return _partner->picker(); }
     // The chosen customer's standing against the credit limit (sales only).
-    const std::optional<CustomerCreditStatus>& customerCreditSnapshot() const { return _customerCreditSnapshot; }
+    const std::optional<CustomerCreditStatus>& customerCreditSnapshot() const { return _partner->creditSnapshot(); }
     // The day the invoice is dated (today when the editor opens).
     QDate invoiceDate() const { return _invoiceDate; }
     void setInvoiceDate(const QDate& date);
     // The result dialog of the last save, while it is open.
     InvoiceSavedResultDialog* lastResultDialog() const { return _saveFlow->lastResultDialog(); }
-    bool showRecentInvoicesRibbon() const { return _showRecentInvoicesRibbon; }
+    bool showRecentInvoicesRibbon() const { return _commands->ribbonShown(); }
     bool isCompactLayout() const { return _compact; }
     bool isDenseLayout() const { return _dense; }
-    bool showInlineProductBrowse() const { return _showInlineProductBrowse; }
+    bool showInlineProductBrowse() const { return _picker->inlineShown(); }
     void setShowInlineProductBrowse(bool on);
-    bool browseGridView() const { return _browseGridView; }
-    void setBrowseGridView(bool on);
+    bool browseGridView() const { return _picker->gridView(); }
+    void setBrowseGridView(bool on) { _picker->setGridView(on); }
     bool browseFavoritesOnly() const { return _rows.favoritesOnly(); }
     void toggleFavoritesBrowseFilter();
-    bool showZeroStockProducts() const { return _showZeroStockProducts; }
+    bool showZeroStockProducts() const { return _picker->showZeroStock(); }
     void setShowZeroStockProducts(bool on);
     // The open drafts: storing, switching, closing, the leave guard.
     InvoiceEditorDrafts& draftsFlow() { return *_openDrafts; }
@@ -137,9 +138,9 @@ public:
     QString draftsChipLabel() const;
     // The kind of invoice being edited: sale, purchase or price quote.
     QString newInvoiceLabel() const;
-    int highlightedLineIndex() const { return _highlightedLine; }
-    double combinedTaxPercent() const;
-    double grandTotal() const;
+    int highlightedLineIndex() const { return _lines->highlightedLine(); }
+    double combinedTaxPercent() const { return _totals->combinedTaxPercent(); }
+    double grandTotal() const { return _totals->grandTotal(); }
     // The last notice shown (message), for whoever needs to read it back.
     QString lastNotice() const { return _lastNotice; }
     int saveRuns() const { return _saveFlow->saveRuns(); }
@@ -151,25 +152,23 @@ public:
     bool isSaving() const { return _saveFlow->isSaving(); }
     bool creditLimitOverride() const { return _saveFlow->creditLimitOverride(); }
     // The selected partner's name, else the walk-in caption of the mode.
-    QString selectedPartnerDisplayName() const;
+    QString selectedPartnerDisplayName() const { return _partner->selectedDisplayName(); }
 
     // ---- Product search ----
     // The suggestions the field offers for a text: the loaded rows ranked,
     // at most 18 (none while the browse panel filters by the same text).
-    QStringList productSuggestionIds(const QString& text) const;
-    bool browseFiltersInPanel() const;
+    QStringList productSuggestionIds(const QString& text) const { return _picker->suggestionIds(text); }
+    bool browseFiltersInPanel() const { return _picker->filtersInPanel(); }
     // The add-product form; the new product is not put on the invoice.
     void showAddProductDialog();
 
     // ---- Partner ----
-    void selectWalkInPartner();
-    void applySelectedPartner(const PartnerRow& row);
-    void showPartnersDialog();
-    void showAddPartnerDialog();
+    void selectWalkInPartner() { _partner->selectWalkIn(); }
+    void applySelectedPartner(const PartnerRow& row) { _partner->applySelected(row); }
+    void showPartnersDialog() { _partner->showPartnersDialog(); }
+    void showAddPartnerDialog() { _partner->showAddPartnerDialog(); }
     // Reads the chosen customer's credit standing again, or clears it.
-    void refreshCustomerCreditSnapshot();
-    // What the current sale leaves on the customer's account (the payment
-    // area installs it; nothing on account without one).
+    void refreshCustomerCreditSnapshot() { _partner->refreshCreditSnapshot(_payment, _editingInvoiceId); }
 
     // ---- Toolbar and menu ----
     InvoiceEditorToolbarModel::Inputs toolbarInputs() const;
@@ -186,14 +185,14 @@ public:
     void setShowRecentInvoicesRibbon(bool on);
     // The strip of recent documents under the toolbar (shown outside the
     // compact layout while the ribbon flag is on).
-    RecentInvoicesRibbon* recentInvoicesRibbon() const { return _ribbon; }
+    RecentInvoicesRibbon* recentInvoicesRibbon() const { return _commands->ribbon(); }
     // Reads the strip's rows again for the current mode; failures are
     // logged and leave the rows as they were.
-    void refreshRecentInvoices();
+    void refreshRecentInvoices() { _commands->refreshRecentInvoices(); }
     // The sheet of one recent document (nothing for a row without an id).
-    void showRibbonInvoiceSheet(const InvoiceListRow& row, bool isSale);
+    void showRibbonInvoiceSheet(const InvoiceListRow& row, bool isSale) { _commands->showInvoiceSheet(row, isSale); }
     // Runs the "more" menu entry of that value; any other value does nothing.
-    void runOverflowAction(const QString& value);
+    void runOverflowAction(const QString& value) { _commands->runMenuEntry(value); }
 
     // ---- Operations ----
     // Reads the lists again (after a product or partner was added); the
@@ -210,14 +209,16 @@ public:
     // A picked or matched product goes in at once, or through the add-line
     // dialog, as the store chose.
     bool addProductAsChosen(const ProductRow& row);
-    void applyLineEntryQuantityText(int index, const QString& text);
-    void applyLineEntryPriceText(int index, const QString& text);
-    void stepLine(int index, bool price, int direction, const QString& typedText = {});
-    void removeLine(int index);
-    void editLineSaleUnit(int index);
+    void applyLineEntryQuantityText(int index, const QString& text) { _lines->applyQuantityText(index, text); }
+    void applyLineEntryPriceText(int index, const QString& text) { _lines->applyPriceText(index, text); }
+    void stepLine(int index, bool price, int direction, const QString& typedText = {}) {
+        _lines->step(index, price, direction, typedText);
+    }
+    void removeLine(int index) { _lines->remove(index); }
+    void editLineSaleUnit(int index) { _lines->editSaleUnit(index); }
     void selectWarehouse(const QString& warehouseId);
     void selectPriceList(const std::optional<QString>& priceListId);
-    void toggleProductFavorite(const ProductRow& row);
+    void toggleProductFavorite(const ProductRow& row) { _picker->toggleFavorite(row); }
     void addNewOpenDraft() { _openDrafts->addNewOpenDraft(); }
     void switchToDraft(int index) { _openDrafts->switchToDraft(index); }
     // Puts a whole invoice state into the editor: into a new draft made
@@ -237,7 +238,7 @@ public:
     // here.
     using DraftPrompts = InvoiceEditorDrafts::DraftPrompts;
     void setDraftPrompts(DraftPrompts prompts) { _openDrafts->setDraftPrompts(std::move(prompts)); }
-    void focusSearch();
+    void focusSearch() { _picker->focusSearch(); }
     // The save, its checks and its feedback.
     InvoiceEditorSaveFlow& saveFlow() { return *_saveFlow; }
     // F4 / Ctrl+Enter: runs the save hook once at a time.
@@ -277,20 +278,26 @@ public:
     void afterInvoiceSavedCleanup() { _openDrafts->afterInvoiceSavedCleanup(); }
 
     // ---- Parts, for the window and for tests ----
-    QLineEdit* searchField() const { return _search; }
-    QTableView* linesTable() const { return _linesPanel->table(); }
-    InvoiceLinesTableModel* linesModel() const { return _linesPanel->model(); }
-    ProductBrowsePanel* browsePanel() const { return _browse; }
+    // The parts the page is made of, each with its widgets.
+    InvoiceEditorCommandBar& commandBar() { return *_commands; }
+    InvoiceEditorProductPicker& productPicker() { return *_picker; }
+    InvoiceEditorPartnerBar& partnerBar() { return *_partner; }
+    InvoiceEditorLinesArea& linesArea() { return *_lines; }
+    InvoiceEditorTotals& totals() { return *_totals; }
+    QLineEdit* searchField() const { return _picker->field(); }
+    QTableView* linesTable() const { return _lines->panel()->table(); }
+    InvoiceLinesTableModel* linesModel() const { return _lines->panel()->model(); }
+    ProductBrowsePanel* browsePanel() const { return _picker->browsePanel(); }
     InvoiceFooterSummary* footer() const;
     QWidget* toolbar() const;
-    EditorSuggestionList* suggestionList() const { return _suggestions; }
-    PartnerPickerBlock* partnerBlock() const { return _partnerBlock; }
+    EditorSuggestionList* suggestionList() const { return _picker->suggestions(); }
+    PartnerPickerBlock* partnerBlock() const { return _partner->block(); }
     QPushButton* addProductButton() const;
     QToolButton* moreMenuButton() const;
     QMenu* moreMenu() const;
     QWidget* compactTopActions() const;
     QWidget* linesCardsArea() const;
-    HardwareBarcodeScanHost* scanHost() const { return _scanHost; }
+    HardwareBarcodeScanHost* scanHost() const { return _picker->scanHost(); }
 
 Q_SIGNALS:
     // The page asks to be closed (a free leave, or exit without saving).
@@ -307,44 +314,40 @@ protected:
     // The page shows no focus of its own: taking or losing it repaints nothing.
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();
-    void connectBars();
-    void connectLines();
-    QWidget* buildRecentInvoicesRibbon();
-    void syncRecentInvoicesRibbon();
+    QWidget* buildBody(QWidget* parent);
+    void connectParts();
+    void connectCommands();
     void installShortcuts();
-    void applyDefaultTaxSelection();
-    QSet<QString> defaultTaxIds() const;
+    void applyDefaultTaxSelection() { _totals->applyDefaultTaxSelection(); }
+    QSet<QString> defaultTaxIds() const { return _totals->defaultTaxIds(); }
     void applyLayoutForWidth();
     void refreshAll();
     void refreshLines();
-    void refreshBrowse();
-    void refreshCards();
+    void refreshBrowse() { _picker->refreshBrowse(); }
     void refreshFooter();
-    void refreshTaxChips();
+    void refreshTaxChips() { _totals->refreshTaxChips(); }
     // The selected warehouse's quantities, read once per load, warehouse
     // change or save, and laid over every browse page.
     void readWarehouseQuantities() { _loader->readWarehouseQuantities(); }
     void refreshToolbar();
+    InvoiceEditorToolbar::Content toolbarContent() const;
     void rebuildToolbarControls();
-    void refreshCompactTopActions();
     void refreshMoreMenu();
     void runOpener(const std::function<void(InvoiceEditorScreen&)>& opener);
-    void loadPartners();
+    void openDestination(InvoiceEditorCommandBar::Destination destination);
+    RecentInvoicesKind ribbonKind() const;
+    void syncRecentInvoicesRibbon();
+    void loadPartners() { _partner->loadPartners(); }
     void afterPartnerSelectionChanged();
-    void syncPartnerFieldFromSelection();
-    void refreshSuggestions();
+    void syncPartnerFieldFromSelection() { _partner->syncField(); }
     void pickSuggestion(const QString& productId);
     void refreshEditingChip();
-    void refreshBrowseToggle();
     void refreshDraftsIndicators();
     void refreshSqlBrowseProducts() { _loader->refreshSqlBrowseProducts(); }
     void reloadProductsWithWarehouseStock() { _loader->reloadProductsWithWarehouseStock(); }
-    // A saved change elsewhere that moves stock (a return): the products are
-    // read again once, after the work that saved it has returned.
     // False (nothing changed) when the prices could not be read.
     bool loadPriceListPrices(const std::optional<QString>& priceListId) {
         return _loader->loadPriceListPrices(priceListId);
@@ -353,21 +356,16 @@ private:
     // The row as an add takes it: the selected warehouse's stock, its sale
     // units, the scanned unit kept.
     ProductRow rowForAdding(const ProductRow& source);
-    void onSearchTextChanged();
-    void afterLineAdded(const LineChangeResult& result, const QString& productId);
-    void markLineAdded(int index);
-    void scrollToHighlightedLine();
+    void afterLinesChanged(bool shownInPlace);
     bool handleRefusal(const LineChangeResult& result, bool quickAdd);
     void showNotice(const QString& message, bool isError = false);
     void showBelowCostDialog(const LineChangeResult& result);
-    void clearSearchAndRefocus();
+    void clearSearchAndRefocus() { _picker->clearSearchAndRefocus(); }
     void flushActiveDraft() { _openDrafts->flushActiveDraft(); }
     void updateRules();
     void refreshSaveButton();
-    void syncPaymentTax();
+    void syncPaymentTax() { _totals->syncPaymentTax(); }
     bool selectedIsNonDefaultWarehouse() const;
-    QString productPriceLine(const ProductRow& row) const;
-    QString productSubtitle(const ProductRow& row) const;
     QColor accent() const;
 
     AccountingService& _service;
@@ -377,60 +375,35 @@ private:
     EditorProductRowStore _rows;
     InvoiceLineBook _book;
     InvoicePaymentState _payment;
-    LatestRequestGate _browseGate;
-    SearchFieldBurst _searchBurst;
 
     bool _loading = true;
     bool _loadedOnce = false;
     bool _isPriceQuoteMode = false;
     bool _compact = false;
     bool _dense = false;
-    bool _compactDefaultsApplied = false;
-    bool _showRecentInvoicesRibbon = true;
-    bool _showInlineProductBrowse = true;
-    // The window leaves the products panel too little room beside the
-    // lines' full width: the panel folds away until the window widens.
-    bool _browseFolded = false;
-    bool _browseGridView = false;
-    bool _showZeroStockProducts = false;
-    bool _sqlBrowseLoading = false;
-    bool _browseStale = false;
     std::optional<QDateTime> _editingInvoiceDate;
-    int _highlightedLine = -1;
     QString _lastNotice;
-    QString _lastBrowseQuery;
     QHash<QString, double> _warehouseQty;
 
     std::vector<WarehouseRow> _warehouses;
     std::vector<PriceListRow> _priceLists;
-    std::vector<TaxRow> _taxes;
-    QSet<QString> _selectedTaxIds;
     std::optional<QString> _selectedWarehouseId;
     std::optional<QString> _selectedPriceListId;
-    std::optional<QString> _selectedPartnerId;
-    PartnerPickerState _partnerPicker;
-    std::optional<CustomerCreditStatus> _customerCreditSnapshot;
     QDate _invoiceDate;
     InvoiceEditorOpeners _openers;
     std::optional<QString> _editingInvoiceId;
 
     QStackedWidget* _pageStack = nullptr;
-    InvoiceEditorTopBar* _topBar = nullptr;
-    InvoiceEditorToolbar* _toolbar = nullptr;
-    RecentInvoicesRibbon* _ribbon = nullptr;
-    InvoiceEditorSearchBar* _searchBar = nullptr;
-    QLineEdit* _search = nullptr;
-    EditorSuggestionList* _suggestions = nullptr;
-    PartnerPickerBlock* _partnerBlock = nullptr;
     QStackedWidget* _bodyStack = nullptr;
-    ProductBrowsePanel* _browse = nullptr;
     QFrame* _divider = nullptr;
-    InvoiceLinesPanel* _linesPanel = nullptr;
-    InvoiceLineCardsArea* _cardsArea = nullptr;
-    InvoiceEditorFooterBar* _footerBar = nullptr;
-    QTimer* _highlightTimer = nullptr;
-    QTimer* _browseDebounce = nullptr;
-    QPointer<HardwareBarcodeScanHost> _scanHost;
+
+    // The parts, each driving its own widgets (which the page's layout
+    // holds). They go before the state they work on.
+    std::unique_ptr<InvoiceEditorTotals> _totals;
+    std::unique_ptr<InvoiceEditorPartnerBar> _partner;
+    std::unique_ptr<InvoiceEditorCommandBar> _commands;
+    std::unique_ptr<InvoiceEditorProductPicker> _picker;
+    std::unique_ptr<InvoiceEditorLinesArea> _lines;
 
     friend class InvoiceEditorDrafts;
     friend class InvoiceEditorLoader;

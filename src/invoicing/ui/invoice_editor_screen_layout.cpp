@@ -1,28 +1,24 @@
-// The invoice editor's page: its bands and body put together, the wiring
-// of what they report, the keyboard shortcuts, and the layout by width.
+// The invoice editor's page: its parts built and put together, the wiring
+// of what they report, the keyboard shortcuts, the layout by width, and
+// the browse panel's switches that change it.
 #include "invoicing/ui/invoice_editor_screen.h"
 
 #include "invoicing/ui/editor_suggestion_list.h"
 #include "invoicing/ui/invoice_editor_footer_bar.h"
 #include "invoicing/ui/invoice_editor_search_bar.h"
-#include "invoicing/ui/invoice_editor_toolbar.h"
 #include "invoicing/ui/invoice_editor_top_bar.h"
-#include "invoicing/ui/invoice_footer_summary.h"
 #include "invoicing/ui/invoice_line_cards_area.h"
-#include "invoicing/ui/invoice_lines_table_model.h"
 #include "invoicing/ui/partner_picker_block.h"
 #include "invoicing/ui/product_browse_panel.h"
 #include "invoicing/ui/recent_invoices_ribbon.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
-#include "ui_kit/hardware_barcode_scanner.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/progress_ring.h"
 
 #include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
@@ -52,182 +48,106 @@ void InvoiceEditorScreen::buildUi() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    _topBar = new InvoiceEditorTopBar(isSale(), layoutDirection() == Qt::RightToLeft, screenTitle(), this);
-    column->addWidget(_topBar);
-    _toolbar = new InvoiceEditorToolbar(this);
-    column->addWidget(_toolbar);
-    column->addWidget(buildRecentInvoicesRibbon());
-    // The suggestions lie over the page, under the partner field's own list.
-    _suggestions = new EditorSuggestionList(this);
-    const bool readOnlyPartner = isSale() && !_config.uiPrefs.allowCreditSales();
-    _searchBar = new InvoiceEditorSearchBar(_partnerPicker, isSale(), readOnlyPartner, this, this);
-    _search = _searchBar->field();
-    _search->installEventFilter(this);
-    _partnerBlock = _searchBar->partnerBlock();
-    column->addWidget(_searchBar);
+    _commands = std::make_unique<InvoiceEditorCommandBar>(_service, _config, _money, ribbonKind(), screenTitle(), this);
+    column->addWidget(_commands->topBar());
+    column->addWidget(_commands->toolbar());
+    column->addWidget(_commands->ribbon());
+    _picker = std::make_unique<InvoiceEditorProductPicker>(_service, _rows, _book, _config, _money, _partner->picker(),
+                                                           [this] { return selectedIsNonDefaultWarehouse(); }, this);
+    _partner->attach(_picker->searchBar()->partnerBlock());
+    column->addWidget(_picker->searchBar());
+    _lines = std::make_unique<InvoiceEditorLinesArea>(
+        _book, _rows, _config, _money, [this](ProductRow& row) { ensureProductSaleUnits(row); }, this);
+    column->addWidget(buildBody(content), 1);
+    column->addWidget(_totals->buildFooterBar(this));
+    refreshSaveButton();
+    _pageStack->addWidget(content);
+    _pageStack->setCurrentIndex(0);
+    connectParts();
+    connectCommands();
+}
 
-    _bodyStack = new QStackedWidget(content);
+QWidget* InvoiceEditorScreen::buildBody(QWidget* parent) {
+    _bodyStack = new QStackedWidget(parent);
     auto* widePage = new QWidget(_bodyStack);
     auto* wideRow = new QHBoxLayout(widePage);
     wideRow->setContentsMargins(0, 0, 0, 0);
     wideRow->setSpacing(0);
-    _browse = new ProductBrowsePanel(widePage);
     _divider = new QFrame(widePage);
     _divider->setFixedWidth(1);
     _divider->setStyleSheet(
         QStringLiteral("background:%1;").arg(AppDesign::css(AppTheme::instance().colors().chipLine)));
-    InvoiceLinesPanel::Look look;
-    look.sale = isSale();
-    look.priceEditable = !isSale() || _config.uiPrefs.editPriceInSales();
-    look.priceDigits = _config.currencyDigits;
-    look.money = _money;
-    _linesPanel = new InvoiceLinesPanel(_book, look, this);
     // The browse panel stands on the right in both languages.
     if (layoutDirection() == Qt::RightToLeft) {
-        wideRow->addWidget(_browse, 4);
+        wideRow->addWidget(_picker->browsePanel(), 4);
         wideRow->addWidget(_divider);
-        wideRow->addWidget(_linesPanel, 6);
+        wideRow->addWidget(_lines->panel(), 6);
     } else {
-        wideRow->addWidget(_linesPanel, 6);
+        wideRow->addWidget(_lines->panel(), 6);
         wideRow->addWidget(_divider);
-        wideRow->addWidget(_browse, 4);
+        wideRow->addWidget(_picker->browsePanel(), 4);
     }
     _bodyStack->addWidget(widePage);
-
-    _cardsArea = new InvoiceLineCardsArea(_bodyStack);
-    _bodyStack->addWidget(_cardsArea);
-    column->addWidget(_bodyStack, 1);
-    _footerBar = new InvoiceEditorFooterBar(isSale(), this);
-    refreshSaveButton();
-    column->addWidget(_footerBar);
-    _pageStack->addWidget(content);
-    _pageStack->setCurrentIndex(0);
-
-    connect(_browse, &ProductBrowsePanel::productTapped, this, [this](const ProductRow& row) { addProductQuick(row); });
-    connect(_browse, &ProductBrowsePanel::favoriteToggleRequested, this, &InvoiceEditorScreen::toggleProductFavorite);
-    connect(_browse, &ProductBrowsePanel::gridViewToggleRequested, this,
-            [this] { setBrowseGridView(!_browseGridView); });
-    connect(_browse, &ProductBrowsePanel::favoritesFilterToggleRequested, this,
-            &InvoiceEditorScreen::toggleFavoritesBrowseFilter);
-    connect(_browse, &ProductBrowsePanel::zeroStockToggleRequested, this,
-            [this] { setShowZeroStockProducts(!_showZeroStockProducts); });
-    connect(_browse, &ProductBrowsePanel::closeRequested, this, [this] { setShowInlineProductBrowse(false); });
-    connectBars();
-    connectLines();
-
-    _highlightTimer = new QTimer(this);
-    _highlightTimer->setSingleShot(true);
-    _highlightTimer->setInterval(kHighlightMs);
-    connect(_highlightTimer, &QTimer::timeout, this, [this] {
-        _highlightedLine = -1;
-        _linesPanel->model()->setHighlightedRow(-1);
-    });
-    _browseDebounce = new QTimer(this);
-    _browseDebounce->setObjectName(QStringLiteral("editorBrowseDebounce"));
-    _browseDebounce->setSingleShot(true);
-    _browseDebounce->setInterval(kBrowseDebounceMs);
-    connect(_browseDebounce, &QTimer::timeout, this, &InvoiceEditorScreen::refreshSqlBrowseProducts);
+    _bodyStack->addWidget(_lines->cards());
+    return _bodyStack;
 }
 
-void InvoiceEditorScreen::connectBars() {
-    connect(_topBar, &InvoiceEditorTopBar::backRequested, this, [this] {
+void InvoiceEditorScreen::connectParts() {
+    InvoiceEditorProductPicker* picker = _picker.get();
+    connect(picker, &InvoiceEditorProductPicker::quickAddRequested, this, &InvoiceEditorScreen::quickAddBySearch);
+    connect(picker, &InvoiceEditorProductPicker::suggestionPicked, this, &InvoiceEditorScreen::pickSuggestion);
+    connect(picker, &InvoiceEditorProductPicker::productTapped, this,
+            [this](const ProductRow& row) { addProductQuick(row); });
+    connect(picker, &InvoiceEditorProductPicker::inlineBrowseToggleRequested, this,
+            &InvoiceEditorScreen::setShowInlineProductBrowse);
+    connect(picker, &InvoiceEditorProductPicker::favoritesFilterToggleRequested, this,
+            &InvoiceEditorScreen::toggleFavoritesBrowseFilter);
+    connect(picker, &InvoiceEditorProductPicker::zeroStockToggleRequested, this,
+            [this] { setShowZeroStockProducts(!showZeroStockProducts()); });
+    connect(picker, &InvoiceEditorProductPicker::browsePageDue, this, &InvoiceEditorScreen::refreshSqlBrowseProducts);
+    connect(picker, &InvoiceEditorProductPicker::productCreated, this, &InvoiceEditorScreen::reload);
+    connect(picker, &InvoiceEditorProductPicker::noticeRequested, this, &InvoiceEditorScreen::showNotice);
+    connect(picker->searchBar(), &InvoiceEditorSearchBar::addProductRequested, this,
+            [this] { showAddProductDialog(); });
+
+    InvoiceEditorPartnerBar* partner = _partner.get();
+    connect(partner, &InvoiceEditorPartnerBar::selectionChanged, this,
+            &InvoiceEditorScreen::afterPartnerSelectionChanged);
+    connect(partner, &InvoiceEditorPartnerBar::walkInChosen, this, &InvoiceEditorScreen::walkInPartnerChosen);
+    connect(partner, &InvoiceEditorPartnerBar::reloadRequested, this, &InvoiceEditorScreen::reload);
+    connect(partner, &InvoiceEditorPartnerBar::noticeRequested, this, [this](const QString& m) { showNotice(m); });
+
+    InvoiceEditorLinesArea* lines = _lines.get();
+    connect(lines, &InvoiceEditorLinesArea::linesChanged, this, &InvoiceEditorScreen::afterLinesChanged);
+    connect(lines, &InvoiceEditorLinesArea::linesStale, this, &InvoiceEditorScreen::refreshLines);
+    connect(lines, &InvoiceEditorLinesArea::refused, this, &InvoiceEditorScreen::handleRefusal);
+    connect(lines, &InvoiceEditorLinesArea::noticeRequested, this, [this](const QString& m) { showNotice(m); });
+    connect(lines, &InvoiceEditorLinesArea::showBrowseRequested, this, [this] { setShowInlineProductBrowse(true); });
+
+    connect(_totals.get(), &InvoiceEditorTotals::saveRequested, this, &InvoiceEditorScreen::saveInvoice);
+    connect(_totals.get(), &InvoiceEditorTotals::taxToggled, this, &InvoiceEditorScreen::setTaxSelected);
+}
+
+void InvoiceEditorScreen::connectCommands() {
+    using Bar = InvoiceEditorCommandBar;
+    Bar* bar = _commands.get();
+    connect(bar, &Bar::backRequested, this, [this] {
         if (requestLeave()) {
             Q_EMIT closeRequested();
         }
     });
-    connect(_topBar, &InvoiceEditorTopBar::dateRequested, this, [this] { pickInvoiceDate(); });
-    connect(_topBar, &InvoiceEditorTopBar::draftsRequested, this, [this] { showOpenDraftsMenu(); });
-    connect(_topBar, &InvoiceEditorTopBar::menuEntryChosen, this, [this](const QString& value) {
-        // After the menu has closed.
-        QTimer::singleShot(0, this, [this, value] { runOverflowAction(value); });
-    });
-
-    connect(_toolbar, &InvoiceEditorToolbar::dateRequested, this, [this] { pickInvoiceDate(); });
-    connect(_toolbar, &InvoiceEditorToolbar::warehouseRequested, this, [this] { showWarehousePicker(); });
-    connect(_toolbar, &InvoiceEditorToolbar::draftsRequested, this, [this] { showOpenDraftsMenu(); });
-    connect(_toolbar, &InvoiceEditorToolbar::saleModeRequested, this,
-            [this] { QTimer::singleShot(0, this, [this] { setPriceQuoteMode(false); }); });
-    connect(_toolbar, &InvoiceEditorToolbar::quoteDeskRequested, this,
-            [this] { runOpener(_openers.openPriceQuoteDesk); });
-    connect(_toolbar, &InvoiceEditorToolbar::priceListRequested, this, [this] { showPriceListPicker(); });
-    connect(_toolbar, &InvoiceEditorToolbar::archiveRequested, this,
-            [this] { runOpener(_openers.openInvoiceArchive); });
-    connect(_toolbar, &InvoiceEditorToolbar::ribbonToggleRequested, this, [this] {
-        QTimer::singleShot(0, this, [this] { setShowRecentInvoicesRibbon(!_showRecentInvoicesRibbon); });
-    });
-    connect(_toolbar, &InvoiceEditorToolbar::returnsRequested, this, [this] { runOpener(_openers.openReturnsHub); });
-    connect(_toolbar, &InvoiceEditorToolbar::settlementRequested, this,
-            [this] { QTimer::singleShot(0, this, [this] { settlePartnerBalance(); }); });
-
-    connect(_search, &QLineEdit::textChanged, this, &InvoiceEditorScreen::onSearchTextChanged);
-    // Enter runs the quick add on the typed text; a suggestion is taken by
-    // a press on it, or by Enter once the arrows moved the highlight (the
-    // list then takes the key before the field sees it).
-    // A scan typed into the focused field is still a scan: exact matches only.
-    connect(_search, &QLineEdit::returnPressed, this, [this] {
-        const QString text = _search->text();
-        const bool scanned = _searchBurst.isScan(HardwareBarcodeScanner::instance().nowUs(), int(text.size()));
-        quickAddBySearch(text, scanned);
-    });
-    connect(_searchBar, &InvoiceEditorSearchBar::scanActionTriggered, this,
-            [this] { quickAddBySearch(_search->text(), false); });
-    connect(_suggestions, &EditorSuggestionList::picked, this, &InvoiceEditorScreen::pickSuggestion);
-    connect(_searchBar, &InvoiceEditorSearchBar::addProductRequested, this, [this] { showAddProductDialog(); });
-    connect(_searchBar, &InvoiceEditorSearchBar::browseToggleRequested, this,
-            [this] { setShowInlineProductBrowse(!_showInlineProductBrowse); });
-    connect(_partnerBlock, &PartnerPickerBlock::selectionChanged, this, [this] {
-        if (!_partnerPicker.isNamedPartnerSelected()) {
-            _customerCreditSnapshot.reset();
-        }
-        afterPartnerSelectionChanged();
-    });
-    connect(_partnerBlock, &PartnerPickerBlock::walkInChosen, this, [this] {
-        _customerCreditSnapshot.reset();
-        Q_EMIT walkInPartnerChosen();
-    });
-    connect(_partnerBlock, &PartnerPickerBlock::partnersDialogRequested, this, [this] { showPartnersDialog(); });
-    connect(_partnerBlock, &PartnerPickerBlock::addPartnerRequested, this, [this] { showAddPartnerDialog(); });
-
-    connect(_footerBar, &InvoiceEditorFooterBar::saveRequested, this, &InvoiceEditorScreen::saveInvoice);
-    connect(_footerBar, &InvoiceEditorFooterBar::taxToggled, this, [this](const QString& id, bool on) {
-        QTimer::singleShot(0, this, [this, id, on] { setTaxSelected(id, on); });
-    });
-}
-
-void InvoiceEditorScreen::connectLines() {
-    // Each edit runs once the cell's or card's editor has closed, so the
-    // lines may be rebuilt.
-    connect(_linesPanel, &InvoiceLinesPanel::showBrowseRequested, this, [this] { setShowInlineProductBrowse(true); });
-    connect(_linesPanel, &InvoiceLinesPanel::commitRequested, this, [this](int row, int col, const QString& t) {
-        QTimer::singleShot(0, this, [this, row, col, t] {
-            if (col == InvoiceLinesTableModel::ColQty) {
-                applyLineEntryQuantityText(row, t);
-            } else {
-                applyLineEntryPriceText(row, t);
-            }
-        });
-    });
-    connect(_linesPanel, &InvoiceLinesPanel::stepRequested, this,
-            [this](int row, int col, int dir, const QString& typed) {
-                QTimer::singleShot(0, this, [this, row, col, dir, typed] {
-                    stepLine(row, col == InvoiceLinesTableModel::ColPrice, dir, typed);
-                });
-            });
-    connect(_linesPanel, &InvoiceLinesPanel::deleteRequested, this,
-            [this](int row) { QTimer::singleShot(0, this, [this, row] { removeLine(row); }); });
-    connect(_linesPanel, &InvoiceLinesPanel::unitRequested, this,
-            [this](int row) { QTimer::singleShot(0, this, [this, row] { editLineSaleUnit(row); }); });
-
-    connect(_cardsArea, &InvoiceLineCardsArea::deleteRequested, this,
-            [this](int row) { QTimer::singleShot(0, this, [this, row] { removeLine(row); }); });
-    connect(_cardsArea, &InvoiceLineCardsArea::unitRequested, this,
-            [this](int row) { QTimer::singleShot(0, this, [this, row] { editLineSaleUnit(row); }); });
-    connect(_cardsArea, &InvoiceLineCardsArea::quantityCommitted, this, [this](int row, const QString& t) {
-        QTimer::singleShot(0, this, [this, row, t] { applyLineEntryQuantityText(row, t); });
-    });
-    connect(_cardsArea, &InvoiceLineCardsArea::priceCommitted, this, [this](int row, const QString& t) {
-        QTimer::singleShot(0, this, [this, row, t] { applyLineEntryPriceText(row, t); });
-    });
+    connect(bar, &Bar::dateRequested, this, [this] { pickInvoiceDate(); });
+    connect(bar, &Bar::warehouseRequested, this, [this] { showWarehousePicker(); });
+    connect(bar, &Bar::priceListRequested, this, [this] { showPriceListPicker(); });
+    connect(bar, &Bar::draftsRequested, this, [this] { showOpenDraftsMenu(); });
+    connect(bar, &Bar::saleModeRequested, this, [this] { setPriceQuoteMode(false); });
+    connect(bar, &Bar::ribbonToggleRequested, this, [this] { setShowRecentInvoicesRibbon(!showRecentInvoicesRibbon()); });
+    connect(bar, &Bar::settlementRequested, this, [this] { settlePartnerBalance(); });
+    connect(bar, &Bar::addProductRequested, this, [this] { showAddProductDialog(); });
+    connect(bar, &Bar::destinationRequested, this, &InvoiceEditorScreen::openDestination);
+    // Every save and every sale issued from a quote refreshes the strip,
+    // shown or hidden.
+    connect(this, &InvoiceEditorScreen::invoiceSaved, this, [this] { refreshRecentInvoices(); });
 }
 
 void InvoiceEditorScreen::installShortcuts() {
@@ -274,21 +194,15 @@ void InvoiceEditorScreen::applyLayoutForWidth() {
     const QSizeF window = LayoutBreakpoints::windowSizeOf(this);
     const bool compact = LayoutBreakpoints::isCompactLayout(window);
     const bool dense = LayoutBreakpoints::isDenseUiLayout(window);
-    if (compact && !_compactDefaultsApplied) {
-        // The ribbon is hidden once, the first time the window is compact.
-        _compactDefaultsApplied = true;
-        _showRecentInvoicesRibbon = false;
-    }
     const bool changed = compact != _compact || dense != _dense;
     _compact = compact;
     _dense = dense;
-    _toolbar->setVisible(!compact);
-    _ribbon->setVisible(!compact && _showRecentInvoicesRibbon);
-    _toolbar->setDense(dense);
-    _topBar->setCompact(compact);
-    _partnerBlock->setDense(dense);
-    if (compact || _showInlineProductBrowse) {
-        _suggestions->hide();
+    _commands->applyLayout(compact, dense);
+    _picker->setCompact(compact);
+    _lines->setCompact(compact);
+    _partner->setDense(dense);
+    if (compact || showInlineProductBrowse()) {
+        _picker->suggestions()->hide();
     }
     _bodyStack->setCurrentIndex(compact ? 1 : 0);
     // Beside the panel the lines keep the table's full width, so product,
@@ -296,29 +210,54 @@ void InvoiceEditorScreen::applyLayoutForWidth() {
     // of the 4 : 6 share, and folds away when that is too little for it.
     // Only the panel's largest width is set: the window keeps its own
     // least size.
-    const int browseRoom = width() - 1 - _linesPanel->fullTableWidth();
+    const int browseRoom = width() - 1 - _lines->panel()->fullTableWidth();
     const bool folded = browseRoom < kMinBrowseWidth;
-    const bool foldChanged = folded != _browseFolded;
-    _browseFolded = folded;
-    const bool panel = !compact && _showInlineProductBrowse && !folded;
-    _browse->setMinimumWidth(panel ? kMinBrowseWidth : 0);
-    _browse->setMaximumWidth(panel ? browseRoom : QWIDGETSIZE_MAX);
-    _browse->setVisible(panel);
+    const bool foldChanged = folded != _picker->isFolded();
+    _picker->setFolded(folded);
+    const bool panel = !compact && showInlineProductBrowse() && !folded;
+    ProductBrowsePanel* browse = _picker->browsePanel();
+    browse->setMinimumWidth(panel ? kMinBrowseWidth : 0);
+    browse->setMaximumWidth(panel ? browseRoom : QWIDGETSIZE_MAX);
+    browse->setVisible(panel);
     _divider->setVisible(panel);
-    if (panel && _browseStale) {
-        refreshBrowse();
+    if (panel) {
+        _picker->refreshBrowseIfStale();
     }
-    refreshBrowseToggle();
-    _linesPanel->setShowBrowseButtonVisible(!_showInlineProductBrowse && !folded);
+    _picker->refreshBrowseToggle();
+    _lines->panel()->setShowBrowseButtonVisible(!showInlineProductBrowse() && !folded);
     if (foldChanged) {
         // The empty hint names the panel only while it is there.
         refreshLines();
     }
-    _topBar->setCompactTitle(compact);
-    _footerBar->summary()->setCompact(compact);
-    _browse->setDense(dense);
-    _linesPanel->applyDense(dense);
+    _totals->setCompact(compact);
+    browse->setDense(dense);
+    _lines->applyDense(dense);
     if (changed) {
-        refreshCards();
+        _lines->refreshCards();
     }
+}
+
+// ---------------------------------------------------------------- browse panel switches
+
+void InvoiceEditorScreen::setShowInlineProductBrowse(bool on) {
+    _picker->setInlineShown(on);
+    applyLayoutForWidth();
+    refreshLines();
+}
+
+void InvoiceEditorScreen::toggleFavoritesBrowseFilter() {
+    _rows.setFavoritesOnly(!_rows.favoritesOnly());
+    if (_rows.favoritesOnly() && !showInlineProductBrowse()) {
+        setShowInlineProductBrowse(true);
+    }
+    if (_rows.sqlBrowseMode()) {
+        refreshSqlBrowseProducts();
+    }
+    refreshBrowse();
+}
+
+void InvoiceEditorScreen::setShowZeroStockProducts(bool on) {
+    _picker->setShowZeroStock(on);
+    updateRules();
+    refreshBrowse();
 }

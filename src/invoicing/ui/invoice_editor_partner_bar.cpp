@@ -1,0 +1,169 @@
+#include "invoicing/ui/invoice_editor_partner_bar.h"
+
+#include "domain/accounting_service.h"
+#include "invoicing/invoice_payment_state.h"
+#include "invoicing/invoicing_service.h"
+#include "invoicing/ui/partner_picker_block.h"
+#include "invoicing/ui/partner_picker_dialog.h"
+#include "invoicing/ui/partner_quick_form_dialog.h"
+#include "l10n/app_localizations.h"
+#include "partners/partner_service.h"
+#include "storage/user_error_text.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QDebug>
+#include <exception>
+
+using L = AppLocalizations;
+
+InvoiceEditorPartnerBar::InvoiceEditorPartnerBar(AccountingService& service, bool sale, QWidget* page)
+    : _service(service), _sale(sale), _page(page) {
+    _picker.setKind(kind());
+    _picker.setWalkInLabel(sale ? L::walkInCustomer() : L::walkInSupplier());
+}
+
+PartnerKind InvoiceEditorPartnerBar::kind() const { return _sale ? PartnerKind::Customer : PartnerKind::Supplier; }
+
+void InvoiceEditorPartnerBar::attach(PartnerPickerBlock* block) {
+    _block = block;
+    connect(block, &PartnerPickerBlock::selectionChanged, this, [this] {
+        if (!_picker.isNamedPartnerSelected()) {
+            _creditSnapshot.reset();
+        }
+        afterSelectionChanged();
+    });
+    connect(block, &PartnerPickerBlock::walkInChosen, this, [this] {
+        _creditSnapshot.reset();
+        Q_EMIT walkInChosen();
+    });
+    connect(block, &PartnerPickerBlock::partnersDialogRequested, this, [this] { showPartnersDialog(); });
+    connect(block, &PartnerPickerBlock::addPartnerRequested, this, [this] { showAddPartnerDialog(); });
+}
+
+void InvoiceEditorPartnerBar::setDense(bool dense) {
+    if (_block) {
+        _block->setDense(dense);
+    }
+}
+
+void InvoiceEditorPartnerBar::syncField() {
+    _picker.setSelectedId(_selectedId);
+    if (_block) {
+        _block->refresh();
+    }
+}
+
+void InvoiceEditorPartnerBar::loadPartners() {
+    try {
+        _picker.setPartners(_service.partners().records().listMaster(kind()));
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "InvoiceEditorScreen partners:" << UserErrorText::of(e);
+    }
+    syncField();
+}
+
+void InvoiceEditorPartnerBar::afterSelectionChanged() {
+    _selectedId = _picker.selectedId();
+    Q_EMIT selectionChanged();
+}
+
+void InvoiceEditorPartnerBar::selectWalkIn() {
+    _picker.selectWalkIn();
+    _creditSnapshot.reset();
+    if (_block) {
+        _block->refresh();
+    }
+    Q_EMIT walkInChosen();
+    afterSelectionChanged();
+}
+
+void InvoiceEditorPartnerBar::applySelected(const PartnerRow& row) {
+    _picker.applySelected(row);
+    if (_block) {
+        _block->refresh();
+    }
+    afterSelectionChanged();
+}
+
+void InvoiceEditorPartnerBar::refreshCreditSnapshot(const InvoicePaymentState& payment,
+                                                    const std::optional<QString>& editingInvoiceId) {
+    if (!_sale || !_picker.isNamedPartnerSelected()) {
+        _creditSnapshot.reset();
+        return;
+    }
+    try {
+        // What this sale leaves on the customer's account counts against the limit.
+        const double onAccount = payment.currentSaleArAmount();
+        _creditSnapshot = _service.invoicing().evaluateCustomerCreditForSale(*_picker.selectedId(),
+                                                                             editingInvoiceId, onAccount);
+    } catch (const std::exception& e) {
+        // The last snapshot stays.
+        qWarning().noquote() << "InvoiceEditorScreen credit snapshot:" << UserErrorText::of(e);
+    }
+}
+
+void InvoiceEditorPartnerBar::showPartnersDialog() {
+    if (_block && _block->isReadOnly()) {
+        return;
+    }
+    const QString title = _sale ? L::txEditorCustomersManagement() : L::txSuppliersPlural();
+    QPointer<InvoiceEditorPartnerBar> self(this);
+    const PartnerKind partnerKind = kind();
+    PartnerPickerDialog dialog(
+        title, _picker.partners(), _selectedId, L::noneOfPartners(title),
+        [this, self, partnerKind](const PartnerRow& row) -> std::optional<std::vector<PartnerRow>> {
+            PartnerQuickFormDialog form(_service.partners(), partnerKind, row, QApplication::activeModalWidget());
+            if (form.exec() != QDialog::Accepted || !self) {
+                return std::nullopt;
+            }
+            Q_EMIT reloadRequested();
+            if (!self) {
+                return std::nullopt;
+            }
+            return _picker.partners();
+        },
+        _page);
+    if (dialog.exec() != QDialog::Accepted || !self || !dialog.chosen()) {
+        return;
+    }
+    applySelected(*dialog.chosen());
+}
+
+void InvoiceEditorPartnerBar::showAddPartnerDialog() {
+    if (_block && _block->isReadOnly()) {
+        return;
+    }
+    const QSet<QString> before = _picker.partnerIds();
+    QPointer<InvoiceEditorPartnerBar> self(this);
+    PartnerQuickFormDialog form(_service.partners(), kind(), std::nullopt, _page);
+    if (form.exec() != QDialog::Accepted || !self) {
+        return;
+    }
+    Q_EMIT reloadRequested();
+    if (!self) {
+        return;
+    }
+    if (const std::optional<QString> added = _picker.newestAddedSince(before)) {
+        if (const PartnerRow* row = _picker.partnerById(*added)) {
+            applySelected(*row);
+        }
+    }
+    if (self) {
+        Q_EMIT noticeRequested(L::partnerAddedOk(_sale ? L::txCustomer() : L::txSupplier()));
+    }
+}
+
+QString InvoiceEditorPartnerBar::selectedDisplayName() const {
+    if (hasNamedPartner()) {
+        try {
+            const auto partner = _service.partners().records().partnerById(kind(), *_selectedId);
+            if (partner) {
+                return partner->name.trimmed().isEmpty() ? QStringLiteral("-") : partner->name;
+            }
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "InvoiceEditorScreen partner caption:" << UserErrorText::of(e);
+        }
+    }
+    return _sale ? L::walkInCustomer() : L::walkInSupplier();
+}
