@@ -138,24 +138,27 @@ QString QueryReportFormatters::shortId(const QVariant& value) {
     return t.left(8).toUpper();
 }
 
-QString QueryReportFormatters::invoiceCode(const ReportRow& row) {
-    const QVariant n = ReportSql::value(row, QStringLiteral("invoiceNumber"));
-    std::optional<qint64> number;
+std::optional<qint64> QueryReportFormatters::invoiceNumber(const QVariant& n) {
     const int type = n.metaType().id();
     if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt ||
         type == QMetaType::ULongLong) {
-        number = n.toLongLong();
-    } else if (n.isValid() && !n.isNull()) {
+        return n.toLongLong();
+    }
+    if (n.isValid() && !n.isNull()) {
         bool ok = false;
         const qint64 v = n.toString().trimmed().toLongLong(&ok);
         if (ok) {
-            number = v;
+            return v;
         }
     }
+    return std::nullopt;
+}
+
+QString QueryReportFormatters::invoiceCode(std::optional<qint64> number, const QString& id) {
     if (number && *number > 0) {
         return QString::number(*number);
     }
-    return shortId(ReportSql::value(row, QStringLiteral("id")));
+    return shortId(id);
 }
 
 QString QueryReportFormatters::formatCell(const QVariant& value) {
@@ -429,7 +432,9 @@ QList<ReportRow> QueryReportFormatters::localizeDeferredSales(const QList<Report
         const QVariant type = ReportSql::value(r, QStringLiteral("paymentType"));
         const double total = number(r, QStringLiteral("total"));
         const double paid = number(r, QStringLiteral("paidAmount"));
-        out.append({{QStringLiteral("invoiceCode"), invoiceCode(r)},
+        out.append({{QStringLiteral("invoiceCode"),
+                     invoiceCode(invoiceNumber(ReportSql::value(r, QStringLiteral("invoiceNumber"))),
+                                 ReportSql::value(r, QStringLiteral("id")).toString())},
                     {QStringLiteral("invoiceDate"), formatDateTime(ReportSql::value(r, QStringLiteral("invoiceDate")))},
                     {QStringLiteral("customerName"), customer.isNull() ? AppLocalizations::reportsNoCustomer() : customer.toString()},
                     {QStringLiteral("total"), formatMoney(total)},

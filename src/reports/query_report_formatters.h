@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // Turns the raw rows of the report queries into display rows and summary
 // lines: number, money, quantity and date texts with Western digits, short
@@ -40,8 +41,11 @@ public:
     static QString formatDateTime(const QVariant& value);
     // The first 8 characters, trimmed and in capitals; "-" when empty.
     static QString shortId(const QVariant& value);
+    // A stored invoice number when it reads as a whole number (a whole
+    // number, or a text of one with blanks around it).
+    static std::optional<qint64> invoiceNumber(const QVariant& stored);
     // The invoice's number (plain digits) when above 0, else shortId of id.
-    static QString invoiceCode(const ReportRow& row);
+    static QString invoiceCode(std::optional<qint64> number, const QString& id);
     // The cell rule of report tables: a whole number grouped, a real number
     // with two decimals, a text unchanged, none or empty text "-".
     static QString formatCell(const QVariant& value);

@@ -154,6 +154,53 @@ QList<ReportRow> expenseGroupRows(const std::vector<ExpenseAccountTotal>& rows) 
     return out;
 }
 
+// A stored text's cell: none when the column held none.
+QVariant storedText(const QString& text) { return text.isNull() ? QVariant() : QVariant(text); }
+
+// The opening balances as the stored invoice list reads them: the day and
+// time, the payment method's label, the partner's name and the short id.
+QList<ReportRow> openingRows(const QList<InvoiceListRow>& rows, bool sales) {
+    const QString partnerIdKey = sales ? QStringLiteral("customerId") : QStringLiteral("supplierId");
+    const QString partnerKey = sales ? QStringLiteral("customerName") : QStringLiteral("supplierName");
+    QList<ReportRow> out;
+    out.reserve(rows.size());
+    for (const InvoiceListRow& r : rows) {
+        out.append({{QStringLiteral("id"), QueryReportFormatters::shortId(r.id)},
+                    {QStringLiteral("invoiceDate"), QueryReportFormatters::formatDateTime(r.invoiceDate)},
+                    {QStringLiteral("total"), r.total},
+                    {QStringLiteral("paymentType"), r.paymentType.isNull()
+                                                        ? QVariant()
+                                                        : QVariant(L::invoicePaymentMethodLabel(r.paymentType))},
+                    {partnerIdKey, r.partnerId ? QVariant(*r.partnerId) : QVariant()},
+                    {partnerKey, r.partnerName ? QVariant(*r.partnerName) : QVariant()}});
+    }
+    return out;
+}
+
+QList<ReportRow> paymentTypeRows(const QList<PaymentTypeTotalRow>& rows) {
+    QList<ReportRow> out;
+    out.reserve(rows.size());
+    for (const PaymentTypeTotalRow& r : rows) {
+        out.append({{QStringLiteral("paymentType"), r.paymentType.isNull()
+                                                        ? QVariant()
+                                                        : QVariant(L::invoicePaymentMethodLabel(r.paymentType))},
+                    {QStringLiteral("invoicesCount"), r.invoicesCount},
+                    {QStringLiteral("totalAmount"), r.totalAmount}});
+    }
+    return out;
+}
+
+QList<ReportRow> deferredTotalRows(const QList<PartnerDeferredTotalRow>& rows, const char* partnerKey) {
+    QList<ReportRow> out;
+    out.reserve(rows.size());
+    for (const PartnerDeferredTotalRow& r : rows) {
+        out.append({{QString::fromLatin1(partnerKey), r.partnerName},
+                    {QStringLiteral("invoicesCount"), r.invoicesCount},
+                    {QStringLiteral("deferredTotal"), r.deferredTotal}});
+    }
+    return out;
+}
+
 double num(const ReportRow& row, const char* key) { return ReportSql::value(row, QString::fromLatin1(key)).toDouble(); }
 
 QList<QueryReportColumn> invoiceListColumns() {
@@ -327,7 +374,8 @@ QueryReportSpec B::customerOpening(const ReportSources& s, const ReportInputs& i
                     {specColumn("invoiceDate", L::rcColDate()), specColumn("total", L::rcColAmount()),
                      specColumn("paymentType", L::rcColPaymentType()), specColumn("customerName", L::rcColCustomer()),
                      specColumn("id", L::rcColIdentifier())},
-                    readable(s.reports.salesOpeningBalancesBetween(in.from, in.to), {"invoiceDate"}, {"paymentType"}, {"id"}), L::rcSubCustomerOpening(period(in)));
+                    openingRows(s.reports.salesOpeningBalancesBetween(in.from, in.to), true),
+                    L::rcSubCustomerOpening(period(in)));
 }
 
 QueryReportSpec B::customerInvoices(const ReportSources& s, const ReportInputs& in) {
@@ -362,13 +410,13 @@ QueryReportSpec B::customersDeferred(const ReportSources& s, const ReportInputs&
     return makeSpec(L::rcTitleCustomersDeferred(),
                     {specColumn("customerName", L::rcColCustomer()), specColumn("invoicesCount", L::rcColInvoicesCount()),
                      specColumn("deferredTotal", L::rcColDeferredTotal())},
-                    s.reports.deferredSalesTotalsByCustomerBetween(in.from, in.to),
+                    deferredTotalRows(s.reports.deferredSalesTotalsByCustomerBetween(in.from, in.to), "customerName"),
                     L::rcSubCustomersDeferred(period(in)));
 }
 
 QueryReportSpec B::customersByPayment(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleCustomersByPayment(), byPaymentTypeColumns(),
-                    readable(s.reports.salesTotalsByPaymentTypeBetween(in.from, in.to), {}, {"paymentType"}), period(in));
+                    paymentTypeRows(s.reports.salesTotalsByPaymentTypeBetween(in.from, in.to)), period(in));
 }
 
 // Purchases and suppliers.
@@ -422,7 +470,7 @@ QueryReportSpec B::supplierOpening(const ReportSources& s, const ReportInputs& i
                     {specColumn("invoiceDate", L::rcColDate()), specColumn("total", L::rcColAmount()),
                      specColumn("paymentType", L::rcColPaymentType()), specColumn("supplierName", L::rcColSupplier()),
                      specColumn("id", L::rcColIdentifier())},
-                    readable(s.reports.purchaseOpeningBalancesBetween(in.from, in.to), {"invoiceDate"}, {"paymentType"}, {"id"}), period(in));
+                    openingRows(s.reports.purchaseOpeningBalancesBetween(in.from, in.to), false), period(in));
 }
 
 QueryReportSpec B::supplierInvoices(const ReportSources& s, const ReportInputs& in) {
@@ -458,12 +506,13 @@ QueryReportSpec B::suppliersDeferred(const ReportSources& s, const ReportInputs&
     return makeSpec(L::rcTitleSuppliersDeferred(),
                     {specColumn("supplierName", L::rcColSupplier()), specColumn("invoicesCount", L::rcColInvoicesCount()),
                      specColumn("deferredTotal", L::rcColDeferredTotal())},
-                    s.reports.deferredPurchasesTotalsBySupplierBetween(in.from, in.to), L::rcSubSuppliersDeferred());
+                    deferredTotalRows(s.reports.deferredPurchasesTotalsBySupplierBetween(in.from, in.to), "supplierName"),
+                    L::rcSubSuppliersDeferred());
 }
 
 QueryReportSpec B::suppliersByPayment(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleSuppliersByPayment(), byPaymentTypeColumns(),
-                    readable(s.reports.purchaseTotalsByPaymentTypeBetween(in.from, in.to), {}, {"paymentType"}), period(in));
+                    paymentTypeRows(s.reports.purchaseTotalsByPaymentTypeBetween(in.from, in.to)), period(in));
 }
 
 // Expenses.
@@ -521,20 +570,18 @@ QueryReportSpec B::profit(QList<ReportRow> rows, const QDate& from, const QDate&
 
 QueryReportSpec B::invoiceList(ReportsService& reports, bool sales, const QDate& from, const QDate& to,
                                const QString& paymentKind) {
-    const QList<ReportRow> raw = sales ? reports.salesInvoicesBetween(from, to, paymentKind, 200)
-                                       : reports.purchaseInvoicesBetween(from, to, paymentKind, 200);
+    const QList<InvoiceListRow> raw = sales ? reports.salesInvoicesBetween(from, to, paymentKind, 200)
+                                            : reports.purchaseInvoicesBetween(from, to, paymentKind, 200);
     const QString partnerKey = sales ? QStringLiteral("customerName") : QStringLiteral("supplierName");
     QList<ReportRow> rows;
-    for (const ReportRow& r : raw) {
-        const QVariant partner = ReportSql::value(r, partnerKey);
-        rows.append({{QStringLiteral("invoiceCode"), QueryReportFormatters::invoiceCode(r)},
-                     {QStringLiteral("invoiceDate"),
-                      QueryReportFormatters::formatDateTime(ReportSql::value(r, QStringLiteral("invoiceDate")))},
-                     {partnerKey, partner.isNull() ? QStringLiteral("-") : partner.toString()},
-                     {QStringLiteral("total"), ReportSql::value(r, QStringLiteral("total")).toDouble()},
-                     {QStringLiteral("paymentType"),
-                      L::invoicePaymentMethodLabel(ReportSql::value(r, QStringLiteral("paymentType")).toString())},
-                     {QStringLiteral("id"), ReportSql::value(r, QStringLiteral("id"))}});
+    rows.reserve(raw.size());
+    for (const InvoiceListRow& r : raw) {
+        rows.append({{QStringLiteral("invoiceCode"), QueryReportFormatters::invoiceCode(r.invoiceNumber, r.id)},
+                     {QStringLiteral("invoiceDate"), QueryReportFormatters::formatDateTime(r.invoiceDate)},
+                     {partnerKey, r.partnerName.value_or(QStringLiteral("-"))},
+                     {QStringLiteral("total"), r.total},
+                     {QStringLiteral("paymentType"), L::invoicePaymentMethodLabel(r.paymentType)},
+                     {QStringLiteral("id"), storedText(r.id)}});
     }
     return makeSpec(sales ? L::rcTitleSalesInvoices() : L::rcTitlePurchaseInvoices(),
                     {specColumn("invoiceCode", L::rcColInvoiceNumber()), specColumn("invoiceDate", L::rcColDate()),

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "invoicing/invoice_list_row.h"
 #include "printing/report_row.h"
 #include "reports/dashboard_cache_policy.h"
 #include "reports/invoice_count_sum.h"
 #include "reports/cash_movement_report.h"
 #include "reports/classic_reports_reader.h"
 #include "reports/invoice_list_query.h"
+#include "reports/partner_deferred_total_row.h"
+#include "reports/payment_type_total_row.h"
 #include "reports/inventory_stock_pages.h"
 #include "reports/period_totals.h"
 #include "reports/product_profit_reader.h"
@@ -49,14 +52,14 @@ public:
     // paid by splits match when one of their splits does and come after the
     // single-kind ones. Without a limit the whole period; with one a page of
     // 1 to 200 rows from offset (0 at least).
-    QList<ReportRow> salesInvoicesBetween(const QDate& from, const QDate& to, const QString& paymentKind = {},
-                                          std::optional<int> limit = std::nullopt, int offset = 0);
-    QList<ReportRow> purchaseInvoicesBetween(const QDate& from, const QDate& to, const QString& paymentKind = {},
-                                             std::optional<int> limit = std::nullopt, int offset = 0);
+    QList<InvoiceListRow> salesInvoicesBetween(const QDate& from, const QDate& to, const QString& paymentKind = {},
+                                               std::optional<int> limit = std::nullopt, int offset = 0);
+    QList<InvoiceListRow> purchaseInvoicesBetween(const QDate& from, const QDate& to, const QString& paymentKind = {},
+                                                  std::optional<int> limit = std::nullopt, int offset = 0);
     QList<ReportRow> salesDeferredBetween(const QDate& from, const QDate& to);
-    // Invoices without any item: the opening balances.
-    QList<ReportRow> salesOpeningBalancesBetween(const QDate& from, const QDate& to);
-    QList<ReportRow> purchaseOpeningBalancesBetween(const QDate& from, const QDate& to);
+    // Invoices without any item: the opening balances, newest first.
+    QList<InvoiceListRow> salesOpeningBalancesBetween(const QDate& from, const QDate& to);
+    QList<InvoiceListRow> purchaseOpeningBalancesBetween(const QDate& from, const QDate& to);
     // Count and sum of the period's invoices; with a payment-kind filter, of
     // the invoices that filter lists (splits included).
     InvoiceCountSum salesInvoicesBetweenSummary(const QDate& from, const QDate& to, const QString& paymentKind = {});
@@ -69,10 +72,12 @@ public:
                                              const QString& paymentKind);
     ReportRow salesSummaryBetween(const QDate& from, const QDate& to);
     ReportRow purchasesSummaryBetween(const QDate& from, const QDate& to);
-    QList<ReportRow> salesTotalsByPaymentTypeBetween(const QDate& from, const QDate& to);
-    QList<ReportRow> purchaseTotalsByPaymentTypeBetween(const QDate& from, const QDate& to);
-    QList<ReportRow> deferredSalesTotalsByCustomerBetween(const QDate& from, const QDate& to);
-    QList<ReportRow> deferredPurchasesTotalsBySupplierBetween(const QDate& from, const QDate& to);
+    // By stored payment type, in code order.
+    QList<PaymentTypeTotalRow> salesTotalsByPaymentTypeBetween(const QDate& from, const QDate& to);
+    QList<PaymentTypeTotalRow> purchaseTotalsByPaymentTypeBetween(const QDate& from, const QDate& to);
+    // The deferred invoices by partner, the largest sum first, then by name.
+    QList<PartnerDeferredTotalRow> deferredSalesTotalsByCustomerBetween(const QDate& from, const QDate& to);
+    QList<PartnerDeferredTotalRow> deferredPurchasesTotalsBySupplierBetween(const QDate& from, const QDate& to);
     ReportRow customerInvoiceTotalsBetween(const QString& customerId, const QDate& from, const QDate& to);
     ReportRow supplierInvoiceTotalsBetween(const QString& supplierId, const QDate& from, const QDate& to);
     QList<ReportRow> customerProductTotalsBetween(const QString& customerId, const QDate& from, const QDate& to);
@@ -174,9 +179,9 @@ private:
         qint64 storedTick = 0;
     };
     QSqlDatabase requireReports(QString& organizationId, QString& branchId);
-    QList<ReportRow> invoicesBetween(bool sales, const QDate& from, const QDate& to, const QString& paymentKind,
-                                     std::optional<int> limit, int offset);
-    QList<ReportRow> totalsByPaymentType(bool sales, const QDate& from, const QDate& to);
+    QList<InvoiceListRow> invoicesBetween(bool sales, const QDate& from, const QDate& to, const QString& paymentKind,
+                                          std::optional<int> limit, int offset);
+    QList<PaymentTypeTotalRow> totalsByPaymentType(bool sales, const QDate& from, const QDate& to);
     QList<ReportRow> profitRows(QSqlDatabase& db, const QString& org, const QString& branch,
                                 const ReportPeriod& period, const std::optional<QString>& warehouseId,
                                 bool withFrozen = false);

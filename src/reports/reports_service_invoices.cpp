@@ -11,6 +11,7 @@
 #include "reports/report_sql.h"
 #include "storage/sql.h"
 
+#include <QSqlQuery>
 #include <QVariantList>
 
 namespace {
@@ -19,21 +20,19 @@ struct InvoiceTables {
     QString items;
     QString partners;
     QString partnerColumn;
-    QString partnerIdKey;
-    QString partnerNameKey;
     QString splitKind;
     QString counted;
 };
 
 InvoiceTables invoiceTables(bool sales) {
     if (sales) {
-        return {QStringLiteral("salesInvoices"),   QStringLiteral("salesInvoiceItems"), QStringLiteral("customers"),
-                QStringLiteral("customerId"),      QStringLiteral("customerId"),        QStringLiteral("customerName"),
-                QStringLiteral("sale"),            PeriodFiguresReader::reportableSale(QStringLiteral("i"))};
+        return {QStringLiteral("salesInvoices"), QStringLiteral("salesInvoiceItems"), QStringLiteral("customers"),
+                QStringLiteral("customerId"), QStringLiteral("sale"),
+                PeriodFiguresReader::reportableSale(QStringLiteral("i"))};
     }
     return {QStringLiteral("purchaseInvoices"), QStringLiteral("purchaseInvoiceItems"), QStringLiteral("suppliers"),
-            QStringLiteral("supplierId"),       QStringLiteral("supplierId"),           QStringLiteral("supplierName"),
-            QStringLiteral("purchase"),         PeriodFiguresReader::countedPurchase(QStringLiteral("i"))};
+            QStringLiteral("supplierId"), QStringLiteral("purchase"),
+            PeriodFiguresReader::countedPurchase(QStringLiteral("i"))};
 }
 
 // FROM … WHERE of a table's invoices of the period, with the partner's name.
@@ -48,13 +47,11 @@ QString invoicesOfPeriod(const InvoiceTables& t) {
 ReportRow oneRow(const QList<ReportRow>& rows) { return rows.isEmpty() ? ReportRow{} : rows.first(); }
 
 // The period's invoices that carry no item lines (opening balances).
-QList<ReportRow> openingBalancesOf(QSqlDatabase& db, const InvoiceTables& t, const QVariantList& binds) {
-    return ReportSql::rows(
+QList<InvoiceListRow> openingBalancesOf(QSqlDatabase& db, const InvoiceTables& t, bool sales,
+                                        const QVariantList& binds) {
+    return InvoiceListQuery::rows(
         db,
-        QStringLiteral("SELECT i.id AS id, i.invoiceDate AS invoiceDate, i.total AS total, i.paymentType AS "
-                       "paymentType, i.%1 AS %2, pa.name AS %3")
-                .arg(t.partnerColumn, t.partnerIdKey, t.partnerNameKey) +
-            invoicesOfPeriod(t) +
+        QStringLiteral("SELECT ") + InvoiceListQuery::rowColumns(sales) + invoicesOfPeriod(t) +
             QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 it WHERE it.invoiceId = i.id) "
                            "ORDER BY i.invoiceDate DESC, i.id DESC")
                 .arg(t.items),
@@ -75,17 +72,19 @@ ReportRow periodSummaryOf(QSqlDatabase& db, const InvoiceTables& t, const QStrin
 }
 
 // The period's deferred invoices summed by partner, the largest first.
-QList<ReportRow> deferredTotalsByPartnerOf(QSqlDatabase& db, const InvoiceTables& t, const QVariantList& binds) {
-    return ReportSql::rows(
+QList<PartnerDeferredTotalRow> deferredTotalsByPartnerOf(QSqlDatabase& db, const InvoiceTables& t,
+                                                         const QVariantList& binds) {
+    return ReportSql::records<PartnerDeferredTotalRow>(
         db,
-        QStringLiteral("SELECT COALESCE(pa.name, '?') AS %1, COUNT(*) AS invoicesCount, "
-                       "COALESCE(SUM(i.total), 0) AS deferredTotal")
-                .arg(t.partnerNameKey) +
+        QStringLiteral("SELECT COALESCE(pa.name, '?') AS partnerName, COUNT(*), COALESCE(SUM(i.total), 0) AS "
+                       "deferredTotal") +
             invoicesOfPeriod(t) +
             QStringLiteral(" AND i.paymentType = 'deferred' GROUP BY i.%1, pa.name "
-                           "ORDER BY deferredTotal DESC, %2")
-                .arg(t.partnerColumn, t.partnerNameKey),
-        binds);
+                           "ORDER BY deferredTotal DESC, partnerName")
+                .arg(t.partnerColumn),
+        binds, [](const QSqlQuery& q) {
+            return PartnerDeferredTotalRow{q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toDouble()};
+        });
 }
 
 // Count and sum of one partner's counted invoices of the period; the
@@ -102,8 +101,9 @@ ReportRow partnerInvoiceTotalsOf(QSqlDatabase& db, const InvoiceTables& t, const
 }
 } // namespace
 
-QList<ReportRow> ReportsService::invoicesBetween(bool sales, const QDate& from, const QDate& to,
-                                                 const QString& paymentKind, std::optional<int> limit, int offset) {
+QList<InvoiceListRow> ReportsService::invoicesBetween(bool sales, const QDate& from, const QDate& to,
+                                                      const QString& paymentKind, std::optional<int> limit,
+                                                      int offset) {
     const InvoiceListQuery::Scope scope = invoiceListScope(sales, from, to, paymentKind);
     QSqlDatabase db = _context.database();
     return InvoiceListQuery::page(db, scope, limit, offset);
@@ -121,14 +121,15 @@ InvoiceListQuery::Scope ReportsService::invoiceListScope(bool sales, const QDate
     return scope;
 }
 
-QList<ReportRow> ReportsService::salesInvoicesBetween(const QDate& from, const QDate& to, const QString& paymentKind,
-                                                      std::optional<int> limit, int offset) {
+QList<InvoiceListRow> ReportsService::salesInvoicesBetween(const QDate& from, const QDate& to,
+                                                           const QString& paymentKind, std::optional<int> limit,
+                                                           int offset) {
     return invoicesBetween(true, from, to, paymentKind, limit, offset);
 }
 
-QList<ReportRow> ReportsService::purchaseInvoicesBetween(const QDate& from, const QDate& to,
-                                                         const QString& paymentKind, std::optional<int> limit,
-                                                         int offset) {
+QList<InvoiceListRow> ReportsService::purchaseInvoicesBetween(const QDate& from, const QDate& to,
+                                                              const QString& paymentKind, std::optional<int> limit,
+                                                              int offset) {
     return invoicesBetween(false, from, to, paymentKind, limit, offset);
 }
 
@@ -138,16 +139,15 @@ QList<ReportRow> ReportsService::salesDeferredBetween(const QDate& from, const Q
     return ReportLists::deferredSales(db, org, branch, ReportPeriod(from, to));
 }
 
-QList<ReportRow> ReportsService::salesOpeningBalancesBetween(const QDate& from, const QDate& to) {
+QList<InvoiceListRow> ReportsService::salesOpeningBalancesBetween(const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
     // The kept list of invoices without item lines, each checked again.
-    return ReportSql::rows(
+    return InvoiceListQuery::rows(
         db,
-        QStringLiteral("SELECT i.id AS id, i.invoiceDate AS invoiceDate, i.total AS total, i.paymentType AS "
-                       "paymentType, i.customerId AS customerId, pa.name AS customerName FROM salesInvoicesWithoutItems "
-                       "o JOIN salesInvoices i ON i.id = o.id LEFT JOIN customers pa ON pa.id = i.customerId AND "
+        QStringLiteral("SELECT ") + InvoiceListQuery::rowColumns(true) +
+            QStringLiteral(" FROM salesInvoicesWithoutItems o JOIN salesInvoices i ON i.id = o.id LEFT JOIN customers pa ON pa.id = i.customerId AND "
                        "pa.organizationId = i.organizationId AND pa.branchId = i.branchId WHERE o.organizationId = ? "
                        "AND o.branchId = ? AND o.invoiceDate >= ? AND o.invoiceDate <= ? AND i.organizationId = "
                        "o.organizationId AND i.branchId = o.branchId AND ") +
@@ -157,11 +157,11 @@ QList<ReportRow> ReportsService::salesOpeningBalancesBetween(const QDate& from, 
         {org, branch, period.start(), period.end()});
 }
 
-QList<ReportRow> ReportsService::purchaseOpeningBalancesBetween(const QDate& from, const QDate& to) {
+QList<InvoiceListRow> ReportsService::purchaseOpeningBalancesBetween(const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
-    return openingBalancesOf(db, invoiceTables(false), {org, branch, period.start(), period.end()});
+    return openingBalancesOf(db, invoiceTables(false), false, {org, branch, period.start(), period.end()});
 }
 
 InvoiceCountSum ReportsService::salesInvoicesBetweenSummary(const QDate& from, const QDate& to,
@@ -204,37 +204,38 @@ ReportRow ReportsService::purchasesSummaryBetween(const QDate& from, const QDate
                            {org, branch, period.start(), period.end()});
 }
 
-QList<ReportRow> ReportsService::totalsByPaymentType(bool sales, const QDate& from, const QDate& to) {
+QList<PaymentTypeTotalRow> ReportsService::totalsByPaymentType(bool sales, const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const InvoiceTables t = invoiceTables(sales);
     const ReportPeriod period(from, to);
-    return ReportSql::rows(
+    return ReportSql::records<PaymentTypeTotalRow>(
         db,
-        QStringLiteral("SELECT i.paymentType AS paymentType, COUNT(*) AS invoicesCount, COALESCE(SUM(i.total), 0) AS "
-                       "totalAmount FROM %1 i WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? "
+        QStringLiteral("SELECT i.paymentType, COUNT(*), COALESCE(SUM(i.total), 0) FROM %1 i WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? "
                        "AND i.invoiceDate <= ? AND ")
                 .arg(t.invoices) +
             t.counted + QStringLiteral(" GROUP BY i.paymentType ORDER BY i.paymentType"),
-        {org, branch, period.start(), period.end()});
+        {org, branch, period.start(), period.end()}, [](const QSqlQuery& q) {
+            return PaymentTypeTotalRow{q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toDouble()};
+        });
 }
 
-QList<ReportRow> ReportsService::salesTotalsByPaymentTypeBetween(const QDate& from, const QDate& to) {
+QList<PaymentTypeTotalRow> ReportsService::salesTotalsByPaymentTypeBetween(const QDate& from, const QDate& to) {
     return totalsByPaymentType(true, from, to);
 }
 
-QList<ReportRow> ReportsService::purchaseTotalsByPaymentTypeBetween(const QDate& from, const QDate& to) {
+QList<PaymentTypeTotalRow> ReportsService::purchaseTotalsByPaymentTypeBetween(const QDate& from, const QDate& to) {
     return totalsByPaymentType(false, from, to);
 }
 
-QList<ReportRow> ReportsService::deferredSalesTotalsByCustomerBetween(const QDate& from, const QDate& to) {
+QList<PartnerDeferredTotalRow> ReportsService::deferredSalesTotalsByCustomerBetween(const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
     return deferredTotalsByPartnerOf(db, invoiceTables(true), {org, branch, period.start(), period.end()});
 }
 
-QList<ReportRow> ReportsService::deferredPurchasesTotalsBySupplierBetween(const QDate& from, const QDate& to) {
+QList<PartnerDeferredTotalRow> ReportsService::deferredPurchasesTotalsBySupplierBetween(const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);

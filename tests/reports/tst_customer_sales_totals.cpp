@@ -277,8 +277,8 @@ private slots:
         // The opening balances (invoices without lines) through the service
         // against the period's invoices probed for lines.
         QStringList openings;
-        for (const ReportRow& r : scope.service().reports().salesOpeningBalancesBetween(from, to)) {
-            openings << ReportSql::value(r, "id").toString();
+        for (const InvoiceListRow& r : scope.service().reports().salesOpeningBalancesBetween(from, to)) {
+            openings << r.id;
         }
         QStringList probed;
         for (const QVariantMap& r :

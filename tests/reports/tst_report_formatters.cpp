@@ -84,8 +84,7 @@ private slots:
     void invoiceCodes() {
         QFETCH(QVariant, number);
         QFETCH(QString, code);
-        const ReportRow row{{"id", QStringLiteral("3f2a9c1e-0000")}, {"invoiceNumber", number}};
-        QCOMPARE(F::invoiceCode(row), code);
+        QCOMPARE(F::invoiceCode(F::invoiceNumber(number), QStringLiteral("3f2a9c1e-0000")), code);
     }
 
     void labels_data() {

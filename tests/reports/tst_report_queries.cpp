@@ -35,6 +35,16 @@ QStringList column(const QList<ReportRow>& rows, const char* key) {
     return out;
 }
 
+// One field of typed rows, each as its text.
+template <class Row, class Field>
+QStringList column(const QList<Row>& rows, Field Row::*field) {
+    QStringList out;
+    for (const Row& r : rows) {
+        out << QVariant::fromValue(r.*field).toString();
+    }
+    return out;
+}
+
 QStringList keys(const ReportRow& row) {
     QStringList out;
     for (const auto& [k, v] : row) {
@@ -123,12 +133,13 @@ private slots:
         shop.sale("2026-03-09T10:00:00.000", 9, "voucher"); // unknown reads cash
         // A split kept on a purchase never answers for a sale.
         shop.split(s2, "purchase", "check", 2);
-        const QList<ReportRow> rows = shop.service().reports().salesInvoicesBetween(kFrom, kTo, filter);
-        QCOMPARE(column(rows, "total"), totals);
+        const QList<InvoiceListRow> rows = shop.service().reports().salesInvoicesBetween(kFrom, kTo, filter);
+        QCOMPARE(column(rows, &InvoiceListRow::total), totals);
         // Paged through the database: the same rows, two at a time.
         QStringList paged;
         for (int offset = 0; offset < 20; offset += 2) {
-            paged += column(shop.service().reports().salesInvoicesBetween(kFrom, kTo, filter, 2, offset), "total");
+            paged += column(shop.service().reports().salesInvoicesBetween(kFrom, kTo, filter, 2, offset),
+                            &InvoiceListRow::total);
         }
         QCOMPARE(paged, totals);
         // An offset at the number of matching invoices gives an empty page.
@@ -168,7 +179,7 @@ private slots:
         }
         QStringList seen;
         for (int offset = 0; offset < 45; offset += 10) {
-            seen += column(shop.service().reports().salesInvoicesBetween(kFrom, kTo, {}, 10, offset), "id");
+            seen += column(shop.service().reports().salesInvoicesBetween(kFrom, kTo, {}, 10, offset), &InvoiceListRow::id);
         }
         QCOMPARE(seen.size(), 45);
         std::sort(stored.begin(), stored.end(), std::greater<>());
@@ -184,16 +195,19 @@ private slots:
         shop.purchase("2026-03-02T09:00:00.000", 500, "deferred");
         shop.purchase("2026-03-02T09:00:00.000", 600, "deferred", "voided");
         ReportsService& r = shop.service().reports();
-        const QList<ReportRow> openings = r.salesOpeningBalancesBetween(kFrom, kTo);
-        QCOMPARE(column(openings, "id"), QStringList{opening});
-        QCOMPARE(at(openings.first(), "customerName").toString(), QStringLiteral("Ali"));
-        QCOMPARE(column(r.purchaseOpeningBalancesBetween(kFrom, kTo), "total"), QStringList{"500"});
+        const QList<InvoiceListRow> openings = r.salesOpeningBalancesBetween(kFrom, kTo);
+        QCOMPARE(column(openings, &InvoiceListRow::id), QStringList{opening});
+        QCOMPARE(openings.first().partnerName, std::optional<QString>(QStringLiteral("Ali")));
+        QCOMPARE(openings.first().partnerId, std::optional<QString>(ali));
+        QCOMPARE(column(r.purchaseOpeningBalancesBetween(kFrom, kTo), &InvoiceListRow::total), QStringList{"500"});
         // An opening balance stays in the general lists and totals.
         QCOMPARE(r.salesInvoicesBetweenSummary(kFrom, kTo).sum, 320.0);
         QCOMPARE(column(r.salesDeferredBetween(kFrom, kTo), "total"), (QStringList{"20", "300"}));
-        const QList<ReportRow> byCustomer = r.deferredSalesTotalsByCustomerBetween(kFrom, kTo);
+        const QList<PartnerDeferredTotalRow> byCustomer = r.deferredSalesTotalsByCustomerBetween(kFrom, kTo);
         QCOMPARE(byCustomer.size(), 1);
-        QCOMPARE(at(byCustomer.first(), "deferredTotal").toDouble(), 320.0);
+        QCOMPARE(byCustomer.first().partnerName, QStringLiteral("Ali"));
+        QCOMPARE(byCustomer.first().invoicesCount, qint64(2));
+        QCOMPARE(byCustomer.first().deferredTotal, 320.0);
         QCOMPARE(at(r.customerInvoiceTotalsBetween(ali, kFrom, kTo), "invoicesCount").toInt(), 2);
         QCOMPARE(at(r.customerInvoiceTotalsBetween(QStringLiteral("nobody"), kFrom, kTo), "totalAmount").toDouble(),
                  0.0);
