@@ -556,16 +556,27 @@ QueryReportSpec B::expensesPeriodTable(const QList<ReportRow>& rows, const QDate
                     QueryReportFormatters::expenseTotals(rows));
 }
 
-QueryReportSpec B::profit(QList<ReportRow> rows, const QDate& from, const QDate& to, const QString& scopeLabel) {
-    QString subtitle = L::rcSubProfit(ReportCatalogue::fmtDay(from), ReportCatalogue::fmtDay(to));
-    if (!scopeLabel.isEmpty()) {
-        subtitle = L::rcSubProfitWarehouse(subtitle, scopeLabel);
+QString B::profitSubtitle(const QDate& from, const QDate& to, const QString& scopeLabel) {
+    const QString subtitle = L::rcSubProfit(ReportCatalogue::fmtDay(from), ReportCatalogue::fmtDay(to));
+    return scopeLabel.isEmpty() ? subtitle : L::rcSubProfitWarehouse(subtitle, scopeLabel);
+}
+
+QueryReportSpec B::profit(const QList<ProductProfitRow>& rows, const QDate& from, const QDate& to,
+                          const QString& scopeLabel) {
+    QList<ReportRow> cells;
+    cells.reserve(rows.size());
+    for (const ProductProfitRow& r : rows) {
+        cells.append({{QStringLiteral("productName"), r.productName},
+                      {QStringLiteral("quantitySold"), r.quantitySold},
+                      {QStringLiteral("revenue"), r.revenue},
+                      {QStringLiteral("costEstimate"), r.costEstimate},
+                      {QStringLiteral("grossProfit"), r.grossProfit}});
     }
     return makeSpec(L::rcTitleProfit(),
                     {specColumn("productName", L::rcColProduct()), specColumn("quantitySold", L::rcColQuantitySold()),
                      specColumn("revenue", L::rcColRevenue()), specColumn("costEstimate", L::rcColCostEstimate()),
                      specColumn("grossProfit", L::rcColProfit())},
-                    std::move(rows), subtitle);
+                    std::move(cells), profitSubtitle(from, to, scopeLabel));
 }
 
 QueryReportSpec B::invoiceList(ReportsService& reports, bool sales, const QDate& from, const QDate& to,

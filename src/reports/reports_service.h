@@ -92,8 +92,8 @@ public:
 
     // ---- Stock, inventory and profit (frozen products are never listed) ----
     // Revenue, cost at today's cost price and gross profit per product sold.
-    QList<ReportRow> profitByProductBetween(const QDate& from, const QDate& to,
-                                            const std::optional<QString>& warehouseId = std::nullopt);
+    QList<ProductProfitRow> profitByProductBetween(const QDate& from, const QDate& to,
+                                                   const std::optional<QString>& warehouseId = std::nullopt);
     // The same rows for a reader on its own connection (a long period read
     // off the interface thread): the right is checked here and the scope
     // handed over.
@@ -182,9 +182,6 @@ private:
     QList<InvoiceListRow> invoicesBetween(bool sales, const QDate& from, const QDate& to, const QString& paymentKind,
                                           std::optional<int> limit, int offset);
     QList<PaymentTypeTotalRow> totalsByPaymentType(bool sales, const QDate& from, const QDate& to);
-    QList<ReportRow> profitRows(QSqlDatabase& db, const QString& org, const QString& branch,
-                                const ReportPeriod& period, const std::optional<QString>& warehouseId,
-                                bool withFrozen = false);
     QList<ReportRow> countRows(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period,
                                const std::optional<QStringList>& productIds, const std::optional<QString>& warehouseId,
                                bool byCategory = false);

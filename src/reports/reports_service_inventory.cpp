@@ -37,37 +37,8 @@ QStringList trimmedIds(const QStringList& ids) {
 }
 } // namespace
 
-QList<ReportRow> ReportsService::profitRows(QSqlDatabase& db, const QString& org, const QString& branch,
-                                            const ReportPeriod& period, const std::optional<QString>& warehouseId,
-                                            bool withFrozen) {
-    // Today's cost price of the product, not the cost at the time of sale.
-    // Items of a frozen product are left out (or, for the store-movement
-    // summary's tax, kept and marked); items whose product is gone stay
-    // under "?".
-    QString sql = QStringLiteral(
-        "SELECT COALESCE(p.name, '?') AS productName, COALESCE(SUM(it.quantity), 0) AS quantitySold, "
-        "COALESCE(SUM(it.lineTotal), 0) AS revenue, "
-        "COALESCE(SUM(it.quantity * COALESCE(p.costPrice, 0)), 0) AS costEstimate, "
-        "COALESCE(SUM(it.lineTotal - it.quantity * COALESCE(p.costPrice, 0)), 0) AS grossProfit%1 "
-        "FROM salesInvoices i JOIN salesInvoiceItems it ON it.invoiceId = i.id "
-        "LEFT JOIN products p ON p.id = it.productId AND p.organizationId = i.organizationId AND p.branchId = "
-        "i.branchId WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? "
-        "%2AND ")
-                      .arg(withFrozen ? QStringLiteral(", COALESCE(p.isFrozen, 0) AS frozen") : QString(),
-                           withFrozen ? QString() : QStringLiteral("AND COALESCE(p.isFrozen, 0) = 0 ")) +
-                  PeriodFiguresReader::reportableSale(QStringLiteral("i"));
-    QVariantList binds{org, branch, period.start(), period.end()};
-    if (const auto w = activeWarehouse(warehouseId)) {
-        sql += QStringLiteral(" AND i.warehouseId = ?");
-        binds << *w;
-    }
-    sql += withFrozen ? QStringLiteral(" GROUP BY it.productId, p.name, frozen ORDER BY productName")
-                      : QStringLiteral(" GROUP BY it.productId, p.name ORDER BY productName");
-    return ReportSql::rows(db, sql, binds);
-}
-
-QList<ReportRow> ReportsService::profitByProductBetween(const QDate& from, const QDate& to,
-                                                        const std::optional<QString>& warehouseId) {
+QList<ProductProfitRow> ReportsService::profitByProductBetween(const QDate& from, const QDate& to,
+                                                               const std::optional<QString>& warehouseId) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     return ProductProfitReader::rows(db, org, branch, ReportPeriod(from, to), warehouseId);

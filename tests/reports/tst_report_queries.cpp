@@ -441,19 +441,19 @@ private slots:
         shop.sale("2026-03-02T09:00:00.000", 30, "cash", {}, {}, {{tea, 3, 30}, {frozen, 1, 5}}, 0, other);
         shop.sale("2026-03-02T09:00:00.000", 10, "cash", {}, {}, {{QStringLiteral("gone"), 2, 10}});
         shop.sale("2026-03-02T09:00:00.000", 99, "cash", "voided", {}, {{tea, 9, 99}});
-        const QList<ReportRow> rows = shop.service().reports().profitByProductBetween(kFrom, kTo);
-        QCOMPARE(column(rows, "productName"), (QStringList{"?", "Cheap", "Tea"}));
-        QCOMPARE(keys(rows.first()),
-                 (QStringList{"productName", "quantitySold", "revenue", "costEstimate", "grossProfit"}));
-        QCOMPARE(at(rows.at(1), "grossProfit").toDouble(), -2.0);
-        QCOMPARE(at(rows.at(2), "costEstimate").toDouble(), 6.0);
-        QCOMPARE(at(rows.at(2), "grossProfit").toDouble(), 24.0);
-        QCOMPARE(at(rows.at(0), "grossProfit").toDouble(), 10.0);
+        const QList<ProductProfitRow> rows = shop.service().reports().profitByProductBetween(kFrom, kTo);
+        QCOMPARE(column(rows, &ProductProfitRow::productName), (QStringList{"?", "Cheap", "Tea"}));
+        QCOMPARE(column(rows, &ProductProfitRow::quantitySold), (QStringList{"2", "1", "3"}));
+        QCOMPARE(column(rows, &ProductProfitRow::revenue), (QStringList{"10", "8", "30"}));
+        QCOMPARE(rows.at(1).grossProfit, -2.0);
+        QCOMPARE(rows.at(2).costEstimate, 6.0);
+        QCOMPARE(rows.at(2).grossProfit, 24.0);
+        QCOMPARE(rows.at(0).grossProfit, 10.0);
         // Today's cost decides.
         QSqlDatabase db = shop.db();
         Sql::exec(db, "UPDATE products SET costPrice = 5 WHERE id = ?", {tea});
-        QCOMPARE(at(shop.service().reports().profitByProductBetween(kFrom, kTo).at(2), "grossProfit").toDouble(), 15.0);
-        QCOMPARE(column(shop.service().reports().profitByProductBetween(kFrom, kTo, other), "productName"),
+        QCOMPARE(shop.service().reports().profitByProductBetween(kFrom, kTo).at(2).grossProfit, 15.0);
+        QCOMPARE(column(shop.service().reports().profitByProductBetween(kFrom, kTo, other), &ProductProfitRow::productName),
                  QStringList{"Tea"});
     }
 

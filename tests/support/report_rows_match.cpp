@@ -45,3 +45,21 @@ QString ReportRowsMatch::text(const QList<ReportRow>& rows) {
     }
     return out.join(QLatin1Char('\n'));
 }
+
+QList<ReportRow> ReportRowsMatch::cells(const QList<ProductProfitRow>& rows) {
+    QList<ReportRow> out;
+    for (const ProductProfitRow& r : rows) {
+        out.append({{QStringLiteral("productName"), r.productName},
+                    {QStringLiteral("quantitySold"), r.quantitySold},
+                    {QStringLiteral("revenue"), r.revenue},
+                    {QStringLiteral("costEstimate"), r.costEstimate},
+                    {QStringLiteral("grossProfit"), r.grossProfit}});
+    }
+    return out;
+}
+
+bool ReportRowsMatch::same(const QList<ProductProfitRow>& a, const QList<ProductProfitRow>& b) {
+    return same(cells(a), cells(b));
+}
+
+QString ReportRowsMatch::text(const QList<ProductProfitRow>& rows) { return text(cells(rows)); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/report_row.h"
+#include "reports/product_profit_row.h"
 
 #include <QList>
 #include <QString>
@@ -11,6 +12,10 @@
 class ReportRowsMatch {
 public:
     static bool same(const QList<ReportRow>& a, const QList<ReportRow>& b);
+    static bool same(const QList<ProductProfitRow>& a, const QList<ProductProfitRow>& b);
     // The rows one a line, numbers with six decimals, for a failure message.
     static QString text(const QList<ReportRow>& rows);
+    static QString text(const QList<ProductProfitRow>& rows);
+    // Profit rows as the profit table's cells, under the same keys.
+    static QList<ReportRow> cells(const QList<ProductProfitRow>& rows);
 };
