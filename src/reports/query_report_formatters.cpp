@@ -88,12 +88,12 @@ QList<ReportRow> localizeReturns(const QList<ReportRow>& rows, const QString& pa
     return out;
 }
 
-QString effect(const ReportRow& r) {
-    const bool out = text(r, QStringLiteral("movementType")).toLower() == QLatin1String("out");
+QString effect(const QString& movementType, double quantity) {
+    const bool out = movementType.toLower() == QLatin1String("out");
     // The sign leads a left-to-right run, so it stays at the number's left
     // in a right-to-left table too.
     return QString(QueryReportFormatters::kLeftToRightMark) + (out ? QStringLiteral("−") : QStringLiteral("+")) +
-           QueryReportFormatters::formatQty(number(r, QStringLiteral("quantity")));
+           QueryReportFormatters::formatQty(quantity);
 }
 } // namespace
 
@@ -314,14 +314,14 @@ ReportRow QueryReportFormatters::cashMovementTotals(qint64 movements, double in,
             {AppLocalizations::reportsTotalCashNet(), formatMoney(in - out)}};
 }
 
-ReportRow QueryReportFormatters::stockMovementTotals(const QList<ReportRow>& rows) {
+ReportRow QueryReportFormatters::stockMovementTotals(const QList<StockMovementReportRow>& rows) {
     double in = 0.0, out = 0.0;
-    for (const ReportRow& r : rows) {
-        const QString type = text(r, QStringLiteral("movementType")).toLower();
+    for (const StockMovementReportRow& r : rows) {
+        const QString type = r.movementType.toLower();
         if (type == QLatin1String("in")) {
-            in += number(r, QStringLiteral("quantity"));
+            in += r.quantity;
         } else if (type == QLatin1String("out")) {
-            out += number(r, QStringLiteral("quantity"));
+            out += r.quantity;
         }
     }
     return {{AppLocalizations::reportsTotalMovements(), QString::number(rows.size())},
@@ -373,17 +373,17 @@ ReportRow QueryReportFormatters::localizeCashMovement(const QVariant& transactio
             {QStringLiteral("referenceId"), shortId(referenceId)}};
 }
 
-QList<ReportRow> QueryReportFormatters::localizeStockMovements(const QList<ReportRow>& rows) {
+QList<ReportRow> QueryReportFormatters::localizeStockMovements(const QList<StockMovementReportRow>& rows) {
     QList<ReportRow> out;
-    for (const ReportRow& r : rows) {
-        const QVariant product = ReportSql::value(r, QStringLiteral("productName"));
-        out.append({{QStringLiteral("movementDate"), formatDateTime(ReportSql::value(r, QStringLiteral("movementDate")))},
-                    {QStringLiteral("productName"), product.isNull() ? QStringLiteral("-") : product.toString()},
-                    {QStringLiteral("movementType"), stockMovementTypeAr(text(r, QStringLiteral("movementType")))},
-                    {QStringLiteral("quantity"), formatQty(number(r, QStringLiteral("quantity")))},
-                    {QStringLiteral("quantityEffect"), effect(r)},
-                    {QStringLiteral("referenceType"), referenceTypeAr(text(r, QStringLiteral("referenceType")))},
-                    {QStringLiteral("referenceId"), shortId(ReportSql::value(r, QStringLiteral("referenceId")))}});
+    out.reserve(rows.size());
+    for (const StockMovementReportRow& r : rows) {
+        out.append({{QStringLiteral("movementDate"), formatDateTime(r.movementDate)},
+                    {QStringLiteral("productName"), r.productName.isNull() ? QStringLiteral("-") : r.productName},
+                    {QStringLiteral("movementType"), stockMovementTypeAr(r.movementType)},
+                    {QStringLiteral("quantity"), formatQty(r.quantity)},
+                    {QStringLiteral("quantityEffect"), effect(r.movementType, r.quantity)},
+                    {QStringLiteral("referenceType"), referenceTypeAr(r.referenceType)},
+                    {QStringLiteral("referenceId"), shortId(r.referenceId)}});
     }
     return out;
 }
@@ -398,7 +398,7 @@ QList<ReportRow> QueryReportFormatters::localizeProductMovements(const QList<Rep
                     {QStringLiteral("warehouseName"), orDash(text(r, QStringLiteral("warehouseName")), QStringLiteral("—"))},
                     {QStringLiteral("movementType"), stockMovementTypeAr(text(r, QStringLiteral("movementType")))},
                     {QStringLiteral("quantity"), outgoing ? -q : q},
-                    {QStringLiteral("quantityEffect"), effect(r)},
+                    {QStringLiteral("quantityEffect"), effect(text(r, QStringLiteral("movementType")), q)},
                     {QStringLiteral("referenceType"), referenceTypeAr(text(r, QStringLiteral("referenceType")))},
                     {QStringLiteral("referenceId"), shortId(ReportSql::value(r, QStringLiteral("referenceId")))}});
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/report_row.h"
+#include "reports/stock_movement_report_row.h"
 
 #include <QDateTime>
 #include <QList>
@@ -64,7 +65,7 @@ public:
     // Summaries: label to ready text, in order.
     static ReportRow cashMovementTotals(const QList<ReportRow>& rows);
     static ReportRow cashMovementTotals(qint64 movements, double in, double out);
-    static ReportRow stockMovementTotals(const QList<ReportRow>& rows);
+    static ReportRow stockMovementTotals(const QList<StockMovementReportRow>& rows);
     static ReportRow expenseTotals(const QList<ReportRow>& rows);
     static ReportRow expenseGroupedTotals(const QList<ReportRow>& rows);
 
@@ -73,7 +74,7 @@ public:
     static ReportRow localizeCashMovement(const QVariant& transactionDate, const QString& transactionType,
                                           const QVariant& amount, const QString& description,
                                           const QString& referenceType, const QVariant& referenceId);
-    static QList<ReportRow> localizeStockMovements(const QList<ReportRow>& rows);
+    static QList<ReportRow> localizeStockMovements(const QList<StockMovementReportRow>& rows);
     static QList<ReportRow> localizeProductMovements(const QList<ReportRow>& rows);
     static QList<ReportRow> localizeDamagedStock(const QList<ReportRow>& rows);
     static QList<ReportRow> localizeSaleReturns(const QList<ReportRow>& rows);

@@ -535,7 +535,7 @@ QueryReportSpec B::expensesForAccount(const ReportSources& s, const ReportInputs
 }
 
 QueryReportSpec B::storeMovementTable(ReportsService& reports, const QDate& from, const QDate& to) {
-    const QList<ReportRow> raw = reports.stockMovementsBetween(from, to);
+    const QList<StockMovementReportRow> raw = reports.stockMovementsBetween(from, to);
     return makeSpec(L::rcTitleStoreMovement(),
                     {specColumn("movementDate", L::rcColDateTime()), specColumn("productName", L::rcColProduct()),
                      specColumn("movementType", L::rcColMovementType()), specColumn("quantityEffect", L::rcColQuantity()),

@@ -13,6 +13,7 @@
 #include "reports/period_totals.h"
 #include "reports/product_profit_reader.h"
 #include "reports/report_period.h"
+#include "reports/stock_movement_report_row.h"
 #include "reports/store_movement_dashboard.h"
 #include "reports/store_movement_summary_reader.h"
 
@@ -130,7 +131,8 @@ public:
     // totals (CashMovementReport); a working session is enough, as for the
     // cash box itself.
     CashMovementReport cashMovementReportBetween(const QDate& from, const QDate& to);
-    QList<ReportRow> stockMovementsBetween(const QDate& from, const QDate& to);
+    // Newest first (date, then id).
+    QList<StockMovementReportRow> stockMovementsBetween(const QDate& from, const QDate& to);
     // The period's movements summed per calendar day: "movementDate" (the
     // day) and "quantity" (the sum of |quantity| that day), oldest first.
     QList<ReportRow> stockActivityByDayBetween(const QDate& from, const QDate& to);

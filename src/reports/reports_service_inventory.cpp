@@ -12,6 +12,7 @@
 #include "storage/database_service.h"
 #include "storage/schema/warehouse_schema.h"
 
+#include <QSqlQuery>
 #include <QVariantList>
 
 namespace {
@@ -126,19 +127,21 @@ QList<ReportRow> ReportsService::inventoryReportOn(QSqlDatabase& db, const QStri
     return ReportLists::inventory(db, organizationId, branchId);
 }
 
-QList<ReportRow> ReportsService::stockMovementsBetween(const QDate& from, const QDate& to) {
+QList<StockMovementReportRow> ReportsService::stockMovementsBetween(const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
-    return ReportSql::rows(
+    return ReportSql::records<StockMovementReportRow>(
         db,
-        QStringLiteral("SELECT m.movementDate AS movementDate, m.movementType AS movementType, m.quantity AS quantity, "
-                       "m.referenceType AS referenceType, m.referenceId AS referenceId, COALESCE(p.name, '?') AS "
-                       "productName FROM stockMovements m LEFT JOIN products p ON p.id = m.productId AND "
+        QStringLiteral("SELECT m.movementDate, m.movementType, m.quantity, m.referenceType, m.referenceId, "
+                       "COALESCE(p.name, '?') FROM stockMovements m LEFT JOIN products p ON p.id = m.productId AND "
                        "p.organizationId = m.organizationId AND p.branchId = m.branchId WHERE m.organizationId = ? "
                        "AND m.branchId = ? AND m.movementDate >= ? AND m.movementDate <= ? "
                        "ORDER BY m.movementDate DESC, m.id DESC"),
-        {org, branch, period.start(), period.end()});
+        {org, branch, period.start(), period.end()}, [](const QSqlQuery& q) {
+            return StockMovementReportRow{q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(),
+                                          q.value(3).toString(), q.value(4).toString(), q.value(5).toString()};
+        });
 }
 
 QList<ReportRow> ReportsService::stockActivityByDayBetween(const QDate& from, const QDate& to) {

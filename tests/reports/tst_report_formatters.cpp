@@ -160,8 +160,8 @@ private slots:
         QCOMPARE(at(t, "عدد الحركات").toString(), QStringLiteral("3"));
         QCOMPARE(at(t, "إجمالي الوارد").toString(), QStringLiteral("1,500.00"));
         QCOMPARE(at(t, "صافي الحركة").toString(), kLrm + "-500.00");
-        const ReportRow s = F::stockMovementTotals({{{"movementType", "IN"}, {"quantity", 2.5}},
-                                                    {{"movementType", "out"}, {"quantity", 1.0}}});
+        const ReportRow s = F::stockMovementTotals({{{}, QStringLiteral("IN"), 2.5, {}, {}, {}},
+                                                    {{}, QStringLiteral("out"), 1.0, {}, {}, {}}});
         QCOMPARE(at(s, "إجمالي وارد").toString(), QStringLiteral("2.50"));
         QCOMPARE(at(s, "إجمالي صادر").toString(), QStringLiteral("1"));
         const ReportRow g = F::expenseGroupedTotals({{{"entriesCount", 2.9}, {"totalAmount", 10.0}},

@@ -630,7 +630,10 @@ private slots:
         shop.movement(tea, "2026-03-04T09:00:00.000", "in", 5, main);
         shop.movement(jam, "2026-03-03T09:00:00.000", "in", 1, main);
         ReportsService& r = shop.service().reports();
-        QCOMPARE(column(r.stockMovementsBetween(kFrom, kTo), "quantity"), (QStringList{"5", "1", "2"}));
+        const QList<StockMovementReportRow> moves = r.stockMovementsBetween(kFrom, kTo);
+        QCOMPARE(column(moves, &StockMovementReportRow::quantity), (QStringList{"5", "1", "2"}));
+        QCOMPARE(column(moves, &StockMovementReportRow::productName), (QStringList{"Tea", "Jam", "Tea"}));
+        QCOMPARE(column(moves, &StockMovementReportRow::movementType), (QStringList{"in", "in", "out"}));
         QCOMPARE(column(r.stockMovementsForProductsBetween({tea}, kFrom, kTo), "movementType"),
                  (QStringList{"in", "out"}));
         QVERIFY(r.stockMovementsForProductsBetween({QStringLiteral(" ")}, kFrom, kTo).isEmpty());
