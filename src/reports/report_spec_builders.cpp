@@ -201,6 +201,26 @@ QList<ReportRow> deferredTotalRows(const QList<PartnerDeferredTotalRow>& rows, c
     return out;
 }
 
+QList<ReportRow> taxByProductRows(const QList<ProductTaxRow>& rows) {
+    QList<ReportRow> out;
+    out.reserve(rows.size());
+    for (const ProductTaxRow& r : rows) {
+        out.append({{QStringLiteral("productName"), r.productName}, {QStringLiteral("estimatedTax"), r.estimatedTax}});
+    }
+    return out;
+}
+
+QList<ReportRow> customerProductRows(const QList<CustomerProductTotalRow>& rows) {
+    QList<ReportRow> out;
+    out.reserve(rows.size());
+    for (const CustomerProductTotalRow& r : rows) {
+        out.append({{QStringLiteral("productName"), r.productName},
+                    {QStringLiteral("quantitySold"), r.quantitySold},
+                    {QStringLiteral("lineTotal"), r.lineTotal}});
+    }
+    return out;
+}
+
 double num(const ReportRow& row, const char* key) { return ReportSql::value(row, QString::fromLatin1(key)).toDouble(); }
 
 QList<QueryReportColumn> invoiceListColumns() {
@@ -299,7 +319,7 @@ QueryReportSpec B::taxByProduct(const ReportSources& s, const ReportInputs& in) 
     }
     return makeSpec(L::rcTitleTaxByProduct(),
                     {specColumn("productName", L::rcColProduct()), specColumn("estimatedTax", L::rcColEstimatedTax())},
-                    s.reports.estimatedSalesTaxByProductBetween(in.from, in.to, in.taxPercent),
+                    taxByProductRows(s.reports.estimatedSalesTaxByProductBetween(in.from, in.to, in.taxPercent)),
                     L::rcSubTaxByProduct(QString::number(in.taxPercent, 'f', 2)));
 }
 
@@ -403,7 +423,8 @@ QueryReportSpec B::customerProducts(const ReportSources& s, const ReportInputs& 
     return makeSpec(L::rcTitleCustomerProducts(),
                     {specColumn("productName", L::rcColProduct()), specColumn("quantitySold", L::rcColQuantity()),
                      specColumn("lineTotal", L::rcColTotal())},
-                    s.reports.customerProductTotalsBetween(in.partnerId, in.from, in.to), period(in));
+                    customerProductRows(s.reports.customerProductTotalsBetween(in.partnerId, in.from, in.to)),
+                    period(in));
 }
 
 QueryReportSpec B::customersDeferred(const ReportSources& s, const ReportInputs& in) {

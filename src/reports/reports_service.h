@@ -6,12 +6,14 @@
 #include "reports/invoice_count_sum.h"
 #include "reports/cash_movement_report.h"
 #include "reports/classic_reports_reader.h"
+#include "reports/customer_product_total_row.h"
 #include "reports/invoice_list_query.h"
 #include "reports/partner_deferred_total_row.h"
 #include "reports/payment_type_total_row.h"
 #include "reports/inventory_stock_pages.h"
 #include "reports/period_totals.h"
 #include "reports/product_profit_reader.h"
+#include "reports/product_tax_row.h"
 #include "reports/report_period.h"
 #include "reports/stock_movement_report_row.h"
 #include "reports/store_movement_dashboard.h"
@@ -81,7 +83,9 @@ public:
     QList<PartnerDeferredTotalRow> deferredPurchasesTotalsBySupplierBetween(const QDate& from, const QDate& to);
     ReportRow customerInvoiceTotalsBetween(const QString& customerId, const QDate& from, const QDate& to);
     ReportRow supplierInvoiceTotalsBetween(const QString& supplierId, const QDate& from, const QDate& to);
-    QList<ReportRow> customerProductTotalsBetween(const QString& customerId, const QDate& from, const QDate& to);
+    // By product name, then product id.
+    QList<CustomerProductTotalRow> customerProductTotalsBetween(const QString& customerId, const QDate& from,
+                                                                const QDate& to);
     QList<ReportRow> cashReceiptsFromCustomerSalesBetween(const QString& customerId, const QDate& from,
                                                           const QDate& to);
     QList<ReportRow> cashPaymentsToSupplierPurchasesBetween(const QString& supplierId, const QDate& from,
@@ -89,7 +93,7 @@ public:
     // A flat percent of the items' line totals (the store's tax percent, not
     // the invoices' own tax).
     QList<ReportRow> estimatedSalesTaxByCustomerBetween(const QDate& from, const QDate& to, double taxPercent);
-    QList<ReportRow> estimatedSalesTaxByProductBetween(const QDate& from, const QDate& to, double taxPercent);
+    QList<ProductTaxRow> estimatedSalesTaxByProductBetween(const QDate& from, const QDate& to, double taxPercent);
 
     // ---- Stock, inventory and profit (frozen products are never listed) ----
     // Revenue, cost at today's cost price and gross profit per product sold.

@@ -258,8 +258,8 @@ ReportRow ReportsService::supplierInvoiceTotalsBetween(const QString& supplierId
     return partnerInvoiceTotalsOf(db, invoiceTables(false), {org, branch, period.start(), period.end(), supplierId});
 }
 
-QList<ReportRow> ReportsService::customerProductTotalsBetween(const QString& customerId, const QDate& from,
-                                                              const QDate& to) {
+QList<CustomerProductTotalRow> ReportsService::customerProductTotalsBetween(const QString& customerId,
+                                                                            const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
@@ -268,9 +268,9 @@ QList<ReportRow> ReportsService::customerProductTotalsBetween(const QString& cus
         // index with their ids, their lines are summed per product first,
         // and each product is then read once for its name; products of one
         // name (all the gone ones read "?") keep the order of their ids.
-        return ReportSql::rows(
+        return ReportSql::records<CustomerProductTotalRow>(
             db,
-            QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, g.q AS quantitySold, g.r AS lineTotal FROM "
+            QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, g.q, g.r FROM "
                            "(SELECT it.productId AS productId, COALESCE(SUM(it.quantity), 0) AS q, "
                            "COALESCE(SUM(it.lineTotal), 0) AS r FROM salesInvoices i JOIN salesInvoiceItems it ON "
                            "it.invoiceId = i.id WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? "
@@ -278,16 +278,18 @@ QList<ReportRow> ReportsService::customerProductTotalsBetween(const QString& cus
                 PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
                 QStringLiteral(" GROUP BY it.productId) g LEFT JOIN products p ON p.id = g.productId AND "
                                "p.organizationId = ? AND p.branchId = ? ORDER BY productName, g.productId"),
-            {org, branch, period.start(), period.end(), customerId, org, branch});
+            {org, branch, period.start(), period.end(), customerId, org, branch}, [](const QSqlQuery& q) {
+                return CustomerProductTotalRow{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble()};
+            });
     }
     // The same sums and order from the customer's lines summed as read,
     // many invoices in ranges of ids at once, the names from the catalogue.
-    static const QString kName = QStringLiteral("productName");
-    static const QString kQuantity = QStringLiteral("quantitySold");
-    static const QString kTotal = QStringLiteral("lineTotal");
-    QList<ReportRow> out;
-    for (const ProductPeriodSales::Line& l : ProductPeriodSales::readForCustomer(db, org, branch, period, customerId)) {
-        out.append(ReportRow{{kName, l.name}, {kQuantity, l.quantity}, {kTotal, l.revenue}});
+    const std::vector<ProductPeriodSales::Line> lines =
+        ProductPeriodSales::readForCustomer(db, org, branch, period, customerId);
+    QList<CustomerProductTotalRow> out;
+    out.reserve(qsizetype(lines.size()));
+    for (const ProductPeriodSales::Line& l : lines) {
+        out.append(CustomerProductTotalRow{l.name, l.quantity, l.revenue});
     }
     return out;
 }
@@ -295,18 +297,19 @@ QList<ReportRow> ReportsService::customerProductTotalsBetween(const QString& cus
 namespace {
 // The period's lines summed per product from the items index first, then
 // each product read once for its name and frozen flag.
-QList<ReportRow> groupedTaxByProduct(QSqlDatabase& db, const QString& org, const QString& branch,
-                                     const ReportPeriod& period, double taxPercent) {
-    return ReportSql::rows(
+QList<ProductTaxRow> groupedTaxByProduct(QSqlDatabase& db, const QString& org, const QString& branch,
+                                         const ReportPeriod& period, double taxPercent) {
+    return ReportSql::records<ProductTaxRow>(
         db,
-        QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, g.r * ? / 100.0 AS estimatedTax FROM (SELECT "
+        QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, g.r * ? / 100.0 FROM (SELECT "
                        "it.productId AS productId, COALESCE(SUM(it.lineTotal), 0) AS r FROM salesInvoices i JOIN "
                        "salesInvoiceItems it ON it.invoiceId = i.id WHERE i.organizationId = ? AND i.branchId = ? AND "
                        "i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
             PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
             QStringLiteral(" GROUP BY it.productId) g LEFT JOIN products p ON p.id = g.productId AND p.organizationId "
                            "= ? AND p.branchId = ? WHERE COALESCE(p.isFrozen, 0) = 0 ORDER BY productName, g.productId"),
-        {taxPercent, org, branch, period.start(), period.end(), org, branch});
+        {taxPercent, org, branch, period.start(), period.end(), org, branch},
+        [](const QSqlQuery& q) { return ProductTaxRow{q.value(0).toString(), q.value(1).toDouble()}; });
 }
 
 } // namespace
@@ -335,8 +338,8 @@ QList<ReportRow> ReportsService::estimatedSalesTaxByCustomerBetween(const QDate&
     return CustomerSalesReader::taxRows(db, org, branch, period, taxPercent, AppLocalizations::reportsNoCustomer());
 }
 
-QList<ReportRow> ReportsService::estimatedSalesTaxByProductBetween(const QDate& from, const QDate& to,
-                                                                   double taxPercent) {
+QList<ProductTaxRow> ReportsService::estimatedSalesTaxByProductBetween(const QDate& from, const QDate& to,
+                                                                      double taxPercent) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
@@ -345,11 +348,11 @@ QList<ReportRow> ReportsService::estimatedSalesTaxByProductBetween(const QDate& 
     }
     // Each product's kept sales of whole years and months, and the lines of
     // the days around them, as profit by product reads them.
-    static const QString kName = QStringLiteral("productName");
-    static const QString kTax = QStringLiteral("estimatedTax");
-    QList<ReportRow> out;
-    for (const ProductPeriodSales::Line& l : ProductPeriodSales::read(db, org, branch, period, std::nullopt)) {
-        out.append(ReportRow{{kName, l.name}, {kTax, l.revenue * taxPercent / 100.0}});
+    const std::vector<ProductPeriodSales::Line> lines = ProductPeriodSales::read(db, org, branch, period, std::nullopt);
+    QList<ProductTaxRow> out;
+    out.reserve(qsizetype(lines.size()));
+    for (const ProductPeriodSales::Line& l : lines) {
+        out.append(ProductTaxRow{l.name, l.revenue * taxPercent / 100.0});
     }
     return out;
 }

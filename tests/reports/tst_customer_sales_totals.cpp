@@ -295,7 +295,11 @@ private slots:
         }
         // The estimated tax by product through the service against one
         // grouped read of the period's lines.
-        const QList<ReportRow> byProduct = scope.service().reports().estimatedSalesTaxByProductBetween(from, to, 15);
+        QList<ReportRow> byProduct;
+        for (const ProductTaxRow& r : scope.service().reports().estimatedSalesTaxByProductBetween(from, to, 15)) {
+            byProduct.append({{QStringLiteral("productName"), r.productName},
+                              {QStringLiteral("estimatedTax"), r.estimatedTax}});
+        }
         const QList<ReportRow> groupedByProduct = ReportSql::rows(
             db,
             "SELECT COALESCE(p.name, '?') AS productName, g.r * 15 / 100.0 AS estimatedTax FROM (SELECT it.productId "

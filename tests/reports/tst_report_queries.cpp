@@ -276,11 +276,10 @@ private slots:
         shop.sale("2026-03-22T09:00:00.000", 99, "cash", "voided", ali, {{apple, 9, 99}});
         shop.sale("2026-03-22T09:00:00.000", 50, "cash", {}, other, {{tea, 5, 50}});
         shop.sale("2026-04-01T00:00:00.000", 70, "cash", {}, ali, {{tea, 7, 70}});
-        const QList<ReportRow> rows = shop.service().reports().customerProductTotalsBetween(ali, kFrom, kTo);
-        QCOMPARE(column(rows, "productName"), (QStringList{"?", "?", "Apple", "Tea"}));
-        QCOMPARE(column(rows, "quantitySold"), (QStringList{"3", "1", "1", "3"}));
-        QCOMPARE(column(rows, "lineTotal"), (QStringList{"9", "5", "3", "30"}));
-        QCOMPARE(keys(rows.first()), (QStringList{"productName", "quantitySold", "lineTotal"}));
+        const QList<CustomerProductTotalRow> rows = shop.service().reports().customerProductTotalsBetween(ali, kFrom, kTo);
+        QCOMPARE(column(rows, &CustomerProductTotalRow::productName), (QStringList{"?", "?", "Apple", "Tea"}));
+        QCOMPARE(column(rows, &CustomerProductTotalRow::quantitySold), (QStringList{"3", "1", "1", "3"}));
+        QCOMPARE(column(rows, &CustomerProductTotalRow::lineTotal), (QStringList{"9", "5", "3", "30"}));
         QVERIFY(shop.service().reports().customerProductTotalsBetween(QStringLiteral("nobody"), kFrom, kTo).isEmpty());
     }
 
@@ -418,11 +417,11 @@ private slots:
         QCOMPARE(column(byCustomer, "customerName"), (QStringList{"Ali", "بدون عميل"}));
         QCOMPARE(at(byCustomer.at(0), "estimatedTax").toDouble(), 45.0); // frozen items stay here
         QCOMPARE(at(byCustomer.at(1), "estimatedTax").toDouble(), 10.5);
-        const QList<ReportRow> byProduct = r.estimatedSalesTaxByProductBetween(kFrom, kTo, 15);
+        const QList<ProductTaxRow> byProduct = r.estimatedSalesTaxByProductBetween(kFrom, kTo, 15);
         // Frozen items are left out here; a product that is gone stays under "?".
-        QCOMPARE(column(byProduct, "productName"), (QStringList{"?", "Tea"}));
-        QCOMPARE(at(byProduct.at(0), "estimatedTax").toDouble(), 3.0);
-        QCOMPARE(at(byProduct.at(1), "estimatedTax").toDouble(), 22.5);
+        QCOMPARE(column(byProduct, &ProductTaxRow::productName), (QStringList{"?", "Tea"}));
+        QCOMPARE(byProduct.at(0).estimatedTax, 3.0);
+        QCOMPARE(byProduct.at(1).estimatedTax, 22.5);
         const QList<ReportRow> none = r.estimatedSalesTaxByCustomerBetween(kFrom, kTo, 0);
         QCOMPARE(none.size(), 2);
         QCOMPARE(at(none.first(), "estimatedTax").toDouble(), 0.0);

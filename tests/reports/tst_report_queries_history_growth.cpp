@@ -107,6 +107,17 @@ struct Shop {
     }
 };
 
+// A customer's product totals as cells, for the texts below.
+QList<ReportRow> cellsOf(const QList<CustomerProductTotalRow>& rows) {
+    QList<ReportRow> out;
+    for (const CustomerProductTotalRow& r : rows) {
+        out.append({{QStringLiteral("productName"), r.productName},
+                    {QStringLiteral("quantitySold"), r.quantitySold},
+                    {QStringLiteral("lineTotal"), r.lineTotal}});
+    }
+    return out;
+}
+
 QStringList texts(const QList<ReportRow>& rows) {
     QStringList out;
     for (const ReportRow& r : rows) {
@@ -144,7 +155,7 @@ private slots:
             ReportsService& r = s.shop.service().reports();
             const QHash<QString, std::function<QList<ReportRow>()>> calls{
                 {QStringLiteral("deferred"), [&] { return r.salesDeferredBetween(kFrom, kTo); }},
-                {QStringLiteral("customerProducts"), [&] { return r.customerProductTotalsBetween(s.ali, kFrom, kTo); }},
+                {QStringLiteral("customerProducts"), [&] { return cellsOf(r.customerProductTotalsBetween(s.ali, kFrom, kTo)); }},
                 {QStringLiteral("customerCash"),
                  [&] { return r.cashReceiptsFromCustomerSalesBetween(s.ali, kFrom, kTo); }},
                 {QStringLiteral("supplierCash"),
