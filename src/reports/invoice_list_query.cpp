@@ -1,7 +1,6 @@
 #include "reports/invoice_list_query.h"
 
 #include "reports/period_figures_reader.h"
-#include "reports/query_report_formatters.h"
 #include "reports/report_period.h"
 #include "reports/report_sql.h"
 #include "reports/reports_service.h"
@@ -77,24 +76,8 @@ QString InvoiceListQuery::rowColumns(bool sales) {
                  : QStringLiteral("i.id, i.invoiceNumber, i.invoiceDate, i.total, i.paymentType, i.supplierId, pa.name");
 }
 
-InvoiceListRow InvoiceListQuery::rowOf(const QSqlQuery& q) {
-    InvoiceListRow row;
-    row.id = q.value(0).toString();
-    row.invoiceNumber = QueryReportFormatters::invoiceNumber(q.value(1));
-    row.invoiceDate = q.value(2).toString();
-    row.total = q.value(3).toDouble();
-    row.paymentType = q.value(4).toString();
-    if (!q.isNull(5)) {
-        row.partnerId = q.value(5).toString();
-    }
-    if (!q.isNull(6)) {
-        row.partnerName = q.value(6).toString();
-    }
-    return row;
-}
-
 QList<InvoiceListRow> InvoiceListQuery::rows(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
-    return ReportSql::records<InvoiceListRow>(db, sql, binds, &InvoiceListQuery::rowOf);
+    return ReportSql::records<InvoiceListRow>(db, sql, binds, &InvoiceListQuery::rowOf<QSqlQuery>);
 }
 
 QList<InvoiceListRow> InvoiceListQuery::page(QSqlDatabase& db, const Scope& scope, std::optional<int> limit,

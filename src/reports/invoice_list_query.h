@@ -2,6 +2,7 @@
 
 #include "reports/invoice_count_sum.h"
 #include "invoicing/invoice_list_row.h"
+#include "reports/query_report_formatters.h"
 
 #include <QDate>
 #include <QList>
@@ -52,7 +53,23 @@ public:
     // QueryReportFormatters::invoiceNumber), and the rows of such a
     // statement in its order.
     static QString rowColumns(bool sales);
-    static InvoiceListRow rowOf(const QSqlQuery& q);
+    // The statement is a QSqlQuery or a DirectStatement standing on its row.
+    template <class Statement>
+    static InvoiceListRow rowOf(const Statement& q) {
+        InvoiceListRow row;
+        row.id = q.value(0).toString();
+        row.invoiceNumber = QueryReportFormatters::invoiceNumber(q.value(1));
+        row.invoiceDate = q.value(2).toString();
+        row.total = q.value(3).toDouble();
+        row.paymentType = q.value(4).toString();
+        if (!q.isNull(5)) {
+            row.partnerId = q.value(5).toString();
+        }
+        if (!q.isNull(6)) {
+            row.partnerName = q.value(6).toString();
+        }
+        return row;
+    }
     static QList<InvoiceListRow> rows(QSqlDatabase& db, const QString& sql, const QVariantList& binds);
 
     // The trimmed, lower-case filter; empty means all payment kinds.

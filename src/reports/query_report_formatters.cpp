@@ -425,23 +425,22 @@ QList<ReportRow> QueryReportFormatters::localizePurchaseReturns(const QList<Repo
     return localizeReturns(rows, QStringLiteral("supplierName"));
 }
 
-QList<ReportRow> QueryReportFormatters::localizeDeferredSales(const QList<ReportRow>& rows) {
+QList<ReportRow> QueryReportFormatters::localizeDeferredSales(const QList<DeferredSaleRow>& rows) {
     QList<ReportRow> out;
-    for (const ReportRow& r : rows) {
-        const QVariant customer = ReportSql::value(r, QStringLiteral("customerName"));
-        const QVariant type = ReportSql::value(r, QStringLiteral("paymentType"));
-        const double total = number(r, QStringLiteral("total"));
-        const double paid = number(r, QStringLiteral("paidAmount"));
-        out.append({{QStringLiteral("invoiceCode"),
-                     invoiceCode(invoiceNumber(ReportSql::value(r, QStringLiteral("invoiceNumber"))),
-                                 ReportSql::value(r, QStringLiteral("id")).toString())},
-                    {QStringLiteral("invoiceDate"), formatDateTime(ReportSql::value(r, QStringLiteral("invoiceDate")))},
-                    {QStringLiteral("customerName"), customer.isNull() ? AppLocalizations::reportsNoCustomer() : customer.toString()},
+    out.reserve(rows.size());
+    for (const DeferredSaleRow& r : rows) {
+        const InvoiceListRow& i = r.invoice;
+        const double total = i.total;
+        const double paid = r.paidAmount;
+        out.append({{QStringLiteral("invoiceCode"), invoiceCode(i.invoiceNumber, i.id)},
+                    {QStringLiteral("invoiceDate"), formatDateTime(i.invoiceDate)},
+                    {QStringLiteral("customerName"), i.partnerName.value_or(AppLocalizations::reportsNoCustomer())},
                     {QStringLiteral("total"), formatMoney(total)},
                     {QStringLiteral("paidAmount"), formatMoney(paid)},
                     {QStringLiteral("remaining"), formatMoney(total - paid > 0 ? total - paid : 0.0)},
-                    {QStringLiteral("paymentType"), AppLocalizations::invoicePaymentMethodLabel(
-                                                        type.isNull() ? QStringLiteral("deferred") : type.toString())}});
+                    {QStringLiteral("paymentType"),
+                     AppLocalizations::invoicePaymentMethodLabel(i.paymentType.isNull() ? QStringLiteral("deferred")
+                                                                                        : i.paymentType)}});
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/report_row.h"
+#include "reports/deferred_sale_row.h"
 #include "reports/stock_movement_report_row.h"
 
 #include <QDateTime>
@@ -79,7 +80,7 @@ public:
     static QList<ReportRow> localizeDamagedStock(const QList<ReportRow>& rows);
     static QList<ReportRow> localizeSaleReturns(const QList<ReportRow>& rows);
     static QList<ReportRow> localizePurchaseReturns(const QList<ReportRow>& rows);
-    static QList<ReportRow> localizeDeferredSales(const QList<ReportRow>& rows);
+    static QList<ReportRow> localizeDeferredSales(const QList<DeferredSaleRow>& rows);
     static QList<ReportRow> localizeExpenseRows(const QList<ReportRow>& rows);
     static QList<ReportRow> localizeExpenseGrouped(const QList<ReportRow>& rows);
 };

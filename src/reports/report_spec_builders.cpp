@@ -201,6 +201,20 @@ QList<ReportRow> deferredTotalRows(const QList<PartnerDeferredTotalRow>& rows, c
     return out;
 }
 
+// The cash rows against a partner's invoices: the day and time, and the
+// invoice's short id.
+QList<ReportRow> invoiceCashRows(const QList<InvoiceCashRow>& rows) {
+    QList<ReportRow> out;
+    out.reserve(rows.size());
+    for (const InvoiceCashRow& r : rows) {
+        out.append({{QStringLiteral("transactionDate"), QueryReportFormatters::formatDateTime(r.transactionDate)},
+                    {QStringLiteral("amount"), r.amount},
+                    {QStringLiteral("description"), storedText(r.description)},
+                    {QStringLiteral("invoiceId"), QueryReportFormatters::shortId(r.invoiceId)}});
+    }
+    return out;
+}
+
 QList<ReportRow> taxByProductRows(const QList<ProductTaxRow>& rows) {
     QList<ReportRow> out;
     out.reserve(rows.size());
@@ -221,7 +235,6 @@ QList<ReportRow> customerProductRows(const QList<CustomerProductTotalRow>& rows)
     return out;
 }
 
-double num(const ReportRow& row, const char* key) { return ReportSql::value(row, QString::fromLatin1(key)).toDouble(); }
 
 QList<QueryReportColumn> invoiceListColumns() {
     return {specColumn("invoiceDate", L::rcColDate()), specColumn("total", L::rcColTotal()), specColumn("paymentType", L::rcColPaymentType()),
@@ -275,12 +288,12 @@ QueryReportSpec B::sales(const ReportSources& s, const ReportInputs& in) {
                     {s.reports.salesSummaryBetween(in.from, in.to)}, L::rcSubSales(period(in)));
 }
 
-ReportRow B::deferredSummary(const QList<ReportRow>& raw) {
+ReportRow B::deferredSummary(const QList<DeferredSaleRow>& raw) {
     double total = 0, paid = 0, remaining = 0;
-    for (const ReportRow& r : raw) {
-        total += num(r, "total");
-        paid += num(r, "paidAmount");
-        remaining += std::max(0.0, num(r, "total") - num(r, "paidAmount"));
+    for (const DeferredSaleRow& r : raw) {
+        total += r.invoice.total;
+        paid += r.paidAmount;
+        remaining += std::max(0.0, r.invoice.total - r.paidAmount);
     }
     return {{L::rcColInvoicesCount(), QString::number(raw.size())},
             {L::rcSumInvoicesTotal(), QueryReportFormatters::formatMoney(total)},
@@ -289,7 +302,7 @@ ReportRow B::deferredSummary(const QList<ReportRow>& raw) {
 }
 
 QueryReportSpec B::deferredSales(const ReportSources& s, const ReportInputs& in) {
-    const QList<ReportRow> raw = s.reports.salesDeferredBetween(in.from, in.to);
+    const QList<DeferredSaleRow> raw = s.reports.salesDeferredBetween(in.from, in.to);
     return makeSpec(L::rcTitleDeferredSales(),
                     {specColumn("invoiceCode", L::rcColInvoiceNumber()), specColumn("invoiceDate", L::rcColDate()),
                      specColumn("customerName", L::rcColCustomer()), specColumn("total", L::rcColInvoiceTotal()),
@@ -410,7 +423,7 @@ QueryReportSpec B::customerInvoiceTotals(const ReportSources& s, const ReportInp
 
 QueryReportSpec B::customerReceipts(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleCustomerReceipts(), cashLinkColumns(),
-                    readable(s.reports.cashReceiptsFromCustomerSalesBetween(in.partnerId, in.from, in.to), {"transactionDate"}, {}, {"invoiceId"}),
+                    invoiceCashRows(s.reports.cashReceiptsFromCustomerSalesBetween(in.partnerId, in.from, in.to)),
                     L::rcSubCustomerReceipts(period(in)));
 }
 
@@ -506,7 +519,7 @@ QueryReportSpec B::supplierInvoiceTotals(const ReportSources& s, const ReportInp
 
 QueryReportSpec B::supplierPayments(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleSupplierPayments(), cashLinkColumns(),
-                    readable(s.reports.cashPaymentsToSupplierPurchasesBetween(in.partnerId, in.from, in.to), {"transactionDate"}, {}, {"invoiceId"}),
+                    invoiceCashRows(s.reports.cashPaymentsToSupplierPurchasesBetween(in.partnerId, in.from, in.to)),
                     L::rcSubSupplierPayments(period(in)));
 }
 

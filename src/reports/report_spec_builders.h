@@ -3,6 +3,7 @@
 #include "foundation/service_exception.h"
 #include "printing/report_row.h"
 #include "reports/dashboard_figures.h"
+#include "reports/deferred_sale_row.h"
 #include "reports/product_profit_row.h"
 #include "reports/query_report_spec.h"
 
@@ -94,7 +95,7 @@ public:
     // The deferred sales summary from the query's own rows: the count, the
     // totals, the paid amounts and the remaining amounts, each invoice's
     // remaining raised to 0 when it was paid beyond its total.
-    static ReportRow deferredSummary(const QList<ReportRow>& raw);
+    static ReportRow deferredSummary(const QList<DeferredSaleRow>& raw);
 
     static QueryReportSpec storeMovementTable(ReportsService& reports, const QDate& from, const QDate& to);
     static QueryReportSpec expensesPeriodTable(const QList<ReportRow>& rows, const QDate& from, const QDate& to,

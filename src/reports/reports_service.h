@@ -3,10 +3,12 @@
 #include "invoicing/invoice_list_row.h"
 #include "printing/report_row.h"
 #include "reports/dashboard_cache_policy.h"
+#include "reports/deferred_sale_row.h"
 #include "reports/invoice_count_sum.h"
 #include "reports/cash_movement_report.h"
 #include "reports/classic_reports_reader.h"
 #include "reports/customer_product_total_row.h"
+#include "reports/invoice_cash_row.h"
 #include "reports/invoice_list_query.h"
 #include "reports/partner_deferred_total_row.h"
 #include "reports/payment_type_total_row.h"
@@ -59,7 +61,8 @@ public:
                                                std::optional<int> limit = std::nullopt, int offset = 0);
     QList<InvoiceListRow> purchaseInvoicesBetween(const QDate& from, const QDate& to, const QString& paymentKind = {},
                                                   std::optional<int> limit = std::nullopt, int offset = 0);
-    QList<ReportRow> salesDeferredBetween(const QDate& from, const QDate& to);
+    // The deferred sales newest first, read in parts when long (ReportLists).
+    QList<DeferredSaleRow> salesDeferredBetween(const QDate& from, const QDate& to);
     // Invoices without any item: the opening balances, newest first.
     QList<InvoiceListRow> salesOpeningBalancesBetween(const QDate& from, const QDate& to);
     QList<InvoiceListRow> purchaseOpeningBalancesBetween(const QDate& from, const QDate& to);
@@ -86,10 +89,11 @@ public:
     // By product name, then product id.
     QList<CustomerProductTotalRow> customerProductTotalsBetween(const QString& customerId, const QDate& from,
                                                                 const QDate& to);
-    QList<ReportRow> cashReceiptsFromCustomerSalesBetween(const QString& customerId, const QDate& from,
-                                                          const QDate& to);
-    QList<ReportRow> cashPaymentsToSupplierPurchasesBetween(const QString& supplierId, const QDate& from,
-                                                            const QDate& to);
+    // Newest first, read in parts when long (ReportLists).
+    QList<InvoiceCashRow> cashReceiptsFromCustomerSalesBetween(const QString& customerId, const QDate& from,
+                                                               const QDate& to);
+    QList<InvoiceCashRow> cashPaymentsToSupplierPurchasesBetween(const QString& supplierId, const QDate& from,
+                                                                 const QDate& to);
     // A flat percent of the items' line totals (the store's tax percent, not
     // the invoices' own tax).
     QList<ReportRow> estimatedSalesTaxByCustomerBetween(const QDate& from, const QDate& to, double taxPercent);

@@ -133,7 +133,7 @@ QList<InvoiceListRow> ReportsService::purchaseInvoicesBetween(const QDate& from,
     return invoicesBetween(false, from, to, paymentKind, limit, offset);
 }
 
-QList<ReportRow> ReportsService::salesDeferredBetween(const QDate& from, const QDate& to) {
+QList<DeferredSaleRow> ReportsService::salesDeferredBetween(const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     return ReportLists::deferredSales(db, org, branch, ReportPeriod(from, to));
@@ -314,15 +314,15 @@ QList<ProductTaxRow> groupedTaxByProduct(QSqlDatabase& db, const QString& org, c
 
 } // namespace
 
-QList<ReportRow> ReportsService::cashReceiptsFromCustomerSalesBetween(const QString& customerId, const QDate& from,
-                                                                      const QDate& to) {
+QList<InvoiceCashRow> ReportsService::cashReceiptsFromCustomerSalesBetween(const QString& customerId,
+                                                                           const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     return ReportLists::cashAgainstInvoices(db, org, branch, true, customerId, ReportPeriod(from, to));
 }
 
-QList<ReportRow> ReportsService::cashPaymentsToSupplierPurchasesBetween(const QString& supplierId, const QDate& from,
-                                                                        const QDate& to) {
+QList<InvoiceCashRow> ReportsService::cashPaymentsToSupplierPurchasesBetween(const QString& supplierId,
+                                                                             const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     return ReportLists::cashAgainstInvoices(db, org, branch, false, supplierId, ReportPeriod(from, to));

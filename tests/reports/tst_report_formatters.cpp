@@ -179,8 +179,11 @@ private slots:
         QCOMPARE(at(moves.first(), "quantityEffect").toString(), QString(QueryReportFormatters::kLeftToRightMark) + "−2.50");
         QCOMPARE(at(moves.first(), "warehouseName").toString(), QStringLiteral("—"));
         QCOMPARE(at(moves.first(), "referenceId").toString(), QStringLiteral("ABCDEFGH"));
-        const QList<ReportRow> deferred = F::localizeDeferredSales(
-            {{{"id", "x1"}, {"invoiceNumber", 12}, {"total", 100.0}, {"paidAmount", 130.0}, {"customerName", QVariant()}}});
+        InvoiceListRow paidBeyond;
+        paidBeyond.id = QStringLiteral("x1");
+        paidBeyond.invoiceNumber = 12;
+        paidBeyond.total = 100.0;
+        const QList<ReportRow> deferred = F::localizeDeferredSales({{paidBeyond, 130.0, 0.0}});
         QCOMPARE(at(deferred.first(), "remaining").toString(), QStringLiteral("0.00"));
         QCOMPARE(at(deferred.first(), "customerName").toString(), QStringLiteral("بدون عميل"));
         QCOMPARE(at(deferred.first(), "invoiceCode").toString(), QStringLiteral("12"));

@@ -45,6 +45,15 @@ QStringList column(const QList<Row>& rows, Field Row::*field) {
     return out;
 }
 
+// The invoices of deferred sales.
+QList<InvoiceListRow> invoicesOf(const QList<DeferredSaleRow>& rows) {
+    QList<InvoiceListRow> out;
+    for (const DeferredSaleRow& r : rows) {
+        out << r.invoice;
+    }
+    return out;
+}
+
 QStringList keys(const ReportRow& row) {
     QStringList out;
     for (const auto& [k, v] : row) {
@@ -202,7 +211,8 @@ private slots:
         QCOMPARE(column(r.purchaseOpeningBalancesBetween(kFrom, kTo), &InvoiceListRow::total), QStringList{"500"});
         // An opening balance stays in the general lists and totals.
         QCOMPARE(r.salesInvoicesBetweenSummary(kFrom, kTo).sum, 320.0);
-        QCOMPARE(column(r.salesDeferredBetween(kFrom, kTo), "total"), (QStringList{"20", "300"}));
+        QCOMPARE(column(invoicesOf(r.salesDeferredBetween(kFrom, kTo)), &InvoiceListRow::total),
+                 (QStringList{"20", "300"}));
         const QList<PartnerDeferredTotalRow> byCustomer = r.deferredSalesTotalsByCustomerBetween(kFrom, kTo);
         QCOMPARE(byCustomer.size(), 1);
         QCOMPARE(byCustomer.first().partnerName, QStringLiteral("Ali"));
@@ -213,7 +223,10 @@ private slots:
                  0.0);
         // The deferred list names each invoice by its number.
         shop.sale("2026-03-04T09:00:00.000", 45, "deferred", {}, ali, {}, 0, {}, 17);
-        QCOMPARE(column(r.salesDeferredBetween(kFrom, kTo), "invoiceNumber").first(), QStringLiteral("17"));
+        const QList<DeferredSaleRow> deferred = r.salesDeferredBetween(kFrom, kTo);
+        QCOMPARE(deferred.first().invoice.invoiceNumber, std::optional<qint64>(17));
+        QCOMPARE(deferred.first().invoice.partnerName, std::optional<QString>(QStringLiteral("Ali")));
+        QCOMPARE(deferred.first().invoice.paymentType, QStringLiteral("deferred"));
     }
 
     // The deferred list holds the counted invoices stored exactly as
@@ -241,8 +254,8 @@ private slots:
         if (paymentType == QVariant("split")) {
             shop.split(candidate, "sale", "deferred", 7);
         }
-        const QList<ReportRow> rows = shop.service().reports().salesDeferredBetween(kFrom, kTo);
-        QCOMPARE(column(rows, "id"), listed ? (QStringList{candidate, older}) : QStringList{older});
+        const QList<DeferredSaleRow> rows = shop.service().reports().salesDeferredBetween(kFrom, kTo);
+        QCOMPARE(column(invoicesOf(rows), &InvoiceListRow::id), listed ? (QStringList{candidate, older}) : QStringList{older});
     }
 
     // Deferred invoices of one instant come by id, the largest first, after
@@ -255,7 +268,7 @@ private slots:
         }
         const QString newer = shop.sale("2026-03-11T10:00:00.000", 9, "deferred");
         std::sort(sameInstant.begin(), sameInstant.end(), std::greater<>());
-        QCOMPARE(column(shop.service().reports().salesDeferredBetween(kFrom, kTo), "id"),
+        QCOMPARE(column(invoicesOf(shop.service().reports().salesDeferredBetween(kFrom, kTo)), &InvoiceListRow::id),
                  QStringList{newer} + sameInstant);
     }
 
@@ -337,10 +350,10 @@ private slots:
                      invoice == QLatin1String("other") ? stranger : partner);
         shop.cash(cashDate, direction, 20, referenceType, candidate);
         ReportsService& r = shop.service().reports();
-        const QList<ReportRow> rows = sales ? r.cashReceiptsFromCustomerSalesBetween(partner, kFrom, kTo)
-                                            : r.cashPaymentsToSupplierPurchasesBetween(partner, kFrom, kTo);
+        const QList<InvoiceCashRow> rows = sales ? r.cashReceiptsFromCustomerSalesBetween(partner, kFrom, kTo)
+                                                 : r.cashPaymentsToSupplierPurchasesBetween(partner, kFrom, kTo);
         // The candidate's cash row is dated after the control's.
-        QCOMPARE(column(rows, "invoiceId"), listed ? (QStringList{candidate, mine}) : QStringList{mine});
+        QCOMPARE(column(rows, &InvoiceCashRow::invoiceId), listed ? (QStringList{candidate, mine}) : QStringList{mine});
     }
 
     // Cash rows of one instant come by their id, the largest first.
@@ -356,7 +369,9 @@ private slots:
         for (const QVariantMap& c : Sql::rows(db, "SELECT amount FROM cashTransactions ORDER BY id DESC")) {
             byId << c.value("amount").toString();
         }
-        QCOMPARE(column(shop.service().reports().cashReceiptsFromCustomerSalesBetween(ali, kFrom, kTo), "amount"), byId);
+        QCOMPARE(column(shop.service().reports().cashReceiptsFromCustomerSalesBetween(ali, kFrom, kTo),
+                        &InvoiceCashRow::amount),
+                 byId);
     }
 
     void cashAgainstInvoicesFollowsTheInvoice() {
@@ -370,9 +385,10 @@ private slots:
         shop.cash("2026-03-02T09:00:01.000", "in", 50, "sale", voided);
         shop.cash("2026-03-02T09:00:01.000", "in", 70, "sale", foreign);
         shop.cash("2026-03-02T09:00:02.000", "out", 100, "sale_void", paid);
-        const QList<ReportRow> rows = shop.service().reports().cashReceiptsFromCustomerSalesBetween(ali, kFrom, kTo);
-        QCOMPARE(column(rows, "invoiceId"), QStringList{paid});
-        QCOMPARE(keys(rows.first()), (QStringList{"transactionDate", "amount", "description", "invoiceId"}));
+        const QList<InvoiceCashRow> rows = shop.service().reports().cashReceiptsFromCustomerSalesBetween(ali, kFrom, kTo);
+        QCOMPARE(column(rows, &InvoiceCashRow::invoiceId), QStringList{paid});
+        QCOMPARE(rows.first().transactionDate, QStringLiteral("2026-03-02T09:00:01.000"));
+        QCOMPARE(rows.first().amount, 100.0);
     }
 
     // The cash movement report made as it is read, with totals summed by

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "printing/report_row.h"
+#include "reports/customer_product_total_row.h"
+#include "reports/deferred_sale_row.h"
+#include "reports/invoice_cash_row.h"
 #include "reports/product_profit_row.h"
 
 #include <QList>
@@ -16,6 +19,10 @@ public:
     // The rows one a line, numbers with six decimals, for a failure message.
     static QString text(const QList<ReportRow>& rows);
     static QString text(const QList<ProductProfitRow>& rows);
-    // Profit rows as the profit table's cells, under the same keys.
+    // Typed rows as cells under their fields' names, in field order; a
+    // value that is not there is a null cell.
     static QList<ReportRow> cells(const QList<ProductProfitRow>& rows);
+    static QList<ReportRow> cells(const QList<CustomerProductTotalRow>& rows);
+    static QList<ReportRow> cells(const QList<DeferredSaleRow>& rows);
+    static QList<ReportRow> cells(const QList<InvoiceCashRow>& rows);
 };
