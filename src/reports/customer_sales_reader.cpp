@@ -5,6 +5,7 @@
 #include "reports/report_sql.h"
 #include "storage/schema/product_sales_totals_schema.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
 
@@ -23,12 +24,16 @@ QString stretchOfInvoices(const Piece& p) {
 ReportRow firstRow(const QList<ReportRow>& rows) { return rows.isEmpty() ? ReportRow{} : rows.first(); }
 } // namespace
 
-QList<ReportRow> CustomerSalesReader::groupedTaxRows(QSqlDatabase& db, const QString& org, const QString& branch,
-                                                     const ReportPeriod& period, double taxPercent,
-                                                     const QString& noCustomerName) {
+EstimatedTaxRow CustomerSalesReader::taxRowOf(const QSqlQuery& q) {
+    return {q.value(0).toString(), q.value(1).toDouble()};
+}
+
+QList<EstimatedTaxRow> CustomerSalesReader::groupedTaxRows(QSqlDatabase& db, const QString& org,
+                                                           const QString& branch, const ReportPeriod& period,
+                                                           double taxPercent, const QString& noCustomerName) {
     // The period's lines summed per customer first, then each customer's
     // name read once.
-    return ReportSql::rows(
+    return ReportSql::records<EstimatedTaxRow>(
         db,
         QStringLiteral("SELECT COALESCE(pa.name, ?) AS customerName, g.r * ? / 100.0 AS estimatedTax FROM (SELECT "
                        "i.customerId AS customerId, COALESCE(SUM(it.lineTotal), 0) AS r FROM salesInvoices i JOIN "
@@ -37,12 +42,12 @@ QList<ReportRow> CustomerSalesReader::groupedTaxRows(QSqlDatabase& db, const QSt
             PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
             QStringLiteral(" GROUP BY i.customerId) g LEFT JOIN customers pa ON pa.id = g.customerId AND "
                            "pa.organizationId = ? AND pa.branchId = ? ORDER BY customerName, g.customerId"),
-        {noCustomerName, taxPercent, org, branch, period.start(), period.end(), org, branch});
+        {noCustomerName, taxPercent, org, branch, period.start(), period.end(), org, branch}, &taxRowOf);
 }
 
-QList<ReportRow> CustomerSalesReader::taxRows(QSqlDatabase& db, const QString& org, const QString& branch,
-                                              const ReportPeriod& period, double taxPercent,
-                                              const QString& noCustomerName) {
+QList<EstimatedTaxRow> CustomerSalesReader::taxRows(QSqlDatabase& db, const QString& org, const QString& branch,
+                                                    const ReportPeriod& period, double taxPercent,
+                                                    const QString& noCustomerName) {
     if (!period.from().isValid() || !period.to().isValid()) {
         return groupedTaxRows(db, org, branch, period, taxPercent, noCustomerName);
     }
@@ -70,14 +75,14 @@ QList<ReportRow> CustomerSalesReader::taxRows(QSqlDatabase& db, const QString& o
     binds << org << branch;
     // A customer whose lines in the period all went again (voided, moved,
     // deleted) is not listed, as a grouped read of the lines would not.
-    return ReportSql::rows(
+    return ReportSql::records<EstimatedTaxRow>(
         db,
         QStringLiteral("SELECT COALESCE(pa.name, ?) AS customerName, x.r * ? / 100.0 AS estimatedTax FROM (SELECT cid, "
                        "SUM(n) AS n, SUM(r) AS r FROM (") +
             arms.join(QStringLiteral(" UNION ALL ")) +
             QStringLiteral(") GROUP BY cid) x LEFT JOIN customers pa ON pa.id = x.cid AND pa.organizationId = ? AND "
                            "pa.branchId = ? WHERE x.n > 0 ORDER BY customerName, x.cid"),
-        binds);
+        binds, &taxRowOf);
 }
 
 QList<ReportRow> CustomerSalesReader::groupedTopBySales(QSqlDatabase& db, const QString& org, const QString& branch,

@@ -215,11 +215,12 @@ QList<ReportRow> invoiceCashRows(const QList<InvoiceCashRow>& rows) {
     return out;
 }
 
-QList<ReportRow> taxByProductRows(const QList<ProductTaxRow>& rows) {
+// The estimated tax under the product's or the customer's name.
+QList<ReportRow> estimatedTaxRows(const QList<EstimatedTaxRow>& rows, const char* nameKey) {
     QList<ReportRow> out;
     out.reserve(rows.size());
-    for (const ProductTaxRow& r : rows) {
-        out.append({{QStringLiteral("productName"), r.productName}, {QStringLiteral("estimatedTax"), r.estimatedTax}});
+    for (const EstimatedTaxRow& r : rows) {
+        out.append({{QString::fromLatin1(nameKey), r.name}, {QStringLiteral("estimatedTax"), r.estimatedTax}});
     }
     return out;
 }
@@ -332,7 +333,8 @@ QueryReportSpec B::taxByProduct(const ReportSources& s, const ReportInputs& in) 
     }
     return makeSpec(L::rcTitleTaxByProduct(),
                     {specColumn("productName", L::rcColProduct()), specColumn("estimatedTax", L::rcColEstimatedTax())},
-                    taxByProductRows(s.reports.estimatedSalesTaxByProductBetween(in.from, in.to, in.taxPercent)),
+                    estimatedTaxRows(s.reports.estimatedSalesTaxByProductBetween(in.from, in.to, in.taxPercent),
+                                     "productName"),
                     L::rcSubTaxByProduct(QString::number(in.taxPercent, 'f', 2)));
 }
 
@@ -342,7 +344,8 @@ QueryReportSpec B::taxByCustomer(const ReportSources& s, const ReportInputs& in)
     }
     return makeSpec(L::rcTitleTaxByCustomer(),
                     {specColumn("customerName", L::rcColCustomer()), specColumn("estimatedTax", L::rcColEstimatedTax())},
-                    s.reports.estimatedSalesTaxByCustomerBetween(in.from, in.to, in.taxPercent),
+                    estimatedTaxRows(s.reports.estimatedSalesTaxByCustomerBetween(in.from, in.to, in.taxPercent),
+                                     "customerName"),
                     L::rcSubTaxByCustomer());
 }
 

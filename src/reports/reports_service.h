@@ -15,7 +15,7 @@
 #include "reports/inventory_stock_pages.h"
 #include "reports/period_totals.h"
 #include "reports/product_profit_reader.h"
-#include "reports/product_tax_row.h"
+#include "reports/estimated_tax_row.h"
 #include "reports/report_period.h"
 #include "reports/stock_movement_report_row.h"
 #include "reports/store_movement_dashboard.h"
@@ -96,8 +96,8 @@ public:
                                                                  const QDate& to);
     // A flat percent of the items' line totals (the store's tax percent, not
     // the invoices' own tax).
-    QList<ReportRow> estimatedSalesTaxByCustomerBetween(const QDate& from, const QDate& to, double taxPercent);
-    QList<ProductTaxRow> estimatedSalesTaxByProductBetween(const QDate& from, const QDate& to, double taxPercent);
+    QList<EstimatedTaxRow> estimatedSalesTaxByCustomerBetween(const QDate& from, const QDate& to, double taxPercent);
+    QList<EstimatedTaxRow> estimatedSalesTaxByProductBetween(const QDate& from, const QDate& to, double taxPercent);
 
     // ---- Stock, inventory and profit (frozen products are never listed) ----
     // Revenue, cost at today's cost price and gross profit per product sold.

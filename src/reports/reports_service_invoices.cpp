@@ -297,9 +297,9 @@ QList<CustomerProductTotalRow> ReportsService::customerProductTotalsBetween(cons
 namespace {
 // The period's lines summed per product from the items index first, then
 // each product read once for its name and frozen flag.
-QList<ProductTaxRow> groupedTaxByProduct(QSqlDatabase& db, const QString& org, const QString& branch,
+QList<EstimatedTaxRow> groupedTaxByProduct(QSqlDatabase& db, const QString& org, const QString& branch,
                                          const ReportPeriod& period, double taxPercent) {
-    return ReportSql::records<ProductTaxRow>(
+    return ReportSql::records<EstimatedTaxRow>(
         db,
         QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, g.r * ? / 100.0 FROM (SELECT "
                        "it.productId AS productId, COALESCE(SUM(it.lineTotal), 0) AS r FROM salesInvoices i JOIN "
@@ -309,7 +309,7 @@ QList<ProductTaxRow> groupedTaxByProduct(QSqlDatabase& db, const QString& org, c
             QStringLiteral(" GROUP BY it.productId) g LEFT JOIN products p ON p.id = g.productId AND p.organizationId "
                            "= ? AND p.branchId = ? WHERE COALESCE(p.isFrozen, 0) = 0 ORDER BY productName, g.productId"),
         {taxPercent, org, branch, period.start(), period.end(), org, branch},
-        [](const QSqlQuery& q) { return ProductTaxRow{q.value(0).toString(), q.value(1).toDouble()}; });
+        [](const QSqlQuery& q) { return EstimatedTaxRow{q.value(0).toString(), q.value(1).toDouble()}; });
 }
 
 } // namespace
@@ -328,8 +328,8 @@ QList<InvoiceCashRow> ReportsService::cashPaymentsToSupplierPurchasesBetween(con
     return ReportLists::cashAgainstInvoices(db, org, branch, false, supplierId, ReportPeriod(from, to));
 }
 
-QList<ReportRow> ReportsService::estimatedSalesTaxByCustomerBetween(const QDate& from, const QDate& to,
-                                                                    double taxPercent) {
+QList<EstimatedTaxRow> ReportsService::estimatedSalesTaxByCustomerBetween(const QDate& from, const QDate& to,
+                                                                         double taxPercent) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
@@ -338,7 +338,7 @@ QList<ReportRow> ReportsService::estimatedSalesTaxByCustomerBetween(const QDate&
     return CustomerSalesReader::taxRows(db, org, branch, period, taxPercent, AppLocalizations::reportsNoCustomer());
 }
 
-QList<ProductTaxRow> ReportsService::estimatedSalesTaxByProductBetween(const QDate& from, const QDate& to,
+QList<EstimatedTaxRow> ReportsService::estimatedSalesTaxByProductBetween(const QDate& from, const QDate& to,
                                                                       double taxPercent) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
@@ -349,10 +349,10 @@ QList<ProductTaxRow> ReportsService::estimatedSalesTaxByProductBetween(const QDa
     // Each product's kept sales of whole years and months, and the lines of
     // the days around them, as profit by product reads them.
     const std::vector<ProductPeriodSales::Line> lines = ProductPeriodSales::read(db, org, branch, period, std::nullopt);
-    QList<ProductTaxRow> out;
+    QList<EstimatedTaxRow> out;
     out.reserve(qsizetype(lines.size()));
     for (const ProductPeriodSales::Line& l : lines) {
-        out.append(ProductTaxRow{l.name, l.revenue * taxPercent / 100.0});
+        out.append(EstimatedTaxRow{l.name, l.revenue * taxPercent / 100.0});
     }
     return out;
 }

@@ -257,8 +257,10 @@ private slots:
         Sql::exec(db, "DELETE FROM customers WHERE id = ?", {gone});
         Sql::exec(db, "DELETE FROM products WHERE id = ?", {products[3]});
         const ReportPeriod period(from, to);
-        const QList<ReportRow> kept = CustomerSalesReader::taxRows(db, kOrg, kBranch, period, 15, kNoCustomer);
-        const QList<ReportRow> fresh = CustomerSalesReader::groupedTaxRows(db, kOrg, kBranch, period, 15, kNoCustomer);
+        const QList<ReportRow> kept =
+            ReportRowsMatch::cells(CustomerSalesReader::taxRows(db, kOrg, kBranch, period, 15, kNoCustomer));
+        const QList<ReportRow> fresh =
+            ReportRowsMatch::cells(CustomerSalesReader::groupedTaxRows(db, kOrg, kBranch, period, 15, kNoCustomer));
         QVERIFY2(ReportRowsMatch::same(kept, fresh), qPrintable(QStringLiteral("kept:\n%1\nfresh:\n%2").arg(ReportRowsMatch::text(kept), ReportRowsMatch::text(fresh))));
         if (from.daysTo(to) >= 4 && from.year() < 2029) {
             QVERIFY(!kept.isEmpty());
@@ -295,12 +297,9 @@ private slots:
         }
         // The estimated tax by product through the service against one
         // grouped read of the period's lines.
-        QList<ReportRow> byProduct;
-        for (const ProductTaxRow& r : scope.service().reports().estimatedSalesTaxByProductBetween(from, to, 15)) {
-            byProduct.append({{QStringLiteral("productName"), r.productName},
-                              {QStringLiteral("estimatedTax"), r.estimatedTax}});
-        }
-        const QList<ReportRow> groupedByProduct = ReportSql::rows(
+        const QList<ReportRow> byProduct =
+            ReportRowsMatch::cells(scope.service().reports().estimatedSalesTaxByProductBetween(from, to, 15));
+        const QList<ReportRow> groupedByProduct = ReportRowsMatch::cells(ReportSql::records<EstimatedTaxRow>(
             db,
             "SELECT COALESCE(p.name, '?') AS productName, g.r * 15 / 100.0 AS estimatedTax FROM (SELECT it.productId "
             "AS productId, COALESCE(SUM(it.lineTotal), 0) AS r FROM salesInvoices i JOIN salesInvoiceItems it ON "
@@ -308,7 +307,8 @@ private slots:
             "i.invoiceDate <= ? AND COALESCE(i.invoiceStatus, 'posted') NOT IN ('voided', 'quote') GROUP BY "
             "it.productId) g LEFT JOIN products p ON p.id = g.productId AND p.organizationId = ? AND p.branchId = ? "
             "WHERE COALESCE(p.isFrozen, 0) = 0 ORDER BY productName, g.productId",
-            {kOrg, kBranch, period.start(), period.end(), kOrg, kBranch});
+            {kOrg, kBranch, period.start(), period.end(), kOrg, kBranch},
+            [](const QSqlQuery& q) { return EstimatedTaxRow{q.value(0).toString(), q.value(1).toDouble()}; }));
         QVERIFY2(ReportRowsMatch::same(byProduct, groupedByProduct),
                  qPrintable(QStringLiteral("kept:\n%1\nfresh:\n%2").arg(ReportRowsMatch::text(byProduct), ReportRowsMatch::text(groupedByProduct))));
 

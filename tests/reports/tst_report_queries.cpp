@@ -429,18 +429,18 @@ private slots:
         shop.sale("2026-03-02T09:00:00.000", 999, "cash", "quote", ali, {{tea, 1, 999}});
         shop.sale("2026-03-03T09:00:00.000", 20, "cash", {}, {}, {{"gone-product", 1, 20}});
         ReportsService& r = shop.service().reports();
-        const QList<ReportRow> byCustomer = r.estimatedSalesTaxByCustomerBetween(kFrom, kTo, 15);
-        QCOMPARE(column(byCustomer, "customerName"), (QStringList{"Ali", "بدون عميل"}));
-        QCOMPARE(at(byCustomer.at(0), "estimatedTax").toDouble(), 45.0); // frozen items stay here
-        QCOMPARE(at(byCustomer.at(1), "estimatedTax").toDouble(), 10.5);
-        const QList<ProductTaxRow> byProduct = r.estimatedSalesTaxByProductBetween(kFrom, kTo, 15);
+        const QList<EstimatedTaxRow> byCustomer = r.estimatedSalesTaxByCustomerBetween(kFrom, kTo, 15);
+        QCOMPARE(column(byCustomer, &EstimatedTaxRow::name), (QStringList{"Ali", "بدون عميل"}));
+        QCOMPARE(byCustomer.at(0).estimatedTax, 45.0); // frozen items stay here
+        QCOMPARE(byCustomer.at(1).estimatedTax, 10.5);
+        const QList<EstimatedTaxRow> byProduct = r.estimatedSalesTaxByProductBetween(kFrom, kTo, 15);
         // Frozen items are left out here; a product that is gone stays under "?".
-        QCOMPARE(column(byProduct, &ProductTaxRow::productName), (QStringList{"?", "Tea"}));
+        QCOMPARE(column(byProduct, &EstimatedTaxRow::name), (QStringList{"?", "Tea"}));
         QCOMPARE(byProduct.at(0).estimatedTax, 3.0);
         QCOMPARE(byProduct.at(1).estimatedTax, 22.5);
-        const QList<ReportRow> none = r.estimatedSalesTaxByCustomerBetween(kFrom, kTo, 0);
+        const QList<EstimatedTaxRow> none = r.estimatedSalesTaxByCustomerBetween(kFrom, kTo, 0);
         QCOMPARE(none.size(), 2);
-        QCOMPARE(at(none.first(), "estimatedTax").toDouble(), 0.0);
+        QCOMPARE(none.first().estimatedTax, 0.0);
     }
 
     // Revenue, cost at today's cost price and profit per product; a product

@@ -102,3 +102,11 @@ QList<ReportRow> ReportRowsMatch::cells(const QList<InvoiceCashRow>& rows) {
     }
     return out;
 }
+
+QList<ReportRow> ReportRowsMatch::cells(const QList<EstimatedTaxRow>& rows) {
+    QList<ReportRow> out;
+    for (const EstimatedTaxRow& r : rows) {
+        out.append({{QStringLiteral("name"), r.name}, {QStringLiteral("estimatedTax"), r.estimatedTax}});
+    }
+    return out;
+}

@@ -3,6 +3,7 @@
 #include "printing/report_row.h"
 #include "reports/customer_product_total_row.h"
 #include "reports/deferred_sale_row.h"
+#include "reports/estimated_tax_row.h"
 #include "reports/invoice_cash_row.h"
 #include "reports/product_profit_row.h"
 
@@ -25,4 +26,5 @@ public:
     static QList<ReportRow> cells(const QList<CustomerProductTotalRow>& rows);
     static QList<ReportRow> cells(const QList<DeferredSaleRow>& rows);
     static QList<ReportRow> cells(const QList<InvoiceCashRow>& rows);
+    static QList<ReportRow> cells(const QList<EstimatedTaxRow>& rows);
 };
