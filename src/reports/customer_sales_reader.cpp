@@ -21,7 +21,13 @@ QString stretchOfInvoices(const Piece& p) {
            PeriodFiguresReader::reportableSale(QStringLiteral("i"));
 }
 
-ReportRow firstRow(const QList<ReportRow>& rows) { return rows.isEmpty() ? ReportRow{} : rows.first(); }
+// The count and sum of a statement that selects them as its one row.
+InvoiceCountSum countSumOf(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
+    InvoiceCountSum out;
+    ReportSql::each(db, sql, binds,
+                    [&out](const QSqlQuery& q) { out = {q.value(0).toLongLong(), q.value(1).toDouble()}; });
+    return out;
+}
 } // namespace
 
 EstimatedTaxRow CustomerSalesReader::taxRowOf(const QSqlQuery& q) {
@@ -136,18 +142,18 @@ QList<ReportRow> CustomerSalesReader::topBySales(QSqlDatabase& db, const QString
         binds);
 }
 
-ReportRow CustomerSalesReader::groupedInvoiceTotals(QSqlDatabase& db, const QString& org, const QString& branch,
-                                                    const ReportPeriod& period, const QString& customerId) {
-    return firstRow(ReportSql::rows(
-        db,
-        QStringLiteral("SELECT COUNT(*) AS invoicesCount, COALESCE(SUM(i.total), 0) AS totalAmount FROM salesInvoices "
-                       "i WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? "
-                       "AND i.customerId = ? AND ") +
-            PeriodFiguresReader::reportableSale(QStringLiteral("i")),
-        {org, branch, period.start(), period.end(), customerId}));
+InvoiceCountSum CustomerSalesReader::groupedInvoiceTotals(QSqlDatabase& db, const QString& org,
+                                                          const QString& branch, const ReportPeriod& period,
+                                                          const QString& customerId) {
+    return countSumOf(db,
+                      QStringLiteral("SELECT COUNT(*), COALESCE(SUM(i.total), 0) FROM salesInvoices i WHERE "
+                                     "i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND "
+                                     "i.invoiceDate <= ? AND i.customerId = ? AND ") +
+                          PeriodFiguresReader::reportableSale(QStringLiteral("i")),
+                      {org, branch, period.start(), period.end(), customerId});
 }
 
-ReportRow CustomerSalesReader::invoiceTotals(QSqlDatabase& db, const QString& org, const QString& branch,
+InvoiceCountSum CustomerSalesReader::invoiceTotals(QSqlDatabase& db, const QString& org, const QString& branch,
                                              const ReportPeriod& period, const QString& customerId) {
     if (!period.from().isValid() || !period.to().isValid()) {
         return groupedInvoiceTotals(db, org, branch, period, customerId);
@@ -173,10 +179,9 @@ ReportRow CustomerSalesReader::invoiceTotals(QSqlDatabase& db, const QString& or
         return groupedInvoiceTotals(db, org, branch, period, customerId);
     }
     // No invoice left reads a sum of 0, as the grouped read does.
-    return firstRow(ReportSql::rows(db,
-                                    QStringLiteral("SELECT COALESCE(SUM(n), 0) AS invoicesCount, CASE WHEN "
-                                                   "COALESCE(SUM(n), 0) > 0 THEN SUM(t) ELSE 0 END AS totalAmount "
-                                                   "FROM (") +
-                                        arms.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(")"),
-                                    binds));
+    return countSumOf(db,
+                      QStringLiteral("SELECT COALESCE(SUM(n), 0), CASE WHEN COALESCE(SUM(n), 0) > 0 THEN SUM(t) ELSE 0 "
+                                     "END FROM (") +
+                          arms.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(")"),
+                      binds);
 }

@@ -2,6 +2,7 @@
 
 #include "printing/report_row.h"
 #include "reports/estimated_tax_row.h"
+#include "reports/invoice_count_sum.h"
 #include "reports/report_period.h"
 
 #include <QList>
@@ -38,9 +39,10 @@ public:
                                        const ReportPeriod& period, int limit);
     static QList<ReportRow> groupedTopBySales(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
                                               const ReportPeriod& period, int limit);
-    // One row: invoicesCount and totalAmount of the customer's invoices.
-    static ReportRow invoiceTotals(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
-                                   const ReportPeriod& period, const QString& customerId);
-    static ReportRow groupedInvoiceTotals(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
-                                          const ReportPeriod& period, const QString& customerId);
+    // The count and sum of the customer's invoices.
+    static InvoiceCountSum invoiceTotals(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                         const ReportPeriod& period, const QString& customerId);
+    static InvoiceCountSum groupedInvoiceTotals(QSqlDatabase& db, const QString& organizationId,
+                                                const QString& branchId, const ReportPeriod& period,
+                                                const QString& customerId);
 };

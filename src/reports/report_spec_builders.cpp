@@ -215,6 +215,21 @@ QList<ReportRow> invoiceCashRows(const QList<InvoiceCashRow>& rows) {
     return out;
 }
 
+// A sum of no invoices is a whole 0 (shown without decimals), as SQL
+// gives it; a sum of some is a real number.
+QVariant sumCell(qint64 invoices, double sum) { return invoices == 0 ? QVariant(qint64(0)) : QVariant(sum); }
+
+// The period's count, sum (under totalKey) and mean.
+ReportRow summaryRow(const InvoicePeriodSummary& s, const char* totalKey) {
+    return {{QStringLiteral("invoicesCount"), s.invoicesCount},
+            {QString::fromLatin1(totalKey), sumCell(s.invoicesCount, s.total)},
+            {QStringLiteral("avgInvoice"), sumCell(s.invoicesCount, s.average)}};
+}
+
+ReportRow countSumRow(const InvoiceCountSum& s) {
+    return {{QStringLiteral("invoicesCount"), s.count}, {QStringLiteral("totalAmount"), sumCell(s.count, s.sum)}};
+}
+
 // The estimated tax under the product's or the customer's name.
 QList<ReportRow> estimatedTaxRows(const QList<EstimatedTaxRow>& rows, const char* nameKey) {
     QList<ReportRow> out;
@@ -286,7 +301,8 @@ QueryReportSpec B::sales(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleSales(),
                     {specColumn("invoicesCount", L::rcColInvoicesCount()), specColumn("totalSales", L::rcColTotalSales()),
                      specColumn("avgInvoice", L::rcColAvgInvoiceValue())},
-                    {s.reports.salesSummaryBetween(in.from, in.to)}, L::rcSubSales(period(in)));
+                    {summaryRow(s.reports.salesSummaryBetween(in.from, in.to), "totalSales")},
+                    L::rcSubSales(period(in)));
 }
 
 ReportRow B::deferredSummary(const QList<DeferredSaleRow>& raw) {
@@ -421,7 +437,7 @@ QueryReportSpec B::customerInvoices(const ReportSources& s, const ReportInputs& 
 
 QueryReportSpec B::customerInvoiceTotals(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleCustomerInvoiceTotals(), invoiceTotalColumns(),
-                    {s.reports.customerInvoiceTotalsBetween(in.partnerId, in.from, in.to)}, period(in));
+                    {countSumRow(s.reports.customerInvoiceTotalsBetween(in.partnerId, in.from, in.to))}, period(in));
 }
 
 QueryReportSpec B::customerReceipts(const ReportSources& s, const ReportInputs& in) {
@@ -461,7 +477,7 @@ QueryReportSpec B::purchases(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitlePurchases(),
                     {specColumn("invoicesCount", L::rcColInvoicesCount()), specColumn("totalPurchases", L::rcColTotalPurchases()),
                      specColumn("avgInvoice", L::rcColAvgInvoice())},
-                    {s.reports.purchasesSummaryBetween(in.from, in.to)}, period(in));
+                    {summaryRow(s.reports.purchasesSummaryBetween(in.from, in.to), "totalPurchases")}, period(in));
 }
 
 QueryReportSpec B::purchaseReturns(const ReportSources& s, const ReportInputs& in) {
@@ -517,7 +533,7 @@ QueryReportSpec B::supplierInvoices(const ReportSources& s, const ReportInputs& 
 
 QueryReportSpec B::supplierInvoiceTotals(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleSupplierInvoiceTotals(), invoiceTotalColumns(),
-                    {s.reports.supplierInvoiceTotalsBetween(in.partnerId, in.from, in.to)}, period(in));
+                    {countSumRow(s.reports.supplierInvoiceTotalsBetween(in.partnerId, in.from, in.to))}, period(in));
 }
 
 QueryReportSpec B::supplierPayments(const ReportSources& s, const ReportInputs& in) {

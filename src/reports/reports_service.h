@@ -10,6 +10,7 @@
 #include "reports/customer_product_total_row.h"
 #include "reports/invoice_cash_row.h"
 #include "reports/invoice_list_query.h"
+#include "reports/invoice_period_summary.h"
 #include "reports/partner_deferred_total_row.h"
 #include "reports/payment_type_total_row.h"
 #include "reports/inventory_stock_pages.h"
@@ -76,16 +77,17 @@ public:
     // right is checked here and its scope handed over.
     InvoiceListQuery::Scope invoiceListScope(bool sales, const QDate& from, const QDate& to,
                                              const QString& paymentKind);
-    ReportRow salesSummaryBetween(const QDate& from, const QDate& to);
-    ReportRow purchasesSummaryBetween(const QDate& from, const QDate& to);
+    InvoicePeriodSummary salesSummaryBetween(const QDate& from, const QDate& to);
+    InvoicePeriodSummary purchasesSummaryBetween(const QDate& from, const QDate& to);
     // By stored payment type, in code order.
     QList<PaymentTypeTotalRow> salesTotalsByPaymentTypeBetween(const QDate& from, const QDate& to);
     QList<PaymentTypeTotalRow> purchaseTotalsByPaymentTypeBetween(const QDate& from, const QDate& to);
     // The deferred invoices by partner, the largest sum first, then by name.
     QList<PartnerDeferredTotalRow> deferredSalesTotalsByCustomerBetween(const QDate& from, const QDate& to);
     QList<PartnerDeferredTotalRow> deferredPurchasesTotalsBySupplierBetween(const QDate& from, const QDate& to);
-    ReportRow customerInvoiceTotalsBetween(const QString& customerId, const QDate& from, const QDate& to);
-    ReportRow supplierInvoiceTotalsBetween(const QString& supplierId, const QDate& from, const QDate& to);
+    // The count and sum of one partner's counted invoices of the period.
+    InvoiceCountSum customerInvoiceTotalsBetween(const QString& customerId, const QDate& from, const QDate& to);
+    InvoiceCountSum supplierInvoiceTotalsBetween(const QString& supplierId, const QDate& from, const QDate& to);
     // By product name, then product id.
     QList<CustomerProductTotalRow> customerProductTotalsBetween(const QString& customerId, const QDate& from,
                                                                 const QDate& to);

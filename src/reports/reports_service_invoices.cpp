@@ -44,7 +44,6 @@ QString invoicesOfPeriod(const InvoiceTables& t) {
            t.counted;
 }
 
-ReportRow oneRow(const QList<ReportRow>& rows) { return rows.isEmpty() ? ReportRow{} : rows.first(); }
 
 // The period's invoices that carry no item lines (opening balances).
 QList<InvoiceListRow> openingBalancesOf(QSqlDatabase& db, const InvoiceTables& t, bool sales,
@@ -58,17 +57,19 @@ QList<InvoiceListRow> openingBalancesOf(QSqlDatabase& db, const InvoiceTables& t
         binds);
 }
 
-// Count, sum (under totalKey) and mean of the period's counted invoices.
-ReportRow periodSummaryOf(QSqlDatabase& db, const InvoiceTables& t, const QString& totalKey,
-                          const QVariantList& binds) {
-    return oneRow(ReportSql::rows(
-        db,
-        QStringLiteral("SELECT COUNT(*) AS invoicesCount, COALESCE(SUM(i.total), 0) AS %2, "
-                       "COALESCE(AVG(i.total), 0) AS avgInvoice FROM %1 i WHERE i.organizationId = ? AND "
-                       "i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND ")
-                .arg(t.invoices, totalKey) +
-            t.counted,
-        binds));
+// Count, sum and mean of the period's counted invoices.
+InvoicePeriodSummary periodSummaryOf(QSqlDatabase& db, const InvoiceTables& t, const QVariantList& binds) {
+    InvoicePeriodSummary out;
+    ReportSql::each(db,
+                    QStringLiteral("SELECT COUNT(*), COALESCE(SUM(i.total), 0), COALESCE(AVG(i.total), 0) FROM %1 i "
+                                   "WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND "
+                                   "i.invoiceDate <= ? AND ")
+                            .arg(t.invoices) +
+                        t.counted,
+                    binds, [&out](const QSqlQuery& q) {
+                        out = {q.value(0).toLongLong(), q.value(1).toDouble(), q.value(2).toDouble()};
+                    });
+    return out;
 }
 
 // The period's deferred invoices summed by partner, the largest first.
@@ -89,15 +90,16 @@ QList<PartnerDeferredTotalRow> deferredTotalsByPartnerOf(QSqlDatabase& db, const
 
 // Count and sum of one partner's counted invoices of the period; the
 // partner's id is the last bind.
-ReportRow partnerInvoiceTotalsOf(QSqlDatabase& db, const InvoiceTables& t, const QVariantList& binds) {
-    return oneRow(ReportSql::rows(
-        db,
-        QStringLiteral("SELECT COUNT(*) AS invoicesCount, COALESCE(SUM(i.total), 0) AS totalAmount FROM %1 "
-                       "i WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? "
-                       "AND i.%2 = ? AND ")
-                .arg(t.invoices, t.partnerColumn) +
-            t.counted,
-        binds));
+InvoiceCountSum partnerInvoiceTotalsOf(QSqlDatabase& db, const InvoiceTables& t, const QVariantList& binds) {
+    InvoiceCountSum out;
+    ReportSql::each(db,
+                    QStringLiteral("SELECT COUNT(*), COALESCE(SUM(i.total), 0) FROM %1 i WHERE i.organizationId = ? "
+                                   "AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND i.%2 = ? "
+                                   "AND ")
+                            .arg(t.invoices, t.partnerColumn) +
+                        t.counted,
+                    binds, [&out](const QSqlQuery& q) { out = {q.value(0).toLongLong(), q.value(1).toDouble()}; });
+    return out;
 }
 } // namespace
 
@@ -171,9 +173,8 @@ InvoiceCountSum ReportsService::salesInvoicesBetweenSummary(const QDate& from, c
         QSqlDatabase db = _context.database();
         return InvoiceListQuery::summary(db, scope);
     }
-    const ReportRow r = salesSummaryBetween(from, to);
-    return {ReportSql::value(r, QStringLiteral("invoicesCount")).toLongLong(),
-            ReportSql::value(r, QStringLiteral("totalSales")).toDouble()};
+    const InvoicePeriodSummary r = salesSummaryBetween(from, to);
+    return {r.invoicesCount, r.total};
 }
 
 InvoiceCountSum ReportsService::purchaseInvoicesBetweenSummary(const QDate& from, const QDate& to,
@@ -183,25 +184,22 @@ InvoiceCountSum ReportsService::purchaseInvoicesBetweenSummary(const QDate& from
         QSqlDatabase db = _context.database();
         return InvoiceListQuery::summary(db, scope);
     }
-    const ReportRow r = purchasesSummaryBetween(from, to);
-    return {ReportSql::value(r, QStringLiteral("invoicesCount")).toLongLong(),
-            ReportSql::value(r, QStringLiteral("totalPurchases")).toDouble()};
+    const InvoicePeriodSummary r = purchasesSummaryBetween(from, to);
+    return {r.invoicesCount, r.total};
 }
 
-ReportRow ReportsService::salesSummaryBetween(const QDate& from, const QDate& to) {
+InvoicePeriodSummary ReportsService::salesSummaryBetween(const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
-    return periodSummaryOf(db, invoiceTables(true), QStringLiteral("totalSales"),
-                           {org, branch, period.start(), period.end()});
+    return periodSummaryOf(db, invoiceTables(true), {org, branch, period.start(), period.end()});
 }
 
-ReportRow ReportsService::purchasesSummaryBetween(const QDate& from, const QDate& to) {
+InvoicePeriodSummary ReportsService::purchasesSummaryBetween(const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
-    return periodSummaryOf(db, invoiceTables(false), QStringLiteral("totalPurchases"),
-                           {org, branch, period.start(), period.end()});
+    return periodSummaryOf(db, invoiceTables(false), {org, branch, period.start(), period.end()});
 }
 
 QList<PaymentTypeTotalRow> ReportsService::totalsByPaymentType(bool sales, const QDate& from, const QDate& to) {
@@ -242,7 +240,7 @@ QList<PartnerDeferredTotalRow> ReportsService::deferredPurchasesTotalsBySupplier
     return deferredTotalsByPartnerOf(db, invoiceTables(false), {org, branch, period.start(), period.end()});
 }
 
-ReportRow ReportsService::customerInvoiceTotalsBetween(const QString& customerId, const QDate& from, const QDate& to) {
+InvoiceCountSum ReportsService::customerInvoiceTotalsBetween(const QString& customerId, const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
@@ -251,7 +249,7 @@ ReportRow ReportsService::customerInvoiceTotalsBetween(const QString& customerId
     return CustomerSalesReader::invoiceTotals(db, org, branch, period, customerId);
 }
 
-ReportRow ReportsService::supplierInvoiceTotalsBetween(const QString& supplierId, const QDate& from, const QDate& to) {
+InvoiceCountSum ReportsService::supplierInvoiceTotalsBetween(const QString& supplierId, const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);

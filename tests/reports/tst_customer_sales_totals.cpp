@@ -270,8 +270,10 @@ private slots:
         }
         for (const QVariant& c : customers) {
             const QString id = c.toString();
-            const QList<ReportRow> keptTotals{CustomerSalesReader::invoiceTotals(db, kOrg, kBranch, period, id)};
-            const QList<ReportRow> freshTotals{CustomerSalesReader::groupedInvoiceTotals(db, kOrg, kBranch, period, id)};
+            const QList<ReportRow> keptTotals =
+                ReportRowsMatch::cells(CustomerSalesReader::invoiceTotals(db, kOrg, kBranch, period, id));
+            const QList<ReportRow> freshTotals =
+                ReportRowsMatch::cells(CustomerSalesReader::groupedInvoiceTotals(db, kOrg, kBranch, period, id));
             QVERIFY2(ReportRowsMatch::same(keptTotals, freshTotals),
                      qPrintable(QStringLiteral("customer %1\nkept:\n%2\nfresh:\n%3")
                                     .arg(id, ReportRowsMatch::text(keptTotals), ReportRowsMatch::text(freshTotals))));
@@ -420,14 +422,12 @@ private slots:
             QVERIFY(db.commit());
             Sql::exec(db, "ANALYZE");
             const ReportPeriod year(QDate(2026, 1, 1), QDate(2026, 12, 31));
-            const qint64 invoices =
-                ReportSql::value(CustomerSalesReader::groupedInvoiceTotals(db, kOrg, kBranch, year, "c-3"), "invoicesCount")
-                    .toLongLong();
+            const qint64 invoices = CustomerSalesReader::groupedInvoiceTotals(db, kOrg, kBranch, year, "c-3").count;
             SqliteWorkCount work(db);
             QCOMPARE(CustomerSalesReader::taxRows(db, kOrg, kBranch, year, 15, kNoCustomer).size(), qsizetype(20));
-            const ReportRow totals = CustomerSalesReader::invoiceTotals(db, kOrg, kBranch, year, "c-3");
+            const InvoiceCountSum totals = CustomerSalesReader::invoiceTotals(db, kOrg, kBranch, year, "c-3");
             steps[round] = work.steps();
-            QCOMPARE(ReportSql::value(totals, "invoicesCount").toLongLong(), invoices);
+            QCOMPARE(totals.count, invoices);
             QVERIFY(invoices > (round == 0 ? 10 : 150));
         }
         QVERIFY2(steps[1] < steps[0] * 3 / 2, qPrintable(QStringLiteral("%1 then %2 steps").arg(steps[0]).arg(steps[1])));

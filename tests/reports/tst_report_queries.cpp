@@ -53,14 +53,6 @@ QList<InvoiceListRow> invoicesOf(const QList<DeferredSaleRow>& rows) {
     }
     return out;
 }
-
-QStringList keys(const ReportRow& row) {
-    QStringList out;
-    for (const auto& [k, v] : row) {
-        out << k;
-    }
-    return out;
-}
 } // namespace
 
 class TestReportQueries : public QObject {
@@ -79,11 +71,16 @@ private slots:
         ReportsService& r = shop.service().reports();
         QCOMPARE(r.salesInvoicesBetweenSummary(kFrom, kTo), (InvoiceCountSum{2, 150.0}));
         QCOMPARE(r.salesInvoicesBetween(kFrom, kTo).size(), 2);
-        QCOMPARE(at(r.salesSummaryBetween(kFrom, kTo), "avgInvoice").toDouble(), 75.0);
+        const InvoicePeriodSummary sales = r.salesSummaryBetween(kFrom, kTo);
+        QCOMPARE(sales.invoicesCount, qint64(2));
+        QCOMPARE(sales.total, 150.0);
+        QCOMPARE(sales.average, 75.0);
         QCOMPARE(r.purchaseInvoicesBetweenSummary(kFrom, kTo), (InvoiceCountSum{1, 40.0}));
-        QCOMPARE(at(r.purchasesSummaryBetween(kFrom, kTo), "totalPurchases").toDouble(), 40.0);
-        QCOMPARE(keys(r.salesSummaryBetween(kFrom, kTo)),
-                 (QStringList{"invoicesCount", "totalSales", "avgInvoice"}));
+        QCOMPARE(r.purchasesSummaryBetween(kFrom, kTo).total, 40.0);
+        // A period without invoices: nothing to average.
+        const InvoicePeriodSummary none = r.salesSummaryBetween(QDate(2026, 5, 1), QDate(2026, 5, 31));
+        QCOMPARE(none.invoicesCount, qint64(0));
+        QCOMPARE(none.average, 0.0);
         QCOMPARE(r.salesTotalsByPaymentTypeBetween(kFrom, kTo).size(), 1);
     }
 
@@ -218,9 +215,8 @@ private slots:
         QCOMPARE(byCustomer.first().partnerName, QStringLiteral("Ali"));
         QCOMPARE(byCustomer.first().invoicesCount, qint64(2));
         QCOMPARE(byCustomer.first().deferredTotal, 320.0);
-        QCOMPARE(at(r.customerInvoiceTotalsBetween(ali, kFrom, kTo), "invoicesCount").toInt(), 2);
-        QCOMPARE(at(r.customerInvoiceTotalsBetween(QStringLiteral("nobody"), kFrom, kTo), "totalAmount").toDouble(),
-                 0.0);
+        QCOMPARE(r.customerInvoiceTotalsBetween(ali, kFrom, kTo), (InvoiceCountSum{2, 320.0}));
+        QCOMPARE(r.customerInvoiceTotalsBetween(QStringLiteral("nobody"), kFrom, kTo), (InvoiceCountSum{0, 0.0}));
         // The deferred list names each invoice by its number.
         shop.sale("2026-03-04T09:00:00.000", 45, "deferred", {}, ali, {}, 0, {}, 17);
         const QList<DeferredSaleRow> deferred = r.salesDeferredBetween(kFrom, kTo);

@@ -110,3 +110,7 @@ QList<ReportRow> ReportRowsMatch::cells(const QList<EstimatedTaxRow>& rows) {
     }
     return out;
 }
+
+QList<ReportRow> ReportRowsMatch::cells(const InvoiceCountSum& totals) {
+    return {{{QStringLiteral("invoicesCount"), totals.count}, {QStringLiteral("totalAmount"), totals.sum}}};
+}

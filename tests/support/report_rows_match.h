@@ -4,6 +4,7 @@
 #include "reports/customer_product_total_row.h"
 #include "reports/deferred_sale_row.h"
 #include "reports/estimated_tax_row.h"
+#include "reports/invoice_count_sum.h"
 #include "reports/invoice_cash_row.h"
 #include "reports/product_profit_row.h"
 
@@ -27,4 +28,5 @@ public:
     static QList<ReportRow> cells(const QList<DeferredSaleRow>& rows);
     static QList<ReportRow> cells(const QList<InvoiceCashRow>& rows);
     static QList<ReportRow> cells(const QList<EstimatedTaxRow>& rows);
+    static QList<ReportRow> cells(const InvoiceCountSum& totals);
 };
