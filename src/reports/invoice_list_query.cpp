@@ -72,8 +72,8 @@ const QString kOrder = QStringLiteral(" ORDER BY i.invoiceDate DESC, i.id DESC")
 QString InvoiceListQuery::normalizedFilter(const QString& paymentKind) { return paymentKind.trimmed().toLower(); }
 
 QString InvoiceListQuery::rowColumns(bool sales) {
-    return sales ? QStringLiteral("i.id, i.invoiceNumber, i.invoiceDate, i.total, i.paymentType, i.customerId, pa.name")
-                 : QStringLiteral("i.id, i.invoiceNumber, i.invoiceDate, i.total, i.paymentType, i.supplierId, pa.name");
+    return QStringLiteral("i.id, i.invoiceNumber, i.invoiceDate, i.total, i.paymentType, i.%1, pa.name")
+        .arg(sales ? QStringLiteral("customerId") : QStringLiteral("supplierId"));
 }
 
 QList<InvoiceListRow> InvoiceListQuery::rows(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {

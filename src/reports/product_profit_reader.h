@@ -13,8 +13,9 @@
 // so the same rows read on the interface connection and on a worker's own
 // connection (a long period read off the interface thread).
 //
-// A row per product sold in the period (ProductProfitRow), ordered by name. Frozen products are left out. With a warehouse only the
-// invoices of that warehouse count.
+// A row per product sold in the period (ProductProfitRow), ordered by
+// name. Frozen products are left out. With a warehouse only the invoices of
+// that warehouse count.
 //
 // The sums come from the kept product sales of whole years and months and
 // from the invoices of the days around them (ProductSalesPeriodPlan), read

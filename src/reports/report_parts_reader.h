@@ -74,7 +74,8 @@ public:
         std::vector<Read> reads;
         reads.reserve(parts.size());
         for (std::size_t i = 0; i < parts.size(); ++i) {
-            reads.push_back([&parts, &read, &of, i](QSqlDatabase& on) { read[i] = recordsOf<Record>(on, parts[i], of); });
+            reads.push_back(
+                [&parts, &read, &of, i](QSqlDatabase& on) { read[i] = recordsOf<Record>(on, parts[i], of); });
         }
         run(db, reads);
         return joined(read);

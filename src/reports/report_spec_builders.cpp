@@ -559,7 +559,8 @@ QueryReportSpec B::suppliersDeferred(const ReportSources& s, const ReportInputs&
     return makeSpec(L::rcTitleSuppliersDeferred(),
                     {specColumn("supplierName", L::rcColSupplier()), specColumn("invoicesCount", L::rcColInvoicesCount()),
                      specColumn("deferredTotal", L::rcColDeferredTotal())},
-                    deferredTotalRows(s.reports.deferredPurchasesTotalsBySupplierBetween(in.from, in.to), "supplierName"),
+                    deferredTotalRows(s.reports.deferredPurchasesTotalsBySupplierBetween(in.from, in.to),
+                                      "supplierName"),
                     L::rcSubSuppliersDeferred());
 }
 

@@ -3,20 +3,20 @@
 #include "invoicing/invoice_list_row.h"
 #include "printing/report_row.h"
 #include "reports/dashboard_cache_policy.h"
-#include "reports/deferred_sale_row.h"
 #include "reports/invoice_count_sum.h"
 #include "reports/cash_movement_report.h"
 #include "reports/classic_reports_reader.h"
 #include "reports/customer_product_total_row.h"
+#include "reports/deferred_sale_row.h"
+#include "reports/estimated_tax_row.h"
 #include "reports/invoice_cash_row.h"
 #include "reports/invoice_list_query.h"
 #include "reports/invoice_period_summary.h"
+#include "reports/inventory_stock_pages.h"
 #include "reports/partner_deferred_total_row.h"
 #include "reports/payment_type_total_row.h"
-#include "reports/inventory_stock_pages.h"
 #include "reports/period_totals.h"
 #include "reports/product_profit_reader.h"
-#include "reports/estimated_tax_row.h"
 #include "reports/report_period.h"
 #include "reports/stock_movement_report_row.h"
 #include "reports/store_movement_dashboard.h"
@@ -42,8 +42,9 @@ class PeriodFiguresReader;
 //
 // Sales count when their status (none reads "posted") is neither "voided"
 // nor "quote"; purchases when it is not "voided"; returns when their status
-// is not "voided". A period is two calendar days, both included. Report
-// rows carry their keys in column order. Lists read page by page are ordered
+// is not "voided". A period is two calendar days, both included. Readers
+// return typed records; the rows of those still read as ReportRow carry
+// their keys in column order. Lists read page by page are ordered
 // by their date and then by id, so a page never repeats or skips a row of
 // equal date.
 class ReportsService {

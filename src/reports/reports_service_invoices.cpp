@@ -149,10 +149,11 @@ QList<InvoiceListRow> ReportsService::salesOpeningBalancesBetween(const QDate& f
     return InvoiceListQuery::rows(
         db,
         QStringLiteral("SELECT ") + InvoiceListQuery::rowColumns(true) +
-            QStringLiteral(" FROM salesInvoicesWithoutItems o JOIN salesInvoices i ON i.id = o.id LEFT JOIN customers pa ON pa.id = i.customerId AND "
-                       "pa.organizationId = i.organizationId AND pa.branchId = i.branchId WHERE o.organizationId = ? "
-                       "AND o.branchId = ? AND o.invoiceDate >= ? AND o.invoiceDate <= ? AND i.organizationId = "
-                       "o.organizationId AND i.branchId = o.branchId AND ") +
+            QStringLiteral(" FROM salesInvoicesWithoutItems o JOIN salesInvoices i ON i.id = o.id LEFT JOIN "
+                           "customers pa ON pa.id = i.customerId AND pa.organizationId = i.organizationId AND "
+                           "pa.branchId = i.branchId WHERE o.organizationId = ? AND o.branchId = ? AND "
+                           "o.invoiceDate >= ? AND o.invoiceDate <= ? AND i.organizationId = o.organizationId AND "
+                           "i.branchId = o.branchId AND ") +
             PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
             QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM salesInvoiceItems it WHERE it.invoiceId = i.id) "
                            "ORDER BY i.invoiceDate DESC, i.id DESC"),
@@ -209,8 +210,8 @@ QList<PaymentTypeTotalRow> ReportsService::totalsByPaymentType(bool sales, const
     const ReportPeriod period(from, to);
     return ReportSql::records<PaymentTypeTotalRow>(
         db,
-        QStringLiteral("SELECT i.paymentType, COUNT(*), COALESCE(SUM(i.total), 0) FROM %1 i WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? "
-                       "AND i.invoiceDate <= ? AND ")
+        QStringLiteral("SELECT i.paymentType, COUNT(*), COALESCE(SUM(i.total), 0) FROM %1 i WHERE "
+                       "i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND ")
                 .arg(t.invoices) +
             t.counted + QStringLiteral(" GROUP BY i.paymentType ORDER BY i.paymentType"),
         {org, branch, period.start(), period.end()}, [](const QSqlQuery& q) {
@@ -226,21 +227,24 @@ QList<PaymentTypeTotalRow> ReportsService::purchaseTotalsByPaymentTypeBetween(co
     return totalsByPaymentType(false, from, to);
 }
 
-QList<PartnerDeferredTotalRow> ReportsService::deferredSalesTotalsByCustomerBetween(const QDate& from, const QDate& to) {
+QList<PartnerDeferredTotalRow> ReportsService::deferredSalesTotalsByCustomerBetween(const QDate& from,
+                                                                                    const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
     return deferredTotalsByPartnerOf(db, invoiceTables(true), {org, branch, period.start(), period.end()});
 }
 
-QList<PartnerDeferredTotalRow> ReportsService::deferredPurchasesTotalsBySupplierBetween(const QDate& from, const QDate& to) {
+QList<PartnerDeferredTotalRow> ReportsService::deferredPurchasesTotalsBySupplierBetween(const QDate& from,
+                                                                                        const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
     return deferredTotalsByPartnerOf(db, invoiceTables(false), {org, branch, period.start(), period.end()});
 }
 
-InvoiceCountSum ReportsService::customerInvoiceTotalsBetween(const QString& customerId, const QDate& from, const QDate& to) {
+InvoiceCountSum ReportsService::customerInvoiceTotalsBetween(const QString& customerId, const QDate& from,
+                                                             const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
@@ -249,7 +253,8 @@ InvoiceCountSum ReportsService::customerInvoiceTotalsBetween(const QString& cust
     return CustomerSalesReader::invoiceTotals(db, org, branch, period, customerId);
 }
 
-InvoiceCountSum ReportsService::supplierInvoiceTotalsBetween(const QString& supplierId, const QDate& from, const QDate& to) {
+InvoiceCountSum ReportsService::supplierInvoiceTotalsBetween(const QString& supplierId, const QDate& from,
+                                                             const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);

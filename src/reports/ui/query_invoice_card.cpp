@@ -95,7 +95,8 @@ struct QueryInvoiceCard::Metrics {
     }
 };
 
-QueryInvoiceCard::QueryInvoiceCard(const InvoiceListRow& invoice, bool sales, bool dense, bool tappable, QWidget* parent)
+QueryInvoiceCard::QueryInvoiceCard(const InvoiceListRow& invoice, bool sales, bool dense, bool tappable,
+                                   QWidget* parent)
     : QFrame(parent), _dense(dense) {
     setObjectName(QStringLiteral("queryInvoiceCard"));
     _id = invoice.id.trimmed();
