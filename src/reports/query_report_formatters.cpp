@@ -161,6 +161,10 @@ QString QueryReportFormatters::invoiceCode(std::optional<qint64> number, const Q
     return shortId(id);
 }
 
+QVariant QueryReportFormatters::storedText(const QString& text) {
+    return text.isNull() ? QVariant() : QVariant(text);
+}
+
 QString QueryReportFormatters::formatCell(const QVariant& value) {
     if (!value.isValid() || value.isNull()) {
         return QStringLiteral("-");
@@ -388,31 +392,33 @@ QList<ReportRow> QueryReportFormatters::localizeStockMovements(const QList<Stock
     return out;
 }
 
-QList<ReportRow> QueryReportFormatters::localizeProductMovements(const QList<ReportRow>& rows) {
+QList<ReportRow> QueryReportFormatters::localizeProductMovements(const QList<ProductMovementRow>& rows) {
     QList<ReportRow> out;
-    for (const ReportRow& r : rows) {
-        const double q = number(r, QStringLiteral("quantity"));
-        const bool outgoing = text(r, QStringLiteral("movementType")).toLower() == QLatin1String("out");
-        out.append({{QStringLiteral("movementDate"), formatDateTime(ReportSql::value(r, QStringLiteral("movementDate")))},
-                    {QStringLiteral("productName"), text(r, QStringLiteral("productName"))},
-                    {QStringLiteral("warehouseName"), orDash(text(r, QStringLiteral("warehouseName")), QStringLiteral("—"))},
-                    {QStringLiteral("movementType"), stockMovementTypeAr(text(r, QStringLiteral("movementType")))},
-                    {QStringLiteral("quantity"), outgoing ? -q : q},
-                    {QStringLiteral("quantityEffect"), effect(text(r, QStringLiteral("movementType")), q)},
-                    {QStringLiteral("referenceType"), referenceTypeAr(text(r, QStringLiteral("referenceType")))},
-                    {QStringLiteral("referenceId"), shortId(ReportSql::value(r, QStringLiteral("referenceId")))}});
+    out.reserve(rows.size());
+    for (const ProductMovementRow& row : rows) {
+        const StockMovementReportRow& r = row.movement;
+        const bool outgoing = r.movementType.toLower() == QLatin1String("out");
+        out.append({{QStringLiteral("movementDate"), formatDateTime(r.movementDate)},
+                    {QStringLiteral("productName"), QString(r.productName)},
+                    {QStringLiteral("warehouseName"), orDash(row.warehouseName, QStringLiteral("—"))},
+                    {QStringLiteral("movementType"), stockMovementTypeAr(r.movementType)},
+                    {QStringLiteral("quantity"), outgoing ? -r.quantity : r.quantity},
+                    {QStringLiteral("quantityEffect"), effect(r.movementType, r.quantity)},
+                    {QStringLiteral("referenceType"), referenceTypeAr(r.referenceType)},
+                    {QStringLiteral("referenceId"), shortId(r.referenceId)}});
     }
     return out;
 }
 
-QList<ReportRow> QueryReportFormatters::localizeDamagedStock(const QList<ReportRow>& rows) {
+QList<ReportRow> QueryReportFormatters::localizeDamagedStock(const QList<DamagedStockRow>& rows) {
     QList<ReportRow> out;
-    for (const ReportRow& r : rows) {
-        out.append({{QStringLiteral("movementDate"), formatDateTime(ReportSql::value(r, QStringLiteral("movementDate")))},
-                    {QStringLiteral("productName"), text(r, QStringLiteral("productName"))},
-                    {QStringLiteral("warehouseName"), orDash(text(r, QStringLiteral("warehouseName")), QStringLiteral("—"))},
-                    {QStringLiteral("quantity"), std::abs(number(r, QStringLiteral("quantity")))},
-                    {QStringLiteral("reason"), orDash(text(r, QStringLiteral("reason")), QStringLiteral("—"))}});
+    out.reserve(rows.size());
+    for (const DamagedStockRow& r : rows) {
+        out.append({{QStringLiteral("movementDate"), formatDateTime(r.movementDate)},
+                    {QStringLiteral("productName"), QString(r.productName)},
+                    {QStringLiteral("warehouseName"), orDash(r.warehouseName, QStringLiteral("—"))},
+                    {QStringLiteral("quantity"), std::abs(r.quantity)},
+                    {QStringLiteral("reason"), orDash(r.reason, QStringLiteral("—"))}});
     }
     return out;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "printing/report_row.h"
+#include "reports/damaged_stock_row.h"
 #include "reports/deferred_sale_row.h"
+#include "reports/product_movement_row.h"
 #include "reports/stock_movement_report_row.h"
 
 #include <QDateTime>
@@ -48,6 +50,8 @@ public:
     static std::optional<qint64> invoiceNumber(const QVariant& stored);
     // The invoice's number (plain digits) when above 0, else shortId of id.
     static QString invoiceCode(std::optional<qint64> number, const QString& id);
+    // A stored text as a table cell: no value when the column held none.
+    static QVariant storedText(const QString& text);
     // The cell rule of report tables: a whole number grouped, a real number
     // with two decimals, a text unchanged, none or empty text "-".
     static QString formatCell(const QVariant& value);
@@ -76,8 +80,8 @@ public:
                                           const QVariant& amount, const QString& description,
                                           const QString& referenceType, const QVariant& referenceId);
     static QList<ReportRow> localizeStockMovements(const QList<StockMovementReportRow>& rows);
-    static QList<ReportRow> localizeProductMovements(const QList<ReportRow>& rows);
-    static QList<ReportRow> localizeDamagedStock(const QList<ReportRow>& rows);
+    static QList<ReportRow> localizeProductMovements(const QList<ProductMovementRow>& rows);
+    static QList<ReportRow> localizeDamagedStock(const QList<DamagedStockRow>& rows);
     static QList<ReportRow> localizeSaleReturns(const QList<ReportRow>& rows);
     static QList<ReportRow> localizePurchaseReturns(const QList<ReportRow>& rows);
     static QList<ReportRow> localizeDeferredSales(const QList<DeferredSaleRow>& rows);

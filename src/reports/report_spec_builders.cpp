@@ -154,8 +154,6 @@ QList<ReportRow> expenseGroupRows(const std::vector<ExpenseAccountTotal>& rows) 
     return out;
 }
 
-// A stored text's cell: none when the column held none.
-QVariant storedText(const QString& text) { return text.isNull() ? QVariant() : QVariant(text); }
 
 // The opening balances as the stored invoice list reads them: the day and
 // time, the payment method's label, the partner's name and the short id.
@@ -209,7 +207,7 @@ QList<ReportRow> invoiceCashRows(const QList<InvoiceCashRow>& rows) {
     for (const InvoiceCashRow& r : rows) {
         out.append({{QStringLiteral("transactionDate"), QueryReportFormatters::formatDateTime(r.transactionDate)},
                     {QStringLiteral("amount"), r.amount},
-                    {QStringLiteral("description"), storedText(r.description)},
+                    {QStringLiteral("description"), QueryReportFormatters::storedText(r.description)},
                     {QStringLiteral("invoiceId"), QueryReportFormatters::shortId(r.invoiceId)}});
     }
     return out;
@@ -646,7 +644,7 @@ QueryReportSpec B::invoiceList(ReportsService& reports, bool sales, const QDate&
                      {partnerKey, r.partnerName.value_or(QStringLiteral("-"))},
                      {QStringLiteral("total"), r.total},
                      {QStringLiteral("paymentType"), L::invoicePaymentMethodLabel(r.paymentType)},
-                     {QStringLiteral("id"), storedText(r.id)}});
+                     {QStringLiteral("id"), QueryReportFormatters::storedText(r.id)}});
     }
     return makeSpec(sales ? L::rcTitleSalesInvoices() : L::rcTitlePurchaseInvoices(),
                     {specColumn("invoiceCode", L::rcColInvoiceNumber()), specColumn("invoiceDate", L::rcColDate()),

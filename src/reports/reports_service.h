@@ -7,8 +7,10 @@
 #include "reports/cash_movement_report.h"
 #include "reports/classic_reports_reader.h"
 #include "reports/customer_product_total_row.h"
+#include "reports/damaged_stock_row.h"
 #include "reports/deferred_sale_row.h"
 #include "reports/estimated_tax_row.h"
+#include "reports/expiry_report_row.h"
 #include "reports/invoice_cash_row.h"
 #include "reports/invoice_list_query.h"
 #include "reports/invoice_period_summary.h"
@@ -16,6 +18,7 @@
 #include "reports/partner_deferred_total_row.h"
 #include "reports/payment_type_total_row.h"
 #include "reports/period_totals.h"
+#include "reports/product_movement_row.h"
 #include "reports/product_profit_reader.h"
 #include "reports/report_period.h"
 #include "reports/stock_movement_report_row.h"
@@ -147,17 +150,18 @@ public:
     // The period's movements summed per calendar day: "movementDate" (the
     // day) and "quantity" (the sum of |quantity| that day), oldest first.
     QList<ReportRow> stockActivityByDayBetween(const QDate& from, const QDate& to);
-    QList<ReportRow> stockMovementsForProductsBetween(const QStringList& productIds, const QDate& from,
-                                                      const QDate& to,
-                                                      const std::optional<QString>& warehouseId = std::nullopt);
-    QList<ReportRow> inventoryExpiryBetween(const QDate& from, const QDate& to,
-                                            const std::optional<QString>& warehouseId = std::nullopt);
+    QList<ProductMovementRow> stockMovementsForProductsBetween(const QStringList& productIds, const QDate& from,
+                                                               const QDate& to,
+                                                               const std::optional<QString>& warehouseId = std::nullopt);
+    // By expiry date, then product and warehouse name.
+    QList<ExpiryReportRow> inventoryExpiryBetween(const QDate& from, const QDate& to,
+                                                  const std::optional<QString>& warehouseId = std::nullopt);
     QList<ReportRow> inventoryProductCountBetween(const QDate& from, const QDate& to, const QStringList& productIds,
                                                   const std::optional<QString>& warehouseId);
     QList<ReportRow> inventoryCategoryCountBetween(const QDate& from, const QDate& to,
                                                    const std::optional<QString>& warehouseId);
-    QList<ReportRow> damagedStockBetween(const QDate& from, const QDate& to,
-                                         const std::optional<QString>& warehouseId = std::nullopt);
+    QList<DamagedStockRow> damagedStockBetween(const QDate& from, const QDate& to,
+                                               const std::optional<QString>& warehouseId = std::nullopt);
 
     // ---- Store movement ----
     // The period's dashboard; kept 45 seconds per organization, branch,

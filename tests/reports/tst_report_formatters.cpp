@@ -172,8 +172,9 @@ private slots:
 
     void rowLocalizers() {
         const QList<ReportRow> moves = F::localizeProductMovements(
-            {{{"movementDate", "2026-03-01T10:00:00.000"}, {"movementType", "OUT"}, {"quantity", 2.5},
-              {"referenceType", "sale"}, {"referenceId", "abcdefghij"}, {"productName", "Tea"}, {"warehouseName", " "}}});
+            {{{QStringLiteral("2026-03-01T10:00:00.000"), QStringLiteral("OUT"), 2.5, QStringLiteral("sale"),
+               QStringLiteral("abcdefghij"), QStringLiteral("Tea")},
+              QStringLiteral(" ")}});
         QCOMPARE(at(moves.first(), "quantity").toDouble(), -2.5);
         // One left-to-right run: the sign stays at the number's left in Arabic.
         QCOMPARE(at(moves.first(), "quantityEffect").toString(), QString(QueryReportFormatters::kLeftToRightMark) + "−2.50");
@@ -192,7 +193,12 @@ private slots:
         QCOMPARE(at(returns.first(), "refundType").toString(), QStringLiteral("على الحساب"));
         QCOMPARE(at(returns.first(), "status").toString(), QStringLiteral("مسجّل"));
         QCOMPARE(at(returns.first(), "customerName").toString(), QStringLiteral("—"));
-        QCOMPARE(F::localizeDamagedStock({{{"quantity", -3.0}}}).first().at(3).second.toDouble(), 3.0);
+        DamagedStockRow damaged;
+        damaged.quantity = -3.0;
+        const ReportRow written = F::localizeDamagedStock({damaged}).first();
+        QCOMPARE(written.at(3).second.toDouble(), 3.0);
+        QCOMPARE(at(written, "warehouseName").toString(), QStringLiteral("—"));
+        QCOMPARE(at(written, "reason").toString(), QStringLiteral("—"));
     }
 
     // The mark before the minus is dropped from PDF text, yet the amount

@@ -510,9 +510,10 @@ private slots:
         shop.stock(jam, w3, 2);
         shop.stock(late, main, 2);
         ReportsService& r = shop.service().reports();
-        const QList<ReportRow> all = r.inventoryExpiryBetween(kFrom, kTo);
-        QCOMPARE(column(all, "name"), (QStringList{"Jam", "Milk", "Milk"})); // a time part still compares by date
-        QCOMPARE(column(r.inventoryExpiryBetween(kFrom, kTo, w2), "name"), QStringList{"Milk"});
+        const QList<ExpiryReportRow> all = r.inventoryExpiryBetween(kFrom, kTo);
+        // a time part still compares by date
+        QCOMPARE(column(all, &ExpiryReportRow::name), (QStringList{"Jam", "Milk", "Milk"}));
+        QCOMPARE(column(r.inventoryExpiryBetween(kFrom, kTo, w2), &ExpiryReportRow::name), QStringList{"Milk"});
     }
 
     // Stock + sold − returned: a sale of 5 and a return of 2 of a product
@@ -645,8 +646,12 @@ private slots:
         QCOMPARE(column(moves, &StockMovementReportRow::quantity), (QStringList{"5", "1", "2"}));
         QCOMPARE(column(moves, &StockMovementReportRow::productName), (QStringList{"Tea", "Jam", "Tea"}));
         QCOMPARE(column(moves, &StockMovementReportRow::movementType), (QStringList{"in", "in", "out"}));
-        QCOMPARE(column(r.stockMovementsForProductsBetween({tea}, kFrom, kTo), "movementType"),
-                 (QStringList{"in", "out"}));
+        const QList<ProductMovementRow> teaMoves = r.stockMovementsForProductsBetween({tea}, kFrom, kTo);
+        QCOMPARE(teaMoves.size(), 2);
+        QCOMPARE(teaMoves.at(0).movement.movementType, QStringLiteral("in"));
+        QCOMPARE(teaMoves.at(1).movement.movementType, QStringLiteral("out"));
+        QCOMPARE(teaMoves.at(1).movement.productName, QStringLiteral("Tea"));
+        QCOMPARE(teaMoves.at(1).movement.quantity, 2.0);
         QVERIFY(r.stockMovementsForProductsBetween({QStringLiteral(" ")}, kFrom, kTo).isEmpty());
     }
 
