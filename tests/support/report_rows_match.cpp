@@ -1,5 +1,7 @@
 #include "support/report_rows_match.h"
 
+#include "reports/report_spec_builders.h"
+
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -46,16 +48,9 @@ QString ReportRowsMatch::text(const QList<ReportRow>& rows) {
     return out.join(QLatin1Char('\n'));
 }
 
+// The profit table's own cells.
 QList<ReportRow> ReportRowsMatch::cells(const QList<ProductProfitRow>& rows) {
-    QList<ReportRow> out;
-    for (const ProductProfitRow& r : rows) {
-        out.append({{QStringLiteral("productName"), r.productName},
-                    {QStringLiteral("quantitySold"), r.quantitySold},
-                    {QStringLiteral("revenue"), r.revenue},
-                    {QStringLiteral("costEstimate"), r.costEstimate},
-                    {QStringLiteral("grossProfit"), r.grossProfit}});
-    }
-    return out;
+    return ReportSpecBuilders::profit(rows, {}, {}, {}).rows;
 }
 
 bool ReportRowsMatch::same(const QList<ProductProfitRow>& a, const QList<ProductProfitRow>& b) {

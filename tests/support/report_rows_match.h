@@ -21,8 +21,9 @@ public:
     // The rows one a line, numbers with six decimals, for a failure message.
     static QString text(const QList<ReportRow>& rows);
     static QString text(const QList<ProductProfitRow>& rows);
-    // Typed rows as cells under their fields' names, in field order; a
-    // value that is not there is a null cell.
+    // Typed rows as cells under their fields' names, in field order (profit
+    // rows as the profit table makes them); a value that is not there is a
+    // null cell.
     static QList<ReportRow> cells(const QList<ProductProfitRow>& rows);
     static QList<ReportRow> cells(const QList<CustomerProductTotalRow>& rows);
     static QList<ReportRow> cells(const QList<DeferredSaleRow>& rows);
