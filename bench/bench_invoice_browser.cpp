@@ -343,7 +343,7 @@ void profitOf(benchmark::State& state, const ReportPeriod& period, const QString
     int rounds = 0;
     for (auto _ : state) {
         const qint64 ns = timed([&] {
-            QList<ReportRow> rows = reports().profitByProductBetween(period.from(), period.to());
+            QList<ProductProfitRow> rows = reports().profitByProductBetween(period.from(), period.to());
             if (screen) {
                 QueryProfitByProductScreen::Inputs in;
                 in.rows = std::move(rows);

@@ -32,10 +32,12 @@ void snapshotOptional(OrderedJson& into, const char* key, const QString& value) 
     }
 }
 
+double snapshotNumber(double d) { return std::isfinite(d) ? d : 0.0; }
+
 double snapshotNumber(const QVariant& v) {
     bool ok = false;
     const double d = v.toDouble(&ok);
-    return ok && std::isfinite(d) ? d : 0.0;
+    return ok ? snapshotNumber(d) : 0.0;
 }
 
 QVariant snapshotCell(const ReportRow& row, const char* key) { return ReportSql::value(row, QString::fromLatin1(key)); }
@@ -78,15 +80,15 @@ OrderedJson ReportSnapshotBuilder::build() const {
         // Sent without a store name.
     }
 
-    QList<ReportRow> sold = _service.reports().profitByProductBetween(monthStart, today);
-    std::stable_sort(sold.begin(), sold.end(), [](const ReportRow& a, const ReportRow& b) {
-        return snapshotNumber(snapshotCell(a, "revenue")) > snapshotNumber(snapshotCell(b, "revenue"));
+    QList<ProductProfitRow> sold = _service.reports().profitByProductBetween(monthStart, today);
+    std::stable_sort(sold.begin(), sold.end(), [](const ProductProfitRow& a, const ProductProfitRow& b) {
+        return snapshotNumber(a.revenue) > snapshotNumber(b.revenue);
     });
     OrderedJson top = OrderedJson::array();
     for (qsizetype i = 0; i < sold.size() && i < kTopProducts; ++i) {
-        top.push_back(OrderedJson{{"name", snapshotName(snapshotCell(sold[i], "productName").toString())},
-                                  {"revenue", snapshotNumber(snapshotCell(sold[i], "revenue"))},
-                                  {"qty", snapshotNumber(snapshotCell(sold[i], "quantitySold"))}});
+        top.push_back(OrderedJson{{"name", snapshotName(sold[i].productName)},
+                                  {"revenue", snapshotNumber(sold[i].revenue)},
+                                  {"qty", snapshotNumber(sold[i].quantitySold)}});
     }
 
     const OrderedJson sales = recentInvoices(false);

@@ -5,6 +5,7 @@
 #include "reports/report_sql.h"
 #include "storage/schema/product_sales_totals_schema.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
 
@@ -20,15 +21,25 @@ QString stretchOfInvoices(const Piece& p) {
            PeriodFiguresReader::reportableSale(QStringLiteral("i"));
 }
 
-ReportRow firstRow(const QList<ReportRow>& rows) { return rows.isEmpty() ? ReportRow{} : rows.first(); }
+// The count and sum of a statement that selects them as its one row.
+InvoiceCountSum countSumOf(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
+    InvoiceCountSum out;
+    ReportSql::each(db, sql, binds,
+                    [&out](const QSqlQuery& q) { out = {q.value(0).toLongLong(), q.value(1).toDouble()}; });
+    return out;
+}
 } // namespace
 
-QList<ReportRow> CustomerSalesReader::groupedTaxRows(QSqlDatabase& db, const QString& org, const QString& branch,
-                                                     const ReportPeriod& period, double taxPercent,
-                                                     const QString& noCustomerName) {
+EstimatedTaxRow CustomerSalesReader::taxRowOf(const QSqlQuery& q) {
+    return {q.value(0).toString(), q.value(1).toDouble()};
+}
+
+QList<EstimatedTaxRow> CustomerSalesReader::groupedTaxRows(QSqlDatabase& db, const QString& org,
+                                                           const QString& branch, const ReportPeriod& period,
+                                                           double taxPercent, const QString& noCustomerName) {
     // The period's lines summed per customer first, then each customer's
     // name read once.
-    return ReportSql::rows(
+    return ReportSql::records<EstimatedTaxRow>(
         db,
         QStringLiteral("SELECT COALESCE(pa.name, ?) AS customerName, g.r * ? / 100.0 AS estimatedTax FROM (SELECT "
                        "i.customerId AS customerId, COALESCE(SUM(it.lineTotal), 0) AS r FROM salesInvoices i JOIN "
@@ -37,12 +48,12 @@ QList<ReportRow> CustomerSalesReader::groupedTaxRows(QSqlDatabase& db, const QSt
             PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
             QStringLiteral(" GROUP BY i.customerId) g LEFT JOIN customers pa ON pa.id = g.customerId AND "
                            "pa.organizationId = ? AND pa.branchId = ? ORDER BY customerName, g.customerId"),
-        {noCustomerName, taxPercent, org, branch, period.start(), period.end(), org, branch});
+        {noCustomerName, taxPercent, org, branch, period.start(), period.end(), org, branch}, &taxRowOf);
 }
 
-QList<ReportRow> CustomerSalesReader::taxRows(QSqlDatabase& db, const QString& org, const QString& branch,
-                                              const ReportPeriod& period, double taxPercent,
-                                              const QString& noCustomerName) {
+QList<EstimatedTaxRow> CustomerSalesReader::taxRows(QSqlDatabase& db, const QString& org, const QString& branch,
+                                                    const ReportPeriod& period, double taxPercent,
+                                                    const QString& noCustomerName) {
     if (!period.from().isValid() || !period.to().isValid()) {
         return groupedTaxRows(db, org, branch, period, taxPercent, noCustomerName);
     }
@@ -70,14 +81,14 @@ QList<ReportRow> CustomerSalesReader::taxRows(QSqlDatabase& db, const QString& o
     binds << org << branch;
     // A customer whose lines in the period all went again (voided, moved,
     // deleted) is not listed, as a grouped read of the lines would not.
-    return ReportSql::rows(
+    return ReportSql::records<EstimatedTaxRow>(
         db,
         QStringLiteral("SELECT COALESCE(pa.name, ?) AS customerName, x.r * ? / 100.0 AS estimatedTax FROM (SELECT cid, "
                        "SUM(n) AS n, SUM(r) AS r FROM (") +
             arms.join(QStringLiteral(" UNION ALL ")) +
             QStringLiteral(") GROUP BY cid) x LEFT JOIN customers pa ON pa.id = x.cid AND pa.organizationId = ? AND "
                            "pa.branchId = ? WHERE x.n > 0 ORDER BY customerName, x.cid"),
-        binds);
+        binds, &taxRowOf);
 }
 
 QList<ReportRow> CustomerSalesReader::groupedTopBySales(QSqlDatabase& db, const QString& org, const QString& branch,
@@ -131,18 +142,18 @@ QList<ReportRow> CustomerSalesReader::topBySales(QSqlDatabase& db, const QString
         binds);
 }
 
-ReportRow CustomerSalesReader::groupedInvoiceTotals(QSqlDatabase& db, const QString& org, const QString& branch,
-                                                    const ReportPeriod& period, const QString& customerId) {
-    return firstRow(ReportSql::rows(
-        db,
-        QStringLiteral("SELECT COUNT(*) AS invoicesCount, COALESCE(SUM(i.total), 0) AS totalAmount FROM salesInvoices "
-                       "i WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? "
-                       "AND i.customerId = ? AND ") +
-            PeriodFiguresReader::reportableSale(QStringLiteral("i")),
-        {org, branch, period.start(), period.end(), customerId}));
+InvoiceCountSum CustomerSalesReader::groupedInvoiceTotals(QSqlDatabase& db, const QString& org,
+                                                          const QString& branch, const ReportPeriod& period,
+                                                          const QString& customerId) {
+    return countSumOf(db,
+                      QStringLiteral("SELECT COUNT(*), COALESCE(SUM(i.total), 0) FROM salesInvoices i WHERE "
+                                     "i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND "
+                                     "i.invoiceDate <= ? AND i.customerId = ? AND ") +
+                          PeriodFiguresReader::reportableSale(QStringLiteral("i")),
+                      {org, branch, period.start(), period.end(), customerId});
 }
 
-ReportRow CustomerSalesReader::invoiceTotals(QSqlDatabase& db, const QString& org, const QString& branch,
+InvoiceCountSum CustomerSalesReader::invoiceTotals(QSqlDatabase& db, const QString& org, const QString& branch,
                                              const ReportPeriod& period, const QString& customerId) {
     if (!period.from().isValid() || !period.to().isValid()) {
         return groupedInvoiceTotals(db, org, branch, period, customerId);
@@ -168,10 +179,9 @@ ReportRow CustomerSalesReader::invoiceTotals(QSqlDatabase& db, const QString& or
         return groupedInvoiceTotals(db, org, branch, period, customerId);
     }
     // No invoice left reads a sum of 0, as the grouped read does.
-    return firstRow(ReportSql::rows(db,
-                                    QStringLiteral("SELECT COALESCE(SUM(n), 0) AS invoicesCount, CASE WHEN "
-                                                   "COALESCE(SUM(n), 0) > 0 THEN SUM(t) ELSE 0 END AS totalAmount "
-                                                   "FROM (") +
-                                        arms.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(")"),
-                                    binds));
+    return countSumOf(db,
+                      QStringLiteral("SELECT COALESCE(SUM(n), 0), CASE WHEN COALESCE(SUM(n), 0) > 0 THEN SUM(t) ELSE 0 "
+                                     "END FROM (") +
+                          arms.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(")"),
+                      binds);
 }

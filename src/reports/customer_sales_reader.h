@@ -1,11 +1,15 @@
 #pragma once
 
 #include "printing/report_row.h"
+#include "reports/estimated_tax_row.h"
+#include "reports/invoice_count_sum.h"
 #include "reports/report_period.h"
 
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+
+class QSqlQuery;
 
 // A period's sales per customer as bound statements on a given connection:
 // the estimated tax by customer, the top customers by sales and one
@@ -16,14 +20,18 @@
 // which a period without valid days reads instead.
 class CustomerSalesReader {
 public:
-    // A row per customer with item lines in the period: customerName (the
-    // name, `noCustomerName` for an invoice without a known customer),
-    // estimatedTax (the line totals × taxPercent ÷ 100); by name, then id.
-    static QList<ReportRow> taxRows(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
-                                    const ReportPeriod& period, double taxPercent, const QString& noCustomerName);
-    static QList<ReportRow> groupedTaxRows(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
-                                           const ReportPeriod& period, double taxPercent,
-                                           const QString& noCustomerName);
+    // A row per customer with item lines in the period: the customer's
+    // name (`noCustomerName` for an invoice without a known customer) and
+    // the estimated tax (the line totals × taxPercent ÷ 100); by name, then
+    // id.
+    static QList<EstimatedTaxRow> taxRows(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                          const ReportPeriod& period, double taxPercent,
+                                          const QString& noCustomerName);
+    static QList<EstimatedTaxRow> groupedTaxRows(QSqlDatabase& db, const QString& organizationId,
+                                                 const QString& branchId, const ReportPeriod& period,
+                                                 double taxPercent, const QString& noCustomerName);
+    // The row of a statement that selects the name and the tax first.
+    static EstimatedTaxRow taxRowOf(const QSqlQuery& q);
     // At most `limit` rows of the customers with the most sales in the
     // period, highest first, then by name: customerName (the name, "-"
     // when the invoice names no known customer), invoicesCount, totalSales.
@@ -31,9 +39,10 @@ public:
                                        const ReportPeriod& period, int limit);
     static QList<ReportRow> groupedTopBySales(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
                                               const ReportPeriod& period, int limit);
-    // One row: invoicesCount and totalAmount of the customer's invoices.
-    static ReportRow invoiceTotals(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
-                                   const ReportPeriod& period, const QString& customerId);
-    static ReportRow groupedInvoiceTotals(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
-                                          const ReportPeriod& period, const QString& customerId);
+    // The count and sum of the customer's invoices.
+    static InvoiceCountSum invoiceTotals(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                         const ReportPeriod& period, const QString& customerId);
+    static InvoiceCountSum groupedInvoiceTotals(QSqlDatabase& db, const QString& organizationId,
+                                                const QString& branchId, const ReportPeriod& period,
+                                                const QString& customerId);
 };

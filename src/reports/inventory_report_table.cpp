@@ -72,6 +72,24 @@ QString stripMarks(const QString& text) {
 
 QString qty(double v) { return QueryReportFormatters::formatQty(v); }
 
+// The expiry report's rows as the table's cells.
+QList<ReportRow> expiryCells(const QList<ExpiryReportRow>& rows) {
+    const auto storedText = &QueryReportFormatters::storedText;
+    QList<ReportRow> out;
+    out.reserve(rows.size());
+    for (const ExpiryReportRow& r : rows) {
+        out.append({{QStringLiteral("productId"), storedText(r.productId)},
+                    {QStringLiteral("name"), storedText(r.name)},
+                    {QStringLiteral("warehouseId"), storedText(r.warehouseId)},
+                    {QStringLiteral("warehouseName"), storedText(r.warehouseName)},
+                    {QStringLiteral("expiryDate"), storedText(r.expiryDate)},
+                    {QStringLiteral("stockQty"), r.stockQty},
+                    {QStringLiteral("salePrice"), r.salePrice},
+                    {QStringLiteral("costPrice"), r.costPrice}});
+    }
+    return out;
+}
+
 } // namespace
 
 QList<QueryReportColumn> InventoryReportTable::columns(InventoryReportKind kind) {
@@ -453,7 +471,7 @@ QList<ReportRow> InventoryReportTable::query(ReportsService& reports, InventoryR
     case Kind::singleProduct:
         return reports.inventoryProductCountBetween(live.from, live.to, live.productIds, warehouse);
     case Kind::expiry:
-        return reports.inventoryExpiryBetween(live.from, live.to, warehouse);
+        return expiryCells(reports.inventoryExpiryBetween(live.from, live.to, warehouse));
     case Kind::damaged:
         return QueryReportFormatters::localizeDamagedStock(reports.damagedStockBetween(live.from, live.to, warehouse));
     case Kind::productMovement:

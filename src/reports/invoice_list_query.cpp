@@ -66,33 +66,34 @@ QList<Statement> statementsOf(const InvoiceListQuery::Scope& s, const QString& c
     return {single, split};
 }
 
-QString rowColumns(const InvoiceListQuery::Scope& s) {
-    return s.sales ? QStringLiteral("i.id AS id, i.invoiceNumber AS invoiceNumber, i.invoiceDate AS invoiceDate, "
-                                    "i.total AS total, i.paymentType AS paymentType, i.customerId AS customerId, "
-                                    "pa.name AS customerName")
-                   : QStringLiteral("i.id AS id, i.invoiceNumber AS invoiceNumber, i.invoiceDate AS invoiceDate, "
-                                    "i.total AS total, i.paymentType AS paymentType, i.supplierId AS supplierId, "
-                                    "pa.name AS supplierName");
-}
-
 const QString kOrder = QStringLiteral(" ORDER BY i.invoiceDate DESC, i.id DESC");
 } // namespace
 
 QString InvoiceListQuery::normalizedFilter(const QString& paymentKind) { return paymentKind.trimmed().toLower(); }
 
-QList<ReportRow> InvoiceListQuery::page(QSqlDatabase& db, const Scope& scope, std::optional<int> limit, int offset) {
-    const QList<Statement> parts = statementsOf(scope, rowColumns(scope));
+QString InvoiceListQuery::rowColumns(bool sales) {
+    return QStringLiteral("i.id, i.invoiceNumber, i.invoiceDate, i.total, i.paymentType, i.%1, pa.name")
+        .arg(sales ? QStringLiteral("customerId") : QStringLiteral("supplierId"));
+}
+
+QList<InvoiceListRow> InvoiceListQuery::rows(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
+    return ReportSql::records<InvoiceListRow>(db, sql, binds, &InvoiceListQuery::rowOf<QSqlQuery>);
+}
+
+QList<InvoiceListRow> InvoiceListQuery::page(QSqlDatabase& db, const Scope& scope, std::optional<int> limit,
+                                             int offset) {
+    const QList<Statement> parts = statementsOf(scope, rowColumns(scope.sales));
     if (!limit) {
-        QList<ReportRow> out;
+        QList<InvoiceListRow> out;
         for (const Statement& part : parts) {
-            out += ReportSql::rows(db, part.sql + kOrder, part.binds);
+            out += rows(db, part.sql + kOrder, part.binds);
         }
         return out;
     }
     const int pageSize = qBound(1, *limit, 200);
     const int start = qMax(0, offset);
     const QString cut = kOrder + QStringLiteral(" LIMIT ? OFFSET ?");
-    QList<ReportRow> page = ReportSql::rows(db, parts.first().sql + cut, parts.first().binds + QVariantList{pageSize, start});
+    QList<InvoiceListRow> page = rows(db, parts.first().sql + cut, parts.first().binds + QVariantList{pageSize, start});
     if (parts.size() == 1 || page.size() == pageSize) {
         return page;
     }
@@ -104,8 +105,8 @@ QList<ReportRow> InvoiceListQuery::page(QSqlDatabase& db, const Scope& scope, st
                                             single.binds)
                                : start + page.size();
     const Statement& split = parts.last();
-    page += ReportSql::rows(db, split.sql + cut,
-                            split.binds + QVariantList{pageSize - int(page.size()), qMax<qint64>(0, start - singles)});
+    page += rows(db, split.sql + cut,
+                 split.binds + QVariantList{pageSize - int(page.size()), qMax<qint64>(0, start - singles)});
     return page;
 }
 
@@ -128,12 +129,12 @@ InvoiceCountSum InvoiceListQuery::summary(QSqlDatabase& db, const Scope& scope) 
     return {row->value(QStringLiteral("invoicesCount")).toLongLong(), row->value(QStringLiteral("totalAmount")).toDouble()};
 }
 
-bool InvoiceListQuery::each(QSqlDatabase& db, const Scope& scope, const std::function<bool(const ReportRow&)>& onRow) {
-    for (const Statement& part : statementsOf(scope, rowColumns(scope))) {
+bool InvoiceListQuery::each(QSqlDatabase& db, const Scope& scope,
+                            const std::function<bool(const InvoiceListRow&)>& onRow) {
+    for (const Statement& part : statementsOf(scope, rowColumns(scope.sales))) {
         QSqlQuery q = Sql::exec(db, part.sql + kOrder, part.binds);
-        const QStringList names = ReportSql::columnNames(q);
         while (q.next()) {
-            if (!onRow(ReportSql::rowOf(q, names))) {
+            if (!onRow(rowOf(q))) {
                 return false;
             }
         }

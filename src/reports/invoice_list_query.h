@@ -1,7 +1,8 @@
 #pragma once
 
-#include "printing/report_row.h"
 #include "reports/invoice_count_sum.h"
+#include "invoicing/invoice_list_row.h"
+#include "reports/query_report_formatters.h"
 
 #include <QDate>
 #include <QList>
@@ -10,6 +11,8 @@
 #include <QVariantList>
 #include <functional>
 #include <optional>
+
+class QSqlQuery;
 
 // The list of a period's saved sales or purchase invoices with its
 // payment-kind filter, as bound statements on a given connection, so the
@@ -37,12 +40,37 @@ public:
 
     // A page of 1 to 200 rows from offset (0 at least); without a limit the
     // whole list.
-    static QList<ReportRow> page(QSqlDatabase& db, const Scope& scope, std::optional<int> limit, int offset);
+    static QList<InvoiceListRow> page(QSqlDatabase& db, const Scope& scope, std::optional<int> limit, int offset);
     // How many invoices the list holds and the sum of their totals.
     static InvoiceCountSum summary(QSqlDatabase& db, const Scope& scope);
     // Every row in list order, one at a time; stops when `onRow` answers
     // false. Answers whether the list was read to its end.
-    static bool each(QSqlDatabase& db, const Scope& scope, const std::function<bool(const ReportRow&)>& onRow);
+    static bool each(QSqlDatabase& db, const Scope& scope, const std::function<bool(const InvoiceListRow&)>& onRow);
+
+    // The columns a row is read from, on invoices `i` joined to their
+    // partners `pa`; the row of a statement that selects them first (the
+    // number kept when it reads as a whole number,
+    // QueryReportFormatters::invoiceNumber), and the rows of such a
+    // statement in its order.
+    static QString rowColumns(bool sales);
+    // The statement is a QSqlQuery or a DirectStatement standing on its row.
+    template <class Statement>
+    static InvoiceListRow rowOf(const Statement& q) {
+        InvoiceListRow row;
+        row.id = q.value(0).toString();
+        row.invoiceNumber = QueryReportFormatters::invoiceNumber(q.value(1));
+        row.invoiceDate = q.value(2).toString();
+        row.total = q.value(3).toDouble();
+        row.paymentType = q.value(4).toString();
+        if (!q.isNull(5)) {
+            row.partnerId = q.value(5).toString();
+        }
+        if (!q.isNull(6)) {
+            row.partnerName = q.value(6).toString();
+        }
+        return row;
+    }
+    static QList<InvoiceListRow> rows(QSqlDatabase& db, const QString& sql, const QVariantList& binds);
 
     // The trimmed, lower-case filter; empty means all payment kinds.
     static QString normalizedFilter(const QString& paymentKind);

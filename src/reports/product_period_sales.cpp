@@ -3,7 +3,6 @@
 #include "reports/customer_sales_reader.h"
 #include "reports/report_day_runs.h"
 #include "reports/kept_sales_pieces.h"
-#include "reports/report_sql.h"
 #include "reports/period_figures_reader.h"
 #include "reports/product_sales_period_plan.h"
 #include "storage/binary_text_order.h"
@@ -815,10 +814,7 @@ std::vector<ProductPeriodSales::Line> ProductPeriodSales::readForCustomer(QSqlDa
     if (parts <= 0) {
         // The customer's kept invoice count says whether the lines are
         // many enough to be worth connections of their own.
-        const qint64 invoices =
-            ReportSql::value(CustomerSalesReader::invoiceTotals(db, org, branch, period, customerId),
-                             QStringLiteral("invoicesCount"))
-                .toLongLong();
+        const qint64 invoices = CustomerSalesReader::invoiceTotals(db, org, branch, period, customerId).count;
         parts = invoices >= kCustomerInvoicesInPartsFrom ? ConcurrentReads::usefulParts() : 1;
     }
     SumList list;

@@ -10,6 +10,7 @@
 #include "storage/sql.h"
 #include "storage/user_error_text.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace {
@@ -30,16 +31,15 @@ bool ProductProfitReader::readableElsewhere(const QString& databasePath) {
            !databasePath.startsWith(QStringLiteral("file::memory:"));
 }
 
-QList<ReportRow> ProductProfitReader::groupedRows(QSqlDatabase& db, const QString& org, const QString& branch,
+QList<ProductProfitRow> ProductProfitReader::groupedRows(QSqlDatabase& db, const QString& org, const QString& branch,
                                                   const ReportPeriod& period,
                                                   const std::optional<QString>& warehouseId) {
     // Today's cost price of the product, not the cost at the time of sale;
     // items whose product is gone stay under "?".
     QString sql = QStringLiteral(
-                      "SELECT COALESCE(p.name, '?') AS productName, COALESCE(SUM(it.quantity), 0) AS quantitySold, "
-                      "COALESCE(SUM(it.lineTotal), 0) AS revenue, "
-                      "COALESCE(SUM(it.quantity * COALESCE(p.costPrice, 0)), 0) AS costEstimate, "
-                      "COALESCE(SUM(it.lineTotal - it.quantity * COALESCE(p.costPrice, 0)), 0) AS grossProfit "
+                      "SELECT COALESCE(p.name, '?') AS productName, COALESCE(SUM(it.quantity), 0), "
+                      "COALESCE(SUM(it.lineTotal), 0), COALESCE(SUM(it.quantity * COALESCE(p.costPrice, 0)), 0), "
+                      "COALESCE(SUM(it.lineTotal - it.quantity * COALESCE(p.costPrice, 0)), 0) "
                       "FROM salesInvoices i JOIN salesInvoiceItems it ON it.invoiceId = i.id "
                       "LEFT JOIN products p ON p.id = it.productId AND p.organizationId = i.organizationId AND "
                       "p.branchId = i.branchId WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? "
@@ -51,7 +51,10 @@ QList<ReportRow> ProductProfitReader::groupedRows(QSqlDatabase& db, const QStrin
         binds << *w;
     }
     sql += QStringLiteral(" GROUP BY it.productId, p.name ORDER BY productName, it.productId");
-    return ReportSql::rows(db, sql, binds);
+    return ReportSql::records<ProductProfitRow>(db, sql, binds, [](const QSqlQuery& q) {
+        return ProductProfitRow{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble(),
+                                q.value(3).toDouble(), q.value(4).toDouble()};
+    });
 }
 
 ProductProfitReader::ProductSums ProductProfitReader::productSums(QSqlDatabase& db, const QString& org,
@@ -100,26 +103,18 @@ ProductProfitReader::ProductSums ProductProfitReader::productSums(QSqlDatabase& 
     return out;
 }
 
-QList<ReportRow> ProductProfitReader::rows(QSqlDatabase& db, const QString& org, const QString& branch,
-                                           const ReportPeriod& period, const std::optional<QString>& warehouseId) {
+QList<ProductProfitRow> ProductProfitReader::rows(QSqlDatabase& db, const QString& org, const QString& branch,
+                                                  const ReportPeriod& period,
+                                                  const std::optional<QString>& warehouseId) {
     if (!period.from().isValid() || !period.to().isValid()) {
         return groupedRows(db, org, branch, period, warehouseId);
     }
-    static const QString kName = QStringLiteral("productName");
-    static const QString kQuantity = QStringLiteral("quantitySold");
-    static const QString kRevenue = QStringLiteral("revenue");
-    static const QString kCost = QStringLiteral("costEstimate");
-    static const QString kProfit = QStringLiteral("grossProfit");
     const std::vector<ProductPeriodSales::Line> lines = ProductPeriodSales::read(db, org, branch, period, warehouseId);
-    QList<ReportRow> out;
+    QList<ProductProfitRow> out;
     out.reserve(qsizetype(lines.size()));
     for (const ProductPeriodSales::Line& l : lines) {
         const double cost = l.quantity * l.costPrice;
-        out.append(ReportRow{{kName, l.name},
-                             {kQuantity, l.quantity},
-                             {kRevenue, l.revenue},
-                             {kCost, cost},
-                             {kProfit, l.revenue - cost}});
+        out.append(ProductProfitRow{l.name, l.quantity, l.revenue, cost, l.revenue - cost});
     }
     return out;
 }

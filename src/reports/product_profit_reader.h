@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/report_row.h"
+#include "reports/product_profit_row.h"
 #include "reports/report_period.h"
 
 #include <QList>
@@ -13,11 +13,9 @@
 // so the same rows read on the interface connection and on a worker's own
 // connection (a long period read off the interface thread).
 //
-// A row per product sold in the period: productName ("?" when the product
-// is gone), quantitySold, revenue (the line totals), costEstimate (the
-// quantity at today's cost price) and grossProfit (revenue less that cost),
-// ordered by name. Frozen products are left out. With a warehouse only the
-// invoices of that warehouse count.
+// A row per product sold in the period (ProductProfitRow), ordered by
+// name. Frozen products are left out. With a warehouse only the invoices of
+// that warehouse count.
 //
 // The sums come from the kept product sales of whole years and months and
 // from the invoices of the days around them (ProductSalesPeriodPlan), read
@@ -34,7 +32,7 @@ public:
         std::optional<QString> warehouseId;
     };
     struct Result {
-        QList<ReportRow> rows;
+        QList<ProductProfitRow> rows;
         // The engine's words of a failure; the rows are then empty.
         QString failure;
     };
@@ -51,10 +49,10 @@ public:
     };
     static ProductSums productSums(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
                                    const ReportPeriod& period, const std::optional<QString>& warehouseId);
-    static QList<ReportRow> rows(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+    static QList<ProductProfitRow> rows(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
                                  const ReportPeriod& period, const std::optional<QString>& warehouseId);
     // Every item line of the period grouped by product in one statement.
-    static QList<ReportRow> groupedRows(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+    static QList<ProductProfitRow> groupedRows(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
                                         const ReportPeriod& period, const std::optional<QString>& warehouseId);
     // Opens its own read-only connection, reads, and closes it again.
     static Result read(const Request& request);

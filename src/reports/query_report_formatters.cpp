@@ -88,12 +88,12 @@ QList<ReportRow> localizeReturns(const QList<ReportRow>& rows, const QString& pa
     return out;
 }
 
-QString effect(const ReportRow& r) {
-    const bool out = text(r, QStringLiteral("movementType")).toLower() == QLatin1String("out");
+QString effect(const QString& movementType, double quantity) {
+    const bool out = movementType.toLower() == QLatin1String("out");
     // The sign leads a left-to-right run, so it stays at the number's left
     // in a right-to-left table too.
     return QString(QueryReportFormatters::kLeftToRightMark) + (out ? QStringLiteral("−") : QStringLiteral("+")) +
-           QueryReportFormatters::formatQty(number(r, QStringLiteral("quantity")));
+           QueryReportFormatters::formatQty(quantity);
 }
 } // namespace
 
@@ -138,24 +138,31 @@ QString QueryReportFormatters::shortId(const QVariant& value) {
     return t.left(8).toUpper();
 }
 
-QString QueryReportFormatters::invoiceCode(const ReportRow& row) {
-    const QVariant n = ReportSql::value(row, QStringLiteral("invoiceNumber"));
-    std::optional<qint64> number;
+std::optional<qint64> QueryReportFormatters::invoiceNumber(const QVariant& n) {
     const int type = n.metaType().id();
     if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt ||
         type == QMetaType::ULongLong) {
-        number = n.toLongLong();
-    } else if (n.isValid() && !n.isNull()) {
+        return n.toLongLong();
+    }
+    if (n.isValid() && !n.isNull()) {
         bool ok = false;
         const qint64 v = n.toString().trimmed().toLongLong(&ok);
         if (ok) {
-            number = v;
+            return v;
         }
     }
+    return std::nullopt;
+}
+
+QString QueryReportFormatters::invoiceCode(std::optional<qint64> number, const QString& id) {
     if (number && *number > 0) {
         return QString::number(*number);
     }
-    return shortId(ReportSql::value(row, QStringLiteral("id")));
+    return shortId(id);
+}
+
+QVariant QueryReportFormatters::storedText(const QString& text) {
+    return text.isNull() ? QVariant() : QVariant(text);
 }
 
 QString QueryReportFormatters::formatCell(const QVariant& value) {
@@ -311,14 +318,14 @@ ReportRow QueryReportFormatters::cashMovementTotals(qint64 movements, double in,
             {AppLocalizations::reportsTotalCashNet(), formatMoney(in - out)}};
 }
 
-ReportRow QueryReportFormatters::stockMovementTotals(const QList<ReportRow>& rows) {
+ReportRow QueryReportFormatters::stockMovementTotals(const QList<StockMovementReportRow>& rows) {
     double in = 0.0, out = 0.0;
-    for (const ReportRow& r : rows) {
-        const QString type = text(r, QStringLiteral("movementType")).toLower();
+    for (const StockMovementReportRow& r : rows) {
+        const QString type = r.movementType.toLower();
         if (type == QLatin1String("in")) {
-            in += number(r, QStringLiteral("quantity"));
+            in += r.quantity;
         } else if (type == QLatin1String("out")) {
-            out += number(r, QStringLiteral("quantity"));
+            out += r.quantity;
         }
     }
     return {{AppLocalizations::reportsTotalMovements(), QString::number(rows.size())},
@@ -370,46 +377,48 @@ ReportRow QueryReportFormatters::localizeCashMovement(const QVariant& transactio
             {QStringLiteral("referenceId"), shortId(referenceId)}};
 }
 
-QList<ReportRow> QueryReportFormatters::localizeStockMovements(const QList<ReportRow>& rows) {
+QList<ReportRow> QueryReportFormatters::localizeStockMovements(const QList<StockMovementReportRow>& rows) {
     QList<ReportRow> out;
-    for (const ReportRow& r : rows) {
-        const QVariant product = ReportSql::value(r, QStringLiteral("productName"));
-        out.append({{QStringLiteral("movementDate"), formatDateTime(ReportSql::value(r, QStringLiteral("movementDate")))},
-                    {QStringLiteral("productName"), product.isNull() ? QStringLiteral("-") : product.toString()},
-                    {QStringLiteral("movementType"), stockMovementTypeAr(text(r, QStringLiteral("movementType")))},
-                    {QStringLiteral("quantity"), formatQty(number(r, QStringLiteral("quantity")))},
-                    {QStringLiteral("quantityEffect"), effect(r)},
-                    {QStringLiteral("referenceType"), referenceTypeAr(text(r, QStringLiteral("referenceType")))},
-                    {QStringLiteral("referenceId"), shortId(ReportSql::value(r, QStringLiteral("referenceId")))}});
+    out.reserve(rows.size());
+    for (const StockMovementReportRow& r : rows) {
+        out.append({{QStringLiteral("movementDate"), formatDateTime(r.movementDate)},
+                    {QStringLiteral("productName"), r.productName.isNull() ? QStringLiteral("-") : r.productName},
+                    {QStringLiteral("movementType"), stockMovementTypeAr(r.movementType)},
+                    {QStringLiteral("quantity"), formatQty(r.quantity)},
+                    {QStringLiteral("quantityEffect"), effect(r.movementType, r.quantity)},
+                    {QStringLiteral("referenceType"), referenceTypeAr(r.referenceType)},
+                    {QStringLiteral("referenceId"), shortId(r.referenceId)}});
     }
     return out;
 }
 
-QList<ReportRow> QueryReportFormatters::localizeProductMovements(const QList<ReportRow>& rows) {
+QList<ReportRow> QueryReportFormatters::localizeProductMovements(const QList<ProductMovementRow>& rows) {
     QList<ReportRow> out;
-    for (const ReportRow& r : rows) {
-        const double q = number(r, QStringLiteral("quantity"));
-        const bool outgoing = text(r, QStringLiteral("movementType")).toLower() == QLatin1String("out");
-        out.append({{QStringLiteral("movementDate"), formatDateTime(ReportSql::value(r, QStringLiteral("movementDate")))},
-                    {QStringLiteral("productName"), text(r, QStringLiteral("productName"))},
-                    {QStringLiteral("warehouseName"), orDash(text(r, QStringLiteral("warehouseName")), QStringLiteral("—"))},
-                    {QStringLiteral("movementType"), stockMovementTypeAr(text(r, QStringLiteral("movementType")))},
-                    {QStringLiteral("quantity"), outgoing ? -q : q},
-                    {QStringLiteral("quantityEffect"), effect(r)},
-                    {QStringLiteral("referenceType"), referenceTypeAr(text(r, QStringLiteral("referenceType")))},
-                    {QStringLiteral("referenceId"), shortId(ReportSql::value(r, QStringLiteral("referenceId")))}});
+    out.reserve(rows.size());
+    for (const ProductMovementRow& row : rows) {
+        const StockMovementReportRow& r = row.movement;
+        const bool outgoing = r.movementType.toLower() == QLatin1String("out");
+        out.append({{QStringLiteral("movementDate"), formatDateTime(r.movementDate)},
+                    {QStringLiteral("productName"), QString(r.productName)},
+                    {QStringLiteral("warehouseName"), orDash(row.warehouseName, QStringLiteral("—"))},
+                    {QStringLiteral("movementType"), stockMovementTypeAr(r.movementType)},
+                    {QStringLiteral("quantity"), outgoing ? -r.quantity : r.quantity},
+                    {QStringLiteral("quantityEffect"), effect(r.movementType, r.quantity)},
+                    {QStringLiteral("referenceType"), referenceTypeAr(r.referenceType)},
+                    {QStringLiteral("referenceId"), shortId(r.referenceId)}});
     }
     return out;
 }
 
-QList<ReportRow> QueryReportFormatters::localizeDamagedStock(const QList<ReportRow>& rows) {
+QList<ReportRow> QueryReportFormatters::localizeDamagedStock(const QList<DamagedStockRow>& rows) {
     QList<ReportRow> out;
-    for (const ReportRow& r : rows) {
-        out.append({{QStringLiteral("movementDate"), formatDateTime(ReportSql::value(r, QStringLiteral("movementDate")))},
-                    {QStringLiteral("productName"), text(r, QStringLiteral("productName"))},
-                    {QStringLiteral("warehouseName"), orDash(text(r, QStringLiteral("warehouseName")), QStringLiteral("—"))},
-                    {QStringLiteral("quantity"), std::abs(number(r, QStringLiteral("quantity")))},
-                    {QStringLiteral("reason"), orDash(text(r, QStringLiteral("reason")), QStringLiteral("—"))}});
+    out.reserve(rows.size());
+    for (const DamagedStockRow& r : rows) {
+        out.append({{QStringLiteral("movementDate"), formatDateTime(r.movementDate)},
+                    {QStringLiteral("productName"), QString(r.productName)},
+                    {QStringLiteral("warehouseName"), orDash(r.warehouseName, QStringLiteral("—"))},
+                    {QStringLiteral("quantity"), std::abs(r.quantity)},
+                    {QStringLiteral("reason"), orDash(r.reason, QStringLiteral("—"))}});
     }
     return out;
 }
@@ -422,21 +431,22 @@ QList<ReportRow> QueryReportFormatters::localizePurchaseReturns(const QList<Repo
     return localizeReturns(rows, QStringLiteral("supplierName"));
 }
 
-QList<ReportRow> QueryReportFormatters::localizeDeferredSales(const QList<ReportRow>& rows) {
+QList<ReportRow> QueryReportFormatters::localizeDeferredSales(const QList<DeferredSaleRow>& rows) {
     QList<ReportRow> out;
-    for (const ReportRow& r : rows) {
-        const QVariant customer = ReportSql::value(r, QStringLiteral("customerName"));
-        const QVariant type = ReportSql::value(r, QStringLiteral("paymentType"));
-        const double total = number(r, QStringLiteral("total"));
-        const double paid = number(r, QStringLiteral("paidAmount"));
-        out.append({{QStringLiteral("invoiceCode"), invoiceCode(r)},
-                    {QStringLiteral("invoiceDate"), formatDateTime(ReportSql::value(r, QStringLiteral("invoiceDate")))},
-                    {QStringLiteral("customerName"), customer.isNull() ? AppLocalizations::reportsNoCustomer() : customer.toString()},
+    out.reserve(rows.size());
+    for (const DeferredSaleRow& r : rows) {
+        const InvoiceListRow& i = r.invoice;
+        const double total = i.total;
+        const double paid = r.paidAmount;
+        out.append({{QStringLiteral("invoiceCode"), invoiceCode(i.invoiceNumber, i.id)},
+                    {QStringLiteral("invoiceDate"), formatDateTime(i.invoiceDate)},
+                    {QStringLiteral("customerName"), i.partnerName.value_or(AppLocalizations::reportsNoCustomer())},
                     {QStringLiteral("total"), formatMoney(total)},
                     {QStringLiteral("paidAmount"), formatMoney(paid)},
                     {QStringLiteral("remaining"), formatMoney(total - paid > 0 ? total - paid : 0.0)},
-                    {QStringLiteral("paymentType"), AppLocalizations::invoicePaymentMethodLabel(
-                                                        type.isNull() ? QStringLiteral("deferred") : type.toString())}});
+                    {QStringLiteral("paymentType"),
+                     AppLocalizations::invoicePaymentMethodLabel(i.paymentType.isNull() ? QStringLiteral("deferred")
+                                                                                        : i.paymentType)}});
     }
     return out;
 }

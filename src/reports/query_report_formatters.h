@@ -1,11 +1,16 @@
 #pragma once
 
 #include "printing/report_row.h"
+#include "reports/damaged_stock_row.h"
+#include "reports/deferred_sale_row.h"
+#include "reports/product_movement_row.h"
+#include "reports/stock_movement_report_row.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // Turns the raw rows of the report queries into display rows and summary
 // lines: number, money, quantity and date texts with Western digits, short
@@ -40,8 +45,13 @@ public:
     static QString formatDateTime(const QVariant& value);
     // The first 8 characters, trimmed and in capitals; "-" when empty.
     static QString shortId(const QVariant& value);
+    // A stored invoice number when it reads as a whole number (a whole
+    // number, or a text of one with blanks around it).
+    static std::optional<qint64> invoiceNumber(const QVariant& stored);
     // The invoice's number (plain digits) when above 0, else shortId of id.
-    static QString invoiceCode(const ReportRow& row);
+    static QString invoiceCode(std::optional<qint64> number, const QString& id);
+    // A stored text as a table cell: no value when the column held none.
+    static QVariant storedText(const QString& text);
     // The cell rule of report tables: a whole number grouped, a real number
     // with two decimals, a text unchanged, none or empty text "-".
     static QString formatCell(const QVariant& value);
@@ -60,7 +70,7 @@ public:
     // Summaries: label to ready text, in order.
     static ReportRow cashMovementTotals(const QList<ReportRow>& rows);
     static ReportRow cashMovementTotals(qint64 movements, double in, double out);
-    static ReportRow stockMovementTotals(const QList<ReportRow>& rows);
+    static ReportRow stockMovementTotals(const QList<StockMovementReportRow>& rows);
     static ReportRow expenseTotals(const QList<ReportRow>& rows);
     static ReportRow expenseGroupedTotals(const QList<ReportRow>& rows);
 
@@ -69,12 +79,12 @@ public:
     static ReportRow localizeCashMovement(const QVariant& transactionDate, const QString& transactionType,
                                           const QVariant& amount, const QString& description,
                                           const QString& referenceType, const QVariant& referenceId);
-    static QList<ReportRow> localizeStockMovements(const QList<ReportRow>& rows);
-    static QList<ReportRow> localizeProductMovements(const QList<ReportRow>& rows);
-    static QList<ReportRow> localizeDamagedStock(const QList<ReportRow>& rows);
+    static QList<ReportRow> localizeStockMovements(const QList<StockMovementReportRow>& rows);
+    static QList<ReportRow> localizeProductMovements(const QList<ProductMovementRow>& rows);
+    static QList<ReportRow> localizeDamagedStock(const QList<DamagedStockRow>& rows);
     static QList<ReportRow> localizeSaleReturns(const QList<ReportRow>& rows);
     static QList<ReportRow> localizePurchaseReturns(const QList<ReportRow>& rows);
-    static QList<ReportRow> localizeDeferredSales(const QList<ReportRow>& rows);
+    static QList<ReportRow> localizeDeferredSales(const QList<DeferredSaleRow>& rows);
     static QList<ReportRow> localizeExpenseRows(const QList<ReportRow>& rows);
     static QList<ReportRow> localizeExpenseGrouped(const QList<ReportRow>& rows);
 };

@@ -1,6 +1,7 @@
 #include "reports/report_lists.h"
 
 #include "reports/held_row_maker.h"
+#include "reports/invoice_list_query.h"
 #include "reports/period_figures_reader.h"
 #include "reports/report_bounds.h"
 #include "reports/report_day_runs.h"
@@ -65,17 +66,24 @@ int listDayRuns(const ReportPeriod& period, int parts, const std::function<bool(
 // The part statements of a period's list: `sql` holds "%1" where the
 // run's condition on `column` goes; `before` and `after` are the values
 // bound before and after the run's two.
-QList<ReportRow> rowsInDayRuns(QSqlDatabase& db, const ReportPeriod& period, int runs,
-                               const std::optional<ReportPeriod>& held, const QString& sql, const QString& column,
-                               const QVariantList& before, const QVariantList& after) {
+std::vector<ReportStatement> dayRunStatements(const ReportPeriod& period, int runs,
+                                              const std::optional<ReportPeriod>& held, const QString& sql,
+                                              const QString& column, const QVariantList& before,
+                                              const QVariantList& after) {
     std::vector<ReportStatement> parts;
     for (const ReportDayRuns::Run& run : ReportDayRuns::newestFirst(period, runs, held)) {
         parts.push_back({sql.arg(run.condition(column)), before + run.binds() + after});
     }
-    if (parts.size() == 1) {
-        return ReportPartsReader::rowsOf(db, parts.front());
-    }
-    return ReportPartsReader::rows(db, parts);
+    return parts;
+}
+
+// A deferred sale from its list's statement: the invoice's columns first.
+DeferredSaleRow deferredSaleOf(const DirectStatement& q) {
+    return {InvoiceListQuery::rowOf(q), q.value(7).toDouble(), q.value(8).toDouble()};
+}
+
+InvoiceCashRow invoiceCashOf(const DirectStatement& q) {
+    return {q.value(0).toString(), q.value(1).toDouble(), q.value(2).toString(), q.value(3).toString()};
 }
 
 // How many name ranges a catalogue's list is read in.
@@ -310,8 +318,8 @@ std::vector<qint64> productsByName(QSqlDatabase& db, const QString& organization
 }
 } // namespace
 
-QList<ReportRow> ReportLists::deferredSales(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
-                                            const ReportPeriod& period, int parts) {
+QList<DeferredSaleRow> ReportLists::deferredSales(QSqlDatabase& db, const QString& organizationId,
+                                                  const QString& branchId, const ReportPeriod& period, int parts) {
     // Stored exactly as "deferred", so listed under the deferred kind too:
     // the kind's index (idx_salesInvoices_payment_kind) gives the period's
     // deferred invoices alone, newest first. The unary plus keeps SQLite
@@ -329,21 +337,22 @@ QList<ReportRow> ReportLists::deferredSales(QSqlDatabase& db, const QString& org
                                  [&] { return fewListRows(db, QStringLiteral("SELECT 1") + candidates, periodBinds); });
     const std::optional<ReportPeriod> held =
         runs > 1 ? heldDays(db, QStringLiteral("i.invoiceDate"), candidates, periodBinds) : std::nullopt;
-    return rowsInDayRuns(
-        db, period, runs, held,
-        QStringLiteral(
-            "SELECT i.id AS id, i.invoiceNumber AS invoiceNumber, i.invoiceDate AS invoiceDate, i.total AS "
-            "total, i.paidAmount AS paidAmount, i.discountAmount AS discountAmount, i.paymentType AS "
-            "paymentType, i.customerId AS customerId, pa.name AS customerName FROM salesInvoices i LEFT JOIN "
-            "customers pa ON pa.id = i.customerId AND pa.organizationId = i.organizationId AND pa.branchId "
-            "= i.branchId WHERE i.organizationId = ? AND i.branchId = ? AND %1") +
-            counted + kind + QStringLiteral(" ORDER BY i.invoiceDate DESC, i.id DESC"),
-        QStringLiteral("i.invoiceDate"), scope, {});
+    return ReportPartsReader::records<DeferredSaleRow>(
+        db,
+        dayRunStatements(period, runs, held,
+                         QStringLiteral("SELECT ") + InvoiceListQuery::rowColumns(true) +
+                             QStringLiteral(", i.paidAmount, i.discountAmount FROM salesInvoices i LEFT JOIN "
+                                            "customers pa ON pa.id = i.customerId AND pa.organizationId = "
+                                            "i.organizationId AND pa.branchId = i.branchId WHERE i.organizationId "
+                                            "= ? AND i.branchId = ? AND %1") +
+                             counted + kind + QStringLiteral(" ORDER BY i.invoiceDate DESC, i.id DESC"),
+                         QStringLiteral("i.invoiceDate"), scope, {}),
+        &deferredSaleOf);
 }
 
-QList<ReportRow> ReportLists::cashAgainstInvoices(QSqlDatabase& db, const QString& organizationId,
-                                                  const QString& branchId, bool sales, const QString& partnerId,
-                                                  const ReportPeriod& period, int parts) {
+QList<InvoiceCashRow> ReportLists::cashAgainstInvoices(QSqlDatabase& db, const QString& organizationId,
+                                                       const QString& branchId, bool sales, const QString& partnerId,
+                                                       const ReportPeriod& period, int parts) {
     const QString invoices = sales ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices");
     const QString partnerColumn = sales ? QStringLiteral("customerId") : QStringLiteral("supplierId");
     const QString counted = sales ? PeriodFiguresReader::reportableSale(QStringLiteral("i"))
@@ -356,8 +365,7 @@ QList<ReportRow> ReportLists::cashAgainstInvoices(QSqlDatabase& db, const QStrin
                                               "AND c.referenceType = '%1' AND c.transactionType = '%2' AND ")
                                    .arg(sales ? QStringLiteral("sale") : QStringLiteral("purchase"),
                                         sales ? QStringLiteral("in") : QStringLiteral("out"));
-    const QString columns = QStringLiteral("SELECT c.transactionDate AS transactionDate, c.amount AS amount, "
-                                           "c.description AS description, c.referenceId AS invoiceId ");
+    const QString columns = QStringLiteral("SELECT c.transactionDate, c.amount, c.description, c.referenceId ");
     const QString order = QStringLiteral(" ORDER BY c.transactionDate DESC, c.id DESC");
     const QString theirs = QStringLiteral("SELECT i.id FROM %1 i WHERE i.%2 = ? AND i.organizationId = ? AND "
                                           "i.branchId = ? AND %3")
@@ -379,18 +387,18 @@ QList<ReportRow> ReportLists::cashAgainstInvoices(QSqlDatabase& db, const QStrin
                                scope + run.binds() + partner};
     };
     if (cut.size() == 1) {
-        return ReportPartsReader::rowsOf(db, listed(cut.front()));
+        return ReportPartsReader::recordsOf<InvoiceCashRow>(db, listed(cut.front()), invoiceCashOf);
     }
     // On a part's own connection they are a set in C++, asked about through
     // a function from the cash index's references: a list of many invoices
     // costs more to build as each part's temporary index than its rows do
     // to read, and the rows of other invoices are not read at all.
-    std::vector<QList<ReportRow>> read(cut.size());
+    std::vector<QList<InvoiceCashRow>> read(cut.size());
     std::vector<ReportPartsReader::Read> reads;
     for (std::size_t i = 0; i < cut.size(); ++i) {
         reads.push_back([&, i](QSqlDatabase& on) {
             if (on.connectionName() == db.connectionName()) {
-                read[i] = ReportPartsReader::rowsOf(on, listed(cut[i]));
+                read[i] = ReportPartsReader::recordsOf<InvoiceCashRow>(on, listed(cut[i]), invoiceCashOf);
                 return;
             }
             TextSetFunction set(on, QStringLiteral("ruzidov_partner_invoice"));
@@ -408,10 +416,12 @@ QList<ReportRow> ReportLists::cashAgainstInvoices(QSqlDatabase& db, const QStrin
                     }
                 }
             }
-            read[i] = ReportPartsReader::rowsOf(
-                on, {columns + rowsOfKind + cut[i].condition(QStringLiteral("c.transactionDate")) +
-                         QStringLiteral(" AND ruzidov_partner_invoice(c.referenceId)") + order,
-                     scope + cut[i].binds()});
+            read[i] = ReportPartsReader::recordsOf<InvoiceCashRow>(
+                on,
+                {columns + rowsOfKind + cut[i].condition(QStringLiteral("c.transactionDate")) +
+                     QStringLiteral(" AND ruzidov_partner_invoice(c.referenceId)") + order,
+                 scope + cut[i].binds()},
+                invoiceCashOf);
         });
     }
     ReportPartsReader::run(db, reads);

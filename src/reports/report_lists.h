@@ -1,6 +1,8 @@
 #pragma once
 
 #include "printing/report_row.h"
+#include "reports/deferred_sale_row.h"
+#include "reports/invoice_cash_row.h"
 #include "reports/report_period.h"
 
 #include <QList>
@@ -19,15 +21,15 @@ class ReportLists {
 public:
     // The period's deferred sales invoices that count as sales, newest first
     // (date, then id), with their customer's name.
-    static QList<ReportRow> deferredSales(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
-                                          const ReportPeriod& period, int parts = 0);
+    static QList<DeferredSaleRow> deferredSales(QSqlDatabase& db, const QString& organizationId,
+                                                const QString& branchId, const ReportPeriod& period, int parts = 0);
 
     // A partner's cash rows of the period against its counted invoices,
     // newest first (date, then id): a customer's receipts for its sales or a
     // supplier's payments for its purchases.
-    static QList<ReportRow> cashAgainstInvoices(QSqlDatabase& db, const QString& organizationId,
-                                                const QString& branchId, bool sales, const QString& partnerId,
-                                                const ReportPeriod& period, int parts = 0);
+    static QList<InvoiceCashRow> cashAgainstInvoices(QSqlDatabase& db, const QString& organizationId,
+                                                     const QString& branchId, bool sales, const QString& partnerId,
+                                                     const ReportPeriod& period, int parts = 0);
 
     // The branch's unfrozen products with their total stock and its value at
     // cost, by name then id (BINARY).

@@ -1,7 +1,6 @@
 #include "reports/report_parts_reader.h"
 
 #include "storage/concurrent_reads.h"
-#include "storage/direct_statement.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -44,25 +43,6 @@ QList<ReportRow> ReportPartsReader::rows(QSqlDatabase& db, const std::vector<Rep
     }
     run(db, reads);
     return joined(read);
-}
-
-QList<ReportRow> ReportPartsReader::joined(std::vector<QList<ReportRow>>& parts) {
-    if (parts.size() == 1) {
-        return std::move(parts.front());
-    }
-    qsizetype total = 0;
-    for (const QList<ReportRow>& part : parts) {
-        total += part.size();
-    }
-    QList<ReportRow> out;
-    out.reserve(total);
-    for (QList<ReportRow>& part : parts) {
-        for (ReportRow& row : part) {
-            out.append(std::move(row));
-        }
-        part = {};
-    }
-    return out;
 }
 
 QList<ReportRow> ReportPartsReader::rowsOf(QSqlDatabase& db, const ReportStatement& statement) {

@@ -2,6 +2,7 @@
 
 #include "printing/report_row.h"
 #include "reports/report_statement.h"
+#include "storage/direct_statement.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -28,11 +29,57 @@ public:
     static QList<ReportRow> rows(QSqlDatabase& db, const std::vector<ReportStatement>& parts);
 
     // The parts' rows one part after the other; the parts are emptied.
-    static QList<ReportRow> joined(std::vector<QList<ReportRow>>& parts);
+    template <class Row>
+    static QList<Row> joined(std::vector<QList<Row>>& parts) {
+        if (parts.size() == 1) {
+            return std::move(parts.front());
+        }
+        qsizetype total = 0;
+        for (const QList<Row>& part : parts) {
+            total += part.size();
+        }
+        QList<Row> out;
+        out.reserve(total);
+        for (QList<Row>& part : parts) {
+            for (Row& row : part) {
+                out.append(std::move(row));
+            }
+            part = {};
+        }
+        return out;
+    }
 
     // The rows of one statement on db: the columns in the statement's order,
     // each under its name.
     static QList<ReportRow> rowsOf(QSqlDatabase& db, const ReportStatement& statement);
+
+    // The same reads as typed records, each made by `of` from the statement
+    // standing on its row.
+    template <class Record, class Of>
+    static QList<Record> recordsOf(QSqlDatabase& db, const ReportStatement& statement, const Of& of) {
+        DirectStatement q(db, statement.sql);
+        q.bind(statement.binds);
+        QList<Record> out;
+        while (q.next()) {
+            out.append(of(q));
+        }
+        return out;
+    }
+    template <class Record, class Of>
+    static QList<Record> records(QSqlDatabase& db, const std::vector<ReportStatement>& parts, const Of& of) {
+        if (parts.size() == 1) {
+            return recordsOf<Record>(db, parts.front(), of);
+        }
+        std::vector<QList<Record>> read(parts.size());
+        std::vector<Read> reads;
+        reads.reserve(parts.size());
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            reads.push_back(
+                [&parts, &read, &of, i](QSqlDatabase& on) { read[i] = recordsOf<Record>(on, parts[i], of); });
+        }
+        run(db, reads);
+        return joined(read);
+    }
 
     // The page cache of all parts of one read together, in KiB, shared out
     // equally (SQLite's default is 2 MB a connection): a part reads its own

@@ -154,7 +154,101 @@ QList<ReportRow> expenseGroupRows(const std::vector<ExpenseAccountTotal>& rows) 
     return out;
 }
 
-double num(const ReportRow& row, const char* key) { return ReportSql::value(row, QString::fromLatin1(key)).toDouble(); }
+
+// The opening balances as the stored invoice list reads them: the day and
+// time, the payment method's label, the partner's name and the short id.
+QList<ReportRow> openingRows(const QList<InvoiceListRow>& rows, bool sales) {
+    const QString partnerIdKey = sales ? QStringLiteral("customerId") : QStringLiteral("supplierId");
+    const QString partnerKey = sales ? QStringLiteral("customerName") : QStringLiteral("supplierName");
+    QList<ReportRow> out;
+    out.reserve(rows.size());
+    for (const InvoiceListRow& r : rows) {
+        out.append({{QStringLiteral("id"), QueryReportFormatters::shortId(r.id)},
+                    {QStringLiteral("invoiceDate"), QueryReportFormatters::formatDateTime(r.invoiceDate)},
+                    {QStringLiteral("total"), r.total},
+                    {QStringLiteral("paymentType"), r.paymentType.isNull()
+                                                        ? QVariant()
+                                                        : QVariant(L::invoicePaymentMethodLabel(r.paymentType))},
+                    {partnerIdKey, r.partnerId ? QVariant(*r.partnerId) : QVariant()},
+                    {partnerKey, r.partnerName ? QVariant(*r.partnerName) : QVariant()}});
+    }
+    return out;
+}
+
+QList<ReportRow> paymentTypeRows(const QList<PaymentTypeTotalRow>& rows) {
+    QList<ReportRow> out;
+    out.reserve(rows.size());
+    for (const PaymentTypeTotalRow& r : rows) {
+        out.append({{QStringLiteral("paymentType"), r.paymentType.isNull()
+                                                        ? QVariant()
+                                                        : QVariant(L::invoicePaymentMethodLabel(r.paymentType))},
+                    {QStringLiteral("invoicesCount"), r.invoicesCount},
+                    {QStringLiteral("totalAmount"), r.totalAmount}});
+    }
+    return out;
+}
+
+QList<ReportRow> deferredTotalRows(const QList<PartnerDeferredTotalRow>& rows, const char* partnerKey) {
+    QList<ReportRow> out;
+    out.reserve(rows.size());
+    for (const PartnerDeferredTotalRow& r : rows) {
+        out.append({{QString::fromLatin1(partnerKey), r.partnerName},
+                    {QStringLiteral("invoicesCount"), r.invoicesCount},
+                    {QStringLiteral("deferredTotal"), r.deferredTotal}});
+    }
+    return out;
+}
+
+// The cash rows against a partner's invoices: the day and time, and the
+// invoice's short id.
+QList<ReportRow> invoiceCashRows(const QList<InvoiceCashRow>& rows) {
+    QList<ReportRow> out;
+    out.reserve(rows.size());
+    for (const InvoiceCashRow& r : rows) {
+        out.append({{QStringLiteral("transactionDate"), QueryReportFormatters::formatDateTime(r.transactionDate)},
+                    {QStringLiteral("amount"), r.amount},
+                    {QStringLiteral("description"), QueryReportFormatters::storedText(r.description)},
+                    {QStringLiteral("invoiceId"), QueryReportFormatters::shortId(r.invoiceId)}});
+    }
+    return out;
+}
+
+// A sum of no invoices is a whole 0 (shown without decimals), as SQL
+// gives it; a sum of some is a real number.
+QVariant sumCell(qint64 invoices, double sum) { return invoices == 0 ? QVariant(qint64(0)) : QVariant(sum); }
+
+// The period's count, sum (under totalKey) and mean.
+ReportRow summaryRow(const InvoicePeriodSummary& s, const char* totalKey) {
+    return {{QStringLiteral("invoicesCount"), s.invoicesCount},
+            {QString::fromLatin1(totalKey), sumCell(s.invoicesCount, s.total)},
+            {QStringLiteral("avgInvoice"), sumCell(s.invoicesCount, s.average)}};
+}
+
+ReportRow countSumRow(const InvoiceCountSum& s) {
+    return {{QStringLiteral("invoicesCount"), s.count}, {QStringLiteral("totalAmount"), sumCell(s.count, s.sum)}};
+}
+
+// The estimated tax under the product's or the customer's name.
+QList<ReportRow> estimatedTaxRows(const QList<EstimatedTaxRow>& rows, const char* nameKey) {
+    QList<ReportRow> out;
+    out.reserve(rows.size());
+    for (const EstimatedTaxRow& r : rows) {
+        out.append({{QString::fromLatin1(nameKey), r.name}, {QStringLiteral("estimatedTax"), r.estimatedTax}});
+    }
+    return out;
+}
+
+QList<ReportRow> customerProductRows(const QList<CustomerProductTotalRow>& rows) {
+    QList<ReportRow> out;
+    out.reserve(rows.size());
+    for (const CustomerProductTotalRow& r : rows) {
+        out.append({{QStringLiteral("productName"), r.productName},
+                    {QStringLiteral("quantitySold"), r.quantitySold},
+                    {QStringLiteral("lineTotal"), r.lineTotal}});
+    }
+    return out;
+}
+
 
 QList<QueryReportColumn> invoiceListColumns() {
     return {specColumn("invoiceDate", L::rcColDate()), specColumn("total", L::rcColTotal()), specColumn("paymentType", L::rcColPaymentType()),
@@ -205,15 +299,16 @@ QueryReportSpec B::sales(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleSales(),
                     {specColumn("invoicesCount", L::rcColInvoicesCount()), specColumn("totalSales", L::rcColTotalSales()),
                      specColumn("avgInvoice", L::rcColAvgInvoiceValue())},
-                    {s.reports.salesSummaryBetween(in.from, in.to)}, L::rcSubSales(period(in)));
+                    {summaryRow(s.reports.salesSummaryBetween(in.from, in.to), "totalSales")},
+                    L::rcSubSales(period(in)));
 }
 
-ReportRow B::deferredSummary(const QList<ReportRow>& raw) {
+ReportRow B::deferredSummary(const QList<DeferredSaleRow>& raw) {
     double total = 0, paid = 0, remaining = 0;
-    for (const ReportRow& r : raw) {
-        total += num(r, "total");
-        paid += num(r, "paidAmount");
-        remaining += std::max(0.0, num(r, "total") - num(r, "paidAmount"));
+    for (const DeferredSaleRow& r : raw) {
+        total += r.invoice.total;
+        paid += r.paidAmount;
+        remaining += std::max(0.0, r.invoice.total - r.paidAmount);
     }
     return {{L::rcColInvoicesCount(), QString::number(raw.size())},
             {L::rcSumInvoicesTotal(), QueryReportFormatters::formatMoney(total)},
@@ -222,7 +317,7 @@ ReportRow B::deferredSummary(const QList<ReportRow>& raw) {
 }
 
 QueryReportSpec B::deferredSales(const ReportSources& s, const ReportInputs& in) {
-    const QList<ReportRow> raw = s.reports.salesDeferredBetween(in.from, in.to);
+    const QList<DeferredSaleRow> raw = s.reports.salesDeferredBetween(in.from, in.to);
     return makeSpec(L::rcTitleDeferredSales(),
                     {specColumn("invoiceCode", L::rcColInvoiceNumber()), specColumn("invoiceDate", L::rcColDate()),
                      specColumn("customerName", L::rcColCustomer()), specColumn("total", L::rcColInvoiceTotal()),
@@ -252,7 +347,8 @@ QueryReportSpec B::taxByProduct(const ReportSources& s, const ReportInputs& in) 
     }
     return makeSpec(L::rcTitleTaxByProduct(),
                     {specColumn("productName", L::rcColProduct()), specColumn("estimatedTax", L::rcColEstimatedTax())},
-                    s.reports.estimatedSalesTaxByProductBetween(in.from, in.to, in.taxPercent),
+                    estimatedTaxRows(s.reports.estimatedSalesTaxByProductBetween(in.from, in.to, in.taxPercent),
+                                     "productName"),
                     L::rcSubTaxByProduct(QString::number(in.taxPercent, 'f', 2)));
 }
 
@@ -262,7 +358,8 @@ QueryReportSpec B::taxByCustomer(const ReportSources& s, const ReportInputs& in)
     }
     return makeSpec(L::rcTitleTaxByCustomer(),
                     {specColumn("customerName", L::rcColCustomer()), specColumn("estimatedTax", L::rcColEstimatedTax())},
-                    s.reports.estimatedSalesTaxByCustomerBetween(in.from, in.to, in.taxPercent),
+                    estimatedTaxRows(s.reports.estimatedSalesTaxByCustomerBetween(in.from, in.to, in.taxPercent),
+                                     "customerName"),
                     L::rcSubTaxByCustomer());
 }
 
@@ -327,7 +424,8 @@ QueryReportSpec B::customerOpening(const ReportSources& s, const ReportInputs& i
                     {specColumn("invoiceDate", L::rcColDate()), specColumn("total", L::rcColAmount()),
                      specColumn("paymentType", L::rcColPaymentType()), specColumn("customerName", L::rcColCustomer()),
                      specColumn("id", L::rcColIdentifier())},
-                    readable(s.reports.salesOpeningBalancesBetween(in.from, in.to), {"invoiceDate"}, {"paymentType"}, {"id"}), L::rcSubCustomerOpening(period(in)));
+                    openingRows(s.reports.salesOpeningBalancesBetween(in.from, in.to), true),
+                    L::rcSubCustomerOpening(period(in)));
 }
 
 QueryReportSpec B::customerInvoices(const ReportSources& s, const ReportInputs& in) {
@@ -337,12 +435,12 @@ QueryReportSpec B::customerInvoices(const ReportSources& s, const ReportInputs& 
 
 QueryReportSpec B::customerInvoiceTotals(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleCustomerInvoiceTotals(), invoiceTotalColumns(),
-                    {s.reports.customerInvoiceTotalsBetween(in.partnerId, in.from, in.to)}, period(in));
+                    {countSumRow(s.reports.customerInvoiceTotalsBetween(in.partnerId, in.from, in.to))}, period(in));
 }
 
 QueryReportSpec B::customerReceipts(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleCustomerReceipts(), cashLinkColumns(),
-                    readable(s.reports.cashReceiptsFromCustomerSalesBetween(in.partnerId, in.from, in.to), {"transactionDate"}, {}, {"invoiceId"}),
+                    invoiceCashRows(s.reports.cashReceiptsFromCustomerSalesBetween(in.partnerId, in.from, in.to)),
                     L::rcSubCustomerReceipts(period(in)));
 }
 
@@ -355,20 +453,21 @@ QueryReportSpec B::customerProducts(const ReportSources& s, const ReportInputs& 
     return makeSpec(L::rcTitleCustomerProducts(),
                     {specColumn("productName", L::rcColProduct()), specColumn("quantitySold", L::rcColQuantity()),
                      specColumn("lineTotal", L::rcColTotal())},
-                    s.reports.customerProductTotalsBetween(in.partnerId, in.from, in.to), period(in));
+                    customerProductRows(s.reports.customerProductTotalsBetween(in.partnerId, in.from, in.to)),
+                    period(in));
 }
 
 QueryReportSpec B::customersDeferred(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleCustomersDeferred(),
                     {specColumn("customerName", L::rcColCustomer()), specColumn("invoicesCount", L::rcColInvoicesCount()),
                      specColumn("deferredTotal", L::rcColDeferredTotal())},
-                    s.reports.deferredSalesTotalsByCustomerBetween(in.from, in.to),
+                    deferredTotalRows(s.reports.deferredSalesTotalsByCustomerBetween(in.from, in.to), "customerName"),
                     L::rcSubCustomersDeferred(period(in)));
 }
 
 QueryReportSpec B::customersByPayment(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleCustomersByPayment(), byPaymentTypeColumns(),
-                    readable(s.reports.salesTotalsByPaymentTypeBetween(in.from, in.to), {}, {"paymentType"}), period(in));
+                    paymentTypeRows(s.reports.salesTotalsByPaymentTypeBetween(in.from, in.to)), period(in));
 }
 
 // Purchases and suppliers.
@@ -376,7 +475,7 @@ QueryReportSpec B::purchases(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitlePurchases(),
                     {specColumn("invoicesCount", L::rcColInvoicesCount()), specColumn("totalPurchases", L::rcColTotalPurchases()),
                      specColumn("avgInvoice", L::rcColAvgInvoice())},
-                    {s.reports.purchasesSummaryBetween(in.from, in.to)}, period(in));
+                    {summaryRow(s.reports.purchasesSummaryBetween(in.from, in.to), "totalPurchases")}, period(in));
 }
 
 QueryReportSpec B::purchaseReturns(const ReportSources& s, const ReportInputs& in) {
@@ -422,7 +521,7 @@ QueryReportSpec B::supplierOpening(const ReportSources& s, const ReportInputs& i
                     {specColumn("invoiceDate", L::rcColDate()), specColumn("total", L::rcColAmount()),
                      specColumn("paymentType", L::rcColPaymentType()), specColumn("supplierName", L::rcColSupplier()),
                      specColumn("id", L::rcColIdentifier())},
-                    readable(s.reports.purchaseOpeningBalancesBetween(in.from, in.to), {"invoiceDate"}, {"paymentType"}, {"id"}), period(in));
+                    openingRows(s.reports.purchaseOpeningBalancesBetween(in.from, in.to), false), period(in));
 }
 
 QueryReportSpec B::supplierInvoices(const ReportSources& s, const ReportInputs& in) {
@@ -432,12 +531,12 @@ QueryReportSpec B::supplierInvoices(const ReportSources& s, const ReportInputs& 
 
 QueryReportSpec B::supplierInvoiceTotals(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleSupplierInvoiceTotals(), invoiceTotalColumns(),
-                    {s.reports.supplierInvoiceTotalsBetween(in.partnerId, in.from, in.to)}, period(in));
+                    {countSumRow(s.reports.supplierInvoiceTotalsBetween(in.partnerId, in.from, in.to))}, period(in));
 }
 
 QueryReportSpec B::supplierPayments(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleSupplierPayments(), cashLinkColumns(),
-                    readable(s.reports.cashPaymentsToSupplierPurchasesBetween(in.partnerId, in.from, in.to), {"transactionDate"}, {}, {"invoiceId"}),
+                    invoiceCashRows(s.reports.cashPaymentsToSupplierPurchasesBetween(in.partnerId, in.from, in.to)),
                     L::rcSubSupplierPayments(period(in)));
 }
 
@@ -458,12 +557,14 @@ QueryReportSpec B::suppliersDeferred(const ReportSources& s, const ReportInputs&
     return makeSpec(L::rcTitleSuppliersDeferred(),
                     {specColumn("supplierName", L::rcColSupplier()), specColumn("invoicesCount", L::rcColInvoicesCount()),
                      specColumn("deferredTotal", L::rcColDeferredTotal())},
-                    s.reports.deferredPurchasesTotalsBySupplierBetween(in.from, in.to), L::rcSubSuppliersDeferred());
+                    deferredTotalRows(s.reports.deferredPurchasesTotalsBySupplierBetween(in.from, in.to),
+                                      "supplierName"),
+                    L::rcSubSuppliersDeferred());
 }
 
 QueryReportSpec B::suppliersByPayment(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleSuppliersByPayment(), byPaymentTypeColumns(),
-                    readable(s.reports.purchaseTotalsByPaymentTypeBetween(in.from, in.to), {}, {"paymentType"}), period(in));
+                    paymentTypeRows(s.reports.purchaseTotalsByPaymentTypeBetween(in.from, in.to)), period(in));
 }
 
 // Expenses.
@@ -486,7 +587,7 @@ QueryReportSpec B::expensesForAccount(const ReportSources& s, const ReportInputs
 }
 
 QueryReportSpec B::storeMovementTable(ReportsService& reports, const QDate& from, const QDate& to) {
-    const QList<ReportRow> raw = reports.stockMovementsBetween(from, to);
+    const QList<StockMovementReportRow> raw = reports.stockMovementsBetween(from, to);
     return makeSpec(L::rcTitleStoreMovement(),
                     {specColumn("movementDate", L::rcColDateTime()), specColumn("productName", L::rcColProduct()),
                      specColumn("movementType", L::rcColMovementType()), specColumn("quantityEffect", L::rcColQuantity()),
@@ -507,34 +608,43 @@ QueryReportSpec B::expensesPeriodTable(const QList<ReportRow>& rows, const QDate
                     QueryReportFormatters::expenseTotals(rows));
 }
 
-QueryReportSpec B::profit(QList<ReportRow> rows, const QDate& from, const QDate& to, const QString& scopeLabel) {
-    QString subtitle = L::rcSubProfit(ReportCatalogue::fmtDay(from), ReportCatalogue::fmtDay(to));
-    if (!scopeLabel.isEmpty()) {
-        subtitle = L::rcSubProfitWarehouse(subtitle, scopeLabel);
+QString B::profitSubtitle(const QDate& from, const QDate& to, const QString& scopeLabel) {
+    const QString subtitle = L::rcSubProfit(ReportCatalogue::fmtDay(from), ReportCatalogue::fmtDay(to));
+    return scopeLabel.isEmpty() ? subtitle : L::rcSubProfitWarehouse(subtitle, scopeLabel);
+}
+
+QueryReportSpec B::profit(const QList<ProductProfitRow>& rows, const QDate& from, const QDate& to,
+                          const QString& scopeLabel) {
+    QList<ReportRow> cells;
+    cells.reserve(rows.size());
+    for (const ProductProfitRow& r : rows) {
+        cells.append({{QStringLiteral("productName"), r.productName},
+                      {QStringLiteral("quantitySold"), r.quantitySold},
+                      {QStringLiteral("revenue"), r.revenue},
+                      {QStringLiteral("costEstimate"), r.costEstimate},
+                      {QStringLiteral("grossProfit"), r.grossProfit}});
     }
     return makeSpec(L::rcTitleProfit(),
                     {specColumn("productName", L::rcColProduct()), specColumn("quantitySold", L::rcColQuantitySold()),
                      specColumn("revenue", L::rcColRevenue()), specColumn("costEstimate", L::rcColCostEstimate()),
                      specColumn("grossProfit", L::rcColProfit())},
-                    std::move(rows), subtitle);
+                    std::move(cells), profitSubtitle(from, to, scopeLabel));
 }
 
 QueryReportSpec B::invoiceList(ReportsService& reports, bool sales, const QDate& from, const QDate& to,
                                const QString& paymentKind) {
-    const QList<ReportRow> raw = sales ? reports.salesInvoicesBetween(from, to, paymentKind, 200)
-                                       : reports.purchaseInvoicesBetween(from, to, paymentKind, 200);
+    const QList<InvoiceListRow> raw = sales ? reports.salesInvoicesBetween(from, to, paymentKind, 200)
+                                            : reports.purchaseInvoicesBetween(from, to, paymentKind, 200);
     const QString partnerKey = sales ? QStringLiteral("customerName") : QStringLiteral("supplierName");
     QList<ReportRow> rows;
-    for (const ReportRow& r : raw) {
-        const QVariant partner = ReportSql::value(r, partnerKey);
-        rows.append({{QStringLiteral("invoiceCode"), QueryReportFormatters::invoiceCode(r)},
-                     {QStringLiteral("invoiceDate"),
-                      QueryReportFormatters::formatDateTime(ReportSql::value(r, QStringLiteral("invoiceDate")))},
-                     {partnerKey, partner.isNull() ? QStringLiteral("-") : partner.toString()},
-                     {QStringLiteral("total"), ReportSql::value(r, QStringLiteral("total")).toDouble()},
-                     {QStringLiteral("paymentType"),
-                      L::invoicePaymentMethodLabel(ReportSql::value(r, QStringLiteral("paymentType")).toString())},
-                     {QStringLiteral("id"), ReportSql::value(r, QStringLiteral("id"))}});
+    rows.reserve(raw.size());
+    for (const InvoiceListRow& r : raw) {
+        rows.append({{QStringLiteral("invoiceCode"), QueryReportFormatters::invoiceCode(r.invoiceNumber, r.id)},
+                     {QStringLiteral("invoiceDate"), QueryReportFormatters::formatDateTime(r.invoiceDate)},
+                     {partnerKey, r.partnerName.value_or(QStringLiteral("-"))},
+                     {QStringLiteral("total"), r.total},
+                     {QStringLiteral("paymentType"), L::invoicePaymentMethodLabel(r.paymentType)},
+                     {QStringLiteral("id"), QueryReportFormatters::storedText(r.id)}});
     }
     return makeSpec(sales ? L::rcTitleSalesInvoices() : L::rcTitlePurchaseInvoices(),
                     {specColumn("invoiceCode", L::rcColInvoiceNumber()), specColumn("invoiceDate", L::rcColDate()),

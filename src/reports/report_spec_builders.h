@@ -3,6 +3,8 @@
 #include "foundation/service_exception.h"
 #include "printing/report_row.h"
 #include "reports/dashboard_figures.h"
+#include "reports/deferred_sale_row.h"
+#include "reports/product_profit_row.h"
 #include "reports/query_report_spec.h"
 
 #include <QDate>
@@ -93,15 +95,17 @@ public:
     // The deferred sales summary from the query's own rows: the count, the
     // totals, the paid amounts and the remaining amounts, each invoice's
     // remaining raised to 0 when it was paid beyond its total.
-    static ReportRow deferredSummary(const QList<ReportRow>& raw);
+    static ReportRow deferredSummary(const QList<DeferredSaleRow>& raw);
 
     static QueryReportSpec storeMovementTable(ReportsService& reports, const QDate& from, const QDate& to);
     static QueryReportSpec expensesPeriodTable(const QList<ReportRow>& rows, const QDate& from, const QDate& to,
                                                const QString& titleSuffix = {});
     // The profit by product rows of a warehouse scope (none: all
-    // warehouses) under their title and period.
-    static QueryReportSpec profit(QList<ReportRow> rows, const QDate& from, const QDate& to,
+    // warehouses) under their title and period, and that line under the
+    // title alone.
+    static QueryReportSpec profit(const QList<ProductProfitRow>& rows, const QDate& from, const QDate& to,
                                   const QString& scopeLabel);
+    static QString profitSubtitle(const QDate& from, const QDate& to, const QString& scopeLabel);
     // The newest 200 sales or purchase invoices of the period, of one
     // payment kind when given.
     static QueryReportSpec invoiceList(ReportsService& reports, bool sales, const QDate& from, const QDate& to,

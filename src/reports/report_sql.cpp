@@ -18,6 +18,15 @@ QList<ReportRow> ReportSql::rows(QSqlDatabase& db, const QString& sql, const QVa
     return out;
 }
 
+void ReportSql::each(QSqlDatabase& db, const QString& sql, const QVariantList& binds,
+                     const std::function<void(const QSqlQuery&)>& onRow) {
+    Sql::read(db, sql, binds, [&onRow](QSqlQuery& q) {
+        while (q.next()) {
+            onRow(q);
+        }
+    });
+}
+
 QStringList ReportSql::columnNames(const QSqlQuery& q) {
     const QSqlRecord record = q.record();
     QStringList names;

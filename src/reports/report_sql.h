@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 class QSqlQuery;
 
@@ -16,6 +17,16 @@ class QSqlQuery;
 class ReportSql {
 public:
     static QList<ReportRow> rows(QSqlDatabase& db, const QString& sql, const QVariantList& binds);
+    // The statement's rows as typed records, each made by `of` from the
+    // statement standing on its row, in the statement's order.
+    static void each(QSqlDatabase& db, const QString& sql, const QVariantList& binds,
+                     const std::function<void(const QSqlQuery&)>& onRow);
+    template <class Record, class Of>
+    static QList<Record> records(QSqlDatabase& db, const QString& sql, const QVariantList& binds, Of of) {
+        QList<Record> out;
+        each(db, sql, binds, [&out, &of](const QSqlQuery& q) { out.append(of(q)); });
+        return out;
+    }
     // The keys of an executed statement's rows, its column names in order,
     // and the row it is on under them.
     static QStringList columnNames(const QSqlQuery& q);

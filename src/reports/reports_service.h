@@ -1,15 +1,27 @@
 #pragma once
 
+#include "invoicing/invoice_list_row.h"
 #include "printing/report_row.h"
 #include "reports/dashboard_cache_policy.h"
 #include "reports/invoice_count_sum.h"
 #include "reports/cash_movement_report.h"
 #include "reports/classic_reports_reader.h"
+#include "reports/customer_product_total_row.h"
+#include "reports/damaged_stock_row.h"
+#include "reports/deferred_sale_row.h"
+#include "reports/estimated_tax_row.h"
+#include "reports/expiry_report_row.h"
+#include "reports/invoice_cash_row.h"
 #include "reports/invoice_list_query.h"
+#include "reports/invoice_period_summary.h"
 #include "reports/inventory_stock_pages.h"
+#include "reports/partner_deferred_total_row.h"
+#include "reports/payment_type_total_row.h"
 #include "reports/period_totals.h"
+#include "reports/product_movement_row.h"
 #include "reports/product_profit_reader.h"
 #include "reports/report_period.h"
+#include "reports/stock_movement_report_row.h"
 #include "reports/store_movement_dashboard.h"
 #include "reports/store_movement_summary_reader.h"
 
@@ -33,8 +45,9 @@ class PeriodFiguresReader;
 //
 // Sales count when their status (none reads "posted") is neither "voided"
 // nor "quote"; purchases when it is not "voided"; returns when their status
-// is not "voided". A period is two calendar days, both included. Report
-// rows carry their keys in column order. Lists read page by page are ordered
+// is not "voided". A period is two calendar days, both included. Readers
+// return typed records; the rows of those still read as ReportRow carry
+// their keys in column order. Lists read page by page are ordered
 // by their date and then by id, so a page never repeats or skips a row of
 // equal date.
 class ReportsService {
@@ -49,14 +62,15 @@ public:
     // paid by splits match when one of their splits does and come after the
     // single-kind ones. Without a limit the whole period; with one a page of
     // 1 to 200 rows from offset (0 at least).
-    QList<ReportRow> salesInvoicesBetween(const QDate& from, const QDate& to, const QString& paymentKind = {},
-                                          std::optional<int> limit = std::nullopt, int offset = 0);
-    QList<ReportRow> purchaseInvoicesBetween(const QDate& from, const QDate& to, const QString& paymentKind = {},
-                                             std::optional<int> limit = std::nullopt, int offset = 0);
-    QList<ReportRow> salesDeferredBetween(const QDate& from, const QDate& to);
-    // Invoices without any item: the opening balances.
-    QList<ReportRow> salesOpeningBalancesBetween(const QDate& from, const QDate& to);
-    QList<ReportRow> purchaseOpeningBalancesBetween(const QDate& from, const QDate& to);
+    QList<InvoiceListRow> salesInvoicesBetween(const QDate& from, const QDate& to, const QString& paymentKind = {},
+                                               std::optional<int> limit = std::nullopt, int offset = 0);
+    QList<InvoiceListRow> purchaseInvoicesBetween(const QDate& from, const QDate& to, const QString& paymentKind = {},
+                                                  std::optional<int> limit = std::nullopt, int offset = 0);
+    // The deferred sales newest first, read in parts when long (ReportLists).
+    QList<DeferredSaleRow> salesDeferredBetween(const QDate& from, const QDate& to);
+    // Invoices without any item: the opening balances, newest first.
+    QList<InvoiceListRow> salesOpeningBalancesBetween(const QDate& from, const QDate& to);
+    QList<InvoiceListRow> purchaseOpeningBalancesBetween(const QDate& from, const QDate& to);
     // Count and sum of the period's invoices; with a payment-kind filter, of
     // the invoices that filter lists (splits included).
     InvoiceCountSum salesInvoicesBetweenSummary(const QDate& from, const QDate& to, const QString& paymentKind = {});
@@ -67,28 +81,34 @@ public:
     // right is checked here and its scope handed over.
     InvoiceListQuery::Scope invoiceListScope(bool sales, const QDate& from, const QDate& to,
                                              const QString& paymentKind);
-    ReportRow salesSummaryBetween(const QDate& from, const QDate& to);
-    ReportRow purchasesSummaryBetween(const QDate& from, const QDate& to);
-    QList<ReportRow> salesTotalsByPaymentTypeBetween(const QDate& from, const QDate& to);
-    QList<ReportRow> purchaseTotalsByPaymentTypeBetween(const QDate& from, const QDate& to);
-    QList<ReportRow> deferredSalesTotalsByCustomerBetween(const QDate& from, const QDate& to);
-    QList<ReportRow> deferredPurchasesTotalsBySupplierBetween(const QDate& from, const QDate& to);
-    ReportRow customerInvoiceTotalsBetween(const QString& customerId, const QDate& from, const QDate& to);
-    ReportRow supplierInvoiceTotalsBetween(const QString& supplierId, const QDate& from, const QDate& to);
-    QList<ReportRow> customerProductTotalsBetween(const QString& customerId, const QDate& from, const QDate& to);
-    QList<ReportRow> cashReceiptsFromCustomerSalesBetween(const QString& customerId, const QDate& from,
-                                                          const QDate& to);
-    QList<ReportRow> cashPaymentsToSupplierPurchasesBetween(const QString& supplierId, const QDate& from,
-                                                            const QDate& to);
+    InvoicePeriodSummary salesSummaryBetween(const QDate& from, const QDate& to);
+    InvoicePeriodSummary purchasesSummaryBetween(const QDate& from, const QDate& to);
+    // By stored payment type, in code order.
+    QList<PaymentTypeTotalRow> salesTotalsByPaymentTypeBetween(const QDate& from, const QDate& to);
+    QList<PaymentTypeTotalRow> purchaseTotalsByPaymentTypeBetween(const QDate& from, const QDate& to);
+    // The deferred invoices by partner, the largest sum first, then by name.
+    QList<PartnerDeferredTotalRow> deferredSalesTotalsByCustomerBetween(const QDate& from, const QDate& to);
+    QList<PartnerDeferredTotalRow> deferredPurchasesTotalsBySupplierBetween(const QDate& from, const QDate& to);
+    // The count and sum of one partner's counted invoices of the period.
+    InvoiceCountSum customerInvoiceTotalsBetween(const QString& customerId, const QDate& from, const QDate& to);
+    InvoiceCountSum supplierInvoiceTotalsBetween(const QString& supplierId, const QDate& from, const QDate& to);
+    // By product name, then product id.
+    QList<CustomerProductTotalRow> customerProductTotalsBetween(const QString& customerId, const QDate& from,
+                                                                const QDate& to);
+    // Newest first, read in parts when long (ReportLists).
+    QList<InvoiceCashRow> cashReceiptsFromCustomerSalesBetween(const QString& customerId, const QDate& from,
+                                                               const QDate& to);
+    QList<InvoiceCashRow> cashPaymentsToSupplierPurchasesBetween(const QString& supplierId, const QDate& from,
+                                                                 const QDate& to);
     // A flat percent of the items' line totals (the store's tax percent, not
     // the invoices' own tax).
-    QList<ReportRow> estimatedSalesTaxByCustomerBetween(const QDate& from, const QDate& to, double taxPercent);
-    QList<ReportRow> estimatedSalesTaxByProductBetween(const QDate& from, const QDate& to, double taxPercent);
+    QList<EstimatedTaxRow> estimatedSalesTaxByCustomerBetween(const QDate& from, const QDate& to, double taxPercent);
+    QList<EstimatedTaxRow> estimatedSalesTaxByProductBetween(const QDate& from, const QDate& to, double taxPercent);
 
     // ---- Stock, inventory and profit (frozen products are never listed) ----
     // Revenue, cost at today's cost price and gross profit per product sold.
-    QList<ReportRow> profitByProductBetween(const QDate& from, const QDate& to,
-                                            const std::optional<QString>& warehouseId = std::nullopt);
+    QList<ProductProfitRow> profitByProductBetween(const QDate& from, const QDate& to,
+                                                   const std::optional<QString>& warehouseId = std::nullopt);
     // The same rows for a reader on its own connection (a long period read
     // off the interface thread): the right is checked here and the scope
     // handed over.
@@ -125,21 +145,23 @@ public:
     // totals (CashMovementReport); a working session is enough, as for the
     // cash box itself.
     CashMovementReport cashMovementReportBetween(const QDate& from, const QDate& to);
-    QList<ReportRow> stockMovementsBetween(const QDate& from, const QDate& to);
+    // Newest first (date, then id).
+    QList<StockMovementReportRow> stockMovementsBetween(const QDate& from, const QDate& to);
     // The period's movements summed per calendar day: "movementDate" (the
     // day) and "quantity" (the sum of |quantity| that day), oldest first.
     QList<ReportRow> stockActivityByDayBetween(const QDate& from, const QDate& to);
-    QList<ReportRow> stockMovementsForProductsBetween(const QStringList& productIds, const QDate& from,
-                                                      const QDate& to,
-                                                      const std::optional<QString>& warehouseId = std::nullopt);
-    QList<ReportRow> inventoryExpiryBetween(const QDate& from, const QDate& to,
-                                            const std::optional<QString>& warehouseId = std::nullopt);
+    QList<ProductMovementRow> stockMovementsForProductsBetween(const QStringList& productIds, const QDate& from,
+                                                               const QDate& to,
+                                                               const std::optional<QString>& warehouseId = std::nullopt);
+    // By expiry date, then product and warehouse name.
+    QList<ExpiryReportRow> inventoryExpiryBetween(const QDate& from, const QDate& to,
+                                                  const std::optional<QString>& warehouseId = std::nullopt);
     QList<ReportRow> inventoryProductCountBetween(const QDate& from, const QDate& to, const QStringList& productIds,
                                                   const std::optional<QString>& warehouseId);
     QList<ReportRow> inventoryCategoryCountBetween(const QDate& from, const QDate& to,
                                                    const std::optional<QString>& warehouseId);
-    QList<ReportRow> damagedStockBetween(const QDate& from, const QDate& to,
-                                         const std::optional<QString>& warehouseId = std::nullopt);
+    QList<DamagedStockRow> damagedStockBetween(const QDate& from, const QDate& to,
+                                               const std::optional<QString>& warehouseId = std::nullopt);
 
     // ---- Store movement ----
     // The period's dashboard; kept 45 seconds per organization, branch,
@@ -174,12 +196,9 @@ private:
         qint64 storedTick = 0;
     };
     QSqlDatabase requireReports(QString& organizationId, QString& branchId);
-    QList<ReportRow> invoicesBetween(bool sales, const QDate& from, const QDate& to, const QString& paymentKind,
-                                     std::optional<int> limit, int offset);
-    QList<ReportRow> totalsByPaymentType(bool sales, const QDate& from, const QDate& to);
-    QList<ReportRow> profitRows(QSqlDatabase& db, const QString& org, const QString& branch,
-                                const ReportPeriod& period, const std::optional<QString>& warehouseId,
-                                bool withFrozen = false);
+    QList<InvoiceListRow> invoicesBetween(bool sales, const QDate& from, const QDate& to, const QString& paymentKind,
+                                          std::optional<int> limit, int offset);
+    QList<PaymentTypeTotalRow> totalsByPaymentType(bool sales, const QDate& from, const QDate& to);
     QList<ReportRow> countRows(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period,
                                const std::optional<QStringList>& productIds, const std::optional<QString>& warehouseId,
                                bool byCategory = false);

@@ -12,6 +12,7 @@
 #include "storage/database_service.h"
 #include "storage/schema/warehouse_schema.h"
 
+#include <QSqlQuery>
 #include <QVariantList>
 
 namespace {
@@ -37,37 +38,8 @@ QStringList trimmedIds(const QStringList& ids) {
 }
 } // namespace
 
-QList<ReportRow> ReportsService::profitRows(QSqlDatabase& db, const QString& org, const QString& branch,
-                                            const ReportPeriod& period, const std::optional<QString>& warehouseId,
-                                            bool withFrozen) {
-    // Today's cost price of the product, not the cost at the time of sale.
-    // Items of a frozen product are left out (or, for the store-movement
-    // summary's tax, kept and marked); items whose product is gone stay
-    // under "?".
-    QString sql = QStringLiteral(
-        "SELECT COALESCE(p.name, '?') AS productName, COALESCE(SUM(it.quantity), 0) AS quantitySold, "
-        "COALESCE(SUM(it.lineTotal), 0) AS revenue, "
-        "COALESCE(SUM(it.quantity * COALESCE(p.costPrice, 0)), 0) AS costEstimate, "
-        "COALESCE(SUM(it.lineTotal - it.quantity * COALESCE(p.costPrice, 0)), 0) AS grossProfit%1 "
-        "FROM salesInvoices i JOIN salesInvoiceItems it ON it.invoiceId = i.id "
-        "LEFT JOIN products p ON p.id = it.productId AND p.organizationId = i.organizationId AND p.branchId = "
-        "i.branchId WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? "
-        "%2AND ")
-                      .arg(withFrozen ? QStringLiteral(", COALESCE(p.isFrozen, 0) AS frozen") : QString(),
-                           withFrozen ? QString() : QStringLiteral("AND COALESCE(p.isFrozen, 0) = 0 ")) +
-                  PeriodFiguresReader::reportableSale(QStringLiteral("i"));
-    QVariantList binds{org, branch, period.start(), period.end()};
-    if (const auto w = activeWarehouse(warehouseId)) {
-        sql += QStringLiteral(" AND i.warehouseId = ?");
-        binds << *w;
-    }
-    sql += withFrozen ? QStringLiteral(" GROUP BY it.productId, p.name, frozen ORDER BY productName")
-                      : QStringLiteral(" GROUP BY it.productId, p.name ORDER BY productName");
-    return ReportSql::rows(db, sql, binds);
-}
-
-QList<ReportRow> ReportsService::profitByProductBetween(const QDate& from, const QDate& to,
-                                                        const std::optional<QString>& warehouseId) {
+QList<ProductProfitRow> ReportsService::profitByProductBetween(const QDate& from, const QDate& to,
+                                                               const std::optional<QString>& warehouseId) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     return ProductProfitReader::rows(db, org, branch, ReportPeriod(from, to), warehouseId);
@@ -155,19 +127,21 @@ QList<ReportRow> ReportsService::inventoryReportOn(QSqlDatabase& db, const QStri
     return ReportLists::inventory(db, organizationId, branchId);
 }
 
-QList<ReportRow> ReportsService::stockMovementsBetween(const QDate& from, const QDate& to) {
+QList<StockMovementReportRow> ReportsService::stockMovementsBetween(const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
-    return ReportSql::rows(
+    return ReportSql::records<StockMovementReportRow>(
         db,
-        QStringLiteral("SELECT m.movementDate AS movementDate, m.movementType AS movementType, m.quantity AS quantity, "
-                       "m.referenceType AS referenceType, m.referenceId AS referenceId, COALESCE(p.name, '?') AS "
-                       "productName FROM stockMovements m LEFT JOIN products p ON p.id = m.productId AND "
+        QStringLiteral("SELECT m.movementDate, m.movementType, m.quantity, m.referenceType, m.referenceId, "
+                       "COALESCE(p.name, '?') FROM stockMovements m LEFT JOIN products p ON p.id = m.productId AND "
                        "p.organizationId = m.organizationId AND p.branchId = m.branchId WHERE m.organizationId = ? "
                        "AND m.branchId = ? AND m.movementDate >= ? AND m.movementDate <= ? "
                        "ORDER BY m.movementDate DESC, m.id DESC"),
-        {org, branch, period.start(), period.end()});
+        {org, branch, period.start(), period.end()}, [](const QSqlQuery& q) {
+            return StockMovementReportRow{q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(),
+                                          q.value(3).toString(), q.value(4).toString(), q.value(5).toString()};
+        });
 }
 
 QList<ReportRow> ReportsService::stockActivityByDayBetween(const QDate& from, const QDate& to) {
@@ -184,9 +158,9 @@ QList<ReportRow> ReportsService::stockActivityByDayBetween(const QDate& from, co
         {org, branch, period.start(), period.end()});
 }
 
-QList<ReportRow> ReportsService::stockMovementsForProductsBetween(const QStringList& productIds, const QDate& from,
-                                                                  const QDate& to,
-                                                                  const std::optional<QString>& warehouseId) {
+QList<ProductMovementRow> ReportsService::stockMovementsForProductsBetween(const QStringList& productIds,
+                                                                           const QDate& from, const QDate& to,
+                                                                           const std::optional<QString>& warehouseId) {
     const QStringList ids = trimmedIds(productIds);
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
@@ -199,9 +173,8 @@ QList<ReportRow> ReportsService::stockMovementsForProductsBetween(const QStringL
     // (idx_stockMovements_product_date), not by every movement of the
     // period in the scope.
     QString sql = QStringLiteral(
-        "SELECT m.movementDate AS movementDate, m.movementType AS movementType, m.quantity AS quantity, "
-        "m.referenceType AS referenceType, m.referenceId AS referenceId, COALESCE(p.name, '?') AS productName, "
-        "COALESCE(w.name, '') AS warehouseName FROM stockMovements m LEFT JOIN products p ON p.id = m.productId AND "
+        "SELECT m.movementDate, m.movementType, m.quantity, m.referenceType, m.referenceId, COALESCE(p.name, '?'), "
+        "COALESCE(w.name, '') FROM stockMovements m LEFT JOIN products p ON p.id = m.productId AND "
         "p.organizationId = m.organizationId AND p.branchId = m.branchId LEFT JOIN warehouses w ON w.id = "
         "m.warehouseId WHERE +m.organizationId = ? AND +m.branchId = ? AND m.movementDate >= ? AND m.movementDate <= ? "
         "AND m.productId IN (%1)")
@@ -215,18 +188,21 @@ QList<ReportRow> ReportsService::stockMovementsForProductsBetween(const QStringL
         binds << *w;
     }
     sql += QStringLiteral(" ORDER BY m.movementDate DESC, m.id DESC");
-    return ReportSql::rows(db, sql, binds);
+    return ReportSql::records<ProductMovementRow>(db, sql, binds, [](const QSqlQuery& q) {
+        return ProductMovementRow{{q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(),
+                                   q.value(3).toString(), q.value(4).toString(), q.value(5).toString()},
+                                  q.value(6).toString()};
+    });
 }
 
-QList<ReportRow> ReportsService::inventoryExpiryBetween(const QDate& from, const QDate& to,
-                                                        const std::optional<QString>& warehouseId) {
+QList<ExpiryReportRow> ReportsService::inventoryExpiryBetween(const QDate& from, const QDate& to,
+                                                              const std::optional<QString>& warehouseId) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
     QString sql = QStringLiteral(
-        "SELECT p.id AS productId, p.name AS name, w.id AS warehouseId, w.name AS warehouseName, p.expiryDate AS "
-        "expiryDate, COALESCE(s.qty, 0) AS stockQty, COALESCE(p.salePrice, 0) AS salePrice, COALESCE(p.costPrice, 0) "
-        "AS costPrice FROM products p JOIN product_stock s ON s.productId = p.id AND s.organizationId = "
+        "SELECT p.id, p.name, w.id, w.name, p.expiryDate, COALESCE(s.qty, 0), COALESCE(p.salePrice, 0), "
+        "COALESCE(p.costPrice, 0) FROM products p JOIN product_stock s ON s.productId = p.id AND s.organizationId = "
         "p.organizationId AND s.branchId = p.branchId AND s.qty > 0 JOIN warehouses w ON w.id = s.warehouseId AND "
         "w.organizationId = p.organizationId AND w.branchId = p.branchId WHERE p.organizationId = ? AND p.branchId = "
         "? AND COALESCE(p.isFrozen, 0) = 0 AND p.expiryDate IS NOT NULL AND TRIM(p.expiryDate) <> '' AND "
@@ -242,7 +218,11 @@ QList<ReportRow> ReportsService::inventoryExpiryBetween(const QDate& from, const
         binds << *w;
     }
     sql += QStringLiteral(" ORDER BY p.expiryDate, p.name COLLATE NOCASE, w.name COLLATE NOCASE, p.id, w.id");
-    return ReportSql::rows(db, sql, binds);
+    return ReportSql::records<ExpiryReportRow>(db, sql, binds, [](const QSqlQuery& q) {
+        return ExpiryReportRow{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                               q.value(3).toString(), q.value(4).toString(), q.value(5).toDouble(),
+                               q.value(6).toDouble(),  q.value(7).toDouble()};
+    });
 }
 
 QList<ReportRow> ReportsService::countRows(QSqlDatabase& db, const QString& org, const QString& branch,
@@ -432,17 +412,15 @@ QList<ReportRow> ReportsService::inventoryCategoryCountBetween(const QDate& from
     return countRows(db, org, branch, ReportPeriod(from, to), std::nullopt, warehouseId, true);
 }
 
-QList<ReportRow> ReportsService::damagedStockBetween(const QDate& from, const QDate& to,
-                                                     const std::optional<QString>& warehouseId) {
+QList<DamagedStockRow> ReportsService::damagedStockBetween(const QDate& from, const QDate& to,
+                                                           const std::optional<QString>& warehouseId) {
     QString org, branch;
     requireReports(org, branch);
-    QList<ReportRow> out;
+    QList<DamagedStockRow> out;
     for (const QVariantMap& r : _inventory.damagedStockBetween(from, to, activeWarehouse(warehouseId))) {
-        ReportRow row;
-        for (const char* key : {"movementDate", "quantity", "productName", "warehouseName", "reason"}) {
-            row.append({QString::fromLatin1(key), r.value(QString::fromLatin1(key))});
-        }
-        out.append(row);
+        out.append({r.value(QStringLiteral("movementDate")).toString(), r.value(QStringLiteral("quantity")).toDouble(),
+                    r.value(QStringLiteral("productName")).toString(),
+                    r.value(QStringLiteral("warehouseName")).toString(), r.value(QStringLiteral("reason")).toString()});
     }
     return out;
 }

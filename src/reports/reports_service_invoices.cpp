@@ -11,6 +11,7 @@
 #include "reports/report_sql.h"
 #include "storage/sql.h"
 
+#include <QSqlQuery>
 #include <QVariantList>
 
 namespace {
@@ -19,21 +20,19 @@ struct InvoiceTables {
     QString items;
     QString partners;
     QString partnerColumn;
-    QString partnerIdKey;
-    QString partnerNameKey;
     QString splitKind;
     QString counted;
 };
 
 InvoiceTables invoiceTables(bool sales) {
     if (sales) {
-        return {QStringLiteral("salesInvoices"),   QStringLiteral("salesInvoiceItems"), QStringLiteral("customers"),
-                QStringLiteral("customerId"),      QStringLiteral("customerId"),        QStringLiteral("customerName"),
-                QStringLiteral("sale"),            PeriodFiguresReader::reportableSale(QStringLiteral("i"))};
+        return {QStringLiteral("salesInvoices"), QStringLiteral("salesInvoiceItems"), QStringLiteral("customers"),
+                QStringLiteral("customerId"), QStringLiteral("sale"),
+                PeriodFiguresReader::reportableSale(QStringLiteral("i"))};
     }
     return {QStringLiteral("purchaseInvoices"), QStringLiteral("purchaseInvoiceItems"), QStringLiteral("suppliers"),
-            QStringLiteral("supplierId"),       QStringLiteral("supplierId"),           QStringLiteral("supplierName"),
-            QStringLiteral("purchase"),         PeriodFiguresReader::countedPurchase(QStringLiteral("i"))};
+            QStringLiteral("supplierId"), QStringLiteral("purchase"),
+            PeriodFiguresReader::countedPurchase(QStringLiteral("i"))};
 }
 
 // FROM … WHERE of a table's invoices of the period, with the partner's name.
@@ -45,65 +44,68 @@ QString invoicesOfPeriod(const InvoiceTables& t) {
            t.counted;
 }
 
-ReportRow oneRow(const QList<ReportRow>& rows) { return rows.isEmpty() ? ReportRow{} : rows.first(); }
 
 // The period's invoices that carry no item lines (opening balances).
-QList<ReportRow> openingBalancesOf(QSqlDatabase& db, const InvoiceTables& t, const QVariantList& binds) {
-    return ReportSql::rows(
+QList<InvoiceListRow> openingBalancesOf(QSqlDatabase& db, const InvoiceTables& t, bool sales,
+                                        const QVariantList& binds) {
+    return InvoiceListQuery::rows(
         db,
-        QStringLiteral("SELECT i.id AS id, i.invoiceDate AS invoiceDate, i.total AS total, i.paymentType AS "
-                       "paymentType, i.%1 AS %2, pa.name AS %3")
-                .arg(t.partnerColumn, t.partnerIdKey, t.partnerNameKey) +
-            invoicesOfPeriod(t) +
+        QStringLiteral("SELECT ") + InvoiceListQuery::rowColumns(sales) + invoicesOfPeriod(t) +
             QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 it WHERE it.invoiceId = i.id) "
                            "ORDER BY i.invoiceDate DESC, i.id DESC")
                 .arg(t.items),
         binds);
 }
 
-// Count, sum (under totalKey) and mean of the period's counted invoices.
-ReportRow periodSummaryOf(QSqlDatabase& db, const InvoiceTables& t, const QString& totalKey,
-                          const QVariantList& binds) {
-    return oneRow(ReportSql::rows(
-        db,
-        QStringLiteral("SELECT COUNT(*) AS invoicesCount, COALESCE(SUM(i.total), 0) AS %2, "
-                       "COALESCE(AVG(i.total), 0) AS avgInvoice FROM %1 i WHERE i.organizationId = ? AND "
-                       "i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND ")
-                .arg(t.invoices, totalKey) +
-            t.counted,
-        binds));
+// Count, sum and mean of the period's counted invoices.
+InvoicePeriodSummary periodSummaryOf(QSqlDatabase& db, const InvoiceTables& t, const QVariantList& binds) {
+    InvoicePeriodSummary out;
+    ReportSql::each(db,
+                    QStringLiteral("SELECT COUNT(*), COALESCE(SUM(i.total), 0), COALESCE(AVG(i.total), 0) FROM %1 i "
+                                   "WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND "
+                                   "i.invoiceDate <= ? AND ")
+                            .arg(t.invoices) +
+                        t.counted,
+                    binds, [&out](const QSqlQuery& q) {
+                        out = {q.value(0).toLongLong(), q.value(1).toDouble(), q.value(2).toDouble()};
+                    });
+    return out;
 }
 
 // The period's deferred invoices summed by partner, the largest first.
-QList<ReportRow> deferredTotalsByPartnerOf(QSqlDatabase& db, const InvoiceTables& t, const QVariantList& binds) {
-    return ReportSql::rows(
+QList<PartnerDeferredTotalRow> deferredTotalsByPartnerOf(QSqlDatabase& db, const InvoiceTables& t,
+                                                         const QVariantList& binds) {
+    return ReportSql::records<PartnerDeferredTotalRow>(
         db,
-        QStringLiteral("SELECT COALESCE(pa.name, '?') AS %1, COUNT(*) AS invoicesCount, "
-                       "COALESCE(SUM(i.total), 0) AS deferredTotal")
-                .arg(t.partnerNameKey) +
+        QStringLiteral("SELECT COALESCE(pa.name, '?') AS partnerName, COUNT(*), COALESCE(SUM(i.total), 0) AS "
+                       "deferredTotal") +
             invoicesOfPeriod(t) +
             QStringLiteral(" AND i.paymentType = 'deferred' GROUP BY i.%1, pa.name "
-                           "ORDER BY deferredTotal DESC, %2")
-                .arg(t.partnerColumn, t.partnerNameKey),
-        binds);
+                           "ORDER BY deferredTotal DESC, partnerName")
+                .arg(t.partnerColumn),
+        binds, [](const QSqlQuery& q) {
+            return PartnerDeferredTotalRow{q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toDouble()};
+        });
 }
 
 // Count and sum of one partner's counted invoices of the period; the
 // partner's id is the last bind.
-ReportRow partnerInvoiceTotalsOf(QSqlDatabase& db, const InvoiceTables& t, const QVariantList& binds) {
-    return oneRow(ReportSql::rows(
-        db,
-        QStringLiteral("SELECT COUNT(*) AS invoicesCount, COALESCE(SUM(i.total), 0) AS totalAmount FROM %1 "
-                       "i WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? "
-                       "AND i.%2 = ? AND ")
-                .arg(t.invoices, t.partnerColumn) +
-            t.counted,
-        binds));
+InvoiceCountSum partnerInvoiceTotalsOf(QSqlDatabase& db, const InvoiceTables& t, const QVariantList& binds) {
+    InvoiceCountSum out;
+    ReportSql::each(db,
+                    QStringLiteral("SELECT COUNT(*), COALESCE(SUM(i.total), 0) FROM %1 i WHERE i.organizationId = ? "
+                                   "AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND i.%2 = ? "
+                                   "AND ")
+                            .arg(t.invoices, t.partnerColumn) +
+                        t.counted,
+                    binds, [&out](const QSqlQuery& q) { out = {q.value(0).toLongLong(), q.value(1).toDouble()}; });
+    return out;
 }
 } // namespace
 
-QList<ReportRow> ReportsService::invoicesBetween(bool sales, const QDate& from, const QDate& to,
-                                                 const QString& paymentKind, std::optional<int> limit, int offset) {
+QList<InvoiceListRow> ReportsService::invoicesBetween(bool sales, const QDate& from, const QDate& to,
+                                                      const QString& paymentKind, std::optional<int> limit,
+                                                      int offset) {
     const InvoiceListQuery::Scope scope = invoiceListScope(sales, from, to, paymentKind);
     QSqlDatabase db = _context.database();
     return InvoiceListQuery::page(db, scope, limit, offset);
@@ -121,47 +123,48 @@ InvoiceListQuery::Scope ReportsService::invoiceListScope(bool sales, const QDate
     return scope;
 }
 
-QList<ReportRow> ReportsService::salesInvoicesBetween(const QDate& from, const QDate& to, const QString& paymentKind,
-                                                      std::optional<int> limit, int offset) {
+QList<InvoiceListRow> ReportsService::salesInvoicesBetween(const QDate& from, const QDate& to,
+                                                           const QString& paymentKind, std::optional<int> limit,
+                                                           int offset) {
     return invoicesBetween(true, from, to, paymentKind, limit, offset);
 }
 
-QList<ReportRow> ReportsService::purchaseInvoicesBetween(const QDate& from, const QDate& to,
-                                                         const QString& paymentKind, std::optional<int> limit,
-                                                         int offset) {
+QList<InvoiceListRow> ReportsService::purchaseInvoicesBetween(const QDate& from, const QDate& to,
+                                                              const QString& paymentKind, std::optional<int> limit,
+                                                              int offset) {
     return invoicesBetween(false, from, to, paymentKind, limit, offset);
 }
 
-QList<ReportRow> ReportsService::salesDeferredBetween(const QDate& from, const QDate& to) {
+QList<DeferredSaleRow> ReportsService::salesDeferredBetween(const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     return ReportLists::deferredSales(db, org, branch, ReportPeriod(from, to));
 }
 
-QList<ReportRow> ReportsService::salesOpeningBalancesBetween(const QDate& from, const QDate& to) {
+QList<InvoiceListRow> ReportsService::salesOpeningBalancesBetween(const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
     // The kept list of invoices without item lines, each checked again.
-    return ReportSql::rows(
+    return InvoiceListQuery::rows(
         db,
-        QStringLiteral("SELECT i.id AS id, i.invoiceDate AS invoiceDate, i.total AS total, i.paymentType AS "
-                       "paymentType, i.customerId AS customerId, pa.name AS customerName FROM salesInvoicesWithoutItems "
-                       "o JOIN salesInvoices i ON i.id = o.id LEFT JOIN customers pa ON pa.id = i.customerId AND "
-                       "pa.organizationId = i.organizationId AND pa.branchId = i.branchId WHERE o.organizationId = ? "
-                       "AND o.branchId = ? AND o.invoiceDate >= ? AND o.invoiceDate <= ? AND i.organizationId = "
-                       "o.organizationId AND i.branchId = o.branchId AND ") +
+        QStringLiteral("SELECT ") + InvoiceListQuery::rowColumns(true) +
+            QStringLiteral(" FROM salesInvoicesWithoutItems o JOIN salesInvoices i ON i.id = o.id LEFT JOIN "
+                           "customers pa ON pa.id = i.customerId AND pa.organizationId = i.organizationId AND "
+                           "pa.branchId = i.branchId WHERE o.organizationId = ? AND o.branchId = ? AND "
+                           "o.invoiceDate >= ? AND o.invoiceDate <= ? AND i.organizationId = o.organizationId AND "
+                           "i.branchId = o.branchId AND ") +
             PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
             QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM salesInvoiceItems it WHERE it.invoiceId = i.id) "
                            "ORDER BY i.invoiceDate DESC, i.id DESC"),
         {org, branch, period.start(), period.end()});
 }
 
-QList<ReportRow> ReportsService::purchaseOpeningBalancesBetween(const QDate& from, const QDate& to) {
+QList<InvoiceListRow> ReportsService::purchaseOpeningBalancesBetween(const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
-    return openingBalancesOf(db, invoiceTables(false), {org, branch, period.start(), period.end()});
+    return openingBalancesOf(db, invoiceTables(false), false, {org, branch, period.start(), period.end()});
 }
 
 InvoiceCountSum ReportsService::salesInvoicesBetweenSummary(const QDate& from, const QDate& to,
@@ -171,9 +174,8 @@ InvoiceCountSum ReportsService::salesInvoicesBetweenSummary(const QDate& from, c
         QSqlDatabase db = _context.database();
         return InvoiceListQuery::summary(db, scope);
     }
-    const ReportRow r = salesSummaryBetween(from, to);
-    return {ReportSql::value(r, QStringLiteral("invoicesCount")).toLongLong(),
-            ReportSql::value(r, QStringLiteral("totalSales")).toDouble()};
+    const InvoicePeriodSummary r = salesSummaryBetween(from, to);
+    return {r.invoicesCount, r.total};
 }
 
 InvoiceCountSum ReportsService::purchaseInvoicesBetweenSummary(const QDate& from, const QDate& to,
@@ -183,65 +185,66 @@ InvoiceCountSum ReportsService::purchaseInvoicesBetweenSummary(const QDate& from
         QSqlDatabase db = _context.database();
         return InvoiceListQuery::summary(db, scope);
     }
-    const ReportRow r = purchasesSummaryBetween(from, to);
-    return {ReportSql::value(r, QStringLiteral("invoicesCount")).toLongLong(),
-            ReportSql::value(r, QStringLiteral("totalPurchases")).toDouble()};
+    const InvoicePeriodSummary r = purchasesSummaryBetween(from, to);
+    return {r.invoicesCount, r.total};
 }
 
-ReportRow ReportsService::salesSummaryBetween(const QDate& from, const QDate& to) {
+InvoicePeriodSummary ReportsService::salesSummaryBetween(const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
-    return periodSummaryOf(db, invoiceTables(true), QStringLiteral("totalSales"),
-                           {org, branch, period.start(), period.end()});
+    return periodSummaryOf(db, invoiceTables(true), {org, branch, period.start(), period.end()});
 }
 
-ReportRow ReportsService::purchasesSummaryBetween(const QDate& from, const QDate& to) {
+InvoicePeriodSummary ReportsService::purchasesSummaryBetween(const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
-    return periodSummaryOf(db, invoiceTables(false), QStringLiteral("totalPurchases"),
-                           {org, branch, period.start(), period.end()});
+    return periodSummaryOf(db, invoiceTables(false), {org, branch, period.start(), period.end()});
 }
 
-QList<ReportRow> ReportsService::totalsByPaymentType(bool sales, const QDate& from, const QDate& to) {
+QList<PaymentTypeTotalRow> ReportsService::totalsByPaymentType(bool sales, const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const InvoiceTables t = invoiceTables(sales);
     const ReportPeriod period(from, to);
-    return ReportSql::rows(
+    return ReportSql::records<PaymentTypeTotalRow>(
         db,
-        QStringLiteral("SELECT i.paymentType AS paymentType, COUNT(*) AS invoicesCount, COALESCE(SUM(i.total), 0) AS "
-                       "totalAmount FROM %1 i WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? "
-                       "AND i.invoiceDate <= ? AND ")
+        QStringLiteral("SELECT i.paymentType, COUNT(*), COALESCE(SUM(i.total), 0) FROM %1 i WHERE "
+                       "i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND ")
                 .arg(t.invoices) +
             t.counted + QStringLiteral(" GROUP BY i.paymentType ORDER BY i.paymentType"),
-        {org, branch, period.start(), period.end()});
+        {org, branch, period.start(), period.end()}, [](const QSqlQuery& q) {
+            return PaymentTypeTotalRow{q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toDouble()};
+        });
 }
 
-QList<ReportRow> ReportsService::salesTotalsByPaymentTypeBetween(const QDate& from, const QDate& to) {
+QList<PaymentTypeTotalRow> ReportsService::salesTotalsByPaymentTypeBetween(const QDate& from, const QDate& to) {
     return totalsByPaymentType(true, from, to);
 }
 
-QList<ReportRow> ReportsService::purchaseTotalsByPaymentTypeBetween(const QDate& from, const QDate& to) {
+QList<PaymentTypeTotalRow> ReportsService::purchaseTotalsByPaymentTypeBetween(const QDate& from, const QDate& to) {
     return totalsByPaymentType(false, from, to);
 }
 
-QList<ReportRow> ReportsService::deferredSalesTotalsByCustomerBetween(const QDate& from, const QDate& to) {
+QList<PartnerDeferredTotalRow> ReportsService::deferredSalesTotalsByCustomerBetween(const QDate& from,
+                                                                                    const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
     return deferredTotalsByPartnerOf(db, invoiceTables(true), {org, branch, period.start(), period.end()});
 }
 
-QList<ReportRow> ReportsService::deferredPurchasesTotalsBySupplierBetween(const QDate& from, const QDate& to) {
+QList<PartnerDeferredTotalRow> ReportsService::deferredPurchasesTotalsBySupplierBetween(const QDate& from,
+                                                                                        const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
     return deferredTotalsByPartnerOf(db, invoiceTables(false), {org, branch, period.start(), period.end()});
 }
 
-ReportRow ReportsService::customerInvoiceTotalsBetween(const QString& customerId, const QDate& from, const QDate& to) {
+InvoiceCountSum ReportsService::customerInvoiceTotalsBetween(const QString& customerId, const QDate& from,
+                                                             const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
@@ -250,15 +253,16 @@ ReportRow ReportsService::customerInvoiceTotalsBetween(const QString& customerId
     return CustomerSalesReader::invoiceTotals(db, org, branch, period, customerId);
 }
 
-ReportRow ReportsService::supplierInvoiceTotalsBetween(const QString& supplierId, const QDate& from, const QDate& to) {
+InvoiceCountSum ReportsService::supplierInvoiceTotalsBetween(const QString& supplierId, const QDate& from,
+                                                             const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
     return partnerInvoiceTotalsOf(db, invoiceTables(false), {org, branch, period.start(), period.end(), supplierId});
 }
 
-QList<ReportRow> ReportsService::customerProductTotalsBetween(const QString& customerId, const QDate& from,
-                                                              const QDate& to) {
+QList<CustomerProductTotalRow> ReportsService::customerProductTotalsBetween(const QString& customerId,
+                                                                            const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
@@ -267,9 +271,9 @@ QList<ReportRow> ReportsService::customerProductTotalsBetween(const QString& cus
         // index with their ids, their lines are summed per product first,
         // and each product is then read once for its name; products of one
         // name (all the gone ones read "?") keep the order of their ids.
-        return ReportSql::rows(
+        return ReportSql::records<CustomerProductTotalRow>(
             db,
-            QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, g.q AS quantitySold, g.r AS lineTotal FROM "
+            QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, g.q, g.r FROM "
                            "(SELECT it.productId AS productId, COALESCE(SUM(it.quantity), 0) AS q, "
                            "COALESCE(SUM(it.lineTotal), 0) AS r FROM salesInvoices i JOIN salesInvoiceItems it ON "
                            "it.invoiceId = i.id WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? "
@@ -277,16 +281,18 @@ QList<ReportRow> ReportsService::customerProductTotalsBetween(const QString& cus
                 PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
                 QStringLiteral(" GROUP BY it.productId) g LEFT JOIN products p ON p.id = g.productId AND "
                                "p.organizationId = ? AND p.branchId = ? ORDER BY productName, g.productId"),
-            {org, branch, period.start(), period.end(), customerId, org, branch});
+            {org, branch, period.start(), period.end(), customerId, org, branch}, [](const QSqlQuery& q) {
+                return CustomerProductTotalRow{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble()};
+            });
     }
     // The same sums and order from the customer's lines summed as read,
     // many invoices in ranges of ids at once, the names from the catalogue.
-    static const QString kName = QStringLiteral("productName");
-    static const QString kQuantity = QStringLiteral("quantitySold");
-    static const QString kTotal = QStringLiteral("lineTotal");
-    QList<ReportRow> out;
-    for (const ProductPeriodSales::Line& l : ProductPeriodSales::readForCustomer(db, org, branch, period, customerId)) {
-        out.append(ReportRow{{kName, l.name}, {kQuantity, l.quantity}, {kTotal, l.revenue}});
+    const std::vector<ProductPeriodSales::Line> lines =
+        ProductPeriodSales::readForCustomer(db, org, branch, period, customerId);
+    QList<CustomerProductTotalRow> out;
+    out.reserve(qsizetype(lines.size()));
+    for (const ProductPeriodSales::Line& l : lines) {
+        out.append(CustomerProductTotalRow{l.name, l.quantity, l.revenue});
     }
     return out;
 }
@@ -294,38 +300,39 @@ QList<ReportRow> ReportsService::customerProductTotalsBetween(const QString& cus
 namespace {
 // The period's lines summed per product from the items index first, then
 // each product read once for its name and frozen flag.
-QList<ReportRow> groupedTaxByProduct(QSqlDatabase& db, const QString& org, const QString& branch,
-                                     const ReportPeriod& period, double taxPercent) {
-    return ReportSql::rows(
+QList<EstimatedTaxRow> groupedTaxByProduct(QSqlDatabase& db, const QString& org, const QString& branch,
+                                         const ReportPeriod& period, double taxPercent) {
+    return ReportSql::records<EstimatedTaxRow>(
         db,
-        QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, g.r * ? / 100.0 AS estimatedTax FROM (SELECT "
+        QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, g.r * ? / 100.0 FROM (SELECT "
                        "it.productId AS productId, COALESCE(SUM(it.lineTotal), 0) AS r FROM salesInvoices i JOIN "
                        "salesInvoiceItems it ON it.invoiceId = i.id WHERE i.organizationId = ? AND i.branchId = ? AND "
                        "i.invoiceDate >= ? AND i.invoiceDate <= ? AND ") +
             PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
             QStringLiteral(" GROUP BY it.productId) g LEFT JOIN products p ON p.id = g.productId AND p.organizationId "
                            "= ? AND p.branchId = ? WHERE COALESCE(p.isFrozen, 0) = 0 ORDER BY productName, g.productId"),
-        {taxPercent, org, branch, period.start(), period.end(), org, branch});
+        {taxPercent, org, branch, period.start(), period.end(), org, branch},
+        [](const QSqlQuery& q) { return EstimatedTaxRow{q.value(0).toString(), q.value(1).toDouble()}; });
 }
 
 } // namespace
 
-QList<ReportRow> ReportsService::cashReceiptsFromCustomerSalesBetween(const QString& customerId, const QDate& from,
-                                                                      const QDate& to) {
+QList<InvoiceCashRow> ReportsService::cashReceiptsFromCustomerSalesBetween(const QString& customerId,
+                                                                           const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     return ReportLists::cashAgainstInvoices(db, org, branch, true, customerId, ReportPeriod(from, to));
 }
 
-QList<ReportRow> ReportsService::cashPaymentsToSupplierPurchasesBetween(const QString& supplierId, const QDate& from,
-                                                                        const QDate& to) {
+QList<InvoiceCashRow> ReportsService::cashPaymentsToSupplierPurchasesBetween(const QString& supplierId,
+                                                                             const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     return ReportLists::cashAgainstInvoices(db, org, branch, false, supplierId, ReportPeriod(from, to));
 }
 
-QList<ReportRow> ReportsService::estimatedSalesTaxByCustomerBetween(const QDate& from, const QDate& to,
-                                                                    double taxPercent) {
+QList<EstimatedTaxRow> ReportsService::estimatedSalesTaxByCustomerBetween(const QDate& from, const QDate& to,
+                                                                         double taxPercent) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
@@ -334,8 +341,8 @@ QList<ReportRow> ReportsService::estimatedSalesTaxByCustomerBetween(const QDate&
     return CustomerSalesReader::taxRows(db, org, branch, period, taxPercent, AppLocalizations::reportsNoCustomer());
 }
 
-QList<ReportRow> ReportsService::estimatedSalesTaxByProductBetween(const QDate& from, const QDate& to,
-                                                                   double taxPercent) {
+QList<EstimatedTaxRow> ReportsService::estimatedSalesTaxByProductBetween(const QDate& from, const QDate& to,
+                                                                      double taxPercent) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
@@ -344,11 +351,11 @@ QList<ReportRow> ReportsService::estimatedSalesTaxByProductBetween(const QDate& 
     }
     // Each product's kept sales of whole years and months, and the lines of
     // the days around them, as profit by product reads them.
-    static const QString kName = QStringLiteral("productName");
-    static const QString kTax = QStringLiteral("estimatedTax");
-    QList<ReportRow> out;
-    for (const ProductPeriodSales::Line& l : ProductPeriodSales::read(db, org, branch, period, std::nullopt)) {
-        out.append(ReportRow{{kName, l.name}, {kTax, l.revenue * taxPercent / 100.0}});
+    const std::vector<ProductPeriodSales::Line> lines = ProductPeriodSales::read(db, org, branch, period, std::nullopt);
+    QList<EstimatedTaxRow> out;
+    out.reserve(qsizetype(lines.size()));
+    for (const ProductPeriodSales::Line& l : lines) {
+        out.append(EstimatedTaxRow{l.name, l.revenue * taxPercent / 100.0});
     }
     return out;
 }

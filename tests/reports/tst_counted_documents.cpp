@@ -84,8 +84,7 @@ private slots:
             const double counted = CountedDocuments::saleCounts(status) ? 25.0 : 0.0;
             figures.invalidateDashboardCaches();
             QCOMPARE(figures.kpiTotalsBetween(day, day).sales, counted);
-            const ReportRow summary = service.reports().salesSummaryBetween(day, day);
-            QCOMPARE(ReportSql::value(summary, QStringLiteral("totalSales")).toDouble(), counted);
+            QCOMPARE(service.reports().salesSummaryBetween(day, day).total, counted);
         }
     }
 };

@@ -257,8 +257,10 @@ private slots:
         Sql::exec(db, "DELETE FROM customers WHERE id = ?", {gone});
         Sql::exec(db, "DELETE FROM products WHERE id = ?", {products[3]});
         const ReportPeriod period(from, to);
-        const QList<ReportRow> kept = CustomerSalesReader::taxRows(db, kOrg, kBranch, period, 15, kNoCustomer);
-        const QList<ReportRow> fresh = CustomerSalesReader::groupedTaxRows(db, kOrg, kBranch, period, 15, kNoCustomer);
+        const QList<ReportRow> kept =
+            ReportRowsMatch::cells(CustomerSalesReader::taxRows(db, kOrg, kBranch, period, 15, kNoCustomer));
+        const QList<ReportRow> fresh =
+            ReportRowsMatch::cells(CustomerSalesReader::groupedTaxRows(db, kOrg, kBranch, period, 15, kNoCustomer));
         QVERIFY2(ReportRowsMatch::same(kept, fresh), qPrintable(QStringLiteral("kept:\n%1\nfresh:\n%2").arg(ReportRowsMatch::text(kept), ReportRowsMatch::text(fresh))));
         if (from.daysTo(to) >= 4 && from.year() < 2029) {
             QVERIFY(!kept.isEmpty());
@@ -268,8 +270,10 @@ private slots:
         }
         for (const QVariant& c : customers) {
             const QString id = c.toString();
-            const QList<ReportRow> keptTotals{CustomerSalesReader::invoiceTotals(db, kOrg, kBranch, period, id)};
-            const QList<ReportRow> freshTotals{CustomerSalesReader::groupedInvoiceTotals(db, kOrg, kBranch, period, id)};
+            const QList<ReportRow> keptTotals =
+                ReportRowsMatch::cells(CustomerSalesReader::invoiceTotals(db, kOrg, kBranch, period, id));
+            const QList<ReportRow> freshTotals =
+                ReportRowsMatch::cells(CustomerSalesReader::groupedInvoiceTotals(db, kOrg, kBranch, period, id));
             QVERIFY2(ReportRowsMatch::same(keptTotals, freshTotals),
                      qPrintable(QStringLiteral("customer %1\nkept:\n%2\nfresh:\n%3")
                                     .arg(id, ReportRowsMatch::text(keptTotals), ReportRowsMatch::text(freshTotals))));
@@ -277,8 +281,8 @@ private slots:
         // The opening balances (invoices without lines) through the service
         // against the period's invoices probed for lines.
         QStringList openings;
-        for (const ReportRow& r : scope.service().reports().salesOpeningBalancesBetween(from, to)) {
-            openings << ReportSql::value(r, "id").toString();
+        for (const InvoiceListRow& r : scope.service().reports().salesOpeningBalancesBetween(from, to)) {
+            openings << r.id;
         }
         QStringList probed;
         for (const QVariantMap& r :
@@ -295,8 +299,9 @@ private slots:
         }
         // The estimated tax by product through the service against one
         // grouped read of the period's lines.
-        const QList<ReportRow> byProduct = scope.service().reports().estimatedSalesTaxByProductBetween(from, to, 15);
-        const QList<ReportRow> groupedByProduct = ReportSql::rows(
+        const QList<ReportRow> byProduct =
+            ReportRowsMatch::cells(scope.service().reports().estimatedSalesTaxByProductBetween(from, to, 15));
+        const QList<ReportRow> groupedByProduct = ReportRowsMatch::cells(ReportSql::records<EstimatedTaxRow>(
             db,
             "SELECT COALESCE(p.name, '?') AS productName, g.r * 15 / 100.0 AS estimatedTax FROM (SELECT it.productId "
             "AS productId, COALESCE(SUM(it.lineTotal), 0) AS r FROM salesInvoices i JOIN salesInvoiceItems it ON "
@@ -304,7 +309,8 @@ private slots:
             "i.invoiceDate <= ? AND COALESCE(i.invoiceStatus, 'posted') NOT IN ('voided', 'quote') GROUP BY "
             "it.productId) g LEFT JOIN products p ON p.id = g.productId AND p.organizationId = ? AND p.branchId = ? "
             "WHERE COALESCE(p.isFrozen, 0) = 0 ORDER BY productName, g.productId",
-            {kOrg, kBranch, period.start(), period.end(), kOrg, kBranch});
+            {kOrg, kBranch, period.start(), period.end(), kOrg, kBranch},
+            [](const QSqlQuery& q) { return EstimatedTaxRow{q.value(0).toString(), q.value(1).toDouble()}; }));
         QVERIFY2(ReportRowsMatch::same(byProduct, groupedByProduct),
                  qPrintable(QStringLiteral("kept:\n%1\nfresh:\n%2").arg(ReportRowsMatch::text(byProduct), ReportRowsMatch::text(groupedByProduct))));
 
@@ -416,14 +422,12 @@ private slots:
             QVERIFY(db.commit());
             Sql::exec(db, "ANALYZE");
             const ReportPeriod year(QDate(2026, 1, 1), QDate(2026, 12, 31));
-            const qint64 invoices =
-                ReportSql::value(CustomerSalesReader::groupedInvoiceTotals(db, kOrg, kBranch, year, "c-3"), "invoicesCount")
-                    .toLongLong();
+            const qint64 invoices = CustomerSalesReader::groupedInvoiceTotals(db, kOrg, kBranch, year, "c-3").count;
             SqliteWorkCount work(db);
             QCOMPARE(CustomerSalesReader::taxRows(db, kOrg, kBranch, year, 15, kNoCustomer).size(), qsizetype(20));
-            const ReportRow totals = CustomerSalesReader::invoiceTotals(db, kOrg, kBranch, year, "c-3");
+            const InvoiceCountSum totals = CustomerSalesReader::invoiceTotals(db, kOrg, kBranch, year, "c-3");
             steps[round] = work.steps();
-            QCOMPARE(ReportSql::value(totals, "invoicesCount").toLongLong(), invoices);
+            QCOMPARE(totals.count, invoices);
             QVERIFY(invoices > (round == 0 ? 10 : 150));
         }
         QVERIFY2(steps[1] < steps[0] * 3 / 2, qPrintable(QStringLiteral("%1 then %2 steps").arg(steps[0]).arg(steps[1])));

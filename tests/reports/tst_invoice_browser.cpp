@@ -118,10 +118,10 @@ private:
     const QuerySalesInvoicesScreen* _screen = nullptr;
 };
 
-QStringList column(const QList<ReportRow>& rows, const char* key) {
+QStringList idsOf(const QList<InvoiceListRow>& rows) {
     QStringList out;
-    for (const ReportRow& r : rows) {
-        out << ReportSql::value(r, QString::fromLatin1(key)).toString();
+    for (const InvoiceListRow& r : rows) {
+        out << r.id;
     }
     return out;
 }
@@ -173,7 +173,7 @@ private slots:
             QVERIFY(db.commit());
             Sql::exec(db, "ANALYZE");
             SqliteWorkCount work(db);
-            const QList<ReportRow> page = shop.service().reports().salesInvoicesBetween(kFrom, kTo, filter, 80, 0);
+            const QList<InvoiceListRow> page = shop.service().reports().salesInvoicesBetween(kFrom, kTo, filter, 80, 0);
             const InvoiceCountSum sum = shop.service().reports().salesInvoicesBetweenSummary(kFrom, kTo, filter);
             QCOMPARE(page.size(), 80);
             QCOMPARE(sum.count, qint64(150));
@@ -234,7 +234,7 @@ private slots:
         while (b->hasMorePages()) {
             b.nextPage();
         }
-        const QStringList seen = column(b->loadedRows(), "id");
+        const QStringList seen = idsOf(b->loadedRows());
         QCOMPARE(seen.size(), 170);
         QCOMPARE(QSet<QString>(seen.begin(), seen.end()), ids);
     }
@@ -329,8 +329,8 @@ private slots:
         Browser b(shop, {});
         b->setSearchText(query);
         QStringList kept;
-        for (const ReportRow& r : b->filteredRows()) {
-            kept << QString::number(ReportSql::value(r, QStringLiteral("total")).toDouble());
+        for (const InvoiceListRow& r : b->filteredRows()) {
+            kept << QString::number(r.total);
         }
         QCOMPARE(kept, totals);
         QCOMPARE(b->stats().count, qint64(totals.size()));

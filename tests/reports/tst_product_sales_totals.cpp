@@ -232,8 +232,8 @@ private slots:
         const ReportPeriod period(from, to);
         for (const std::optional<QString>& warehouse :
              {std::optional<QString>(), std::optional<QString>(QStringLiteral(" wh-1 "))}) {
-            const QList<ReportRow> kept = ProductProfitReader::rows(db, kOrg, kBranch, period, warehouse);
-            const QList<ReportRow> fresh = ProductProfitReader::groupedRows(db, kOrg, kBranch, period, warehouse);
+            const QList<ProductProfitRow> kept = ProductProfitReader::rows(db, kOrg, kBranch, period, warehouse);
+            const QList<ProductProfitRow> fresh = ProductProfitReader::groupedRows(db, kOrg, kBranch, period, warehouse);
             QVERIFY2(ReportRowsMatch::same(kept, fresh),
                      qPrintable(QStringLiteral("warehouse %1\nkept:\n%2\nfresh:\n%3")
                                     .arg(warehouse.value_or("all"), ReportRowsMatch::text(kept), ReportRowsMatch::text(fresh))));
@@ -242,9 +242,9 @@ private slots:
             }
         }
         // The frozen product is left out, the deleted one reads "?".
-        const QList<ReportRow> all = ProductProfitReader::rows(db, kOrg, kBranch, period, std::nullopt);
-        for (const ReportRow& r : all) {
-            QVERIFY(ReportSql::value(r, "productName").toString() != QLatin1String("Salt"));
+        const QList<ProductProfitRow> all = ProductProfitReader::rows(db, kOrg, kBranch, period, std::nullopt);
+        for (const ProductProfitRow& r : all) {
+            QVERIFY(r.productName != QLatin1String("Salt"));
         }
     }
 
@@ -305,8 +305,8 @@ private slots:
                                        std::pair{QDate(2026, 10, 20), QDate(2026, 10, 26)},
                                        std::pair{QDate(2027, 1, 3), QDate(2027, 1, 6)}}) {
             const ReportPeriod period(from, to);
-            const QList<ReportRow> kept = ProductProfitReader::rows(db, kOrg, kBranch, period, std::nullopt);
-            const QList<ReportRow> fresh = ProductProfitReader::groupedRows(db, kOrg, kBranch, period, std::nullopt);
+            const QList<ProductProfitRow> kept = ProductProfitReader::rows(db, kOrg, kBranch, period, std::nullopt);
+            const QList<ProductProfitRow> fresh = ProductProfitReader::groupedRows(db, kOrg, kBranch, period, std::nullopt);
             QVERIFY(!kept.isEmpty());
             QVERIFY2(ReportRowsMatch::same(kept, fresh), qPrintable(QStringLiteral("%1 to %2: %3 rows against %4")
                                                           .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate))
@@ -460,7 +460,7 @@ private slots:
         }
         QVERIFY(db.commit());
         const ReportPeriod period(QDate(2026, 1, 1), QDate(2026, 12, 31));
-        const QList<ReportRow> fresh = ProductProfitReader::groupedRows(db, kOrg, kBranch, period, std::nullopt);
+        const QList<ProductProfitRow> fresh = ProductProfitReader::groupedRows(db, kOrg, kBranch, period, std::nullopt);
         QVERIFY(fresh.size() > qsizetype(ProductPeriodSales::kLookedUpOneByOne));
         ProductProfitReader::Request request{db.databaseName(), kOrg, kBranch, period.from(), period.to(), std::nullopt};
         const ProductProfitReader::Result read = ProductProfitReader::read(request);
@@ -491,7 +491,7 @@ private slots:
             QVERIFY(db.commit());
             Sql::exec(db, "ANALYZE");
             SqliteWorkCount work(db);
-            const QList<ReportRow> rows =
+            const QList<ProductProfitRow> rows =
                 ProductProfitReader::rows(db, kOrg, kBranch, ReportPeriod(QDate(2026, 1, 1), QDate(2026, 12, 31)), {});
             QCOMPARE(rows.size(), qsizetype(40));
             steps[round] = work.steps();

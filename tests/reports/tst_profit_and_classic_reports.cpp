@@ -55,12 +55,8 @@ void savePicture(QWidget* w, const QString& name) {
     w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-ReportRow profitRow(const QString& name, double qty, double revenue, double cost) {
-    return {{QStringLiteral("productName"), name},
-            {QStringLiteral("quantitySold"), qty},
-            {QStringLiteral("revenue"), revenue},
-            {QStringLiteral("costEstimate"), cost},
-            {QStringLiteral("grossProfit"), revenue - cost}};
+ProductProfitRow profitRow(const QString& name, double qty, double revenue, double cost) {
+    return {name, qty, revenue, cost, revenue - cost};
 }
 
 QStringList names(const QList<QueryProfitCard*>& cards) {

@@ -84,8 +84,7 @@ private slots:
     void invoiceCodes() {
         QFETCH(QVariant, number);
         QFETCH(QString, code);
-        const ReportRow row{{"id", QStringLiteral("3f2a9c1e-0000")}, {"invoiceNumber", number}};
-        QCOMPARE(F::invoiceCode(row), code);
+        QCOMPARE(F::invoiceCode(F::invoiceNumber(number), QStringLiteral("3f2a9c1e-0000")), code);
     }
 
     void labels_data() {
@@ -161,8 +160,8 @@ private slots:
         QCOMPARE(at(t, "عدد الحركات").toString(), QStringLiteral("3"));
         QCOMPARE(at(t, "إجمالي الوارد").toString(), QStringLiteral("1,500.00"));
         QCOMPARE(at(t, "صافي الحركة").toString(), kLrm + "-500.00");
-        const ReportRow s = F::stockMovementTotals({{{"movementType", "IN"}, {"quantity", 2.5}},
-                                                    {{"movementType", "out"}, {"quantity", 1.0}}});
+        const ReportRow s = F::stockMovementTotals({{{}, QStringLiteral("IN"), 2.5, {}, {}, {}},
+                                                    {{}, QStringLiteral("out"), 1.0, {}, {}, {}}});
         QCOMPARE(at(s, "إجمالي وارد").toString(), QStringLiteral("2.50"));
         QCOMPARE(at(s, "إجمالي صادر").toString(), QStringLiteral("1"));
         const ReportRow g = F::expenseGroupedTotals({{{"entriesCount", 2.9}, {"totalAmount", 10.0}},
@@ -173,15 +172,19 @@ private slots:
 
     void rowLocalizers() {
         const QList<ReportRow> moves = F::localizeProductMovements(
-            {{{"movementDate", "2026-03-01T10:00:00.000"}, {"movementType", "OUT"}, {"quantity", 2.5},
-              {"referenceType", "sale"}, {"referenceId", "abcdefghij"}, {"productName", "Tea"}, {"warehouseName", " "}}});
+            {{{QStringLiteral("2026-03-01T10:00:00.000"), QStringLiteral("OUT"), 2.5, QStringLiteral("sale"),
+               QStringLiteral("abcdefghij"), QStringLiteral("Tea")},
+              QStringLiteral(" ")}});
         QCOMPARE(at(moves.first(), "quantity").toDouble(), -2.5);
         // One left-to-right run: the sign stays at the number's left in Arabic.
         QCOMPARE(at(moves.first(), "quantityEffect").toString(), QString(QueryReportFormatters::kLeftToRightMark) + "−2.50");
         QCOMPARE(at(moves.first(), "warehouseName").toString(), QStringLiteral("—"));
         QCOMPARE(at(moves.first(), "referenceId").toString(), QStringLiteral("ABCDEFGH"));
-        const QList<ReportRow> deferred = F::localizeDeferredSales(
-            {{{"id", "x1"}, {"invoiceNumber", 12}, {"total", 100.0}, {"paidAmount", 130.0}, {"customerName", QVariant()}}});
+        InvoiceListRow paidBeyond;
+        paidBeyond.id = QStringLiteral("x1");
+        paidBeyond.invoiceNumber = 12;
+        paidBeyond.total = 100.0;
+        const QList<ReportRow> deferred = F::localizeDeferredSales({{paidBeyond, 130.0, 0.0}});
         QCOMPARE(at(deferred.first(), "remaining").toString(), QStringLiteral("0.00"));
         QCOMPARE(at(deferred.first(), "customerName").toString(), QStringLiteral("بدون عميل"));
         QCOMPARE(at(deferred.first(), "invoiceCode").toString(), QStringLiteral("12"));
@@ -190,7 +193,12 @@ private slots:
         QCOMPARE(at(returns.first(), "refundType").toString(), QStringLiteral("على الحساب"));
         QCOMPARE(at(returns.first(), "status").toString(), QStringLiteral("مسجّل"));
         QCOMPARE(at(returns.first(), "customerName").toString(), QStringLiteral("—"));
-        QCOMPARE(F::localizeDamagedStock({{{"quantity", -3.0}}}).first().at(3).second.toDouble(), 3.0);
+        DamagedStockRow damaged;
+        damaged.quantity = -3.0;
+        const ReportRow written = F::localizeDamagedStock({damaged}).first();
+        QCOMPARE(written.at(3).second.toDouble(), 3.0);
+        QCOMPARE(at(written, "warehouseName").toString(), QStringLiteral("—"));
+        QCOMPARE(at(written, "reason").toString(), QStringLiteral("—"));
     }
 
     // The mark before the minus is dropped from PDF text, yet the amount

@@ -15,6 +15,7 @@
 #include "storage/concurrent_reads.h"
 #include "storage/sql.h"
 #include "support/exact_value.h"
+#include "support/report_rows_match.h"
 #include "support/report_test_shop.h"
 #include "support/test_rows.h"
 
@@ -211,13 +212,13 @@ class TestReportListsInParts : public QObject {
     Read periodList(const QString& list, const ReportPeriod& period) {
         if (list == QLatin1String("deferred sales")) {
             return [period](QSqlDatabase& db, int parts) {
-                return ReportLists::deferredSales(db, kOrg, kBranch, period, parts);
+                return ReportRowsMatch::cells(ReportLists::deferredSales(db, kOrg, kBranch, period, parts));
             };
         }
         const bool sales = list == QLatin1String("cash receipts");
         const QString partner = sales ? _period.ali : _period.sam;
         return [period, sales, partner](QSqlDatabase& db, int parts) {
-            return ReportLists::cashAgainstInvoices(db, kOrg, kBranch, sales, partner, period, parts);
+            return ReportRowsMatch::cells(ReportLists::cashAgainstInvoices(db, kOrg, kBranch, sales, partner, period, parts));
         };
     }
     Read catalogueList(const QString& list, const QString& code) {
@@ -320,11 +321,12 @@ private slots:
             QVERIFY2(d.isEmpty(), qPrintable(QStringLiteral("%1 parts: %2").arg(parts).arg(d)));
         }
         ReportsService& r = _shop->service().reports();
-        const QList<ReportRow> service = list == QLatin1String("deferred sales")
-                                             ? r.salesDeferredBetween(from, to)
-                                         : list == QLatin1String("cash receipts")
-                                             ? r.cashReceiptsFromCustomerSalesBetween(_period.ali, from, to)
-                                             : r.cashPaymentsToSupplierPurchasesBetween(_period.sam, from, to);
+        const QList<ReportRow> service =
+            list == QLatin1String("deferred sales")
+                ? ReportRowsMatch::cells(r.salesDeferredBetween(from, to))
+            : list == QLatin1String("cash receipts")
+                ? ReportRowsMatch::cells(r.cashReceiptsFromCustomerSalesBetween(_period.ali, from, to))
+                : ReportRowsMatch::cells(r.cashPaymentsToSupplierPurchasesBetween(_period.sam, from, to));
         const QString d = firstDifference(service, whole);
         QVERIFY2(d.isEmpty(), qPrintable(d));
     }

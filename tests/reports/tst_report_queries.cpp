@@ -35,10 +35,21 @@ QStringList column(const QList<ReportRow>& rows, const char* key) {
     return out;
 }
 
-QStringList keys(const ReportRow& row) {
+// One field of typed rows, each as its text.
+template <class Row, class Field>
+QStringList column(const QList<Row>& rows, Field Row::*field) {
     QStringList out;
-    for (const auto& [k, v] : row) {
-        out << k;
+    for (const Row& r : rows) {
+        out << QVariant::fromValue(r.*field).toString();
+    }
+    return out;
+}
+
+// The invoices of deferred sales.
+QList<InvoiceListRow> invoicesOf(const QList<DeferredSaleRow>& rows) {
+    QList<InvoiceListRow> out;
+    for (const DeferredSaleRow& r : rows) {
+        out << r.invoice;
     }
     return out;
 }
@@ -60,11 +71,16 @@ private slots:
         ReportsService& r = shop.service().reports();
         QCOMPARE(r.salesInvoicesBetweenSummary(kFrom, kTo), (InvoiceCountSum{2, 150.0}));
         QCOMPARE(r.salesInvoicesBetween(kFrom, kTo).size(), 2);
-        QCOMPARE(at(r.salesSummaryBetween(kFrom, kTo), "avgInvoice").toDouble(), 75.0);
+        const InvoicePeriodSummary sales = r.salesSummaryBetween(kFrom, kTo);
+        QCOMPARE(sales.invoicesCount, qint64(2));
+        QCOMPARE(sales.total, 150.0);
+        QCOMPARE(sales.average, 75.0);
         QCOMPARE(r.purchaseInvoicesBetweenSummary(kFrom, kTo), (InvoiceCountSum{1, 40.0}));
-        QCOMPARE(at(r.purchasesSummaryBetween(kFrom, kTo), "totalPurchases").toDouble(), 40.0);
-        QCOMPARE(keys(r.salesSummaryBetween(kFrom, kTo)),
-                 (QStringList{"invoicesCount", "totalSales", "avgInvoice"}));
+        QCOMPARE(r.purchasesSummaryBetween(kFrom, kTo).total, 40.0);
+        // A period without invoices: nothing to average.
+        const InvoicePeriodSummary none = r.salesSummaryBetween(QDate(2026, 5, 1), QDate(2026, 5, 31));
+        QCOMPARE(none.invoicesCount, qint64(0));
+        QCOMPARE(none.average, 0.0);
         QCOMPARE(r.salesTotalsByPaymentTypeBetween(kFrom, kTo).size(), 1);
     }
 
@@ -123,12 +139,13 @@ private slots:
         shop.sale("2026-03-09T10:00:00.000", 9, "voucher"); // unknown reads cash
         // A split kept on a purchase never answers for a sale.
         shop.split(s2, "purchase", "check", 2);
-        const QList<ReportRow> rows = shop.service().reports().salesInvoicesBetween(kFrom, kTo, filter);
-        QCOMPARE(column(rows, "total"), totals);
+        const QList<InvoiceListRow> rows = shop.service().reports().salesInvoicesBetween(kFrom, kTo, filter);
+        QCOMPARE(column(rows, &InvoiceListRow::total), totals);
         // Paged through the database: the same rows, two at a time.
         QStringList paged;
         for (int offset = 0; offset < 20; offset += 2) {
-            paged += column(shop.service().reports().salesInvoicesBetween(kFrom, kTo, filter, 2, offset), "total");
+            paged += column(shop.service().reports().salesInvoicesBetween(kFrom, kTo, filter, 2, offset),
+                            &InvoiceListRow::total);
         }
         QCOMPARE(paged, totals);
         // An offset at the number of matching invoices gives an empty page.
@@ -168,7 +185,7 @@ private slots:
         }
         QStringList seen;
         for (int offset = 0; offset < 45; offset += 10) {
-            seen += column(shop.service().reports().salesInvoicesBetween(kFrom, kTo, {}, 10, offset), "id");
+            seen += column(shop.service().reports().salesInvoicesBetween(kFrom, kTo, {}, 10, offset), &InvoiceListRow::id);
         }
         QCOMPARE(seen.size(), 45);
         std::sort(stored.begin(), stored.end(), std::greater<>());
@@ -184,22 +201,28 @@ private slots:
         shop.purchase("2026-03-02T09:00:00.000", 500, "deferred");
         shop.purchase("2026-03-02T09:00:00.000", 600, "deferred", "voided");
         ReportsService& r = shop.service().reports();
-        const QList<ReportRow> openings = r.salesOpeningBalancesBetween(kFrom, kTo);
-        QCOMPARE(column(openings, "id"), QStringList{opening});
-        QCOMPARE(at(openings.first(), "customerName").toString(), QStringLiteral("Ali"));
-        QCOMPARE(column(r.purchaseOpeningBalancesBetween(kFrom, kTo), "total"), QStringList{"500"});
+        const QList<InvoiceListRow> openings = r.salesOpeningBalancesBetween(kFrom, kTo);
+        QCOMPARE(column(openings, &InvoiceListRow::id), QStringList{opening});
+        QCOMPARE(openings.first().partnerName, std::optional<QString>(QStringLiteral("Ali")));
+        QCOMPARE(openings.first().partnerId, std::optional<QString>(ali));
+        QCOMPARE(column(r.purchaseOpeningBalancesBetween(kFrom, kTo), &InvoiceListRow::total), QStringList{"500"});
         // An opening balance stays in the general lists and totals.
         QCOMPARE(r.salesInvoicesBetweenSummary(kFrom, kTo).sum, 320.0);
-        QCOMPARE(column(r.salesDeferredBetween(kFrom, kTo), "total"), (QStringList{"20", "300"}));
-        const QList<ReportRow> byCustomer = r.deferredSalesTotalsByCustomerBetween(kFrom, kTo);
+        QCOMPARE(column(invoicesOf(r.salesDeferredBetween(kFrom, kTo)), &InvoiceListRow::total),
+                 (QStringList{"20", "300"}));
+        const QList<PartnerDeferredTotalRow> byCustomer = r.deferredSalesTotalsByCustomerBetween(kFrom, kTo);
         QCOMPARE(byCustomer.size(), 1);
-        QCOMPARE(at(byCustomer.first(), "deferredTotal").toDouble(), 320.0);
-        QCOMPARE(at(r.customerInvoiceTotalsBetween(ali, kFrom, kTo), "invoicesCount").toInt(), 2);
-        QCOMPARE(at(r.customerInvoiceTotalsBetween(QStringLiteral("nobody"), kFrom, kTo), "totalAmount").toDouble(),
-                 0.0);
+        QCOMPARE(byCustomer.first().partnerName, QStringLiteral("Ali"));
+        QCOMPARE(byCustomer.first().invoicesCount, qint64(2));
+        QCOMPARE(byCustomer.first().deferredTotal, 320.0);
+        QCOMPARE(r.customerInvoiceTotalsBetween(ali, kFrom, kTo), (InvoiceCountSum{2, 320.0}));
+        QCOMPARE(r.customerInvoiceTotalsBetween(QStringLiteral("nobody"), kFrom, kTo), (InvoiceCountSum{0, 0.0}));
         // The deferred list names each invoice by its number.
         shop.sale("2026-03-04T09:00:00.000", 45, "deferred", {}, ali, {}, 0, {}, 17);
-        QCOMPARE(column(r.salesDeferredBetween(kFrom, kTo), "invoiceNumber").first(), QStringLiteral("17"));
+        const QList<DeferredSaleRow> deferred = r.salesDeferredBetween(kFrom, kTo);
+        QCOMPARE(deferred.first().invoice.invoiceNumber, std::optional<qint64>(17));
+        QCOMPARE(deferred.first().invoice.partnerName, std::optional<QString>(QStringLiteral("Ali")));
+        QCOMPARE(deferred.first().invoice.paymentType, QStringLiteral("deferred"));
     }
 
     // The deferred list holds the counted invoices stored exactly as
@@ -227,8 +250,8 @@ private slots:
         if (paymentType == QVariant("split")) {
             shop.split(candidate, "sale", "deferred", 7);
         }
-        const QList<ReportRow> rows = shop.service().reports().salesDeferredBetween(kFrom, kTo);
-        QCOMPARE(column(rows, "id"), listed ? (QStringList{candidate, older}) : QStringList{older});
+        const QList<DeferredSaleRow> rows = shop.service().reports().salesDeferredBetween(kFrom, kTo);
+        QCOMPARE(column(invoicesOf(rows), &InvoiceListRow::id), listed ? (QStringList{candidate, older}) : QStringList{older});
     }
 
     // Deferred invoices of one instant come by id, the largest first, after
@@ -241,7 +264,7 @@ private slots:
         }
         const QString newer = shop.sale("2026-03-11T10:00:00.000", 9, "deferred");
         std::sort(sameInstant.begin(), sameInstant.end(), std::greater<>());
-        QCOMPARE(column(shop.service().reports().salesDeferredBetween(kFrom, kTo), "id"),
+        QCOMPARE(column(invoicesOf(shop.service().reports().salesDeferredBetween(kFrom, kTo)), &InvoiceListRow::id),
                  QStringList{newer} + sameInstant);
     }
 
@@ -262,11 +285,10 @@ private slots:
         shop.sale("2026-03-22T09:00:00.000", 99, "cash", "voided", ali, {{apple, 9, 99}});
         shop.sale("2026-03-22T09:00:00.000", 50, "cash", {}, other, {{tea, 5, 50}});
         shop.sale("2026-04-01T00:00:00.000", 70, "cash", {}, ali, {{tea, 7, 70}});
-        const QList<ReportRow> rows = shop.service().reports().customerProductTotalsBetween(ali, kFrom, kTo);
-        QCOMPARE(column(rows, "productName"), (QStringList{"?", "?", "Apple", "Tea"}));
-        QCOMPARE(column(rows, "quantitySold"), (QStringList{"3", "1", "1", "3"}));
-        QCOMPARE(column(rows, "lineTotal"), (QStringList{"9", "5", "3", "30"}));
-        QCOMPARE(keys(rows.first()), (QStringList{"productName", "quantitySold", "lineTotal"}));
+        const QList<CustomerProductTotalRow> rows = shop.service().reports().customerProductTotalsBetween(ali, kFrom, kTo);
+        QCOMPARE(column(rows, &CustomerProductTotalRow::productName), (QStringList{"?", "?", "Apple", "Tea"}));
+        QCOMPARE(column(rows, &CustomerProductTotalRow::quantitySold), (QStringList{"3", "1", "1", "3"}));
+        QCOMPARE(column(rows, &CustomerProductTotalRow::lineTotal), (QStringList{"9", "5", "3", "30"}));
         QVERIFY(shop.service().reports().customerProductTotalsBetween(QStringLiteral("nobody"), kFrom, kTo).isEmpty());
     }
 
@@ -324,10 +346,10 @@ private slots:
                      invoice == QLatin1String("other") ? stranger : partner);
         shop.cash(cashDate, direction, 20, referenceType, candidate);
         ReportsService& r = shop.service().reports();
-        const QList<ReportRow> rows = sales ? r.cashReceiptsFromCustomerSalesBetween(partner, kFrom, kTo)
-                                            : r.cashPaymentsToSupplierPurchasesBetween(partner, kFrom, kTo);
+        const QList<InvoiceCashRow> rows = sales ? r.cashReceiptsFromCustomerSalesBetween(partner, kFrom, kTo)
+                                                 : r.cashPaymentsToSupplierPurchasesBetween(partner, kFrom, kTo);
         // The candidate's cash row is dated after the control's.
-        QCOMPARE(column(rows, "invoiceId"), listed ? (QStringList{candidate, mine}) : QStringList{mine});
+        QCOMPARE(column(rows, &InvoiceCashRow::invoiceId), listed ? (QStringList{candidate, mine}) : QStringList{mine});
     }
 
     // Cash rows of one instant come by their id, the largest first.
@@ -343,7 +365,9 @@ private slots:
         for (const QVariantMap& c : Sql::rows(db, "SELECT amount FROM cashTransactions ORDER BY id DESC")) {
             byId << c.value("amount").toString();
         }
-        QCOMPARE(column(shop.service().reports().cashReceiptsFromCustomerSalesBetween(ali, kFrom, kTo), "amount"), byId);
+        QCOMPARE(column(shop.service().reports().cashReceiptsFromCustomerSalesBetween(ali, kFrom, kTo),
+                        &InvoiceCashRow::amount),
+                 byId);
     }
 
     void cashAgainstInvoicesFollowsTheInvoice() {
@@ -357,9 +381,10 @@ private slots:
         shop.cash("2026-03-02T09:00:01.000", "in", 50, "sale", voided);
         shop.cash("2026-03-02T09:00:01.000", "in", 70, "sale", foreign);
         shop.cash("2026-03-02T09:00:02.000", "out", 100, "sale_void", paid);
-        const QList<ReportRow> rows = shop.service().reports().cashReceiptsFromCustomerSalesBetween(ali, kFrom, kTo);
-        QCOMPARE(column(rows, "invoiceId"), QStringList{paid});
-        QCOMPARE(keys(rows.first()), (QStringList{"transactionDate", "amount", "description", "invoiceId"}));
+        const QList<InvoiceCashRow> rows = shop.service().reports().cashReceiptsFromCustomerSalesBetween(ali, kFrom, kTo);
+        QCOMPARE(column(rows, &InvoiceCashRow::invoiceId), QStringList{paid});
+        QCOMPARE(rows.first().transactionDate, QStringLiteral("2026-03-02T09:00:01.000"));
+        QCOMPARE(rows.first().amount, 100.0);
     }
 
     // The cash movement report made as it is read, with totals summed by
@@ -400,18 +425,18 @@ private slots:
         shop.sale("2026-03-02T09:00:00.000", 999, "cash", "quote", ali, {{tea, 1, 999}});
         shop.sale("2026-03-03T09:00:00.000", 20, "cash", {}, {}, {{"gone-product", 1, 20}});
         ReportsService& r = shop.service().reports();
-        const QList<ReportRow> byCustomer = r.estimatedSalesTaxByCustomerBetween(kFrom, kTo, 15);
-        QCOMPARE(column(byCustomer, "customerName"), (QStringList{"Ali", "بدون عميل"}));
-        QCOMPARE(at(byCustomer.at(0), "estimatedTax").toDouble(), 45.0); // frozen items stay here
-        QCOMPARE(at(byCustomer.at(1), "estimatedTax").toDouble(), 10.5);
-        const QList<ReportRow> byProduct = r.estimatedSalesTaxByProductBetween(kFrom, kTo, 15);
+        const QList<EstimatedTaxRow> byCustomer = r.estimatedSalesTaxByCustomerBetween(kFrom, kTo, 15);
+        QCOMPARE(column(byCustomer, &EstimatedTaxRow::name), (QStringList{"Ali", "بدون عميل"}));
+        QCOMPARE(byCustomer.at(0).estimatedTax, 45.0); // frozen items stay here
+        QCOMPARE(byCustomer.at(1).estimatedTax, 10.5);
+        const QList<EstimatedTaxRow> byProduct = r.estimatedSalesTaxByProductBetween(kFrom, kTo, 15);
         // Frozen items are left out here; a product that is gone stays under "?".
-        QCOMPARE(column(byProduct, "productName"), (QStringList{"?", "Tea"}));
-        QCOMPARE(at(byProduct.at(0), "estimatedTax").toDouble(), 3.0);
-        QCOMPARE(at(byProduct.at(1), "estimatedTax").toDouble(), 22.5);
-        const QList<ReportRow> none = r.estimatedSalesTaxByCustomerBetween(kFrom, kTo, 0);
+        QCOMPARE(column(byProduct, &EstimatedTaxRow::name), (QStringList{"?", "Tea"}));
+        QCOMPARE(byProduct.at(0).estimatedTax, 3.0);
+        QCOMPARE(byProduct.at(1).estimatedTax, 22.5);
+        const QList<EstimatedTaxRow> none = r.estimatedSalesTaxByCustomerBetween(kFrom, kTo, 0);
         QCOMPARE(none.size(), 2);
-        QCOMPARE(at(none.first(), "estimatedTax").toDouble(), 0.0);
+        QCOMPARE(none.first().estimatedTax, 0.0);
     }
 
     // Revenue, cost at today's cost price and profit per product; a product
@@ -427,19 +452,19 @@ private slots:
         shop.sale("2026-03-02T09:00:00.000", 30, "cash", {}, {}, {{tea, 3, 30}, {frozen, 1, 5}}, 0, other);
         shop.sale("2026-03-02T09:00:00.000", 10, "cash", {}, {}, {{QStringLiteral("gone"), 2, 10}});
         shop.sale("2026-03-02T09:00:00.000", 99, "cash", "voided", {}, {{tea, 9, 99}});
-        const QList<ReportRow> rows = shop.service().reports().profitByProductBetween(kFrom, kTo);
-        QCOMPARE(column(rows, "productName"), (QStringList{"?", "Cheap", "Tea"}));
-        QCOMPARE(keys(rows.first()),
-                 (QStringList{"productName", "quantitySold", "revenue", "costEstimate", "grossProfit"}));
-        QCOMPARE(at(rows.at(1), "grossProfit").toDouble(), -2.0);
-        QCOMPARE(at(rows.at(2), "costEstimate").toDouble(), 6.0);
-        QCOMPARE(at(rows.at(2), "grossProfit").toDouble(), 24.0);
-        QCOMPARE(at(rows.at(0), "grossProfit").toDouble(), 10.0);
+        const QList<ProductProfitRow> rows = shop.service().reports().profitByProductBetween(kFrom, kTo);
+        QCOMPARE(column(rows, &ProductProfitRow::productName), (QStringList{"?", "Cheap", "Tea"}));
+        QCOMPARE(column(rows, &ProductProfitRow::quantitySold), (QStringList{"2", "1", "3"}));
+        QCOMPARE(column(rows, &ProductProfitRow::revenue), (QStringList{"10", "8", "30"}));
+        QCOMPARE(rows.at(1).grossProfit, -2.0);
+        QCOMPARE(rows.at(2).costEstimate, 6.0);
+        QCOMPARE(rows.at(2).grossProfit, 24.0);
+        QCOMPARE(rows.at(0).grossProfit, 10.0);
         // Today's cost decides.
         QSqlDatabase db = shop.db();
         Sql::exec(db, "UPDATE products SET costPrice = 5 WHERE id = ?", {tea});
-        QCOMPARE(at(shop.service().reports().profitByProductBetween(kFrom, kTo).at(2), "grossProfit").toDouble(), 15.0);
-        QCOMPARE(column(shop.service().reports().profitByProductBetween(kFrom, kTo, other), "productName"),
+        QCOMPARE(shop.service().reports().profitByProductBetween(kFrom, kTo).at(2).grossProfit, 15.0);
+        QCOMPARE(column(shop.service().reports().profitByProductBetween(kFrom, kTo, other), &ProductProfitRow::productName),
                  QStringList{"Tea"});
     }
 
@@ -485,9 +510,10 @@ private slots:
         shop.stock(jam, w3, 2);
         shop.stock(late, main, 2);
         ReportsService& r = shop.service().reports();
-        const QList<ReportRow> all = r.inventoryExpiryBetween(kFrom, kTo);
-        QCOMPARE(column(all, "name"), (QStringList{"Jam", "Milk", "Milk"})); // a time part still compares by date
-        QCOMPARE(column(r.inventoryExpiryBetween(kFrom, kTo, w2), "name"), QStringList{"Milk"});
+        const QList<ExpiryReportRow> all = r.inventoryExpiryBetween(kFrom, kTo);
+        // a time part still compares by date
+        QCOMPARE(column(all, &ExpiryReportRow::name), (QStringList{"Jam", "Milk", "Milk"}));
+        QCOMPARE(column(r.inventoryExpiryBetween(kFrom, kTo, w2), &ExpiryReportRow::name), QStringList{"Milk"});
     }
 
     // Stock + sold − returned: a sale of 5 and a return of 2 of a product
@@ -616,9 +642,16 @@ private slots:
         shop.movement(tea, "2026-03-04T09:00:00.000", "in", 5, main);
         shop.movement(jam, "2026-03-03T09:00:00.000", "in", 1, main);
         ReportsService& r = shop.service().reports();
-        QCOMPARE(column(r.stockMovementsBetween(kFrom, kTo), "quantity"), (QStringList{"5", "1", "2"}));
-        QCOMPARE(column(r.stockMovementsForProductsBetween({tea}, kFrom, kTo), "movementType"),
-                 (QStringList{"in", "out"}));
+        const QList<StockMovementReportRow> moves = r.stockMovementsBetween(kFrom, kTo);
+        QCOMPARE(column(moves, &StockMovementReportRow::quantity), (QStringList{"5", "1", "2"}));
+        QCOMPARE(column(moves, &StockMovementReportRow::productName), (QStringList{"Tea", "Jam", "Tea"}));
+        QCOMPARE(column(moves, &StockMovementReportRow::movementType), (QStringList{"in", "in", "out"}));
+        const QList<ProductMovementRow> teaMoves = r.stockMovementsForProductsBetween({tea}, kFrom, kTo);
+        QCOMPARE(teaMoves.size(), 2);
+        QCOMPARE(teaMoves.at(0).movement.movementType, QStringLiteral("in"));
+        QCOMPARE(teaMoves.at(1).movement.movementType, QStringLiteral("out"));
+        QCOMPARE(teaMoves.at(1).movement.productName, QStringLiteral("Tea"));
+        QCOMPARE(teaMoves.at(1).movement.quantity, 2.0);
         QVERIFY(r.stockMovementsForProductsBetween({QStringLiteral(" ")}, kFrom, kTo).isEmpty());
     }
 

@@ -9,6 +9,7 @@
 #include "reports/reports_service.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
+#include "support/report_rows_match.h"
 #include "support/report_test_shop.h"
 #include "support/sqlite_work_count.h"
 #include "support/work_growth_check.h"
@@ -143,12 +144,12 @@ private slots:
             s.history(sizes[round]);
             ReportsService& r = s.shop.service().reports();
             const QHash<QString, std::function<QList<ReportRow>()>> calls{
-                {QStringLiteral("deferred"), [&] { return r.salesDeferredBetween(kFrom, kTo); }},
-                {QStringLiteral("customerProducts"), [&] { return r.customerProductTotalsBetween(s.ali, kFrom, kTo); }},
+                {QStringLiteral("deferred"), [&] { return ReportRowsMatch::cells(r.salesDeferredBetween(kFrom, kTo)); }},
+                {QStringLiteral("customerProducts"), [&] { return ReportRowsMatch::cells(r.customerProductTotalsBetween(s.ali, kFrom, kTo)); }},
                 {QStringLiteral("customerCash"),
-                 [&] { return r.cashReceiptsFromCustomerSalesBetween(s.ali, kFrom, kTo); }},
+                 [&] { return ReportRowsMatch::cells(r.cashReceiptsFromCustomerSalesBetween(s.ali, kFrom, kTo)); }},
                 {QStringLiteral("supplierCash"),
-                 [&] { return r.cashPaymentsToSupplierPurchasesBetween(s.sam, kFrom, kTo); }},
+                 [&] { return ReportRowsMatch::cells(r.cashPaymentsToSupplierPurchasesBetween(s.sam, kFrom, kTo)); }},
                 {QStringLiteral("categories"), [&] { return r.inventoryCategoryCountBetween(kFrom, kTo, {}); }},
             };
             work[round] = s.measure(calls.value(query));

@@ -294,6 +294,43 @@ private slots:
         QCOMPARE(s.spec(u("كشف حساب المورد")).title, u("كشف حساب المورد"));
     }
 
+    // The totals of a period as their cells show them: sums and means of
+    // some invoices with two decimals, of none a bare 0, as the database
+    // gives them; counts whole either way.
+    void periodTotalsCells_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<QString>("cells");
+        QTest::newRow("sales") << u("تقرير بالمبيعات") << false << "3|230.00|76.67";
+        QTest::newRow("sales of an empty period") << u("تقرير بالمبيعات") << true << "0|0|0";
+        QTest::newRow("purchases") << u("تقارير المشتريات") << false << "1|60.00|60.00";
+        QTest::newRow("purchases of an empty period") << u("تقارير المشتريات") << true << "0|0|0";
+        QTest::newRow("a customer's invoices") << u("تقرير بالفواتير لعميل - إجمالي") << false << "3|230.00";
+        QTest::newRow("a customer's invoices, none") << u("تقرير بالفواتير لعميل - إجمالي") << true << "0|0";
+        QTest::newRow("a supplier's invoices") << u("تقرير بالفواتير لمورد إجمالي") << false << "1|60.00";
+        QTest::newRow("a supplier's invoices, none") << u("تقرير بالفواتير لمورد إجمالي") << true << "0|0";
+    }
+    void periodTotalsCells() {
+        QFETCH(QString, title);
+        QFETCH(bool, empty);
+        QFETCH(QString, cells);
+        Shop s;
+        if (empty) {
+            QSqlQuery wipe(s.shop.db());
+            QVERIFY(wipe.exec(QStringLiteral("DELETE FROM salesInvoices")));
+            QVERIFY(wipe.exec(QStringLiteral("DELETE FROM purchaseInvoices")));
+        }
+        const QueryReportSpec spec = s.spec(title);
+        QCOMPARE(spec.rows.size(), 1);
+        QStringList shown;
+        for (const ReportRow& row : spec.shownRows()) {
+            for (const auto& cell : row) {
+                shown << QueryReportFormatters::formatCell(cell.second);
+            }
+        }
+        QCOMPARE(shown.join(QLatin1Char('|')), cells);
+    }
+
     // One zakat figure, in cents, for the report and the capital page.
     void zakatInCents_data() {
         QTest::addColumn<double>("cash");

@@ -252,9 +252,13 @@ private slots:
         const QList<ReportRow> days = shop.service().reports().stockActivityByDayBetween(QDate(2026, 3, 14), QDate(2026, 3, 16));
         QCOMPARE(days.size(), 3);
         const StoreMovementDailyActivity summed = StoreMovementDailyActivity::fromMovements(days, QDate(2026, 3, 14), QDate(2026, 3, 16));
-        const StoreMovementDailyActivity each = StoreMovementDailyActivity::fromMovements(
-            shop.service().reports().stockMovementsBetween(QDate(2026, 3, 14), QDate(2026, 3, 16)), QDate(2026, 3, 14),
-            QDate(2026, 3, 16));
+        QList<ReportRow> movements;
+        for (const StockMovementReportRow& m :
+             shop.service().reports().stockMovementsBetween(QDate(2026, 3, 14), QDate(2026, 3, 16))) {
+            movements.append({{QStringLiteral("movementDate"), m.movementDate}, {QStringLiteral("quantity"), m.quantity}});
+        }
+        const StoreMovementDailyActivity each =
+            StoreMovementDailyActivity::fromMovements(movements, QDate(2026, 3, 14), QDate(2026, 3, 16));
         QCOMPARE(summed.values, each.values);
         QCOMPARE(summed.values, (QList<double>{70, 70, 70}));
         // The sums come from the index alone, not a table row per movement.

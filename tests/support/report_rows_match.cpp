@@ -1,5 +1,7 @@
 #include "support/report_rows_match.h"
 
+#include "reports/report_spec_builders.h"
+
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -44,4 +46,66 @@ QString ReportRowsMatch::text(const QList<ReportRow>& rows) {
         out << cells.join(QLatin1Char(' '));
     }
     return out.join(QLatin1Char('\n'));
+}
+
+// The profit table's own cells.
+QList<ReportRow> ReportRowsMatch::cells(const QList<ProductProfitRow>& rows) {
+    return ReportSpecBuilders::profit(rows, {}, {}, {}).rows;
+}
+
+bool ReportRowsMatch::same(const QList<ProductProfitRow>& a, const QList<ProductProfitRow>& b) {
+    return same(cells(a), cells(b));
+}
+
+QString ReportRowsMatch::text(const QList<ProductProfitRow>& rows) { return text(cells(rows)); }
+
+QList<ReportRow> ReportRowsMatch::cells(const QList<CustomerProductTotalRow>& rows) {
+    QList<ReportRow> out;
+    for (const CustomerProductTotalRow& r : rows) {
+        out.append({{QStringLiteral("productName"), r.productName},
+                    {QStringLiteral("quantitySold"), r.quantitySold},
+                    {QStringLiteral("lineTotal"), r.lineTotal}});
+    }
+    return out;
+}
+
+QList<ReportRow> ReportRowsMatch::cells(const QList<DeferredSaleRow>& rows) {
+    const auto text = [](const std::optional<QString>& t) { return t ? QVariant(*t) : QVariant(); };
+    QList<ReportRow> out;
+    for (const DeferredSaleRow& r : rows) {
+        const InvoiceListRow& i = r.invoice;
+        out.append({{QStringLiteral("id"), i.id},
+                    {QStringLiteral("invoiceNumber"), i.invoiceNumber ? QVariant(*i.invoiceNumber) : QVariant()},
+                    {QStringLiteral("invoiceDate"), i.invoiceDate},
+                    {QStringLiteral("total"), i.total},
+                    {QStringLiteral("paidAmount"), r.paidAmount},
+                    {QStringLiteral("discountAmount"), r.discountAmount},
+                    {QStringLiteral("paymentType"), i.paymentType},
+                    {QStringLiteral("customerId"), text(i.partnerId)},
+                    {QStringLiteral("customerName"), text(i.partnerName)}});
+    }
+    return out;
+}
+
+QList<ReportRow> ReportRowsMatch::cells(const QList<InvoiceCashRow>& rows) {
+    QList<ReportRow> out;
+    for (const InvoiceCashRow& r : rows) {
+        out.append({{QStringLiteral("transactionDate"), r.transactionDate},
+                    {QStringLiteral("amount"), r.amount},
+                    {QStringLiteral("description"), r.description},
+                    {QStringLiteral("invoiceId"), r.invoiceId}});
+    }
+    return out;
+}
+
+QList<ReportRow> ReportRowsMatch::cells(const QList<EstimatedTaxRow>& rows) {
+    QList<ReportRow> out;
+    for (const EstimatedTaxRow& r : rows) {
+        out.append({{QStringLiteral("name"), r.name}, {QStringLiteral("estimatedTax"), r.estimatedTax}});
+    }
+    return out;
+}
+
+QList<ReportRow> ReportRowsMatch::cells(const InvoiceCountSum& totals) {
+    return {{{QStringLiteral("invoicesCount"), totals.count}, {QStringLiteral("totalAmount"), totals.sum}}};
 }

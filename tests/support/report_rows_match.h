@@ -1,6 +1,12 @@
 #pragma once
 
 #include "printing/report_row.h"
+#include "reports/customer_product_total_row.h"
+#include "reports/deferred_sale_row.h"
+#include "reports/estimated_tax_row.h"
+#include "reports/invoice_count_sum.h"
+#include "reports/invoice_cash_row.h"
+#include "reports/product_profit_row.h"
 
 #include <QList>
 #include <QString>
@@ -11,6 +17,17 @@
 class ReportRowsMatch {
 public:
     static bool same(const QList<ReportRow>& a, const QList<ReportRow>& b);
+    static bool same(const QList<ProductProfitRow>& a, const QList<ProductProfitRow>& b);
     // The rows one a line, numbers with six decimals, for a failure message.
     static QString text(const QList<ReportRow>& rows);
+    static QString text(const QList<ProductProfitRow>& rows);
+    // Typed rows as cells under their fields' names, in field order (profit
+    // rows as the profit table makes them); a value that is not there is a
+    // null cell.
+    static QList<ReportRow> cells(const QList<ProductProfitRow>& rows);
+    static QList<ReportRow> cells(const QList<CustomerProductTotalRow>& rows);
+    static QList<ReportRow> cells(const QList<DeferredSaleRow>& rows);
+    static QList<ReportRow> cells(const QList<InvoiceCashRow>& rows);
+    static QList<ReportRow> cells(const QList<EstimatedTaxRow>& rows);
+    static QList<ReportRow> cells(const InvoiceCountSum& totals);
 };

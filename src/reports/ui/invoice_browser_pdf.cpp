@@ -3,7 +3,6 @@
 #include "l10n/app_localizations.h"
 #include "printing/report_export_helper.h"
 #include "reports/query_report_formatters.h"
-#include "reports/report_sql.h"
 #include "storage/read_only_connection.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/background_task.h"
@@ -23,15 +22,12 @@ bool readableElsewhere(const QString& path) {
 }
 } // namespace
 
-ReportRow InvoiceBrowserPdf::pdfRow(const ReportRow& invoice, bool sales) {
-    const QString partnerKey = sales ? QStringLiteral("customerName") : QStringLiteral("supplierName");
-    const QVariant partner = ReportSql::value(invoice, partnerKey);
-    return {{L::reportColumnInvoiceNumber(), QueryReportFormatters::invoiceCode(invoice)},
-            {L::reportColumnDate(), QueryReportFormatters::formatDate(ReportSql::value(invoice, QStringLiteral("invoiceDate")))},
-            {L::reportColumnTotal(), ReportSql::value(invoice, QStringLiteral("total"))},
-            {L::reportColumnPaymentType(),
-             L::invoicePaymentMethodLabel(ReportSql::value(invoice, QStringLiteral("paymentType")).toString())},
-            {sales ? L::reportColumnCustomer() : L::reportColumnSupplier(), partner.isNull() ? QString() : partner.toString()}};
+ReportRow InvoiceBrowserPdf::pdfRow(const InvoiceListRow& invoice, bool sales) {
+    return {{L::reportColumnInvoiceNumber(), QueryReportFormatters::invoiceCode(invoice.invoiceNumber, invoice.id)},
+            {L::reportColumnDate(), QueryReportFormatters::formatDate(invoice.invoiceDate)},
+            {L::reportColumnTotal(), invoice.total},
+            {L::reportColumnPaymentType(), L::invoicePaymentMethodLabel(invoice.paymentType)},
+            {sales ? L::reportColumnCustomer() : L::reportColumnSupplier(), invoice.partnerName.value_or(QString())}};
 }
 
 InvoiceBrowserPdf::Built InvoiceBrowserPdf::build(QSqlDatabase& db, const Input& input, const Progress& progress,
@@ -44,7 +40,7 @@ InvoiceBrowserPdf::Built InvoiceBrowserPdf::build(QSqlDatabase& db, const Input&
         }
         QList<ReportRow> rows;
         rows.reserve(qsizetype(total));
-        const bool whole = InvoiceListQuery::each(db, input.scope, [&](const ReportRow& invoice) {
+        const bool whole = InvoiceListQuery::each(db, input.scope, [&](const InvoiceListRow& invoice) {
             if (cancel.load()) {
                 return false;
             }

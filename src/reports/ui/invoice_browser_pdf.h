@@ -35,7 +35,7 @@ public:
 
     // One invoice row as the PDF prints it, keyed by the Arabic column
     // labels in column order.
-    static ReportRow pdfRow(const ReportRow& invoice, bool sales);
+    static ReportRow pdfRow(const InvoiceListRow& invoice, bool sales);
     // Reads the list on `db` and builds the document (the PDF, or the XLSX
     // workbook of the same rows); `progress` hears of
     // every 250 rows read, `cancel` is looked at before each row and before

@@ -21,7 +21,7 @@ void ProfitRowsReading::read(QWidget* parent, AccountingService& service, const 
     }
     if (!ProductProfitReader::readableElsewhere(request.databasePath)) {
         QTimer::singleShot(0, parent, [&service, from, to, warehouseId, done, failed] {
-            QList<ReportRow> rows;
+            QList<ProductProfitRow> rows;
             try {
                 rows = service.reports().profitByProductBetween(from, to, warehouseId);
             } catch (const std::exception& e) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/report_row.h"
+#include "reports/product_profit_row.h"
 
 #include <QDate>
 #include <QList>
@@ -18,7 +18,7 @@ class QWidget;
 // rows come back on a later turn of the event loop.
 class ProfitRowsReading {
 public:
-    using Done = std::function<void(QList<ReportRow>& rows)>;
+    using Done = std::function<void(QList<ProductProfitRow>& rows)>;
     using Failed = std::function<void(const QString& message)>;
     // A refusal throws the ServiceException whose message the caller
     // shows, before anything starts. Afterwards done gets the rows, or

@@ -3,7 +3,6 @@
 #include "foundation/zorv_payment_types.h"
 #include "l10n/app_localizations.h"
 #include "reports/query_report_formatters.h"
-#include "reports/report_sql.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/fitted_text.h"
@@ -96,22 +95,21 @@ struct QueryInvoiceCard::Metrics {
     }
 };
 
-QueryInvoiceCard::QueryInvoiceCard(const ReportRow& invoice, bool sales, bool dense, bool tappable, QWidget* parent)
+QueryInvoiceCard::QueryInvoiceCard(const InvoiceListRow& invoice, bool sales, bool dense, bool tappable,
+                                   QWidget* parent)
     : QFrame(parent), _dense(dense) {
     setObjectName(QStringLiteral("queryInvoiceCard"));
-    _id = ReportSql::value(invoice, QStringLiteral("id")).toString().trimmed();
+    _id = invoice.id.trimmed();
     _tappable = tappable && !_id.isEmpty();
-    _code = QueryReportFormatters::invoiceCode(invoice);
-    _partner = ReportSql::value(invoice, sales ? QStringLiteral("customerName") : QStringLiteral("supplierName"))
-                   .toString()
-                   .trimmed();
+    _code = QueryReportFormatters::invoiceCode(invoice.invoiceNumber, invoice.id);
+    _partner = invoice.partnerName.value_or(QString()).trimmed();
     if (_partner.isEmpty()) {
         _partner = sales ? L::browserNoCustomer() : L::browserNoSupplier();
     }
-    _total = QueryReportFormatters::formatCell(ReportSql::value(invoice, QStringLiteral("total")));
-    const QString type = ReportSql::value(invoice, QStringLiteral("paymentType")).toString();
+    _total = QueryReportFormatters::formatCell(invoice.total);
+    const QString& type = invoice.paymentType;
     _payment = L::invoicePaymentMethodLabel(type);
-    _date = formatInvoiceDate(ReportSql::value(invoice, QStringLiteral("invoiceDate")));
+    _date = formatInvoiceDate(invoice.invoiceDate);
     _head = dense ? L::browserInvoiceLine(_code)
                   : L::browserInvoiceLine(_code) + QStringLiteral(" · ") + BidiText::leftToRight(_date);
     _accent = paymentChipColor(type);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/report_row.h"
+#include "invoicing/invoice_list_row.h"
 
 #include <QColor>
 #include <QPixmap>
@@ -17,7 +17,7 @@
 class QueryInvoiceCard : public QFrame {
     Q_OBJECT
 public:
-    QueryInvoiceCard(const ReportRow& invoice, bool sales, bool dense, bool tappable, QWidget* parent = nullptr);
+    QueryInvoiceCard(const InvoiceListRow& invoice, bool sales, bool dense, bool tappable, QWidget* parent = nullptr);
 
     QString invoiceId() const { return _id; }
     bool isTappable() const { return _tappable; }

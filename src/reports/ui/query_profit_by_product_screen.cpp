@@ -5,7 +5,6 @@
 #include "printing/ui/report_file_export.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
 #include "reports/query_report_formatters.h"
-#include "reports/report_sql.h"
 #include "reports/ui/query_profit_card.h"
 #include "reports/ui/report_pdf_share.h"
 #include "reports/ui/report_summary_strip.h"
@@ -37,50 +36,8 @@
 using L = AppLocalizations;
 
 namespace {
-// The value under a key: every row carries its keys in the same order, so
-// a row is looked at where the first row holds the key, and searched only
-// when it holds another one there.
-double numberOf(const ReportRow& row, const QString& key, qsizetype column) {
-    const QVariant& value =
-        column >= 0 && column < row.size() && row.at(column).first == key ? row.at(column).second : ReportSql::value(row, key);
-    bool ok = false;
-    const double d = value.toDouble(&ok);
-    return ok ? d : 0.0;
-}
-
-qsizetype columnOf(const QList<ReportRow>& rows, const QString& key) {
-    if (rows.isEmpty()) {
-        return -1;
-    }
-    const ReportRow& first = rows.first();
-    for (qsizetype i = 0; i < first.size(); ++i) {
-        if (first.at(i).first == key) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-const QString& quantityKey() {
-    static const QString k = QStringLiteral("quantitySold");
-    return k;
-}
-const QString& revenueKey() {
-    static const QString k = QStringLiteral("revenue");
-    return k;
-}
-const QString& costKey() {
-    static const QString k = QStringLiteral("costEstimate");
-    return k;
-}
-const QString& profitKey() {
-    static const QString k = QStringLiteral("grossProfit");
-    return k;
-}
-
-QString nameOf(const ReportRow& row) {
-    const QString name = ReportSql::value(row, QStringLiteral("productName")).toString();
-    return name.trimmed().isEmpty() ? QStringLiteral("-") : name;
+QString nameOf(const ProductProfitRow& row) {
+    return row.productName.trimmed().isEmpty() ? QStringLiteral("-") : row.productName;
 }
 } // namespace
 
@@ -95,20 +52,12 @@ QueryProfitByProductScreen::QueryProfitByProductScreen(AccountingService& servic
     : QWidget(parent), _service(service), _inputs(std::move(inputs)) {
     setObjectName(QStringLiteral("queryProfitByProductScreen"));
     ProcessMemoryPolicy::giveBackWhenDestroyed(this);
-    // By profit, highest first, sorted once on figures read once.
-    _figures.reserve(size_t(_inputs.rows.size()));
-    const qsizetype quantityAt = columnOf(_inputs.rows, quantityKey());
-    const qsizetype revenueAt = columnOf(_inputs.rows, revenueKey());
-    const qsizetype costAt = columnOf(_inputs.rows, costKey());
-    const qsizetype profitAt = columnOf(_inputs.rows, profitKey());
-    for (const ReportRow& r : std::as_const(_inputs.rows)) {
-        _figures.push_back({numberOf(r, quantityKey(), quantityAt), numberOf(r, revenueKey(), revenueAt),
-                            numberOf(r, costKey(), costAt), numberOf(r, profitKey(), profitAt)});
-    }
+    // By profit, highest first, sorted once.
     _sorted.resize(_inputs.rows.size());
     std::iota(_sorted.begin(), _sorted.end(), qsizetype(0));
-    std::stable_sort(_sorted.begin(), _sorted.end(),
-                     [this](qsizetype a, qsizetype b) { return _figures[size_t(a)].profit > _figures[size_t(b)].profit; });
+    std::stable_sort(_sorted.begin(), _sorted.end(), [this](qsizetype a, qsizetype b) {
+        return _inputs.rows.at(a).grossProfit > _inputs.rows.at(b).grossProfit;
+    });
     setLayoutDirection(Qt::RightToLeft);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -270,8 +219,8 @@ QWidget* QueryProfitByProductScreen::buildBody() {
     return body;
 }
 
-QList<ReportRow> QueryProfitByProductScreen::rowsAt(const QList<qsizetype>& indexes) const {
-    QList<ReportRow> out;
+QList<ProductProfitRow> QueryProfitByProductScreen::rowsAt(const QList<qsizetype>& indexes) const {
+    QList<ProductProfitRow> out;
     out.reserve(indexes.size());
     for (const qsizetype i : indexes) {
         out.append(_inputs.rows.at(i));
@@ -279,9 +228,9 @@ QList<ReportRow> QueryProfitByProductScreen::rowsAt(const QList<qsizetype>& inde
     return out;
 }
 
-QList<ReportRow> QueryProfitByProductScreen::sortedRows() const { return rowsAt(_sorted); }
+QList<ProductProfitRow> QueryProfitByProductScreen::sortedRows() const { return rowsAt(_sorted); }
 
-QList<ReportRow> QueryProfitByProductScreen::filteredRows() const { return rowsAt(keptIndexes()); }
+QList<ProductProfitRow> QueryProfitByProductScreen::filteredRows() const { return rowsAt(keptIndexes()); }
 
 QList<qsizetype> QueryProfitByProductScreen::keptIndexes() const {
     const QString query = _query.trimmed().toLower();
@@ -292,12 +241,10 @@ QList<qsizetype> QueryProfitByProductScreen::keptIndexes() const {
         // The texts a row is found by, written once: the rows never change.
         _searchTexts.clear();
         _searchTexts.reserve(_inputs.rows.size());
-        for (qsizetype i = 0; i < _inputs.rows.size(); ++i) {
-            const RowFigures& f = _figures[size_t(i)];
+        for (const ProductProfitRow& f : _inputs.rows) {
             // One line per text, so a query (one line) never spans two.
-            _searchTexts << QStringList{ReportSql::value(_inputs.rows.at(i), QStringLiteral("productName")).toString(),
-                                        QueryReportFormatters::formatQty(f.quantity), moneyText(f.revenue),
-                                        moneyText(f.cost), moneyText(f.profit)}
+            _searchTexts << QStringList{f.productName, QueryReportFormatters::formatQty(f.quantitySold),
+                                        moneyText(f.revenue), moneyText(f.costEstimate), moneyText(f.grossProfit)}
                                 .join(QLatin1Char('\n'))
                                 .toLower();
         }
@@ -314,11 +261,11 @@ QList<qsizetype> QueryProfitByProductScreen::keptIndexes() const {
 QueryProfitByProductScreen::Stats QueryProfitByProductScreen::statsOf(const QList<qsizetype>& indexes) const {
     Stats s;
     for (const qsizetype i : indexes) {
-        const RowFigures& f = _figures[size_t(i)];
+        const ProductProfitRow& f = _inputs.rows.at(i);
         ++s.count;
         s.revenue += f.revenue;
-        s.cost += f.cost;
-        s.profit += f.profit;
+        s.cost += f.costEstimate;
+        s.profit += f.grossProfit;
     }
     s.margin = marginOf(s.profit, s.revenue);
     return s;
@@ -379,16 +326,15 @@ void QueryProfitByProductScreen::appendCards() {
     // are made a batch at a time, the next as the list nears its end.
     const qsizetype end = qMin(_kept.size(), _cards.size() + kCardBatch);
     for (qsizetype i = _cards.size(); i < end; ++i) {
-        const qsizetype row = _kept.at(i);
-        const RowFigures& n = _figures[size_t(row)];
+        const ProductProfitRow& n = _inputs.rows.at(_kept.at(i));
         QueryProfitCard::Figures f;
-        f.name = nameOf(_inputs.rows.at(row));
-        f.quantity = QueryReportFormatters::formatQty(n.quantity);
+        f.name = nameOf(n);
+        f.quantity = QueryReportFormatters::formatQty(n.quantitySold);
         f.revenue = moneyText(n.revenue);
-        f.cost = moneyText(n.cost);
-        f.profit = moneyText(n.profit);
-        f.margin = marginText(marginOf(n.profit, n.revenue));
-        f.loss = n.profit < 0;
+        f.cost = moneyText(n.costEstimate);
+        f.profit = moneyText(n.grossProfit);
+        f.margin = marginText(marginOf(n.grossProfit, n.revenue));
+        f.loss = n.grossProfit < 0;
         auto* card = new QueryProfitCard(f, _dense, _listHost);
         if (_columns > 1) {
             card->setFixedHeight(132);
@@ -419,13 +365,12 @@ bool QueryProfitByProductScreen::eventFilter(QObject* watched, QEvent* event) {
 QList<ReportRow> QueryProfitByProductScreen::rowsForExport() const {
     QList<ReportRow> out;
     out.reserve(_inputs.rows.size());
-    for (qsizetype i = 0; i < _inputs.rows.size(); ++i) {
-        const RowFigures& f = _figures[size_t(i)];
-        out.append({{L::profitColumnProduct(), nameOf(_inputs.rows.at(i))},
-                    {L::profitColumnQuantity(), QueryReportFormatters::formatQty(f.quantity)},
+    for (const ProductProfitRow& f : _inputs.rows) {
+        out.append({{L::profitColumnProduct(), nameOf(f)},
+                    {L::profitColumnQuantity(), QueryReportFormatters::formatQty(f.quantitySold)},
                     {L::profitColumnRevenue(), QueryReportFormatters::formatMoney(f.revenue)},
-                    {L::profitColumnCost(), QueryReportFormatters::formatMoney(f.cost)},
-                    {L::profitColumnProfit(), QueryReportFormatters::formatMoney(f.profit)}});
+                    {L::profitColumnCost(), QueryReportFormatters::formatMoney(f.costEstimate)},
+                    {L::profitColumnProfit(), QueryReportFormatters::formatMoney(f.grossProfit)}});
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/report_row.h"
+#include "reports/product_profit_row.h"
 #include "reports/queries_embedded_chrome.h"
 
 #include <QList>
@@ -28,7 +29,7 @@ class QueryProfitByProductScreen : public QWidget {
     Q_OBJECT
 public:
     struct Inputs {
-        QList<ReportRow> rows;
+        QList<ProductProfitRow> rows;
         QString subtitle;
         QString currencyCode;
         std::function<void()> onEmbeddedClose;
@@ -54,8 +55,8 @@ public:
     static QString marginText(double margin);
     QString moneyText(double value) const;
 
-    QList<ReportRow> sortedRows() const;
-    QList<ReportRow> filteredRows() const;
+    QList<ProductProfitRow> sortedRows() const;
+    QList<ProductProfitRow> filteredRows() const;
     Stats stats() const;
     QList<ReportRow> rowsForExport() const;
 
@@ -96,7 +97,7 @@ private:
     void onListScrolled(int value);
     // Indexes into the rows: those by profit the search keeps.
     QList<qsizetype> keptIndexes() const;
-    QList<ReportRow> rowsAt(const QList<qsizetype>& indexes) const;
+    QList<ProductProfitRow> rowsAt(const QList<qsizetype>& indexes) const;
     Stats statsOf(const QList<qsizetype>& indexes) const;
 
     // Cards made at a time; a whole number of rows in two or three columns.
@@ -104,16 +105,8 @@ private:
 
     AccountingService& _service;
     Inputs _inputs;
-    // The figures of each row, read once; the rows' indexes by profit,
-    // highest first; the search's texts of each row, made at the first
-    // search; the indexes the search keeps.
-    struct RowFigures {
-        double quantity = 0;
-        double revenue = 0;
-        double cost = 0;
-        double profit = 0;
-    };
-    std::vector<RowFigures> _figures;
+    // The rows' indexes by profit, highest first; the search's texts of
+    // each row, made at the first search; the indexes the search keeps.
     QList<qsizetype> _sorted;
     mutable QStringList _searchTexts;
     QList<qsizetype> _kept;

@@ -36,9 +36,9 @@ public:
                                                    const QString& titleSuffix = {}) {
         return ReportSpecBuilders::expensesPeriodTable(rows, from, to, titleSuffix);
     }
-    static QueryReportSpec profitSpec(QList<ReportRow> rows, const QDate& from, const QDate& to,
+    static QueryReportSpec profitSpec(const QList<ProductProfitRow>& rows, const QDate& from, const QDate& to,
                                       const QString& scopeLabel) {
-        return ReportSpecBuilders::profit(std::move(rows), from, to, scopeLabel);
+        return ReportSpecBuilders::profit(rows, from, to, scopeLabel);
     }
     static QueryReportSpec invoiceListSpec(AccountingService& service, bool sales, const QDate& from, const QDate& to,
                                            const QString& paymentKind = {});

@@ -235,15 +235,13 @@ void QueryReportsDispatcher::startProfitScreen(QWidget* caller, AccountingServic
         // behind a progress window the user may cancel.
         ProfitRowsReading::read(
             caller, service, request.from, request.to, scope.warehouseId,
-            [guard, &service, request, label = scope.label, late](QList<ReportRow>& rows) {
+            [guard, &service, request, label = scope.label, late](QList<ProductProfitRow>& rows) {
                 if (!callerShown(guard) || !late) {
                     return;
                 }
-                const QueryReportSpec spec =
-                    QueryReportSpecBuilder::profitSpec(std::move(rows), request.from, request.to, label);
                 QueryProfitByProductScreen::Inputs inputs;
-                inputs.rows = spec.rows;
-                inputs.subtitle = spec.subtitle;
+                inputs.rows = std::move(rows);
+                inputs.subtitle = ReportSpecBuilders::profitSubtitle(request.from, request.to, label);
                 inputs.currencyCode = request.currencyCode;
                 inputs.onEmbeddedClose = request.onEmbeddedClose;
                 inputs.embeddedHideAppBar = request.embeddedHideAppBar;

@@ -5,7 +5,6 @@
 #include "printing/ui/report_file_export.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
 #include "reports/query_report_formatters.h"
-#include "reports/report_sql.h"
 #include "reports/reports_service.h"
 #include "reports/ui/invoice_browser_pdf.h"
 #include "reports/ui/query_invoice_card.h"
@@ -275,7 +274,7 @@ void QuerySalesInvoicesScreen::loadNextPage() {
 void QuerySalesInvoicesScreen::loadPage() {
     try {
         ReportsService& reports = _service.reports();
-        const QList<ReportRow> page =
+        const QList<InvoiceListRow> page =
             _inputs.sales ? reports.salesInvoicesBetween(_inputs.from, _inputs.to, _inputs.paymentTypeFilter, kPageSize, _offset)
                           : reports.purchaseInvoicesBetween(_inputs.from, _inputs.to, _inputs.paymentTypeFilter, kPageSize,
                                                             _offset);
@@ -301,16 +300,14 @@ void QuerySalesInvoicesScreen::onScrolled() {
     }
 }
 
-bool QuerySalesInvoicesScreen::searchMatches(const ReportRow& row, const QString& query) const {
-    const QString partnerKey = _inputs.sales ? QStringLiteral("customerName") : QStringLiteral("supplierName");
-    const QString type = ReportSql::value(row, QStringLiteral("paymentType")).toString();
-    const QStringList texts{ReportSql::value(row, QStringLiteral("id")).toString(),
-                            QueryReportFormatters::invoiceCode(row),
-                            ReportSql::value(row, partnerKey).toString(),
-                            type,
-                            L::invoicePaymentMethodLabel(type),
-                            QueryInvoiceCard::formatInvoiceDate(ReportSql::value(row, QStringLiteral("invoiceDate"))),
-                            QueryReportFormatters::formatCell(ReportSql::value(row, QStringLiteral("total")))};
+bool QuerySalesInvoicesScreen::searchMatches(const InvoiceListRow& row, const QString& query) const {
+    const QStringList texts{row.id,
+                            QueryReportFormatters::invoiceCode(row.invoiceNumber, row.id),
+                            row.partnerName.value_or(QString()),
+                            row.paymentType,
+                            L::invoicePaymentMethodLabel(row.paymentType),
+                            QueryInvoiceCard::formatInvoiceDate(row.invoiceDate),
+                            QueryReportFormatters::formatCell(row.total)};
     for (const QString& t : texts) {
         if (t.toLower().contains(query)) {
             return true;
@@ -319,13 +316,13 @@ bool QuerySalesInvoicesScreen::searchMatches(const ReportRow& row, const QString
     return false;
 }
 
-QList<ReportRow> QuerySalesInvoicesScreen::filteredRows() const {
+QList<InvoiceListRow> QuerySalesInvoicesScreen::filteredRows() const {
     const QString query = _query.trimmed().toLower();
     if (query.isEmpty()) {
         return _rows;
     }
-    QList<ReportRow> out;
-    for (const ReportRow& r : _rows) {
+    QList<InvoiceListRow> out;
+    for (const InvoiceListRow& r : _rows) {
         if (searchMatches(r, query)) {
             out.append(r);
         }
@@ -339,14 +336,10 @@ QuerySalesInvoicesScreen::Stats QuerySalesInvoicesScreen::stats() const {
         s.count = _summary->count;
         s.sum = _summary->sum;
     } else {
-        const QList<ReportRow> kept = filteredRows();
+        const QList<InvoiceListRow> kept = filteredRows();
         s.count = kept.size();
-        for (const ReportRow& r : kept) {
-            bool ok = false;
-            const double total = ReportSql::value(r, QStringLiteral("total")).toDouble(&ok);
-            if (ok) {
-                s.sum += total;
-            }
+        for (const InvoiceListRow& r : kept) {
+            s.sum += r.total;
         }
     }
     s.avg = s.count >= 1 ? s.sum / double(s.count) : 0.0;
@@ -409,7 +402,7 @@ void QuerySalesInvoicesScreen::refreshView() {
 }
 
 void QuerySalesInvoicesScreen::rebuildCards() {
-    const QList<ReportRow> kept = filteredRows();
+    const QList<InvoiceListRow> kept = filteredRows();
     const int listWidth = _scroll->viewport()->width() > 0 ? _scroll->viewport()->width() : width();
     const int columns = columnsForWidth(listWidth);
     const bool dense = columns > 1 || LayoutBreakpoints::isCompactLayout(this);
@@ -500,10 +493,10 @@ void QuerySalesInvoicesScreen::showEvent(QShowEvent* event) {
     }
 }
 
-QList<ReportRow> QuerySalesInvoicesScreen::rowsForExport(const QList<ReportRow>& invoices) const {
+QList<ReportRow> QuerySalesInvoicesScreen::rowsForExport(const QList<InvoiceListRow>& invoices) const {
     QList<ReportRow> out;
     out.reserve(invoices.size());
-    for (const ReportRow& r : invoices) {
+    for (const InvoiceListRow& r : invoices) {
         out.append(InvoiceBrowserPdf::pdfRow(r, _inputs.sales));
     }
     return out;

@@ -2,6 +2,7 @@
 
 #include "printing/report_row.h"
 #include "reports/invoice_count_sum.h"
+#include "invoicing/invoice_list_row.h"
 #include "reports/queries_embedded_chrome.h"
 
 #include <QDate>
@@ -56,14 +57,14 @@ public:
     QuerySalesInvoicesScreen(AccountingService& service, Inputs inputs, QWidget* parent = nullptr);
 
     QString title() const;
-    const QList<ReportRow>& loadedRows() const { return _rows; }
+    const QList<InvoiceListRow>& loadedRows() const { return _rows; }
     bool isLoading() const { return _loading; }
     bool hasMorePages() const { return _hasMore; }
     int nextOffset() const { return _offset; }
     std::optional<InvoiceCountSum> periodSummary() const { return _summary; }
     QString pageError() const { return _pageError; }
 
-    QList<ReportRow> filteredRows() const;
+    QList<InvoiceListRow> filteredRows() const;
     Stats stats() const;
     QString counterText() const;
     int gridColumns() const { return _columns; }
@@ -92,7 +93,7 @@ public:
     void sharePdf();
 
     // The five-cell rows of the PDF and the spreadsheet.
-    QList<ReportRow> rowsForExport(const QList<ReportRow>& invoices) const;
+    QList<ReportRow> rowsForExport(const QList<InvoiceListRow>& invoices) const;
 
 Q_SIGNALS:
     void pageLoaded();
@@ -115,12 +116,12 @@ private:
     void rebuildCards();
     void placeCards();
     int columnsForWidth(int width) const;
-    bool searchMatches(const ReportRow& row, const QString& query) const;
+    bool searchMatches(const InvoiceListRow& row, const QString& query) const;
     QString filterLabel() const;
 
     AccountingService& _service;
     Inputs _inputs;
-    QList<ReportRow> _rows;
+    QList<InvoiceListRow> _rows;
     bool _loading = false;
     bool _hasMore = true;
     int _offset = 0;
