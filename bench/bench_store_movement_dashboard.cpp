@@ -30,6 +30,7 @@
 #include "domain/accounting_service.h"
 #include "reports/report_period.h"
 #include "reports/reports_service.h"
+#include "reports/store_movement_summary_reader.h"
 #include "reports/ui/store_movement_chart_page.h"
 #include "reports/ui/store_movement_summary_page.h"
 #include "storage/sql.h"
@@ -193,18 +194,29 @@ int main(int argc, char** argv) {
                      qPrintable(g_last.toString(Qt::ISODate)));
         const QDate month(g_last.year(), g_last.month(), 1);
         const QDate year = g_last.addDays(-364);
-        // Cold first (the file's pages not yet read), then warm.
-        for (const char* label : {"dashboard, month (cold)", "dashboard, month (warm)"}) {
-            StatementProfile::printPlans(db(), label, [&] {
-                app().reports().invalidateDashboardCaches();
-                app().reports().storeMovementSummaryBetween(month, g_last, 15);
-            }, 8);
+        const QDate quarter = month.addMonths(-2);
+        // Cold first (the file's pages not yet read), then warm; every
+        // statement of the load on one connection, one after the other (a
+        // read transaction keeps the parts from their own connections), so
+        // each one's cost shows.
+        for (const auto& [label, from] : {std::pair{"dashboard, month (cold)", month}, std::pair{"dashboard, month (warm)", month},
+                                          std::pair{"dashboard, quarter", quarter}, std::pair{"dashboard, year", year}}) {
+            const StoreMovementSummaryReader::Request request =
+                app().reports().storeMovementSummaryRequest(from, g_last, 15);
+            QSqlDatabase d = db();
+            if (!d.transaction()) {
+                throw std::runtime_error("cannot open a read transaction");
+            }
+            StatementProfile::printPlans(d, label, [&] { StoreMovementSummaryReader::readOn(d, request); }, 12);
+            d.rollback();
         }
         StatementProfile::printPlans(db(), "stock chart, month", [&] {
             app().reports().stockActivityByDayBetween(month, g_last);
         }, 2);
         benchmark::RegisterBenchmark("dashboardLoad/month", BM_DashboardLoad, month)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+        benchmark::RegisterBenchmark("dashboardLoad/quarter", BM_DashboardLoad, quarter)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
         benchmark::RegisterBenchmark("dashboardLoad/year", BM_DashboardLoad, year)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
         benchmark::RegisterBenchmark("stockChartLoad/month", BM_StockChartLoad, month)

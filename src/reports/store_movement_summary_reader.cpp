@@ -4,12 +4,13 @@
 #include "l10n/app_localizations.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
 #include "reports/customer_sales_reader.h"
+#include "reports/kept_day_edges.h"
 #include "reports/period_figures_reader.h"
-#include "reports/product_profit_reader.h"
+#include "reports/period_payment_totals.h"
+#include "reports/period_product_figures.h"
 #include "reports/report_sql.h"
 #include "storage/concurrent_reads.h"
 #include "storage/counted_documents.h"
-#include "storage/schema/payment_kind_sql.h"
 #include "storage/sql.h"
 
 #include <QHash>
@@ -56,6 +57,8 @@ QString bucketKey(const QString& bucket, bool sales) {
     return bucket + (sales ? QStringLiteral("Sales") : QStringLiteral("Purchases"));
 }
 
+constexpr int kTopProducts = 5;
+
 struct PeriodBundle {
     StoreMovementAmounts amounts;
     StoreMovementCounts counts;
@@ -70,42 +73,12 @@ struct PeriodItems {
     QList<StoreMovementRankRow> topProducts;
 };
 
-// A period read as the branch's kept day totals of the days strictly inside
-// it and the stored rows of its first and last day: a row whose stamp
-// starts with an inner day is in the period whatever follows the day in its
-// stamp, while on the edge days the period's own stamp range decides (a
-// stamp without its time sorts before the first day's midnight and is left
-// out there, as the period's bounds leave it out). The two stretches of
-// rows: from the period's start to the second day (as "yyyy-MM-dd", left
-// out), and from the last day (included) to the period's end; one stretch,
-// the whole period, for a single day.
-struct KeptDays {
-    QVariantList innerBinds; // day > ? AND day < ?
-    QList<std::pair<QString, QString>> edges;
-
-    explicit KeptDays(const ReportPeriod& period) {
-        innerBinds << period.from().toString(Qt::ISODate) << period.to().toString(Qt::ISODate);
-        if (period.from() >= period.to()) {
-            edges.append({period.start(), period.end()});
-        } else {
-            edges.append({period.start(), period.from().addDays(1).toString(Qt::ISODate)});
-            edges.append({period.to().toString(Qt::ISODate), period.end()});
-        }
-    }
-    // The stamp condition of edge i on `column` (the first half-open, the
-    // last closed).
-    QString edge(int i, const QString& column) const {
-        return i == 0 && edges.size() > 1 ? QStringLiteral("%1 >= ? AND %1 < ?").arg(column)
-                                          : QStringLiteral("%1 >= ? AND %1 <= ?").arg(column);
-    }
-};
-
 // A period's cash in less cash out.
 double cashNetOf(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period) {
     if (!period.from().isValid() || !period.to().isValid() || period.to() < period.from()) {
         return 0.0;
     }
-    const KeptDays kept(period);
+    const KeptDayEdges kept(period);
     double net = ReportSql::number(db,
                                    QStringLiteral("SELECT SUM(cashInCents - cashOutCents) / 100.0 FROM branchDailyTotals "
                                                   "WHERE organizationId = ? AND branchId = ? AND day > ? AND day < ?"),
@@ -128,7 +101,7 @@ QHash<QString, double> salesByDayOf(QSqlDatabase& db, const QString& org, const 
     if (!period.from().isValid() || !period.to().isValid() || period.to() < period.from()) {
         return byDay;
     }
-    const KeptDays kept(period);
+    const KeptDayEdges kept(period);
     Sql::read(db,
               QStringLiteral("SELECT day, salesCents FROM branchDailyTotals WHERE organizationId = ? AND branchId = ? "
                              "AND day > ? AND day < ?"),
@@ -173,54 +146,21 @@ PeriodBundle periodBundle(QSqlDatabase& db, const QString& org, const QString& b
         }
     };
     for (const bool sales : {true, false}) {
-        const QString table = sales ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices");
-        const QString counted = sales ? PeriodFiguresReader::reportableSale(QStringLiteral("i"))
-                                      : PeriodFiguresReader::countedPurchase(QStringLiteral("i"));
-        const QList<ReportRow> groups = ReportSql::rows(
-            db,
-            QStringLiteral("SELECT i.paymentType AS paymentType, COALESCE(SUM(i.total), 0) AS total, "
-                           "COALESCE(SUM(COALESCE(i.discountAmount, 0)), 0) AS discount, COUNT(*) AS n FROM %1 i "
-                           "WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= "
-                           "? AND ")
-                    .arg(table) +
-                counted + QStringLiteral(" GROUP BY i.paymentType"),
-            binds);
-        for (const ReportRow& g : groups) {
-            const QString type = ReportSql::value(g, QStringLiteral("paymentType")).toString();
-            const double total = ReportSql::value(g, QStringLiteral("total")).toDouble();
-            const qint64 n = ReportSql::value(g, QStringLiteral("n")).toLongLong();
-            b.counts.add(sales ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices"), n);
-            b.amounts.add(sales ? QStringLiteral("totalSales") : QStringLiteral("totalPurchases"), total);
+        const PeriodPaymentTotals::Totals totals = PeriodPaymentTotals::read(db, org, branch, period, sales, split);
+        for (const PeriodPaymentTotals::Group& g : totals.invoices) {
+            b.counts.add(sales ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices"), g.invoices);
+            b.amounts.add(sales ? QStringLiteral("totalSales") : QStringLiteral("totalPurchases"), g.total);
             if (sales) {
-                b.amounts.add(QStringLiteral("salesDiscounts"),
-                              ReportSql::value(g, QStringLiteral("discount")).toDouble());
+                b.amounts.add(QStringLiteral("salesDiscounts"), g.discount);
             }
-            if (!ZorvPaymentTypes::isSplit(type)) {
-                addPay(sales, type, total, n);
+            if (!ZorvPaymentTypes::isSplit(g.paymentType)) {
+                addPay(sales, g.paymentType, g.total, g.invoices);
             }
-        }
-        if (!split) {
-            continue;
         }
         // An invoice paid by splits adds only its split amounts to the
-        // buckets, and no bucket count. Splits left on an invoice that is no
-        // longer paid by splits are not counted twice. The kind an invoice is
-        // listed under is "split" exactly when its normalised type is, and
-        // that kind's index reads only the period's split invoices (the
-        // invoices first: SQLite cannot know how few of them are split).
-        const QList<ReportRow> splits = ReportSql::rows(
-            db,
-            QStringLiteral("SELECT sp.paymentType AS paymentType, COALESCE(SUM(sp.amount), 0) AS amount FROM "
-                           "%1 i CROSS JOIN invoice_payment_splits sp ON i.id = sp.invoiceId AND i.organizationId = "
-                           "sp.organizationId AND i.branchId = sp.branchId WHERE i.organizationId = ? AND i.branchId "
-                           "= ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND sp.invoiceKind = ? AND %2 = 'split' "
-                           "AND ")
-                    .arg(table, PaymentKindSql::of(QStringLiteral("i.paymentType"))) +
-                counted + QStringLiteral(" GROUP BY sp.paymentType"),
-            binds + QVariantList{sales ? QStringLiteral("sale") : QStringLiteral("purchase")});
-        for (const ReportRow& s : splits) {
-            addPay(sales, ReportSql::value(s, QStringLiteral("paymentType")).toString(),
-                   ReportSql::value(s, QStringLiteral("amount")).toDouble(), 0);
+        // buckets, and no bucket count.
+        for (const PeriodPaymentTotals::Group& s : totals.splits) {
+            addPay(sales, s.paymentType, s.total, 0);
         }
     }
     const auto sumAndCount = [&](const QString& from, const QString& sumOf, const QString& where,
@@ -277,42 +217,17 @@ void addItems(PeriodBundle& b, const PeriodItems& items, double taxPercent) {
 
 PeriodItems periodItems(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period,
                         bool withTopProducts) {
-    // The period's sales per product from the kept product sales and the
-    // invoices of the days around them, then each product read once for
-    // today's cost price (not the cost at the time of sale), its name and
-    // whether it is frozen. Items whose product is gone count as unfrozen at
-    // cost 0, under "?"; a product whose lines all went again sold nothing.
+    // Today's cost price (not the cost at the time of sale), name and
+    // frozen flag of each product sold.
     PeriodItems out;
-    if (!period.from().isValid() || !period.to().isValid()) {
+    if (!period.from().isValid() || !period.to().isValid() || period.to() < period.from()) {
         return out; // no stored stamp lies within days that are not there
     }
-    ProductProfitReader::ProductSums sums = ProductProfitReader::productSums(db, org, branch, period, std::nullopt);
-    if (sums.sql.isEmpty()) {
-        return out;
-    }
-    sums.binds << org << branch;
-    const QString perProduct =
-        QStringLiteral("SELECT COALESCE(p.name, '?') AS name, g.q AS q, g.r AS r, g.r - g.q * COALESCE(p.costPrice, 0) "
-                       "AS gp, COALESCE(p.isFrozen, 0) AS frozen FROM (") +
-        sums.sql +
-        QStringLiteral(") g LEFT JOIN products p ON p.id = g.pid AND p.organizationId = ? AND p.branchId = ? WHERE g.n > 0");
-    QString sql = QStringLiteral("WITH j AS MATERIALIZED (") + perProduct +
-                  QStringLiteral(") SELECT 0 AS kind, NULL AS name, COALESCE(SUM(r), 0) AS r, COALESCE(SUM(CASE WHEN "
-                                 "frozen = 0 THEN gp ELSE 0 END), 0) AS gp, 0 AS q FROM j");
-    if (withTopProducts) {
-        sql += QStringLiteral(" UNION ALL SELECT * FROM (SELECT 1, name, r, gp, q FROM j WHERE frozen = 0 ORDER BY r "
-                              "DESC, name LIMIT 5)");
-    }
-    for (const ReportRow& row : ReportSql::rows(db, sql, sums.binds)) {
-        const double revenue = ReportSql::value(row, QStringLiteral("r")).toDouble();
-        if (ReportSql::value(row, QStringLiteral("kind")).toInt() == 0) {
-            out.lines = revenue;
-            out.grossProfit = ReportSql::value(row, QStringLiteral("gp")).toDouble();
-        } else {
-            out.topProducts.append({ReportSql::value(row, QStringLiteral("name")).toString(), revenue,
-                                    qRound64(ReportSql::value(row, QStringLiteral("q")).toDouble())});
-        }
-    }
+    PeriodProductFigures::Result figures =
+        PeriodProductFigures::read(db, org, branch, period, withTopProducts ? kTopProducts : 0);
+    out.lines = figures.lines;
+    out.grossProfit = figures.grossProfit;
+    out.topProducts = std::move(figures.topProducts);
     return out;
 }
 
