@@ -20,28 +20,13 @@ int storedTextOrder(QByteArrayView a, QByteArrayView b) {
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-// The products sold in the period (their lines not all gone again), in id
-// order, the ids end to end in one buffer.
-struct SoldProducts {
-    struct Sold {
-        qsizetype idAt = 0;
-        qsizetype idSize = 0;
-        double quantity = 0;
-        double revenue = 0;
-    };
-    std::string ids;
-    std::vector<Sold> sold;
-
-    QByteArrayView idOf(const Sold& s) const { return QByteArrayView(ids.data() + s.idAt, s.idSize); }
-};
-
 // The figures summed product by product, and the best `top` of the
 // products not frozen by revenue, then name.
 class ProductFigureSums {
 public:
     explicit ProductFigureSums(int top) : _top(std::max(top, 0)) {}
 
-    void add(const SoldProducts::Sold& s, bool frozen, double costPrice, QByteArrayView name) {
+    void add(const PeriodProductFigures::Sold::Product& s, bool frozen, double costPrice, QByteArrayView name) {
         _result.lines += s.revenue;
         if (frozen) {
             return;
@@ -84,10 +69,10 @@ private:
 const QByteArrayView kGoneProductName("?");
 
 // Each sold product looked up by id.
-void figuresLookedUp(QSqlDatabase& db, const QString& org, const QString& branch, const SoldProducts& list, ProductFigureSums& figures) {
+void figuresLookedUp(QSqlDatabase& db, const QString& org, const QString& branch, const PeriodProductFigures::Sold& list, ProductFigureSums& figures) {
     DirectStatement q(db, QStringLiteral("SELECT COALESCE(isFrozen, 0), COALESCE(costPrice, 0), COALESCE(name, '?') "
                                          "FROM products WHERE id = ? AND organizationId = ? AND branchId = ?"));
-    for (const SoldProducts::Sold& s : list.sold) {
+    for (const PeriodProductFigures::Sold::Product& s : list.products) {
         q.bind({QString::fromUtf8(list.idOf(s)), org, branch});
         if (q.next()) {
             figures.add(s, q.whole(0) != 0, q.real(1), q.utf8(2));
@@ -97,44 +82,82 @@ void figuresLookedUp(QSqlDatabase& db, const QString& org, const QString& branch
     }
 }
 
-// One pass over the branch's catalogue in id order beside the sold list.
-void figuresOverCatalogue(QSqlDatabase& db, const QString& org, const QString& branch, const SoldProducts& list, ProductFigureSums& figures) {
+} // namespace
+
+PeriodProductFigures::Sold PeriodProductFigures::soldIn(QSqlDatabase& db, const QString& org, const QString& branch,
+                                                        const ReportPeriod& period) {
+    Sold out;
+    out.branchProducts = ProductPeriodSales::eachProductSum(
+        db, org, branch, period, [&out](QByteArrayView id, qint64 lines, double quantity, double revenue) {
+            if (lines > 0) {
+                out.products.push_back({qsizetype(out.ids.size()), id.size(), quantity, revenue});
+                out.ids.append(id.data(), std::size_t(id.size()));
+            }
+        });
+    return out;
+}
+
+bool PeriodProductFigures::worthAPass(std::size_t sold, std::size_t branchProducts) {
+    return sold > ProductPeriodSales::lookedUpAtMost(branchProducts);
+}
+
+void PeriodProductFigures::Catalogue::read(QSqlDatabase& db, const QString& org, const QString& branch,
+                                           const std::atomic<bool>& wanted) {
+    _rows.clear();
+    _bytes.clear();
+    _complete = false;
     // The unary plus walks the id index, already in id order, rather than
     // the branch's index and a sort.
     DirectStatement q(db, QStringLiteral("SELECT id, COALESCE(isFrozen, 0), COALESCE(costPrice, 0), COALESCE(name, "
                                          "'?') FROM products WHERE +organizationId = ? AND +branchId = ? ORDER BY id"));
     q.bind({org, branch});
-    bool more = q.next();
-    for (const SoldProducts::Sold& s : list.sold) {
-        const QByteArrayView id = list.idOf(s);
-        int c = -1;
-        while (more && (c = storedTextOrder(q.utf8(0), id)) < 0) {
-            more = q.next();
+    for (std::size_t n = 0; q.next(); ++n) {
+        if ((n & 1023) == 0 && !wanted.load(std::memory_order_relaxed)) {
+            _rows.clear();
+            _bytes.clear();
+            return;
         }
-        if (more && c == 0) {
-            figures.add(s, q.whole(1) != 0, q.real(2), q.utf8(3));
+        const QByteArrayView id = q.utf8(0);
+        const QByteArrayView name = q.utf8(3);
+        _rows.push_back({qsizetype(_bytes.size()), int(id.size()), int(name.size()), q.real(2), q.whole(1) != 0});
+        _bytes.append(id.data(), std::size_t(id.size()));
+        _bytes.append(name.data(), std::size_t(name.size()));
+    }
+    _complete = true;
+}
+
+PeriodProductFigures::Result PeriodProductFigures::figuresOf(QSqlDatabase& db, const QString& org,
+                                                             const QString& branch, const Sold& sold,
+                                                             const Catalogue& catalogue, int top) {
+    ProductFigureSums figures(top);
+    if (!catalogue.complete()) {
+        figuresLookedUp(db, org, branch, sold, figures);
+        return figures.result();
+    }
+    // Both lists in id order, walked side by side.
+    std::size_t at = 0;
+    for (const Sold::Product& p : sold.products) {
+        const QByteArrayView id = sold.idOf(p);
+        while (at < catalogue._rows.size() && storedTextOrder(catalogue.idAt(at), id) < 0) {
+            ++at;
+        }
+        if (at < catalogue._rows.size() && storedTextOrder(catalogue.idAt(at), id) == 0) {
+            const Catalogue::Row& r = catalogue._rows[at];
+            figures.add(p, r.frozen, r.costPrice, catalogue.nameAt(at));
         } else {
-            figures.add(s, false, 0.0, kGoneProductName);
+            figures.add(p, false, 0.0, kGoneProductName);
         }
     }
+    return figures.result();
 }
-} // namespace
 
 PeriodProductFigures::Result PeriodProductFigures::read(QSqlDatabase& db, const QString& org, const QString& branch,
                                                         const ReportPeriod& period, int top) {
-    SoldProducts list;
-    const std::size_t products = ProductPeriodSales::eachProductSum(
-        db, org, branch, period, [&list](QByteArrayView id, qint64 lines, double quantity, double revenue) {
-            if (lines > 0) {
-                list.sold.push_back({qsizetype(list.ids.size()), id.size(), quantity, revenue});
-                list.ids.append(id.data(), std::size_t(id.size()));
-            }
-        });
-    ProductFigureSums figures(top);
-    if (list.sold.size() <= ProductPeriodSales::lookedUpAtMost(products)) {
-        figuresLookedUp(db, org, branch, list, figures);
-    } else {
-        figuresOverCatalogue(db, org, branch, list, figures);
+    const Sold sold = soldIn(db, org, branch, period);
+    Catalogue catalogue;
+    if (worthAPass(sold.products.size(), sold.branchProducts)) {
+        const std::atomic<bool> wanted{true};
+        catalogue.read(db, org, branch, wanted);
     }
-    return figures.result();
+    return figuresOf(db, org, branch, sold, catalogue, top);
 }

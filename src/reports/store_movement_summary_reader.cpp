@@ -2,6 +2,7 @@
 
 #include "foundation/zorv_payment_types.h"
 #include "l10n/app_localizations.h"
+#include "partners/partner_balances.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
 #include "reports/customer_sales_reader.h"
 #include "reports/kept_day_edges.h"
@@ -17,6 +18,7 @@
 #include <QSqlQuery>
 #include <QVariantList>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -129,7 +131,7 @@ QHash<QString, double> salesByDayOf(QSqlDatabase& db, const QString& org, const 
 // (addItems). `split` asks for the payment buckets' split amounts too (the
 // previous period shows no buckets).
 PeriodBundle periodBundle(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period,
-                          double cashBalance, const StoreMovementAmounts& balances, bool split) {
+                          bool split) {
     PeriodBundle b;
     for (const QString& k : amountKeys()) {
         b.amounts.set(k, 0.0);
@@ -192,11 +194,6 @@ PeriodBundle periodBundle(QSqlDatabase& db, const QString& org, const QString& b
     sumAndCount(QStringLiteral("partnerLedger"), QStringLiteral("ABS(amountSigned)"), ledgerWhere,
                 {QStringLiteral("supplier"), QStringLiteral("supplier_payment")}, QStringLiteral("supplierPayments"),
                 QStringLiteral("supplierPayments"));
-    // The partners' balances are today's, not the period's.
-    for (const auto& [k, v] : balances.entries()) {
-        b.amounts.set(k, v);
-    }
-    b.amounts.set(QStringLiteral("cashBalance"), cashBalance);
     b.amounts.set(QStringLiteral("cashBalancePeriod"), cashNetOf(db, org, branch, period));
     b.amounts.set(QStringLiteral("netSales"), b.amounts.value(QStringLiteral("totalSales")) -
                                                   b.amounts.value(QStringLiteral("salesReturns")) -
@@ -215,29 +212,35 @@ void addItems(PeriodBundle& b, const PeriodItems& items, double taxPercent) {
                   items.grossProfit - b.amounts.value(QStringLiteral("totalExpenses")));
 }
 
-PeriodItems periodItems(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period,
-                        bool withTopProducts) {
-    // Today's cost price (not the cost at the time of sale), name and
-    // frozen flag of each product sold.
-    PeriodItems out;
-    if (!period.from().isValid() || !period.to().isValid() || period.to() < period.from()) {
-        return out; // no stored stamp lies within days that are not there
+// The balances of today, not of the period: the partners' and the cash box.
+void setTodays(PeriodBundle& b, const StoreMovementAmounts& balances, double cashBalance) {
+    for (const auto& [k, v] : balances.entries()) {
+        b.amounts.set(k, v);
     }
-    PeriodProductFigures::Result figures =
-        PeriodProductFigures::read(db, org, branch, period, withTopProducts ? kTopProducts : 0);
-    out.lines = figures.lines;
-    out.grossProfit = figures.grossProfit;
-    out.topProducts = std::move(figures.topProducts);
-    return out;
+    b.amounts.set(QStringLiteral("cashBalance"), cashBalance);
 }
 
-// Today's balances: the customers' as the partner service keeps them (in
-// the request), each supplier's from its kept figures.
-StoreMovementAmounts partnerBalances(QSqlDatabase& db, const QString& org, const QString& branch,
-                                     const StoreMovementSummaryReader::Request& request) {
+// The products sold in a period; none when its days are not there or its
+// last day lies before its first (no stored stamp lies within them).
+PeriodProductFigures::Sold soldIn(QSqlDatabase& db, const QString& org, const QString& branch,
+                                  const ReportPeriod& period) {
+    if (!period.from().isValid() || !period.to().isValid() || period.to() < period.from()) {
+        return {};
+    }
+    return PeriodProductFigures::soldIn(db, org, branch, period);
+}
+
+PeriodItems itemsOf(const PeriodProductFigures::Result& figures) {
+    return {figures.lines, figures.grossProfit, figures.topProducts};
+}
+
+// Today's balances: the customers' as the partner service keeps them,
+// each supplier's from its kept figures.
+StoreMovementAmounts partnerBalances(QSqlDatabase& db, const QString& org, const QString& branch) {
     StoreMovementAmounts out;
-    out.set(QStringLiteral("customerRemainingInvoices"), request.customerRemainingInvoices);
-    out.set(QStringLiteral("customerRemainingOpening"), request.customerRemainingOpening);
+    const ReceivablesSplitTotals customers = PartnerBalances::customersReceivablesDebtsSplitTotalsOn(db, org, branch);
+    out.set(QStringLiteral("customerRemainingInvoices"), customers.deferredInvoices);
+    out.set(QStringLiteral("customerRemainingOpening"), customers.openingCash);
     // Each supplier but the walk-in one that is owed money: its balance t
     // split between deferred invoices with items (d) and item-less opening
     // invoices (o), payments and other entries shared in proportion; all
@@ -274,30 +277,70 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
     const QString& branch = request.branchId;
     const ReportPeriod period(request.from, request.to);
     const ReportPeriod previous = period.previous();
-    // The balances that are not limited to a period are read once for both.
-    const StoreMovementAmounts balances = partnerBalances(db, org, branch, request);
-    PeriodFiguresReader figures(db, org, branch);
-    const double cash = figures.cashBalance();
-    // The current period's items give both its gross profit and its top
-    // products; the previous one's only their sums. The items and the other
-    // figures of both periods are read at once, each on a connection of its
-    // own, or one after the other here when that cannot be (a database in
-    // memory) or a commit came between them.
-    PeriodItems items, itemsBefore;
+    // The products sold in each period, with one pass over the catalogue
+    // beside them when so many sold that it is cheaper than looking them up
+    // (the pass stops once both know it is not); the other figures of both
+    // periods, the balances of today and the lists; all at once, each part
+    // on a connection of its own, or one after the other here when that
+    // cannot be (a database in memory) or a commit came between them.
+    PeriodProductFigures::Sold sold, soldBefore;
+    PeriodProductFigures::Catalogue catalogue;
+    std::atomic<bool> catalogueWanted{true};
+    std::atomic<int> soldLeft{2};
+    const auto soldRead = [&] {
+        if (soldLeft.fetch_sub(1, std::memory_order_acq_rel) == 1 &&
+            !PeriodProductFigures::worthAPass(std::max(sold.products.size(), soldBefore.products.size()),
+                                              std::max(sold.branchProducts, soldBefore.branchProducts))) {
+            catalogueWanted = false;
+        }
+    };
     PeriodBundle current, before;
+    StoreMovementAmounts balances;
+    double cash = 0.0;
+    QHash<QString, double> byDay;
+    QList<ReportRow> customers;
+    std::vector<LowStockRow> low;
+    qint64 customersAtRisk = 0;
     const std::vector<ConcurrentReads::Work> reads{
-        [&](QSqlDatabase& on) { items = periodItems(on, org, branch, period, true); },
-        [&](QSqlDatabase& on) { itemsBefore = periodItems(on, org, branch, previous, false); },
-        [&](QSqlDatabase& on) { current = periodBundle(on, org, branch, period, cash, balances, true); },
-        [&](QSqlDatabase& on) { before = periodBundle(on, org, branch, previous, cash, balances, false); },
+        [&](QSqlDatabase& on) {
+            sold = soldIn(on, org, branch, period);
+            soldRead();
+            current = periodBundle(on, org, branch, period, true);
+            // Each day's sales from the branch's kept day totals.
+            byDay = salesByDayOf(on, org, branch, period);
+        },
+        [&](QSqlDatabase& on) {
+            soldBefore = soldIn(on, org, branch, previous);
+            soldRead();
+            before = periodBundle(on, org, branch, previous, false);
+            customers = CustomerSalesReader::topBySales(on, org, branch, period, 5);
+            balances = partnerBalances(on, org, branch);
+            PeriodFiguresReader figures(on, org, branch);
+            cash = figures.cashBalance();
+            low = figures.lowStock(request.defaultWarehouseId, 5, 5.0);
+        },
+        [&](QSqlDatabase& on) {
+            customersAtRisk = qint64(PartnerBalances::customerIdsWithCreditOrOverdueRiskOn(on, org, branch).size());
+            catalogue.read(on, org, branch, catalogueWanted);
+        },
     };
     if (!ConcurrentReads::possible(db) || !ConcurrentReads::run(db, reads)) {
+        soldLeft = 2;
+        catalogueWanted = true;
+        // The catalogue's pass stops at its first row when it is not wanted.
         for (const ConcurrentReads::Work& read : reads) {
             read(db);
         }
     }
+    // The current period's items give both its gross profit and its top
+    // products; the previous one's only their sums.
+    const PeriodItems items =
+        itemsOf(PeriodProductFigures::figuresOf(db, org, branch, sold, catalogue, kTopProducts));
+    const PeriodItems itemsBefore = itemsOf(PeriodProductFigures::figuresOf(db, org, branch, soldBefore, catalogue, 0));
     addItems(current, items, request.taxPercent);
     addItems(before, itemsBefore, request.taxPercent);
+    setTodays(current, balances, cash);
+    setTodays(before, balances, cash);
 
     StoreMovementDashboard out;
     out.amounts = current.amounts;
@@ -305,13 +348,11 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
     for (const QString& k : StoreMovementDashboard::previousKeys()) {
         out.previousAmounts.set(k, before.amounts.value(k));
     }
-    // Each day's sales from the branch's kept day totals.
-    const QHash<QString, double> byDay = salesByDayOf(db, org, branch, period);
     for (const QDate& day : period.days()) {
         out.dailySales.append({day.startOfDay(), byDay.value(day.toString(QStringLiteral("yyyy-MM-dd")))});
     }
     out.topProducts = items.topProducts;
-    for (const ReportRow& r : CustomerSalesReader::topBySales(db, org, branch, period, 5)) {
+    for (const ReportRow& r : customers) {
         const QVariant name = ReportSql::value(r, QStringLiteral("customerName"));
         out.topCustomers.append({name.isNull() ? QStringLiteral("—") : name.toString(),
                                  ReportSql::value(r, QStringLiteral("totalSales")).toDouble(),
@@ -324,7 +365,6 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
         out.alerts.append({AppLocalizations::reportsAlertHighReturns(QString::number(pct, 'f', 1)),
                            StoreMovementAlertSeverity::warning, AppLocalizations::rcTitleSaleReturns()});
     }
-    const auto low = figures.lowStock(request.defaultWarehouseId, 5, 5.0);
     if (!low.empty()) {
         out.alerts.append({AppLocalizations::reportsAlertLowStock(qint64(low.size())),
                            StoreMovementAlertSeverity::danger, std::nullopt});
@@ -333,8 +373,8 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
         out.alerts.append({AppLocalizations::reportsAlertSupplierDebts(request.supplierReminders),
                            StoreMovementAlertSeverity::warning, AppLocalizations::rcTitleSuppliersOutstanding()});
     }
-    if (request.customersAtRisk > 0) {
-        out.alerts.append({AppLocalizations::reportsAlertCustomerRisk(request.customersAtRisk),
+    if (customersAtRisk > 0) {
+        out.alerts.append({AppLocalizations::reportsAlertCustomerRisk(customersAtRisk),
                            StoreMovementAlertSeverity::info, std::nullopt});
     }
     if (out.amount(QStringLiteral("netProfitAfterExpenses")) < 0) {
