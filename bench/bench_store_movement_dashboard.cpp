@@ -1,7 +1,7 @@
 // The store-movement dashboard's load on the seeded store (RUZIDOV_BENCH_DATA_DIR
 // names a folder built with ruzidov-seed, copied first): the page is created
-// for the last calendar month of full trading and the 365 days that end
-// with it, the summary's cache emptied first, and timed until its figures are
+// for the last calendar month of full trading, the three calendar months and
+// the 365 days that end with it, the summary's cache emptied first, and timed until its figures are
 // on screen (the query and the building of every card). In the same
 // iteration, on the same connection, the bare statements that read the same
 // rows for both periods (the products' sales from their kept years and
@@ -16,8 +16,9 @@
 //                              the load (the figures are read on a worker:
 //                              the window answers meanwhile)
 // The daily stock chart's load of the same periods is measured the same way
-// beside its one bare statement. The plans of the statements the month's
-// load runs go to standard error first, cold and then warm.
+// beside its one bare statement. Every statement the load of each period
+// runs, with its time and plan, goes to standard error first (the month cold
+// and then warm), all on one connection one after the other.
 #include "platform/process_memory_policy.h"
 #include "support/bare_statement.h"
 #include "support/bench_call_report.h"

@@ -308,6 +308,7 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
             current = periodBundle(on, org, branch, period, true);
             // Each day's sales from the branch's kept day totals.
             byDay = salesByDayOf(on, org, branch, period);
+            customersAtRisk = qint64(PartnerBalances::customerIdsWithCreditOrOverdueRiskOn(on, org, branch).size());
         },
         [&](QSqlDatabase& on) {
             soldBefore = soldIn(on, org, branch, previous);
@@ -319,10 +320,7 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
             cash = figures.cashBalance();
             low = figures.lowStock(request.defaultWarehouseId, 5, 5.0);
         },
-        [&](QSqlDatabase& on) {
-            customersAtRisk = qint64(PartnerBalances::customerIdsWithCreditOrOverdueRiskOn(on, org, branch).size());
-            catalogue.read(on, org, branch, catalogueWanted);
-        },
+        [&](QSqlDatabase& on) { catalogue.read(on, org, branch, catalogueWanted); },
     };
     if (!ConcurrentReads::possible(db) || !ConcurrentReads::run(db, reads)) {
         soldLeft = 2;
