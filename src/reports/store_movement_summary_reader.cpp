@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 namespace {
 const QStringList& amountKeys() {
@@ -294,6 +295,15 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
             catalogueWanted = false;
         }
     };
+    // A period of few products sold looks them up on its own connection at
+    // once; the others wait for the catalogue.
+    std::optional<PeriodItems> items, itemsBefore;
+    const auto itemsAlone = [&](QSqlDatabase& on, const PeriodProductFigures::Sold& of, int top) {
+        return PeriodProductFigures::worthAPass(of.products.size(), of.branchProducts)
+                   ? std::nullopt
+                   : std::optional<PeriodItems>(
+                         itemsOf(PeriodProductFigures::figuresOf(on, org, branch, of, PeriodProductFigures::Catalogue{}, top)));
+    };
     PeriodBundle current, before;
     StoreMovementAmounts balances;
     double cash = 0.0;
@@ -305,6 +315,7 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
         [&](QSqlDatabase& on) {
             sold = soldIn(on, org, branch, period);
             soldRead();
+            items = itemsAlone(on, sold, kTopProducts);
             current = periodBundle(on, org, branch, period, true);
             // Each day's sales from the branch's kept day totals.
             byDay = salesByDayOf(on, org, branch, period);
@@ -313,6 +324,7 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
         [&](QSqlDatabase& on) {
             soldBefore = soldIn(on, org, branch, previous);
             soldRead();
+            itemsBefore = itemsAlone(on, soldBefore, 0);
             before = periodBundle(on, org, branch, previous, false);
             customers = CustomerSalesReader::topBySales(on, org, branch, period, 5);
             balances = partnerBalances(on, org, branch);
@@ -332,11 +344,14 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
     }
     // The current period's items give both its gross profit and its top
     // products; the previous one's only their sums.
-    const PeriodItems items =
-        itemsOf(PeriodProductFigures::figuresOf(db, org, branch, sold, catalogue, kTopProducts));
-    const PeriodItems itemsBefore = itemsOf(PeriodProductFigures::figuresOf(db, org, branch, soldBefore, catalogue, 0));
-    addItems(current, items, request.taxPercent);
-    addItems(before, itemsBefore, request.taxPercent);
+    if (!items) {
+        items = itemsOf(PeriodProductFigures::figuresOf(db, org, branch, sold, catalogue, kTopProducts));
+    }
+    if (!itemsBefore) {
+        itemsBefore = itemsOf(PeriodProductFigures::figuresOf(db, org, branch, soldBefore, catalogue, 0));
+    }
+    addItems(current, *items, request.taxPercent);
+    addItems(before, *itemsBefore, request.taxPercent);
     setTodays(current, balances, cash);
     setTodays(before, balances, cash);
 
@@ -349,7 +364,7 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
     for (const QDate& day : period.days()) {
         out.dailySales.append({day.startOfDay(), byDay.value(day.toString(QStringLiteral("yyyy-MM-dd")))});
     }
-    out.topProducts = items.topProducts;
+    out.topProducts = items->topProducts;
     for (const ReportRow& r : customers) {
         const QVariant name = ReportSql::value(r, QStringLiteral("customerName"));
         out.topCustomers.append({name.isNull() ? QStringLiteral("—") : name.toString(),

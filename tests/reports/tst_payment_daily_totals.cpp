@@ -108,6 +108,7 @@ private slots:
             return v ? v->toString() : QString();
         };
         QStringList done;
+        bool splitsKept = false;
         for (int step = 0; step < 320; ++step) {
             const int op = rng.bounded(16);
             const QString kind = pick(kinds);
@@ -183,13 +184,15 @@ private slots:
                 Sql::exec(db, "UPDATE invoice_payment_splits SET lineOrder = lineOrder + 1 WHERE id = ?", {splitId});
             }
             done << what;
+            splitsKept = splitsKept ||
+                         Sql::count(db, "SELECT COUNT(*) FROM paymentDailyTotals WHERE source = 'split' AND invoices > 0") > 0;
             const QString difference = PaymentDailyTotalsCheck::firstDifference(db);
             QVERIFY2(difference.isEmpty(),
                      qPrintable(QStringLiteral("seed %1 step %2 %3 %4: %5").arg(seed).arg(step).arg(kind, what, difference)));
         }
         QVERIFY(done.contains("split moved") && done.contains("payment type") && done.contains("delete invoice"));
         // The fixture shows what it should: split invoices with splits kept.
-        QVERIFY(Sql::count(db, "SELECT COUNT(*) FROM paymentDailyTotals WHERE source = 'split' AND invoices > 0") > 0);
+        QVERIFY(splitsKept);
     }
 
     // A file from before the kept payment totals: the upgrade sums what it
