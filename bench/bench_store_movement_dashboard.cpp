@@ -1,7 +1,7 @@
 // The store-movement dashboard's load on the seeded store (RUZIDOV_BENCH_DATA_DIR
 // names a folder built with ruzidov-seed, copied first): the page is created
-// for the last calendar month of full trading and the 365 days that end
-// with it, the summary's cache emptied first, and timed until its figures are
+// for the last calendar month of full trading, the three calendar months and
+// the 365 days that end with it, the summary's cache emptied first, and timed until its figures are
 // on screen (the query and the building of every card). In the same
 // iteration, on the same connection, the bare statements that read the same
 // rows for both periods (the products' sales from their kept years and
@@ -16,8 +16,9 @@
 //                              the load (the figures are read on a worker:
 //                              the window answers meanwhile)
 // The daily stock chart's load of the same periods is measured the same way
-// beside its one bare statement. The plans of the statements the month's
-// load runs go to standard error first, cold and then warm.
+// beside its one bare statement. Every statement the load of each period
+// runs, with its time and plan, goes to standard error first (the month cold
+// and then warm), all on one connection one after the other.
 #include "platform/process_memory_policy.h"
 #include "support/bare_statement.h"
 #include "support/bench_call_report.h"
@@ -30,6 +31,7 @@
 #include "domain/accounting_service.h"
 #include "reports/report_period.h"
 #include "reports/reports_service.h"
+#include "reports/store_movement_summary_reader.h"
 #include "reports/ui/store_movement_chart_page.h"
 #include "reports/ui/store_movement_summary_page.h"
 #include "storage/sql.h"
@@ -193,18 +195,29 @@ int main(int argc, char** argv) {
                      qPrintable(g_last.toString(Qt::ISODate)));
         const QDate month(g_last.year(), g_last.month(), 1);
         const QDate year = g_last.addDays(-364);
-        // Cold first (the file's pages not yet read), then warm.
-        for (const char* label : {"dashboard, month (cold)", "dashboard, month (warm)"}) {
-            StatementProfile::printPlans(db(), label, [&] {
-                app().reports().invalidateDashboardCaches();
-                app().reports().storeMovementSummaryBetween(month, g_last, 15);
-            }, 8);
+        const QDate quarter = month.addMonths(-2);
+        // Cold first (the file's pages not yet read), then warm; every
+        // statement of the load on one connection, one after the other (a
+        // read transaction keeps the parts from their own connections), so
+        // each one's cost shows.
+        for (const auto& [label, from] : {std::pair{"dashboard, month (cold)", month}, std::pair{"dashboard, month (warm)", month},
+                                          std::pair{"dashboard, quarter", quarter}, std::pair{"dashboard, year", year}}) {
+            const StoreMovementSummaryReader::Request request =
+                app().reports().storeMovementSummaryRequest(from, g_last, 15);
+            QSqlDatabase d = db();
+            if (!d.transaction()) {
+                throw std::runtime_error("cannot open a read transaction");
+            }
+            StatementProfile::printPlans(d, label, [&] { StoreMovementSummaryReader::readOn(d, request); }, 12);
+            d.rollback();
         }
         StatementProfile::printPlans(db(), "stock chart, month", [&] {
             app().reports().stockActivityByDayBetween(month, g_last);
         }, 2);
         benchmark::RegisterBenchmark("dashboardLoad/month", BM_DashboardLoad, month)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+        benchmark::RegisterBenchmark("dashboardLoad/quarter", BM_DashboardLoad, quarter)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
         benchmark::RegisterBenchmark("dashboardLoad/year", BM_DashboardLoad, year)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
         benchmark::RegisterBenchmark("stockChartLoad/month", BM_StockChartLoad, month)

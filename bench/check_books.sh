@@ -14,7 +14,9 @@
 #     the cash box or in any warehouse; a quote has no rows at all;
 #   - each finance account's balance is its opening plus its movements;
 #   - the kept totals (branchTotals, branchDailyTotals) equal the sums of
-#     their source rows, branch by branch and day by day;
+#     their source rows, branch by branch and day by day, and so do the kept
+#     totals by payment type (paymentDailyTotals) of the invoices and their
+#     splits;
 #   - money columns hold whole cents.
 # Prints every broken rule and exits 1 when there is one.
 #
@@ -63,6 +65,8 @@ if [ "${1:-}" = "--self-test" ]; then
         "UPDATE branchTotals SET cashInCents = cashInCents + 1 WHERE (organizationId, branchId) IN (SELECT organizationId, branchId FROM branchTotals LIMIT 1);"
     fixture kept-day-drifted "kept day totals equal the sums of their rows" \
         "UPDATE branchDailyTotals SET salesCents = salesCents + 100 WHERE (organizationId, branchId, day) IN (SELECT organizationId, branchId, day FROM branchDailyTotals WHERE salesCents <> 0 LIMIT 1);"
+    fixture kept-payment-drifted "kept payment totals equal the sums of their rows" \
+        "UPDATE paymentDailyTotals SET totalMicros = totalMicros + 10000 WHERE (organizationId, branchId, invoiceKind, day, source, paymentType) IN (SELECT organizationId, branchId, invoiceKind, day, source, paymentType FROM paymentDailyTotals WHERE invoices <> 0 LIMIT 1);"
     fixture half-a-cent "money columns hold whole cents" \
         "UPDATE cashTransactions SET amount = amount + 0.004 WHERE rowid IN (SELECT rowid FROM cashTransactions LIMIT 1);"
     fixture infinite-expense "money columns hold whole cents" \
@@ -300,6 +304,38 @@ FROM r FULL OUTER JOIN k ON k.o = r.o AND k.b = r.b AND k.d = r.d
 WHERE COALESCE(r.sales, 0) <> COALESCE(k.sales, 0) OR COALESCE(r.purchases, 0) <> COALESCE(k.purchases, 0)
    OR COALESCE(r.expenses, 0) <> COALESCE(k.expenses, 0) OR COALESCE(r.cin, 0) <> COALESCE(k.cin, 0)
    OR COALESCE(r.cout, 0) <> COALESCE(k.cout, 0) OR COALESCE(r.moves, 0) <> COALESCE(k.moves, 0);"
+fi
+
+# The kept totals by payment type, in millionths, against the same sums over
+# the invoices (by their stored type) and the splits of the invoices paid by
+# splits (by the split's type); rows that fell back to nothing are absent.
+if has_table paymentDailyTotals; then
+    micros() { echo "CAST(ROUND(COALESCE($1, 0) * 1000000) AS INTEGER)"; }
+    invoice_groups() { # TABLE KIND COUNTED
+        echo "SELECT organizationId AS o, branchId AS b, '$2' AS k, substr(COALESCE(invoiceDate, ''), 1, 10) AS d,
+       'invoice' AS s, COALESCE(paymentType, '') AS t, COUNT(*) AS n, SUM($(micros total)) AS total,
+       SUM($(micros discountAmount)) AS discount
+FROM $1 WHERE organizationId IS NOT NULL AND branchId IS NOT NULL AND $3 GROUP BY 1, 2, 4, 6"
+    }
+    split_groups() { # TABLE KIND COUNTED
+        echo "SELECT i.organizationId, i.branchId, '$2', substr(COALESCE(i.invoiceDate, ''), 1, 10), 'split',
+       COALESCE(sp.paymentType, ''), COUNT(*), SUM($(micros sp.amount)), 0
+FROM $1 i JOIN invoice_payment_splits sp ON sp.invoiceKind = '$2' AND sp.invoiceId = i.id
+     AND sp.organizationId = i.organizationId AND sp.branchId = i.branchId
+WHERE LOWER(TRIM(COALESCE(i.paymentType, ''))) = 'split' AND $3 GROUP BY 1, 2, 4, 6"
+    }
+    rule "kept payment totals equal the sums of their rows" "
+WITH r AS ($(invoice_groups salesInvoices sale "COALESCE(invoiceStatus, 'posted') NOT IN ('voided', 'quote')")
+           UNION ALL $(invoice_groups purchaseInvoices purchase "COALESCE(invoiceStatus, 'posted') <> 'voided'")
+           UNION ALL $(split_groups salesInvoices sale "COALESCE(i.invoiceStatus, 'posted') NOT IN ('voided', 'quote')")
+           UNION ALL $(split_groups purchaseInvoices purchase "COALESCE(i.invoiceStatus, 'posted') <> 'voided'")),
+     k AS (SELECT organizationId AS o, branchId AS b, invoiceKind AS k, day AS d, source AS s, paymentType AS t,
+                  invoices AS n, totalMicros AS total, discountMicros AS discount
+           FROM paymentDailyTotals WHERE invoices <> 0 OR totalMicros <> 0 OR discountMicros <> 0)
+SELECT COALESCE(r.k, k.k), COALESCE(r.d, k.d), COALESCE(r.s, k.s), COALESCE(r.t, k.t), k.n, r.n, k.total, r.total
+FROM r FULL OUTER JOIN k ON k.o = r.o AND k.b = r.b AND k.k = r.k AND k.d = r.d AND k.s = r.s AND k.t = r.t
+WHERE COALESCE(r.n, 0) <> COALESCE(k.n, 0) OR COALESCE(r.total, 0) <> COALESCE(k.total, 0)
+   OR COALESCE(r.discount, 0) <> COALESCE(k.discount, 0);"
 fi
 
 # Amounts of the cash box, expenses and documents are stored in whole cents

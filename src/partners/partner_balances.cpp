@@ -196,7 +196,12 @@ std::optional<double> PartnerBalances::partnerPreviousBalanceDue(const QString& 
 QSet<QString> PartnerBalances::customerIdsWithCreditOrOverdueRisk() {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const PartnerKindInfo& k = info(PartnerKind::Customer);
+    return customerIdsWithCreditOrOverdueRiskOn(db, session.organizationId, session.branchId);
+}
+
+QSet<QString> PartnerBalances::customerIdsWithCreditOrOverdueRiskOn(QSqlDatabase& db, const QString& organizationId,
+                                                                    const QString& branchId) {
+    const PartnerKindInfo& k = PartnerKindInfo::of(PartnerKind::Customer);
     const Sqls s = sqlsFor(k);
     // Only a customer who owes something can be over the limit or late: the
     // listed customers with a positive kept balance, unordered. The database
@@ -210,8 +215,7 @@ QSet<QString> PartnerBalances::customerIdsWithCreditOrOverdueRisk() {
                                            "t.due > 0 AND ((c.creditLimit > 0 AND t.due > c.creditLimit) OR "
                                            "(c.overdueAlertDays >= 1 AND t.lastInvoiceDate IS NOT NULL))") +
                                 s.live,
-                            {k.ledgerKind, session.organizationId, session.branchId, k.walkInId(session.organizationId),
-                             k.walkInName});
+                            {k.ledgerKind, organizationId, branchId, k.walkInId(organizationId), k.walkInName});
     const QDateTime now = LocalTimestamp::currentDateTime();
     QSet<QString> out;
     while (q.next()) {
@@ -376,7 +380,13 @@ std::vector<ReceivablesSplitRow> PartnerBalances::customersReceivablesDebtsSplit
 ReceivablesSplitTotals PartnerBalances::customersReceivablesDebtsSplitTotals() {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const PartnerKindInfo& k = info(PartnerKind::Customer);
+    return customersReceivablesDebtsSplitTotalsOn(db, session.organizationId, session.branchId);
+}
+
+ReceivablesSplitTotals PartnerBalances::customersReceivablesDebtsSplitTotalsOn(QSqlDatabase& db,
+                                                                               const QString& organizationId,
+                                                                               const QString& branchId) {
+    const PartnerKindInfo& k = PartnerKindInfo::of(PartnerKind::Customer);
     const Sqls s = sqlsFor(k);
     // The same customers and split as the report, summed in the report's
     // order, without a row of names for each of them.
@@ -386,8 +396,8 @@ ReceivablesSplitTotals PartnerBalances::customersReceivablesDebtsSplitTotals() {
                                            "c.branchId AND t.partnerKind = ? AND t.partnerId = c.id WHERE "
                                            "c.organizationId = ? AND c.branchId = ? AND t.due > ?") +
                                 s.walkIn + QStringLiteral(" ORDER BY t.due DESC, c.name, c.id"),
-                            {k.ledgerKind, session.organizationId, session.branchId, PartnerLedger::kZeroTolerance,
-                             k.walkInId(session.organizationId), k.walkInName});
+                            {k.ledgerKind, organizationId, branchId, PartnerLedger::kZeroTolerance,
+                             k.walkInId(organizationId), k.walkInName});
     ReceivablesSplitTotals out;
     while (q.next()) {
         const auto [invoices, opening] =

@@ -28,6 +28,11 @@ public:
     std::optional<double> partnerPreviousBalanceDue(const QString& invoiceId, bool isCustomer,
                                                     const QString& partnerId);
     QSet<QString> customerIdsWithCreditOrOverdueRisk();
+    // The same on a given connection (a worker's own), scoped by the
+    // organization and branch handed in; no session or right is looked at
+    // here.
+    static QSet<QString> customerIdsWithCreditOrOverdueRiskOn(QSqlDatabase& db, const QString& organizationId,
+                                                              const QString& branchId);
     std::vector<PartnerBalanceRow> customerBalancesReport();
     std::vector<PartnerBalanceRow> supplierBalancesReport();
     // The balance list of one kind on a given connection (a worker's own),
@@ -40,6 +45,9 @@ public:
     std::vector<ReceivablesSplitRow> customersReceivablesDebtsSplitReport();
     // The report's two parts summed over its customers.
     ReceivablesSplitTotals customersReceivablesDebtsSplitTotals();
+    // The same on a given connection, as customerIdsWithCreditOrOverdueRiskOn.
+    static ReceivablesSplitTotals customersReceivablesDebtsSplitTotalsOn(QSqlDatabase& db, const QString& organizationId,
+                                                                         const QString& branchId);
     std::vector<PartnerBalanceRow> customerBalancesCheckReport();
     std::vector<PartnerBalanceRow> supplierBalancesCheckReport();
     std::vector<PartnerBalanceRow> supplierDeferredPaymentReminders(int limit = 32);

@@ -565,6 +565,17 @@ std::vector<ProductPeriodSales::Line> ProductPeriodSales::read(QSqlDatabase& db,
     return out;
 }
 
+std::size_t ProductPeriodSales::eachProductSum(QSqlDatabase& db, const QString& org, const QString& branch,
+                                               const ReportPeriod& period, const SumVisit& visit) {
+    const std::size_t products = branchProducts(db, org, branch);
+    const SumList list =
+        periodSums(db, org, branch, KeptSalesPieces::of(db, org, branch, period), std::nullopt, IdRange{}, products);
+    for (const Sum& s : list.sums) {
+        visit(list.idOf(s), s.lines, s.quantity, s.revenue);
+    }
+    return products;
+}
+
 std::vector<ProductPeriodSales::CategoryQuantity> ProductPeriodSales::soldByCategory(QSqlDatabase& db,
                                                                                    const QString& org,
                                                                                    const QString& branch,

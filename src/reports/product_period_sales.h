@@ -4,7 +4,9 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QByteArrayView>
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -78,4 +80,13 @@ public:
     }
     // A branch of this many products or more is read in parts.
     static constexpr qint64 kReadInPartsFrom = 10000;
+
+    // Each product's sums of the period over all warehouses in product id
+    // order (the stored ids' bytes, SQLite's BINARY order), read on db
+    // alone: the id (valid during the call), its item lines (0 or fewer
+    // when they all went again), quantity and line totals. Returns how many
+    // products the branch's catalogue holds. The period's days must be valid.
+    using SumVisit = std::function<void(QByteArrayView id, qint64 lines, double quantity, double revenue)>;
+    static std::size_t eachProductSum(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                      const ReportPeriod& period, const SumVisit& visit);
 };

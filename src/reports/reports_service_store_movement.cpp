@@ -22,13 +22,9 @@ StoreMovementSummaryReader::Request ReportsService::storeMovementSummaryRequest(
     request.from = from;
     request.to = to;
     request.taxPercent = taxPercent;
-    // What the partner and inventory services keep: read here, on the
-    // interface connection, from their kept figures.
-    const ReceivablesSplitTotals customers = _partners.balances().customersReceivablesDebtsSplitTotals();
-    request.customerRemainingInvoices = customers.deferredInvoices;
-    request.customerRemainingOpening = customers.openingCash;
+    // What the partner and inventory services keep of little size: read
+    // here, on the interface connection.
     request.supplierReminders = qint64(_partners.balances().supplierDeferredPaymentReminders(5).size());
-    request.customersAtRisk = qint64(_partners.balances().customerIdsWithCreditOrOverdueRisk().size());
     request.defaultWarehouseId = _inventory.getDefaultWarehouseId();
     return request;
 }

@@ -2,21 +2,25 @@
 
 #include "foundation/zorv_payment_types.h"
 #include "l10n/app_localizations.h"
+#include "partners/partner_balances.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
 #include "reports/customer_sales_reader.h"
+#include "reports/kept_day_edges.h"
 #include "reports/period_figures_reader.h"
-#include "reports/product_profit_reader.h"
+#include "reports/period_payment_totals.h"
+#include "reports/period_product_figures.h"
 #include "reports/report_sql.h"
 #include "storage/concurrent_reads.h"
 #include "storage/counted_documents.h"
-#include "storage/schema/payment_kind_sql.h"
 #include "storage/sql.h"
 
 #include <QHash>
 #include <QSqlQuery>
 #include <QVariantList>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <optional>
 
 namespace {
 const QStringList& amountKeys() {
@@ -56,6 +60,8 @@ QString bucketKey(const QString& bucket, bool sales) {
     return bucket + (sales ? QStringLiteral("Sales") : QStringLiteral("Purchases"));
 }
 
+constexpr int kTopProducts = 5;
+
 struct PeriodBundle {
     StoreMovementAmounts amounts;
     StoreMovementCounts counts;
@@ -70,42 +76,12 @@ struct PeriodItems {
     QList<StoreMovementRankRow> topProducts;
 };
 
-// A period read as the branch's kept day totals of the days strictly inside
-// it and the stored rows of its first and last day: a row whose stamp
-// starts with an inner day is in the period whatever follows the day in its
-// stamp, while on the edge days the period's own stamp range decides (a
-// stamp without its time sorts before the first day's midnight and is left
-// out there, as the period's bounds leave it out). The two stretches of
-// rows: from the period's start to the second day (as "yyyy-MM-dd", left
-// out), and from the last day (included) to the period's end; one stretch,
-// the whole period, for a single day.
-struct KeptDays {
-    QVariantList innerBinds; // day > ? AND day < ?
-    QList<std::pair<QString, QString>> edges;
-
-    explicit KeptDays(const ReportPeriod& period) {
-        innerBinds << period.from().toString(Qt::ISODate) << period.to().toString(Qt::ISODate);
-        if (period.from() >= period.to()) {
-            edges.append({period.start(), period.end()});
-        } else {
-            edges.append({period.start(), period.from().addDays(1).toString(Qt::ISODate)});
-            edges.append({period.to().toString(Qt::ISODate), period.end()});
-        }
-    }
-    // The stamp condition of edge i on `column` (the first half-open, the
-    // last closed).
-    QString edge(int i, const QString& column) const {
-        return i == 0 && edges.size() > 1 ? QStringLiteral("%1 >= ? AND %1 < ?").arg(column)
-                                          : QStringLiteral("%1 >= ? AND %1 <= ?").arg(column);
-    }
-};
-
 // A period's cash in less cash out.
 double cashNetOf(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period) {
     if (!period.from().isValid() || !period.to().isValid() || period.to() < period.from()) {
         return 0.0;
     }
-    const KeptDays kept(period);
+    const KeptDayEdges kept(period);
     double net = ReportSql::number(db,
                                    QStringLiteral("SELECT SUM(cashInCents - cashOutCents) / 100.0 FROM branchDailyTotals "
                                                   "WHERE organizationId = ? AND branchId = ? AND day > ? AND day < ?"),
@@ -128,7 +104,7 @@ QHash<QString, double> salesByDayOf(QSqlDatabase& db, const QString& org, const 
     if (!period.from().isValid() || !period.to().isValid() || period.to() < period.from()) {
         return byDay;
     }
-    const KeptDays kept(period);
+    const KeptDayEdges kept(period);
     Sql::read(db,
               QStringLiteral("SELECT day, salesCents FROM branchDailyTotals WHERE organizationId = ? AND branchId = ? "
                              "AND day > ? AND day < ?"),
@@ -156,7 +132,7 @@ QHash<QString, double> salesByDayOf(QSqlDatabase& db, const QString& org, const 
 // (addItems). `split` asks for the payment buckets' split amounts too (the
 // previous period shows no buckets).
 PeriodBundle periodBundle(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period,
-                          double cashBalance, const StoreMovementAmounts& balances, bool split) {
+                          bool split) {
     PeriodBundle b;
     for (const QString& k : amountKeys()) {
         b.amounts.set(k, 0.0);
@@ -173,54 +149,21 @@ PeriodBundle periodBundle(QSqlDatabase& db, const QString& org, const QString& b
         }
     };
     for (const bool sales : {true, false}) {
-        const QString table = sales ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices");
-        const QString counted = sales ? PeriodFiguresReader::reportableSale(QStringLiteral("i"))
-                                      : PeriodFiguresReader::countedPurchase(QStringLiteral("i"));
-        const QList<ReportRow> groups = ReportSql::rows(
-            db,
-            QStringLiteral("SELECT i.paymentType AS paymentType, COALESCE(SUM(i.total), 0) AS total, "
-                           "COALESCE(SUM(COALESCE(i.discountAmount, 0)), 0) AS discount, COUNT(*) AS n FROM %1 i "
-                           "WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= "
-                           "? AND ")
-                    .arg(table) +
-                counted + QStringLiteral(" GROUP BY i.paymentType"),
-            binds);
-        for (const ReportRow& g : groups) {
-            const QString type = ReportSql::value(g, QStringLiteral("paymentType")).toString();
-            const double total = ReportSql::value(g, QStringLiteral("total")).toDouble();
-            const qint64 n = ReportSql::value(g, QStringLiteral("n")).toLongLong();
-            b.counts.add(sales ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices"), n);
-            b.amounts.add(sales ? QStringLiteral("totalSales") : QStringLiteral("totalPurchases"), total);
+        const PeriodPaymentTotals::Totals totals = PeriodPaymentTotals::read(db, org, branch, period, sales, split);
+        for (const PeriodPaymentTotals::Group& g : totals.invoices) {
+            b.counts.add(sales ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices"), g.invoices);
+            b.amounts.add(sales ? QStringLiteral("totalSales") : QStringLiteral("totalPurchases"), g.total);
             if (sales) {
-                b.amounts.add(QStringLiteral("salesDiscounts"),
-                              ReportSql::value(g, QStringLiteral("discount")).toDouble());
+                b.amounts.add(QStringLiteral("salesDiscounts"), g.discount);
             }
-            if (!ZorvPaymentTypes::isSplit(type)) {
-                addPay(sales, type, total, n);
+            if (!ZorvPaymentTypes::isSplit(g.paymentType)) {
+                addPay(sales, g.paymentType, g.total, g.invoices);
             }
-        }
-        if (!split) {
-            continue;
         }
         // An invoice paid by splits adds only its split amounts to the
-        // buckets, and no bucket count. Splits left on an invoice that is no
-        // longer paid by splits are not counted twice. The kind an invoice is
-        // listed under is "split" exactly when its normalised type is, and
-        // that kind's index reads only the period's split invoices (the
-        // invoices first: SQLite cannot know how few of them are split).
-        const QList<ReportRow> splits = ReportSql::rows(
-            db,
-            QStringLiteral("SELECT sp.paymentType AS paymentType, COALESCE(SUM(sp.amount), 0) AS amount FROM "
-                           "%1 i CROSS JOIN invoice_payment_splits sp ON i.id = sp.invoiceId AND i.organizationId = "
-                           "sp.organizationId AND i.branchId = sp.branchId WHERE i.organizationId = ? AND i.branchId "
-                           "= ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND sp.invoiceKind = ? AND %2 = 'split' "
-                           "AND ")
-                    .arg(table, PaymentKindSql::of(QStringLiteral("i.paymentType"))) +
-                counted + QStringLiteral(" GROUP BY sp.paymentType"),
-            binds + QVariantList{sales ? QStringLiteral("sale") : QStringLiteral("purchase")});
-        for (const ReportRow& s : splits) {
-            addPay(sales, ReportSql::value(s, QStringLiteral("paymentType")).toString(),
-                   ReportSql::value(s, QStringLiteral("amount")).toDouble(), 0);
+        // buckets, and no bucket count.
+        for (const PeriodPaymentTotals::Group& s : totals.splits) {
+            addPay(sales, s.paymentType, s.total, 0);
         }
     }
     const auto sumAndCount = [&](const QString& from, const QString& sumOf, const QString& where,
@@ -252,11 +195,6 @@ PeriodBundle periodBundle(QSqlDatabase& db, const QString& org, const QString& b
     sumAndCount(QStringLiteral("partnerLedger"), QStringLiteral("ABS(amountSigned)"), ledgerWhere,
                 {QStringLiteral("supplier"), QStringLiteral("supplier_payment")}, QStringLiteral("supplierPayments"),
                 QStringLiteral("supplierPayments"));
-    // The partners' balances are today's, not the period's.
-    for (const auto& [k, v] : balances.entries()) {
-        b.amounts.set(k, v);
-    }
-    b.amounts.set(QStringLiteral("cashBalance"), cashBalance);
     b.amounts.set(QStringLiteral("cashBalancePeriod"), cashNetOf(db, org, branch, period));
     b.amounts.set(QStringLiteral("netSales"), b.amounts.value(QStringLiteral("totalSales")) -
                                                   b.amounts.value(QStringLiteral("salesReturns")) -
@@ -275,54 +213,35 @@ void addItems(PeriodBundle& b, const PeriodItems& items, double taxPercent) {
                   items.grossProfit - b.amounts.value(QStringLiteral("totalExpenses")));
 }
 
-PeriodItems periodItems(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period,
-                        bool withTopProducts) {
-    // The period's sales per product from the kept product sales and the
-    // invoices of the days around them, then each product read once for
-    // today's cost price (not the cost at the time of sale), its name and
-    // whether it is frozen. Items whose product is gone count as unfrozen at
-    // cost 0, under "?"; a product whose lines all went again sold nothing.
-    PeriodItems out;
-    if (!period.from().isValid() || !period.to().isValid()) {
-        return out; // no stored stamp lies within days that are not there
+// The balances of today, not of the period: the partners' and the cash box.
+void setTodays(PeriodBundle& b, const StoreMovementAmounts& balances, double cashBalance) {
+    for (const auto& [k, v] : balances.entries()) {
+        b.amounts.set(k, v);
     }
-    ProductProfitReader::ProductSums sums = ProductProfitReader::productSums(db, org, branch, period, std::nullopt);
-    if (sums.sql.isEmpty()) {
-        return out;
-    }
-    sums.binds << org << branch;
-    const QString perProduct =
-        QStringLiteral("SELECT COALESCE(p.name, '?') AS name, g.q AS q, g.r AS r, g.r - g.q * COALESCE(p.costPrice, 0) "
-                       "AS gp, COALESCE(p.isFrozen, 0) AS frozen FROM (") +
-        sums.sql +
-        QStringLiteral(") g LEFT JOIN products p ON p.id = g.pid AND p.organizationId = ? AND p.branchId = ? WHERE g.n > 0");
-    QString sql = QStringLiteral("WITH j AS MATERIALIZED (") + perProduct +
-                  QStringLiteral(") SELECT 0 AS kind, NULL AS name, COALESCE(SUM(r), 0) AS r, COALESCE(SUM(CASE WHEN "
-                                 "frozen = 0 THEN gp ELSE 0 END), 0) AS gp, 0 AS q FROM j");
-    if (withTopProducts) {
-        sql += QStringLiteral(" UNION ALL SELECT * FROM (SELECT 1, name, r, gp, q FROM j WHERE frozen = 0 ORDER BY r "
-                              "DESC, name LIMIT 5)");
-    }
-    for (const ReportRow& row : ReportSql::rows(db, sql, sums.binds)) {
-        const double revenue = ReportSql::value(row, QStringLiteral("r")).toDouble();
-        if (ReportSql::value(row, QStringLiteral("kind")).toInt() == 0) {
-            out.lines = revenue;
-            out.grossProfit = ReportSql::value(row, QStringLiteral("gp")).toDouble();
-        } else {
-            out.topProducts.append({ReportSql::value(row, QStringLiteral("name")).toString(), revenue,
-                                    qRound64(ReportSql::value(row, QStringLiteral("q")).toDouble())});
-        }
-    }
-    return out;
+    b.amounts.set(QStringLiteral("cashBalance"), cashBalance);
 }
 
-// Today's balances: the customers' as the partner service keeps them (in
-// the request), each supplier's from its kept figures.
-StoreMovementAmounts partnerBalances(QSqlDatabase& db, const QString& org, const QString& branch,
-                                     const StoreMovementSummaryReader::Request& request) {
+// The products sold in a period; none when its days are not there or its
+// last day lies before its first (no stored stamp lies within them).
+PeriodProductFigures::Sold soldIn(QSqlDatabase& db, const QString& org, const QString& branch,
+                                  const ReportPeriod& period) {
+    if (!period.from().isValid() || !period.to().isValid() || period.to() < period.from()) {
+        return {};
+    }
+    return PeriodProductFigures::soldIn(db, org, branch, period);
+}
+
+PeriodItems itemsOf(const PeriodProductFigures::Result& figures) {
+    return {figures.lines, figures.grossProfit, figures.topProducts};
+}
+
+// Today's balances: the customers' as the partner service keeps them,
+// each supplier's from its kept figures.
+StoreMovementAmounts partnerBalances(QSqlDatabase& db, const QString& org, const QString& branch) {
     StoreMovementAmounts out;
-    out.set(QStringLiteral("customerRemainingInvoices"), request.customerRemainingInvoices);
-    out.set(QStringLiteral("customerRemainingOpening"), request.customerRemainingOpening);
+    const ReceivablesSplitTotals customers = PartnerBalances::customersReceivablesDebtsSplitTotalsOn(db, org, branch);
+    out.set(QStringLiteral("customerRemainingInvoices"), customers.deferredInvoices);
+    out.set(QStringLiteral("customerRemainingOpening"), customers.openingCash);
     // Each supplier but the walk-in one that is owed money: its balance t
     // split between deferred invoices with items (d) and item-less opening
     // invoices (o), payments and other entries shared in proportion; all
@@ -359,30 +278,82 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
     const QString& branch = request.branchId;
     const ReportPeriod period(request.from, request.to);
     const ReportPeriod previous = period.previous();
-    // The balances that are not limited to a period are read once for both.
-    const StoreMovementAmounts balances = partnerBalances(db, org, branch, request);
-    PeriodFiguresReader figures(db, org, branch);
-    const double cash = figures.cashBalance();
-    // The current period's items give both its gross profit and its top
-    // products; the previous one's only their sums. The items and the other
-    // figures of both periods are read at once, each on a connection of its
-    // own, or one after the other here when that cannot be (a database in
-    // memory) or a commit came between them.
-    PeriodItems items, itemsBefore;
+    // The products sold in each period, with one pass over the catalogue
+    // beside them when so many sold that it is cheaper than looking them up
+    // (the pass stops once both know it is not); the other figures of both
+    // periods, the balances of today and the lists; all at once, each part
+    // on a connection of its own, or one after the other here when that
+    // cannot be (a database in memory) or a commit came between them.
+    PeriodProductFigures::Sold sold, soldBefore;
+    PeriodProductFigures::Catalogue catalogue;
+    std::atomic<bool> catalogueWanted{true};
+    std::atomic<int> soldLeft{2};
+    const auto soldRead = [&] {
+        if (soldLeft.fetch_sub(1, std::memory_order_acq_rel) == 1 &&
+            !PeriodProductFigures::worthAPass(std::max(sold.products.size(), soldBefore.products.size()),
+                                              std::max(sold.branchProducts, soldBefore.branchProducts))) {
+            catalogueWanted = false;
+        }
+    };
+    // A period of few products sold looks them up on its own connection at
+    // once; the others wait for the catalogue.
+    std::optional<PeriodItems> items, itemsBefore;
+    const auto itemsAlone = [&](QSqlDatabase& on, const PeriodProductFigures::Sold& of, int top) {
+        return PeriodProductFigures::worthAPass(of.products.size(), of.branchProducts)
+                   ? std::nullopt
+                   : std::optional<PeriodItems>(
+                         itemsOf(PeriodProductFigures::figuresOf(on, org, branch, of, PeriodProductFigures::Catalogue{}, top)));
+    };
     PeriodBundle current, before;
+    StoreMovementAmounts balances;
+    double cash = 0.0;
+    QHash<QString, double> byDay;
+    QList<ReportRow> customers;
+    std::vector<LowStockRow> low;
+    qint64 customersAtRisk = 0;
     const std::vector<ConcurrentReads::Work> reads{
-        [&](QSqlDatabase& on) { items = periodItems(on, org, branch, period, true); },
-        [&](QSqlDatabase& on) { itemsBefore = periodItems(on, org, branch, previous, false); },
-        [&](QSqlDatabase& on) { current = periodBundle(on, org, branch, period, cash, balances, true); },
-        [&](QSqlDatabase& on) { before = periodBundle(on, org, branch, previous, cash, balances, false); },
+        [&](QSqlDatabase& on) {
+            sold = soldIn(on, org, branch, period);
+            soldRead();
+            items = itemsAlone(on, sold, kTopProducts);
+            current = periodBundle(on, org, branch, period, true);
+            // Each day's sales from the branch's kept day totals.
+            byDay = salesByDayOf(on, org, branch, period);
+            customersAtRisk = qint64(PartnerBalances::customerIdsWithCreditOrOverdueRiskOn(on, org, branch).size());
+        },
+        [&](QSqlDatabase& on) {
+            soldBefore = soldIn(on, org, branch, previous);
+            soldRead();
+            itemsBefore = itemsAlone(on, soldBefore, 0);
+            before = periodBundle(on, org, branch, previous, false);
+            customers = CustomerSalesReader::topBySales(on, org, branch, period, 5);
+            balances = partnerBalances(on, org, branch);
+            PeriodFiguresReader figures(on, org, branch);
+            cash = figures.cashBalance();
+            low = figures.lowStock(request.defaultWarehouseId, 5, 5.0);
+        },
+        [&](QSqlDatabase& on) { catalogue.read(on, org, branch, catalogueWanted); },
     };
     if (!ConcurrentReads::possible(db) || !ConcurrentReads::run(db, reads)) {
+        soldLeft = 2;
+        catalogueWanted = true;
+        // The catalogue's pass stops at its first row when it is not wanted.
         for (const ConcurrentReads::Work& read : reads) {
             read(db);
         }
     }
-    addItems(current, items, request.taxPercent);
-    addItems(before, itemsBefore, request.taxPercent);
+    // The current period's items give both its gross profit and its top
+    // products; the previous one's only their sums.
+    if (!items) {
+        items = itemsOf(PeriodProductFigures::figuresOf(db, org, branch, sold, catalogue, kTopProducts));
+    }
+    if (!itemsBefore) {
+        itemsBefore = itemsOf(PeriodProductFigures::figuresOf(db, org, branch, soldBefore, catalogue, 0));
+    }
+    addItems(current, *items, request.taxPercent);
+    addItems(before, *itemsBefore, request.taxPercent);
+    setTodays(current, balances, cash);
+    setTodays(before, balances, cash);
 
     StoreMovementDashboard out;
     out.amounts = current.amounts;
@@ -390,13 +361,11 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
     for (const QString& k : StoreMovementDashboard::previousKeys()) {
         out.previousAmounts.set(k, before.amounts.value(k));
     }
-    // Each day's sales from the branch's kept day totals.
-    const QHash<QString, double> byDay = salesByDayOf(db, org, branch, period);
     for (const QDate& day : period.days()) {
         out.dailySales.append({day.startOfDay(), byDay.value(day.toString(QStringLiteral("yyyy-MM-dd")))});
     }
-    out.topProducts = items.topProducts;
-    for (const ReportRow& r : CustomerSalesReader::topBySales(db, org, branch, period, 5)) {
+    out.topProducts = items->topProducts;
+    for (const ReportRow& r : customers) {
         const QVariant name = ReportSql::value(r, QStringLiteral("customerName"));
         out.topCustomers.append({name.isNull() ? QStringLiteral("—") : name.toString(),
                                  ReportSql::value(r, QStringLiteral("totalSales")).toDouble(),
@@ -409,7 +378,6 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
         out.alerts.append({AppLocalizations::reportsAlertHighReturns(QString::number(pct, 'f', 1)),
                            StoreMovementAlertSeverity::warning, AppLocalizations::rcTitleSaleReturns()});
     }
-    const auto low = figures.lowStock(request.defaultWarehouseId, 5, 5.0);
     if (!low.empty()) {
         out.alerts.append({AppLocalizations::reportsAlertLowStock(qint64(low.size())),
                            StoreMovementAlertSeverity::danger, std::nullopt});
@@ -418,8 +386,8 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
         out.alerts.append({AppLocalizations::reportsAlertSupplierDebts(request.supplierReminders),
                            StoreMovementAlertSeverity::warning, AppLocalizations::rcTitleSuppliersOutstanding()});
     }
-    if (request.customersAtRisk > 0) {
-        out.alerts.append({AppLocalizations::reportsAlertCustomerRisk(request.customersAtRisk),
+    if (customersAtRisk > 0) {
+        out.alerts.append({AppLocalizations::reportsAlertCustomerRisk(customersAtRisk),
                            StoreMovementAlertSeverity::info, std::nullopt});
     }
     if (out.amount(QStringLiteral("netProfitAfterExpenses")) < 0) {

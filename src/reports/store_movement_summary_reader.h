@@ -8,10 +8,11 @@
 #include <QString>
 
 // The store-movement dashboard of a period read on a given connection (a
-// worker's own, so the window stays free while a year is read). What other
-// services know (the customers' receivables, the supplier reminders, the
-// customers at risk, the default warehouse) is read on the interface
-// connection first and comes in the request; everything else is read here.
+// worker's own, so the window stays free while a year is read). The
+// supplier reminders and the default warehouse are read on the interface
+// connection first and come in the request; everything else is read here
+// (the customers' receivables and those at risk from the partners' kept
+// figures).
 class StoreMovementSummaryReader {
 public:
     struct Request {
@@ -21,10 +22,7 @@ public:
         QDate from;
         QDate to;
         double taxPercent = 0;
-        double customerRemainingInvoices = 0;
-        double customerRemainingOpening = 0;
         qint64 supplierReminders = 0;
-        qint64 customersAtRisk = 0;
         QString defaultWarehouseId;
     };
 

@@ -24,6 +24,7 @@
 #include "storage/sql_transaction.h"
 #include "support/branch_totals_check.h"
 #include "support/partner_totals_check.h"
+#include "support/payment_daily_totals_check.h"
 #include "support/customer_sales_totals_check.h"
 #include "support/product_sales_totals_check.h"
 #include "support/test_app_data.h"
@@ -323,6 +324,8 @@ private Q_SLOTS:
         // the emptied file they replace.
         QVERIFY2(BranchTotalsCheck::firstDifference(mainDb()).isEmpty(),
                  qPrintable(BranchTotalsCheck::firstDifference(mainDb())));
+        QVERIFY2(PaymentDailyTotalsCheck::firstDifference(mainDb()).isEmpty(),
+                 qPrintable(PaymentDailyTotalsCheck::firstDifference(mainDb())));
         QVERIFY2(PartnerTotalsCheck::firstDifference(mainDb()).isEmpty(),
                  qPrintable(PartnerTotalsCheck::firstDifference(mainDb())));
         QVERIFY(Sql::count(fresh, "SELECT COUNT(*) FROM partnerTotals WHERE organizationId = ? AND due <> 0", {_org}) > 0);
@@ -723,6 +726,8 @@ private Q_SLOTS:
         const QString stock = Sql::scalar(db, "SELECT group_concat(qty) FROM product_stock")->toString();
         reset.clearOperationalData();
         QVERIFY2(BranchTotalsCheck::firstDifference(db).isEmpty(), qPrintable(BranchTotalsCheck::firstDifference(db)));
+        QVERIFY2(PaymentDailyTotalsCheck::firstDifference(db).isEmpty(),
+                 qPrintable(PaymentDailyTotalsCheck::firstDifference(db)));
         QVERIFY2(PartnerTotalsCheck::firstDifference(db).isEmpty(), qPrintable(PartnerTotalsCheck::firstDifference(db)));
         QVERIFY2(ProductSalesTotalsCheck::firstDifference(db).isEmpty(),
                  qPrintable(ProductSalesTotalsCheck::firstDifference(db)));

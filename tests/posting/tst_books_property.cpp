@@ -22,6 +22,7 @@
 #include "support/branch_totals_check.h"
 #include "support/catalog_test_scope.h"
 #include "support/partner_totals_check.h"
+#include "support/payment_daily_totals_check.h"
 #include "support/test_rows.h"
 
 #include <QRandomGenerator>
@@ -257,6 +258,9 @@ struct BooksShop {
         // The kept day and branch totals: the sums of the rows.
         if (const QString d = BranchTotalsCheck::firstDifference(db); !d.isEmpty()) {
             return QStringLiteral("kept totals ") + d;
+        }
+        if (const QString d = PaymentDailyTotalsCheck::firstDifference(db); !d.isEmpty()) {
+            return QStringLiteral("kept payment totals ") + d;
         }
         // The kept figures of every partner: the grouped ledger and invoices.
         if (const QString d = PartnerTotalsCheck::firstDifference(db); !d.isEmpty()) {

@@ -9,7 +9,11 @@
 // customer or with one that is gone) equal one grouped read of the period's
 // invoices and item lines, and a year's read does not grow with its lines;
 // the kept list of invoices without item lines follows the same writes and
-// gives the period's opening balances.
+// gives the period's opening balances; and the store-movement dashboard of
+// those periods (top customers, each day's sales, the cash, the sales and
+// purchases by payment bucket with split invoices by their parts, the
+// discounts and the returns) equals grouped reads of the rows, before and
+// after edits, voids, payment types changed and splits edited.
 #include "core/domain_context.h"
 #include "foundation/uuid_text.h"
 #include "reports/customer_sales_reader.h"
@@ -36,11 +40,84 @@ const QString kBranch = CatalogTestScope::kBranch;
 const QString kNoCustomer = QStringLiteral("none");
 
 void sale(QSqlDatabase& db, const QString& id, const QString& stamp, const QString& status, const QVariant& customer,
-          double total, const QString& branch = kBranch) {
+          double total, const QString& branch = kBranch, const QString& paymentType = QStringLiteral("cash"),
+          double discount = 0) {
     TestRows::insert(db, "salesInvoices",
                      {{"id", id}, {"organizationId", kOrg}, {"branchId", branch}, {"invoiceDate", stamp},
-                      {"invoiceStatus", status}, {"customerId", customer}, {"total", total}, {"paymentType", "cash"},
-                      {"createdBy", "u"}});
+                      {"invoiceStatus", status}, {"customerId", customer}, {"total", total}, {"paymentType", paymentType},
+                      {"discountAmount", discount}, {"createdBy", "u"}});
+}
+
+void paymentSplit(QSqlDatabase& db, const QString& kind, const QString& invoiceId, const QString& type, double amount) {
+    TestRows::insert(db, "invoice_payment_splits",
+                     {{"id", UuidText::v4()}, {"organizationId", kOrg}, {"branchId", kBranch}, {"invoiceKind", kind},
+                      {"invoiceId", invoiceId}, {"paymentType", type}, {"amount", amount}});
+}
+
+// A period's invoices of one kind read straight from the rows: the counted
+// ones' count, totals and discounts, and each payment bucket's amount (the
+// invoices' own, or their splits' for an invoice paid by splits) and count
+// (invoices not paid by splits).
+struct GroupedPayments {
+    qint64 invoices = 0;
+    double total = 0;
+    double discount = 0;
+    QHash<QString, double> bucketAmounts;
+    QHash<QString, qint64> bucketCounts;
+};
+
+GroupedPayments groupedPayments(QSqlDatabase& db, bool sales, const ReportPeriod& period) {
+    const QString table = sales ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices");
+    const QString counted = sales ? QStringLiteral("COALESCE(i.invoiceStatus, 'posted') NOT IN ('voided', 'quote')")
+                                  : QStringLiteral("COALESCE(i.invoiceStatus, 'posted') <> 'voided'");
+    const auto bucket = [](const char* column) {
+        return QStringLiteral("CASE LOWER(TRIM(%1)) WHEN 'wallet' THEN 'card' WHEN 'bank' THEN 'card' WHEN 'card' "
+                              "THEN 'card' WHEN 'transfer' THEN 'card' WHEN 'wire' THEN 'card' WHEN 'check' THEN "
+                              "'check' WHEN 'deferred' THEN 'deferred' WHEN 'split' THEN 'split' ELSE 'cash' END")
+            .arg(QLatin1String(column));
+    };
+    const QString where = QStringLiteral(" WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND "
+                                         "i.invoiceDate <= ? AND ") +
+                          counted;
+    const QVariantList binds{kOrg, kBranch, period.start(), period.end()};
+    GroupedPayments out;
+    for (const QVariantMap& r : Sql::rows(db,
+                                          QStringLiteral("SELECT %1 AS b, COUNT(*) AS n, SUM(i.total) AS t, "
+                                                         "SUM(i.discountAmount) AS d FROM %2 i")
+                                                  .arg(bucket("i.paymentType"), table) +
+                                              where + QStringLiteral(" GROUP BY b"),
+                                          binds)) {
+        out.invoices += r.value("n").toLongLong();
+        out.total += r.value("t").toDouble();
+        out.discount += r.value("d").toDouble();
+        if (r.value("b").toString() != QLatin1String("split")) {
+            out.bucketAmounts[r.value("b").toString()] += r.value("t").toDouble();
+            out.bucketCounts[r.value("b").toString()] += r.value("n").toLongLong();
+        }
+    }
+    for (const QVariantMap& r : Sql::rows(
+             db,
+             QStringLiteral("SELECT %1 AS b, SUM(sp.amount) AS a FROM %2 i JOIN invoice_payment_splits sp ON "
+                            "sp.invoiceId = i.id AND sp.invoiceKind = ? AND sp.organizationId = i.organizationId AND "
+                            "sp.branchId = i.branchId")
+                     .arg(bucket("sp.paymentType"), table) +
+                 where + QStringLiteral(" AND LOWER(TRIM(i.paymentType)) = 'split' GROUP BY b"),
+             QVariantList{sales ? QStringLiteral("sale") : QStringLiteral("purchase")} + binds)) {
+        out.bucketAmounts[r.value("b").toString()] += r.value("a").toDouble();
+    }
+    return out;
+}
+
+// A period's counted returns of one kind: their total and count.
+std::pair<double, qint64> groupedReturns(QSqlDatabase& db, const char* table, const ReportPeriod& period) {
+    const QVariantMap r = Sql::rows(db,
+                                    QStringLiteral("SELECT COALESCE(SUM(total), 0) AS t, COUNT(*) AS n FROM %1 WHERE "
+                                                   "organizationId = ? AND branchId = ? AND returnDate >= ? AND "
+                                                   "returnDate <= ? AND COALESCE(returnStatus, 'posted') <> 'voided'")
+                                        .arg(QLatin1String(table)),
+                                    {kOrg, kBranch, period.start(), period.end()})
+                              .front();
+    return {r.value("t").toDouble(), r.value("n").toLongLong()};
 }
 
 void line(QSqlDatabase& db, const QString& invoiceId, const QString& productId, double quantity, double lineTotal) {
@@ -231,15 +308,49 @@ private slots:
         Sql::exec(db, "UPDATE products SET isFrozen = 1 WHERE id = ?", {products[2]});
         const QVariantList customers{ali, zed, gone, QVariant(), QStringLiteral("never-a-customer")};
         QRandomGenerator rng(41);
+        // The payments, purchases and returns from a stream of their own.
+        QRandomGenerator pay(97);
+        const QStringList types{"cash", "deferred", "split", "wallet", "check", "Bank", " Split "};
         QVERIFY(db.transaction());
         int n = 0;
+        const auto splitsOf = [&](const QString& kind, const QString& id) {
+            for (const char* type : {"cash", "wallet", "check"}) {
+                if (pay.bounded(3) != 0) {
+                    paymentSplit(db, kind, id, QString::fromLatin1(type), 0.25 * pay.bounded(1, 2000));
+                }
+            }
+        };
         const auto invoiceAt = [&](const QString& stamp) {
             const QString id = QStringLiteral("s-%1").arg(++n);
             const QStringList statuses{"posted", "posted", "posted", "voided", "quote"};
+            const QString type = types[pay.bounded(int(types.size()))];
             sale(db, id, stamp, statuses[rng.bounded(5)], customers[rng.bounded(int(customers.size()))],
-                 0.25 * rng.bounded(1, 20000));
+                 0.25 * rng.bounded(1, 20000), kBranch, type, 0.25 * pay.bounded(0, 40));
+            if (type.trimmed().toLower() == QLatin1String("split")) {
+                splitsOf(QStringLiteral("sale"), id);
+            }
             for (int l = 0, lines = rng.bounded(0, 4); l < lines; ++l) {
                 line(db, id, products[rng.bounded(int(products.size()))], 1, 0.25 * rng.bounded(0, 400));
+            }
+            if (pay.bounded(3) == 0) {
+                const QString purchase = QStringLiteral("p-%1").arg(n);
+                const QString purchaseType = types[pay.bounded(int(types.size()))];
+                TestRows::insert(db, "purchaseInvoices",
+                                 {{"id", purchase}, {"organizationId", kOrg}, {"branchId", kBranch},
+                                  {"invoiceDate", stamp}, {"invoiceStatus", pay.bounded(5) == 0 ? "voided" : "posted"},
+                                  {"paymentType", purchaseType}, {"total", 0.25 * pay.bounded(1, 20000)},
+                                  {"createdBy", "u"}});
+                if (purchaseType.trimmed().toLower() == QLatin1String("split")) {
+                    splitsOf(QStringLiteral("purchase"), purchase);
+                }
+            }
+            if (pay.bounded(5) == 0) {
+                const char* table = pay.bounded(2) == 0 ? "salesReturns" : "purchaseReturns";
+                TestRows::insert(db, table,
+                                 {{"id", QStringLiteral("r-%1").arg(n)}, {"organizationId", kOrg}, {"branchId", kBranch},
+                                  {"returnDate", stamp}, {"total", 0.25 * pay.bounded(1, 2000)},
+                                  {"returnStatus", pay.bounded(4) == 0 ? "voided" : "posted"},
+                                  {"refundPaymentType", "cash"}, {"createdBy", "u"}});
             }
         };
         for (QDate d(2025, 11, 1); d <= QDate(2027, 3, 5); d = d.addDays(rng.bounded(1, 4))) {
@@ -357,6 +468,41 @@ private slots:
                                     .arg(QLatin1String(when))
                                     .arg(dashboard.amount(QStringLiteral("cashBalancePeriod")))
                                     .arg(cash)));
+            // The sales and purchases by payment bucket (splits by their
+            // parts), the discounts and the returns, of the period and of
+            // the one before it.
+            const auto same = [&](const QString& what, double shown, double grouped) {
+                QVERIFY2(std::abs(shown - grouped) < 0.005,
+                         qPrintable(QStringLiteral("%1 %2: %3 against %4").arg(QLatin1String(when), what).arg(shown).arg(grouped)));
+            };
+            for (const bool sales : {true, false}) {
+                const GroupedPayments g = groupedPayments(db, sales, period);
+                const QString side = sales ? QStringLiteral("Sales") : QStringLiteral("Purchases");
+                same(side, dashboard.amount(sales ? "totalSales" : "totalPurchases"), g.total);
+                QCOMPARE(dashboard.count(sales ? "salesInvoices" : "purchaseInvoices"), g.invoices);
+                for (const QString bucket : {"cash", "deferred", "card", "check"}) {
+                    same(bucket + side, dashboard.amount(bucket + side), g.bucketAmounts.value(bucket));
+                    QCOMPARE(dashboard.count(bucket + side), g.bucketCounts.value(bucket));
+                }
+                if (sales) {
+                    same(QStringLiteral("discounts"), dashboard.amount("salesDiscounts"), g.discount);
+                }
+                const GroupedPayments earlier = groupedPayments(db, sales, period.previous());
+                same(QStringLiteral("previous ") + side, dashboard.prev(sales ? "totalSales" : "totalPurchases"),
+                     earlier.total);
+            }
+            for (const char* table : {"salesReturns", "purchaseReturns"}) {
+                const auto [total, count] = groupedReturns(db, table, period);
+                same(QLatin1String(table), dashboard.amount(QLatin1String(table)), total);
+                QCOMPARE(dashboard.count(QLatin1String(table)), count);
+            }
+            const GroupedPayments salesNow = groupedPayments(db, true, period);
+            same(QStringLiteral("net sales"), dashboard.amount("netSales"),
+                 salesNow.total - groupedReturns(db, "salesReturns", period).first - salesNow.discount);
+            if (from.daysTo(to) >= 300 && from.year() < 2029) {
+                QVERIFY(dashboard.amount("cardSales") > 0 && dashboard.amount("checkPurchases") > 0 &&
+                        dashboard.count("salesReturns") > 0 && dashboard.count("purchaseReturns") > 0);
+            }
         };
         dashboardEqualsGroupedReads("as written");
         QVERIFY(db.transaction());
@@ -374,6 +520,16 @@ private slots:
                           {QDate(2026, 3, 1).addDays(rng.bounded(0, 60)).toString("yyyy-MM-dd") +
                                QStringLiteral("T12:00:00.000"),
                            customers[rng.bounded(int(customers.size()))], id});
+                // Paid another way, its splits changed, and a return voided.
+                Sql::exec(db, "UPDATE salesInvoices SET paymentType = ?, discountAmount = ? WHERE id = ?",
+                          {types[pay.bounded(int(types.size()))], 0.25 * pay.bounded(0, 40), id});
+                Sql::exec(db, "UPDATE invoice_payment_splits SET amount = amount + 1.25 WHERE invoiceId = ?", {id});
+                Sql::exec(db, "DELETE FROM invoice_payment_splits WHERE id IN (SELECT id FROM invoice_payment_splits "
+                              "ORDER BY random() LIMIT 1)");
+                Sql::exec(db, "UPDATE purchaseInvoices SET invoiceStatus = 'voided' WHERE id IN (SELECT id FROM "
+                              "purchaseInvoices ORDER BY random() LIMIT 1)");
+                Sql::exec(db, "UPDATE salesReturns SET returnStatus = 'voided' WHERE id IN (SELECT id FROM "
+                              "salesReturns ORDER BY random() LIMIT 1)");
                 break;
             default:
                 Sql::exec(db, "UPDATE salesInvoices SET invoiceStatus = 'posted' WHERE id = ?", {id});

@@ -66,7 +66,8 @@ private slots:
                                     .arg(QLatin1String(n[0]), QLatin1String(n[1]), QLatin1String(n[2])));
             }
             Sql::exec(f.db, QStringLiteral("DROP INDEX idx_cash_scope_date_amounts"));
-            Sql::exec(f.db, QStringLiteral("PRAGMA user_version = %1").arg(DatabaseSchema::kVersion - 1));
+            // The version before the one that drops the narrow indexes.
+            Sql::exec(f.db, QStringLiteral("PRAGMA user_version = 113"));
         }
         OpenedFile f(path);
         for (const auto& n : kNarrow) {

@@ -6,6 +6,7 @@
 #include "storage/schema/branch_product_count_schema.h"
 #include "storage/schema/branch_totals_schema.h"
 #include "storage/schema/partner_totals_schema.h"
+#include "storage/schema/payment_daily_totals_schema.h"
 #include "storage/schema/stock_figures_schema.h"
 #include "storage/schema/payment_kind_sql.h"
 #include "storage/schema/customer_sales_totals_schema.h"
@@ -778,6 +779,11 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
                 SchemaColumns::exec(db, QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(narrow)));
             }
         }
+        break;
+    case 115:
+        // The dashboard's sales and purchases by payment type, and the split
+        // payments, read from kept day totals instead of the invoices.
+        PaymentDailyTotalsSchema::create(db);
         break;
     case 92:
     case 95:

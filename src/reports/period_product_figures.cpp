@@ -1,0 +1,163 @@
+#include "reports/period_product_figures.h"
+
+#include "reports/product_period_sales.h"
+#include "storage/direct_statement.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+// Texts as stored, byte by byte: SQLite's BINARY order.
+int storedTextOrder(QByteArrayView a, QByteArrayView b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    const int c = n <= 0 ? 0 : std::memcmp(a.data(), b.data(), std::size_t(n));
+    if (c != 0) {
+        return c;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// The figures summed product by product, and the best `top` of the
+// products not frozen by revenue, then name.
+class ProductFigureSums {
+public:
+    explicit ProductFigureSums(int top) : _top(std::max(top, 0)) {}
+
+    void add(const PeriodProductFigures::Sold::Product& s, bool frozen, double costPrice, QByteArrayView name) {
+        _result.lines += s.revenue;
+        if (frozen) {
+            return;
+        }
+        _result.grossProfit += s.revenue - s.quantity * costPrice;
+        if (_top == 0) {
+            return;
+        }
+        const auto before = [&](const Ranked& r) {
+            return s.revenue != r.revenue ? s.revenue > r.revenue : storedTextOrder(name, r.name) < 0;
+        };
+        if (int(_best.size()) == _top && !before(_best.back())) {
+            return;
+        }
+        const auto at = std::find_if(_best.begin(), _best.end(), before);
+        _best.insert(at, Ranked{s.revenue, s.quantity, QByteArray(name.data(), name.size())});
+        if (int(_best.size()) > _top) {
+            _best.pop_back();
+        }
+    }
+
+    PeriodProductFigures::Result result() {
+        for (const Ranked& r : _best) {
+            _result.topProducts.append({QString::fromUtf8(r.name), r.revenue, qRound64(r.quantity)});
+        }
+        return _result;
+    }
+
+private:
+    struct Ranked {
+        double revenue = 0;
+        double quantity = 0;
+        QByteArray name;
+    };
+    int _top;
+    std::vector<Ranked> _best;
+    PeriodProductFigures::Result _result;
+};
+
+const QByteArrayView kGoneProductName("?");
+
+// Each sold product looked up by id.
+void figuresLookedUp(QSqlDatabase& db, const QString& org, const QString& branch, const PeriodProductFigures::Sold& list, ProductFigureSums& figures) {
+    DirectStatement q(db, QStringLiteral("SELECT COALESCE(isFrozen, 0), COALESCE(costPrice, 0), COALESCE(name, '?') "
+                                         "FROM products WHERE id = ? AND organizationId = ? AND branchId = ?"));
+    for (const PeriodProductFigures::Sold::Product& s : list.products) {
+        q.bind({QString::fromUtf8(list.idOf(s)), org, branch});
+        if (q.next()) {
+            figures.add(s, q.whole(0) != 0, q.real(1), q.utf8(2));
+        } else {
+            figures.add(s, false, 0.0, kGoneProductName);
+        }
+    }
+}
+
+} // namespace
+
+PeriodProductFigures::Sold PeriodProductFigures::soldIn(QSqlDatabase& db, const QString& org, const QString& branch,
+                                                        const ReportPeriod& period) {
+    Sold out;
+    out.branchProducts = ProductPeriodSales::eachProductSum(
+        db, org, branch, period, [&out](QByteArrayView id, qint64 lines, double quantity, double revenue) {
+            if (lines > 0) {
+                out.products.push_back({qsizetype(out.ids.size()), id.size(), quantity, revenue});
+                out.ids.append(id.data(), std::size_t(id.size()));
+            }
+        });
+    return out;
+}
+
+bool PeriodProductFigures::worthAPass(std::size_t sold, std::size_t branchProducts) {
+    return sold > ProductPeriodSales::lookedUpAtMost(branchProducts);
+}
+
+void PeriodProductFigures::Catalogue::read(QSqlDatabase& db, const QString& org, const QString& branch,
+                                           const std::atomic<bool>& wanted) {
+    _rows.clear();
+    _bytes.clear();
+    _complete = false;
+    // The unary plus walks the id index, already in id order, rather than
+    // the branch's index and a sort.
+    DirectStatement q(db, QStringLiteral("SELECT id, COALESCE(isFrozen, 0), COALESCE(costPrice, 0), COALESCE(name, "
+                                         "'?') FROM products WHERE +organizationId = ? AND +branchId = ? ORDER BY id"));
+    q.bind({org, branch});
+    for (std::size_t n = 0; q.next(); ++n) {
+        if ((n & 1023) == 0 && !wanted.load(std::memory_order_relaxed)) {
+            _rows.clear();
+            _bytes.clear();
+            return;
+        }
+        const QByteArrayView id = q.utf8(0);
+        const QByteArrayView name = q.utf8(3);
+        _rows.push_back({qsizetype(_bytes.size()), int(id.size()), int(name.size()), q.real(2), q.whole(1) != 0});
+        _bytes.append(id.data(), std::size_t(id.size()));
+        _bytes.append(name.data(), std::size_t(name.size()));
+    }
+    _complete = true;
+}
+
+PeriodProductFigures::Result PeriodProductFigures::figuresOf(QSqlDatabase& db, const QString& org,
+                                                             const QString& branch, const Sold& sold,
+                                                             const Catalogue& catalogue, int top) {
+    ProductFigureSums figures(top);
+    if (!catalogue.complete()) {
+        figuresLookedUp(db, org, branch, sold, figures);
+        return figures.result();
+    }
+    // Both lists in id order, walked side by side.
+    std::size_t at = 0;
+    for (const Sold::Product& p : sold.products) {
+        const QByteArrayView id = sold.idOf(p);
+        while (at < catalogue._rows.size() && storedTextOrder(catalogue.idAt(at), id) < 0) {
+            ++at;
+        }
+        if (at < catalogue._rows.size() && storedTextOrder(catalogue.idAt(at), id) == 0) {
+            const Catalogue::Row& r = catalogue._rows[at];
+            figures.add(p, r.frozen, r.costPrice, catalogue.nameAt(at));
+        } else {
+            figures.add(p, false, 0.0, kGoneProductName);
+        }
+    }
+    return figures.result();
+}
+
+PeriodProductFigures::Result PeriodProductFigures::read(QSqlDatabase& db, const QString& org, const QString& branch,
+                                                        const ReportPeriod& period, int top) {
+    const Sold sold = soldIn(db, org, branch, period);
+    Catalogue catalogue;
+    if (worthAPass(sold.products.size(), sold.branchProducts)) {
+        const std::atomic<bool> wanted{true};
+        catalogue.read(db, org, branch, wanted);
+    }
+    return figuresOf(db, org, branch, sold, catalogue, top);
+}
