@@ -29,7 +29,7 @@ BackupTaskRunner::BackupTaskRunner(BackupService& service, QObject* parent)
 }
 
 BackupTaskRunner::~BackupTaskRunner() {
-    ++_generation;
+    _tasks.invalidate();
     if (!_running) {
         return;
     }
@@ -63,12 +63,12 @@ void BackupTaskRunner::finishUnannounced() {
 // one that runs. The runner outlives its worker (its destructor waits), so
 // the worker may post to it.
 BackupProgressCallback BackupTaskRunner::progressCallback() {
-    const quint64 generation = _generation;
-    return [this, generation](int done, int total, const QString& step) {
+    const qint64 ticket = _tasks.latest();
+    return [this, ticket](int done, int total, const QString& step) {
         QMetaObject::invokeMethod(
             this,
-            [this, generation, done, total, step] {
-                if (generation == _generation && _running) {
+            [this, ticket, done, total, step] {
+                if (_tasks.isLatest(ticket) && _running) {
                     Q_EMIT progress(done, total, step);
                 }
             },
@@ -77,7 +77,7 @@ BackupProgressCallback BackupTaskRunner::progressCallback() {
 }
 
 void BackupTaskRunner::fail(const QString& message) {
-    ++_generation;
+    _tasks.invalidate();
     _plan.reset();
     _running = false;
     BackupOperationGuard::release();
@@ -89,7 +89,7 @@ bool BackupTaskRunner::startBackup(const QString& path) {
         return false;
     }
     _running = true;
-    ++_generation;
+    _tasks.begin();
     BackupService::BackupPlan plan;
     try {
         plan = _service.prepareBackup(path);
@@ -125,7 +125,7 @@ void BackupTaskRunner::finishBackup(const BackupService::BackupPlan& plan, const
         fail(result.error);
         return;
     }
-    ++_generation;
+    _tasks.invalidate();
     _plan.reset();
     _service.recordBackup(plan);
     _running = false;
@@ -138,7 +138,7 @@ bool BackupTaskRunner::startRestore(const QString& path) {
         return false;
     }
     _running = true;
-    ++_generation;
+    _tasks.begin();
     try {
         _service.prepareRestore();
     } catch (const std::exception& e) {
@@ -173,7 +173,7 @@ void BackupTaskRunner::finishRestore(const WorkResult& result) {
         fail(result.error);
         return;
     }
-    ++_generation;
+    _tasks.invalidate();
     BackupRestoreReport report = result.restore.report;
     try {
         _service.installRestoredDatabase(result.restore);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backup/backup_service.h"
+#include "foundation/latest_request_gate.h"
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -52,6 +53,6 @@ private:
     QFutureWatcher<WorkResult>* _watcher = nullptr;
     std::optional<BackupService::BackupPlan> _plan; // of the backup that runs
     bool _running = false;
-    // Counts the tasks: what a worker reports for an earlier one is dropped.
-    quint64 _generation = 0;
+    // What a worker reports for a task that has ended is dropped.
+    LatestRequestGate _tasks;
 };
