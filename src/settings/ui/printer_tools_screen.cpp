@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
 #include "printing/printer_test_page.h"
+#include "printing/ui/report_pdf_preview_dialog.h"
 #include "foundation/service_exception.h"
 #include "settings/store_settings_store.h"
 #include "ui_kit/app_design.h"
@@ -12,21 +13,12 @@
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/bidi_text.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QDialogButtonBox>
-#include <QFile>
-#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
-#include <QPainter>
-#include <QPdfDocument>
-#include <QPdfView>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -57,65 +49,6 @@ QFrame* card(QVBoxLayout* into, const QString& heading, const QString& body) {
     }
     into->addWidget(frame);
     return frame;
-}
-
-// Preview of the test page with printing through the system dialog and
-// saving; with no printer installed it says so and offers saving only.
-void previewWithQt(QWidget* parent, const QByteArray& pdf, const QString& title) {
-    QDialog dialog(parent);
-    dialog.setWindowTitle(title);
-    DialogFit::fit(&dialog, QSize(700, 860));
-    auto* layout = new QVBoxLayout(&dialog);
-    QBuffer buffer;
-    buffer.setData(pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    auto* view = new QPdfView(&dialog);
-    view->setDocument(&document);
-    view->setZoomMode(QPdfView::ZoomMode::FitInView);
-    layout->addWidget(view, 1);
-    const bool printers = !QPrinterInfo::availablePrinterNames().isEmpty();
-    if (!printers) {
-        auto* none = new QLabel(BidiText::paragraphs(H::printerNoPrinterInstalled()));
-        none->setWordWrap(true);
-        layout->addWidget(none);
-    }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-    QPushButton* print = buttons->addButton(H::printButton(), QDialogButtonBox::ActionRole);
-    print->setEnabled(printers);
-    QPushButton* save = buttons->addButton(H::printerSavePdfButton(), QDialogButtonBox::ActionRole);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(print, &QPushButton::clicked, &dialog, [&] {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        QPrintDialog ask(&printer, &dialog);
-        if (ask.exec() != QDialog::Accepted) {
-            return;
-        }
-        QPainter painter(&printer);
-        for (int i = 0; i < document.pageCount(); ++i) {
-            if (i > 0) {
-                printer.newPage();
-            }
-            const QRect target = painter.viewport();
-            const QImage page = document.render(i, target.size());
-            painter.drawImage(target, page);
-        }
-    });
-    QObject::connect(save, &QPushButton::clicked, &dialog, [&] {
-        const QString path = QFileDialog::getSaveFileName(&dialog, title, QStringLiteral("test.pdf"),
-                                                          QStringLiteral("PDF (*.pdf)"));
-        if (path.isEmpty()) {
-            return;
-        }
-        QFile out(path);
-        if (out.open(QIODevice::WriteOnly)) {
-            out.write(pdf);
-        }
-    });
-    layout->addWidget(buttons);
-    dialog.exec();
 }
 
 } // namespace
@@ -150,7 +83,9 @@ PrinterToolsScreen::Platform PrinterToolsScreen::systemPlatform() {
         return !tool.isEmpty() && QProcess::startDetached(tool, {});
 #endif
     };
-    p.previewPdf = previewWithQt;
+    p.previewPdf = [](QWidget* parent, const QByteArray& pdf, const QString& title) {
+        ReportPdfPreviewDialog::preview(parent, pdf, QStringLiteral("test.pdf"), title);
+    };
     return p;
 }
 
