@@ -6,7 +6,7 @@
 #include "printing/printer_test_page.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
 #include "foundation/service_exception.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 
@@ -89,10 +89,11 @@ PrinterToolsScreen::Platform PrinterToolsScreen::systemPlatform() {
     return p;
 }
 
-PrinterToolsScreen::PrinterToolsScreen(QWidget* parent) : PrinterToolsScreen(systemPlatform(), parent) {}
+PrinterToolsScreen::PrinterToolsScreen(HeldStoreSettings& settings, QWidget* parent)
+    : PrinterToolsScreen(settings, systemPlatform(), parent) {}
 
-PrinterToolsScreen::PrinterToolsScreen(Platform platform, QWidget* parent)
-    : QDialog(parent), _platform(std::move(platform)) {
+PrinterToolsScreen::PrinterToolsScreen(HeldStoreSettings& settings, Platform platform, QWidget* parent)
+    : QDialog(parent), _settings(settings), _platform(std::move(platform)) {
     setObjectName(QStringLiteral("printerToolsScreen"));
     setWindowTitle(AppLocalizationsHome::printerToolsTitle());
     setLayoutDirection(AppLocalizations::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
@@ -183,13 +184,13 @@ bool PrinterToolsScreen::hasStoredPreference(const StoreUiPreferences& p) {
 }
 
 void PrinterToolsScreen::bootstrap() {
-    _prefs = StoreSettingsStore().loadStoreUiPreferences();
+    _prefs = _settings.preferences();
     _canList = _platform.canListPrinters && _platform.canListPrinters();
     refresh();
 }
 
 void PrinterToolsScreen::reload() {
-    _prefs = StoreSettingsStore().loadStoreUiPreferences();
+    _prefs = _settings.preferences();
     refresh();
 }
 
@@ -238,7 +239,7 @@ void PrinterToolsScreen::chooseAndSave() {
         return;
     }
     try {
-        StoreSettingsStore().patchStoreUiPreferences([&](const StoreUiPreferences& p) {
+        _settings.patchPreferences([&](const StoreUiPreferences& p) {
             return p.copyWith({.preferredPrinterUrl = picked->url, .preferredPrinterName = picked->name});
         });
     } catch (const ServiceException& e) {
@@ -251,7 +252,7 @@ void PrinterToolsScreen::chooseAndSave() {
 
 void PrinterToolsScreen::clearPreference() {
     try {
-        StoreSettingsStore().patchStoreUiPreferences([](const StoreUiPreferences& p) {
+        _settings.patchPreferences([](const StoreUiPreferences& p) {
             return p.copyWith({.preferredPrinterUrl = QString(), .preferredPrinterName = QString()});
         });
     } catch (const ServiceException& e) {
@@ -264,7 +265,7 @@ void PrinterToolsScreen::clearPreference() {
 
 void PrinterToolsScreen::choosePaper(InvoicePaperFormat format) {
     try {
-        StoreSettingsStore().patchStoreUiPreferences(
+        _settings.patchPreferences(
             [format](const StoreUiPreferences& p) { return p.copyWith({.invoicePaperFormat = format}); });
     } catch (const ServiceException& e) {
         showNotice(UserErrorText::of(e));
