@@ -11,6 +11,7 @@
 #include "ui_kit/app_theme.h"
 
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/snack_bar.h"
 #include "ui_kit/bidi_text.h"
 
 #include <QComboBox>
@@ -158,14 +159,6 @@ PrinterToolsScreen::PrinterToolsScreen(HeldStoreSettings& settings, Platform pla
     list->addStretch();
     scroll->setWidget(host);
     outer->addWidget(scroll, 1);
-    _notice = new QLabel;
-    _notice->setObjectName(QStringLiteral("printerNotice"));
-    _notice->setWordWrap(true);
-    const AppStyleColors& colors = AppTheme::instance().colors();
-    _notice->setStyleSheet(QStringLiteral("background: %1; color: %2; padding: 10px; border-radius: 10px;")
-                               .arg(AppDesign::css(colors.toastBackground), AppDesign::css(colors.onAccent)));
-    _notice->hide();
-    outer->addWidget(_notice);
     // Closing stays in reach below the scrolling cards, whatever the window.
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -220,13 +213,7 @@ void PrinterToolsScreen::refresh() {
 
 void PrinterToolsScreen::showNotice(const QString& message) {
     _lastNotice = message;
-    _notice->setText(BidiText::paragraphs(message));
-    _notice->show();
-    QTimer::singleShot(4000, _notice, [n = _notice, message] {
-        if (n->text() == message) {
-            n->hide();
-        }
-    });
+    SnackBar::show(this, BidiText::paragraphs(message));
 }
 
 void PrinterToolsScreen::chooseAndSave() {

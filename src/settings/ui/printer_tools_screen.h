@@ -73,5 +73,4 @@ private:
     QPushButton* _choose = nullptr;
     QPushButton* _clear = nullptr;
     QComboBox* _paper = nullptr;
-    QLabel* _notice = nullptr;
 };
