@@ -5,8 +5,7 @@
 #include "storage/database_service.h"
 #include "foundation/service_exception.h"
 
-#include <QCoreApplication>
-#include <QPointer>
+#include <QFile>
 #include <QtConcurrent>
 
 namespace {
@@ -29,18 +28,57 @@ BackupTaskRunner::BackupTaskRunner(BackupService& service, QObject* parent)
     qRegisterMetaType<BackupRestoreReport>();
 }
 
-BackupTaskRunner::~BackupTaskRunner() { waitForFinished(); }
+BackupTaskRunner::~BackupTaskRunner() {
+    _tasks.invalidate();
+    if (!_running) {
+        return;
+    }
+    if (_watcher) {
+        _watcher->disconnect(this);
+        _watcher->waitForFinished();
+        finishUnannounced();
+    }
+    _running = false;
+    BackupOperationGuard::release();
+}
 
-BackupProgressCallback BackupTaskRunner::progressCallback() {
-    QPointer<BackupTaskRunner> self(this);
-    return [self](int done, int total, const QString& step) {
-        if (self) {
-            Q_EMIT self->progress(done, total, step);
+// The worker's result when nobody is told of it any more: a backup written
+// in full still counts as one; a restored file that is not put in place
+// goes.
+void BackupTaskRunner::finishUnannounced() {
+    const WorkResult result = _watcher->result();
+    try {
+        if (_plan && result.ok) {
+            _service.recordBackup(*_plan);
         }
+        if (!result.restore.restoredFile.isEmpty()) {
+            QFile::remove(result.restore.restoredFile);
+        }
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "backup: result after close not settled:" << e.what();
+    }
+}
+
+// The worker's progress, sent on the runner's thread while its task is the
+// one that runs. The runner outlives its worker (its destructor waits), so
+// the worker may post to it.
+BackupProgressCallback BackupTaskRunner::progressCallback() {
+    const qint64 ticket = _tasks.latest();
+    return [this, ticket](int done, int total, const QString& step) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, ticket, done, total, step] {
+                if (_tasks.isLatest(ticket) && _running) {
+                    Q_EMIT progress(done, total, step);
+                }
+            },
+            Qt::QueuedConnection);
     };
 }
 
 void BackupTaskRunner::fail(const QString& message) {
+    _tasks.invalidate();
+    _plan.reset();
     _running = false;
     BackupOperationGuard::release();
     Q_EMIT failed(message);
@@ -51,6 +89,7 @@ bool BackupTaskRunner::startBackup(const QString& path) {
         return false;
     }
     _running = true;
+    _tasks.begin();
     BackupService::BackupPlan plan;
     try {
         plan = _service.prepareBackup(path);
@@ -59,6 +98,7 @@ bool BackupTaskRunner::startBackup(const QString& path) {
         QMetaObject::invokeMethod(this, [this, message] { fail(message); }, Qt::QueuedConnection);
         return true;
     }
+    _plan = plan;
     const BackupProgressCallback report = progressCallback();
     _watcher = new QFutureWatcher<WorkResult>(this);
     connect(_watcher, &QFutureWatcher<WorkResult>::finished, this, [this, plan] {
@@ -85,6 +125,8 @@ void BackupTaskRunner::finishBackup(const BackupService::BackupPlan& plan, const
         fail(result.error);
         return;
     }
+    _tasks.invalidate();
+    _plan.reset();
     _service.recordBackup(plan);
     _running = false;
     BackupOperationGuard::release();
@@ -96,6 +138,7 @@ bool BackupTaskRunner::startRestore(const QString& path) {
         return false;
     }
     _running = true;
+    _tasks.begin();
     try {
         _service.prepareRestore();
     } catch (const std::exception& e) {
@@ -130,6 +173,7 @@ void BackupTaskRunner::finishRestore(const WorkResult& result) {
         fail(result.error);
         return;
     }
+    _tasks.invalidate();
     BackupRestoreReport report = result.restore.report;
     try {
         _service.installRestoredDatabase(result.restore);
@@ -147,14 +191,4 @@ void BackupTaskRunner::finishRestore(const WorkResult& result) {
     _running = false;
     BackupOperationGuard::release();
     Q_EMIT restoreFinished(report);
-}
-
-void BackupTaskRunner::waitForFinished() {
-    while (_running) {
-        if (_watcher) {
-            _watcher->waitForFinished();
-        }
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
 }

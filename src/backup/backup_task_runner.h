@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backup/backup_service.h"
+#include "foundation/latest_request_gate.h"
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -11,7 +12,10 @@ class BackupService;
 // Runs a backup or a restore off the calling (UI) thread. The session and
 // audit steps run on the calling thread; reading and writing the data runs
 // on a pool thread with its own database connection and reports progress.
-// Only one backup or restore runs at a time in the whole process.
+// Only one backup or restore runs at a time in the whole process. Every
+// signal is sent on the runner's own thread, for the task that runs; a
+// runner destroyed meanwhile waits for its worker (running no events) and
+// sends nothing more.
 class BackupTaskRunner : public QObject {
     Q_OBJECT
 public:
@@ -26,12 +30,8 @@ public:
     bool startRestore(const QString& path);
 
     bool isRunning() const { return _running; }
-    // Blocks until the running task has finished and its signal was sent
-    // (shut-down and tests).
-    void waitForFinished();
 
 Q_SIGNALS:
-    // From the worker thread; queued to receivers on other threads.
     void progress(int done, int total, const QString& step);
     void backupFinished(const QString& path);
     void restoreFinished(const BackupRestoreReport& report);
@@ -46,9 +46,13 @@ private:
     void finishBackup(const BackupService::BackupPlan& plan, const WorkResult& result);
     void finishRestore(const WorkResult& result);
     void fail(const QString& message);
+    void finishUnannounced();
     BackupProgressCallback progressCallback();
 
     BackupService& _service;
     QFutureWatcher<WorkResult>* _watcher = nullptr;
+    std::optional<BackupService::BackupPlan> _plan; // of the backup that runs
     bool _running = false;
+    // What a worker reports for a task that has ended is dropped.
+    LatestRequestGate _tasks;
 };

@@ -2,13 +2,13 @@
 
 #include "settings/settings_messages.h"
 #include "foundation/service_exception.h"
+#include "settings/held_store_settings.h"
 #include "settings/store_settings_store.h"
 
 QString ShellStoreSettings::storeSettingsJsonPath() { return StoreSettingsStore::storeSettingsJsonPath(); }
 
-ShellStoreSettings::Loaded ShellStoreSettings::load(const QString& path) {
-    const StoreSettingsStore store(path);
-    const StoreSettingsStore::Loaded file = store.loadSettings();
+ShellStoreSettings::Loaded ShellStoreSettings::load(HeldStoreSettings& settings) {
+    const StoreSettingsStore::Loaded file = settings.loaded();
     Loaded loaded;
     switch (file.state) {
     case StoreSettingsStore::FileState::Missing:
@@ -53,17 +53,17 @@ ShellStoreSettings::Loaded ShellStoreSettings::load(const QString& path) {
     return loaded;
 }
 
-QString ShellStoreSettings::readStoreDisplayName(const QString& path) {
+QString ShellStoreSettings::readStoreDisplayName(const HeldStoreSettings& settings) {
     try {
-        const QString name = StoreSettingsStore(path).loadStoreDisplayName().trimmed();
+        const QString name = settings.storeDisplayName().trimmed();
         return name.isEmpty() ? QString::fromUtf8(kPlaceholderStoreName) : name;
     } catch (...) {
         return QString::fromUtf8(kPlaceholderStoreName);
     }
 }
 
-void ShellStoreSettings::saveRememberedLogin(bool remember, const QString& lastUsername, const QString& path) {
-    StoreSettingsStore(path).patchStoreUiPreferences([remember, lastUsername](const StoreUiPreferences& current) {
+void ShellStoreSettings::saveRememberedLogin(HeldStoreSettings& settings, bool remember, const QString& lastUsername) {
+    settings.patchPreferences([remember, lastUsername](const StoreUiPreferences& current) {
         StoreUiPreferences::Changes changes;
         changes.rememberLoginUsername = remember;
         changes.lastRememberedUsername = lastUsername;

@@ -6,10 +6,12 @@
 #include <QString>
 #include <optional>
 
+class HeldStoreSettings;
+
 // What the program's frame (root view, home bootstrap, login barrier, idle
 // lock, exit) reads from store_settings.json, and the one change it writes
-// itself (the remembered sign-in name), through the one owner of the file,
-// StoreSettingsStore. Every other key of the file is left as it is.
+// itself (the remembered sign-in name), through the program's held settings
+// (HeldStoreSettings). Every other key of the file is left as it is.
 class ShellStoreSettings {
 public:
     static constexpr const char* kPlaceholderStoreName = "محلات (....) التجارية";
@@ -50,18 +52,17 @@ public:
     // object gives the defaults with state NotAnObject. A value of the wrong
     // kind falls back to its default on its own (security members too). A
     // read error throws ServiceException.
-    static Loaded load(const QString& path = storeSettingsJsonPath());
+    static Loaded load(HeldStoreSettings& settings);
 
     // The trimmed store name, or the placeholder when the file is missing,
     // unreadable, or the name is missing, not a text or blank. Never fails.
-    static QString readStoreDisplayName(const QString& path = storeSettingsJsonPath());
+    static QString readStoreDisplayName(const HeldStoreSettings& settings);
 
     // Writes rememberLoginUsername and lastRememberedUsername into uiPrefs,
     // keeping every other key of the file (an undecodable file is kept aside
-    // by the store first). Throws ServiceException when the file cannot be
-    // read or written.
-    static void saveRememberedLogin(bool remember, const QString& lastUsername,
-                                    const QString& path = storeSettingsJsonPath());
+    // by the store first) and announcing the change. Throws ServiceException
+    // when the file cannot be read or written.
+    static void saveRememberedLogin(HeldStoreSettings& settings, bool remember, const QString& lastUsername);
 
     // A valid drive letter: the trimmed, upper-cased text when it is one
     // letter A..Z, otherwise "C".

@@ -76,8 +76,6 @@ struct AppColorScheme {
     X(warning, 0xFFB26A00, 0xFFB26A00)            /* no recent backup */                                          \
     X(snackBackground, 0xFF323232, 0xFF323232)    /* default snack bar */                                         \
     X(snackSuccess, 0xFF388E3C, 0xFF388E3C)       /* success snack bar of the home screen */                      \
-    X(toastBackground, 0xFF1E293B, 0xFF1E293B)    /* notices of settings and printer screens */                   \
-    X(rosterToastBackground, 0xFF1F2937, 0xFF1F2937) /* notices of the team screen */                             \
     X(bannerNavy, 0xFF1E3A5F, 0xFF1E3A5F)         /* feedback and update headers */                               \
     X(heart, 0xFFD93025, 0xFFD93025)              /* thank-you heart */                                           \
     X(updateNewerFill, 0xFFE6F4EA, 0xFFE6F4EA)    /* a newer version: card */                                     \

@@ -64,11 +64,15 @@ QPushButton* DialogTitleBand::addBackButton(QHBoxLayout* row, QFrame* band, cons
 }
 
 QFrame* DialogTitleBand::make(QWidget* owner, const QString& objectName, const QString& extraStyle) {
+    return make(owner, objectName, AppTheme::instance().seedDark(), extraStyle);
+}
+
+QFrame* DialogTitleBand::make(QWidget* owner, const QString& objectName, const QColor& background,
+                              const QString& extraStyle) {
     auto* band = new QFrame(owner);
     band->setObjectName(objectName);
     band->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; } QLabel { color: %3; } %4")
-                            .arg(objectName, AppDesign::css(AppTheme::instance().seedDark()),
-                                 AppDesign::css(bandText()), extraStyle));
+                            .arg(objectName, AppDesign::css(background), AppDesign::css(bandText()), extraStyle));
     return band;
 }
 

@@ -19,6 +19,9 @@ public:
     // A band named `objectName` (its style sheet is scoped to that name);
     // `extraStyle` adds rules for what the band holds.
     static QFrame* make(QWidget* owner, const QString& objectName, const QString& extraStyle = QString());
+    // The same band in an area's own accent colour (the catalogue windows).
+    static QFrame* make(QWidget* owner, const QString& objectName, const QColor& background,
+                        const QString& extraStyle = QString());
     // The flat close icon at the band's end, rejecting `dialog`.
     static QPushButton* addCloseButton(QHBoxLayout* row, QFrame* band, const QString& toolTip, QDialog* dialog);
     // The one back control of every title bar: `button` shows the arrow that

@@ -915,6 +915,49 @@ private Q_SLOTS:
         QVERIFY(!BackupOperationGuard::isBusy());
     }
 
+    // A runner that goes while its worker runs waits for the worker without
+    // running anything queued meanwhile, sends nothing more, and frees the
+    // process for the next backup or restore: a written backup counts, a
+    // restored file that was never put in place is removed.
+    void runnerGoneMidTaskWaitsAndStaysSilent_data() {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("backup") << false;
+        QTest::newRow("restore") << true;
+    }
+    void runnerGoneMidTaskWaitsAndStaysSilent() {
+        QFETCH(bool, restore);
+        populate(_org, _branch, 3, "a");
+        const QString path = _app->path("gone.json");
+        if (restore) {
+            _acc->backup().backupToJson(path);
+            _acc->context().setSession(staffSession("owner"));
+        }
+        const Snapshot before = snapshot();
+        auto* runner = new BackupTaskRunner(_acc->backup());
+        int heard = 0;
+        for (auto signal : {&BackupTaskRunner::backupFinished, &BackupTaskRunner::failed}) {
+            connect(runner, signal, this, [&heard] { ++heard; });
+        }
+        connect(runner, &BackupTaskRunner::restoreFinished, this, [&heard] { ++heard; });
+        connect(runner, &BackupTaskRunner::progress, this, [&heard] { ++heard; });
+        bool queuedRan = false;
+        QTimer::singleShot(0, this, [&queuedRan] { queuedRan = true; });
+        QVERIFY(restore ? runner->startRestore(path) : runner->startBackup(path));
+        delete runner;
+        QVERIFY(!queuedRan);
+        QVERIFY(!BackupOperationGuard::isBusy());
+        QTRY_VERIFY(queuedRan);
+        QTest::qWait(50);
+        QCOMPARE(heard, 0);
+        if (restore) {
+            QVERIFY(!QFileInfo::exists(BackupTableRestorer::restoredFilePath(mainDb().databaseName())));
+            QCOMPARE(snapshot(), before);
+        } else {
+            QVERIFY(TestAppData::readFile(path).endsWith("]\n}"));
+            QVERIFY(_acc->backup().lastBackupAuditTime());
+        }
+    }
+
     void workerReportsFailures() {
         BackupTaskRunner runner(_acc->backup());
         QSignalSpy failed(&runner, &BackupTaskRunner::failed);

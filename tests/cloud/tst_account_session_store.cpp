@@ -2,8 +2,11 @@
 // credential store, never in a file; the remember choice and e-mail beside
 // the active database with their preference mirrors; plain copies of older
 // versions moved in once and deleted; a damaged preference file moved aside
-// rather than deleted.
+// rather than deleted. The platform's credential store, where there is none
+// to reach, keeps the values of the run in memory and never makes the
+// caller's thread run other queued work while it waits for an answer.
 #include "cloud/account_preference_file.h"
+#include "cloud/keychain_secure_value_store.h"
 #include "cloud/memory_secure_value_store.h"
 #include "cloud/voucher_session_store.h"
 #include "support/cloud_account_test_env.h"
@@ -50,6 +53,15 @@ private:
     QString legacy(const QString& name) const { return QDir(_env->app.appDataFolder()).filePath(name); }
 
 private Q_SLOTS:
+    // The session bus points at nothing: the platform's credential store is
+    // unreachable, as on a machine without a Secret Service, and no test
+    // can touch a real one.
+    void initTestCase() {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/ruzidov-test-bus");
+        for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "KDE_SESSION_VERSION"}) {
+            qunsetenv(name);
+        }
+    }
     void init() { _env = std::make_unique<CloudAccountTestEnv>(); }
     void cleanup() { _env.reset(); }
 
@@ -218,6 +230,79 @@ private Q_SLOTS:
         QCOMPARE(TestAppData::readFile(prefs.movedAsidePath()), QByteArray("{ not json, calendar data here"));
         QVERIFY(prefs.set(VoucherSessionStore::kRememberPref, true));
         QCOMPARE(AccountPreferenceFile(path).flag(VoucherSessionStore::kRememberPref), std::optional<bool>(true));
+    }
+
+    void withoutACredentialStoreSecretsStayInThisRunOnly() {
+        VoucherSessionStore secured(std::make_shared<KeychainSecureValueStore>(), [this] { return _env->places(); });
+        secured.saveSession(sampleSession());
+        secured.saveOfflineCredentials(QStringLiteral("$2a$10$abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUV"),
+                                       sampleSession());
+        QVERIFY(!secured.secure().persistent());
+        QCOMPARE(secured.readSession(), std::optional<SubscriberAuthSession>(sampleSession()));
+        QCOMPARE(secured.readOfflineCredentials().value("token"), QString("tok-SECRET-123"));
+        QCOMPARE(filesHolding(_env->app.root(), "tok-SECRET-123"), QStringList());
+        QCOMPARE(filesHolding(_env->app.root(), "$2a$10$"), QStringList());
+        // A later start finds nothing, and clearing clears the run's copy.
+        VoucherSessionStore nextRun(std::make_shared<KeychainSecureValueStore>(), [this] { return _env->places(); });
+        QVERIFY(!nextRun.readSession());
+        secured.clearSession();
+        QVERIFY(!secured.readSession());
+    }
+
+    void credentialStoreCallsRunNothingQueuedMeanwhile_data() {
+        QTest::addColumn<int>("call");
+        QTest::newRow("read") << 0;
+        QTest::newRow("write") << 1;
+        QTest::newRow("remove") << 2;
+    }
+    void credentialStoreCallsRunNothingQueuedMeanwhile() {
+        QFETCH(int, call);
+        KeychainSecureValueStore secure;
+        bool timerRan = false;
+        bool postedRan = false;
+        QTimer::singleShot(0, this, [&] { timerRan = true; });
+        QMetaObject::invokeMethod(this, [&] { postedRan = true; }, Qt::QueuedConnection);
+        if (call == 0) {
+            QVERIFY(!secure.read(QStringLiteral("k")));
+        } else if (call == 1) {
+            QVERIFY(secure.write(QStringLiteral("k"), QStringLiteral("v")));
+        } else {
+            QVERIFY(secure.remove(QStringLiteral("k")));
+        }
+        QVERIFY(!timerRan);
+        QVERIFY(!postedRan);
+        QVERIFY(!secure.persistent());
+        QTRY_VERIFY(timerRan && postedRan);
+    }
+
+    void answersWithoutWaitingComeLaterOnTheCallersThread() {
+        auto secure = std::make_unique<KeychainSecureValueStore>();
+        int answers = 0;
+        QThread* answeredOn = nullptr;
+        secure->readWithoutWaiting(QStringLiteral("k"), [&](const std::optional<QString>& value) {
+            ++answers;
+            answeredOn = QThread::currentThread();
+            QVERIFY(!value);
+        });
+        QCOMPARE(answers, 0);
+        QTRY_COMPARE(answers, 1);
+        QCOMPARE(answeredOn, QThread::currentThread());
+        // Fallen back: the run's copy answers at once.
+        QVERIFY(secure->write(QStringLiteral("k"), QStringLiteral("v")));
+        std::optional<QString> now;
+        secure->readWithoutWaiting(QStringLiteral("k"), [&](const std::optional<QString>& value) { now = value; });
+        QCOMPARE(now, std::optional<QString>(QStringLiteral("v")));
+
+        // An answer for a store that has gone is dropped.
+        auto gone = std::make_unique<KeychainSecureValueStore>();
+        bool late = false;
+        gone->readWithoutWaiting(QStringLiteral("k"), [&](const std::optional<QString>&) { late = true; });
+        gone.reset();
+        // The jobs run one after the other: once a later one has answered,
+        // the earlier answer is queued here.
+        QVERIFY(!KeychainSecureValueStore().read(QStringLiteral("k")));
+        QCoreApplication::processEvents();
+        QVERIFY(!late);
     }
 
     void blankTokenIsNoSession() {

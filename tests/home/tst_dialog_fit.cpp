@@ -286,7 +286,7 @@ private Q_SLOTS:
         QFETCH(bool, english);
         AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
                                                        : AppLocaleState::Language::Arabic);
-        PrinterToolsScreen screen(host(window));
+        PrinterToolsScreen screen(_service->context().storeSettings(), host(window));
         show(&screen);
         checkFits(&screen, window);
         auto* title = screen.findChild<QLabel*>(QStringLiteral("printerToolsTitle"));
@@ -563,7 +563,7 @@ private Q_SLOTS:
                     save(&screen, QStringLiteral("settings_data"));
                 }
                 {
-                    PrinterToolsScreen screen(host(window));
+                    PrinterToolsScreen screen(_service->context().storeSettings(), host(window));
                     save(&screen, QStringLiteral("printer"));
                 }
                 {

@@ -7,7 +7,9 @@
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/app_theme.h"
 #include "domain/accounting_service.h"
+#include "core/change_notices.h"
 #include "core/domain_context.h"
+#include "settings/held_store_settings.h"
 #include "l10n/app_locale_state.h"
 #include "platform/app_data_paths.h"
 #include "storage/database_service.h"
@@ -100,7 +102,9 @@ private Q_SLOTS:
 
     // Every Arabic paragraph of the printer tools resolves to right to left.
     void printerToolsParagraphs() {
-        PrinterToolsScreen screen;
+        ChangeNotices changes;
+        HeldStoreSettings settings(changes);
+        PrinterToolsScreen screen(settings);
         int checked = 0;
         for (QLabel* label : screen.findChildren<QLabel*>()) {
             const QString text = label->text();

@@ -7,11 +7,14 @@
 #include "settings/ui/printer_tools_screen.h"
 #include "ui_kit/bidi_text.h"
 #include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
+#include "core/change_notices.h"
 #include "support/test_app_data.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPrinterInfo>
+#include <QSignalSpy>
 #include <QtTest>
 
 using H = AppLocalizationsHome;
@@ -20,6 +23,8 @@ class TestPrinterToolsScreen : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<TestAppData> _env;
+    std::unique_ptr<ChangeNotices> _changes;
+    std::unique_ptr<HeldStoreSettings> _held;
     std::optional<PrinterToolsScreen::PickedPrinter> _nextPick;
     int _picks = 0;
     QByteArray _previewed;
@@ -44,6 +49,8 @@ private Q_SLOTS:
     void init() {
         _env = std::make_unique<TestAppData>();
         AppDataPaths::initAppDataDirectory();
+        _changes = std::make_unique<ChangeNotices>();
+        _held = std::make_unique<HeldStoreSettings>(*_changes);
         AppLocaleState::instance().resetForTesting();
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
         _nextPick.reset();
@@ -52,12 +59,15 @@ private Q_SLOTS:
         _installed = {"Office_Laser"};
     }
     void cleanup() {
+        _held.reset();
+        _changes.reset();
         _env.reset();
         AppLocaleState::instance().resetForTesting();
     }
 
     void chooseCancelAndClear() {
-        PrinterToolsScreen page(platform(), nullptr);
+        PrinterToolsScreen page(*_held, platform(), nullptr);
+        QSignalSpy notices(_changes.get(), &ChangeNotices::changed);
         QCOMPARE(page.statusText(), H::printerPreferredNone());
         QVERIFY(!page.clearEnabled());
         // Cancelled: nothing written, no notice.
@@ -71,6 +81,9 @@ private Q_SLOTS:
         QCOMPARE(page.statusText(), H::printerPreferredCurrent("Office Laser"));
         QVERIFY(page.clearEnabled());
         QCOMPARE(page.lastNotice(), H::printerPreferenceSavedOk());
+        // The program's held settings hear of the choice and of its clearing.
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(_held->bundle().uiPrefs.preferredPrinterName(), QStringLiteral("Office Laser"));
         const auto stored = StoreSettingsStore().loadStoreUiPreferences();
         QCOMPARE(stored.preferredPrinterUrl(), QStringLiteral("ipp://office"));
 
@@ -78,6 +91,7 @@ private Q_SLOTS:
         QCOMPARE(page.statusText(), H::printerPreferredNone());
         QVERIFY(!page.clearEnabled());
         QCOMPARE(page.lastNotice(), H::printerPreferenceClearedOk());
+        QCOMPARE(notices.count(), 2);
         const auto cleared = StoreSettingsStore().loadStoreUiPreferences();
         QCOMPARE(cleared.preferredPrinterUrl(), QString());
         QCOMPARE(cleared.preferredPrinterName(), QString());
@@ -86,19 +100,19 @@ private Q_SLOTS:
     void addressShownWhenNameIsEmpty() {
         StoreSettingsStore().patchStoreUiPreferences(
             [](const StoreUiPreferences& p) { return p.copyWith({.preferredPrinterUrl = " usb://receipt "}); });
-        PrinterToolsScreen page(platform(), nullptr);
+        PrinterToolsScreen page(*_held, platform(), nullptr);
         QCOMPARE(page.statusText(), H::printerPreferredCurrent("usb://receipt"));
     }
 
     void paperChoiceIsStored() {
         {
-            PrinterToolsScreen page(platform(), nullptr);
+            PrinterToolsScreen page(*_held, platform(), nullptr);
             page.choosePaper(InvoicePaperFormat::thermal58);
             QCOMPARE(page.preferences().invoicePaperFormat(), InvoicePaperFormat::thermal58);
         }
         QCOMPARE(StoreSettingsStore().readFile().object["uiPrefs"]["invoicePaperFormat"].get<std::string>(),
                  std::string("thermal58"));
-        PrinterToolsScreen reopened(platform(), nullptr);
+        PrinterToolsScreen reopened(*_held, platform(), nullptr);
         auto* dropdown = reopened.findChild<QComboBox*>("invoicePaperDropdown");
         QCOMPARE(dropdown->currentText(), BidiText::latinRuns(H::invoicePaperFormatLabel("thermal58")));
     }
@@ -120,7 +134,7 @@ private Q_SLOTS:
         QFETCH(QSize, window);
         AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
                                                        : AppLocaleState::Language::Arabic);
-        PrinterToolsScreen page(platform(), nullptr);
+        PrinterToolsScreen page(*_held, platform(), nullptr);
         page.setLayoutDirection(english ? Qt::LeftToRight : Qt::RightToLeft);
         page.resize(window);
         page.show();
@@ -154,7 +168,7 @@ private Q_SLOTS:
 
     void withoutPrintersItSaysSo() {
         _installed.clear();
-        PrinterToolsScreen page(platform(), nullptr);
+        PrinterToolsScreen page(*_held, platform(), nullptr);
         page.chooseAndSave();
         QCOMPARE(_picks, 0);
         QCOMPARE(page.lastNotice(), H::printerNoPrinterInstalled());
@@ -166,7 +180,7 @@ private Q_SLOTS:
     }
 
     void listingUnavailable() {
-        PrinterToolsScreen page(platform(false), nullptr);
+        PrinterToolsScreen page(*_held, platform(false), nullptr);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QVERIFY(page.findChild<QLabel*>("printerListUnavailable")->isVisible());
@@ -182,7 +196,7 @@ private Q_SLOTS:
             QSKIP("this machine has printers installed");
         }
         system.previewPdf = [this](QWidget*, const QByteArray& pdf, const QString&) { _previewed = pdf; };
-        PrinterToolsScreen page(system, nullptr);
+        PrinterToolsScreen page(*_held, system, nullptr);
         page.chooseAndSave();
         QCOMPARE(page.lastNotice(), H::printerNoPrinterInstalled());
     }

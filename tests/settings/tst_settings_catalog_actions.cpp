@@ -50,10 +50,7 @@ class TstSettingsCatalogActions : public QObject {
         screen->resize(1320, 900);
         return screen;
     }
-    static QString lastNotice(StoreSettingsScreen& screen) {
-        return screen.findChild<QLabel*>("settingsNotice") ? screen.findChild<QLabel*>("settingsNotice")->text()
-                                                           : QString();
-    }
+    static QString lastNotice(StoreSettingsScreen& screen) { return screen.lastNotice(); }
     static QStringList subtitles(StoreSettingsScreen& screen) {
         QStringList out;
         for (int i = 0;; ++i) {

@@ -4,11 +4,14 @@
 #include "backup/exit_backup_writer.h"
 #include "foundation/service_exception.h"
 #include "settings/shell_store_settings.h"
+#include "settings/held_store_settings.h"
+#include "core/change_notices.h"
 #include "identity/unlock_attempt_throttle.h"
 #include "support/test_app_data.h"
 #include "foundation/local_timestamp.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QtTest>
 
 class TestShellServices : public QObject {
@@ -120,13 +123,15 @@ private Q_SLOTS:
         if (!json.isEmpty()) {
             TestAppData::writeFile(ShellStoreSettings::storeSettingsJsonPath(), json);
         }
-        const auto loaded = ShellStoreSettings::load();
+        ChangeNotices changes;
+        HeldStoreSettings held(changes);
+        const auto loaded = ShellStoreSettings::load(held);
         QCOMPARE(loaded.values.storeName, storeName);
         QCOMPARE(loaded.values.security.requireStaffLoginOnLaunch(), requireLogin);
         QCOMPARE(loaded.values.security.idleLockMinutes(), idleMinutes);
         QCOMPARE(loaded.values.uiPrefs.autoBackupOnExit, autoBackup);
         QCOMPARE(loaded.values.uiPrefs.backupDriveLetter, drive);
-        QCOMPARE(ShellStoreSettings::readStoreDisplayName(), storeName);
+        QCOMPARE(ShellStoreSettings::readStoreDisplayName(held), storeName);
     }
 
     // Saving the remembered name keeps every other key of the file, and
@@ -136,8 +141,14 @@ private Q_SLOTS:
         AppDataPaths::initAppDataDirectory();
         const QString path = ShellStoreSettings::storeSettingsJsonPath();
         TestAppData::writeFile(path, R"({"storeName":"متجر","uiPrefs":{"enableSounds":false},"security":{"idleLockMinutes":7},"later":1})");
-        ShellStoreSettings::saveRememberedLogin(true, QStringLiteral("sam@x"));
-        const auto loaded = ShellStoreSettings::load();
+        ChangeNotices changes;
+        HeldStoreSettings held(changes);
+        QSignalSpy notices(&changes, &ChangeNotices::changed);
+        ShellStoreSettings::saveRememberedLogin(held, true, QStringLiteral("sam@x"));
+        // The program's held settings hear of it and hold the new name.
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(held.bundle().uiPrefs.lastRememberedUsername(), QStringLiteral("sam@x"));
+        const auto loaded = ShellStoreSettings::load(held);
         QCOMPARE(loaded.values.storeName, QStringLiteral("متجر"));
         QVERIFY(loaded.values.uiPrefs.rememberLoginUsername);
         QCOMPARE(loaded.values.uiPrefs.lastRememberedUsername, QStringLiteral("sam@x"));
@@ -147,11 +158,11 @@ private Q_SLOTS:
 
         // A file that cannot be decoded is kept aside, never lost.
         TestAppData::writeFile(path, "{broken");
-        ShellStoreSettings::saveRememberedLogin(false, QString());
+        ShellStoreSettings::saveRememberedLogin(held, false, QString());
         const QStringList aside = QDir(QFileInfo(path).absolutePath()).entryList({"store_settings.json.corrupt-*"}, QDir::Files);
         QCOMPARE(aside.size(), 1);
         QCOMPARE(TestAppData::readFile(QFileInfo(path).absolutePath() + "/" + aside.first()), QByteArray("{broken"));
-        QVERIFY(!ShellStoreSettings::load().values.uiPrefs.rememberLoginUsername);
+        QVERIFY(!ShellStoreSettings::load(held).values.uiPrefs.rememberLoginUsername);
     }
 
     void exitBackupPath() {

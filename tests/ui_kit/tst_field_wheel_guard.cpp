@@ -172,7 +172,7 @@ private Q_SLOTS:
         sweep(&screen, 5);
     }
     void printerTools() {
-        PrinterToolsScreen screen;
+        PrinterToolsScreen screen(_service->context().storeSettings());
         sweep(&screen, 1);
     }
     void usersAndSecurity() {

@@ -4,8 +4,8 @@
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "l10n/app_localizations.h"
-#include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
 
@@ -44,10 +44,7 @@ void showInventoryPriceEditDialog(AccountingService& service, QWidget* parent, b
     auto* outer = new QVBoxLayout(&dialog);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* header = new QFrame(&dialog);
-    header->setObjectName(QStringLiteral("priceEditDialogHeader"));
-    header->setStyleSheet(QStringLiteral("#priceEditDialogHeader { background: %1; } QLabel { color: %2; }")
-                              .arg(AppDesign::css(colors.catalogAccent), AppDesign::css(colors.onAccent)));
+    QFrame* header = DialogTitleBand::make(&dialog, QStringLiteral("priceEditDialogHeader"), colors.catalogAccent);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 8, 8, 8);
     auto* title = PriceEditLabels::bold(L::invBulkPricesTitle(), header);

@@ -6,6 +6,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "foundation/service_exception.h"
 #include "ui_kit/kit_icons.h"
@@ -39,11 +40,8 @@ MasterDataDialog::MasterDataDialog(QWidget* parent, const QString& title, const 
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto* header = new QFrame(this);
-    header->setObjectName(QStringLiteral("masterDataHeader"));
+    QFrame* header = DialogTitleBand::make(this, QStringLiteral("masterDataHeader"), _accent);
     const AppStyleColors& colors = AppTheme::instance().colors();
-    header->setStyleSheet(QStringLiteral("#masterDataHeader { background: %1; } QLabel { color: %2; }")
-                              .arg(AppDesign::css(_accent), AppDesign::css(colors.onAccent)));
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 12, 8, 12);
     auto* titles = new QVBoxLayout;
@@ -59,15 +57,10 @@ MasterDataDialog::MasterDataDialog(QWidget* parent, const QString& title, const 
     titles->addWidget(titleLabel);
     titles->addWidget(subtitleLabel);
     headerRow->addLayout(titles, 1);
-    _closeButton = new QPushButton(header);
+    _closeButton = DialogTitleBand::addCloseButton(headerRow, header, L::close(), this);
     _closeButton->setObjectName(QStringLiteral("masterDataClose"));
-    _closeButton->setIcon(KitIcons::icon(QStringLiteral("close"), colors.onAccent, 20));
-    _closeButton->setToolTip(L::close());
-    _closeButton->setFlat(true);
     // Enter in a field of the dialog must not press a button of the frame.
     _closeButton->setAutoDefault(false);
-    connect(_closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    headerRow->addWidget(_closeButton, 0, Qt::AlignTop);
     outer->addWidget(header);
 
     _loadingBar = new QProgressBar(this);

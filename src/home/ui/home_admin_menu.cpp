@@ -381,7 +381,7 @@ void HomeAdminMenu::openVoidPage(bool amounts) {
 void HomeAdminMenu::openBackupCentre() { _backupFlows->showBackupCenter(); }
 
 void HomeAdminMenu::openPrinterTools() {
-    PrinterToolsScreen screen(_host);
+    PrinterToolsScreen screen(_service.context().storeSettings(), _host);
     screen.exec();
 }
 

@@ -298,7 +298,7 @@ void HomeBootstrap::tryStartupScreenAfterLogin() {
 }
 
 void HomeBootstrap::loadStoreSettings() {
-    const ShellStoreSettings::Loaded loaded = ShellStoreSettings::load();
+    const ShellStoreSettings::Loaded loaded = ShellStoreSettings::load(_service.context().storeSettings());
     if (const auto notice = StoreSettingsStore::takeRecoveryNotice()) {
         _screen._showError(*notice);
     }

@@ -133,7 +133,8 @@ void HomeSessionController::onRememberLoginChanged(bool remember) {
 
 void HomeSessionController::saveRememberedLogin() {
     try {
-        ShellStoreSettings::saveRememberedLogin(_screen._uiPrefs.rememberLoginUsername,
+        ShellStoreSettings::saveRememberedLogin(_service.context().storeSettings(),
+                                                _screen._uiPrefs.rememberLoginUsername,
                                                 _screen._uiPrefs.lastRememberedUsername);
     } catch (const std::exception& e) {
         _screen._showError(UserErrorText::of(e));

@@ -9,6 +9,7 @@
 #include "settings/held_store_settings.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -72,18 +73,6 @@ UsersSecurityScreen::UsersSecurityScreen(AccountingService& service, Inputs inpu
     _bodyLayout->addWidget(_panel);
     root->addWidget(body, 1);
 
-    _snack = new QLabel(this);
-    _snack->setObjectName(QStringLiteral("usersSnackBar"));
-    _snack->setWordWrap(true);
-    _snack->setAlignment(Qt::AlignCenter);
-    _snack->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 10px 16px;")
-                              .arg(css(colors().rosterToastBackground), css(colors().onAccent)));
-    _snack->hide();
-    _snackTimer = new QTimer(this);
-    _snackTimer->setSingleShot(true);
-    _snackTimer->setInterval(4000);
-    connect(_snackTimer, &QTimer::timeout, _snack, &QWidget::hide);
-
     applyBodyLayout();
     refreshFormMode();
     reloadUsers();
@@ -141,17 +130,6 @@ QWidget* UsersSecurityScreen::buildTopBar() {
 void UsersSecurityScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     applyBodyLayout();
-    positionSnack();
-}
-
-void UsersSecurityScreen::positionSnack() {
-    if (!_snack || !_snack->isVisible()) {
-        return;
-    }
-    const int w = std::max(120, std::min(width() - 32, 520));
-    _snack->setFixedWidth(w);
-    _snack->adjustSize();
-    _snack->move((width() - w) / 2, height() - _snack->height() - 16);
 }
 
 void UsersSecurityScreen::applyBodyLayout() {
@@ -191,9 +169,5 @@ void UsersSecurityScreen::openSettings() {
 
 void UsersSecurityScreen::showSnack(const QString& message) {
     _lastSnack = message;
-    _snack->setText(message);
-    _snack->show();
-    _snack->raise();
-    positionSnack();
-    _snackTimer->start();
+    SnackBar::show(this, message);
 }

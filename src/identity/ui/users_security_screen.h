@@ -22,7 +22,6 @@ class QPushButton;
 class QSpinBox;
 class QStackedWidget;
 class QTableWidget;
-class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
@@ -104,7 +103,6 @@ private:
     void pickAvatar();
     void removeAvatar();
     void showSnack(const QString& message);
-    void positionSnack();
     void closePage();
     void openSettings();
 
@@ -166,6 +164,4 @@ private:
     QWidget* _programUnlockRows = nullptr;
     QLineEdit* _programPw1 = nullptr;
     QLineEdit* _programPw2 = nullptr;
-    QLabel* _snack = nullptr;
-    QTimer* _snackTimer = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "importing/xlsx_workbook_reader.h"
 #include "l10n/app_localizations.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/dialog_title_band.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
@@ -87,9 +88,7 @@ void ExcelImportScreen::buildUi() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
 
-    auto* titleBar = new QFrame(this);
-    titleBar->setObjectName(QStringLiteral("excelImportTitleBar"));
-    titleBar->setStyleSheet(QStringLiteral("#excelImportTitleBar{background:%1;}").arg(primary.name()));
+    QFrame* titleBar = DialogTitleBand::make(this, QStringLiteral("excelImportTitleBar"), primary);
     auto* titleRow = new QHBoxLayout(titleBar);
     titleRow->setContentsMargins(16, 12, 16, 12);
     auto* title = new QLabel(L::excelImportScreenTitle(), titleBar);

@@ -4,29 +4,22 @@
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
 #include "printing/printer_test_page.h"
+#include "printing/ui/report_pdf_preview_dialog.h"
 #include "foundation/service_exception.h"
-#include "settings/store_settings_store.h"
+#include "settings/held_store_settings.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/snack_bar.h"
 #include "ui_kit/bidi_text.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QDialogButtonBox>
-#include <QFile>
-#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
-#include <QPainter>
-#include <QPdfDocument>
-#include <QPdfView>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -57,65 +50,6 @@ QFrame* card(QVBoxLayout* into, const QString& heading, const QString& body) {
     }
     into->addWidget(frame);
     return frame;
-}
-
-// Preview of the test page with printing through the system dialog and
-// saving; with no printer installed it says so and offers saving only.
-void previewWithQt(QWidget* parent, const QByteArray& pdf, const QString& title) {
-    QDialog dialog(parent);
-    dialog.setWindowTitle(title);
-    DialogFit::fit(&dialog, QSize(700, 860));
-    auto* layout = new QVBoxLayout(&dialog);
-    QBuffer buffer;
-    buffer.setData(pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    auto* view = new QPdfView(&dialog);
-    view->setDocument(&document);
-    view->setZoomMode(QPdfView::ZoomMode::FitInView);
-    layout->addWidget(view, 1);
-    const bool printers = !QPrinterInfo::availablePrinterNames().isEmpty();
-    if (!printers) {
-        auto* none = new QLabel(BidiText::paragraphs(H::printerNoPrinterInstalled()));
-        none->setWordWrap(true);
-        layout->addWidget(none);
-    }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-    QPushButton* print = buttons->addButton(H::printButton(), QDialogButtonBox::ActionRole);
-    print->setEnabled(printers);
-    QPushButton* save = buttons->addButton(H::printerSavePdfButton(), QDialogButtonBox::ActionRole);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(print, &QPushButton::clicked, &dialog, [&] {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        QPrintDialog ask(&printer, &dialog);
-        if (ask.exec() != QDialog::Accepted) {
-            return;
-        }
-        QPainter painter(&printer);
-        for (int i = 0; i < document.pageCount(); ++i) {
-            if (i > 0) {
-                printer.newPage();
-            }
-            const QRect target = painter.viewport();
-            const QImage page = document.render(i, target.size());
-            painter.drawImage(target, page);
-        }
-    });
-    QObject::connect(save, &QPushButton::clicked, &dialog, [&] {
-        const QString path = QFileDialog::getSaveFileName(&dialog, title, QStringLiteral("test.pdf"),
-                                                          QStringLiteral("PDF (*.pdf)"));
-        if (path.isEmpty()) {
-            return;
-        }
-        QFile out(path);
-        if (out.open(QIODevice::WriteOnly)) {
-            out.write(pdf);
-        }
-    });
-    layout->addWidget(buttons);
-    dialog.exec();
 }
 
 } // namespace
@@ -150,14 +84,17 @@ PrinterToolsScreen::Platform PrinterToolsScreen::systemPlatform() {
         return !tool.isEmpty() && QProcess::startDetached(tool, {});
 #endif
     };
-    p.previewPdf = previewWithQt;
+    p.previewPdf = [](QWidget* parent, const QByteArray& pdf, const QString& title) {
+        ReportPdfPreviewDialog::preview(parent, pdf, QStringLiteral("test.pdf"), title);
+    };
     return p;
 }
 
-PrinterToolsScreen::PrinterToolsScreen(QWidget* parent) : PrinterToolsScreen(systemPlatform(), parent) {}
+PrinterToolsScreen::PrinterToolsScreen(HeldStoreSettings& settings, QWidget* parent)
+    : PrinterToolsScreen(settings, systemPlatform(), parent) {}
 
-PrinterToolsScreen::PrinterToolsScreen(Platform platform, QWidget* parent)
-    : QDialog(parent), _platform(std::move(platform)) {
+PrinterToolsScreen::PrinterToolsScreen(HeldStoreSettings& settings, Platform platform, QWidget* parent)
+    : QDialog(parent), _settings(settings), _platform(std::move(platform)) {
     setObjectName(QStringLiteral("printerToolsScreen"));
     setWindowTitle(AppLocalizationsHome::printerToolsTitle());
     setLayoutDirection(AppLocalizations::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
@@ -222,14 +159,6 @@ PrinterToolsScreen::PrinterToolsScreen(Platform platform, QWidget* parent)
     list->addStretch();
     scroll->setWidget(host);
     outer->addWidget(scroll, 1);
-    _notice = new QLabel;
-    _notice->setObjectName(QStringLiteral("printerNotice"));
-    _notice->setWordWrap(true);
-    const AppStyleColors& colors = AppTheme::instance().colors();
-    _notice->setStyleSheet(QStringLiteral("background: %1; color: %2; padding: 10px; border-radius: 10px;")
-                               .arg(AppDesign::css(colors.toastBackground), AppDesign::css(colors.onAccent)));
-    _notice->hide();
-    outer->addWidget(_notice);
     // Closing stays in reach below the scrolling cards, whatever the window.
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -248,13 +177,13 @@ bool PrinterToolsScreen::hasStoredPreference(const StoreUiPreferences& p) {
 }
 
 void PrinterToolsScreen::bootstrap() {
-    _prefs = StoreSettingsStore().loadStoreUiPreferences();
+    _prefs = _settings.preferences();
     _canList = _platform.canListPrinters && _platform.canListPrinters();
     refresh();
 }
 
 void PrinterToolsScreen::reload() {
-    _prefs = StoreSettingsStore().loadStoreUiPreferences();
+    _prefs = _settings.preferences();
     refresh();
 }
 
@@ -284,13 +213,7 @@ void PrinterToolsScreen::refresh() {
 
 void PrinterToolsScreen::showNotice(const QString& message) {
     _lastNotice = message;
-    _notice->setText(BidiText::paragraphs(message));
-    _notice->show();
-    QTimer::singleShot(4000, _notice, [n = _notice, message] {
-        if (n->text() == message) {
-            n->hide();
-        }
-    });
+    SnackBar::show(this, BidiText::paragraphs(message));
 }
 
 void PrinterToolsScreen::chooseAndSave() {
@@ -303,7 +226,7 @@ void PrinterToolsScreen::chooseAndSave() {
         return;
     }
     try {
-        StoreSettingsStore().patchStoreUiPreferences([&](const StoreUiPreferences& p) {
+        _settings.patchPreferences([&](const StoreUiPreferences& p) {
             return p.copyWith({.preferredPrinterUrl = picked->url, .preferredPrinterName = picked->name});
         });
     } catch (const ServiceException& e) {
@@ -316,7 +239,7 @@ void PrinterToolsScreen::chooseAndSave() {
 
 void PrinterToolsScreen::clearPreference() {
     try {
-        StoreSettingsStore().patchStoreUiPreferences([](const StoreUiPreferences& p) {
+        _settings.patchPreferences([](const StoreUiPreferences& p) {
             return p.copyWith({.preferredPrinterUrl = QString(), .preferredPrinterName = QString()});
         });
     } catch (const ServiceException& e) {
@@ -329,7 +252,7 @@ void PrinterToolsScreen::clearPreference() {
 
 void PrinterToolsScreen::choosePaper(InvoicePaperFormat format) {
     try {
-        StoreSettingsStore().patchStoreUiPreferences(
+        _settings.patchPreferences(
             [format](const StoreUiPreferences& p) { return p.copyWith({.invoicePaperFormat = format}); });
     } catch (const ServiceException& e) {
         showNotice(UserErrorText::of(e));

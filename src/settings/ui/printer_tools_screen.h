@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class HeldStoreSettings;
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -37,8 +39,10 @@ public:
     // Qt print support (QPrinterInfo, QPrintDialog) and the desktop services.
     static Platform systemPlatform();
 
-    explicit PrinterToolsScreen(QWidget* parent = nullptr);
-    PrinterToolsScreen(Platform platform, QWidget* parent);
+    // The choices are read from and written through the program's held
+    // settings, so every reader hears of a change.
+    explicit PrinterToolsScreen(HeldStoreSettings& settings, QWidget* parent = nullptr);
+    PrinterToolsScreen(HeldStoreSettings& settings, Platform platform, QWidget* parent);
 
     const StoreUiPreferences& preferences() const { return _prefs; }
     QString statusText() const;
@@ -59,6 +63,7 @@ private:
     void refresh();
     void showNotice(const QString& message);
 
+    HeldStoreSettings& _settings;
     Platform _platform;
     StoreUiPreferences _prefs;
     bool _canList = false;
@@ -68,5 +73,4 @@ private:
     QPushButton* _choose = nullptr;
     QPushButton* _clear = nullptr;
     QComboBox* _paper = nullptr;
-    QLabel* _notice = nullptr;
 };

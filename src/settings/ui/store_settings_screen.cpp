@@ -8,6 +8,7 @@
 #include "settings/store_settings_number_text.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -81,13 +82,7 @@ QStringList StoreSettingsScreen::sectionPanelNames(int index) const {
 
 void StoreSettingsScreen::showNotice(const QString& message) {
     _lastNotice = message;
-    _notice->setText(message);
-    _notice->show();
-    QTimer::singleShot(4000, _notice, [n = _notice, message] {
-        if (n->text() == message) {
-            n->hide();
-        }
-    });
+    SnackBar::show(this, message);
 }
 
 bool StoreSettingsScreen::canFactoryReset() const {

@@ -186,7 +186,6 @@ private:
     QWidget* _chips = nullptr;
     QList<QToolButton*> _chipButtons;
     QWidget* _saveBar = nullptr;
-    QLabel* _notice = nullptr;
     QLabel* _tilePreview = nullptr;
     QLabel* _editDateSub = nullptr;
     QCheckBox* _startWithWindowsSwitch = nullptr;

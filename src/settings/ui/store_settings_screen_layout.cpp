@@ -270,14 +270,6 @@ void StoreSettingsScreen::buildLayout() {
     _content->addWidget(_resultsPage);
     column->addWidget(_content, 1);
 
-    _notice = new QLabel;
-    _notice->setObjectName(QStringLiteral("settingsNotice"));
-    _notice->setWordWrap(true);
-    _notice->setStyleSheet(QStringLiteral("background: %1; color: %2; padding: 10px 14px; border-radius: 10px;")
-                               .arg(css(colors().toastBackground), css(colors().onAccent)));
-    _notice->hide();
-    column->addWidget(_notice);
-
     _saveBar = new QWidget;
     _saveBar->setObjectName(QStringLiteral("compactSaveBar"));
     auto* sb = new QHBoxLayout(_saveBar);

@@ -87,7 +87,9 @@ bool AccountingApp::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-QString AccountingApp::readStoreDisplayNameFromSettings() { return ShellStoreSettings::readStoreDisplayName(); }
+QString AccountingApp::readStoreDisplayNameFromSettings() {
+    return ShellStoreSettings::readStoreDisplayName(_service.context().storeSettings());
+}
 
 void AccountingApp::_runStartup() {
     _storeDisplayName = readStoreDisplayNameFromSettings();

@@ -46,7 +46,7 @@ public:
     ThankYouExitDialog* closeDialog() const;
 
     // The store's name from the settings file, or the placeholder.
-    static QString readStoreDisplayNameFromSettings();
+    QString readStoreDisplayNameFromSettings();
 
 Q_SIGNALS:
     void startupFinished();
