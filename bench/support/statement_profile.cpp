@@ -16,10 +16,18 @@
 
 namespace {
 int onTrace(unsigned type, void* context, void* statement, void* elapsed) {
+    auto* profile = static_cast<StatementProfile*>(context);
+    if (type == SQLITE_TRACE_STMT) {
+        // A trigger's program starts with a comment that names it.
+        const char* text = static_cast<const char*>(elapsed);
+        if (text && std::strncmp(text, "-- TRIGGER ", 11) == 0) {
+            profile->addTrigger(QString::fromUtf8(text + 11));
+        }
+        return 0;
+    }
     if (type != SQLITE_TRACE_PROFILE) {
         return 0;
     }
-    auto* profile = static_cast<StatementProfile*>(context);
     const char* text = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
     profile->add(QString::fromUtf8(text ? text : "?"), static_cast<qint64>(*static_cast<sqlite3_int64*>(elapsed)));
     return 0;
@@ -162,7 +170,7 @@ StatementProfile::StatementProfile(QSqlDatabase db) {
     sqlite3* handle = handleOf(db);
     _handle = handle;
     if (handle) {
-        sqlite3_trace_v2(handle, SQLITE_TRACE_PROFILE, &onTrace, this);
+        sqlite3_trace_v2(handle, SQLITE_TRACE_PROFILE | SQLITE_TRACE_STMT, &onTrace, this);
     }
 }
 
@@ -177,6 +185,52 @@ void StatementProfile::add(const QString& sql, qint64 ns) {
     e.sql = sql;
     ++e.calls;
     e.totalNs += ns;
+}
+
+qint64 StatementProfile::statementCalls() const {
+    qint64 n = 0;
+    for (const Entry& e : _entries) {
+        n += e.calls;
+    }
+    return n;
+}
+
+qint64 StatementProfile::triggerCalls() const {
+    qint64 n = 0;
+    for (const qint64 calls : _triggers) {
+        n += calls;
+    }
+    return n;
+}
+
+QString StatementProfile::triggerReport() const {
+    std::vector<std::pair<QString, qint64>> fired(_triggers.keyValueBegin(), _triggers.keyValueEnd());
+    std::sort(fired.begin(), fired.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    QString out;
+    for (const auto& [name, calls] : fired) {
+        out += QStringLiteral("%1  %2\n").arg(calls, 7).arg(name);
+    }
+    return out;
+}
+
+StatementProfile::Pages StatementProfile::takePages(QSqlDatabase db) {
+    Pages pages;
+    sqlite3* handle = handleOf(db);
+    if (!handle) {
+        return pages;
+    }
+    const auto take = [handle](int what) {
+        int current = 0;
+        int highest = 0;
+        sqlite3_db_status(handle, what, &current, &highest, 1);
+        return static_cast<qint64>(current);
+    };
+    pages.hits = take(SQLITE_DBSTATUS_CACHE_HIT);
+    pages.misses = take(SQLITE_DBSTATUS_CACHE_MISS);
+    pages.writes = take(SQLITE_DBSTATUS_CACHE_WRITE);
+    return pages;
 }
 
 std::vector<StatementProfile::Entry> StatementProfile::entries() const {

@@ -27,6 +27,18 @@ QString threadConnectionName() {
     return QStringLiteral("ruzidov_thread_%1").arg(reinterpret_cast<quintptr>(QThread::currentThread()));
 }
 
+// The shared connection writes every sale, payment and import: a sale of
+// twenty lines walks some thirty indexes whose inner pages it finds again in
+// this cache (SQLite's default of 2 MB dropped them between sales and read
+// them back from the file). Pages are kept only as they are read, so an idle
+// program holds no more than before.
+constexpr int kWriterCacheKiB = 16384;
+
+void applyWriterCache(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kWriterCacheKiB));
+}
+
 void execOrThrow(QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
     if (!q.exec(sql)) {
@@ -306,6 +318,7 @@ QSqlDatabase DatabaseService::database() {
             QSqlDatabase::removeDatabase(kMain);
             throw;
         }
+        applyWriterCache(db);
         // A failure met while preparing on the worker is the one to report:
         // the second attempt here found the same file unchanged.
         if (_report && _report->blocksWork() && _preparedPath == path) {
@@ -450,6 +463,7 @@ void DatabaseService::replaceWorkingFile(const QString& restored) {
         throw ServiceException(StorageMessages::databaseOpenFailed(working, db.lastError().text()));
     }
     applyPerformancePragmas(db);
+    applyWriterCache(db);
     if (refused) {
         std::rethrow_exception(refused);
     }
