@@ -2,7 +2,7 @@
 // draft, walk-in check, posting stages, stock writer, ledger, cash, splits
 // hook, outbox rows, audit) on a catalogue of 100,000 products, against the
 // bare statements such a sale needs at the least, run in the same process on
-// the same file, in the one commit the sale makes: the header and its items,
+// the same file, in the one commit the sale makes: its items and header,
 // a stock row, a product total and a movement per line, the ledger rows, the
 // cash row and the header update. Counters give the median and the 99th
 // percentile in milliseconds and their ratio. An edit of a sale of 20 lines
@@ -101,10 +101,12 @@ double bareSaleMs(int lines = kLines) {
     const QString now = LocalTimestamp::now();
     {
         SqlTransaction tx(db);
-        b.header.run({id, kOrg, kBranch, now, -(g_firstBareNumber + n), g_warehouse});
+        // The items before their header, as the program writes them: the
+        // header's triggers add them to the kept sales figures at once.
         for (int l = 0; l < lines; ++l) {
             b.item.run({UuidText::v4(), id, productAt(n * lines + l)});
         }
+        b.header.run({id, kOrg, kBranch, now, -(g_firstBareNumber + n), g_warehouse});
         for (int l = 0; l < lines; ++l) {
             const QString p = productAt(n * lines + l);
             b.stock.run({p, g_warehouse});

@@ -319,6 +319,7 @@ QSqlDatabase DatabaseService::database() {
             throw;
         }
         applyWriterCache(db);
+        _checkpointer.install(Sql::sqliteHandle(db), path);
         // A failure met while preparing on the worker is the one to report:
         // the second attempt here found the same file unchanged.
         if (_report && _report->blocksWork() && _preparedPath == path) {
@@ -396,6 +397,7 @@ void DatabaseService::closeDatabase() {
     _open = false;
     _runtime.clear();
     _openPath.clear();
+    _checkpointer.uninstall();
     {
         QSqlDatabase db = QSqlDatabase::database(kMain, false);
         dbStatsLastOptimize().invalidate();
@@ -451,6 +453,7 @@ void DatabaseService::replaceWorkingFile(const QString& restored) {
     // included, so what this connection knows of it still holds; start-up
     // back-fills are left for the next start.
     QSqlDatabase db = QSqlDatabase::database(kMain, false);
+    _checkpointer.uninstall();
     db.close();
     std::exception_ptr refused;
     try {
@@ -464,6 +467,7 @@ void DatabaseService::replaceWorkingFile(const QString& restored) {
     }
     applyPerformancePragmas(db);
     applyWriterCache(db);
+    _checkpointer.install(Sql::sqliteHandle(db), working);
     if (refused) {
         std::rethrow_exception(refused);
     }

@@ -2,6 +2,7 @@
 
 #include "storage/database_open_report.h"
 #include "storage/database_runtime_state.h"
+#include "storage/wal_checkpointer.h"
 #include "foundation/service_exception.h"
 
 #include <QMutex>
@@ -71,6 +72,8 @@ public:
     // empty before the first open).
     QString databasePath() const;
     DatabaseRuntimeState& runtimeState() { return _runtime; }
+    // The shared connection's checkpoints, run off its commits.
+    const WalCheckpointer& checkpointer() const { return _checkpointer; }
 
     // Closes and forgets everything, as at process start.
     void resetForTesting();
@@ -100,4 +103,5 @@ private:
     std::optional<QString> _preparedPath;
     std::optional<DatabaseOpenReport> _report;
     DatabaseRuntimeState _runtime;
+    WalCheckpointer _checkpointer;
 };

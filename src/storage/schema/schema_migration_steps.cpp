@@ -23,6 +23,7 @@
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/schema/warehouse_schema.h"
+#include "storage/schema/sale_kept_totals_schema.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
 
@@ -778,6 +779,9 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
                 SchemaColumns::exec(db, QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(narrow)));
             }
         }
+        break;
+    case 116:
+        SaleKeptTotalsSchema::upgrade(db);
         break;
     case 92:
     case 95:
