@@ -27,16 +27,9 @@ QString threadConnectionName() {
     return QStringLiteral("ruzidov_thread_%1").arg(reinterpret_cast<quintptr>(QThread::currentThread()));
 }
 
-// The shared connection writes every sale, payment and import: a sale of
-// twenty lines walks some thirty indexes whose inner pages it finds again in
-// this cache (SQLite's default of 2 MB dropped them between sales and read
-// them back from the file). Pages are kept only as they are read, so an idle
-// program holds no more than before.
-constexpr int kWriterCacheKiB = 16384;
-
 void applyWriterCache(QSqlDatabase& db) {
     QSqlQuery q(db);
-    q.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kWriterCacheKiB));
+    q.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(DatabaseService::kSharedCacheKiB));
 }
 
 void execOrThrow(QSqlDatabase& db, const QString& sql) {

@@ -78,6 +78,14 @@ public:
     // Closes and forgets everything, as at process start.
     void resetForTesting();
 
+    // The page cache of the shared connection, in KiB. It writes every
+    // sale, payment and import: a sale of twenty lines walks some thirty
+    // indexes whose inner pages it finds again here at the next sale
+    // (SQLite's default of 2 MB dropped them in between and read them back
+    // from the file). Pages are held only once read, so an idle program
+    // holds no more than before.
+    static constexpr int kSharedCacheKiB = 16384;
+
     static void applyPerformancePragmas(QSqlDatabase& db);
     // Opens db (already named) at the current version: creates, upgrades or
     // leaves a newer file alone, all inside one transaction.

@@ -5,15 +5,26 @@
 namespace {
 // SQLite's own automatic checkpoint, in pages of the log.
 constexpr int kSqliteAutoCheckpoint = 1000;
+constexpr int kCatchUpRounds = 8;
 
 void checkpointFile(const QByteArray& path) {
     sqlite3* own = nullptr;
     // A new connection finds the file in WAL mode at its first read.
     if (sqlite3_open_v2(path.constData(), &own, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
         sqlite3_exec(own, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK) {
-        // Busy (another checkpoint runs) or partly done (a reader still
-        // needs older pages) are both fine: the next commit asks again.
-        sqlite3_wal_checkpoint_v2(own, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        // Commits that came while it copied leave newer pages behind, and
+        // the log starts again only once none is left: a few more rounds,
+        // each copying only what came during the one before. Busy (another
+        // checkpoint runs) or short of the end (a reader still needs older
+        // pages) are both fine: the next commit asks again.
+        for (int round = 0; round < kCatchUpRounds; ++round) {
+            int log = 0;
+            int copied = 0;
+            if (sqlite3_wal_checkpoint_v2(own, "main", SQLITE_CHECKPOINT_PASSIVE, &log, &copied) != SQLITE_OK ||
+                copied >= log) {
+                break;
+            }
+        }
     }
     sqlite3_close(own);
 }
