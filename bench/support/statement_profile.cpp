@@ -28,8 +28,13 @@ int onTrace(unsigned type, void* context, void* statement, void* elapsed) {
     if (type != SQLITE_TRACE_PROFILE) {
         return 0;
     }
-    const char* text = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-    profile->add(QString::fromUtf8(text ? text : "?"), static_cast<qint64>(*static_cast<sqlite3_int64*>(elapsed)));
+    auto* stmt = static_cast<sqlite3_stmt*>(statement);
+    int misses = 0;
+    int highest = 0;
+    sqlite3_db_status(sqlite3_db_handle(stmt), SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 0);
+    const char* text = sqlite3_sql(stmt);
+    profile->add(QString::fromUtf8(text ? text : "?"), static_cast<qint64>(*static_cast<sqlite3_int64*>(elapsed)),
+                 misses);
     return 0;
 }
 
@@ -170,6 +175,10 @@ StatementProfile::StatementProfile(QSqlDatabase db) {
     sqlite3* handle = handleOf(db);
     _handle = handle;
     if (handle) {
+        int misses = 0;
+        int highest = 0;
+        sqlite3_db_status(handle, SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 0);
+        _misses = misses;
         sqlite3_trace_v2(handle, SQLITE_TRACE_PROFILE | SQLITE_TRACE_STMT, &onTrace, this);
     }
 }
@@ -180,11 +189,16 @@ StatementProfile::~StatementProfile() {
     }
 }
 
-void StatementProfile::add(const QString& sql, qint64 ns) {
+void StatementProfile::add(const QString& sql, qint64 ns, qint64 misses) {
     Entry& e = _entries[sql];
     e.sql = sql;
     ++e.calls;
     e.totalNs += ns;
+    // The count only grows between two takes (takePages resets it).
+    if (misses >= _misses) {
+        e.pagesRead += misses - _misses;
+    }
+    _misses = misses;
 }
 
 qint64 StatementProfile::statementCalls() const {
@@ -246,10 +260,11 @@ QString StatementProfile::report(int top) const {
         if (n++ >= top) {
             break;
         }
-        out += QStringLiteral("%1 ms  %2 calls  %3 ms each  %4\n")
+        out += QStringLiteral("%1 ms  %2 calls  %3 ms each  %4 pages read  %5\n")
                    .arg(static_cast<double>(e.totalNs) / 1e6, 9, 'f', 2)
                    .arg(e.calls, 7)
                    .arg(static_cast<double>(e.totalNs) / 1e6 / static_cast<double>(e.calls), 8, 'f', 3)
+                   .arg(e.pagesRead, 5)
                    .arg(e.sql.simplified().left(220));
     }
     return out;

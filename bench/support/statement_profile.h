@@ -22,6 +22,7 @@ public:
         QString sql;
         qint64 calls = 0;
         qint64 totalNs = 0;
+        qint64 pagesRead = 0; // from the file or the log, its triggers' included
     };
     // The heaviest statements first.
     std::vector<Entry> entries() const;
@@ -39,7 +40,7 @@ public:
     // "calls  name" lines, most fired first.
     QString triggerReport() const;
 
-    void add(const QString& sql, qint64 ns);
+    void add(const QString& sql, qint64 ns, qint64 pagesRead = 0);
     void addTrigger(const QString& name) { ++_triggers[name]; }
 
     // The connection's page cache since the last take: pages found in the
@@ -80,6 +81,7 @@ private:
     void* _handle = nullptr;
     QHash<QString, Entry> _entries;
     QHash<QString, qint64> _triggers;
+    qint64 _misses = 0; // the connection's page cache misses at the last statement's end
 };
 
 // A statement prepared once on the connection's own SQLite handle and run
