@@ -223,10 +223,13 @@ void createSale(benchmark::State& state, const QString& type) {
         const QString now = LocalTimestamp::now();
         bare.add(timed([&] {
             bareTransaction([&] {
+                // The items before their header, as the program writes them.
+                for (const InvoiceLineInput& line : in.lines) {
+                    item.run({UuidText::v4(), id, line.productId});
+                }
                 header.run({id, g_session.organizationId, g_session.branchId, g_customer, now, type, g_session.userId,
                             200 - owed, -(++g_serial), g_warehouse});
                 for (const InvoiceLineInput& line : in.lines) {
-                    item.run({UuidText::v4(), id, line.productId});
                     stock.run({line.productId, g_warehouse});
                     total.run({line.productId});
                     movement.run({UuidText::v4(), g_session.organizationId, g_session.branchId, line.productId,

@@ -1,12 +1,15 @@
-// createSale of 20 lines through the whole road (amounts, number, draft,
-// walk-in check, posting stages, stock writer, ledger, cash, splits hook,
-// outbox rows, audit) on a catalogue of 100,000 products, against the bare
-// statements such a sale needs at the least, run in the same process on the
-// same file, in the one commit the sale makes: the header and 20 items, 20
-// stock rows, 20 product totals, 20 movements, the ledger rows, the cash row
-// and the header update. Counters give the
-// median and the 99th percentile in milliseconds and their ratio. An edit of
-// such a sale is timed against the same bare work.
+// createSale of 1, 20 and 100 lines through the whole road (amounts, number,
+// draft, walk-in check, posting stages, stock writer, ledger, cash, splits
+// hook, outbox rows, audit) on a catalogue of 100,000 products, against the
+// bare statements such a sale needs at the least, run in the same process on
+// the same file, in the one commit the sale makes: its items and header,
+// a stock row, a product total and a movement per line, the ledger rows, the
+// cash row and the header update. Counters give the median and the 99th
+// percentile in milliseconds and their ratio. An edit of a sale of 20 lines
+// is timed against the same bare work.
+// RUZIDOV_BENCH_PROFILE=1 first prints, for one sale of each size and its
+// bare rows, the statements run, the triggers fired and the pages read and
+// written (the page cache's hits and misses, the frames the commit wrote).
 // RUZIDOV_BENCH_DATA_DIR names a seeded folder (copied first, opened with the
 // program's own settings): the sales then sell its products with the most
 // stock in the default warehouse, on a store with its history.
@@ -21,12 +24,14 @@
 #include "support/plain_bench_catalogue.h"
 #include "support/bare_statement.h"
 #include "support/bench_store.h"
+#include "support/statement_profile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -81,7 +86,9 @@ struct BareSale {
 };
 std::unique_ptr<BareSale> g_bare;
 int g_bareSales = 0;
-double bareSaleMs() {
+// The bare sale of `lines` lines takes the products the sale of as many
+// lines took in the same iteration.
+double bareSaleMs(int lines = kLines) {
     QSqlDatabase db = g_service->context().database();
     if (!g_bare) {
         g_bare = std::make_unique<BareSale>(db);
@@ -94,12 +101,14 @@ double bareSaleMs() {
     const QString now = LocalTimestamp::now();
     {
         SqlTransaction tx(db);
-        b.header.run({id, kOrg, kBranch, now, -(g_firstBareNumber + n), g_warehouse});
-        for (int l = 0; l < kLines; ++l) {
-            b.item.run({UuidText::v4(), id, productAt(n * kLines + l)});
+        // The items before their header, as the program writes them: the
+        // header's triggers add them to the kept sales figures at once.
+        for (int l = 0; l < lines; ++l) {
+            b.item.run({UuidText::v4(), id, productAt(n * lines + l)});
         }
-        for (int l = 0; l < kLines; ++l) {
-            const QString p = productAt(n * kLines + l);
+        b.header.run({id, kOrg, kBranch, now, -(g_firstBareNumber + n), g_warehouse});
+        for (int l = 0; l < lines; ++l) {
+            const QString p = productAt(n * lines + l);
             b.stock.run({p, g_warehouse});
             b.product.run({p});
             b.movement.run({UuidText::v4(), kOrg, kBranch, p, g_warehouse, id, now});
@@ -124,13 +133,14 @@ void BM_BareSaleTransactions(benchmark::State& state) {
 }
 BENCHMARK(BM_BareSaleTransactions)->Unit(benchmark::kMillisecond)->Iterations(300);
 
-// A cash sale of one piece of each of 20 products from the first given on.
-InvoiceCreateInput cashSaleOf(int firstProduct) {
+// A cash sale of one piece of each of `lines` products from the first given
+// on.
+InvoiceCreateInput cashSaleOf(int firstProduct, int lines = kLines) {
     InvoiceCreateInput in;
     in.invoiceDate = QDateTime::currentDateTime();
     in.paymentType = QStringLiteral("cash");
     in.warehouseId = g_warehouse;
-    for (int l = 0; l < kLines; ++l) {
+    for (int l = 0; l < lines; ++l) {
         InvoiceLineInput line;
         line.productId = productAt(firstProduct + l);
         line.quantity = 1;
@@ -140,16 +150,21 @@ InvoiceCreateInput cashSaleOf(int firstProduct) {
     return in;
 }
 
-void BM_CreateSale20Lines(benchmark::State& state) {
+// The products of the n-th sale of `lines` lines: apart from the other
+// sizes' and from the edited sale's.
+int firstProductOf(int lines, int n) { return g_products.size() / 2 + lines * 1000 + n * lines; }
+
+void BM_CreateSale(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
     std::vector<double> ms, bare;
     int n = 0;
     for (auto _ : state) {
-        const InvoiceCreateInput in = cashSaleOf(g_products.size() / 2 + n * kLines);
+        const InvoiceCreateInput in = cashSaleOf(firstProductOf(lines, n), lines);
         QElapsedTimer timer;
         timer.start();
         benchmark::DoNotOptimize(g_service->invoicing().createSale(in));
         ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        bare.push_back(bareSaleMs()); // in the same iteration, on the same file
+        bare.push_back(bareSaleMs(lines)); // in the same iteration, on the same file
         ++n;
     }
     report(state, ms);
@@ -159,7 +174,36 @@ void BM_CreateSale20Lines(benchmark::State& state) {
         state.counters["x_bare_median"] = ms[ms.size() / 2] / bare[bare.size() / 2];
     }
 }
-BENCHMARK(BM_CreateSale20Lines)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_CreateSale)->ArgName("lines")->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// One sale of `lines` lines and its bare rows, each under a profile.
+void profileSale(int lines) {
+    QSqlDatabase db = g_service->context().database();
+    const auto printRun = [&](const char* title, const std::function<void()>& call) {
+        StatementProfile::takePages(db);
+        StatementProfile profile(db);
+        QElapsedTimer timer;
+        timer.start();
+        call();
+        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        const StatementProfile::Pages pages = StatementProfile::takePages(db);
+        std::fprintf(stderr,
+                     "--- %s of %d lines: %.2f ms, %lld statements, %lld trigger programs, pages: %lld from the "
+                     "cache, %lld read, %lld written\n%s%s\n",
+                     title, lines, ms, static_cast<long long>(profile.statementCalls()),
+                     static_cast<long long>(profile.triggerCalls()), static_cast<long long>(pages.hits),
+                     static_cast<long long>(pages.misses), static_cast<long long>(pages.writes),
+                     qPrintable(profile.report(40)), qPrintable(profile.triggerReport()));
+    };
+    // Sales before, so the profiled one finds the statements prepared and
+    // the page cache as a day of sales leaves it.
+    for (int n = 240; n < 250; ++n) {
+        g_service->invoicing().createSale(cashSaleOf(firstProductOf(lines, n), lines));
+        bareSaleMs(lines);
+    }
+    printRun("createSale", [&] { g_service->invoicing().createSale(cashSaleOf(firstProductOf(lines, 250), lines)); });
+    printRun("bare sale", [&] { bareSaleMs(lines); });
+}
 
 // Editing a saved sale of 20 lines: one line's quantity goes up or down by
 // one, so one movement, the cash row and the sale's ledger rows change and
@@ -206,6 +250,11 @@ int main(int argc, char** argv) {
     kBranch = session.branchId;
     g_warehouse = g_service->inventory().getDefaultWarehouseId();
     QSqlDatabase db = g_service->context().database();
+    // RUZIDOV_BENCH_CACHE_SIZE: the page cache the runs use (a PRAGMA
+    // cache_size value), to compare a setting with the program's own.
+    if (const QByteArray cache = qgetenv("RUZIDOV_BENCH_CACHE_SIZE"); !cache.isEmpty()) {
+        Sql::exec(db, QStringLiteral("PRAGMA cache_size=") + QString::number(cache.toLongLong()));
+    }
     // The products with the most stock there, so the 600 sales (20 lines
     // each) take a few pieces of each.
     for (const QVariantMap& r : Sql::rows(db,
@@ -222,6 +271,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (!qEnvironmentVariableIsEmpty("RUZIDOV_BENCH_PROFILE")) {
+        for (const int lines : {1, kLines, 100}) {
+            profileSale(lines);
+        }
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     g_bare.reset(); // its statements before the connection

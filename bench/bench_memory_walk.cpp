@@ -20,6 +20,7 @@
 // interface connection's); a missed target
 // makes the program exit 1.
 #include "platform/process_memory_policy.h"
+#include "storage/database_service.h"
 #include "support/bench_periods.h"
 #include "platform/process_memory_status.h"
 #include "support/seeded_bench_database.h"
@@ -211,20 +212,9 @@ int main(int argc, char** argv) {
                 std::vector<InventoryReportOpening::Picked>{{product, QString()}});
         };
         // The seeding tool's connection settings give the interface
-        // connection a 64 MB cache; the program keeps SQLite's default.
+        // connection a 64 MB cache; the program keeps its own.
         {
-            sqlite3* fresh = nullptr;
-            int defaultCache = -2000;
-            if (sqlite3_open(":memory:", &fresh) == SQLITE_OK) {
-                sqlite3_stmt* st = nullptr;
-                if (sqlite3_prepare_v2(fresh, "PRAGMA cache_size", -1, &st, nullptr) == SQLITE_OK &&
-                    sqlite3_step(st) == SQLITE_ROW) {
-                    defaultCache = sqlite3_column_int(st, 0);
-                }
-                sqlite3_finalize(st);
-            }
-            sqlite3_close(fresh);
-            Sql::exec(db, QStringLiteral("PRAGMA cache_size = %1").arg(defaultCache));
+            Sql::exec(db, QStringLiteral("PRAGMA cache_size = -%1").arg(DatabaseService::kSharedCacheKiB));
             // What the larger cache held (read while the copy was opened and
             // upgraded) is not the program's: gone with it.
             ProcessMemoryPolicy::giveBack();

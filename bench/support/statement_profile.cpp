@@ -16,12 +16,25 @@
 
 namespace {
 int onTrace(unsigned type, void* context, void* statement, void* elapsed) {
+    auto* profile = static_cast<StatementProfile*>(context);
+    if (type == SQLITE_TRACE_STMT) {
+        // A trigger's program starts with a comment that names it.
+        const char* text = static_cast<const char*>(elapsed);
+        if (text && std::strncmp(text, "-- TRIGGER ", 11) == 0) {
+            profile->addTrigger(QString::fromUtf8(text + 11));
+        }
+        return 0;
+    }
     if (type != SQLITE_TRACE_PROFILE) {
         return 0;
     }
-    auto* profile = static_cast<StatementProfile*>(context);
-    const char* text = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-    profile->add(QString::fromUtf8(text ? text : "?"), static_cast<qint64>(*static_cast<sqlite3_int64*>(elapsed)));
+    auto* stmt = static_cast<sqlite3_stmt*>(statement);
+    int misses = 0;
+    int highest = 0;
+    sqlite3_db_status(sqlite3_db_handle(stmt), SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 0);
+    const char* text = sqlite3_sql(stmt);
+    profile->add(QString::fromUtf8(text ? text : "?"), static_cast<qint64>(*static_cast<sqlite3_int64*>(elapsed)),
+                 misses);
     return 0;
 }
 
@@ -162,7 +175,11 @@ StatementProfile::StatementProfile(QSqlDatabase db) {
     sqlite3* handle = handleOf(db);
     _handle = handle;
     if (handle) {
-        sqlite3_trace_v2(handle, SQLITE_TRACE_PROFILE, &onTrace, this);
+        int misses = 0;
+        int highest = 0;
+        sqlite3_db_status(handle, SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 0);
+        _misses = misses;
+        sqlite3_trace_v2(handle, SQLITE_TRACE_PROFILE | SQLITE_TRACE_STMT, &onTrace, this);
     }
 }
 
@@ -172,11 +189,62 @@ StatementProfile::~StatementProfile() {
     }
 }
 
-void StatementProfile::add(const QString& sql, qint64 ns) {
+void StatementProfile::add(const QString& sql, qint64 ns, qint64 misses) {
     Entry& e = _entries[sql];
     e.sql = sql;
     ++e.calls;
     e.totalNs += ns;
+    // The count only grows between two takes (takePages resets it).
+    if (misses >= _misses) {
+        e.pagesRead += misses - _misses;
+    }
+    _misses = misses;
+}
+
+qint64 StatementProfile::statementCalls() const {
+    qint64 n = 0;
+    for (const Entry& e : _entries) {
+        n += e.calls;
+    }
+    return n;
+}
+
+qint64 StatementProfile::triggerCalls() const {
+    qint64 n = 0;
+    for (const qint64 calls : _triggers) {
+        n += calls;
+    }
+    return n;
+}
+
+QString StatementProfile::triggerReport() const {
+    std::vector<std::pair<QString, qint64>> fired(_triggers.keyValueBegin(), _triggers.keyValueEnd());
+    std::sort(fired.begin(), fired.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    QString out;
+    for (const auto& [name, calls] : fired) {
+        out += QStringLiteral("%1  %2\n").arg(calls, 7).arg(name);
+    }
+    return out;
+}
+
+StatementProfile::Pages StatementProfile::takePages(QSqlDatabase db) {
+    Pages pages;
+    sqlite3* handle = handleOf(db);
+    if (!handle) {
+        return pages;
+    }
+    const auto take = [handle](int what) {
+        int current = 0;
+        int highest = 0;
+        sqlite3_db_status(handle, what, &current, &highest, 1);
+        return static_cast<qint64>(current);
+    };
+    pages.hits = take(SQLITE_DBSTATUS_CACHE_HIT);
+    pages.misses = take(SQLITE_DBSTATUS_CACHE_MISS);
+    pages.writes = take(SQLITE_DBSTATUS_CACHE_WRITE);
+    return pages;
 }
 
 std::vector<StatementProfile::Entry> StatementProfile::entries() const {
@@ -192,10 +260,11 @@ QString StatementProfile::report(int top) const {
         if (n++ >= top) {
             break;
         }
-        out += QStringLiteral("%1 ms  %2 calls  %3 ms each  %4\n")
+        out += QStringLiteral("%1 ms  %2 calls  %3 ms each  %4 pages read  %5\n")
                    .arg(static_cast<double>(e.totalNs) / 1e6, 9, 'f', 2)
                    .arg(e.calls, 7)
                    .arg(static_cast<double>(e.totalNs) / 1e6 / static_cast<double>(e.calls), 8, 'f', 3)
+                   .arg(e.pagesRead, 5)
                    .arg(e.sql.simplified().left(220));
     }
     return out;

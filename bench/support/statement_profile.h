@@ -22,14 +22,36 @@ public:
         QString sql;
         qint64 calls = 0;
         qint64 totalNs = 0;
+        qint64 pagesRead = 0; // from the file or the log, its triggers' included
     };
     // The heaviest statements first.
     std::vector<Entry> entries() const;
     // "total ms, calls, mean ms, statement" lines for the top ones.
     QString report(int top = 25) const;
-    void clear() { _entries.clear(); }
+    void clear() {
+        _entries.clear();
+        _triggers.clear();
+    }
+    // The statements run (each call of each text, triggers' own not
+    // counted) and the triggers fired, by name.
+    qint64 statementCalls() const;
+    const QHash<QString, qint64>& triggers() const { return _triggers; }
+    qint64 triggerCalls() const;
+    // "calls  name" lines, most fired first.
+    QString triggerReport() const;
 
-    void add(const QString& sql, qint64 ns);
+    void add(const QString& sql, qint64 ns, qint64 pagesRead = 0);
+    void addTrigger(const QString& name) { ++_triggers[name]; }
+
+    // The connection's page cache since the last take: pages found in the
+    // cache, pages read from the file or the write-ahead log, and pages
+    // written (in WAL mode, the frames its commits appended).
+    struct Pages {
+        qint64 hits = 0;
+        qint64 misses = 0;
+        qint64 writes = 0;
+    };
+    static Pages takePages(QSqlDatabase db);
 
     // Runs call under a profile and prints to stderr, under title, the
     // heaviest statements (at most `most`, all when negative) with their
@@ -58,6 +80,8 @@ public:
 private:
     void* _handle = nullptr;
     QHash<QString, Entry> _entries;
+    QHash<QString, qint64> _triggers;
+    qint64 _misses = 0; // the connection's page cache misses at the last statement's end
 };
 
 // A statement prepared once on the connection's own SQLite handle and run

@@ -143,12 +143,15 @@ PostingStageResult PostingStageSteps::runInventory(PostingContext& context, bool
         try {
             // Which movements a replay already wrote, read once for the
             // document: their stock is not moved again.
-            QStringList ids;
-            ids.reserve(static_cast<qsizetype>(stocked.size()));
-            for (const PostInventoryEffect& e : stocked) {
-                ids << e.id;
+            QSet<QString> written;
+            if (!context.scratch().isTrue(kNoMovementsWritten)) {
+                QStringList ids;
+                ids.reserve(static_cast<qsizetype>(stocked.size()));
+                for (const PostInventoryEffect& e : stocked) {
+                    ids << e.id;
+                }
+                written = PostEffectWriter::existingStockMovementIds(db, ids);
             }
-            QSet<QString> written = PostEffectWriter::existingStockMovementIds(db, ids);
             for (std::size_t i = 0; i < stocked.size(); ++i) {
                 const PostInventoryEffect& e = stocked[i];
                 if (written.contains(e.id)) {

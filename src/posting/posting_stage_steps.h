@@ -34,6 +34,10 @@ public:
     // so the inventory step reads none of them again.
     using ProductServiceFlags = QHash<QString, std::optional<bool>>;
     static inline const QString kProductServiceFlags = QStringLiteral("product_service_flags");
+    // Set (true) by a validation that found none of the document's
+    // movements written: the inventory step then writes every one without
+    // looking for them first.
+    static inline const QString kNoMovementsWritten = QStringLiteral("no_movements_written");
 
     static OrderedJson inventoryJson(const std::vector<PostInventoryEffect>& effects);
     static OrderedJson accountingJson(const std::vector<PostAccountingEffect>& effects);

@@ -27,6 +27,11 @@ QString threadConnectionName() {
     return QStringLiteral("ruzidov_thread_%1").arg(reinterpret_cast<quintptr>(QThread::currentThread()));
 }
 
+void applyWriterCache(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(DatabaseService::kSharedCacheKiB));
+}
+
 void execOrThrow(QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
     if (!q.exec(sql)) {
@@ -306,6 +311,8 @@ QSqlDatabase DatabaseService::database() {
             QSqlDatabase::removeDatabase(kMain);
             throw;
         }
+        applyWriterCache(db);
+        _checkpointer.install(Sql::sqliteHandle(db), path);
         // A failure met while preparing on the worker is the one to report:
         // the second attempt here found the same file unchanged.
         if (_report && _report->blocksWork() && _preparedPath == path) {
@@ -383,6 +390,7 @@ void DatabaseService::closeDatabase() {
     _open = false;
     _runtime.clear();
     _openPath.clear();
+    _checkpointer.uninstall();
     {
         QSqlDatabase db = QSqlDatabase::database(kMain, false);
         dbStatsLastOptimize().invalidate();
@@ -438,6 +446,7 @@ void DatabaseService::replaceWorkingFile(const QString& restored) {
     // included, so what this connection knows of it still holds; start-up
     // back-fills are left for the next start.
     QSqlDatabase db = QSqlDatabase::database(kMain, false);
+    _checkpointer.uninstall();
     db.close();
     std::exception_ptr refused;
     try {
@@ -450,6 +459,8 @@ void DatabaseService::replaceWorkingFile(const QString& restored) {
         throw ServiceException(StorageMessages::databaseOpenFailed(working, db.lastError().text()));
     }
     applyPerformancePragmas(db);
+    applyWriterCache(db);
+    _checkpointer.install(Sql::sqliteHandle(db), working);
     if (refused) {
         std::rethrow_exception(refused);
     }

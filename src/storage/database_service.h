@@ -2,6 +2,7 @@
 
 #include "storage/database_open_report.h"
 #include "storage/database_runtime_state.h"
+#include "storage/wal_checkpointer.h"
 #include "foundation/service_exception.h"
 
 #include <QMutex>
@@ -71,9 +72,19 @@ public:
     // empty before the first open).
     QString databasePath() const;
     DatabaseRuntimeState& runtimeState() { return _runtime; }
+    // The shared connection's checkpoints, run off its commits.
+    const WalCheckpointer& checkpointer() const { return _checkpointer; }
 
     // Closes and forgets everything, as at process start.
     void resetForTesting();
+
+    // The page cache of the shared connection, in KiB. It writes every
+    // sale, payment and import: a sale of twenty lines walks some thirty
+    // indexes whose inner pages it finds again here at the next sale
+    // (SQLite's default of 2 MB dropped them in between and read them back
+    // from the file). Pages are held only once read, so an idle program
+    // holds no more than before.
+    static constexpr int kSharedCacheKiB = 16384;
 
     static void applyPerformancePragmas(QSqlDatabase& db);
     // Opens db (already named) at the current version: creates, upgrades or
@@ -100,4 +111,5 @@ private:
     std::optional<QString> _preparedPath;
     std::optional<DatabaseOpenReport> _report;
     DatabaseRuntimeState _runtime;
+    WalCheckpointer _checkpointer;
 };

@@ -556,11 +556,16 @@ void TstDatabaseSchema::versionEightyFourFileGetsLookupIndexesAndKeyedFts() {
     QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM products_fts WHERE products_fts MATCH ?"),
                         {QStringLiteral("name:\"المراعي\"*")}),
              1);
-    const qint64 before = totalChanges(f.db);
+    qint64 before = totalChanges(f.db);
     Sql::exec(f.db, QStringLiteral("UPDATE products SET stockQty = 3 WHERE id = 'p1'"));
-    // The row, the kept stock value's two (the old share out, the new in)
-    // and the kept stock figures' two.
-    QCOMPARE(totalChanges(f.db) - before, 1 + 2 + 2);
+    // The row, the change written once into the kept stock value, and the
+    // kept stock figures' two: out of nothing in stock, the product leaves
+    // one group of figures for another.
+    QCOMPARE(totalChanges(f.db) - before, 1 + 1 + 2);
+    before = totalChanges(f.db);
+    Sql::exec(f.db, QStringLiteral("UPDATE products SET stockQty = 5 WHERE id = 'p1'"));
+    // It keeps its group now: the change goes once into each.
+    QCOMPARE(totalChanges(f.db) - before, 1 + 1 + 1);
 }
 
 void TstDatabaseSchema::versionOneFileIsRebuilt() {

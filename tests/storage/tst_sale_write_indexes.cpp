@@ -14,6 +14,8 @@
 #include <QTest>
 
 namespace {
+// The version of a file from before the upgrade step that drops them.
+constexpr int kBeforeTheirStep = 113;
 const char* const kNarrow[][3] = {
     {"idx_sales_scope", "salesInvoices", "organizationId, branchId, invoiceDate"},
     {"idx_sales_invoice_items_invoice", "salesInvoiceItems", "invoiceId"},
@@ -66,8 +68,7 @@ private slots:
                                     .arg(QLatin1String(n[0]), QLatin1String(n[1]), QLatin1String(n[2])));
             }
             Sql::exec(f.db, QStringLiteral("DROP INDEX idx_cash_scope_date_amounts"));
-            // The version before the one that drops the narrow indexes.
-            Sql::exec(f.db, QStringLiteral("PRAGMA user_version = 113"));
+            Sql::exec(f.db, QStringLiteral("PRAGMA user_version = %1").arg(kBeforeTheirStep));
         }
         OpenedFile f(path);
         for (const auto& n : kNarrow) {

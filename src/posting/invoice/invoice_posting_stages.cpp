@@ -61,6 +61,8 @@ PostingStageResult InvoiceValidationStage::run(PostingContext& context) const {
         loadPlannedEffects(context);
         return PostingStageResult::proceed();
     }
+    // Every movement of the invoice names it: none is written yet.
+    context.scratch().set(PostingStageSteps::kNoMovementsWritten, true);
     if (!InvoicePostDb::partnerExists(db, _kind.partnerTable, *partnerId)) {
         return _kind.sale ? fail("customer_not_found", QStringLiteral("Customer does not exist"))
                           : fail("supplier_not_found", QStringLiteral("Supplier does not exist"));

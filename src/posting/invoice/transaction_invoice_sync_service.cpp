@@ -130,10 +130,9 @@ PostingResult TransactionInvoiceSyncService::createDraftAndPost(const InvoicePos
         for (int i = 0; i < columns.size(); ++i) {
             marks << QStringLiteral("?");
         }
-        Sql::run(db,
-                  QStringLiteral("INSERT INTO ") + kind.table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
-                      QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
-                  values);
+        // The items go in before their header: the header's own triggers then
+        // add the whole invoice to the kept sales figures in one pass each,
+        // where every item's trigger would add its line alone.
         const QString itemSql = QStringLiteral("INSERT INTO ") + kind.itemTable +
                                 QStringLiteral(" (id, invoiceId, productId, quantity, ") + kind.priceColumn +
                                 QStringLiteral(", lineTotal, entryUnitName, toBaseFactor) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
@@ -144,6 +143,10 @@ PostingResult TransactionInvoiceSyncService::createDraftAndPost(const InvoicePos
                        line.entryUnitName ? QVariant(*line.entryUnitName) : QVariant(),
                        line.toBaseFactor});
         }
+        Sql::run(db,
+                  QStringLiteral("INSERT INTO ") + kind.table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
+                      QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
+                  values);
         return draftAggregate(kind, input, partnerId);
     };
     documents.saveDraft(draft);

@@ -94,8 +94,48 @@ QString shareStatement(const Source& s, const QString& row, int sign) {
            shareInto(s, row, sign, false);
 }
 
+// An update of a row kept for its branch only (a product's stock value):
+// when the row stays in its branch and counts before and after (a sale or a
+// purchase moving its quantity), its branch takes the change in one write;
+// otherwise the old share goes out and the new one in.
+QString changeStatement(const Source& s) {
+    const QString stays = QStringLiteral("COALESCE(OLD.organizationId IS NEW.organizationId AND OLD.branchId IS "
+                                         "NEW.branchId AND (%1) AND (%2), 0)")
+                              .arg(named(s.counted, QStringLiteral("OLD")), named(s.counted, QStringLiteral("NEW")));
+    QStringList columns{QStringLiteral("organizationId"), QStringLiteral("branchId")};
+    QStringList values{QStringLiteral("NEW.organizationId"), QStringLiteral("NEW.branchId")};
+    QStringList updates;
+    for (const auto& [column, value] : s.adds) {
+        const QString change =
+            QStringLiteral("((%1) - (%2))").arg(named(value, QStringLiteral("NEW")), named(value, QStringLiteral("OLD")));
+        columns << QLatin1String(column);
+        values << change;
+        updates << QStringLiteral("%1 = %1 + %2").arg(QLatin1String(column), change);
+    }
+    const QString inPlace = QStringLiteral("INSERT INTO branchTotals (%1) SELECT %2 WHERE NEW.organizationId IS NOT NULL "
+                                           "AND NEW.branchId IS NOT NULL AND %3 ON CONFLICT(organizationId, branchId) DO "
+                                           "UPDATE SET %4;")
+                                .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), stays,
+                                     updates.join(QStringLiteral(", ")));
+    // The share statements end in "DO UPDATE SET ...;": their row is picked
+    // by the WHERE before it, which takes the moved case alone.
+    const auto moved = [&](const QString& row, int sign) {
+        QString statement = shareInto(s, row, sign, false);
+        return statement.replace(QStringLiteral(" ON CONFLICT("), QStringLiteral(" AND NOT %1 ON CONFLICT(").arg(stays));
+    };
+    return inPlace + QLatin1Char(' ') + moved(QStringLiteral("OLD"), -1) + QLatin1Char(' ') +
+           moved(QStringLiteral("NEW"), 1);
+}
+
 QString triggerName(const Source& s, const char* event) {
     return QStringLiteral("trg_%1_totals_%2").arg(QLatin1String(s.table), QLatin1String(event));
+}
+
+QString updateBody(const Source& s) {
+    if (!s.dateColumn) {
+        return changeStatement(s);
+    }
+    return shareStatement(s, QStringLiteral("OLD"), -1) + QLatin1Char(' ') + shareStatement(s, QStringLiteral("NEW"), 1);
 }
 
 void fillInto(QSqlDatabase& db, const Source& s, bool daily) {
@@ -136,7 +176,9 @@ void fillBranchTotals(QSqlDatabase& db) {
 }
 } // namespace
 
-void BranchTotalsSchema::create(QSqlDatabase& db) {
+void BranchTotalsSchema::create(QSqlDatabase& db) { create(db, true); }
+
+void BranchTotalsSchema::create(QSqlDatabase& db, bool fill) {
     SchemaColumns::exec(db, "CREATE TABLE IF NOT EXISTS branchDailyTotals ("
                             "organizationId TEXT NOT NULL, branchId TEXT NOT NULL, day TEXT NOT NULL, "
                             "salesCents INTEGER NOT NULL DEFAULT 0, purchasesCents INTEGER NOT NULL DEFAULT 0, "
@@ -165,13 +207,23 @@ void BranchTotalsSchema::create(QSqlDatabase& db) {
         for (const QString& c : QString::fromLatin1(s.watched).split(QStringLiteral(", "))) {
             changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(c);
         }
-        SchemaColumns::exec(
-            db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF %2 ON %3 WHEN %4 BEGIN %5 %6 END")
-                    .arg(triggerName(s, "update"), QLatin1String(s.watched), table,
-                         changed.join(QStringLiteral(" OR ")), shareStatement(s, QStringLiteral("OLD"), -1),
-                         shareStatement(s, QStringLiteral("NEW"), 1)));
+        SchemaColumns::exec(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF %2 ON %3 WHEN %4 BEGIN %5 END")
+                                    .arg(triggerName(s, "update"), QLatin1String(s.watched), table,
+                                         changed.join(QStringLiteral(" OR ")), updateBody(s)));
     }
-    rebuild(db);
+    if (fill) {
+        rebuild(db);
+    }
+}
+
+void BranchTotalsSchema::recreateProductTrigger(QSqlDatabase& db) {
+    for (const Source& s : sources()) {
+        if (s.dateColumn || !Sql::tableExists(db, QString::fromLatin1(s.table))) {
+            continue;
+        }
+        SchemaColumns::exec(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(triggerName(s, "update")));
+    }
+    create(db, false);
 }
 
 void BranchTotalsSchema::recreate(QSqlDatabase& db) {

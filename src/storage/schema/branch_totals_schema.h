@@ -39,6 +39,10 @@ public:
     // Drops the tables and their triggers and makes them anew (a change of
     // their columns).
     static void recreate(QSqlDatabase& db);
+    // Makes the products' update trigger anew from its present form (a
+    // change that keeps its product in its branch writes the branch once),
+    // leaving the kept rows as they are.
+    static void recreateProductTrigger(QSqlDatabase& db);
     // Each kept total whose sum over all branches differs from the sum over
     // its rows, as a line for the log; empty when they agree. One statement
     // per total: cheap enough for every start.
@@ -48,4 +52,8 @@ public:
     static QStringList verifyAndRepair(QSqlDatabase& db);
     // The tables the triggers keep, for code that copies tables as they are.
     static bool isKeptTable(const QString& table);
+
+private:
+    // The tables and the triggers missing, then (fill) the rows.
+    static void create(QSqlDatabase& db, bool fill);
 };

@@ -11,7 +11,7 @@
 class SchemaMigrationChain {
 public:
     static constexpr int kFirstStep = 3;
-    static constexpr int kLastStep = 115;
+    static constexpr int kLastStep = 116;
 
     // Runs the steps above oldVersion; below version 2 the tables of
     // version 1 are dropped and the version 2 schema is created first.

@@ -24,6 +24,7 @@
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/schema/warehouse_schema.h"
+#include "storage/schema/sale_kept_totals_schema.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
 
@@ -784,6 +785,10 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         // The dashboard's sales and purchases by payment type, and the split
         // payments, read from kept day totals instead of the invoices.
         PaymentDailyTotalsSchema::create(db);
+        break;
+    case 116:
+        // A product that keeps its branch and group writes a stock change once.
+        SaleKeptTotalsSchema::upgrade(db);
         break;
     case 92:
     case 95:

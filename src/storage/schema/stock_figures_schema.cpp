@@ -20,7 +20,54 @@ QString stockFigureShare(const QString& row, int sign) {
                           "products = products + %2, qty = qty + %3, qtyAbs = qtyAbs + %4, value = value + %5;")
         .arg(row, s, qty, abs, value);
 }
+// A product that keeps its group (branch, category, kind, low or not) and
+// stays unfrozen, as a sale or a purchase leaves it: its group takes the
+// change in one write; otherwise the old share goes out and the new one in.
+QString stockFigureChange() {
+    const QString stays = QStringLiteral(
+        "COALESCE(OLD.organizationId IS NEW.organizationId AND OLD.branchId IS NEW.branchId AND "
+        "COALESCE(OLD.categoryId, '') IS COALESCE(NEW.categoryId, '') AND (OLD.isService = 1) IS (NEW.isService = 1) "
+        "AND (OLD.isHidden = 1) IS (NEW.isHidden = 1) AND (OLD.stockQty <= 0) IS (NEW.stockQty <= 0) AND OLD.isFrozen "
+        "= 0 AND NEW.isFrozen = 0, 0)");
+    const QString qty = QStringLiteral("(NEW.stockQty - OLD.stockQty)");
+    const QString abs = QStringLiteral("(ABS(NEW.stockQty) - ABS(OLD.stockQty))");
+    const QString value = QStringLiteral("(NEW.stockQty * NEW.costPrice - OLD.stockQty * OLD.costPrice)");
+    const QString inPlace =
+        QStringLiteral("INSERT INTO branchStockFigures (organizationId, branchId, categoryId, isService, isHidden, isLow, "
+                       "products, qty, qtyAbs, value) SELECT NEW.organizationId, NEW.branchId, COALESCE(NEW.categoryId, "
+                       "''), NEW.isService = 1, NEW.isHidden = 1, NEW.stockQty <= 0, 0, %1, %2, %3 WHERE "
+                       "NEW.organizationId IS NOT NULL AND NEW.branchId IS NOT NULL AND %4 ON CONFLICT(organizationId, "
+                       "branchId, categoryId, isService, isHidden, isLow) DO UPDATE SET qty = qty + %1, qtyAbs = qtyAbs "
+                       "+ %2, value = value + %3;")
+            .arg(qty, abs, value, stays);
+    const auto moved = [&](const QString& row, int sign) {
+        QString statement = stockFigureShare(row, sign);
+        return statement.replace(QStringLiteral(" ON CONFLICT("), QStringLiteral(" AND NOT %1 ON CONFLICT(").arg(stays));
+    };
+    return inPlace + QLatin1Char(' ') + moved(QStringLiteral("OLD"), -1) + QLatin1Char(' ') +
+           moved(QStringLiteral("NEW"), 1);
+}
+
+void createUpdateTrigger(QSqlDatabase& db) {
+    SchemaColumns::exec(
+        db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_products_stock_figures_update AFTER UPDATE OF "
+                           "organizationId, branchId, categoryId, isService, isHidden, isFrozen, stockQty, costPrice ON "
+                           "products WHEN OLD.organizationId IS NOT NEW.organizationId OR OLD.branchId IS NOT "
+                           "NEW.branchId OR OLD.categoryId IS NOT NEW.categoryId OR "
+                           "OLD.isService IS NOT NEW.isService OR OLD.isHidden IS NOT NEW.isHidden OR OLD.isFrozen IS "
+                           "NOT NEW.isFrozen OR OLD.stockQty IS NOT NEW.stockQty OR OLD.costPrice IS NOT "
+                           "NEW.costPrice BEGIN %1 END")
+                .arg(stockFigureChange()));
+}
 } // namespace
+
+void StockFiguresSchema::recreateUpdateTrigger(QSqlDatabase& db) {
+    if (SchemaColumns::columns(db, QStringLiteral("branchStockFigures")).isEmpty()) {
+        return; // a file from before the kept figures
+    }
+    SchemaColumns::exec(db, "DROP TRIGGER IF EXISTS trg_products_stock_figures_update");
+    createUpdateTrigger(db);
+}
 
 QString StockFiguresSchema::reportValueSql(const QString& alias) {
     return QStringLiteral("(CASE WHEN %1.isService = 1 THEN 0 ELSE %1.stockQty * %1.costPrice END)").arg(alias);
@@ -41,15 +88,7 @@ void StockFiguresSchema::create(QSqlDatabase& db) {
     SchemaColumns::exec(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_products_stock_figures_delete AFTER "
                                            "DELETE ON products BEGIN %1 END")
                                 .arg(stockFigureShare(QStringLiteral("OLD"), -1)));
-    SchemaColumns::exec(
-        db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_products_stock_figures_update AFTER UPDATE OF "
-                           "organizationId, branchId, categoryId, isService, isHidden, isFrozen, stockQty, costPrice ON "
-                           "products WHEN OLD.organizationId IS NOT NEW.organizationId OR OLD.branchId IS NOT "
-                           "NEW.branchId OR OLD.categoryId IS NOT NEW.categoryId OR "
-                           "OLD.isService IS NOT NEW.isService OR OLD.isHidden IS NOT NEW.isHidden OR OLD.isFrozen IS "
-                           "NOT NEW.isFrozen OR OLD.stockQty IS NOT NEW.stockQty OR OLD.costPrice IS NOT "
-                           "NEW.costPrice BEGIN %1 %2 END")
-                .arg(stockFigureShare(QStringLiteral("OLD"), -1), stockFigureShare(QStringLiteral("NEW"), 1)));
+    createUpdateTrigger(db);
     // The stock reports' default order (value at cost, largest first, then
     // name) read straight from the index, one page at a time.
     SchemaColumns::exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_scope_report_value ON products("

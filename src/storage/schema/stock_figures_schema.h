@@ -24,6 +24,10 @@ public:
     // Empties the table and sums it again from the products; for a file
     // whose products went in without the triggers (a restore).
     static void rebuild(QSqlDatabase& db);
+    // Makes the products' update trigger anew from its present form (a
+    // product that keeps its group writes it once), leaving the kept rows
+    // as they are.
+    static void recreateUpdateTrigger(QSqlDatabase& db);
     static bool isKeptTable(const QString& table);
 
     // A product's value at cost as the stock reports order and page by it

@@ -1,0 +1,118 @@
+// The write-ahead log copied back off the commits: with the checkpointer on
+// a connection, commits that fill the log wake its thread, the log starts
+// again from its beginning instead of growing, and every committed row is in
+// the file; once it is taken off, SQLite's own automatic checkpoint keeps the
+// log as short. The shared connection of the program has one.
+#include "storage/database_service.h"
+#include "storage/sql.h"
+#include "storage/wal_checkpointer.h"
+#include "support/test_app_data.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+constexpr int kPageBytes = 4096;
+// Rows of nearly a page each: a commit of them writes as many pages.
+constexpr int kRowsPerCommit = 100;
+constexpr int kCommits = 45;
+
+qint64 walPages(const QString& path) { return QFileInfo(path + QStringLiteral("-wal")).size() / (kPageBytes + 24); }
+
+void commitRows(QSqlDatabase& db, int commit) {
+    QVERIFY(db.transaction());
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO t (n, body) VALUES (?, randomblob(3900))"));
+    for (int r = 0; r < kRowsPerCommit; ++r) {
+        q.bindValue(0, commit * kRowsPerCommit + r);
+        QVERIFY(q.exec());
+    }
+    QVERIFY(db.commit());
+}
+} // namespace
+
+class TestWalCheckpointer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theLogStartsAgainInsteadOfGrowing_data() {
+        QTest::addColumn<bool>("takenOff");
+        QTest::newRow("checkpointed by its thread") << false;
+        QTest::newRow("taken off: SQLite's own checkpoint") << true;
+    }
+
+    void theLogStartsAgainInsteadOfGrowing() {
+        QFETCH(bool, takenOff);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.db"));
+        const QString name = QStringLiteral("wal-checkpointer");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            Sql::exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+            Sql::exec(db, QStringLiteral("PRAGMA synchronous=NORMAL"));
+            Sql::exec(db, QStringLiteral("CREATE TABLE t (n INTEGER PRIMARY KEY, body BLOB)"));
+            WalCheckpointer checkpointer;
+            checkpointer.install(Sql::sqliteHandle(db), path);
+            if (takenOff) {
+                checkpointer.uninstall();
+            }
+            for (int c = 0; c < kCommits; ++c) {
+                commitRows(db, c);
+                // A commit that woke the thread: the next write starts the
+                // log again once it is done (a sale comes seconds later).
+                QElapsedTimer waited;
+                waited.start();
+                while (checkpointer.busy() && waited.elapsed() < 10000) {
+                    QThread::msleep(2);
+                }
+                QVERIFY(!checkpointer.busy());
+            }
+            // The file of the log is as long as the log ever was.
+            QCOMPARE(checkpointer.backgroundRuns() > 0, !takenOff);
+            // Some 4,500 pages were written; the log never held much more
+            // than a checkpoint's worth.
+            const qint64 longest = walPages(path);
+            QVERIFY2(longest < WalCheckpointer::kBackgroundPages + 3 * kRowsPerCommit,
+                     qPrintable(QString::number(longest)));
+            checkpointer.uninstall();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        {
+            QSqlDatabase again = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            again.setDatabaseName(path);
+            QVERIFY(again.open());
+            QCOMPARE(Sql::count(again, QStringLiteral("SELECT COUNT(*) FROM t")), qint64(kCommits * kRowsPerCommit));
+            QCOMPARE(Sql::scalar(again, QStringLiteral("PRAGMA integrity_check"))->toString(), QStringLiteral("ok"));
+            again.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    void theSharedConnectionHasOne() {
+        TestAppData app;
+        DatabaseService& service = DatabaseService::instance();
+        QSqlDatabase db = service.database();
+        Sql::exec(db, QStringLiteral("CREATE TABLE t (n INTEGER PRIMARY KEY, body BLOB)"));
+        const int before = service.checkpointer().backgroundRuns();
+        for (int c = 0; c < 12; ++c) {
+            commitRows(db, c);
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (service.checkpointer().backgroundRuns() == before && waited.elapsed() < 10000) {
+            QThread::msleep(2);
+        }
+        QVERIFY(service.checkpointer().backgroundRuns() > before);
+        db = QSqlDatabase();
+        service.resetForTesting();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWalCheckpointer)
+#include "tst_wal_checkpointer.moc"
