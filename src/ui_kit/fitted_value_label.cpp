@@ -53,9 +53,27 @@ int FittedValueLabel::widthOf(const QFontMetrics& metrics, const QString& text) 
     return widest;
 }
 
+int FittedValueLabel::widthAt(int pixels) const {
+    if (pixels < _leastPixelSize || pixels > _pixelSize) {
+        return widthOf(QFontMetrics(sized(pixels)), text());
+    }
+    const QFont base = sized(_pixelSize);
+    const size_t sizes = size_t(_pixelSize - _leastPixelSize + 1);
+    if (_widths.size() != sizes || _widthsText != text() || _widthsFont != base) {
+        _widths.assign(sizes, -1);
+        _widthsText = text();
+        _widthsFont = base;
+    }
+    int& width = _widths[size_t(pixels - _leastPixelSize)];
+    if (width < 0) {
+        width = widthOf(QFontMetrics(sized(pixels)), text());
+    }
+    return width;
+}
+
 int FittedValueLabel::pixelsFor(int room) const {
     int pixels = _pixelSize;
-    while (pixels > _leastPixelSize && widthOf(QFontMetrics(sized(pixels)), text()) > room) {
+    while (pixels > _leastPixelSize && widthAt(pixels) > room) {
         --pixels;
     }
     return pixels;
@@ -72,7 +90,7 @@ QSize FittedValueLabel::minimumSizeHint() const {
     const QFontMetrics least(sized(_leastPixelSize));
     const QFontMetrics full(sized(_pixelSize));
     const int lines = int(text().count(QLatin1Char('\n'))) + 1;
-    int width = widthOf(least, text());
+    int width = widthAt(_leastPixelSize);
     if (_breakable) {
         // The widest word: a number and its currency may part, a number
         // never.
@@ -88,16 +106,17 @@ QSize FittedValueLabel::sizeHint() const {
     const QMargins m = contentsMargins();
     const QFontMetrics full(sized(_pixelSize));
     const int lines = int(text().count(QLatin1Char('\n'))) + 1;
-    return {widthOf(full, text()) + m.left() + m.right(), full.lineSpacing() * lines + m.top() + m.bottom()};
+    return {widthAt(_pixelSize) + m.left() + m.right(), full.lineSpacing() * lines + m.top() + m.bottom()};
 }
 
 int FittedValueLabel::heightForWidth(int width) const {
     const QMargins m = contentsMargins();
     const int room = width - m.left() - m.right();
-    const QFont f = sized(pixelsFor(room));
+    const int pixels = pixelsFor(room);
+    const QFont f = sized(pixels);
     const int lines = int(text().count(QLatin1Char('\n'))) + 1;
     const int whole = QFontMetrics(f).lineSpacing() * lines;
-    if (!_breakable || widthOf(QFontMetrics(f), text()) <= room) {
+    if (!_breakable || widthAt(pixels) <= room) {
         return std::max(whole, sizeHint().height() - m.top() - m.bottom()) + m.top() + m.bottom();
     }
     return std::max(whole, brokenHeight(f, room)) + m.top() + m.bottom();
@@ -129,7 +148,7 @@ void FittedValueLabel::refit() {
     if (pixels != font().pixelSize()) {
         setFont(sized(pixels));
     }
-    const bool breaks = _breakable && widthOf(QFontMetrics(font()), text()) > room;
+    const bool breaks = _breakable && widthAt(pixels) > room;
     if (breaks != wordWrap()) {
         QLabel::setWordWrap(breaks);
         QSizePolicy policy = sizePolicy();

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QString>
+#include <vector>
 
 // A figure (an amount with its currency, a count, a card's name over its
 // amount) that must be read whole. The one rule of every figure card: a
@@ -50,10 +51,17 @@ private:
     int pixelsFor(int room) const;
     // The height of the text broken at its words within a width.
     int brokenHeight(const QFont& font, int width) const;
+    // The widest line of the text at a pixel size: measured once per size
+    // for the text and font family shown (a layout asks it for every width
+    // it tries, and each measure shapes the whole text).
+    int widthAt(int pixels) const;
     void refit();
 
     int _pixelSize;
     int _leastPixelSize;
     QFont::Weight _weight;
     bool _breakable = false;
+    mutable std::vector<int> _widths; // by pixel size from the least; -1 not measured yet
+    mutable QString _widthsText;
+    mutable QFont _widthsFont;
 };

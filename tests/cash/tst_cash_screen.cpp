@@ -167,6 +167,45 @@ private slots:
         QCOMPARE(rows, 2);
     }
 
+    // The chosen period card and its figure read in the chosen tone and the
+    // others in the plain one, after every tap; the net reads in the tone of
+    // its sign once an expense turns it negative.
+    void chosenCardAndNetTones() {
+        cashScreenRow(*_scope, "in", 100, "sale", kNow.addSecs(-3600));
+        CashScreen screen(_scope->service(), std::nullopt, nullptr);
+        screen.show();
+        CASH_SCREEN_SETTLED(screen);
+        QApplication::processEvents();
+        const AppThemeData t = AppTheme::instance().themeData();
+        const AppStyleColors& c = AppTheme::instance().colors();
+        const auto figureTone = [&](int i) {
+            auto* figure = screen.findChild<QLabel*>(QStringLiteral("cashPeriodFigure%1").arg(i));
+            figure->ensurePolished();
+            return figure->palette().color(QPalette::WindowText).name();
+        };
+        for (const CashScreen::Period chosen :
+             {CashScreen::Period::Week, CashScreen::Period::Today, CashScreen::Period::All}) {
+            screen.tapPeriodCard(chosen);
+            CASH_SCREEN_SETTLED(screen);
+            for (int i = 1; i < 5; ++i) {
+                const bool on = CashScreen::Period(i) == chosen;
+                QCOMPARE(figureTone(i), (on ? t.scheme.onPrimary : t.scheme.primary).name());
+            }
+        }
+        auto* net = screen.findChild<QLabel*>(QStringLiteral("cashNetValue"));
+        QVERIFY(net);
+        QCOMPARE(net->palette().color(QPalette::WindowText).name(), c.success.name());
+        ExpenseInput rent;
+        rent.title = QStringLiteral("إيجار المحل");
+        rent.amount = 250;
+        rent.recordCash = true;
+        _scope->service().cash().addExpense(rent);
+        screen.reload();
+        CASH_SCREEN_SETTLED(screen);
+        QVERIFY(screen.shownNetCashbox() < 0);
+        QCOMPARE(net->palette().color(QPalette::WindowText).name(), c.reportToneRed.name());
+    }
+
     // A reload that finds the same rows keeps the row widgets and rule tiles
     // on screen; a new row, a changed amount and a switched rule are shown.
     void reloadBuildsOnlyWhatChanged() {
