@@ -18,7 +18,11 @@ void FittedValueLabel::setText(const QString& text) {
     }
     QLabel::setText(text);
     updateGeometry();
-    refit();
+    // A hidden label is fitted when it is shown (or laid out), at the width
+    // it then has.
+    if (isVisible()) {
+        refit();
+    }
 }
 
 void FittedValueLabel::setPixelSizes(int pixelSize, int leastPixelSize) {
@@ -53,17 +57,27 @@ int FittedValueLabel::widthOf(const QFontMetrics& metrics, const QString& text) 
     return widest;
 }
 
+void FittedValueLabel::keepMeasuresFresh() const {
+    const QFont base = sized(_pixelSize);
+    const size_t sizes = size_t(_pixelSize - _leastPixelSize + 1);
+    if (_widths.size() != sizes || _widthsText != text() || _widthsFont != base ||
+        _heightsMargins != contentsMargins() || _heightsAlignment != int(alignment()) ||
+        _heightsBreakable != _breakable) {
+        _widths.assign(sizes, -1);
+        _heights.clear();
+        _widthsText = text();
+        _widthsFont = base;
+        _heightsMargins = contentsMargins();
+        _heightsAlignment = int(alignment());
+        _heightsBreakable = _breakable;
+    }
+}
+
 int FittedValueLabel::widthAt(int pixels) const {
     if (pixels < _leastPixelSize || pixels > _pixelSize) {
         return widthOf(QFontMetrics(sized(pixels)), text());
     }
-    const QFont base = sized(_pixelSize);
-    const size_t sizes = size_t(_pixelSize - _leastPixelSize + 1);
-    if (_widths.size() != sizes || _widthsText != text() || _widthsFont != base) {
-        _widths.assign(sizes, -1);
-        _widthsText = text();
-        _widthsFont = base;
-    }
+    keepMeasuresFresh();
     int& width = _widths[size_t(pixels - _leastPixelSize)];
     if (width < 0) {
         width = widthOf(QFontMetrics(sized(pixels)), text());
@@ -110,6 +124,18 @@ QSize FittedValueLabel::sizeHint() const {
 }
 
 int FittedValueLabel::heightForWidth(int width) const {
+    keepMeasuresFresh();
+    if (const auto it = _heights.constFind(width); it != _heights.constEnd()) {
+        return *it;
+    }
+    const int height = measuredHeightFor(width);
+    if (_heights.size() < 64) {
+        _heights.insert(width, height);
+    }
+    return height;
+}
+
+int FittedValueLabel::measuredHeightFor(int width) const {
     const QMargins m = contentsMargins();
     const int room = width - m.left() - m.right();
     const int pixels = pixelsFor(room);
@@ -139,6 +165,11 @@ bool FittedValueLabel::showsWhole() const {
 
 void FittedValueLabel::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
+    refit();
+}
+
+void FittedValueLabel::showEvent(QShowEvent* event) {
+    QLabel::showEvent(event);
     refit();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QLabel>
+#include <QMargins>
 #include <QString>
 #include <vector>
 
@@ -44,6 +46,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QFont sized(int pixels) const;
@@ -55,6 +58,10 @@ private:
     // for the text and font family shown (a layout asks it for every width
     // it tries, and each measure shapes the whole text).
     int widthAt(int pixels) const;
+    int measuredHeightFor(int width) const;
+    // Drops the kept widths and heights once the text, the font family, the
+    // margins or the alignment changed.
+    void keepMeasuresFresh() const;
     void refit();
 
     int _pixelSize;
@@ -64,4 +71,8 @@ private:
     mutable std::vector<int> _widths; // by pixel size from the least; -1 not measured yet
     mutable QString _widthsText;
     mutable QFont _widthsFont;
+    mutable QHash<int, int> _heights; // by width
+    mutable QMargins _heightsMargins;
+    mutable int _heightsAlignment = 0;
+    mutable bool _heightsBreakable = false;
 };

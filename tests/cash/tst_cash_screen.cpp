@@ -8,6 +8,7 @@
 #include "cash/ui/cash_movement_pdf_preview.h"
 #include "cash/ui/cash_row_title.h"
 #include "cash/ui/cash_screen.h"
+#include "cash/ui/cash_ui_label.h"
 #include "support/pdf_probe.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
@@ -204,6 +205,50 @@ private slots:
         CASH_SCREEN_SETTLED(screen);
         QVERIFY(screen.shownNetCashbox() < 0);
         QCOMPARE(net->palette().color(QPalette::WindowText).name(), c.reportToneRed.name());
+    }
+
+    // The screen's wrapped labels keep their height for each width asked:
+    // after a change of text, font, margins or style the height for a width
+    // is that of a label made with them from the start.
+    void wrappedLabelHeightsFollowTheirLook_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("longer text") << "text";
+        QTest::newRow("larger font") << "font";
+        QTest::newRow("margins") << "margins";
+        QTest::newRow("style padding") << "style";
+    }
+    void wrappedLabelHeightsFollowTheirLook() {
+        QFETCH(QString, change);
+        const QString shortText = QStringLiteral("رصيد الصندوق");
+        const QString longText = AppLocalizations::cashBoxVsBody();
+        const auto apply = [&](QLabel* label) {
+            if (change == "text") {
+                label->setText(longText);
+            } else if (change == "font") {
+                QFont f = label->font();
+                f.setPointSizeF(f.pointSizeF() * 2);
+                label->setFont(f);
+            } else if (change == "margins") {
+                label->setContentsMargins(30, 10, 30, 10);
+            } else {
+                label->setStyleSheet(QStringLiteral("QLabel { padding: 12px 40px; }"));
+            }
+        };
+        QWidget host;
+        QLabel* kept = CashUiLabel::make(change == "text" ? shortText : longText, &host);
+        const QList<int> widths{120, 200, 340, 119};
+        for (const int w : widths) {
+            QVERIFY(kept->heightForWidth(w) > 0);
+        }
+        apply(kept);
+        kept->ensurePolished();
+        QLabel* fresh = CashUiLabel::make(change == "text" ? shortText : longText, &host);
+        apply(fresh);
+        fresh->ensurePolished();
+        for (const int w : widths) {
+            QCOMPARE(kept->heightForWidth(w), fresh->heightForWidth(w));
+        }
+        QVERIFY(kept->heightForWidth(120) != CashUiLabel::make(change == "text" ? shortText : longText, &host)->heightForWidth(120));
     }
 
     // A reload that finds the same rows keeps the row widgets and rule tiles
