@@ -18,6 +18,10 @@ void FittedValueLabel::setText(const QString& text) {
     }
     QLabel::setText(text);
     updateGeometry();
+    refitIfShown();
+}
+
+void FittedValueLabel::refitIfShown() {
     // A hidden label is fitted when it is shown (or laid out), at the width
     // it then has.
     if (isVisible()) {
@@ -30,7 +34,7 @@ void FittedValueLabel::setPixelSizes(int pixelSize, int leastPixelSize) {
     _leastPixelSize = qMin(leastPixelSize, pixelSize);
     setFont(sized(_pixelSize));
     updateGeometry();
-    refit();
+    refitIfShown();
 }
 
 void FittedValueLabel::setBreakable(bool breakable) {
@@ -39,7 +43,7 @@ void FittedValueLabel::setBreakable(bool breakable) {
     policy.setHeightForWidth(breakable);
     setSizePolicy(policy);
     updateGeometry();
-    refit();
+    refitIfShown();
 }
 
 QFont FittedValueLabel::sized(int pixels) const {

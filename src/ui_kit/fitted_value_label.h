@@ -63,6 +63,7 @@ private:
     // margins or the alignment changed.
     void keepMeasuresFresh() const;
     void refit();
+    void refitIfShown();
 
     int _pixelSize;
     int _leastPixelSize;
