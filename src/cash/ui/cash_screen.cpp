@@ -71,9 +71,9 @@ void setLook(QWidget* w, const char* name, const QString& value) {
 } // namespace
 
 CashScreen::CashScreen(AccountingService& service, std::optional<Direction> initialDirection, QWidget* parent)
-    : QDialog(parent), _service(service), _initialDirection(initialDirection),
-      _money(PartnerModuleContext::fromStoreSettings(service).money) {
+    : QDialog(parent), _service(service), _initialDirection(initialDirection) {
     const PartnerModuleContext store = PartnerModuleContext::fromStoreSettings(service);
+    _money = store.money;
     _storeName = store.storeName;
     _storeLines = store.storeLines;
     const QDate today = LocalTimestamp::currentDateTime().date();
