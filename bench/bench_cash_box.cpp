@@ -8,13 +8,20 @@
 //   history_bare_ms            (screen open) the bare sums over the whole
 //                              history the screen read before it had kept
 //                              totals
-// The operations: opening the cash screen (its window and every read until
-// its figures are shown), the screen's reload alone, and the movement
+//   shown_median_ms            (screen open) up to its first paint
+//   shown_bare_ms, ratio_shown (screen open) the same visible widgets built
+//                              out of plain Qt and painted once, and the
+//                              open up to its first paint against the bare
+//                              reads plus them
+//   build_ms, load_ms, paint_ms (screen open) the program's parts
+// The operations: opening the cash screen (its window, every read until its
+// figures are shown, and its first paint), the screen's reload alone, and the movement
 // dialog's month (opening balance and the month's sums from the kept
 // totals, the first page of its rows with their running balances, the
 // current balance).
 #include "support/bench_call_report.h"
 #include "support/bare_statement.h"
+#include "support/bare_widget_copy.h"
 #include "support/seeded_bench_database.h"
 #include "support/statement_profile.h"
 
@@ -27,6 +34,8 @@
 #include "foundation/local_timestamp.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryFile>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
@@ -161,25 +170,73 @@ void waitFor(const std::function<bool()>& done) {
     }
 }
 
+// Opening the screen: built, its figures read and shown (median_ms, beside
+// the bare reads), then painted once as the user sees it (shown_median_ms,
+// beside the bare reads and the bare copy of the same widgets; grab lays a
+// window out at its size and paints every widget, the same work for both).
 void BM_CashScreenOpen(benchmark::State& state) {
-    CallTimes program, bare, history;
+    CallTimes program, programShown, bare, history, shownBare, shownBareBuild, building, loading, painting;
     ScreenBare floor;
     HistoryBare before;
+    // What the screen shows, once, for its bare copy.
+    const BareWidgetCopy shown = [] {
+        CashScreen screen(app(), std::nullopt, nullptr);
+        waitFor([&] { return !screen.isLoading(); });
+        (void)screen.grab();
+        return BareWidgetCopy::take(&screen);
+    }();
     for (auto _ : state) {
-        const qint64 ns = timed([&] {
-            CashScreen screen(app(), std::nullopt, nullptr);
-            waitFor([&] { return !screen.isLoading(); });
-            if (!screen.errorText().isEmpty()) {
-                throw std::runtime_error(screen.errorText().toStdString());
-            }
+        std::unique_ptr<CashScreen> screen;
+        qint64 built = 0, loaded = 0;
+        QElapsedTimer clock;
+        const qint64 shownNs = timed([&] {
+            clock.start();
+            screen = std::make_unique<CashScreen>(app(), std::nullopt, nullptr);
+            built = clock.nsecsElapsed();
+            waitFor([&] { return !screen->isLoading(); });
+            loaded = clock.nsecsElapsed();
+            benchmark::DoNotOptimize(screen->grab());
         });
+        const qint64 ns = loaded;
+        if (!screen->errorText().isEmpty()) {
+            throw std::runtime_error(screen->errorText().toStdString());
+        }
+        screen.reset();
         program.add(ns);
+        programShown.add(shownNs);
+        building.add(built);
+        loading.add(loaded - built);
+        painting.add(shownNs - loaded);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
         bare.add(timed([&] { floor.run(); }));
+        std::unique_ptr<QWidget> copy;
+        qint64 copyBuilt = 0;
+        shownBare.add(timed([&] {
+            clock.start();
+            copy = shown.build();
+            copyBuilt = clock.nsecsElapsed();
+            benchmark::DoNotOptimize(copy->grab());
+        }));
+        shownBareBuild.add(copyBuilt);
+        copy.reset();
         history.add(timed([&] { before.run(); }));
     }
     report(state, program, bare);
     state.counters["history_bare_ms"] = history.medianMs();
+    // The program's parts: the window built and fitted, the reads and their
+    // showing, the first paint.
+    state.counters["build_ms"] = building.medianMs();
+    state.counters["load_ms"] = loading.medianMs();
+    state.counters["paint_ms"] = painting.medianMs();
+    // Up to the first paint, against the floor of everything it does: the
+    // bare reads and the same visible widgets built out of plain Qt and
+    // painted once.
+    const double shownFloor = bare.medianMs() + shownBare.medianMs();
+    state.counters["shown_median_ms"] = programShown.medianMs();
+    state.counters["shown_bare_ms"] = shownBare.medianMs();
+    state.counters["shown_bare_build_ms"] = shownBareBuild.medianMs();
+    state.counters["shown_widgets"] = shown.widgetCount();
+    state.counters["ratio_shown"] = shownFloor > 0 ? programShown.medianMs() / shownFloor : 0.0;
 }
 BENCHMARK(BM_CashScreenOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -245,8 +302,13 @@ BENCHMARK(BM_CashDialogLastMonth)->UseManualTime()->Unit(benchmark::kMillisecond
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // One 1600×1000 screen, where the cash screen opens at its preferred size.
+    QTemporaryFile screenConfig(QDir::tempPath() + QStringLiteral("/bench_screen_XXXXXX.json"));
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && screenConfig.open()) {
+        screenConfig.write(R"({"screens": [{"name": "main", "x": 0, "y": 0, "width": 1600, "height": 1000,
+                               "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        screenConfig.flush();
+        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screenConfig.fileName()).toUtf8());
     }
     QApplication application(argc, argv);
     try {

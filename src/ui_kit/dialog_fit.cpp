@@ -16,21 +16,32 @@ QSize DialogFit::room(const QWidget* parent) {
     return area;
 }
 
+QSize DialogFit::wanted(const QWidget* dialog, QSize preferred, QSize room) {
+    QSize wanted = dialog->sizeHint();
+    if (preferred.isValid()) {
+        wanted = wanted.expandedTo(preferred);
+    }
+    return wanted.expandedTo(dialog->minimumSize()).boundedTo(dialog->maximumSize()).boundedTo(room);
+}
+
 void DialogFit::fit(QWidget* dialog, QSize preferred) {
     if (!dialog) {
         return;
     }
     const QSize room = DialogFit::room(dialog->parentWidget());
     if (QLayout* layout = dialog->layout()) {
+        // The layout's first activation sets its minimum and lays every
+        // child out at the dialog's present size: given the size it is about
+        // to get (the size hint does not need the layout active), the texts
+        // are measured at the width they are shown at, once, rather than at
+        // a default size first and then again.
+        if (!dialog->isVisible()) {
+            dialog->resize(wanted(dialog, preferred, room));
+        }
         layout->activate();
     }
     dialog->setMinimumSize(dialog->minimumSize().boundedTo(room));
-    QSize wanted = dialog->sizeHint();
-    if (preferred.isValid()) {
-        wanted = wanted.expandedTo(preferred);
-    }
-    wanted = wanted.expandedTo(dialog->minimumSize()).boundedTo(dialog->maximumSize()).boundedTo(room);
-    dialog->resize(withWrappedText(dialog, wanted, room));
+    dialog->resize(withWrappedText(dialog, wanted(dialog, preferred, room), room));
 }
 
 QSize DialogFit::withWrappedText(const QWidget* dialog, QSize size, QSize room) {

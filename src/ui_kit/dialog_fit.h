@@ -19,6 +19,9 @@ public:
     static void refit(QWidget* dialog);
 
 private:
+    // Preferred, at least the size hint and the minimum, within the maximum
+    // and the room.
+    static QSize wanted(const QWidget* dialog, QSize preferred, QSize room);
     // The size made tall enough for the wrapped texts at its width, within
     // the room.
     static QSize withWrappedText(const QWidget* dialog, QSize size, QSize room);

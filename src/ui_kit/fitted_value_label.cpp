@@ -18,7 +18,15 @@ void FittedValueLabel::setText(const QString& text) {
     }
     QLabel::setText(text);
     updateGeometry();
-    refit();
+    refitIfShown();
+}
+
+void FittedValueLabel::refitIfShown() {
+    // A hidden label is fitted when it is shown (or laid out), at the width
+    // it then has.
+    if (isVisible()) {
+        refit();
+    }
 }
 
 void FittedValueLabel::setPixelSizes(int pixelSize, int leastPixelSize) {
@@ -26,7 +34,7 @@ void FittedValueLabel::setPixelSizes(int pixelSize, int leastPixelSize) {
     _leastPixelSize = qMin(leastPixelSize, pixelSize);
     setFont(sized(_pixelSize));
     updateGeometry();
-    refit();
+    refitIfShown();
 }
 
 void FittedValueLabel::setBreakable(bool breakable) {
@@ -35,7 +43,7 @@ void FittedValueLabel::setBreakable(bool breakable) {
     policy.setHeightForWidth(breakable);
     setSizePolicy(policy);
     updateGeometry();
-    refit();
+    refitIfShown();
 }
 
 QFont FittedValueLabel::sized(int pixels) const {
@@ -53,9 +61,37 @@ int FittedValueLabel::widthOf(const QFontMetrics& metrics, const QString& text) 
     return widest;
 }
 
+void FittedValueLabel::keepMeasuresFresh() const {
+    const QFont base = sized(_pixelSize);
+    const size_t sizes = size_t(_pixelSize - _leastPixelSize + 1);
+    if (_widths.size() != sizes || _widthsText != text() || _widthsFont != base ||
+        _heightsMargins != contentsMargins() || _heightsAlignment != int(alignment()) ||
+        _heightsBreakable != _breakable) {
+        _widths.assign(sizes, -1);
+        _heights.clear();
+        _widthsText = text();
+        _widthsFont = base;
+        _heightsMargins = contentsMargins();
+        _heightsAlignment = int(alignment());
+        _heightsBreakable = _breakable;
+    }
+}
+
+int FittedValueLabel::widthAt(int pixels) const {
+    if (pixels < _leastPixelSize || pixels > _pixelSize) {
+        return widthOf(QFontMetrics(sized(pixels)), text());
+    }
+    keepMeasuresFresh();
+    int& width = _widths[size_t(pixels - _leastPixelSize)];
+    if (width < 0) {
+        width = widthOf(QFontMetrics(sized(pixels)), text());
+    }
+    return width;
+}
+
 int FittedValueLabel::pixelsFor(int room) const {
     int pixels = _pixelSize;
-    while (pixels > _leastPixelSize && widthOf(QFontMetrics(sized(pixels)), text()) > room) {
+    while (pixels > _leastPixelSize && widthAt(pixels) > room) {
         --pixels;
     }
     return pixels;
@@ -72,7 +108,7 @@ QSize FittedValueLabel::minimumSizeHint() const {
     const QFontMetrics least(sized(_leastPixelSize));
     const QFontMetrics full(sized(_pixelSize));
     const int lines = int(text().count(QLatin1Char('\n'))) + 1;
-    int width = widthOf(least, text());
+    int width = widthAt(_leastPixelSize);
     if (_breakable) {
         // The widest word: a number and its currency may part, a number
         // never.
@@ -88,16 +124,29 @@ QSize FittedValueLabel::sizeHint() const {
     const QMargins m = contentsMargins();
     const QFontMetrics full(sized(_pixelSize));
     const int lines = int(text().count(QLatin1Char('\n'))) + 1;
-    return {widthOf(full, text()) + m.left() + m.right(), full.lineSpacing() * lines + m.top() + m.bottom()};
+    return {widthAt(_pixelSize) + m.left() + m.right(), full.lineSpacing() * lines + m.top() + m.bottom()};
 }
 
 int FittedValueLabel::heightForWidth(int width) const {
+    keepMeasuresFresh();
+    if (const auto it = _heights.constFind(width); it != _heights.constEnd()) {
+        return *it;
+    }
+    const int height = measuredHeightFor(width);
+    if (_heights.size() < 64) {
+        _heights.insert(width, height);
+    }
+    return height;
+}
+
+int FittedValueLabel::measuredHeightFor(int width) const {
     const QMargins m = contentsMargins();
     const int room = width - m.left() - m.right();
-    const QFont f = sized(pixelsFor(room));
+    const int pixels = pixelsFor(room);
+    const QFont f = sized(pixels);
     const int lines = int(text().count(QLatin1Char('\n'))) + 1;
     const int whole = QFontMetrics(f).lineSpacing() * lines;
-    if (!_breakable || widthOf(QFontMetrics(f), text()) <= room) {
+    if (!_breakable || widthAt(pixels) <= room) {
         return std::max(whole, sizeHint().height() - m.top() - m.bottom()) + m.top() + m.bottom();
     }
     return std::max(whole, brokenHeight(f, room)) + m.top() + m.bottom();
@@ -123,13 +172,18 @@ void FittedValueLabel::resizeEvent(QResizeEvent* event) {
     refit();
 }
 
+void FittedValueLabel::showEvent(QShowEvent* event) {
+    QLabel::showEvent(event);
+    refit();
+}
+
 void FittedValueLabel::refit() {
     const int room = contentsRect().width();
     const int pixels = pixelsFor(room);
     if (pixels != font().pixelSize()) {
         setFont(sized(pixels));
     }
-    const bool breaks = _breakable && widthOf(QFontMetrics(font()), text()) > room;
+    const bool breaks = _breakable && widthAt(pixels) > room;
     if (breaks != wordWrap()) {
         QLabel::setWordWrap(breaks);
         QSizePolicy policy = sizePolicy();

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QLabel>
+#include <QMargins>
 #include <QString>
+#include <vector>
 
 // A figure (an amount with its currency, a count, a card's name over its
 // amount) that must be read whole. The one rule of every figure card: a
@@ -43,6 +46,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QFont sized(int pixels) const;
@@ -50,10 +54,26 @@ private:
     int pixelsFor(int room) const;
     // The height of the text broken at its words within a width.
     int brokenHeight(const QFont& font, int width) const;
+    // The widest line of the text at a pixel size: measured once per size
+    // for the text and font family shown (a layout asks it for every width
+    // it tries, and each measure shapes the whole text).
+    int widthAt(int pixels) const;
+    int measuredHeightFor(int width) const;
+    // Drops the kept widths and heights once the text, the font family, the
+    // margins or the alignment changed.
+    void keepMeasuresFresh() const;
     void refit();
+    void refitIfShown();
 
     int _pixelSize;
     int _leastPixelSize;
     QFont::Weight _weight;
     bool _breakable = false;
+    mutable std::vector<int> _widths; // by pixel size from the least; -1 not measured yet
+    mutable QString _widthsText;
+    mutable QFont _widthsFont;
+    mutable QHash<int, int> _heights; // by width
+    mutable QMargins _heightsMargins;
+    mutable int _heightsAlignment = 0;
+    mutable bool _heightsBreakable = false;
 };

@@ -9,14 +9,21 @@
 
 InlineQueryReportHost::InlineQueryReportHost(QWidget* parent) : QStackedWidget(parent) {
     setObjectName(QStringLiteral("inlineQueryReportHost"));
-    _spinner = new QWidget(this);
-    _spinner->setObjectName(QStringLiteral("inlineQueryLoading"));
-    _spinner->setAutoFillBackground(true);
-    _spinner->setStyleSheet(QStringLiteral("QWidget#inlineQueryLoading { background: %1; }")
-                                .arg(AppDesign::css(AppTheme::instance().colors().surfaceSubtle)));
-    auto* column = new QVBoxLayout(_spinner);
-    column->addWidget(new ProgressRing(_spinner), 0, Qt::AlignCenter);
-    addWidget(_spinner);
+}
+
+QWidget* InlineQueryReportHost::spinner() {
+    // Made with the first report asked for: a host opens on its own content.
+    if (!_spinner) {
+        _spinner = new QWidget(this);
+        _spinner->setObjectName(QStringLiteral("inlineQueryLoading"));
+        _spinner->setAutoFillBackground(true);
+        _spinner->setStyleSheet(QStringLiteral("QWidget#inlineQueryLoading { background: %1; }")
+                                    .arg(AppDesign::css(AppTheme::instance().colors().surfaceSubtle)));
+        auto* column = new QVBoxLayout(_spinner);
+        column->addWidget(new ProgressRing(_spinner), 0, Qt::AlignCenter);
+        addWidget(_spinner);
+    }
+    return _spinner;
 }
 
 void InlineQueryReportHost::buildInlineQueryOr(QWidget* body) {
@@ -36,7 +43,7 @@ void InlineQueryReportHost::openInlineQueryReport(const Ask& ask) {
     }
     const qint64 ticket = _requests.begin();
     _loading = true;
-    setCurrentWidget(_spinner);
+    setCurrentWidget(spinner());
     emit inlinePanelChanged();
     Ask request = ask;
     QPointer<InlineQueryReportHost> self(this);

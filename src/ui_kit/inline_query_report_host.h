@@ -66,6 +66,7 @@ signals:
     void inlinePanelChanged();
 
 private:
+    QWidget* spinner();
     void finish(qint64 ticket, QWidget* view);
     void showPanel(QWidget* view);
 

@@ -8,6 +8,7 @@
 #include "cash/ui/cash_movement_pdf_preview.h"
 #include "cash/ui/cash_row_title.h"
 #include "cash/ui/cash_screen.h"
+#include "cash/ui/cash_ui_label.h"
 #include "support/pdf_probe.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
@@ -165,6 +166,89 @@ private slots:
             QVERIFY(badge->contentsMargins().left() > 0); // framed and padded
         }
         QCOMPARE(rows, 2);
+    }
+
+    // The chosen period card and its figure read in the chosen tone and the
+    // others in the plain one, after every tap; the net reads in the tone of
+    // its sign once an expense turns it negative.
+    void chosenCardAndNetTones() {
+        cashScreenRow(*_scope, "in", 100, "sale", kNow.addSecs(-3600));
+        CashScreen screen(_scope->service(), std::nullopt, nullptr);
+        screen.show();
+        CASH_SCREEN_SETTLED(screen);
+        QApplication::processEvents();
+        const AppThemeData t = AppTheme::instance().themeData();
+        const AppStyleColors& c = AppTheme::instance().colors();
+        const auto figureTone = [&](int i) {
+            auto* figure = screen.findChild<QLabel*>(QStringLiteral("cashPeriodFigure%1").arg(i));
+            figure->ensurePolished();
+            return figure->palette().color(QPalette::WindowText).name();
+        };
+        for (const CashScreen::Period chosen :
+             {CashScreen::Period::Week, CashScreen::Period::Today, CashScreen::Period::All}) {
+            screen.tapPeriodCard(chosen);
+            CASH_SCREEN_SETTLED(screen);
+            for (int i = 1; i < 5; ++i) {
+                const bool on = CashScreen::Period(i) == chosen;
+                QCOMPARE(figureTone(i), (on ? t.scheme.onPrimary : t.scheme.primary).name());
+            }
+        }
+        auto* net = screen.findChild<QLabel*>(QStringLiteral("cashNetValue"));
+        QVERIFY(net);
+        QCOMPARE(net->palette().color(QPalette::WindowText).name(), c.success.name());
+        ExpenseInput rent;
+        rent.title = QStringLiteral("إيجار المحل");
+        rent.amount = 250;
+        rent.recordCash = true;
+        _scope->service().cash().addExpense(rent);
+        screen.reload();
+        CASH_SCREEN_SETTLED(screen);
+        QVERIFY(screen.shownNetCashbox() < 0);
+        QCOMPARE(net->palette().color(QPalette::WindowText).name(), c.reportToneRed.name());
+    }
+
+    // The screen's wrapped labels keep their height for each width asked:
+    // after a change of text, font, margins or style the height for a width
+    // is that of a label made with them from the start.
+    void wrappedLabelHeightsFollowTheirLook_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("longer text") << "text";
+        QTest::newRow("larger font") << "font";
+        QTest::newRow("margins") << "margins";
+        QTest::newRow("style padding") << "style";
+    }
+    void wrappedLabelHeightsFollowTheirLook() {
+        QFETCH(QString, change);
+        const QString shortText = QStringLiteral("رصيد الصندوق");
+        const QString longText = AppLocalizations::cashBoxVsBody();
+        const auto apply = [&](QLabel* label) {
+            if (change == "text") {
+                label->setText(longText);
+            } else if (change == "font") {
+                QFont f = label->font();
+                f.setPointSizeF(f.pointSizeF() * 2);
+                label->setFont(f);
+            } else if (change == "margins") {
+                label->setContentsMargins(30, 10, 30, 10);
+            } else {
+                label->setStyleSheet(QStringLiteral("QLabel { padding: 12px 40px; }"));
+            }
+        };
+        QWidget host;
+        QLabel* kept = CashUiLabel::make(change == "text" ? shortText : longText, &host);
+        const QList<int> widths{120, 200, 340, 119};
+        for (const int w : widths) {
+            QVERIFY(kept->heightForWidth(w) > 0);
+        }
+        apply(kept);
+        kept->ensurePolished();
+        QLabel* fresh = CashUiLabel::make(change == "text" ? shortText : longText, &host);
+        apply(fresh);
+        fresh->ensurePolished();
+        for (const int w : widths) {
+            QCOMPARE(kept->heightForWidth(w), fresh->heightForWidth(w));
+        }
+        QVERIFY(kept->heightForWidth(120) != CashUiLabel::make(change == "text" ? shortText : longText, &host)->heightForWidth(120));
     }
 
     // A reload that finds the same rows keeps the row widgets and rule tiles

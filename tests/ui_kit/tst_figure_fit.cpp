@@ -87,6 +87,64 @@ private Q_SLOTS:
                  breakable && FittedValueLabel::widthOf(QFontMetrics(figure->font()), text) > figure->contentsRect().width());
     }
 
+    // A figure whose text changes at the same width is fitted and measured
+    // anew: a longer figure steps its type down (or breaks) and asks for
+    // its height at that width, a shorter one goes back to its full size;
+    // a text set while it is hidden is fitted once it is shown.
+    void changedFigureIsFittedAgain_data() {
+        QTest::addColumn<bool>("breakable");
+        QTest::addColumn<bool>("hiddenWhileSet");
+        QTest::addColumn<QString>("longText");
+        QTest::addColumn<int>("cardWidth");
+        const QString wide = QStringLiteral("\u200e-9,999,999.99\u200e dollars");
+        const QString narrow = QStringLiteral("\u200e-99,999.99\u200e dollars");
+        QTest::newRow("fixed") << false << false << narrow << 160;
+        QTest::newRow("fixed, set while hidden") << false << true << narrow << 160;
+        QTest::newRow("breakable") << true << false << wide << 110;
+        QTest::newRow("breakable, set while hidden") << true << true << wide << 110;
+    }
+    void changedFigureIsFittedAgain() {
+        QFETCH(bool, breakable);
+        QFETCH(bool, hiddenWhileSet);
+        QFETCH(QString, longText);
+        QFETCH(int, cardWidth);
+        const QString shortText = QStringLiteral("5.00");
+        QWidget card;
+        card.setFixedSize(cardWidth, 200);
+        auto* column = new QVBoxLayout(&card);
+        column->setContentsMargins(10, 8, 10, 8);
+        auto* figure = new FittedValueLabel(shortText, 18, 12, QFont::Bold, &card);
+        figure->setBreakable(breakable);
+        column->addWidget(figure);
+        column->addStretch(1);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QTRY_COMPARE(figure->shownPixelSize(), 18);
+        const int width = figure->width();
+        const int shortHeight = figure->heightForWidth(width);
+        if (hiddenWhileSet) {
+            card.hide();
+        }
+        figure->setText(longText);
+        if (hiddenWhileSet) {
+            card.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&card));
+        }
+        QCOMPARE(figure->width(), width);
+        QTRY_VERIFY2(figure->showsWhole(), qPrintable(QString::number(figure->shownPixelSize())));
+        QVERIFY(figure->shownPixelSize() < 18);
+        // Too wide at its least size: a breakable figure moves its currency
+        // word under the number and asks for the lines' height.
+        QCOMPARE(figure->wordWrap(), breakable);
+        if (breakable) {
+            QVERIFY(figure->heightForWidth(width) > shortHeight);
+        }
+        figure->setText(shortText);
+        QTRY_COMPARE(figure->shownPixelSize(), 18);
+        QVERIFY(!figure->wordWrap());
+        QCOMPARE(figure->heightForWidth(width), shortHeight);
+    }
+
     // A report's dates with their times, ids and signed amounts are never
     // shortened: their column is as wide as the widest of them, in the
     // plain table and the long one; a column of names wraps instead.

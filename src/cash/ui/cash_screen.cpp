@@ -42,25 +42,38 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 
 using L = AppLocalizations;
 
 namespace {
+// Styled by the body's one sheet (CashScreen::bodySheet).
 QFrame* cashScreenCard(QWidget* parent) {
     auto* f = new QFrame(parent);
-    const AppThemeData t = AppTheme::instance().themeData();
     f->setObjectName(QStringLiteral("cashCard"));
-    f->setStyleSheet(QStringLiteral("QFrame#cashCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                         .arg(t.scheme.surfaceContainerLowest.name(), t.scheme.outlineVariant.name()));
     return f;
+}
+
+// A widget's look follows a property of the body's sheet: set before it is
+// first styled, it costs nothing; a change styles that widget alone again.
+void setLook(QWidget* w, const char* name, const QString& value) {
+    if (w->property(name).toString() == value) {
+        return;
+    }
+    w->setProperty(name, value);
+    if (w->testAttribute(Qt::WA_WState_Polished)) {
+        w->style()->unpolish(w);
+        w->style()->polish(w);
+        w->update();
+    }
 }
 } // namespace
 
 CashScreen::CashScreen(AccountingService& service, std::optional<Direction> initialDirection, QWidget* parent)
-    : QDialog(parent), _service(service), _initialDirection(initialDirection),
-      _money(PartnerModuleContext::fromStoreSettings(service).money) {
+    : QDialog(parent), _service(service), _initialDirection(initialDirection) {
     const PartnerModuleContext store = PartnerModuleContext::fromStoreSettings(service);
+    _money = store.money;
     _storeName = store.storeName;
     _storeLines = store.storeLines;
     const QDate today = LocalTimestamp::currentDateTime().date();
@@ -102,7 +115,6 @@ std::pair<QDateTime, QDateTime> CashScreen::periodRange(Period period, const QDa
 void CashScreen::build() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    const AppThemeData theme = AppTheme::instance().themeData();
     auto* band = DialogTitleBand::make(this, QStringLiteral("cashBand"));
     auto* bandRow = new QHBoxLayout(band);
     bandRow->addWidget(CashUiLabel::make(L::cashBoxScreenTitle(), band, true, 1.3));
@@ -133,6 +145,9 @@ void CashScreen::build() {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* body = new QWidget(scroll);
+    // One sheet for everything the body shows, set before its widgets are
+    // made: each is styled once, when first shown.
+    body->setStyleSheet(bodySheet());
     auto* v = new QVBoxLayout(body);
     v->setContentsMargins(16, 12, 16, 16);
     v->setSpacing(12);
@@ -182,17 +197,9 @@ void CashScreen::build() {
     toolbar->addWidget(pdf);
     toolbar->addStretch();
 
-    _errorLine = new QWidget(body);
-    auto* err = new QHBoxLayout(_errorLine);
-    _errorLabel = CashUiLabel::make({}, _errorLine);
-    _errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.error.name()));
-    auto* retry = new QPushButton(L::cashBoxRetry(), _errorLine);
-    retry->setObjectName(QStringLiteral("cashRetry"));
-    connect(retry, &QPushButton::clicked, this, &CashScreen::reload);
-    err->addWidget(_errorLabel, 1);
-    err->addWidget(retry);
-    _errorLine->hide();
-    v->addWidget(_errorLine);
+    // The error line comes first in the body, made by the first load that
+    // fails (errorLine).
+    _bodyColumn = v;
 
     // Balance band: the period cards and the balance block.
     auto* bandBox = new QHBoxLayout;
@@ -216,6 +223,8 @@ void CashScreen::build() {
         figure->setBreakable(true);
         figure->setMinimumHeight(96 - 16);
         figure->setAttribute(Qt::WA_TransparentForMouseEvents);
+        figure->setProperty("cashPeriod", QStringLiteral("off"));
+        b->setProperty("cashPeriod", QStringLiteral("off"));
         lines->addWidget(figure);
         _cardFigures[i] = figure;
         const Period p = Period(i);
@@ -235,6 +244,8 @@ void CashScreen::build() {
     bv->addWidget(_balanceValue);
     bv->addWidget(CashUiLabel::make(L::cashBoxNetCashbox(), balance));
     _netValue = CashUiLabel::make({}, balance, true, 1.2);
+    _netValue->setObjectName(QStringLiteral("cashNetValue"));
+    _netValue->setProperty("cashTone", QStringLiteral("in"));
     bv->addWidget(_netValue);
     _countLabel = CashUiLabel::make({}, balance);
     bv->addWidget(_countLabel);
@@ -322,20 +333,38 @@ void CashScreen::runLoad(qint64 number) {
     render();
 }
 
+void CashScreen::errorLine() {
+    if (_errorLine) {
+        return;
+    }
+    QWidget* body = _bodyColumn->parentWidget();
+    _errorLine = new QWidget(body);
+    auto* err = new QHBoxLayout(_errorLine);
+    _errorLabel = CashUiLabel::make({}, _errorLine);
+    _errorLabel->setObjectName(QStringLiteral("cashErrorText"));
+    auto* retry = new QPushButton(L::cashBoxRetry(), _errorLine);
+    retry->setObjectName(QStringLiteral("cashRetry"));
+    connect(retry, &QPushButton::clicked, this, &CashScreen::reload);
+    err->addWidget(_errorLabel, 1);
+    err->addWidget(retry);
+    _bodyColumn->insertWidget(0, _errorLine);
+}
+
 void CashScreen::render() {
-    const AppStyleColors& c = AppTheme::instance().colors();
-    const AppThemeData theme = AppTheme::instance().themeData();
-    _errorLabel->setText(_error.isEmpty() ? QString() : L::cashBoxLoadFailed(_error));
-    _errorLine->setVisible(!_error.isEmpty());
+    if (!_error.isEmpty()) {
+        errorLine();
+        _errorLabel->setText(L::cashBoxLoadFailed(_error));
+        _errorLine->show();
+    } else if (_errorLine) {
+        _errorLabel->clear();
+        _errorLine->hide();
+    }
     // The screen reads right to left in both languages: every line starts so,
     // also one that starts with a negative amount.
     const auto rtl = [](const QString& text) { return BidiText::paragraphs(text, Qt::RightToLeft); };
     _balanceValue->setText(rtl(_money.format(_balance)));
     _netValue->setText(rtl(_money.format(_netCashbox)));
-    if (const QString tone = QStringLiteral("color: %1;").arg((_netCashbox >= 0 ? c.success : c.reportToneRed).name());
-        _netValue->styleSheet() != tone) {
-        _netValue->setStyleSheet(tone);
-    }
+    setLook(_netValue, "cashTone", _netCashbox >= 0 ? QStringLiteral("in") : QStringLiteral("out"));
     _countLabel->setText(L::cashBoxMovesCount(int(_count)));
     const QString names[5] = {{}, L::cashBoxPeriodToday(), L::cashBoxPeriodWeek(), L::cashBoxPeriodMonth(),
                               L::cashBoxPeriodCustom()};
@@ -346,19 +375,10 @@ void CashScreen::render() {
         _cards[i]->setToolTip(cardText);
         const bool on = _period == Period(i);
         _cards[i]->setChecked(on);
-        const QString figureSheet = QStringLiteral("color: %1; background: transparent;")
-                                        .arg((on ? theme.scheme.onPrimary : theme.scheme.primary).name());
-        if (_cardFigures[i]->styleSheet() != figureSheet) {
-            _cardFigures[i]->setStyleSheet(figureSheet);
-        }
-        const QString sheet =
-            on ? QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 12px; }")
-                     .arg(c.reportToneRed.name(), theme.scheme.onPrimary.name())
-               : QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                     .arg(theme.scheme.surfaceContainerLowest.name(), theme.scheme.outlineVariant.name());
-        if (_cards[i]->styleSheet() != sheet) {
-            _cards[i]->setStyleSheet(sheet); // a sheet set again styles the card again
-        }
+        // Only a card whose choice changed is styled again.
+        const QString look = on ? QStringLiteral("on") : QStringLiteral("off");
+        setLook(_cards[i], "cashPeriod", look);
+        setLook(_cardFigures[i], "cashPeriod", look);
     }
     // The rows and the rule tiles are built again only when what they show
     // changed: a reload that finds the same rows keeps the widgets on screen.
@@ -366,24 +386,21 @@ void CashScreen::render() {
     if (rowsLook != _shownRecentLook) {
         _shownRecentLook = rowsLook;
         LayoutItems::clear(_recentBox);
-        if (const QString sheet = recentRowsSheet(); _recentBox->parentWidget()->styleSheet() != sheet) {
-            _recentBox->parentWidget()->setStyleSheet(sheet);
-        }
+        std::vector<QWidget*> rows;
         if (_recent.empty()) {
-            _recentBox->addWidget(CashUiLabel::make(L::cashBoxRecentEmpty(), _recentBox->parentWidget()));
+            rows.push_back(CashUiLabel::make(L::cashBoxRecentEmpty(), _recentBox->parentWidget()));
         }
         for (const QVariantMap& row : _recent) {
-            _recentBox->addWidget(recentRowWidget(row));
+            rows.push_back(recentRowWidget(row));
         }
-        // The list asks for the height of its rows, so the body scrolls
-        // instead of drawing them over each other.
-        int rowsHeight = 0;
-        for (int i = 0; i < _recentBox->count(); ++i) {
-            if (QWidget* w = _recentBox->itemAt(i)->widget()) {
-                rowsHeight += std::max(w->minimumHeight(), w->sizeHint().height()) + (i > 0 ? _recentBox->spacing() : 0);
-            }
+        // Shown at once (a child added to a shown list would be shown only
+        // on a later turn, after the body had measured the list without it),
+        // and the body's layout learns of them now.
+        for (QWidget* row : rows) {
+            _recentBox->addWidget(row);
+            row->show();
         }
-        _recentBox->parentWidget()->setMinimumHeight(rowsHeight);
+        _recentBox->parentWidget()->updateGeometry();
     }
     const QString rulesLook = this->rulesLook();
     if (rulesLook != _shownRulesLook) {
@@ -413,14 +430,25 @@ QString CashScreen::recentLook() const {
     return parts.join(QChar(0x1F));
 }
 
-QString CashScreen::recentRowsSheet() {
+QString CashScreen::bodySheet() {
     const AppStyleColors& c = AppTheme::instance().colors();
     const AppThemeData t = AppTheme::instance().themeData();
+    // The cards (the balance, the explanation, the recent rows), the tones of
+    // money in and out, the period cards chosen or not, the rule tiles on or
+    // off, the error line.
     return QStringLiteral("QFrame#cashCard { background: %1; border: 1px solid %2; border-radius: 12px; } "
                           "QLabel[cashTone=\"in\"] { color: %3; } QLabel[cashTone=\"out\"] { color: %4; } "
-                          "QLabel#cashRowBadge { border: 1px solid; border-radius: 8px; padding: 2px 8px; }")
+                          "QLabel#cashRowBadge { border: 1px solid; border-radius: 8px; padding: 2px 8px; } "
+                          "QPushButton[cashPeriod=\"on\"] { background: %4; color: %5; border-radius: 12px; } "
+                          "QPushButton[cashPeriod=\"off\"] { background: %1; border: 1px solid %2; border-radius: 12px; } "
+                          "QLabel[cashPeriod=\"on\"] { color: %5; background: transparent; } "
+                          "QLabel[cashPeriod=\"off\"] { color: %6; background: transparent; } "
+                          "QPushButton[cashRule=\"on\"] { color: %3; border: 1px solid %3; border-radius: 12px; } "
+                          "QPushButton[cashRule=\"off\"] { color: %7; border: 1px solid %7; border-radius: 12px; } "
+                          "QLabel#cashErrorText { color: %8; }")
         .arg(t.scheme.surfaceContainerLowest.name(), t.scheme.outlineVariant.name(), c.success.name(),
-             c.reportToneRed.name());
+             c.reportToneRed.name(), t.scheme.onPrimary.name(), t.scheme.primary.name(), c.amber600.name(),
+             t.scheme.error.name());
 }
 
 QString CashScreen::rulesLook() const {
@@ -434,7 +462,7 @@ QString CashScreen::rulesLook() const {
 }
 
 QWidget* CashScreen::recentRowWidget(const QVariantMap& row) {
-    // Styled by the list's one sheet (recentRowsSheet): a sheet per row
+    // Styled by the body's one sheet (bodySheet): a sheet per row
     // would be parsed and applied again for every row.
     auto* card = new QFrame(_recentBox->parentWidget());
     card->setObjectName(QStringLiteral("cashCard"));
@@ -486,19 +514,14 @@ QWidget* CashScreen::recentRowWidget(const QVariantMap& row) {
         h->addWidget(edit);
         h->addWidget(cancel);
     }
-    // The body scrolls: a row keeps the height its texts need instead of
-    // being squeezed into the window (measured with its style applied).
-    card->ensurePolished();
-    for (QWidget* child : card->findChildren<QWidget*>()) {
-        child->ensurePolished();
-    }
-    card->layout()->activate();
-    card->setMinimumHeight(card->sizeHint().height());
+    // The body scrolls: a row keeps the height its texts need (measured by
+    // the layout once its style is applied) instead of being squeezed into
+    // the window.
+    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     return card;
 }
 
 QWidget* CashScreen::ruleTile(const QString& key, const QString& label) {
-    const AppStyleColors& c = AppTheme::instance().colors();
     bool on = true;
     if (key == QLatin1String("bank")) {
         on = _prefs.postBankAccountPaymentsToCashBox();
@@ -515,8 +538,7 @@ QWidget* CashScreen::ruleTile(const QString& key, const QString& label) {
     tile->setText(label + QLatin1Char('\n') +
                   (fixed ? QStringLiteral("🔒 ") + L::cashBoxRuleAlways() : on ? L::cashBoxRuleOn() : L::cashBoxRuleOff()));
     tile->setMinimumHeight(64);
-    tile->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 12px; }")
-                            .arg((fixed || on ? c.success : c.amber600).name()));
+    tile->setProperty("cashRule", fixed || on ? QStringLiteral("on") : QStringLiteral("off"));
     if (!fixed) {
         connect(tile, &QPushButton::clicked, this, [this, key] { toggleRule(key); });
     }

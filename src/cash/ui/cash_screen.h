@@ -110,6 +110,8 @@ protected:
 
 private:
     void build();
+    // Makes the error line, once.
+    void errorLine();
     void runLoad(qint64 number);
     void render();
     bool saveNew(const CashMovementForm::Values& v);
@@ -119,8 +121,9 @@ private:
     // only when it changed.
     QString recentLook() const;
     QString rulesLook() const;
-    // The one sheet of the recent rows: their cards, badges and amounts.
-    static QString recentRowsSheet();
+    // The one sheet of the body: its cards, tones, period cards and rule
+    // tiles, chosen by their names and properties.
+    static QString bodySheet();
     QWidget* ruleTile(const QString& key, const QString& label);
 
     AccountingService& _service;
@@ -154,6 +157,7 @@ private:
     QLabel* _countLabel = nullptr;
     QPushButton* _cards[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
     FittedValueLabel* _cardFigures[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    QVBoxLayout* _bodyColumn = nullptr;
     QWidget* _errorLine = nullptr;
     QLabel* _errorLabel = nullptr;
     QVBoxLayout* _recentBox = nullptr;
