@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPen>
+#include <QVBoxLayout>
 
 ProgressRing::ProgressRing(QWidget* parent, int diameter, qreal strokeWidth)
     : QWidget(parent), _diameter(diameter), _stroke(strokeWidth), _color(palette().color(QPalette::Highlight)) {
@@ -13,6 +14,15 @@ ProgressRing::ProgressRing(QWidget* parent, int diameter, qreal strokeWidth)
         _angle = (_angle + 12) % 360;
         update();
     });
+}
+
+QWidget* ProgressRing::loadingPage(QWidget* parent) {
+    auto* page = new QWidget(parent);
+    auto* column = new QVBoxLayout(page);
+    column->addStretch(1);
+    column->addWidget(new ProgressRing(page), 0, Qt::AlignCenter);
+    column->addStretch(1);
+    return page;
 }
 
 void ProgressRing::setColor(const QColor& color) {

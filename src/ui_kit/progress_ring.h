@@ -11,6 +11,10 @@ class ProgressRing : public QWidget {
 public:
     explicit ProgressRing(QWidget* parent = nullptr, int diameter = 36, qreal strokeWidth = 4);
 
+    // A page with only a ring (of the default size) in its middle: what a
+    // desk's body shows while it loads.
+    static QWidget* loadingPage(QWidget* parent);
+
     void setColor(const QColor& color);
     QSize sizeHint() const override;
 

@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/kit_icon_button.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/module_screen_chrome.h"
 
@@ -21,15 +22,9 @@ using L = AppLocalizations;
 namespace {
 QToolButton* iconButton(QWidget* parent, const QString& name, const QString& icon, const QString& tip,
                         const QColor& color) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setIcon(KitIcons::icon(icon, color, 22));
-    b->setIconSize(QSize(22, 22));
-    b->setToolTip(tip);
-    b->setAutoRaise(true);
+    QToolButton* b = KitIconButton::make(parent, icon, tip, name, color, 34);
     b->setFocusPolicy(Qt::NoFocus);
     b->setCursor(Qt::PointingHandCursor);
-    b->setFixedSize(34, 34);
     return b;
 }
 }  // namespace

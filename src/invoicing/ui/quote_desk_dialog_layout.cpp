@@ -8,6 +8,7 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/kit_icon_button.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/progress_ring.h"
 #include "ui_kit/ui_style_tokens.h"
@@ -43,16 +44,10 @@ QIcon quoteDeskBarcodeIcon(const QColor& color) {
     return QIcon(pix);
 }
 
+// The header's buttons, 36 × 36.
 QToolButton* quoteDeskIconButton(QWidget* parent, const QString& icon, const QString& tip, const QString& name,
                                  const QColor& color) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setIcon(KitIcons::icon(icon, color, 22));
-    b->setIconSize(QSize(22, 22));
-    b->setToolTip(tip);
-    b->setAutoRaise(true);
-    b->setFixedSize(36, 36);
-    return b;
+    return KitIconButton::make(parent, icon, tip, name, color, 36);
 }
 } // namespace
 
@@ -66,11 +61,7 @@ QWidget* QuoteDeskDialog::buildEditingPage() {
     v->setSpacing(8);
     v->addWidget(buildHeader(page));
     _body = new QStackedWidget(page);
-    auto* loading = new QWidget(_body);
-    auto* ll = new QVBoxLayout(loading);
-    ll->addStretch(1);
-    ll->addWidget(new ProgressRing(loading), 0, Qt::AlignCenter);
-    ll->addStretch(1);
+    QWidget* loading = ProgressRing::loadingPage(_body);
     auto* workspace = new QWidget(_body);
     auto* wl = new QHBoxLayout(workspace);
     wl->setContentsMargins(0, 0, 0, 0);

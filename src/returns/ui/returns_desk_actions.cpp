@@ -7,14 +7,12 @@
 #include "invoicing/invoicing_service.h"
 #include "l10n/app_localizations.h"
 #include "printing/invoice_display_number.h"
+#include "returns/returns_desk_model.h"
 #include "returns/returns_service.h"
-#include "returns/ui/return_voucher_printer.h"
-#include "returns/ui/returns_desk_dialog.h"
 #include "returns/ui/returns_desk_header.h"
 #include "returns/ui/returns_desk_partner_search.h"
 #include "returns/ui/returns_desk_pick_dialog.h"
-#include "returns/ui/returns_desk_products_panel.h"
-#include "returns/ui/returns_desk_workspace.h"
+#include "returns/ui/returns_desk_view.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/ui_style_tokens.h"
@@ -30,12 +28,15 @@
 #include <memory>
 
 // What the desk's controls do: opening a partner, an invoice or a
-// product, the scanner, the cart, saving, editing and printing.
+// product, the scanner, the cart, saving and editing.
 
 using L = AppLocalizations;
 
-ReturnsDeskActions::ReturnsDeskActions(AccountingService& service, ReturnsDeskDialog& desk)
-    : _service(service), _desk(desk) {}
+ReturnsDeskActions::ReturnsDeskActions(AccountingService& service, ReturnsDeskView& view,
+                                       ReturnsDeskPartnerSearch& search, EditorMoneyFormat money)
+    : _service(service), _view(view), _search(search), _money(std::move(money)) {}
+
+bool ReturnsDeskActions::isSale() const { return _view.model().isSale(); }
 
 namespace {
 QString displayNumberOf(const std::optional<qint64>& number) {
@@ -46,17 +47,17 @@ QString displayNumberOf(const std::optional<qint64>& number) {
 // ---- Opening ---------------------------------------------------------
 
 void ReturnsDeskActions::afterOpen(const QString& failure, bool focusAdded) {
-    _desk._search->syncPartnerText();
-    _desk._search->setPartnerListOpen(false);
-    _desk.refreshAll();
+    _search.syncPartnerText();
+    _search.setPartnerListOpen(false);
+    _view.drawAll();
     if (!failure.isEmpty()) {
-        _desk.snack(failure, true);
+        _view.snack(failure, true);
         return;
     }
     if (focusAdded) {
-        _desk.playPick();
+        _view.playPick();
     }
-    _desk._header->filterField()->setFocus();
+    _view.header().filterField()->setFocus();
 }
 
 void ReturnsDeskActions::openPartner(const QString& id, const QString& name, const QString& focusProductId,
@@ -64,19 +65,19 @@ void ReturnsDeskActions::openPartner(const QString& id, const QString& name, con
     if (id.trimmed().isEmpty()) {
         return;
     }
-    _desk._search->stopPendingSearch();
+    _search.stopPendingSearch();
     const QString failure =
-        _desk._model.openPartner(_service.returns(), id, name, paymentHint, focusProductId);
-    afterOpen(failure, !focusProductId.isEmpty() && !_desk._model.cart().isEmpty());
+        _view.model().openPartner(_service.returns(), id, name, paymentHint, focusProductId);
+    afterOpen(failure, !focusProductId.isEmpty() && !_view.model().cart().isEmpty());
 }
 
 void ReturnsDeskActions::openInvoice(const ReturnSearchHit& hit, const QString& focusProductId) {
     if ((hit.invoiceId.isEmpty() ? hit.id : hit.invoiceId).trimmed().isEmpty()) {
         return;
     }
-    _desk._search->stopPendingSearch();
-    const QString failure = _desk._model.openInvoice(_service.returns(), hit, focusProductId);
-    afterOpen(failure, !focusProductId.isEmpty() && !_desk._model.cart().isEmpty());
+    _search.stopPendingSearch();
+    const QString failure = _view.model().openInvoice(_service.returns(), hit, focusProductId);
+    afterOpen(failure, !focusProductId.isEmpty() && !_view.model().cart().isEmpty());
 }
 
 void ReturnsDeskActions::handleProductHit(const ReturnSearchHit& hit, bool preferAuto) {
@@ -86,13 +87,13 @@ void ReturnsDeskActions::handleProductHit(const ReturnSearchHit& hit, bool prefe
     }
     std::vector<ReturnableLine> rows;
     try {
-        rows = _service.returns().listReturnableInvoicesForProduct(_desk._setup.isSale, productId);
+        rows = _service.returns().listReturnableInvoicesForProduct(isSale(), productId);
     } catch (const std::exception& e) {
-        _desk.snack(UserErrorText::printable(e), true);
+        _view.snack(UserErrorText::printable(e), true);
         return;
     }
     if (rows.empty()) {
-        _desk.snack(L::rdNoInvoicesForProduct());
+        _view.snack(L::rdNoInvoicesForProduct());
         return;
     }
     QSet<QString> partners;
@@ -124,7 +125,7 @@ void ReturnsDeskActions::handleProductHit(const ReturnSearchHit& hit, bool prefe
         return out;
     };
     QPointer<ReturnsDeskActions> self(this);
-    const std::optional<QString> chosen = ReturnsDeskPickDialog::pick(&_desk, pick);
+    const std::optional<QString> chosen = ReturnsDeskPickDialog::pick(&_view.host(), pick);
     if (!self || !chosen) {
         return;
     }
@@ -134,7 +135,7 @@ void ReturnsDeskActions::handleProductHit(const ReturnSearchHit& hit, bool prefe
     inv.id = r.invoiceId;
     inv.invoiceId = r.invoiceId;
     inv.invoiceNumber = r.invoiceNumber;
-    if (_desk._setup.isSale) {
+    if (isSale()) {
         inv.customerId = r.partnerId;
     } else {
         inv.supplierId = r.partnerId;
@@ -151,7 +152,7 @@ void ReturnsDeskActions::openInvoiceRow(const InvoiceListRow& r) {
     hit.invoiceId = r.id;
     hit.invoiceNumber = r.invoiceNumber;
     hit.title = r.invoiceNumber ? QString::number(*r.invoiceNumber) : r.id;
-    if (_desk._setup.isSale) {
+    if (isSale()) {
         hit.customerId = r.partnerId;
     } else {
         hit.supplierId = r.partnerId;
@@ -169,23 +170,23 @@ void ReturnsDeskActions::pickInvoiceInPlace() {
     }
     std::vector<InvoiceListRow> rows;
     try {
-        rows = _desk._setup.isSale ? _service.invoicing().listRecentSalesInvoices(100)
-                                   : _service.invoicing().listRecentPurchaseInvoices(100);
+        rows = isSale() ? _service.invoicing().listRecentSalesInvoices(100)
+                        : _service.invoicing().listRecentPurchaseInvoices(100);
     } catch (const std::exception& e) {
-        _desk.snack(UserErrorText::printable(e), true);
+        _view.snack(UserErrorText::printable(e), true);
         return;
     }
     if (rows.empty()) {
-        _desk.snack(_desk._setup.isSale ? L::rdNoSalesInvoices() : L::rdNoPurchaseInvoices());
+        _view.snack(isSale() ? L::rdNoSalesInvoices() : L::rdNoPurchaseInvoices());
         return;
     }
     ReturnsDeskPickDialog::Setup pick;
     pick.title = L::rdPickOriginalTitle();
     pick.contentSize = QSize(480, 460);
-    pick.searchHint = _desk._setup.isSale ? L::rdSearchInvoiceSale() : L::rdSearchInvoicePurchase();
+    pick.searchHint = isSale() ? L::rdSearchInvoiceSale() : L::rdSearchInvoicePurchase();
     pick.emptyText = L::rdNoInvoiceMatch();
     pick.countText = [](int n) { return n == 0 ? L::rdNoResults() : L::rdInvoiceCount(n); };
-    const EditorMoneyFormat money = _desk._setup.money;
+    const EditorMoneyFormat money = _money;
     pick.rowsFor = [rows, money](const QString& text) {
         const QString q = text.trimmed().toLower();
         std::vector<ReturnsDeskPickDialog::Row> out;
@@ -204,7 +205,7 @@ void ReturnsDeskActions::pickInvoiceInPlace() {
         return out;
     };
     QPointer<ReturnsDeskActions> self(this);
-    const std::optional<QString> chosen = ReturnsDeskPickDialog::pick(&_desk, pick);
+    const std::optional<QString> chosen = ReturnsDeskPickDialog::pick(&_view.host(), pick);
     if (!self || !chosen) {
         return;
     }
@@ -217,27 +218,27 @@ void ReturnsDeskActions::pickInvoiceInPlace() {
 }
 
 void ReturnsDeskActions::showPartnersPicker() {
-    std::vector<ReturnPartnerRow> first = _desk._search->recentPartners();
+    std::vector<ReturnPartnerRow> first = _search.recentPartners();
     if (first.size() > 40) {
         first.resize(40);
     }
     try {
         if (first.empty()) {
-            first = _service.returns().searchReturnPartners(_desk._setup.isSale, 60, QString());
+            first = _service.returns().searchReturnPartners(isSale(), 60, QString());
         }
     } catch (const std::exception& e) {
-        _desk.snack(UserErrorText::printable(e), true);
+        _view.snack(UserErrorText::printable(e), true);
         return;
     }
     auto shown = std::make_shared<std::vector<ReturnPartnerRow>>();
     ReturnsDeskPickDialog::Setup pick;
-    pick.title = L::rdPickPartnerTitle(_desk.partnerWord());
+    pick.title = L::rdPickPartnerTitle(_view.partnerWord());
     pick.contentSize = QSize(440, 460);
     pick.searchHint = L::rdSearchNamePhone();
     pick.emptyText = L::rdNoResults();
     pick.personMark = true;
     AccountingService* service = &_service;
-    const bool sale = _desk._setup.isSale;
+    const bool sale = isSale();
     pick.rowsFor = [first, shown, service, sale](const QString& text) {
         *shown = text.isEmpty() ? first : service->returns().searchReturnPartners(sale, 60, text);
         std::vector<ReturnsDeskPickDialog::Row> out;
@@ -249,7 +250,7 @@ void ReturnsDeskActions::showPartnersPicker() {
         return out;
     };
     QPointer<ReturnsDeskActions> self(this);
-    const std::optional<QString> chosen = ReturnsDeskPickDialog::pick(&_desk, pick);
+    const std::optional<QString> chosen = ReturnsDeskPickDialog::pick(&_view.host(), pick);
     if (!self || !chosen) {
         return;
     }
@@ -264,23 +265,22 @@ void ReturnsDeskActions::onHardwareScan(const QString& rawCode) {
     if (code.isEmpty()) {
         return;
     }
-    const ReturnsDeskScanResult result = _desk._model.scan(code);
+    const ReturnsDeskScanResult result = _view.model().scan(code);
     if (result.kind == ReturnsDeskScanResult::Kind::SearchStore) {
         // Nothing is open: the code is looked for in the whole store.
-        _desk._model.setFilterText(QString());
-        _desk._search->syncFilterText();
-        _desk._header->setPartnerText(code);
-        _desk.runSearch(code);
+        _view.model().setFilterText(QString());
+        _search.syncFilterText();
+        _view.header().setPartnerText(code);
+        _search.runSearch(code);
         return;
     }
-    _desk._search->syncFilterText();
-    _desk.refreshProducts();
-    _desk.refreshLines();
+    _search.syncFilterText();
+    _view.drawCart();
     if (result.kind == ReturnsDeskScanResult::Kind::AddedToCart) {
-        _desk.playPick();
-        _desk.snack(result.message);
+        _view.playPick();
+        _view.snack(result.message);
     } else if (result.kind == ReturnsDeskScanResult::Kind::NotFound) {
-        _desk.snack(result.message, true);
+        _view.snack(result.message, true);
     }
 }
 
@@ -288,7 +288,7 @@ void ReturnsDeskActions::onHardwareScan(const QString& rawCode) {
 
 void ReturnsDeskActions::tapProduct(const QString& productId) {
     std::vector<const ReturnableLine*> rows;
-    for (const ReturnsDeskProductGroup& group : _desk._model.productGroups()) {
+    for (const ReturnsDeskProductGroup& group : _view.model().productGroups()) {
         if (group.productId == productId) {
             rows = group.lines;
             break;
@@ -303,7 +303,7 @@ void ReturnsDeskActions::tapProduct(const QString& productId) {
         const QString name = rows.front()->productName.value_or(QString()).trimmed();
         pick.title = name.isEmpty() ? L::rdChooseInvoice() : name;
         pick.contentSize = QSize(420, 320);
-        const EditorMoneyFormat money = _desk._setup.money;
+        const EditorMoneyFormat money = _money;
         std::vector<ReturnableLine> copies;
         for (const ReturnableLine* r : rows) {
             copies.push_back(*r);
@@ -318,91 +318,75 @@ void ReturnsDeskActions::tapProduct(const QString& productId) {
             return out;
         };
         QPointer<ReturnsDeskActions> self(this);
-        const std::optional<QString> picked = ReturnsDeskPickDialog::pick(&_desk, pick);
+        const std::optional<QString> picked = ReturnsDeskPickDialog::pick(&_view.host(), pick);
         if (!self || !picked) {
             return;
         }
         // The lines may have changed meanwhile: look the chosen one up again.
-        chosen = _desk._model.lineByKey(
-            ReturnsDeskCart::keyOf(copies[static_cast<size_t>(picked->toInt())], _desk._model.invoiceId()));
+        chosen = _view.model().lineByKey(
+            ReturnsDeskCart::keyOf(copies[static_cast<size_t>(picked->toInt())], _view.model().invoiceId()));
         if (!chosen) {
             return;
         }
     }
-    _desk._model.bump(*chosen);
-    _desk.playPick();
-    _desk.refreshProducts();
-    _desk.refreshLines();
+    _view.model().bump(*chosen);
+    _view.playPick();
+    _view.drawCart();
 }
 
 void ReturnsDeskActions::setLineQuantity(const QString& lineKey, double quantity) {
-    _desk._model.setLineQuantity(lineKey, quantity);
-    _desk.refreshProducts();
-    _desk.refreshLines();
+    _view.model().setLineQuantity(lineKey, quantity);
+    _view.drawCart();
 }
 
 void ReturnsDeskActions::removeLine(const QString& lineKey) {
-    _desk._model.cart().remove(lineKey);
-    _desk.refreshProducts();
-    _desk.refreshLines();
+    _view.model().cart().remove(lineKey);
+    _view.drawCart();
 }
 
 void ReturnsDeskActions::fillAllRemaining() {
-    _desk._model.fillAllRemaining();
-    _desk.playPick();
-    _desk.refreshProducts();
-    _desk.refreshLines();
+    _view.model().fillAllRemaining();
+    _view.playPick();
+    _view.drawCart();
 }
 
 void ReturnsDeskActions::emptyCart() {
-    _desk._model.cart().clear();
-    _desk.refreshProducts();
-    _desk.refreshLines();
+    _view.model().cart().clear();
+    _view.drawCart();
 }
 
 void ReturnsDeskActions::setReason(const QString& reason) {
-    _desk._model.setReason(reason);
-    _desk.refreshFooter();
+    _view.model().setReason(reason);
+    _view.drawFooter();
 }
 
 void ReturnsDeskActions::setRefundToAccount(bool toAccount) {
-    _desk._model.setRefundToAccount(toAccount);
-    _desk.refreshFooter();
-}
-
-void ReturnsDeskActions::setProductsPanelShown(bool shown) {
-    _desk._workspace->setProductsShown(shown);
-    _desk.arrangeWorkspace();
-    _desk.refreshLines();
-}
-
-void ReturnsDeskActions::setGridView(bool grid) {
-    _desk._workspace->products().setGridView(grid);
-    _desk.refreshProducts();
+    _view.model().setRefundToAccount(toAccount);
+    _view.drawFooter();
 }
 
 // ---- Saving ----------------------------------------------------------
 
 void ReturnsDeskActions::submit() {
-    if (_saving || _desk._model.cart().isEmpty()) {
+    if (_saving || _view.model().cart().isEmpty()) {
         return;
     }
-    const QString refusal = _desk._model.saveRefusal();
+    const QString refusal = _view.model().saveRefusal();
     if (!refusal.isEmpty()) {
-        _desk.snack(refusal, true);
+        _view.snack(refusal, true);
         return;
     }
     QPointer<ReturnsDeskActions> self(this);
-    if (!_desk._model.partnerId().trimmed().isEmpty()) {
+    if (!_view.model().partnerId().trimmed().isEmpty()) {
         std::optional<QString> question;
         try {
             question = ReturnsDeskModel::repeatedReturnQuestion(_service.returns().listReturnAnomalies(
-                _desk._setup.isSale, 30, _desk._model.partnerId(), _desk._model.firstCartProductId()));
+                isSale(), 30, _view.model().partnerId(), _view.model().firstCartProductId()));
         } catch (const std::exception&) {
             // The check is advice only: saving goes on.
         }
         if (question) {
-            QMessageBox box(QMessageBox::Warning, L::rdWarnTitle(), *question, QMessageBox::NoButton, &_desk);
+            QMessageBox box(QMessageBox::Warning, L::rdWarnTitle(), *question, QMessageBox::NoButton, &_view.host());
             box.setObjectName(QStringLiteral("returnsDeskRepeatQuestion"));
             box.setLayoutDirection(Qt::RightToLeft);
             QPushButton* cancel = box.addButton(L::rdCancel(), QMessageBox::RejectRole);
@@ -418,57 +402,51 @@ void ReturnsDeskActions::submit() {
         }
     }
     _saving = true;
-    _desk.refreshFooter();
-    const ReturnVoucherInput voucher = _desk._model.voucherInput();
-    const ReturnsDeskSaveResult result = _desk._model.save(_service.returns());
+    _view.drawFooter();
+    const ReturnVoucherInput voucher = _view.model().voucherInput();
+    const ReturnsDeskSaveResult result = _view.model().save(_service.returns());
     if (!self) {
         return;
     }
     _saving = false;
     if (!result.saved) {
-        _desk.refreshAll();
-        _desk.snack(result.message, true);
+        _view.drawAll();
+        _view.snack(result.message, true);
         return;
     }
     _voucher = voucher;
-    _desk.fitToWindow();
-    _desk.refreshAll();
-    if (_desk._setup.onSaved) {
-        _desk._setup.onSaved();
-    }
+    _view.fitToWindow();
+    _view.drawAll();
+    Q_EMIT saved();
 }
 
 void ReturnsDeskActions::loadReturnForEdit(const QString& returnId) {
     if (returnId.trimmed().isEmpty()) {
         return;
     }
-    const QString failure = _desk._model.loadReturnForEdit(_service.returns(), returnId);
+    const QString failure = _view.model().loadReturnForEdit(_service.returns(), returnId);
     if (!failure.isEmpty()) {
-        _desk.refreshAll();
-        _desk.snack(failure, true);
+        _view.drawAll();
+        _view.snack(failure, true);
         return;
     }
-    _desk._search->syncPartnerText();
-    _desk._search->setPartnerListOpen(false);
-    _desk.fitToWindow();
-    _desk.refreshAll();
-    _desk.snack(_desk._model.loadedForEditMessage());
-}
-
-void ReturnsDeskActions::printVoucher() {
-    ReturnVoucherPrinter::print(&_desk, _voucher, _desk._presenter);
+    _search.syncPartnerText();
+    _search.setPartnerListOpen(false);
+    _view.fitToWindow();
+    _view.drawAll();
+    _view.snack(_view.model().loadedForEditMessage());
 }
 
 void ReturnsDeskActions::resetSession(bool keepFocus) {
-    _desk._search->stopPendingSearch();
-    _desk._model.reset();
-    _desk._search->closeOnRecentPartners();
-    _desk._header->setPartnerText(_desk._model.partnerPlaceholder());
-    _desk._search->syncFilterText();
-    _desk.fitToWindow();
-    _desk.refreshAll();
+    _search.stopPendingSearch();
+    _view.model().reset();
+    _search.closeOnRecentPartners();
+    _view.header().setPartnerText(_view.model().partnerPlaceholder());
+    _search.syncFilterText();
+    _view.fitToWindow();
+    _view.drawAll();
     if (keepFocus) {
-        _desk._header->partnerField()->setFocus();
+        _view.header().partnerField()->setFocus();
     }
-    _desk._search->loadRecentPartners();
+    _search.loadRecentPartners();
 }

@@ -1,26 +1,30 @@
 #pragma once
 
+#include "invoicing/editor_money_format.h"
 #include "invoicing/invoice_list_row.h"
 #include "returns/return_search_hit.h"
 #include "returns/return_voucher.h"
-#include "returns/returns_desk_model.h"
 
 #include <QObject>
 #include <QString>
 
 class AccountingService;
-class ReturnsDeskDialog;
+class ReturnsDeskPartnerSearch;
+class ReturnsDeskView;
 
 // What the returns desk's controls do: opening a partner, an invoice or a
-// product, the scanner, the cart, the reason and the refund, saving,
-// editing a saved return and printing its voucher. It works on the desk's
-// model, draws through the desk and lives as long as it.
+// product, the scanner, the cart, the reason and the refund, saving and
+// editing a saved return. It works on the desk's model and draws through
+// the desk's view; it lives as long as the desk, inside the life of the
+// partner search it writes to.
 class ReturnsDeskActions : public QObject {
     Q_OBJECT
 public:
-    ReturnsDeskActions(AccountingService& service, ReturnsDeskDialog& desk);
+    ReturnsDeskActions(AccountingService& service, ReturnsDeskView& view, ReturnsDeskPartnerSearch& search,
+                       EditorMoneyFormat money);
 
     bool isSaving() const { return _saving; }
+    // What the last save recorded, for its voucher.
     const ReturnVoucherInput& lastVoucher() const { return _voucher; }
 
     void openPartner(const QString& id, const QString& name, const QString& focusProductId = {},
@@ -41,15 +45,20 @@ public:
     void setRefundToAccount(bool toAccount);
     void submit();
     void loadReturnForEdit(const QString& returnId);
-    void printVoucher();
     void resetSession(bool keepFocus = false);
-    void setProductsPanelShown(bool shown);
-    void setGridView(bool grid);
-    void afterOpen(const QString& failure, bool focusAdded);
+
+Q_SIGNALS:
+    // After every save that recorded returns.
+    void saved();
 
 private:
+    void afterOpen(const QString& failure, bool focusAdded);
+    bool isSale() const;
+
     AccountingService& _service;
-    ReturnsDeskDialog& _desk;
+    ReturnsDeskView& _view;
+    ReturnsDeskPartnerSearch& _search;
+    EditorMoneyFormat _money;
     bool _saving = false;
     ReturnVoucherInput _voucher;
 };

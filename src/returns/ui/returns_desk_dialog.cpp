@@ -3,6 +3,7 @@
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "l10n/app_localizations.h"
+#include "returns/ui/return_voucher_printer.h"
 #include "returns/ui/returns_desk_footer.h"
 #include "returns/ui/returns_desk_header.h"
 #include "returns/ui/returns_desk_lines_panel.h"
@@ -37,8 +38,9 @@ using L = AppLocalizations;
 ReturnsDeskDialog::ReturnsDeskDialog(AccountingService& service, Setup setup, QWidget* parent)
     : QDialog(parent), _service(service), _setup(std::move(setup)),
       _model(_setup.isSale, {}, [money = _setup.money](double v) { return money.format(v); }),
-      _search(std::make_unique<ReturnsDeskPartnerSearch>(service, *this)),
-      _actions(std::make_unique<ReturnsDeskActions>(service, *this)) {
+      _search(std::make_unique<ReturnsDeskPartnerSearch>(service, static_cast<ReturnsDeskView&>(*this))),
+      _actions(std::make_unique<ReturnsDeskActions>(service, static_cast<ReturnsDeskView&>(*this), *_search,
+                                                    _setup.money)) {
     setObjectName(QStringLiteral("returnsDeskDialog"));
     setLayoutDirection(Qt::RightToLeft);
     setModal(true);
@@ -71,7 +73,7 @@ ReturnsDeskDialog::ReturnsDeskDialog(AccountingService& service, Setup setup, QW
     } catch (const std::exception&) {
         // Sounds stay on; nothing on screen depends on it.
     }
-    refreshAll();
+    drawAll();
 }
 
 ReturnsDeskDialog::~ReturnsDeskDialog() = default;
@@ -86,11 +88,7 @@ QWidget* ReturnsDeskDialog::buildCatalogPage() {
     v->addWidget(_header);
     v->addWidget(ReturnsDeskLook::hairline(page, false));
     _body = new QStackedWidget(page);
-    auto* loading = new QWidget(_body);
-    auto* ll = new QVBoxLayout(loading);
-    ll->addStretch(1);
-    ll->addWidget(new ProgressRing(loading), 0, Qt::AlignCenter);
-    ll->addStretch(1);
+    QWidget* loading = ProgressRing::loadingPage(_body);
     _workspace = new ReturnsDeskWorkspace(_setup.isSale, _setup.money, _body);
     _body->addWidget(loading);
     _body->addWidget(_workspace);
@@ -125,14 +123,14 @@ void ReturnsDeskDialog::connectParts() {
     connect(header, &ReturnsDeskHeader::fromInvoicePressed, this, &ReturnsDeskDialog::pickInvoiceInPlace);
     connect(header, &ReturnsDeskHeader::filterEdited, this, [this](const QString& text) {
         _model.setFilterText(text);
-        refreshProducts();
+        drawProducts();
     });
     connect(header, &ReturnsDeskHeader::filterEntered, this, [this](const QString& text) {
         if (_model.hasContext()) {
             onHardwareScan(text);
         }
     });
-    connect(header, &ReturnsDeskHeader::scanPressed, this, &ReturnsDeskDialog::refreshProducts);
+    connect(header, &ReturnsDeskHeader::scanPressed, this, [this] { drawProducts(); });
     connect(header, &ReturnsDeskHeader::invoiceChipRemoved, this, [this] { resetSession(false); });
 
     ReturnsDeskProductsPanel& products = _workspace->products();
@@ -156,6 +154,20 @@ void ReturnsDeskDialog::connectParts() {
     connect(_success, &ReturnsDeskSuccessPage::closePressed, this, &QDialog::reject);
 
     connect(_overlay, &ReturnsDeskPartnerOverlay::rowPressed, this, &ReturnsDeskDialog::pickPartnerFromOverlay);
+
+    ReturnsDeskPartnerSearch* search = _search.get();
+    ReturnsDeskActions* actions = _actions.get();
+    connect(search, &ReturnsDeskPartnerSearch::invoiceFound, actions,
+            [actions](const ReturnSearchHit& hit) { actions->openInvoice(hit); });
+    connect(search, &ReturnsDeskPartnerSearch::productFound, actions,
+            [actions](const ReturnSearchHit& hit) { actions->handleProductHit(hit, true); });
+    connect(search, &ReturnsDeskPartnerSearch::partnerPicked, actions,
+            [actions](const QString& id, const QString& name) { actions->openPartner(id, name); });
+    connect(actions, &ReturnsDeskActions::saved, this, [this] {
+        if (_setup.onSaved) {
+            _setup.onSaved();
+        }
+    });
 }
 
 QSize ReturnsDeskDialog::deskSizeFor(const QSize& window) {
@@ -186,6 +198,21 @@ QWidget* ReturnsDeskDialog::productsPanel() const { return &_workspace->products
 QLabel* ReturnsDeskDialog::successLine() const { return _success->successLine(); }
 QList<QPushButton*> ReturnsDeskDialog::reasonChips() const { return _footer->reasonChips(); }
 
+// ---- The panels and the voucher --------------------------------------
+
+void ReturnsDeskDialog::setProductsPanelShown(bool shown) {
+    _workspace->setProductsShown(shown);
+    arrangeWorkspace();
+    drawLines();
+}
+
+void ReturnsDeskDialog::setGridView(bool grid) {
+    _workspace->products().setGridView(grid);
+    drawProducts();
+}
+
+void ReturnsDeskDialog::printVoucher() { ReturnVoucherPrinter::print(this, _actions->lastVoucher(), _presenter); }
+
 // ---- Window ----------------------------------------------------------
 
 void ReturnsDeskDialog::showEvent(QShowEvent* event) {
@@ -213,7 +240,9 @@ void ReturnsDeskDialog::showEvent(QShowEvent* event) {
 void ReturnsDeskDialog::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     arrangeWorkspace();
-    _search->placeOverlay();
+    if (_overlay) {
+        _search->placeOverlay();
+    }
 }
 
 void ReturnsDeskDialog::keyPressEvent(QKeyEvent* event) {
@@ -260,34 +289,39 @@ bool ReturnsDeskDialog::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Drawing the model -----------------------------------------------
 
-void ReturnsDeskDialog::refreshAll() {
+void ReturnsDeskDialog::drawAll() {
     const bool success = _model.showsSuccess();
     _pages->setCurrentIndex(success ? 1 : 0);
     _scanHost->setEnabled(!success);
     _body->setCurrentIndex(_model.isLoading() ? 0 : 1);
     _footer->setVisible(!_model.isLoading());
-    refreshHeader();
-    refreshProducts();
-    refreshLines();
-    refreshSuccess();
+    drawHeader();
+    drawProducts();
+    drawLines();
+    drawSuccess();
     _search->placeOverlay();
 }
 
-void ReturnsDeskDialog::refreshHeader() {
+void ReturnsDeskDialog::drawHeader() {
     setWindowTitle(title());
     _header->draw(_model, title(), _model.isEditing() ? L::rdEditSubtitle() : L::rdSubtitle(partnerWord()));
 }
 
-void ReturnsDeskDialog::refreshProducts() { _workspace->products().draw(_model, partnerWord()); }
+void ReturnsDeskDialog::drawProducts() { _workspace->products().draw(_model, partnerWord()); }
 
-void ReturnsDeskDialog::refreshLines() {
+void ReturnsDeskDialog::drawLines() {
     _workspace->lines().draw(_model, _workspace->productsShown(), partnerWord());
-    refreshFooter();
+    drawFooter();
 }
 
-void ReturnsDeskDialog::refreshFooter() { _footer->draw(_model, _actions->isSaving()); }
+void ReturnsDeskDialog::drawCart() {
+    drawProducts();
+    drawLines();
+}
 
-void ReturnsDeskDialog::refreshSuccess() { _success->draw(_model.successLine(), _actions->lastVoucher()); }
+void ReturnsDeskDialog::drawFooter() { _footer->draw(_model, _actions->isSaving()); }
+
+void ReturnsDeskDialog::drawSuccess() { _success->draw(_model.successLine(), _actions->lastVoucher()); }
 
 void ReturnsDeskDialog::snack(const QString& text, bool error) {
     if (!text.isEmpty()) {

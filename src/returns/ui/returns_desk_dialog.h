@@ -8,6 +8,7 @@
 #include "returns/returns_desk_model.h"
 #include "returns/ui/returns_desk_actions.h"
 #include "returns/ui/returns_desk_partner_search.h"
+#include "returns/ui/returns_desk_view.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -39,10 +40,11 @@ class ReturnsDeskWorkspace;
 // and the lines, ReturnsDeskFooter, ReturnsDeskSuccessPage and the
 // partner list ReturnsDeskPartnerOverlay), hands what they say to
 // ReturnsDeskActions and ReturnsDeskPartnerSearch, and draws the model
-// through them after every step. Its texts are Arabic and right to left in
-// both interface languages. Every message is a snack bar; every failure of
-// a service is caught and shown there.
-class ReturnsDeskDialog : public QDialog {
+// through them after every step; those two see the desk only as its
+// ReturnsDeskView. Its texts are Arabic and right to left in both
+// interface languages. Every message is a snack bar; every failure of a
+// service is caught and shown there.
+class ReturnsDeskDialog : public QDialog, private ReturnsDeskView {
     Q_OBJECT
 public:
     struct Setup {
@@ -73,7 +75,7 @@ public:
     void setInsightsOpener(Opener opener) { _insightsOpener = std::move(opener); }
 
     // ---- What the desk does (its controls call these; ReturnsDeskActions
-    // and, for the partner field, ReturnsDeskPartnerSearch do it) ----
+    // and, for the partner field, ReturnsDeskPartnerSearch do most of it) ----
     ReturnsDeskActions& actions() { return *_actions; }
     ReturnsDeskPartnerSearch& partnerSearch() { return *_search; }
     void openPartner(const QString& id, const QString& name, const QString& focusProductId = {},
@@ -104,13 +106,14 @@ public:
     void setRefundToAccount(bool toAccount) { _actions->setRefundToAccount(toAccount); }
     void submit() { _actions->submit(); }
     void loadReturnForEdit(const QString& returnId) { _actions->loadReturnForEdit(returnId); }
-    void printVoucher() { _actions->printVoucher(); }
+    // The voucher of the last save, in the presenter.
+    void printVoucher();
     void resetSession(bool keepFocus = false) { _actions->resetSession(keepFocus); }
-    void setProductsPanelShown(bool shown) { _actions->setProductsPanelShown(shown); }
-    void setGridView(bool grid) { _actions->setGridView(grid); }
+    void setProductsPanelShown(bool shown);
+    void setGridView(bool grid);
 
     // ---- State, for the opener and the tests ----
-    ReturnsDeskModel& model() { return _model; }
+    ReturnsDeskModel& model() override { return _model; }
     const ReturnsDeskModel& model() const { return _model; }
     bool isSaving() const { return _actions->isSaving(); }
     bool productsPanelShown() const;
@@ -123,7 +126,7 @@ public:
     const std::vector<ReturnPartnerRow>& recentPartners() const { return _search->recentPartners(); }
     const ReturnVoucherInput& lastVoucher() const { return _actions->lastVoucher(); }
     QString title() const;
-    QString partnerWord() const;
+    QString partnerWord() const override;
     QLineEdit* partnerField() const;
     QLineEdit* filterField() const;
     QPushButton* saveButton() const;
@@ -147,18 +150,22 @@ private:
     QWidget* buildCatalogPage();
     // What the parts say, to the actions and the partner search.
     void connectParts();
+    // The view the actions and the partner search see.
+    ReturnsDeskHeader& header() override { return *_header; }
+    ReturnsDeskPartnerOverlay& partnerOverlay() override { return *_overlay; }
+    QWidget& host() override { return *this; }
+    void drawAll() override;
+    void drawProducts() override;
+    void drawCart() override;
+    void drawFooter() override;
+    void fitToWindow() override;
+    void snack(const QString& text, bool error = false) override;
+    void playPick() override;
     // Drawing the model.
-    void refreshAll();
-    void refreshHeader();
-    void refreshProducts();
-    void refreshLines();
-    void refreshFooter();
-    void refreshSuccess();
+    void drawHeader();
+    void drawLines();
+    void drawSuccess();
     void arrangeWorkspace();
-    void fitToWindow();
-    // Helpers.
-    void snack(const QString& text, bool error = false);
-    void playPick();
 
     AccountingService& _service;
     Setup _setup;
@@ -180,9 +187,8 @@ private:
     ReturnsDeskPartnerOverlay* _overlay = nullptr;
     HardwareBarcodeScanHost* _scanHost = nullptr;
 
-    friend class ReturnsDeskActions;
-    friend class ReturnsDeskPartnerSearch;
-    // Declared last: they go first, while the desk they work on still stands.
+    // Declared last: they go first, while the desk they work on still stands
+    // (the actions before the partner search they write to).
     std::unique_ptr<ReturnsDeskPartnerSearch> _search;
     std::unique_ptr<ReturnsDeskActions> _actions;
 };

@@ -2,10 +2,10 @@
 
 #include "l10n/app_localizations.h"
 #include "returns/returns_desk_model.h"
-#include "returns/ui/returns_desk_look.h"
 #include "returns/ui/returns_dialog_chrome.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/kit_icon_button.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/module_screen_chrome.h"
 
@@ -47,12 +47,14 @@ ReturnsDeskHeader::ReturnsDeskHeader(bool isSale, const QString& partnerPlacehol
     _subtitleLabel->setStyleSheet(QStringLiteral("color:%1;").arg(AppDesign::css(colors.textMuted)));
     texts->addWidget(_titleLabel);
     texts->addWidget(_subtitleLabel);
-    auto* saved = ReturnsDeskLook::iconButton(this, QStringLiteral("folder"), L::rdSavedReturns(),
-                                              QStringLiteral("returnsDeskSavedReturns"), accent);
-    auto* insights = ReturnsDeskLook::iconButton(this, QStringLiteral("bar_chart"), L::rdInsights(),
-                                                 QStringLiteral("returnsDeskInsights"), accent);
-    auto* close = ReturnsDeskLook::iconButton(this, QStringLiteral("close"), L::rdClose(),
-                                              QStringLiteral("returnsDeskClose"), colors.textMuted);
+    // The header's buttons, 38 × 38.
+    constexpr int kButtonSide = 38;
+    auto* saved = KitIconButton::make(this, QStringLiteral("folder"), L::rdSavedReturns(),
+                                      QStringLiteral("returnsDeskSavedReturns"), accent, kButtonSide);
+    auto* insights = KitIconButton::make(this, QStringLiteral("bar_chart"), L::rdInsights(),
+                                         QStringLiteral("returnsDeskInsights"), accent, kButtonSide);
+    auto* close = KitIconButton::make(this, QStringLiteral("close"), L::rdClose(),
+                                      QStringLiteral("returnsDeskClose"), colors.textMuted, kButtonSide);
     connect(saved, &QToolButton::clicked, this, &ReturnsDeskHeader::savedReturnsPressed);
     connect(insights, &QToolButton::clicked, this, &ReturnsDeskHeader::insightsPressed);
     connect(close, &QToolButton::clicked, this, &ReturnsDeskHeader::closePressed);

@@ -2,23 +2,9 @@
 
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
-#include "ui_kit/kit_icons.h"
 
 #include <QFrame>
 #include <QLabel>
-#include <QToolButton>
-
-QToolButton* ReturnsDeskLook::iconButton(QWidget* parent, const QString& icon, const QString& tip,
-                                         const QString& name, const QColor& color) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setIcon(KitIcons::icon(icon, color, 22));
-    b->setIconSize(QSize(22, 22));
-    b->setToolTip(tip);
-    b->setAutoRaise(true);
-    b->setFixedSize(38, 38);
-    return b;
-}
 
 QFrame* ReturnsDeskLook::hairline(QWidget* parent, bool vertical) {
     auto* f = new QFrame(parent);

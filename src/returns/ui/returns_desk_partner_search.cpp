@@ -1,11 +1,11 @@
 #include "returns/ui/returns_desk_partner_search.h"
 
-#include "returns/ui/returns_desk_dialog.h"
-
 #include "domain/accounting_service.h"
+#include "returns/returns_desk_model.h"
 #include "returns/returns_service.h"
 #include "returns/ui/returns_desk_header.h"
 #include "returns/ui/returns_desk_partner_overlay.h"
+#include "returns/ui/returns_desk_view.h"
 #include "storage/user_error_text.h"
 
 #include <QLineEdit>
@@ -14,8 +14,8 @@
 // The partner field: what typing in it does, the search after its pause,
 // the list of matches under it and the recent partners.
 
-ReturnsDeskPartnerSearch::ReturnsDeskPartnerSearch(AccountingService& service, ReturnsDeskDialog& desk)
-    : _service(service), _desk(desk) {
+ReturnsDeskPartnerSearch::ReturnsDeskPartnerSearch(AccountingService& service, ReturnsDeskView& view)
+    : _service(service), _view(view) {
     _searchTimer = new QTimer(this);
     _searchTimer->setSingleShot(true);
     _searchTimer->setTimerType(Qt::PreciseTimer);
@@ -37,13 +37,13 @@ void ReturnsDeskPartnerSearch::closeOnRecentPartners() {
 
 void ReturnsDeskPartnerSearch::loadRecentPartners() {
     try {
-        _recentPartners = _service.returns().searchReturnPartners(_desk._setup.isSale, 40, QString());
+        _recentPartners = _service.returns().searchReturnPartners(_view.model().isSale(), 40, QString());
     } catch (const std::exception&) {
         // The desk works on without recent partners.
         return;
     }
-    const QString text = _desk._header->partnerText().trimmed();
-    if (!_desk._model.hasContext() && (text.isEmpty() || text == _desk._model.partnerPlaceholder())) {
+    const QString text = _view.header().partnerText().trimmed();
+    if (!_view.model().hasContext() && (text.isEmpty() || text == _view.model().partnerPlaceholder())) {
         _partnerHits = _recentPartners;
     }
     placeOverlay();
@@ -51,18 +51,18 @@ void ReturnsDeskPartnerSearch::loadRecentPartners() {
 
 void ReturnsDeskPartnerSearch::onPartnerTextEdited(const QString& text) {
     const QString q = text.trimmed();
-    const bool chosen = !_desk._model.partnerId().trimmed().isEmpty();
-    if (chosen && q != _desk._model.partnerName().trimmed()) {
+    const bool chosen = !_view.model().partnerId().trimmed().isEmpty();
+    if (chosen && q != _view.model().partnerName().trimmed()) {
         // The field no longer names the partner: its lines and cart go now,
         // before any search answers.
-        _desk._model.dropPartner();
-        _desk.refreshAll();
+        _view.model().dropPartner();
+        _view.drawAll();
     }
-    if (!q.isEmpty() && q != _desk._model.partnerPlaceholder()) {
+    if (!q.isEmpty() && q != _view.model().partnerPlaceholder()) {
         setPartnerListOpen(true);
-        _desk._model.partnerTextEdited(q);
+        _view.model().partnerTextEdited(q);
         _searchTimer->start(
-            static_cast<int>(_desk._model.msecsUntilSearch().value_or(ReturnsDeskModel::kSearchPauseMs)));
+            static_cast<int>(_view.model().msecsUntilSearch().value_or(ReturnsDeskModel::kSearchPauseMs)));
     } else {
         _searchTimer->stop();
         _partnerHits = _recentPartners;
@@ -71,13 +71,13 @@ void ReturnsDeskPartnerSearch::onPartnerTextEdited(const QString& text) {
 }
 
 void ReturnsDeskPartnerSearch::fireDueSearch() {
-    if (const std::optional<qint64> left = _desk._model.msecsUntilSearch(); left && *left > 0) {
+    if (const std::optional<qint64> left = _view.model().msecsUntilSearch(); left && *left > 0) {
         _searchTimer->start(static_cast<int>(*left));
         return;
     }
-    const std::optional<ReturnsDeskSearchPlan> plan = _desk._model.takeDueSearch();
+    const std::optional<ReturnsDeskSearchPlan> plan = _view.model().takeDueSearch();
     if (!plan) {
-        _desk.refreshAll();
+        _view.drawAll();
         return;
     }
     if (plan->showRecentPartners) {
@@ -95,44 +95,44 @@ void ReturnsDeskPartnerSearch::fireDueSearch() {
 
 void ReturnsDeskPartnerSearch::searchPartners(const QString& text) {
     try {
-        _partnerHits = _service.returns().searchReturnPartners(_desk._setup.isSale, 40, text);
+        _partnerHits = _service.returns().searchReturnPartners(_view.model().isSale(), 40, text);
     } catch (const std::exception& e) {
-        _desk.snack(UserErrorText::printable(e), true);
+        _view.snack(UserErrorText::printable(e), true);
         return;
     }
     placeOverlay();
 }
 
 void ReturnsDeskPartnerSearch::runUnifiedHits(const QString& text) {
-    if (text.trimmed().isEmpty() || _desk._model.hasContext()) {
+    if (text.trimmed().isEmpty() || _view.model().hasContext()) {
         return;
     }
     std::vector<ReturnSearchHit> hits;
     try {
-        hits = _service.returns().smartReturnUnifiedSearch(_desk._setup.isSale, text);
+        hits = _service.returns().smartReturnUnifiedSearch(_view.model().isSale(), text);
     } catch (const std::exception&) {
         // The partner hits stay to choose from.
         return;
     }
-    if (_desk._model.hasContext()) {
+    if (_view.model().hasContext()) {
         return;
     }
     const ReturnsDeskAutoOpen open = ReturnsDeskModel::autoOpenFor(hits);
     if (open.kind == ReturnsDeskAutoOpen::Kind::Invoice) {
         setPartnerListOpen(false);
-        _desk.openInvoice(open.hit);
+        Q_EMIT invoiceFound(open.hit);
     } else if (open.kind == ReturnsDeskAutoOpen::Kind::ProductPath) {
         setPartnerListOpen(false);
-        _desk.handleProductHit(open.hit, true);
+        Q_EMIT productFound(open.hit);
     }
 }
 
 void ReturnsDeskPartnerSearch::runSearch(const QString& text) {
     const QString q = text.trimmed();
-    if (_desk._model.hasContext()) {
-        _desk._model.setFilterText(q);
+    if (_view.model().hasContext()) {
+        _view.model().setFilterText(q);
         syncFilterText();
-        _desk.refreshProducts();
+        _view.drawProducts();
         return;
     }
     if (q.isEmpty()) {
@@ -144,31 +144,31 @@ void ReturnsDeskPartnerSearch::runSearch(const QString& text) {
     searchPartners(q);
     std::vector<ReturnSearchHit> hits;
     try {
-        hits = _service.returns().smartReturnUnifiedSearch(_desk._setup.isSale, q);
+        hits = _service.returns().smartReturnUnifiedSearch(_view.model().isSale(), q);
     } catch (const std::exception& e) {
-        _desk.snack(UserErrorText::printable(e), true);
+        _view.snack(UserErrorText::printable(e), true);
         return;
     }
     const ReturnsDeskAutoOpen open = ReturnsDeskModel::autoOpenFor(hits);
     if (open.kind == ReturnsDeskAutoOpen::Kind::ProductPath) {
         setPartnerListOpen(false);
-        _desk.handleProductHit(open.hit, true);
+        Q_EMIT productFound(open.hit);
     }
 }
 
 std::vector<ReturnPartnerRow> ReturnsDeskPartnerSearch::overlayRows() const {
-    const QString text = _desk._header->partnerText().trimmed();
-    if (text.isEmpty() || text == _desk._model.partnerPlaceholder()) {
+    const QString text = _view.header().partnerText().trimmed();
+    if (text.isEmpty() || text == _view.model().partnerPlaceholder()) {
         return {};
     }
-    if (!_desk._model.partnerId().trimmed().isEmpty() && text == _desk._model.partnerName().trimmed()) {
+    if (!_view.model().partnerId().trimmed().isEmpty() && text == _view.model().partnerName().trimmed()) {
         return {};
     }
     return _partnerHits;
 }
 
 bool ReturnsDeskPartnerSearch::overlayShown() const {
-    return _desk._overlay && !_desk._overlay->isHidden();
+    return !_view.partnerOverlay().isHidden();
 }
 
 void ReturnsDeskPartnerSearch::setPartnerListOpen(bool open) {
@@ -177,17 +177,14 @@ void ReturnsDeskPartnerSearch::setPartnerListOpen(bool open) {
 }
 
 void ReturnsDeskPartnerSearch::placeOverlay() {
-    if (!_desk._overlay || !_desk._header) {
-        return;
-    }
-    const bool named = !_desk._model.partnerId().trimmed().isEmpty() || !_desk._model.invoiceId().isEmpty();
+    const bool named = !_view.model().partnerId().trimmed().isEmpty() || !_view.model().invoiceId().isEmpty();
     const std::vector<ReturnPartnerRow> rows = overlayRows();
-    const bool show = !named && !_desk._model.showsSuccess() && _partnerListOpen && !rows.empty();
+    const bool show = !named && !_view.model().showsSuccess() && _partnerListOpen && !rows.empty();
     if (!show) {
-        _desk._overlay->hide();
+        _view.partnerOverlay().hide();
         return;
     }
-    _desk._overlay->showRows(rows, _desk._header->partnerField());
+    _view.partnerOverlay().showRows(rows, _view.header().partnerField());
 }
 
 void ReturnsDeskPartnerSearch::pickPartnerFromOverlay(int row) {
@@ -200,15 +197,15 @@ void ReturnsDeskPartnerSearch::pickPartnerFromOverlay(int row) {
         return;
     }
     setPartnerListOpen(false);
-    _desk._header->partnerField()->clearFocus();
-    _desk.openPartner(picked.id.trimmed(), picked.name.trimmed());
+    _view.header().partnerField()->clearFocus();
+    Q_EMIT partnerPicked(picked.id.trimmed(), picked.name.trimmed());
 }
 
 void ReturnsDeskPartnerSearch::syncPartnerText() {
-    const QString name = _desk._model.partnerName().trimmed();
-    _desk._header->setPartnerText(!_desk._model.partnerId().trimmed().isEmpty() && !name.isEmpty()
+    const QString name = _view.model().partnerName().trimmed();
+    _view.header().setPartnerText(!_view.model().partnerId().trimmed().isEmpty() && !name.isEmpty()
                                       ? name
-                                      : _desk._model.partnerPlaceholder());
+                                      : _view.model().partnerPlaceholder());
 }
 
-void ReturnsDeskPartnerSearch::syncFilterText() { _desk._header->setFilterText(_desk._model.filterText()); }
+void ReturnsDeskPartnerSearch::syncFilterText() { _view.header().setFilterText(_view.model().filterText()); }

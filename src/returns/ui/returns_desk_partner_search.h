@@ -1,6 +1,7 @@
 #pragma once
 
 #include "returns/return_partner_row.h"
+#include "returns/return_search_hit.h"
 
 #include <QObject>
 #include <QString>
@@ -8,18 +9,18 @@
 
 class AccountingService;
 class QTimer;
-class ReturnsDeskDialog;
+class ReturnsDeskView;
 
 // The returns desk's partner field: what typing in it does, the search
 // after its pause, the list of matches under it (the desk's
 // ReturnsDeskPartnerOverlay) and the recent partners, and the unified
 // search of the filter field. It works on the desk's model and, through
-// the desk's header and overlay, its fields and list; it lives as long as
-// the desk.
+// the view's header and overlay, its fields and list; what it finds to
+// open it says in signals. It lives as long as the desk.
 class ReturnsDeskPartnerSearch : public QObject {
     Q_OBJECT
 public:
-    ReturnsDeskPartnerSearch(AccountingService& service, ReturnsDeskDialog& desk);
+    ReturnsDeskPartnerSearch(AccountingService& service, ReturnsDeskView& view);
     ~ReturnsDeskPartnerSearch() override;
 
     bool partnerListOpen() const { return _partnerListOpen; }
@@ -41,13 +42,21 @@ public:
     void syncPartnerText();
     void syncFilterText();
 
+Q_SIGNALS:
+    // The search named one invoice: it opens at once.
+    void invoiceFound(const ReturnSearchHit& hit);
+    // The search named one product: the desk finds its invoices.
+    void productFound(const ReturnSearchHit& hit);
+    // A row of the list of matches was chosen.
+    void partnerPicked(const QString& id, const QString& name);
+
 private:
     void fireDueSearch();
     void searchPartners(const QString& text);
     void runUnifiedHits(const QString& text);
 
     AccountingService& _service;
-    ReturnsDeskDialog& _desk;
+    ReturnsDeskView& _view;
     bool _partnerListOpen = false;
     std::vector<ReturnPartnerRow> _recentPartners;
     std::vector<ReturnPartnerRow> _partnerHits;
