@@ -90,6 +90,40 @@ QList<ReportRow> expiryCells(const QList<ExpiryReportRow>& rows) {
     return out;
 }
 
+// A count's figures as the table's cells, after the row's texts.
+void appendCountCells(ReportRow& row, const InventoryCountFigures& f) {
+    row.append({{QStringLiteral("stockQty"), f.stockQty.cell()},
+                {QStringLiteral("qtySold"), f.qtySold.cell()},
+                {QStringLiteral("qtyReturned"), f.qtyReturned.cell()},
+                {QStringLiteral("totalQty"), f.totalQty.cell()},
+                {QStringLiteral("totalCost"), f.totalCost.cell()}});
+}
+
+QList<ReportRow> productCountCells(const QList<InventoryProductCountRow>& rows) {
+    const auto storedText = &QueryReportFormatters::storedText;
+    QList<ReportRow> out;
+    out.reserve(rows.size());
+    for (const InventoryProductCountRow& r : rows) {
+        ReportRow row{{QStringLiteral("productId"), storedText(r.productId)},
+                      {QStringLiteral("name"), storedText(r.name)},
+                      {QStringLiteral("categoryName"), storedText(r.categoryName)}};
+        appendCountCells(row, r.figures);
+        out.append(std::move(row));
+    }
+    return out;
+}
+
+QList<ReportRow> categoryCountCells(const QList<InventoryCategoryCountRow>& rows) {
+    QList<ReportRow> out;
+    out.reserve(rows.size());
+    for (const InventoryCategoryCountRow& r : rows) {
+        ReportRow row{{QStringLiteral("categoryName"), QueryReportFormatters::storedText(r.categoryName)}};
+        appendCountCells(row, r.figures);
+        out.append(std::move(row));
+    }
+    return out;
+}
+
 } // namespace
 
 QList<QueryReportColumn> InventoryReportTable::columns(InventoryReportKind kind) {
@@ -467,9 +501,9 @@ QList<ReportRow> InventoryReportTable::query(ReportsService& reports, InventoryR
         return reports.inventoryStockPage(query).rows;
     }
     case Kind::byCategory:
-        return reports.inventoryCategoryCountBetween(live.from, live.to, warehouse);
+        return categoryCountCells(reports.inventoryCategoryCountBetween(live.from, live.to, warehouse));
     case Kind::singleProduct:
-        return reports.inventoryProductCountBetween(live.from, live.to, live.productIds, warehouse);
+        return productCountCells(reports.inventoryProductCountBetween(live.from, live.to, live.productIds, warehouse));
     case Kind::expiry:
         return expiryCells(reports.inventoryExpiryBetween(live.from, live.to, warehouse));
     case Kind::damaged:

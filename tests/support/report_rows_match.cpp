@@ -8,6 +8,16 @@
 
 namespace {
 bool isText(const QVariant& v) { return v.typeId() == QMetaType::QString; }
+
+QVariant textCell(const QString& t) { return t.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t); }
+
+void appendCountCells(ReportRow& row, const InventoryCountFigures& f) {
+    row.append({{QStringLiteral("stockQty"), f.stockQty.cell()},
+                {QStringLiteral("qtySold"), f.qtySold.cell()},
+                {QStringLiteral("qtyReturned"), f.qtyReturned.cell()},
+                {QStringLiteral("totalQty"), f.totalQty.cell()},
+                {QStringLiteral("totalCost"), f.totalCost.cell()}});
+}
 } // namespace
 
 bool ReportRowsMatch::same(const QList<ReportRow>& a, const QList<ReportRow>& b) {
@@ -108,4 +118,60 @@ QList<ReportRow> ReportRowsMatch::cells(const QList<EstimatedTaxRow>& rows) {
 
 QList<ReportRow> ReportRowsMatch::cells(const InvoiceCountSum& totals) {
     return {{{QStringLiteral("invoicesCount"), totals.count}, {QStringLiteral("totalAmount"), totals.sum}}};
+}
+
+QList<ReportRow> ReportRowsMatch::cells(const QList<InventoryReportRow>& rows) {
+    QList<ReportRow> out;
+    for (const InventoryReportRow& r : rows) {
+        out.append({{QStringLiteral("name"), textCell(r.name)},
+                    {QStringLiteral("stockQty"), r.stockQty.cell()},
+                    {QStringLiteral("costPrice"), r.costPrice.cell()},
+                    {QStringLiteral("salePrice"), r.salePrice.cell()},
+                    {QStringLiteral("stockValue"), r.stockValue.cell()}});
+    }
+    return out;
+}
+
+QList<ReportRow> ReportRowsMatch::cells(const WarehouseStockList& list) {
+    QList<ReportRow> out;
+    for (const WarehouseStockListRow& r : list.rows) {
+        out.append({{QStringLiteral("productId"), textCell(r.productId)},
+                    {QStringLiteral("name"), textCell(r.name)},
+                    {QStringLiteral("barcode"), textCell(r.barcode)},
+                    {QStringLiteral("unitName"), textCell(r.unitName)},
+                    {QStringLiteral("salePrice"), r.salePrice.cell()},
+                    {QStringLiteral("costPrice"), r.costPrice.cell()},
+                    {QStringLiteral("categoryId"), textCell(r.categoryId)},
+                    {QStringLiteral("description"), textCell(r.description)},
+                    {QStringLiteral("isService"), r.isService},
+                    {QStringLiteral("isHidden"), r.isHidden},
+                    {QStringLiteral("stockQty"), r.stockQty.cell()},
+                    {QStringLiteral("stockValue"), r.stockValue.cell()},
+                    {QStringLiteral("warehouseId"), textCell(list.warehouseId)},
+                    {QStringLiteral("warehouseName"), textCell(list.warehouseName)},
+                    {QStringLiteral("warehouseCode"), textCell(list.warehouseCode)}});
+    }
+    return out;
+}
+
+QList<ReportRow> ReportRowsMatch::cells(const QList<InventoryProductCountRow>& rows) {
+    QList<ReportRow> out;
+    for (const InventoryProductCountRow& r : rows) {
+        ReportRow row{{QStringLiteral("productId"), textCell(r.productId)},
+                      {QStringLiteral("name"), textCell(r.name)},
+                      {QStringLiteral("categoryName"), textCell(r.categoryName)}};
+        appendCountCells(row, r.figures);
+        out.append(row);
+    }
+    return out;
+}
+
+QList<ReportRow> ReportRowsMatch::cells(const QList<InventoryCategoryCountRow>& rows) {
+    QList<ReportRow> out;
+    for (const InventoryCategoryCountRow& r : rows) {
+        ReportRow row{{QStringLiteral("categoryName"), textCell(r.categoryName)}};
+        appendCountCells(row, r.figures);
+        out.append(row);
+    }
+    return out;
 }
