@@ -99,31 +99,6 @@ void appendCountCells(ReportRow& row, const InventoryCountFigures& f) {
                 {QStringLiteral("totalCost"), f.totalCost.cell()}});
 }
 
-QList<ReportRow> productCountCells(const QList<InventoryProductCountRow>& rows) {
-    const auto storedText = &QueryReportFormatters::storedText;
-    QList<ReportRow> out;
-    out.reserve(rows.size());
-    for (const InventoryProductCountRow& r : rows) {
-        ReportRow row{{QStringLiteral("productId"), storedText(r.productId)},
-                      {QStringLiteral("name"), storedText(r.name)},
-                      {QStringLiteral("categoryName"), storedText(r.categoryName)}};
-        appendCountCells(row, r.figures);
-        out.append(std::move(row));
-    }
-    return out;
-}
-
-QList<ReportRow> categoryCountCells(const QList<InventoryCategoryCountRow>& rows) {
-    QList<ReportRow> out;
-    out.reserve(rows.size());
-    for (const InventoryCategoryCountRow& r : rows) {
-        ReportRow row{{QStringLiteral("categoryName"), QueryReportFormatters::storedText(r.categoryName)}};
-        appendCountCells(row, r.figures);
-        out.append(std::move(row));
-    }
-    return out;
-}
-
 } // namespace
 
 QList<QueryReportColumn> InventoryReportTable::columns(InventoryReportKind kind) {
@@ -489,6 +464,31 @@ QByteArray InventoryReportTable::pdfBytes(InventoryReportKind kind, const QStrin
                                              summary);
 }
 
+QList<ReportRow> InventoryReportTable::cells(const QList<InventoryProductCountRow>& rows) {
+    const auto storedText = &QueryReportFormatters::storedText;
+    QList<ReportRow> out;
+    out.reserve(rows.size());
+    for (const InventoryProductCountRow& r : rows) {
+        ReportRow row{{QStringLiteral("productId"), storedText(r.productId)},
+                      {QStringLiteral("name"), storedText(r.name)},
+                      {QStringLiteral("categoryName"), storedText(r.categoryName)}};
+        appendCountCells(row, r.figures);
+        out.append(std::move(row));
+    }
+    return out;
+}
+
+QList<ReportRow> InventoryReportTable::cells(const QList<InventoryCategoryCountRow>& rows) {
+    QList<ReportRow> out;
+    out.reserve(rows.size());
+    for (const InventoryCategoryCountRow& r : rows) {
+        ReportRow row{{QStringLiteral("categoryName"), QueryReportFormatters::storedText(r.categoryName)}};
+        appendCountCells(row, r.figures);
+        out.append(std::move(row));
+    }
+    return out;
+}
+
 QList<ReportRow> InventoryReportTable::query(ReportsService& reports, InventoryReportKind kind,
                                              const InventoryReportLive& live) {
     const std::optional<QString> warehouse =
@@ -501,9 +501,9 @@ QList<ReportRow> InventoryReportTable::query(ReportsService& reports, InventoryR
         return reports.inventoryStockPage(query).rows;
     }
     case Kind::byCategory:
-        return categoryCountCells(reports.inventoryCategoryCountBetween(live.from, live.to, warehouse));
+        return cells(reports.inventoryCategoryCountBetween(live.from, live.to, warehouse));
     case Kind::singleProduct:
-        return productCountCells(reports.inventoryProductCountBetween(live.from, live.to, live.productIds, warehouse));
+        return cells(reports.inventoryProductCountBetween(live.from, live.to, live.productIds, warehouse));
     case Kind::expiry:
         return expiryCells(reports.inventoryExpiryBetween(live.from, live.to, warehouse));
     case Kind::damaged:

@@ -1,5 +1,6 @@
 #include "support/report_rows_match.h"
 
+#include "reports/inventory_report_table.h"
 #include "reports/report_spec_builders.h"
 
 #include <QStringList>
@@ -11,13 +12,6 @@ bool isText(const QVariant& v) { return v.typeId() == QMetaType::QString; }
 
 QVariant textCell(const QString& t) { return t.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t); }
 
-void appendCountCells(ReportRow& row, const InventoryCountFigures& f) {
-    row.append({{QStringLiteral("stockQty"), f.stockQty.cell()},
-                {QStringLiteral("qtySold"), f.qtySold.cell()},
-                {QStringLiteral("qtyReturned"), f.qtyReturned.cell()},
-                {QStringLiteral("totalQty"), f.totalQty.cell()},
-                {QStringLiteral("totalCost"), f.totalCost.cell()}});
-}
 } // namespace
 
 bool ReportRowsMatch::same(const QList<ReportRow>& a, const QList<ReportRow>& b) {
@@ -154,24 +148,11 @@ QList<ReportRow> ReportRowsMatch::cells(const WarehouseStockList& list) {
     return out;
 }
 
+// The inventory table's own cells.
 QList<ReportRow> ReportRowsMatch::cells(const QList<InventoryProductCountRow>& rows) {
-    QList<ReportRow> out;
-    for (const InventoryProductCountRow& r : rows) {
-        ReportRow row{{QStringLiteral("productId"), textCell(r.productId)},
-                      {QStringLiteral("name"), textCell(r.name)},
-                      {QStringLiteral("categoryName"), textCell(r.categoryName)}};
-        appendCountCells(row, r.figures);
-        out.append(row);
-    }
-    return out;
+    return InventoryReportTable::cells(rows);
 }
 
 QList<ReportRow> ReportRowsMatch::cells(const QList<InventoryCategoryCountRow>& rows) {
-    QList<ReportRow> out;
-    for (const InventoryCategoryCountRow& r : rows) {
-        ReportRow row{{QStringLiteral("categoryName"), textCell(r.categoryName)}};
-        appendCountCells(row, r.figures);
-        out.append(row);
-    }
-    return out;
+    return InventoryReportTable::cells(rows);
 }

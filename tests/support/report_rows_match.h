@@ -38,6 +38,7 @@ public:
     // warehouse stock rows carry the warehouse's id, name and code last.
     static QList<ReportRow> cells(const QList<InventoryReportRow>& rows);
     static QList<ReportRow> cells(const WarehouseStockList& list);
+    // The counts as the inventory table makes their cells.
     static QList<ReportRow> cells(const QList<InventoryProductCountRow>& rows);
     static QList<ReportRow> cells(const QList<InventoryCategoryCountRow>& rows);
 };
