@@ -119,8 +119,8 @@ public:
     ProductProfitReader::Request profitRequest(const QDate& from, const QDate& to,
                                                const std::optional<QString>& warehouseId = std::nullopt);
     // One warehouse's stock list (the default warehouse for an empty id),
-    // under the warehouse's stored name ("المستودع" when it is not found)
-    // and code (ReportLists::warehouseStock).
+    // under the warehouse's stored name (the reports' fallback name when it
+    // is not found) and code (ReportLists::warehouseStock).
     WarehouseStockList listWarehouseStockReport(const QString& warehouseId);
     // Without a warehouse every product that is not frozen, by name (plain
     // text order) with its kept total; with one only the products of a
