@@ -7,7 +7,6 @@
 #include "inventory/inventory_service.h"
 #include "invoicing/invoicing_service.h"
 #include "partners/partner_service.h"
-#include "reports/report_sql.h"
 #include "reports/reports_service.h"
 #include "returns/returns_service.h"
 #include "settings/store_settings_bundle.h"
@@ -39,8 +38,6 @@ double snapshotNumber(const QVariant& v) {
     const double d = v.toDouble(&ok);
     return ok ? snapshotNumber(d) : 0.0;
 }
-
-QVariant snapshotCell(const ReportRow& row, const char* key) { return ReportSql::value(row, QString::fromLatin1(key)); }
 
 OrderedJson snapshotPeriod(const PeriodTotals& p) {
     return OrderedJson{{"sales", p.sales}, {"purchases", p.purchases}, {"expenses", p.expenses}, {"cashNet", p.cashNet}};
@@ -305,9 +302,9 @@ OrderedJson ReportSnapshotBuilder::inventory() const {
         if (wh.id.trimmed().isEmpty()) {
             continue;
         }
-        QList<ReportRow> rows;
+        WarehouseStockList list;
         try {
-            rows = _service.reports().listWarehouseStockReport(wh.id);
+            list = _service.reports().listWarehouseStockReport(wh.id);
         } catch (const std::exception&) {
             continue;
         }
@@ -315,13 +312,13 @@ OrderedJson ReportSnapshotBuilder::inventory() const {
                                                                : snapshotText(wh.name);
         qint64 count = 0;
         double whQty = 0, whValue = 0;
-        for (const ReportRow& row : rows) {
-            const QString productId = snapshotCell(row, "productId").toString();
-            if (snapshotCell(row, "isService").toInt() == 1 || productId.trimmed().isEmpty()) {
+        for (const WarehouseStockListRow& row : list.rows) {
+            const QString& productId = row.productId;
+            if (row.isService || productId.trimmed().isEmpty()) {
                 continue;
             }
-            const double qty = snapshotNumber(snapshotCell(row, "stockQty"));
-            const double value = snapshotNumber(snapshotCell(row, "stockValue"));
+            const double qty = snapshotNumber(row.stockQty.toDouble());
+            const double value = snapshotNumber(row.stockValue.toDouble());
             const bool has = std::abs(qty) > kSnapshotStockEpsilon;
             if (has) {
                 ++count;
@@ -331,11 +328,11 @@ OrderedJson ReportSnapshotBuilder::inventory() const {
             auto found = index.constFind(productId);
             if (found == index.constEnd()) {
                 Item item;
-                item.head["name"] = snapshotName(snapshotCell(row, "name").toString());
-                snapshotOptional(item.head, "barcode", snapshotCell(row, "barcode").toString());
-                snapshotOptional(item.head, "unit", snapshotCell(row, "unitName").toString());
-                item.head["cost"] = snapshotNumber(snapshotCell(row, "costPrice"));
-                item.head["price"] = snapshotNumber(snapshotCell(row, "salePrice"));
+                item.head["name"] = snapshotName(row.name);
+                snapshotOptional(item.head, "barcode", row.barcode);
+                snapshotOptional(item.head, "unit", row.unitName);
+                item.head["cost"] = snapshotNumber(row.costPrice.toDouble());
+                item.head["price"] = snapshotNumber(row.salePrice.toDouble());
                 found = index.insert(productId, qsizetype(items.size()));
                 items.push_back(std::move(item));
             }

@@ -3,7 +3,6 @@
 #include "l10n/app_localizations.h"
 #include "partners/partner_balance_row.h"
 #include "reports/query_report_formatters.h"
-#include "reports/report_sql.h"
 
 using L = AppLocalizations;
 
@@ -29,20 +28,15 @@ QList<ReportRow> balances(const std::vector<PartnerBalanceRow>& rows, const QStr
 }
 } // namespace
 
-QList<ReportRow> ClassicReportFormatters::localizeInventory(const QList<ReportRow>& rows) {
+QList<ReportRow> ClassicReportFormatters::localizeInventory(const QList<InventoryReportRow>& rows) {
     QList<ReportRow> out;
     out.reserve(rows.size());
-    for (const ReportRow& r : rows) {
-        out.append(
-            {{L::classicColumnProduct(), nameOr(ReportSql::value(r, QStringLiteral("name")).toString())},
-             {L::classicColumnQuantity(),
-              QueryReportFormatters::formatQty(numberOf(ReportSql::value(r, QStringLiteral("stockQty"))))},
-             {L::classicColumnCost(),
-              QueryReportFormatters::formatMoney(numberOf(ReportSql::value(r, QStringLiteral("costPrice"))))},
-             {L::classicColumnSale(),
-              QueryReportFormatters::formatMoney(numberOf(ReportSql::value(r, QStringLiteral("salePrice"))))},
-             {L::classicColumnStockValue(),
-              QueryReportFormatters::formatMoney(numberOf(ReportSql::value(r, QStringLiteral("stockValue"))))}});
+    for (const InventoryReportRow& r : rows) {
+        out.append({{L::classicColumnProduct(), nameOr(r.name)},
+                    {L::classicColumnQuantity(), QueryReportFormatters::formatQty(r.stockQty.toDouble())},
+                    {L::classicColumnCost(), QueryReportFormatters::formatMoney(r.costPrice.toDouble())},
+                    {L::classicColumnSale(), QueryReportFormatters::formatMoney(r.salePrice.toDouble())},
+                    {L::classicColumnStockValue(), QueryReportFormatters::formatMoney(r.stockValue.toDouble())}});
     }
     return out;
 }
@@ -71,12 +65,12 @@ QList<ReportRow> ClassicReportFormatters::localizeCashMovements(const std::vecto
     return out;
 }
 
-ReportRow ClassicReportFormatters::inventoryTotals(const QList<ReportRow>& rows) {
+ReportRow ClassicReportFormatters::inventoryTotals(const QList<InventoryReportRow>& rows) {
     double quantity = 0;
     double value = 0;
-    for (const ReportRow& r : rows) {
-        quantity += numberOf(ReportSql::value(r, QStringLiteral("stockQty")));
-        value += numberOf(ReportSql::value(r, QStringLiteral("stockValue")));
+    for (const InventoryReportRow& r : rows) {
+        quantity += r.stockQty.toDouble();
+        value += r.stockValue.toDouble();
     }
     return {{L::classicTotalItems(), QString::number(rows.size())},
             {L::classicTotalQuantity(), QueryReportFormatters::formatQty(quantity)},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/report_row.h"
+#include "reports/inventory_report_row.h"
 
 #include <QList>
 #include <QString>
@@ -19,9 +20,7 @@ public:
     // Balances within this distance of 0 are settled.
     static constexpr double kSettledTolerance = 1e-9;
 
-    // Rows of the inventory report: name, stockQty, costPrice, salePrice,
-    // stockValue.
-    static QList<ReportRow> localizeInventory(const QList<ReportRow>& rows);
+    static QList<ReportRow> localizeInventory(const QList<InventoryReportRow>& rows);
     static QList<ReportRow> localizeCustomerBalances(const std::vector<PartnerBalanceRow>& rows);
     // A positive supplier balance is money the store owes: its status is
     // the customer wording of the negated balance; the amount keeps its sign.
@@ -29,7 +28,7 @@ public:
     static QList<ReportRow> localizeCashMovements(const std::vector<QVariantMap>& rows);
     // Number of products, total quantity and total stock value, in that
     // order, label to text.
-    static ReportRow inventoryTotals(const QList<ReportRow>& rows);
+    static ReportRow inventoryTotals(const QList<InventoryReportRow>& rows);
 
     // The customer wording: above the tolerance "عليه (ذمة)", below its
     // negative "له (رصيد دائن)", between "مسوّى".

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "partners/partner_balance_row.h"
-#include "printing/report_row.h"
+#include "reports/inventory_report_row.h"
 
 #include <QDate>
 #include <QList>
@@ -28,7 +28,7 @@ public:
         int cashRows = 50;
     };
     struct Result {
-        QList<ReportRow> inventory;
+        QList<InventoryReportRow> inventory;
         std::vector<PartnerBalanceRow> customers;
         std::vector<PartnerBalanceRow> suppliers;
         std::vector<QVariantMap> cash;

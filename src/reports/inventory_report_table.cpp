@@ -90,6 +90,15 @@ QList<ReportRow> expiryCells(const QList<ExpiryReportRow>& rows) {
     return out;
 }
 
+// A count's figures as the table's cells, after the row's texts.
+void appendCountCells(ReportRow& row, const InventoryCountFigures& f) {
+    row.append({{QStringLiteral("stockQty"), f.stockQty.cell()},
+                {QStringLiteral("qtySold"), f.qtySold.cell()},
+                {QStringLiteral("qtyReturned"), f.qtyReturned.cell()},
+                {QStringLiteral("totalQty"), f.totalQty.cell()},
+                {QStringLiteral("totalCost"), f.totalCost.cell()}});
+}
+
 } // namespace
 
 QList<QueryReportColumn> InventoryReportTable::columns(InventoryReportKind kind) {
@@ -455,6 +464,31 @@ QByteArray InventoryReportTable::pdfBytes(InventoryReportKind kind, const QStrin
                                              summary);
 }
 
+QList<ReportRow> InventoryReportTable::cells(const QList<InventoryProductCountRow>& rows) {
+    const auto storedText = &QueryReportFormatters::storedText;
+    QList<ReportRow> out;
+    out.reserve(rows.size());
+    for (const InventoryProductCountRow& r : rows) {
+        ReportRow row{{QStringLiteral("productId"), storedText(r.productId)},
+                      {QStringLiteral("name"), storedText(r.name)},
+                      {QStringLiteral("categoryName"), storedText(r.categoryName)}};
+        appendCountCells(row, r.figures);
+        out.append(std::move(row));
+    }
+    return out;
+}
+
+QList<ReportRow> InventoryReportTable::cells(const QList<InventoryCategoryCountRow>& rows) {
+    QList<ReportRow> out;
+    out.reserve(rows.size());
+    for (const InventoryCategoryCountRow& r : rows) {
+        ReportRow row{{QStringLiteral("categoryName"), QueryReportFormatters::storedText(r.categoryName)}};
+        appendCountCells(row, r.figures);
+        out.append(std::move(row));
+    }
+    return out;
+}
+
 QList<ReportRow> InventoryReportTable::query(ReportsService& reports, InventoryReportKind kind,
                                              const InventoryReportLive& live) {
     const std::optional<QString> warehouse =
@@ -467,9 +501,9 @@ QList<ReportRow> InventoryReportTable::query(ReportsService& reports, InventoryR
         return reports.inventoryStockPage(query).rows;
     }
     case Kind::byCategory:
-        return reports.inventoryCategoryCountBetween(live.from, live.to, warehouse);
+        return cells(reports.inventoryCategoryCountBetween(live.from, live.to, warehouse));
     case Kind::singleProduct:
-        return reports.inventoryProductCountBetween(live.from, live.to, live.productIds, warehouse);
+        return cells(reports.inventoryProductCountBetween(live.from, live.to, live.productIds, warehouse));
     case Kind::expiry:
         return expiryCells(reports.inventoryExpiryBetween(live.from, live.to, warehouse));
     case Kind::damaged:

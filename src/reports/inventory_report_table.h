@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/inventory_count_row.h"
 #include "reports/inventory_report_kind.h"
 #include "reports/query_report_column.h"
 
@@ -82,6 +83,10 @@ public:
     // empty-report text).
     static QByteArray pdfBytes(InventoryReportKind kind, const QString& title, const InventoryReportLive& live,
                                const QList<ReportRow>& rows, bool english);
+
+    // The counts' rows as the table's cells, each figure of the kind read.
+    static QList<ReportRow> cells(const QList<InventoryProductCountRow>& rows);
+    static QList<ReportRow> cells(const QList<InventoryCategoryCountRow>& rows);
 
     // The kind's query for the live parameters: the rows it shows (for the
     // stock report its first page; ReportsService::inventoryStockPage reads

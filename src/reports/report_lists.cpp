@@ -1,6 +1,6 @@
 #include "reports/report_lists.h"
 
-#include "reports/held_row_maker.h"
+#include "reports/held_value_maker.h"
 #include "reports/invoice_list_query.h"
 #include "reports/period_figures_reader.h"
 #include "reports/report_bounds.h"
@@ -94,17 +94,60 @@ int listNameRanges(qint64 products, int parts) {
     return products < ReportLists::kPartsFromProducts ? 1 : std::max(2, ConcurrentReads::usefulParts());
 }
 
-// The columns of the warehouse stock list that come from the warehouse's
-// stock row.
+// The product columns of the warehouse stock list, in the order
+// warehouseStockRowOf reads them; the id and cost price work out the
+// figures.
 constexpr int kStockProductId = 0;
 constexpr int kStockCostPrice = 5;
-constexpr int kStockQty = 11;
-constexpr int kStockValue = 12;
+constexpr int kStockProductColumns = 10;
 
 const QString kWarehouseStockColumns = QStringLiteral(
     "SELECT p.id AS productId, p.name AS name, p.barcode AS barcode, p.unitName AS unitName, p.salePrice AS "
     "salePrice, p.costPrice AS costPrice, p.categoryId AS categoryId, p.description AS description, p.isService AS "
-    "isService, p.isHidden AS isHidden, p.isFrozen AS isFrozen, ");
+    "isService, p.isHidden AS isHidden");
+
+// A stored flag is set when it reads as 1.
+bool flagOf(const QVariant& v) { return v.toInt() == 1; }
+
+// A product of the warehouse stock list from its product columns, each
+// value given by `at` (the column's value, a text shared down the column),
+// its figures left to be worked out.
+template <class ValueAt>
+WarehouseStockListRow warehouseStockRowOf(ValueAt&& at) {
+    WarehouseStockListRow r;
+    r.productId = at(kStockProductId).toString();
+    r.name = at(1).toString();
+    r.barcode = at(2).toString();
+    r.unitName = at(3).toString();
+    r.salePrice = ReportNumber::of(at(4));
+    r.costPrice = ReportNumber::of(at(kStockCostPrice));
+    r.categoryId = at(6).toString();
+    r.description = at(7).toString();
+    r.isService = flagOf(at(8));
+    r.isHidden = flagOf(at(9));
+    return r;
+}
+
+// The rows of one statement, each column's last value kept: a text that
+// repeats down a column (a unit, a category) is shared, not copied.
+class SharedColumnValues {
+public:
+    explicit SharedColumnValues(const DirectStatement& q) : _q(q), _last(std::size_t(std::max(q.columnCount(), 0))) {}
+    QVariant operator()(int column) {
+        QVariant& previous = _last[std::size_t(column)];
+        previous = _q.value(column, previous);
+        return previous;
+    }
+
+private:
+    const DirectStatement& _q;
+    std::vector<QVariant> _last;
+};
+
+InventoryReportRow inventoryRowOf(const DirectStatement& q) {
+    return {q.value(0).toString(), ReportNumber::of(q, 1), ReportNumber::of(q, 2), ReportNumber::of(q, 3),
+            ReportNumber::of(q, 4)};
+}
 
 // A stretch of a table's rows by rowid.
 using RowStretch = ReportBounds<qint64>;
@@ -197,17 +240,28 @@ struct WarehouseStockRows {
 // overflow, a result that is not finite) by SQLite itself on db.
 class WarehouseStockFigures {
 public:
+    // A row whose figures SQLite works out, with what it needs: the
+    // product's id when it is not text (its quantity not yet found), else
+    // the quantity found; and the cost price as read.
+    struct Left {
+        WarehouseStockListRow* row = nullptr;
+        QVariant id;
+        QVariant qty;
+        QVariant cost;
+    };
+
     WarehouseStockFigures(QSqlDatabase& db, const QString& warehouseId) : _db(db), _warehouseId(warehouseId) {}
 
-    // The figures of a row from the stock rows read, without a statement
-    // (so on any thread); false when they need SQLite (an id that is not
-    // text, a value that is not a number, a product that is not a finite
-    // number or overflows), for fillBySqlite on db's thread.
-    static bool fill(ReportRow& row, const std::vector<WarehouseStockRows>& stock) {
-        const QVariant& id = row[kStockProductId].second;
+    // The figures of the held row's product from the stock rows read,
+    // without a statement (so on any thread); a row whose figures need
+    // SQLite (an id that is not text, a value that is not a number, a
+    // product that is not a finite number or overflows) goes to `left`, for
+    // fillBySqlite on db's thread.
+    static void fill(WarehouseStockListRow& row, const HeldRows& held, qsizetype at,
+                     const std::vector<WarehouseStockRows>& stock, std::vector<Left>& left) {
         QVariant qty;
-        if (id.typeId() == QMetaType::QString && !id.isNull()) {
-            const QStringView key = *static_cast<const QString*>(id.constData());
+        if (held.isText(at, kStockProductId)) {
+            const QStringView key = held.text(at, kStockProductId);
             const std::size_t hash = qHash(key);
             for (const WarehouseStockRows& stretch : stock) {
                 qty = stretch.qtyOf(key, hash);
@@ -215,37 +269,39 @@ public:
                     break;
                 }
             }
-        } else if (!id.isNull()) {
-            return false;
+        } else if (QVariant id = held.value(at, kStockProductId); !id.isNull()) {
+            left.push_back({&row, std::move(id), {}, held.value(at, kStockCostPrice)});
+            return;
         }
         if (!qty.isValid() || qty.isNull()) {
             qty = QVariant(qlonglong(0));
         }
-        row[kStockQty].second = qty;
-        const std::optional<QVariant> value = product(qty, price(row));
+        row.stockQty = ReportNumber::of(qty);
+        QVariant cost = held.value(at, kStockCostPrice);
+        const std::optional<QVariant> value = product(qty, price(cost));
         if (!value) {
-            return false;
+            left.push_back({&row, {}, std::move(qty), std::move(cost)});
+            return;
         }
-        row[kStockValue].second = *value;
-        return true;
+        row.stockValue = ReportNumber::of(*value);
     }
 
     // The figures of a row fill left, worked out by SQLite as the joined
     // statement does.
-    void fillBySqlite(ReportRow& row) {
-        const QVariant& id = row[kStockProductId].second;
-        if (id.typeId() != QMetaType::QString && !id.isNull()) {
-            const QVariant qty = stockOf(id);
-            row[kStockQty].second = !qty.isValid() || qty.isNull() ? QVariant(qlonglong(0)) : qty;
+    void fillBySqlite(const Left& left) {
+        QVariant qty = left.qty;
+        if (!qty.isValid()) {
+            qty = stockOf(left.id);
+            if (!qty.isValid() || qty.isNull()) {
+                qty = QVariant(qlonglong(0));
+            }
+            left.row->stockQty = ReportNumber::of(qty);
         }
-        row[kStockValue].second = productBySqlite(row[kStockQty].second, price(row));
+        left.row->stockValue = ReportNumber::of(productBySqlite(qty, price(left.cost)));
     }
 
 private:
-    static QVariant price(const ReportRow& row) {
-        const QVariant& cost = row[kStockCostPrice].second;
-        return cost.isNull() ? QVariant(qlonglong(0)) : cost;
-    }
+    static QVariant price(const QVariant& cost) { return cost.isNull() ? QVariant(qlonglong(0)) : cost; }
 
     static std::optional<QVariant> product(const QVariant& a, const QVariant& b) {
         const int ta = a.typeId();
@@ -428,8 +484,8 @@ QList<InvoiceCashRow> ReportLists::cashAgainstInvoices(QSqlDatabase& db, const Q
     return ReportPartsReader::joined(read);
 }
 
-QList<ReportRow> ReportLists::inventory(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
-                                        int parts) {
+QList<InventoryReportRow> ReportLists::inventory(QSqlDatabase& db, const QString& organizationId,
+                                                const QString& branchId, int parts) {
     const QVariantList scope{organizationId, branchId};
     const qint64 products = ReportNameRanges::branchProducts(db, organizationId, branchId);
     const int ranges = listNameRanges(products, parts);
@@ -443,36 +499,51 @@ QList<ReportRow> ReportLists::inventory(QSqlDatabase& db, const QString& organiz
             scope + range.binds()};
     };
     if (ranges <= 1) {
-        return ReportPartsReader::rowsOf(db, statement({}));
+        return ReportPartsReader::recordsOf<InventoryReportRow>(db, statement({}), inventoryRowOf);
     }
     std::vector<ReportStatement> statements;
     for (const ReportNameRanges::Range& range :
          ReportNameRanges::of(db, organizationId, branchId, ReportNameRanges::Order::binary, ranges, products)) {
         statements.push_back(statement(range));
     }
-    return ReportPartsReader::rows(db, statements);
+    return ReportPartsReader::records<InventoryReportRow>(db, statements, inventoryRowOf);
 }
 
-QList<ReportRow> ReportLists::warehouseStock(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
-                                             const QString& warehouseId, const QString& warehouseName,
-                                             const QString& warehouseCode, int parts) {
-    const QString scoped =
-        QStringLiteral("? AS warehouseId, ? AS warehouseName, ? AS warehouseCode FROM products p%1 "
-                       "WHERE p.organizationId = ? AND p.branchId = ? AND COALESCE(p.isFrozen, 0) = 0");
-    const QVariantList warehouse{warehouseId, warehouseName, warehouseCode};
+WarehouseStockList ReportLists::warehouseStock(QSqlDatabase& db, const QString& organizationId,
+                                               const QString& branchId, const QString& warehouseId,
+                                               const QString& warehouseName, const QString& warehouseCode,
+                                               int parts) {
+    WarehouseStockList list{warehouseId, warehouseName, warehouseCode, {}};
+    const QString scoped = QStringLiteral(" FROM products p%1 WHERE p.organizationId = ? AND p.branchId = ? AND "
+                                          "COALESCE(p.isFrozen, 0) = 0");
     const QVariantList scope{organizationId, branchId};
     const ReportStatement whole{
         kWarehouseStockColumns +
-            QStringLiteral("COALESCE(s.qty, 0) AS stockQty, COALESCE(s.qty, 0) * COALESCE(p.costPrice, 0) AS "
-                           "stockValue, ") +
+            QStringLiteral(", COALESCE(s.qty, 0) AS stockQty, COALESCE(s.qty, 0) * COALESCE(p.costPrice, 0) AS "
+                           "stockValue") +
             scoped.arg(QStringLiteral(" LEFT JOIN product_stock s ON s.productId = p.id AND s.warehouseId = ?")) +
             QStringLiteral(" ORDER BY p.name COLLATE NOCASE, p.id"),
-        warehouse + QVariantList{warehouseId} + scope};
+        QVariantList{warehouseId} + scope};
+    // The one statement, its figures worked out by SQLite.
+    const auto readWhole = [&] {
+        DirectStatement q(db, whole.sql);
+        q.bind(whole.binds);
+        SharedColumnValues at(q);
+        QList<WarehouseStockListRow> rows;
+        while (q.next()) {
+            WarehouseStockListRow row = warehouseStockRowOf(at);
+            row.stockQty = ReportNumber::of(q, kStockProductColumns);
+            row.stockValue = ReportNumber::of(q, kStockProductColumns + 1);
+            rows.append(std::move(row));
+        }
+        return rows;
+    };
     const qint64 products = ReportNameRanges::branchProducts(db, organizationId, branchId);
     const int ranges = listNameRanges(products, parts);
     if (ranges <= 1) {
         // A seek of the product's stock row per product.
-        return ReportPartsReader::rowsOf(db, whole);
+        list.rows = readWhole();
+        return list;
     }
     // The products come apart from their name order: the order alone, from
     // the name index, and beside it the products' rows in stretches of the
@@ -486,19 +557,17 @@ QList<ReportRow> ReportLists::warehouseStock(QSqlDatabase& db, const QString& or
     if (byStretches) {
         for (const RowStretch& stretch : rowStretches(db, QStringLiteral("products"), ranges)) {
             statements.push_back({QStringLiteral("SELECT p.rowid, ") + kWarehouseStockColumns.mid(7) +
-                                      QStringLiteral("0 AS stockQty, 0 AS stockValue, ") +
                                       scoped.arg(QStringLiteral(" NOT INDEXED")) +
                                       stretch.condition(QStringLiteral("p.rowid")),
-                                  warehouse + scope + stretch.binds()});
+                                  scope + stretch.binds()});
         }
     } else {
         for (const ReportNameRanges::Range& range :
              ReportNameRanges::of(db, organizationId, branchId, ReportNameRanges::Order::noCase, ranges, products)) {
-            statements.push_back({kWarehouseStockColumns + QStringLiteral("0 AS stockQty, 0 AS stockValue, ") +
-                                      scoped.arg(QString()) +
+            statements.push_back({kWarehouseStockColumns + scoped.arg(QString()) +
                                       range.condition(QStringLiteral("p.name"), ReportNameRanges::Order::noCase) +
                                       QStringLiteral(" ORDER BY p.name COLLATE NOCASE, p.id"),
-                                  warehouse + scope + range.binds()});
+                                  scope + range.binds()});
         }
     }
     // Beside the parts of products, as many of the stock table: a seek per
@@ -564,7 +633,8 @@ QList<ReportRow> ReportLists::warehouseStock(QSqlDatabase& db, const QString& or
         // commit between them, may not match: then the one statement reads
         // it all.
         if (qsizetype(order.size()) != heldRows) {
-            return ReportPartsReader::rowsOf(db, whole);
+            list.rows = readWhole();
+            return list;
         }
     } else {
         for (const HeldRows& part : held) {
@@ -577,37 +647,38 @@ QList<ReportRow> ReportLists::warehouseStock(QSqlDatabase& db, const QString& or
     // each; then the few figures SQLite works out.
     const std::size_t runs = std::max<std::size_t>(
         1, std::min<std::size_t>(std::size_t(ConcurrentReads::usefulParts()), order.size() / 1000 + 1));
-    std::vector<QList<ReportRow>> made(runs);
-    std::vector<std::vector<ReportRow*>> left(runs);
+    std::vector<QList<WarehouseStockListRow>> made(runs);
+    std::vector<std::vector<WarehouseStockFigures::Left>> left(runs);
     {
         std::vector<KeptThreads::Work> makers;
         for (std::size_t t = 0; t < runs; ++t) {
             makers.push_back([&, t] {
                 const std::size_t begin = order.size() * t / runs;
                 const std::size_t end = order.size() * (t + 1) / runs;
-                QList<ReportRow>& rows = made[t];
+                QList<WarehouseStockListRow>& rows = made[t];
+                // Reserved whole: the rows left to SQLite are kept by
+                // their place, which no later row moves.
                 rows.reserve(qsizetype(end - begin));
-                HeldRowMaker maker(held.front().names());
+                HeldValueMaker maker(held.front().columns());
                 for (std::size_t i = begin; i < end; ++i) {
                     if (i + 8 < end) {
                         order[i + 8].part->prefetch(order[i + 8].row);
                     }
-                    rows.append(maker.make(*order[i].part, order[i].row));
-                }
-                for (ReportRow& row : rows) {
-                    if (!WarehouseStockFigures::fill(row, stock)) {
-                        left[t].push_back(&row);
-                    }
+                    const HeldRows& part = *order[i].part;
+                    const qsizetype at = order[i].row;
+                    rows.append(warehouseStockRowOf([&](int column) { return maker.value(part, at, column); }));
+                    WarehouseStockFigures::fill(rows.back(), part, at, stock, left[t]);
                 }
             });
         }
         KeptThreads::runAll(makers);
     }
     WarehouseStockFigures figures(db, warehouseId);
-    for (const std::vector<ReportRow*>& rows : left) {
-        for (ReportRow* row : rows) {
-            figures.fillBySqlite(*row);
+    for (const std::vector<WarehouseStockFigures::Left>& rows : left) {
+        for (const WarehouseStockFigures::Left& row : rows) {
+            figures.fillBySqlite(row);
         }
     }
-    return ReportPartsReader::joined(made);
+    list.rows = ReportPartsReader::joined(made);
+    return list;
 }

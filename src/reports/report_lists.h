@@ -1,9 +1,10 @@
 #pragma once
 
-#include "printing/report_row.h"
 #include "reports/deferred_sale_row.h"
+#include "reports/inventory_report_row.h"
 #include "reports/invoice_cash_row.h"
 #include "reports/report_period.h"
+#include "reports/warehouse_stock_list.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -12,7 +13,7 @@
 // The long ordered report lists, read in parts at once when they are long
 // (ReportPartsReader): a period's lists newest first in runs of days
 // (ReportDayRuns), the catalogue's lists in ranges of names
-// (ReportNameRanges). Every list's rows, their order, keys and values are
+// (ReportNameRanges). Every list's rows, their order and values are
 // those of its one statement read whole; `parts` 1 reads that statement on
 // db, more cut the list into up to that many parts, 0 lets the list decide
 // (one part for a short period, few rows or a small catalogue, else as many
@@ -33,17 +34,18 @@ public:
 
     // The branch's unfrozen products with their total stock and its value at
     // cost, by name then id (BINARY).
-    static QList<ReportRow> inventory(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
-                                      int parts = 0);
+    static QList<InventoryReportRow> inventory(QSqlDatabase& db, const QString& organizationId,
+                                               const QString& branchId, int parts = 0);
 
     // The branch's unfrozen products with their stock in one warehouse and
-    // its value at cost, by name (NOCASE) then id, each row carrying the
-    // warehouse's id, name and code as given. Read in parts, the products
-    // come apart from the warehouse's stock rows, read in one pass and
-    // matched to them by id.
-    static QList<ReportRow> warehouseStock(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
-                                           const QString& warehouseId, const QString& warehouseName,
-                                           const QString& warehouseCode, int parts = 0);
+    // its value at cost, by name (NOCASE) then id, under the warehouse's
+    // id, name and code as given. Read in parts, the products come apart
+    // from the warehouse's stock rows, read in one pass and matched to them
+    // by id.
+    static WarehouseStockList warehouseStock(QSqlDatabase& db, const QString& organizationId,
+                                             const QString& branchId, const QString& warehouseId,
+                                             const QString& warehouseName, const QString& warehouseCode,
+                                             int parts = 0);
 
     // A period of fewer days, or of fewer rows, is read in one part.
     static constexpr qint64 kPartsFromDays = 31;

@@ -11,6 +11,8 @@
 #include "reports/deferred_sale_row.h"
 #include "reports/estimated_tax_row.h"
 #include "reports/expiry_report_row.h"
+#include "reports/inventory_count_row.h"
+#include "reports/inventory_report_row.h"
 #include "reports/invoice_cash_row.h"
 #include "reports/invoice_list_query.h"
 #include "reports/invoice_period_summary.h"
@@ -21,9 +23,11 @@
 #include "reports/product_movement_row.h"
 #include "reports/product_profit_reader.h"
 #include "reports/report_period.h"
+#include "reports/report_statement.h"
 #include "reports/stock_movement_report_row.h"
 #include "reports/store_movement_dashboard.h"
 #include "reports/store_movement_summary_reader.h"
+#include "reports/warehouse_stock_list.h"
 
 #include <QDate>
 #include <QList>
@@ -114,8 +118,14 @@ public:
     // handed over.
     ProductProfitReader::Request profitRequest(const QDate& from, const QDate& to,
                                                const std::optional<QString>& warehouseId = std::nullopt);
-    QList<ReportRow> listWarehouseStockReport(const QString& warehouseId);
-    QList<ReportRow> inventoryReport(const std::optional<QString>& warehouseId = std::nullopt);
+    // One warehouse's stock list (the default warehouse for an empty id),
+    // under the warehouse's stored name (the reports' fallback name when it
+    // is not found) and code (ReportLists::warehouseStock).
+    WarehouseStockList listWarehouseStockReport(const QString& warehouseId);
+    // Without a warehouse every product that is not frozen, by name (plain
+    // text order) with its kept total; with one only the products of a
+    // quantity above 0 there, by name without regard to case.
+    QList<InventoryReportRow> inventoryReport(const std::optional<QString>& warehouseId = std::nullopt);
     // The stock report one page at a time, and the figures of every row it
     // lists (InventoryStockPages).
     InventoryStockPage inventoryStockPage(const InventoryStockQuery& query,
@@ -136,7 +146,8 @@ public:
     ReaderScope readerScope(ReaderRight right = ReaderRight::financialReports);
     // The all-warehouses form of inventoryReport on a given connection for
     // the organization and branch handed in (a worker's own connection).
-    static QList<ReportRow> inventoryReportOn(QSqlDatabase& db, const QString& organizationId, const QString& branchId);
+    static QList<InventoryReportRow> inventoryReportOn(QSqlDatabase& db, const QString& organizationId,
+                                                       const QString& branchId);
     // What the classic reports read, for a worker to read it on its own
     // connection; checks the financial-reports right.
     ClassicReportsReader::Request classicReportsRequest(const std::optional<QDate>& from, const std::optional<QDate>& to,
@@ -156,10 +167,13 @@ public:
     // By expiry date, then product and warehouse name.
     QList<ExpiryReportRow> inventoryExpiryBetween(const QDate& from, const QDate& to,
                                                   const std::optional<QString>& warehouseId = std::nullopt);
-    QList<ReportRow> inventoryProductCountBetween(const QDate& from, const QDate& to, const QStringList& productIds,
-                                                  const std::optional<QString>& warehouseId);
-    QList<ReportRow> inventoryCategoryCountBetween(const QDate& from, const QDate& to,
-                                                   const std::optional<QString>& warehouseId);
+    // The count (stock + sold − returned) of the listed products by name,
+    // and of every category with stock, sales or returns by category name.
+    QList<InventoryProductCountRow> inventoryProductCountBetween(const QDate& from, const QDate& to,
+                                                                 const QStringList& productIds,
+                                                                 const std::optional<QString>& warehouseId);
+    QList<InventoryCategoryCountRow> inventoryCategoryCountBetween(const QDate& from, const QDate& to,
+                                                                   const std::optional<QString>& warehouseId);
     QList<DamagedStockRow> damagedStockBetween(const QDate& from, const QDate& to,
                                                const std::optional<QString>& warehouseId = std::nullopt);
 
@@ -199,9 +213,11 @@ private:
     QList<InvoiceListRow> invoicesBetween(bool sales, const QDate& from, const QDate& to, const QString& paymentKind,
                                           std::optional<int> limit, int offset);
     QList<PaymentTypeTotalRow> totalsByPaymentType(bool sales, const QDate& from, const QDate& to);
-    QList<ReportRow> countRows(QSqlDatabase& db, const QString& org, const QString& branch, const ReportPeriod& period,
-                               const std::optional<QStringList>& productIds, const std::optional<QString>& warehouseId,
-                               bool byCategory = false);
+    // The statement of an inventory count: per product, or summed by
+    // category name.
+    ReportStatement countStatement(QSqlDatabase& db, const QString& org, const QString& branch,
+                                   const ReportPeriod& period, const std::optional<QStringList>& productIds,
+                                   const std::optional<QString>& warehouseId, bool byCategory = false);
 
     DomainContext& _context;
     PartnerService& _partners;

@@ -27,6 +27,12 @@ std::optional<QString> activeWarehouse(const std::optional<QString>& warehouseId
 // as bound values, two a category, well inside what SQLite takes.
 constexpr std::size_t kCategoriesBoundAtMost = 10000;
 
+// The five figures of a count's row from its column `first` on.
+InventoryCountFigures countFiguresOf(const QSqlQuery& q, int first) {
+    return {ReportNumber::of(q.value(first)), ReportNumber::of(q.value(first + 1)), ReportNumber::of(q.value(first + 2)),
+            ReportNumber::of(q.value(first + 3)), ReportNumber::of(q.value(first + 4))};
+}
+
 QStringList trimmedIds(const QStringList& ids) {
     QStringList out;
     for (const QString& id : ids) {
@@ -56,41 +62,47 @@ ProductProfitReader::Request ReportsService::profitRequest(const QDate& from, co
     return request;
 }
 
-QList<ReportRow> ReportsService::listWarehouseStockReport(const QString& warehouseId) {
+WarehouseStockList ReportsService::listWarehouseStockReport(const QString& warehouseId) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
     const QString warehouse =
         warehouseId.trimmed().isEmpty() ? _inventory.getDefaultWarehouseId() : warehouseId.trimmed();
-    const QList<ReportRow> found = ReportSql::rows(
+    struct Named {
+        QString name;
+        QString code;
+    };
+    const QList<Named> found = ReportSql::records<Named>(
         db, QStringLiteral("SELECT name, code FROM warehouses WHERE id = ? AND organizationId = ? AND branchId = ? "
                            "LIMIT 1"),
-        {warehouse, org, branch});
+        {warehouse, org, branch}, [](const QSqlQuery& q) { return Named{q.value(0).toString(), q.value(1).toString()}; });
     QString name = AppLocalizations::reportsWarehouseFallback();
     QString code;
     if (!found.isEmpty()) {
-        const QVariant n = ReportSql::value(found.first(), QStringLiteral("name"));
-        if (!n.isNull()) {
-            name = n.toString();
+        if (!found.first().name.isNull()) {
+            name = found.first().name;
         }
-        code = ReportSql::value(found.first(), QStringLiteral("code")).toString();
+        code = found.first().code;
     }
     return ReportLists::warehouseStock(db, org, branch, warehouse, name, code);
 }
 
-QList<ReportRow> ReportsService::inventoryReport(const std::optional<QString>& warehouseId) {
+QList<InventoryReportRow> ReportsService::inventoryReport(const std::optional<QString>& warehouseId) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     if (const auto w = activeWarehouse(warehouseId)) {
         WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
-        return ReportSql::rows(
+        return ReportSql::records<InventoryReportRow>(
             db,
-            QStringLiteral("SELECT p.name AS name, s.qty AS stockQty, p.costPrice AS costPrice, p.salePrice AS "
-                           "salePrice, s.qty * COALESCE(p.costPrice, 0) AS stockValue FROM product_stock s JOIN "
-                           "products p ON p.id = s.productId WHERE s.warehouseId = ? AND s.qty > 0 AND "
-                           "p.organizationId = ? AND p.branchId = ? AND COALESCE(p.isFrozen, 0) = 0 "
+            QStringLiteral("SELECT p.name, s.qty, p.costPrice, p.salePrice, s.qty * COALESCE(p.costPrice, 0) FROM "
+                           "product_stock s JOIN products p ON p.id = s.productId WHERE s.warehouseId = ? AND s.qty > "
+                           "0 AND p.organizationId = ? AND p.branchId = ? AND COALESCE(p.isFrozen, 0) = 0 "
                            "ORDER BY p.name COLLATE NOCASE, p.id"),
-            {*w, org, branch});
+            {*w, org, branch}, [](const QSqlQuery& q) {
+                return InventoryReportRow{q.value(0).toString(), ReportNumber::of(q.value(1)),
+                                          ReportNumber::of(q.value(2)), ReportNumber::of(q.value(3)),
+                                          ReportNumber::of(q.value(4))};
+            });
     }
     return inventoryReportOn(db, org, branch);
 }
@@ -122,8 +134,8 @@ ReportsService::ReaderScope ReportsService::readerScope(ReaderRight right) {
     return scope;
 }
 
-QList<ReportRow> ReportsService::inventoryReportOn(QSqlDatabase& db, const QString& organizationId,
-                                                   const QString& branchId) {
+QList<InventoryReportRow> ReportsService::inventoryReportOn(QSqlDatabase& db, const QString& organizationId,
+                                                            const QString& branchId) {
     return ReportLists::inventory(db, organizationId, branchId);
 }
 
@@ -225,9 +237,9 @@ QList<ExpiryReportRow> ReportsService::inventoryExpiryBetween(const QDate& from,
     });
 }
 
-QList<ReportRow> ReportsService::countRows(QSqlDatabase& db, const QString& org, const QString& branch,
-                                           const ReportPeriod& period, const std::optional<QStringList>& productIds,
-                                           const std::optional<QString>& warehouseId, bool byCategory) {
+ReportStatement ReportsService::countStatement(QSqlDatabase& db, const QString& org, const QString& branch,
+                                              const ReportPeriod& period, const std::optional<QStringList>& productIds,
+                                              const std::optional<QString>& warehouseId, bool byCategory) {
     WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
     const auto w = activeWarehouse(warehouseId);
     // The listed products, when there is a list, inside every sub-select.
@@ -338,8 +350,7 @@ QList<ReportRow> ReportsService::countRows(QSqlDatabase& db, const QString& org,
         all << org << branch;
         all += binds.mid(soldEnd);
         all << org << branch;
-        return ReportSql::rows(
-            db,
+        return {
             QStringLiteral(
                 "SELECT categoryName, SUM(stockQty) AS stockQty, SUM(qtySold) AS qtySold, SUM(qtyReturned) AS "
                 "qtyReturned, SUM(stockQty) + SUM(qtySold) - SUM(qtyReturned) AS totalQty, SUM(totalCost) AS totalCost "
@@ -351,7 +362,7 @@ QList<ReportRow> ReportsService::countRows(QSqlDatabase& db, const QString& org,
                 "%4) GROUP BY categoryName HAVING SUM(stockQty) > 0 OR SUM(qtySold) > 0 OR SUM(qtyReturned) > 0 ORDER "
                 "BY categoryName COLLATE NOCASE, categoryName")
                 .arg(sold, returned, soldOf, categoryOf.arg(QStringLiteral("re"))),
-            all);
+            all};
     }
     // Without a warehouse a product's quantity is its kept total, the sum
     // of all its warehouse rows (its own total while it has none): no pass
@@ -379,37 +390,44 @@ QList<ReportRow> ReportsService::countRows(QSqlDatabase& db, const QString& org,
     if (byCategory) {
         // Summed per category name: categories of the same name form one
         // row; only those with stock, sales or returns.
-        return ReportSql::rows(
-            db,
+        return {
             QStringLiteral("SELECT categoryName, SUM(stockQty) AS stockQty, SUM(qtySold) AS qtySold, SUM(qtyReturned) "
                            "AS qtyReturned, SUM(stockQty) + SUM(qtySold) - SUM(qtyReturned) AS totalQty, "
                            "SUM(totalCost) AS totalCost FROM (") +
                 sql +
                 QStringLiteral(") GROUP BY categoryName HAVING SUM(stockQty) > 0 OR SUM(qtySold) > 0 OR "
                                "SUM(qtyReturned) > 0 ORDER BY categoryName COLLATE NOCASE, categoryName"),
-            binds);
+            binds};
     }
     sql += QStringLiteral(" ORDER BY p.name COLLATE NOCASE, p.id");
-    return ReportSql::rows(db, sql, binds);
+    return {sql, binds};
 }
 
-QList<ReportRow> ReportsService::inventoryProductCountBetween(const QDate& from, const QDate& to,
-                                                              const QStringList& productIds,
-                                                              const std::optional<QString>& warehouseId) {
+QList<InventoryProductCountRow> ReportsService::inventoryProductCountBetween(const QDate& from, const QDate& to,
+                                                                            const QStringList& productIds,
+                                                                            const std::optional<QString>& warehouseId) {
     const QStringList ids = trimmedIds(productIds);
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     if (ids.isEmpty()) {
         return {};
     }
-    return countRows(db, org, branch, ReportPeriod(from, to), ids, warehouseId);
+    const ReportStatement count = countStatement(db, org, branch, ReportPeriod(from, to), ids, warehouseId);
+    return ReportSql::records<InventoryProductCountRow>(db, count.sql, count.binds, [](const QSqlQuery& q) {
+        return InventoryProductCountRow{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                        countFiguresOf(q, 3)};
+    });
 }
 
-QList<ReportRow> ReportsService::inventoryCategoryCountBetween(const QDate& from, const QDate& to,
-                                                               const std::optional<QString>& warehouseId) {
+QList<InventoryCategoryCountRow> ReportsService::inventoryCategoryCountBetween(
+    const QDate& from, const QDate& to, const std::optional<QString>& warehouseId) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
-    return countRows(db, org, branch, ReportPeriod(from, to), std::nullopt, warehouseId, true);
+    const ReportStatement count =
+        countStatement(db, org, branch, ReportPeriod(from, to), std::nullopt, warehouseId, true);
+    return ReportSql::records<InventoryCategoryCountRow>(db, count.sql, count.binds, [](const QSqlQuery& q) {
+        return InventoryCategoryCountRow{q.value(0).toString(), countFiguresOf(q, 1)};
+    });
 }
 
 QList<DamagedStockRow> ReportsService::damagedStockBetween(const QDate& from, const QDate& to,

@@ -1,9 +1,8 @@
-// Report rows made from rows held as read: every value as the held rows give
-// it (type, null-ness, value), under the held columns' names; a text of a
-// short list that comes back down a column, though not on the next row, is
+// Values made from rows held as read: every value as the held rows give it
+// (type, null-ness, value); a text of a short list that comes back down a column, though not on the next row, is
 // one shared text, not a copy per row; a column whose texts never come back
 // still gives every value once its lookups stop.
-#include "reports/held_row_maker.h"
+#include "reports/held_value_maker.h"
 #include "storage/direct_statement.h"
 #include "storage/held_rows.h"
 #include "support/exact_value.h"
@@ -78,28 +77,31 @@ private slots:
         held.readAll(source, false);
         QCOMPARE(held.size(), qsizetype(rows));
 
-        HeldRowMaker maker(held.names());
-        QList<ReportRow> made;
+        QCOMPARE(held.columns(), 4);
+        HeldValueMaker maker(held.columns());
+        QList<QVariantList> made;
         for (qsizetype r = 0; r < held.size(); ++r) {
-            made.append(maker.make(held, r));
+            QVariantList row;
+            for (int c = 0; c < held.columns(); ++c) {
+                row.append(maker.value(held, r, c));
+            }
+            made.append(row);
         }
         for (qsizetype r = 0; r < held.size(); ++r) {
-            QCOMPARE(made[r].size(), qsizetype(4));
             for (int c = 0; c < 4; ++c) {
-                QCOMPARE(made[r][c].first, held.names().at(c));
                 const QVariant expected = held.value(r, c);
-                QVERIFY2(ExactValue::same(made[r][c].second, expected),
+                QVERIFY2(ExactValue::same(made[r][c], expected),
                          qPrintable(QStringLiteral("row %1 column %2: %3 against %4")
                                         .arg(r)
                                         .arg(c)
-                                        .arg(ExactValue::describe(made[r][c].second), ExactValue::describe(expected))));
+                                        .arg(ExactValue::describe(made[r][c]), ExactValue::describe(expected))));
             }
         }
         // One text per unit down the unit column, and in the mixed column.
         for (const int column : {1, 2}) {
             QSet<const void*> texts;
-            for (const ReportRow& row : made) {
-                const QVariant& v = row[column].second;
+            for (const QVariantList& row : made) {
+                const QVariant& v = row[column];
                 if (v.typeId() == QMetaType::QString && !v.isNull() && units.contains(v.toString())) {
                     texts.insert(textData(v));
                 }
@@ -108,8 +110,8 @@ private slots:
         }
         // Every id its own text.
         QSet<const void*> ids;
-        for (const ReportRow& row : made) {
-            ids.insert(textData(row[0].second));
+        for (const QVariantList& row : made) {
+            ids.insert(textData(row[0]));
         }
         QCOMPARE(ids.size(), qsizetype(rows));
     }

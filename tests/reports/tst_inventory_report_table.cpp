@@ -5,6 +5,7 @@
 #include "l10n/app_locale_state.h"
 #include "reports/inventory_report_opening.h"
 #include "reports/inventory_report_table.h"
+#include "reports/query_report_formatters.h"
 #include "reports/report_sql.h"
 #include "support/report_test_shop.h"
 
@@ -381,6 +382,40 @@ private slots:
         QCOMPARE(InventoryReportTable::query(reports, Kind::productMovement, live).size(), 1);
         QCOMPARE(InventoryReportTable::query(reports, Kind::singleProduct, live).size(), 1);
         QVERIFY(InventoryReportTable::query(reports, Kind::damaged, live).isEmpty());
+    }
+
+    // The counts' cells keep each figure as SQLite gave it: a product
+    // without sales or returns has a whole 0 there, written "0", beside its
+    // stock, a real, written with decimals; the category's sums likewise.
+    void countCellsWriteWholeAndRealFiguresApart() {
+        ReportTestShop shop;
+        const QString cat = shop.category(u("مشروبات"));
+        const QString tea = shop.product(QStringLiteral("Tea"), 2, 7, false, cat);
+        const QString jam = shop.product(QStringLiteral("Jam"), 1, 3, false, cat);
+        shop.product(QStringLiteral("Salt"), 1, 4);
+        shop.sale("2026-03-05T10:00:00.000", 20, "cash", {}, {}, {Item{tea, 2, 20}});
+        InventoryReportLive live;
+        live.from = QDate(2026, 3, 1);
+        live.to = QDate(2026, 3, 31);
+        live.productIds = {tea, jam};
+        ReportsService& reports = shop.service().reports();
+        const auto texts = [&](Kind kind) {
+            QList<QStringList> out;
+            for (const ReportRow& row :
+                 InventoryReportTable::rowsForExport(kind, InventoryReportTable::query(reports, kind, live))) {
+                QStringList cells;
+                for (const auto& [label, value] : row) {
+                    cells << QueryReportFormatters::formatCell(value);
+                }
+                out << cells;
+            }
+            return out;
+        };
+        QCOMPARE(texts(Kind::singleProduct),
+                 (QList<QStringList>{{"Jam", u("مشروبات"), "3.00", "0", "0", "3.00", "3.00"},
+                                     {"Tea", u("مشروبات"), "7.00", "2.00", "0", "9.00", "14.00"}}));
+        QCOMPARE(texts(Kind::byCategory), (QList<QStringList>{{"-", "4.00", "0", "0", "4.00", "4.00"},
+                                                              {u("مشروبات"), "10.00", "2.00", "0", "12.00", "17.00"}}));
     }
 };
 

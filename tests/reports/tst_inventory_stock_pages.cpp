@@ -10,6 +10,7 @@
 #include "reports/reports_service.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
+#include "support/report_rows_match.h"
 #include "support/report_test_shop.h"
 #include "support/sqlite_work_count.h"
 
@@ -97,7 +98,7 @@ private slots:
         // The whole report as it was read at once, in name order without
         // regard to case (the pages' tie-break), then sorted and searched by
         // the table's rules.
-        QList<ReportRow> whole = f.reports().inventoryReport(warehouse);
+        QList<ReportRow> whole = ReportRowsMatch::cells(f.reports().inventoryReport(warehouse));
         std::stable_sort(whole.begin(), whole.end(), [](const ReportRow& a, const ReportRow& b) {
             return InventoryReportTable::text(a, QStringLiteral("name"))
                        .compare(InventoryReportTable::text(b, QStringLiteral("name")), Qt::CaseInsensitive) < 0;

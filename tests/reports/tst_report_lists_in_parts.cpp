@@ -223,11 +223,14 @@ class TestReportListsInParts : public QObject {
     }
     Read catalogueList(const QString& list, const QString& code) {
         if (list == QLatin1String("inventory")) {
-            return [](QSqlDatabase& db, int parts) { return ReportLists::inventory(db, kOrg, kBranch, parts); };
+            return [](QSqlDatabase& db, int parts) {
+                return ReportRowsMatch::cells(ReportLists::inventory(db, kOrg, kBranch, parts));
+            };
         }
         const QString warehouse = list == QLatin1String("other warehouse") ? _catalogue.otherWarehouse : _catalogue.warehouse;
         return [warehouse, code](QSqlDatabase& db, int parts) {
-            return ReportLists::warehouseStock(db, kOrg, kBranch, warehouse, QStringLiteral("Main"), code, parts);
+            return ReportRowsMatch::cells(
+                ReportLists::warehouseStock(db, kOrg, kBranch, warehouse, QStringLiteral("Main"), code, parts));
         };
     }
 
@@ -357,7 +360,7 @@ private slots:
             QVERIFY2(d.isEmpty(), qPrintable(QStringLiteral("%1 parts: %2").arg(parts).arg(d)));
         }
         if (list == QLatin1String("inventory")) {
-            const QString d = firstDifference(_shop->service().reports().inventoryReport(), whole);
+            const QString d = firstDifference(ReportRowsMatch::cells(_shop->service().reports().inventoryReport()), whole);
             QVERIFY2(d.isEmpty(), qPrintable(d));
         }
     }
@@ -365,13 +368,14 @@ private slots:
     // The service names the warehouse's code as stored: none is a null.
     void warehouseStockOfTheService() {
         QSqlDatabase db = _shop->db();
-        const QList<ReportRow> rows = _shop->service().reports().listWarehouseStockReport(_catalogue.warehouse);
+        const QList<ReportRow> rows =
+            ReportRowsMatch::cells(_shop->service().reports().listWarehouseStockReport(_catalogue.warehouse));
         const auto found = Sql::rows(db, "SELECT name, code FROM warehouses WHERE id = ?", {_catalogue.warehouse});
         QCOMPARE(found.size(), std::size_t(1));
         const QString d = firstDifference(
-            rows, ReportLists::warehouseStock(db, kOrg, kBranch, _catalogue.warehouse,
-                                              found.front().value("name").toString(),
-                                              found.front().value("code").toString(), 1));
+            rows, ReportRowsMatch::cells(ReportLists::warehouseStock(db, kOrg, kBranch, _catalogue.warehouse,
+                                                                     found.front().value("name").toString(),
+                                                                     found.front().value("code").toString(), 1)));
         QVERIFY2(d.isEmpty(), qPrintable(d));
     }
 
@@ -428,7 +432,8 @@ private slots:
         }
         QVERIFY(db.commit());
         const auto read = [&](int parts) {
-            return ReportLists::warehouseStock(db, kOrg, kBranch, shop.defaultWarehouse(), "Main", "M", parts);
+            return ReportRowsMatch::cells(
+                ReportLists::warehouseStock(db, kOrg, kBranch, shop.defaultWarehouse(), "Main", "M", parts));
         };
         const QList<ReportRow> whole = read(1);
         QCOMPARE(whole.size(), qsizetype(800));
@@ -458,9 +463,12 @@ private slots:
         }
         QVERIFY(db.commit());
         for (const Read& read : std::vector<Read>{
-                 [](QSqlDatabase& on, int parts) { return ReportLists::inventory(on, kOrg, kBranch, parts); },
+                 [](QSqlDatabase& on, int parts) {
+                     return ReportRowsMatch::cells(ReportLists::inventory(on, kOrg, kBranch, parts));
+                 },
                  [&shop](QSqlDatabase& on, int parts) {
-                     return ReportLists::warehouseStock(on, kOrg, kBranch, shop.defaultWarehouse(), "Main", "M", parts);
+                     return ReportRowsMatch::cells(
+                         ReportLists::warehouseStock(on, kOrg, kBranch, shop.defaultWarehouse(), "Main", "M", parts));
                  }}) {
             const QList<ReportRow> whole = read(db, 1);
             QCOMPARE(whole.size(), qsizetype(1200));

@@ -25,22 +25,23 @@ using Item = ReportTestShop::Item;
 const QDate kFrom(2026, 3, 1);
 const QDate kTo(2026, 3, 31);
 
-QVariant at(const ReportRow& row, const char* key) { return ReportSql::value(row, QString::fromUtf8(key)); }
-
-QStringList column(const QList<ReportRow>& rows, const char* key) {
-    QStringList out;
-    for (const ReportRow& r : rows) {
-        out << at(r, key).toString();
-    }
-    return out;
-}
-
 // One field of typed rows, each as its text.
 template <class Row, class Field>
 QStringList column(const QList<Row>& rows, Field Row::*field) {
     QStringList out;
     for (const Row& r : rows) {
         out << QVariant::fromValue(r.*field).toString();
+    }
+    return out;
+}
+
+// A figure of typed rows, each as its cell's text ("5" for a whole number
+// or a real of no fraction, none empty).
+template <class Row>
+QStringList column(const QList<Row>& rows, ReportNumber Row::*field) {
+    QStringList out;
+    for (const Row& r : rows) {
+        out << (r.*field).cell().toString();
     }
     return out;
 }
@@ -481,15 +482,14 @@ private slots:
         ReportsService& r = shop.service().reports();
         // Without a warehouse every product that is not frozen, zero and
         // negative included, in plain text order.
-        QCOMPARE(column(r.inventoryReport(), "name"), (QStringList{"Banana", "apple", "zero"}));
-        QCOMPARE(at(r.inventoryReport().first(), "stockValue").toDouble(), -6.0);
+        QCOMPARE(column(r.inventoryReport(), &InventoryReportRow::name), (QStringList{"Banana", "apple", "zero"}));
+        QCOMPARE(r.inventoryReport().first().stockValue.toDouble(), -6.0);
         // With one only the quantities above 0 there.
-        QCOMPARE(column(r.inventoryReport(w2), "name"), QStringList{"Banana"});
-        const QList<ReportRow> list = r.listWarehouseStockReport({});
-        QCOMPARE(column(list, "name"), (QStringList{"apple", "Banana", "zero"}));
-        QCOMPARE(column(list, "stockQty"), (QStringList{"5", "0", "0"}));
-        QCOMPARE(column(r.listWarehouseStockReport(QStringLiteral("missing")), "warehouseName").first(),
-                 QStringLiteral("المستودع"));
+        QCOMPARE(column(r.inventoryReport(w2), &InventoryReportRow::name), QStringList{"Banana"});
+        const WarehouseStockList list = r.listWarehouseStockReport({});
+        QCOMPARE(column(list.rows, &WarehouseStockListRow::name), (QStringList{"apple", "Banana", "zero"}));
+        QCOMPARE(column(list.rows, &WarehouseStockListRow::stockQty), (QStringList{"5", "0", "0"}));
+        QCOMPARE(r.listWarehouseStockReport(QStringLiteral("missing")).warehouseName, QStringLiteral("المستودع"));
         Q_UNUSED(z);
     }
 
@@ -532,18 +532,19 @@ private slots:
         shop.salesReturn("2026-03-03T09:00:00.000", 20, {}, sale, {{tea, 2, 20}});
         shop.salesReturn("2026-03-03T09:00:00.000", 20, "voided", sale, {{tea, 2, 20}});
         ReportsService& r = shop.service().reports();
-        const QList<ReportRow> rows = r.inventoryProductCountBetween(kFrom, kTo, {QStringLiteral(" %1 ").arg(tea), bare}, {});
-        QCOMPARE(column(rows, "name"), (QStringList{"No stock rows", "Tea"}));
-        QCOMPARE(at(rows.at(1), "totalQty").toDouble(), 13.0);
-        QCOMPARE(at(rows.at(1), "totalCost").toDouble(), 20.0);
-        QCOMPARE(at(rows.at(1), "categoryName").toString(), QStringLiteral("Drinks"));
+        const QList<InventoryProductCountRow> rows =
+            r.inventoryProductCountBetween(kFrom, kTo, {QStringLiteral(" %1 ").arg(tea), bare}, {});
+        QCOMPARE(column(rows, &InventoryProductCountRow::name), (QStringList{"No stock rows", "Tea"}));
+        QCOMPARE(rows.at(1).figures.totalQty.toDouble(), 13.0);
+        QCOMPARE(rows.at(1).figures.totalCost.toDouble(), 20.0);
+        QCOMPARE(rows.at(1).categoryName, QStringLiteral("Drinks"));
         // A product without any stock row reads its own quantity.
-        QCOMPARE(at(rows.at(0), "stockQty").toDouble(), 7.0);
+        QCOMPARE(rows.at(0).figures.stockQty.toDouble(), 7.0);
         QVERIFY(r.inventoryProductCountBetween(kFrom, kTo, {QStringLiteral("  ")}, {}).isEmpty());
         // A category with a sale but no stock is listed, an idle one is not.
-        const QList<ReportRow> categories = r.inventoryCategoryCountBetween(kFrom, kTo, {});
-        QCOMPARE(column(categories, "categoryName"), (QStringList{"-", "Drinks"}));
-        QCOMPARE(at(categories.at(1), "qtySold").toDouble(), 6.0);
+        const QList<InventoryCategoryCountRow> categories = r.inventoryCategoryCountBetween(kFrom, kTo, {});
+        QCOMPARE(column(categories, &InventoryCategoryCountRow::categoryName), (QStringList{"-", "Drinks"}));
+        QCOMPARE(categories.at(1).figures.qtySold.toDouble(), 6.0);
     }
 
     // Over all warehouses the count by category (the kept stock figures per
@@ -590,33 +591,34 @@ private slots:
             }
             // Summed by name; only categories with stock, sales or returns.
             QMap<QString, QList<double>> want;
-            for (const ReportRow& row : r.inventoryProductCountBetween(from, to, ids, {})) {
-                QList<double>& sums = want[at(row, "categoryName").toString()];
+            for (const InventoryProductCountRow& row : r.inventoryProductCountBetween(from, to, ids, {})) {
+                QList<double>& sums = want[row.categoryName];
                 sums.resize(4);
-                sums[0] += at(row, "stockQty").toDouble();
-                sums[1] += at(row, "qtySold").toDouble();
-                sums[2] += at(row, "qtyReturned").toDouble();
-                sums[3] += at(row, "totalCost").toDouble();
+                sums[0] += row.figures.stockQty.toDouble();
+                sums[1] += row.figures.qtySold.toDouble();
+                sums[2] += row.figures.qtyReturned.toDouble();
+                sums[3] += row.figures.totalCost.toDouble();
             }
             for (auto it = want.begin(); it != want.end();) {
                 it = (it->at(0) > 0 || it->at(1) > 0 || it->at(2) > 0) ? std::next(it) : want.erase(it);
             }
-            const QList<ReportRow> got = r.inventoryCategoryCountBetween(from, to, {});
+            const QList<InventoryCategoryCountRow> got = r.inventoryCategoryCountBetween(from, to, {});
             const QString where = QStringLiteral("%1, %2 to %3")
                                       .arg(QString::fromLatin1(step), from.toString(Qt::ISODate), to.toString(Qt::ISODate));
-            QVERIFY2(column(got, "categoryName") == QStringList(want.keys()),
-                     qPrintable(where + QStringLiteral(": ") + column(got, "categoryName").join(QLatin1Char(','))));
-            for (const ReportRow& row : got) {
-                const QList<double> sums = want.value(at(row, "categoryName").toString());
-                QVERIFY2(at(row, "stockQty").toDouble() == sums[0] && at(row, "qtySold").toDouble() == sums[1] &&
-                             at(row, "qtyReturned").toDouble() == sums[2] && at(row, "totalCost").toDouble() == sums[3],
-                         qPrintable(where + QStringLiteral(": ") + at(row, "categoryName").toString()));
-                QCOMPARE(at(row, "totalQty").toDouble(), sums[0] + sums[1] - sums[2]);
+            const QStringList names = column(got, &InventoryCategoryCountRow::categoryName);
+            QVERIFY2(names == QStringList(want.keys()), qPrintable(where + QStringLiteral(": ") + names.join(QLatin1Char(','))));
+            for (const InventoryCategoryCountRow& row : got) {
+                const QList<double> sums = want.value(row.categoryName);
+                const InventoryCountFigures& f = row.figures;
+                QVERIFY2(f.stockQty.toDouble() == sums[0] && f.qtySold.toDouble() == sums[1] &&
+                             f.qtyReturned.toDouble() == sums[2] && f.totalCost.toDouble() == sums[3],
+                         qPrintable(where + QStringLiteral(": ") + row.categoryName));
+                QCOMPARE(f.totalQty.toDouble(), sums[0] + sums[1] - sums[2]);
             }
           }
         };
         check("as stored");
-        QCOMPARE(column(r.inventoryCategoryCountBetween(kFrom, kTo, {}), "categoryName"),
+        QCOMPARE(column(r.inventoryCategoryCountBetween(kFrom, kTo, {}), &InventoryCategoryCountRow::categoryName),
                  (QStringList{"-", "Drinks", "Food", "Juice"}));
         QSqlDatabase db = shop.db();
         Sql::exec(db, "UPDATE products SET categoryId = ? WHERE id = ?", {food, tea});
@@ -627,10 +629,12 @@ private slots:
         const QString pepper = shop.product("Pepper", 1, 0, false, spices);
         const QString first = shop.sale("2026-03-10T09:00:00.000", 1, "cash", {}, {}, {{pepper, 0.1, 0.5}});
         const QString second = shop.sale("2026-03-11T09:00:00.000", 1, "cash", {}, {}, {{pepper, 0.2, 0.5}});
-        QVERIFY(column(r.inventoryCategoryCountBetween(kFrom, kTo, {}), "categoryName").contains("Spices"));
+        QVERIFY(column(r.inventoryCategoryCountBetween(kFrom, kTo, {}), &InventoryCategoryCountRow::categoryName)
+                    .contains("Spices"));
         Sql::exec(db, "UPDATE salesInvoices SET invoiceStatus = 'voided' WHERE id IN (?, ?)", {first, second});
         check("after the only sales of a category went again");
-        QVERIFY(!column(r.inventoryCategoryCountBetween(kFrom, kTo, {}), "categoryName").contains("Spices"));
+        QVERIFY(!column(r.inventoryCategoryCountBetween(kFrom, kTo, {}), &InventoryCategoryCountRow::categoryName)
+                     .contains("Spices"));
     }
 
     void movementsOfChosenProducts() {

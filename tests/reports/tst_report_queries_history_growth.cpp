@@ -150,7 +150,8 @@ private slots:
                  [&] { return ReportRowsMatch::cells(r.cashReceiptsFromCustomerSalesBetween(s.ali, kFrom, kTo)); }},
                 {QStringLiteral("supplierCash"),
                  [&] { return ReportRowsMatch::cells(r.cashPaymentsToSupplierPurchasesBetween(s.sam, kFrom, kTo)); }},
-                {QStringLiteral("categories"), [&] { return r.inventoryCategoryCountBetween(kFrom, kTo, {}); }},
+                {QStringLiteral("categories"),
+                 [&] { return ReportRowsMatch::cells(r.inventoryCategoryCountBetween(kFrom, kTo, {})); }},
             };
             work[round] = s.measure(calls.value(query));
         }

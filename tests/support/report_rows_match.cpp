@@ -1,5 +1,6 @@
 #include "support/report_rows_match.h"
 
+#include "reports/inventory_report_table.h"
 #include "reports/report_spec_builders.h"
 
 #include <QStringList>
@@ -8,6 +9,9 @@
 
 namespace {
 bool isText(const QVariant& v) { return v.typeId() == QMetaType::QString; }
+
+QVariant textCell(const QString& t) { return t.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t); }
+
 } // namespace
 
 bool ReportRowsMatch::same(const QList<ReportRow>& a, const QList<ReportRow>& b) {
@@ -108,4 +112,47 @@ QList<ReportRow> ReportRowsMatch::cells(const QList<EstimatedTaxRow>& rows) {
 
 QList<ReportRow> ReportRowsMatch::cells(const InvoiceCountSum& totals) {
     return {{{QStringLiteral("invoicesCount"), totals.count}, {QStringLiteral("totalAmount"), totals.sum}}};
+}
+
+QList<ReportRow> ReportRowsMatch::cells(const QList<InventoryReportRow>& rows) {
+    QList<ReportRow> out;
+    for (const InventoryReportRow& r : rows) {
+        out.append({{QStringLiteral("name"), textCell(r.name)},
+                    {QStringLiteral("stockQty"), r.stockQty.cell()},
+                    {QStringLiteral("costPrice"), r.costPrice.cell()},
+                    {QStringLiteral("salePrice"), r.salePrice.cell()},
+                    {QStringLiteral("stockValue"), r.stockValue.cell()}});
+    }
+    return out;
+}
+
+QList<ReportRow> ReportRowsMatch::cells(const WarehouseStockList& list) {
+    QList<ReportRow> out;
+    for (const WarehouseStockListRow& r : list.rows) {
+        out.append({{QStringLiteral("productId"), textCell(r.productId)},
+                    {QStringLiteral("name"), textCell(r.name)},
+                    {QStringLiteral("barcode"), textCell(r.barcode)},
+                    {QStringLiteral("unitName"), textCell(r.unitName)},
+                    {QStringLiteral("salePrice"), r.salePrice.cell()},
+                    {QStringLiteral("costPrice"), r.costPrice.cell()},
+                    {QStringLiteral("categoryId"), textCell(r.categoryId)},
+                    {QStringLiteral("description"), textCell(r.description)},
+                    {QStringLiteral("isService"), r.isService},
+                    {QStringLiteral("isHidden"), r.isHidden},
+                    {QStringLiteral("stockQty"), r.stockQty.cell()},
+                    {QStringLiteral("stockValue"), r.stockValue.cell()},
+                    {QStringLiteral("warehouseId"), textCell(list.warehouseId)},
+                    {QStringLiteral("warehouseName"), textCell(list.warehouseName)},
+                    {QStringLiteral("warehouseCode"), textCell(list.warehouseCode)}});
+    }
+    return out;
+}
+
+// The inventory table's own cells.
+QList<ReportRow> ReportRowsMatch::cells(const QList<InventoryProductCountRow>& rows) {
+    return InventoryReportTable::cells(rows);
+}
+
+QList<ReportRow> ReportRowsMatch::cells(const QList<InventoryCategoryCountRow>& rows) {
+    return InventoryReportTable::cells(rows);
 }

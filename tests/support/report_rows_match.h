@@ -5,8 +5,11 @@
 #include "reports/deferred_sale_row.h"
 #include "reports/estimated_tax_row.h"
 #include "reports/invoice_count_sum.h"
+#include "reports/inventory_count_row.h"
+#include "reports/inventory_report_row.h"
 #include "reports/invoice_cash_row.h"
 #include "reports/product_profit_row.h"
+#include "reports/warehouse_stock_list.h"
 
 #include <QList>
 #include <QString>
@@ -30,4 +33,12 @@ public:
     static QList<ReportRow> cells(const QList<InvoiceCashRow>& rows);
     static QList<ReportRow> cells(const QList<EstimatedTaxRow>& rows);
     static QList<ReportRow> cells(const InvoiceCountSum& totals);
+    // Texts as a statement hands them out (a null text a null of type
+    // text), numbers of the kind read: exactly what the rows hold. The
+    // warehouse stock rows carry the warehouse's id, name and code last.
+    static QList<ReportRow> cells(const QList<InventoryReportRow>& rows);
+    static QList<ReportRow> cells(const WarehouseStockList& list);
+    // The counts as the inventory table makes their cells.
+    static QList<ReportRow> cells(const QList<InventoryProductCountRow>& rows);
+    static QList<ReportRow> cells(const QList<InventoryCategoryCountRow>& rows);
 };

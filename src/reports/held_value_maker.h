@@ -1,25 +1,22 @@
 #pragma once
 
-#include "printing/report_row.h"
-
-#include <QStringList>
+#include <QVariant>
 #include <vector>
 
 class HeldRows;
 
-// Makes report rows from held rows (HeldRows), each with the values and
-// keys ReportPartsReader::rowsOf would have read. One maker lives on one
-// thread: it keeps its own copy of the column names, so the counts of the
-// keys that every row shares are touched by that thread alone, not by every
-// thread making rows of one list at once; and each column's last value, so
-// a text that repeats down a column is shared.
-class HeldRowMaker {
+// Makes the values of held rows (HeldRows), each as DirectStatement::value
+// would have read it, for rows made down a list in its order. One maker
+// lives on one thread: it keeps each column's last value, so a text that
+// repeats down a column is shared, touched by that thread alone.
+class HeldValueMaker {
 public:
-    // The rows it makes carry these keys; every held row given must have
-    // as many columns.
-    explicit HeldRowMaker(const QStringList& names);
+    // Every held row given must have this many columns.
+    explicit HeldValueMaker(int columns);
 
-    ReportRow make(const HeldRows& held, qsizetype row);
+    // The value of a row's column; a text held earlier down the column is
+    // handed back shared.
+    QVariant value(const HeldRows& held, qsizetype row, int column);
 
 private:
     // The last few texts of a column that were not the one just before: a
@@ -37,7 +34,6 @@ private:
     };
     QVariant valueOf(const HeldRows& held, qsizetype row, int column);
 
-    QStringList _names;
     std::vector<QVariant> _last;
     std::vector<Recent> _recent;
 };

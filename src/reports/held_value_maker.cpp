@@ -1,20 +1,16 @@
-#include "reports/held_row_maker.h"
+#include "reports/held_value_maker.h"
 
 #include "storage/held_rows.h"
 
+#include <algorithm>
 #include <utility>
 
-HeldRowMaker::HeldRowMaker(const QStringList& names) {
-    _names.reserve(names.size());
-    for (const QString& name : names) {
-        // A copy of the text, not another count on the same one.
-        _names << QString(name.constData(), name.size());
-    }
-    _last.resize(std::size_t(names.size()));
-    _recent.resize(std::size_t(names.size()));
+HeldValueMaker::HeldValueMaker(int columns) {
+    _last.resize(std::size_t(std::max(columns, 0)));
+    _recent.resize(std::size_t(std::max(columns, 0)));
 }
 
-QVariant HeldRowMaker::valueOf(const HeldRows& held, qsizetype row, int column) {
+QVariant HeldValueMaker::valueOf(const HeldRows& held, qsizetype row, int column) {
     const QVariant& previous = _last[std::size_t(column)];
     Recent& recent = _recent[std::size_t(column)];
     if (!recent.on || !held.isText(row, column)) {
@@ -55,14 +51,8 @@ QVariant HeldRowMaker::valueOf(const HeldRows& held, qsizetype row, int column) 
     return made;
 }
 
-ReportRow HeldRowMaker::make(const HeldRows& held, qsizetype row) {
-    const int columns = int(_names.size());
-    ReportRow out;
-    out.reserve(columns);
-    for (int i = 0; i < columns; ++i) {
-        QVariant value = valueOf(held, row, i);
-        _last[std::size_t(i)] = value;
-        out.append({_names.at(i), std::move(value)});
-    }
-    return out;
+QVariant HeldValueMaker::value(const HeldRows& held, qsizetype row, int column) {
+    QVariant value = valueOf(held, row, column);
+    _last[std::size_t(column)] = value;
+    return value;
 }
