@@ -49,7 +49,6 @@ public:
 
     // Set from the confirmation until the save has ended.
     bool isSaving() const { return _saving; }
-    bool creditLimitOverride() const { return _creditLimitOverride; }
     int saveRuns() const { return _saveRuns; }
     // The result dialog of the last save, while it is open.
     InvoiceSavedResultDialog* lastResultDialog() const;

@@ -119,8 +119,6 @@ bool InvoiceEditorScreen::selectedIsNonDefaultWarehouse() const {
 QWidget* InvoiceEditorScreen::toolbar() const { return _commands->toolbar(); }
 QWidget* InvoiceEditorScreen::linesCardsArea() const { return _lines->cards(); }
 InvoiceFooterSummary* InvoiceEditorScreen::footer() const { return _totals->footerBar()->summary(); }
-QPushButton* InvoiceEditorScreen::addProductButton() const { return _picker->searchBar()->addProductButton(); }
-QToolButton* InvoiceEditorScreen::moreMenuButton() const { return _commands->topBar()->moreButton(); }
 QMenu* InvoiceEditorScreen::moreMenu() const { return _commands->topBar()->moreMenu(); }
 QWidget* InvoiceEditorScreen::compactTopActions() const { return _commands->topBar()->compactActions(); }
 
@@ -298,10 +296,6 @@ InvoiceEditorToolbarModel::Inputs InvoiceEditorScreen::toolbarInputs() const {
     in.priceQuoteFlow = isPriceQuoteFlow();
     in.ribbonShown = showRecentInvoicesRibbon();
     return in;
-}
-
-std::vector<InvoiceEditorToolbarModel::MenuEntry> InvoiceEditorScreen::shownMenuEntries() const {
-    return ToolbarModel::menuEntries(toolbarInputs());
 }
 
 QString InvoiceEditorScreen::draftsChipLabel() const {

@@ -48,10 +48,8 @@ class ProductBrowsePanel;
 class QFrame;
 class QLineEdit;
 class QMenu;
-class QPushButton;
 class QStackedWidget;
 class QTableView;
-class QToolButton;
 class RecentInvoicesRibbon;
 struct InvoiceListRow;
 
@@ -117,14 +115,9 @@ public:
     bool isDenseLayout() const { return _dense; }
     bool showInlineProductBrowse() const { return _picker->inlineShown(); }
     void setShowInlineProductBrowse(bool on);
-    bool browseGridView() const { return _picker->gridView(); }
-    void setBrowseGridView(bool on) { _picker->setGridView(on); }
-    bool browseFavoritesOnly() const { return _rows.favoritesOnly(); }
-    void toggleFavoritesBrowseFilter();
     bool showZeroStockProducts() const { return _picker->showZeroStock(); }
     void setShowZeroStockProducts(bool on);
     // The open drafts: storing, switching, closing, the leave guard.
-    InvoiceEditorDrafts& draftsFlow() { return *_openDrafts; }
     int openDraftCount() const { return _openDrafts->drafts().count(); }
     int activeDraftIndex() const { return _openDrafts->drafts().activeIndex(); }
     // The open drafts as last stored (the active one as of the last change).
@@ -150,7 +143,6 @@ public:
     const InvoicePaymentState& payment() const { return _payment; }
     // Set from the confirmation until the save has ended.
     bool isSaving() const { return _saveFlow->isSaving(); }
-    bool creditLimitOverride() const { return _saveFlow->creditLimitOverride(); }
     // The selected partner's name, else the walk-in caption of the mode.
     QString selectedPartnerDisplayName() const { return _partner->selectedDisplayName(); }
 
@@ -171,17 +163,13 @@ public:
     void refreshCustomerCreditSnapshot() { _partner->refreshCreditSnapshot(_payment, _editingInvoiceId); }
 
     // ---- Toolbar and menu ----
-    InvoiceEditorToolbarModel::Inputs toolbarInputs() const;
     std::vector<InvoiceEditorToolbarModel::Control> shownToolbarControls() const;
-    std::vector<InvoiceEditorToolbarModel::MenuEntry> shownMenuEntries() const;
     void setOpeners(InvoiceEditorOpeners openers) { _openers = std::move(openers); }
     void pickInvoiceDate();
     void showWarehousePicker();
     void showPriceListPicker();
     // The open-drafts picker: switch, rename, close, or a new invoice.
     void showOpenDraftsMenu() { _openDrafts->showOpenDraftsMenu(); }
-    // The customer or supplier settlement (F8 in sale mode).
-    void settlePartnerBalance();
     void setShowRecentInvoicesRibbon(bool on);
     // The strip of recent documents under the toolbar (shown outside the
     // compact layout while the ribbon flag is on).
@@ -201,24 +189,12 @@ public:
     // A scan (exact matches only) or typed text (also the first partial
     // match, then the catalogue search) becomes a line.
     void quickAddBySearch(const QString& text, bool fromScanner);
-    // One entry unit of the product; false when a rule refused it.
-    bool addProductQuick(const ProductRow& row);
-    // The add-line dialog: the unit, the quantity and the price; true when
-    // a line was added or merged.
-    bool addProductWithDialog(const ProductRow& row);
-    // A picked or matched product goes in at once, or through the add-line
-    // dialog, as the store chose.
-    bool addProductAsChosen(const ProductRow& row);
     void applyLineEntryQuantityText(int index, const QString& text) { _lines->applyQuantityText(index, text); }
-    void applyLineEntryPriceText(int index, const QString& text) { _lines->applyPriceText(index, text); }
     void stepLine(int index, bool price, int direction, const QString& typedText = {}) {
         _lines->step(index, price, direction, typedText);
     }
     void removeLine(int index) { _lines->remove(index); }
-    void editLineSaleUnit(int index) { _lines->editSaleUnit(index); }
     void selectWarehouse(const QString& warehouseId);
-    void selectPriceList(const std::optional<QString>& priceListId);
-    void toggleProductFavorite(const ProductRow& row) { _picker->toggleFavorite(row); }
     void addNewOpenDraft() { _openDrafts->addNewOpenDraft(); }
     void switchToDraft(int index) { _openDrafts->switchToDraft(index); }
     // Puts a whole invoice state into the editor: into a new draft made
@@ -232,15 +208,10 @@ public:
     bool closeOpenDraft(int index) { return _openDrafts->closeOpenDraft(index); }
     // The name dialog; false when cancelled.
     bool renameOpenDraft(int index) { return _openDrafts->renameOpenDraft(index); }
-    // The editor's current state as a draft would keep it.
-    OpenDraftState editorDraftState() const { return _openDrafts->editorDraftState(); }
     // The questions the drafts ask, answered by their dialogs unless given
     // here.
     using DraftPrompts = InvoiceEditorDrafts::DraftPrompts;
     void setDraftPrompts(DraftPrompts prompts) { _openDrafts->setDraftPrompts(std::move(prompts)); }
-    void focusSearch() { _picker->focusSearch(); }
-    // The save, its checks and its feedback.
-    InvoiceEditorSaveFlow& saveFlow() { return *_saveFlow; }
     // F4 / Ctrl+Enter: runs the save hook once at a time.
     void saveInvoice() { _saveFlow->saveInvoice(); }
     // The leave guard: true when the page may close now (nothing open holds
@@ -257,8 +228,6 @@ public:
     void setSavePrompts(SavePrompts prompts) { _saveFlow->setSavePrompts(std::move(prompts)); }
     // The validation of the save as it stands, none when it may be saved.
     std::optional<QString> validateForSave() const { return _saveFlow->validateForSave(); }
-    // A saved quote becomes a cash sale paid in full, with the same feedback.
-    void issueSaleFromPriceQuote(const QString& quoteId) { _saveFlow->issueSaleFromPriceQuote(quoteId); }
     // Starts the active draft afresh (same id and name).
     void resetActiveDraft() { _openDrafts->resetActiveDraft(); }
     // Loads a saved invoice of the screen's kind (or, in sale mode, a saved
@@ -280,8 +249,6 @@ public:
     // ---- Parts, for the window and for tests ----
     // The parts the page is made of, each with its widgets.
     InvoiceEditorCommandBar& commandBar() { return *_commands; }
-    InvoiceEditorProductPicker& productPicker() { return *_picker; }
-    InvoiceEditorPartnerBar& partnerBar() { return *_partner; }
     InvoiceEditorLinesArea& linesArea() { return *_lines; }
     InvoiceEditorTotals& totals() { return *_totals; }
     QLineEdit* searchField() const { return _picker->field(); }
@@ -292,8 +259,6 @@ public:
     QWidget* toolbar() const;
     EditorSuggestionList* suggestionList() const { return _picker->suggestions(); }
     PartnerPickerBlock* partnerBlock() const { return _partner->block(); }
-    QPushButton* addProductButton() const;
-    QToolButton* moreMenuButton() const;
     QMenu* moreMenu() const;
     QWidget* compactTopActions() const;
     QWidget* linesCardsArea() const;
@@ -317,6 +282,20 @@ protected:
 
 private:
     void buildUi();
+    InvoiceEditorToolbarModel::Inputs toolbarInputs() const;
+    // The customer or supplier settlement (F8 in sale mode).
+    void settlePartnerBalance();
+    // One entry unit of the product; false when a rule refused it.
+    bool addProductQuick(const ProductRow& row);
+    // The add-line dialog: the unit, the quantity and the price; true when
+    // a line was added or merged.
+    bool addProductWithDialog(const ProductRow& row);
+    // A picked or matched product goes in at once, or through the add-line
+    // dialog, as the store chose.
+    bool addProductAsChosen(const ProductRow& row);
+    void selectPriceList(const std::optional<QString>& priceListId);
+    void focusSearch() { _picker->focusSearch(); }
+    void toggleFavoritesBrowseFilter();
     QWidget* buildBody(QWidget* parent);
     void connectParts();
     void connectCommands();
