@@ -284,6 +284,10 @@ protected:
 
 private:
     void buildUi();
+    QWidget* buildBody(QWidget* parent);
+    void connectParts();
+    void connectCommands();
+    void installShortcuts();
     InvoiceEditorToolbarModel::Inputs toolbarInputs() const;
     // The customer or supplier settlement (F8 in sale mode).
     void settlePartnerBalance();
@@ -298,10 +302,6 @@ private:
     void selectPriceList(const std::optional<QString>& priceListId);
     void focusSearch() { _parts.picker->focusSearch(); }
     void toggleFavoritesBrowseFilter();
-    QWidget* buildBody(QWidget* parent);
-    void connectParts();
-    void connectCommands();
-    void installShortcuts();
     void applyLayoutForWidth();
     void refreshAll() override;
     void refreshLines();
@@ -332,6 +332,7 @@ private:
     ProductRow rowForAdding(const ProductRow& source);
     void afterLinesChanged(bool shownInPlace);
     bool handleRefusal(const LineChangeResult& result, bool quickAdd);
+    // What the reading, drafts and save ask of the editor.
     void showNotice(const QString& message, bool isError = false) override;
     void showSnack(const QString& message) override;
     QWidget& page() override { return *this; }
