@@ -133,8 +133,6 @@ public:
     std::vector<OpenDraftsPickerDialog::Row> openDraftRows() const { return _openDrafts->openDraftRows(); }
     // The drafts button's text.
     QString draftsChipLabel() const;
-    // The kind of invoice being edited: sale, purchase or price quote.
-    QString newInvoiceLabel() const override;
     int highlightedLineIndex() const { return _parts.lines->highlightedLine(); }
     double combinedTaxPercent() const { return _parts.totals->combinedTaxPercent(); }
     double grandTotal() const { return _parts.totals->grandTotal(); }
@@ -147,8 +145,6 @@ public:
     const InvoicePaymentState& payment() const { return _state.payment; }
     // Set from the confirmation until the save has ended.
     bool isSaving() const { return _saveFlow->isSaving(); }
-    // The selected partner's name, else the walk-in caption of the mode.
-    QString selectedPartnerDisplayName() const { return _parts.partner->selectedDisplayName(); }
 
     // ---- Product search ----
     // The suggestions the field offers for a text: the loaded rows ranked,
@@ -163,8 +159,6 @@ public:
     void applySelectedPartner(const PartnerRow& row) { _parts.partner->applySelected(row); }
     void showPartnersDialog() { _parts.partner->showPartnersDialog(); }
     void showAddPartnerDialog() { _parts.partner->showAddPartnerDialog(); }
-    // Reads the chosen customer's credit standing again, or clears it.
-    void refreshCustomerCreditSnapshot() { _parts.partner->refreshCreditSnapshot(_state.payment, _state.editingInvoiceId); }
 
     // ---- Toolbar and menu ----
     std::vector<InvoiceEditorToolbarModel::Control> shownToolbarControls() const;
@@ -228,8 +222,6 @@ public:
     // here (tests answer them without modal dialogs).
     using SavePrompts = InvoiceEditorSaveFlow::SavePrompts;
     void setSavePrompts(SavePrompts prompts);
-    // The validation of the save as it stands, none when it may be saved.
-    std::optional<QString> validateForSave() const { return _saveFlow->validateForSave(); }
     // Starts the active draft afresh (same id and name).
     void resetActiveDraft() { _openDrafts->resetActiveDraft(); }
     // Loads a saved invoice of the screen's kind (or, in sale mode, a saved
@@ -244,9 +236,6 @@ public:
     void savedInvoiceChanged(const QString& invoiceId, bool removed) {
         _loader->savedInvoiceChanged(invoiceId, removed);
     }
-    // After a save: the saved draft leaves the list (the only one is
-    // replaced by a fresh draft) and the next one is loaded.
-    void afterInvoiceSavedCleanup() { _openDrafts->afterInvoiceSavedCleanup(); }
 
     // ---- Parts, for the window and for tests ----
     // The parts the page is made of, each with its widgets.
@@ -288,6 +277,12 @@ private:
     void connectParts();
     void connectCommands();
     void installShortcuts();
+    // Reads the chosen customer's credit standing again, or clears it.
+    void refreshCustomerCreditSnapshot() {
+        _parts.partner->refreshCreditSnapshot(_state.payment, _state.editingInvoiceId);
+    }
+    // The kind of invoice being edited: sale, purchase or price quote.
+    QString newInvoiceLabel() const override;
     InvoiceEditorToolbarModel::Inputs toolbarInputs() const;
     // The customer or supplier settlement (F8 in sale mode).
     void settlePartnerBalance();
