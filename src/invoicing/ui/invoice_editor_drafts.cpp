@@ -7,7 +7,14 @@
 #include "invoicing/invoice_editor_load_rules.h"
 #include "invoicing/invoice_tax_selection.h"
 #include "invoicing/open_draft_figures.h"
-#include "invoicing/ui/invoice_editor_screen.h"
+#include "invoicing/ui/invoice_editor_command_bar.h"
+#include "invoicing/ui/invoice_editor_host.h"
+#include "invoicing/ui/invoice_editor_lines_area.h"
+#include "invoicing/ui/invoice_editor_loader.h"
+#include "invoicing/ui/invoice_editor_partner_bar.h"
+#include "invoicing/ui/invoice_editor_product_picker.h"
+#include "invoicing/ui/invoice_editor_state.h"
+#include "invoicing/ui/invoice_editor_totals.h"
 #include "invoicing/ui/invoice_editor_top_bar.h"
 #include "invoicing/ui/invoice_leave_dialog.h"
 #include "invoicing/ui/invoice_lines_table_model.h"
@@ -19,34 +26,36 @@
 
 using L = AppLocalizations;
 
-InvoiceEditorDrafts::InvoiceEditorDrafts(InvoiceEditorScreen& screen) : _screen(screen) {}
+InvoiceEditorDrafts::InvoiceEditorDrafts(InvoiceEditorState& state, InvoiceEditorParts& parts,
+                                         InvoiceEditorHost& host, InvoiceEditorLoader& loader)
+    : _state(state), _parts(parts), _host(host), _loader(loader) {}
 
 OpenDraftState InvoiceEditorDrafts::freshDraftState() const {
     OpenDraftState d;
     d.id = UuidText::v4();
     d.priceListId =
-        _screen.isSale() ? InvoiceEditorLoadRules::defaultPriceListId(_screen._priceLists) : std::nullopt;
-    d.taxIds = _screen.defaultTaxIds();
+        _state.isSale() ? InvoiceEditorLoadRules::defaultPriceListId(_state.priceLists) : std::nullopt;
+    d.taxIds = _parts.totals->defaultTaxIds();
     // A new invoice starts in the warehouse the editor shows.
-    d.warehouseId = _screen._selectedWarehouseId;
+    d.warehouseId = _state.selectedWarehouseId;
     d.invoiceDate = QDate::currentDate();
     d.payment = InvoicePaymentState::Entry{};
-    d.payment.paidText = _screen._payment.moneyFieldText(0);
+    d.payment.paidText = _state.payment.moneyFieldText(0);
     return d;
 }
 
 OpenDraftState InvoiceEditorDrafts::editorDraftState() const {
     OpenDraftState d;
-    d.lines = _screen._book.lines();
-    d.partnerId = _screen._partner->selectedId();
-    d.editingInvoiceId = _screen._editingInvoiceId;
-    d.priceListId = _screen._selectedPriceListId;
-    d.warehouseId = _screen._selectedWarehouseId;
-    d.taxIds = _screen._totals->selectedTaxIds();
-    d.isPriceQuote = _screen._isPriceQuoteMode;
-    d.payment = _screen._payment.entry();
-    d.invoiceDate = _screen._invoiceDate;
-    d.storedInvoiceDate = _screen._editingInvoiceDate;
+    d.lines = _state.book.lines();
+    d.partnerId = _parts.partner->selectedId();
+    d.editingInvoiceId = _state.editingInvoiceId;
+    d.priceListId = _state.selectedPriceListId;
+    d.warehouseId = _state.selectedWarehouseId;
+    d.taxIds = _parts.totals->selectedTaxIds();
+    d.isPriceQuote = _state.priceQuoteMode;
+    d.payment = _state.payment.entry();
+    d.invoiceDate = _state.invoiceDate;
+    d.storedInvoiceDate = _state.editingInvoiceDate;
     return d;
 }
 
@@ -56,49 +65,49 @@ void InvoiceEditorDrafts::flushActiveDraft() {
 
 void InvoiceEditorDrafts::applyActiveDraft() {
     const OpenDraftState d = _drafts.active();
-    _screen._partner->setSelectedId(d.partnerId);
-    _screen._editingInvoiceId = d.editingInvoiceId;
-    _screen._isPriceQuoteMode = d.isPriceQuote && _screen.canUsePriceQuotes();
-    _screen._payment.setEntry(d.payment);
-    _screen._invoiceDate = d.invoiceDate.isValid() ? d.invoiceDate : QDate::currentDate();
-    _screen._editingInvoiceDate = d.storedInvoiceDate;
+    _parts.partner->setSelectedId(d.partnerId);
+    _state.editingInvoiceId = d.editingInvoiceId;
+    _state.priceQuoteMode = d.isPriceQuote && _state.canUsePriceQuotes();
+    _state.payment.setEntry(d.payment);
+    _state.invoiceDate = d.invoiceDate.isValid() ? d.invoiceDate : QDate::currentDate();
+    _state.editingInvoiceDate = d.storedInvoiceDate;
     // The draft's own taxes, as far as the catalogue still has them.
-    _screen._totals->setSelectedTaxIds(InvoiceTaxSelection::stillOffered(_screen._totals->taxes(), d.taxIds));
+    _parts.totals->setSelectedTaxIds(InvoiceTaxSelection::stillOffered(_parts.totals->taxes(), d.taxIds));
     bool warehouseKnown = false;
-    for (const WarehouseRow& w : _screen._warehouses) {
+    for (const WarehouseRow& w : _state.warehouses) {
         warehouseKnown = warehouseKnown || (d.warehouseId && w.id == *d.warehouseId);
     }
-    if (d.warehouseId && (warehouseKnown || _screen._warehouses.empty()) &&
-        d.warehouseId != _screen._selectedWarehouseId) {
-        _screen._selectedWarehouseId = d.warehouseId;
-        _screen._picker->setShowZeroStock(false);
-        _screen.updateRules();
-        _screen.reloadProductsWithWarehouseStock();
+    if (d.warehouseId && (warehouseKnown || _state.warehouses.empty()) &&
+        d.warehouseId != _state.selectedWarehouseId) {
+        _state.selectedWarehouseId = d.warehouseId;
+        _parts.picker->setShowZeroStock(false);
+        _host.updateRules();
+        _loader.reloadProductsWithWarehouseStock();
     }
-    if (d.priceListId != _screen._selectedPriceListId) {
-        _screen._selectedPriceListId = d.priceListId;
-        _screen.loadPriceListPrices(_screen._selectedPriceListId);
+    if (d.priceListId != _state.selectedPriceListId) {
+        _state.selectedPriceListId = d.priceListId;
+        _loader.loadPriceListPrices(_state.selectedPriceListId);
     }
-    _screen.updateRules();
-    _screen._book.setLines(d.lines);
-    _screen.syncPaymentTax();
-    _screen._picker->field()->clear();
-    _screen.refreshCustomerCreditSnapshot();
-    if (_screen._payment.paidText().trimmed().isEmpty()) {
-        _screen._payment.syncPaidToGrand();
+    _host.updateRules();
+    _state.book.setLines(d.lines);
+    _parts.totals->syncPaymentTax();
+    _parts.picker->field()->clear();
+    _parts.partner->refreshCreditSnapshot(_state.payment, _state.editingInvoiceId);
+    if (_state.payment.paidText().trimmed().isEmpty()) {
+        _state.payment.syncPaidToGrand();
     }
-    _screen._payment.markFollowed();
-    _screen._lines->clearHighlight();
-    _screen._commands->setTitle(_screen.screenTitle());
-    _screen.refreshSaveButton();
-    _screen.refreshAll();
+    _state.payment.markFollowed();
+    _parts.lines->clearHighlight();
+    _parts.commands->setTitle(_host.screenTitle());
+    _host.refreshSaveButton();
+    _host.refreshAll();
     // What the editor made of the draft (taxes or warehouse the catalogue
     // no longer has) is what the draft holds from here on.
     flushActiveDraft();
 }
 
 QString InvoiceEditorDrafts::partnerNameOf(const QString& partnerId) const {
-    for (const PartnerRow& p : _screen._partner->picker().partners()) {
+    for (const PartnerRow& p : _parts.partner->picker().partners()) {
         if (p.id == partnerId) {
             return p.name.trimmed();
         }
@@ -109,7 +118,7 @@ QString InvoiceEditorDrafts::partnerNameOf(const QString& partnerId) const {
 QString InvoiceEditorDrafts::openDraftTitle(int index) const {
     if (index == _drafts.activeIndex()) {
         OpenDraftState live = _drafts.active();
-        live.partnerId = _screen._partner->selectedId();
+        live.partnerId = _parts.partner->selectedId();
         return OpenInvoiceDrafts::displayTitle(live, index,
                                                [this](const QString& id) { return partnerNameOf(id); });
     }
@@ -119,24 +128,24 @@ QString InvoiceEditorDrafts::openDraftTitle(int index) const {
 
 double InvoiceEditorDrafts::openDraftGrandTotal(int index) const {
     if (index == _drafts.activeIndex()) {
-        return _screen.grandTotal();
+        return _parts.totals->grandTotal();
     }
     // A parked draft is totalled with its own taxes.
-    return OpenDraftFigures::parkedGrandTotal(_drafts.at(index), _screen._totals->taxes(),
-                                              _screen._config.defaultTaxPercent, _screen.isSale(),
-                                              _screen._config.currencyDigits);
+    return OpenDraftFigures::parkedGrandTotal(_drafts.at(index), _parts.totals->taxes(),
+                                              _state.config.defaultTaxPercent, _state.isSale(),
+                                              _state.config.currencyDigits);
 }
 
 std::vector<OpenDraftsPickerDialog::Row> InvoiceEditorDrafts::openDraftRows() const {
     std::vector<OpenDraftsPickerDialog::Row> rows;
-    for (int i = 0; i < _screen.openDraftCount(); ++i) {
+    for (int i = 0; i < _drafts.count(); ++i) {
         OpenDraftsPickerDialog::Row r;
         r.title = openDraftTitle(i);
         const OpenDraftState& d = _drafts.at(i);
         r.subtitle = OpenInvoiceDrafts::subtitle(d);
         r.active = i == _drafts.activeIndex();
         if (!d.lines.empty()) {
-            r.total = _screen._money.format(openDraftGrandTotal(i));
+            r.total = _state.money.format(openDraftGrandTotal(i));
         }
         rows.push_back(r);
     }
@@ -144,12 +153,12 @@ std::vector<OpenDraftsPickerDialog::Row> InvoiceEditorDrafts::openDraftRows() co
 }
 
 void InvoiceEditorDrafts::afterDraftChange() {
-    _screen.syncPartnerFieldFromSelection();
-    if (_screen._payment.paidText().trimmed().isEmpty()) {
-        _screen._payment.syncPaidToGrand();
+    _parts.partner->syncField();
+    if (_state.payment.paidText().trimmed().isEmpty()) {
+        _state.payment.syncPaidToGrand();
     }
-    _screen.refreshFooter();
-    _screen.refreshDraftsIndicators();
+    _host.refreshFooter();
+    _host.refreshDraftsIndicators();
 }
 
 void InvoiceEditorDrafts::addNewOpenDraft() {
@@ -157,8 +166,8 @@ void InvoiceEditorDrafts::addNewOpenDraft() {
     _drafts.addFresh();
     applyActiveDraft();
     afterDraftChange();
-    _screen.clearSearchAndRefocus();
-    _screen.showNotice(L::newInvoiceOpened(_screen.newInvoiceLabel()));
+    _parts.picker->clearSearchAndRefocus();
+    _host.showNotice(L::newInvoiceOpened(_host.newInvoiceLabel()));
 }
 
 void InvoiceEditorDrafts::openDraftWith(const OpenDraftState& state, bool inNewDraft) {
@@ -173,7 +182,7 @@ void InvoiceEditorDrafts::openDraftWith(const OpenDraftState& state, bool inNewD
 }
 
 void InvoiceEditorDrafts::switchToDraft(int index) {
-    if (index < 0 || index >= _screen.openDraftCount() || index == _drafts.activeIndex()) {
+    if (index < 0 || index >= _drafts.count() || index == _drafts.activeIndex()) {
         return;
     }
     flushActiveDraft();
@@ -183,41 +192,41 @@ void InvoiceEditorDrafts::switchToDraft(int index) {
 }
 
 bool InvoiceEditorDrafts::closeOpenDraft(int index) {
-    if (index < 0 || index >= _screen.openDraftCount()) {
+    if (index < 0 || index >= _drafts.count()) {
         return false;
     }
     flushActiveDraft();
     const QString title = openDraftTitle(index);
     if (_drafts.hasContentAt(index, activeDraftHasContent())) {
-        QPointer<InvoiceEditorScreen> self(&_screen);
+        QPointer<QWidget> self(&_host.page());
         const bool yes = _draftPrompts.confirmClose ? _draftPrompts.confirmClose(title)
-                                                    : OpenDraftCloseQuestion::ask(&_screen, title);
+                                                    : OpenDraftCloseQuestion::ask(&_host.page(), title);
         if (!self || !yes) {
             return false;
         }
     }
     applyDraftEffect(_drafts.close(index));
-    _screen.showNotice(L::txOpenDraftClosed(title));
+    _host.showNotice(L::txOpenDraftClosed(title));
     return true;
 }
 
 bool InvoiceEditorDrafts::renameOpenDraft(int index) {
-    if (index < 0 || index >= _screen.openDraftCount()) {
+    if (index < 0 || index >= _drafts.count()) {
         return false;
     }
     flushActiveDraft();
     const QString title = openDraftTitle(index);
     const QString start = OpenInvoiceDrafts::renameStartText(
         _drafts.at(index), [this](const QString& id) { return partnerNameOf(id); });
-    QPointer<InvoiceEditorScreen> self(&_screen);
+    QPointer<QWidget> self(&_host.page());
     const std::optional<QString> text = _draftPrompts.rename
                                             ? _draftPrompts.rename(title, start)
-                                            : OpenDraftRenameDialog::ask(&_screen, title, start);
+                                            : OpenDraftRenameDialog::ask(&_host.page(), title, start);
     if (!self || !text) {
         return false;
     }
     _drafts.rename(index, *text);
-    _screen.refreshDraftsIndicators();
+    _host.refreshDraftsIndicators();
     return true;
 }
 
@@ -227,7 +236,7 @@ void InvoiceEditorDrafts::applyDraftEffect(OpenInvoiceDrafts::EditorEffect effec
         break;
     case OpenInvoiceDrafts::EditorEffect::loadActive:
     case OpenInvoiceDrafts::EditorEffect::resetActive:
-        _screen._partner->clearCreditSnapshot();
+        _parts.partner->clearCreditSnapshot();
         applyActiveDraft();
         break;
     }
@@ -248,8 +257,8 @@ void InvoiceEditorDrafts::resetActiveDraft() {
 }
 
 bool InvoiceEditorDrafts::activeDraftHasContent() const {
-    return !_screen._book.isEmpty() || _screen._editingInvoiceId.has_value() ||
-           _screen._partner->hasNamedPartner();
+    return !_state.book.isEmpty() || _state.editingInvoiceId.has_value() ||
+           _parts.partner->hasNamedPartner();
 }
 
 bool InvoiceEditorDrafts::anyOpenDraftHasContent() const {
@@ -262,9 +271,9 @@ void InvoiceEditorDrafts::showOpenDraftsMenu() {
     hooks.rows = [this] { return openDraftRows(); };
     hooks.closeDraft = [this](int index) { return closeOpenDraft(index); };
     hooks.renameDraft = [this](int index) { return renameOpenDraft(index); };
-    QPointer<InvoiceEditorScreen> self(&_screen);
+    QPointer<QWidget> self(&_host.page());
     const OpenDraftsPickerDialog::Choice choice =
-        OpenDraftsPickerDialog::pick(&_screen, _screen.accent(), std::move(hooks));
+        OpenDraftsPickerDialog::pick(&_host.page(), _host.accent(), std::move(hooks));
     if (!self) {
         return;
     }
@@ -276,29 +285,29 @@ void InvoiceEditorDrafts::showOpenDraftsMenu() {
 }
 
 bool InvoiceEditorDrafts::requestLeave() {
-    if (_screen._loading) {
+    if (_state.loading) {
         return true;
     }
     flushActiveDraft();
     if (!anyOpenDraftHasContent()) {
         return true;
     }
-    QPointer<InvoiceEditorScreen> self(&_screen);
-    const InvoiceLeaveDialog::Answer answer = InvoiceLeaveDialog::ask(&_screen);
+    QPointer<QWidget> self(&_host.page());
+    const InvoiceLeaveDialog::Answer answer = InvoiceLeaveDialog::ask(&_host.page());
     if (!self) {
         return false;
     }
     switch (answer) {
     case InvoiceLeaveDialog::Answer::discard:
         _drafts.clearAll();
-        _screen._book.setLines({});
-        _screen._editingInvoiceId.reset();
-        _screen._partner->setSelectedId(std::nullopt);
-        _screen.syncPartnerFieldFromSelection();
-        _screen._partner->clearCreditSnapshot();
+        _state.book.setLines({});
+        _state.editingInvoiceId.reset();
+        _parts.partner->setSelectedId(std::nullopt);
+        _parts.partner->syncField();
+        _parts.partner->clearCreditSnapshot();
         return true;
     case InvoiceLeaveDialog::Answer::save:
-        _screen.saveInvoice();
+        _host.saveInvoice();
         return false;
     default:
         return false;

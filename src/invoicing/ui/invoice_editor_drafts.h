@@ -8,12 +8,16 @@
 #include <optional>
 #include <vector>
 
-class InvoiceEditorScreen;
+class InvoiceEditorHost;
+class InvoiceEditorLoader;
+struct InvoiceEditorParts;
+struct InvoiceEditorState;
 
 // The invoices open in the invoice editor: the draft on screen stored and
 // brought back, the titles and totals the picker lists, adding, switching,
 // closing and renaming drafts, the clean-up after a save, and the leave
-// guard. It works on the editor's state and lives as long as the editor.
+// guard. It works on the edited invoice's state and lives as long as the
+// editor.
 class InvoiceEditorDrafts {
 public:
     // The questions the drafts ask, answered by their dialogs unless given
@@ -23,7 +27,8 @@ public:
         std::function<std::optional<QString>(const QString& title, const QString& startText)> rename;
     };
 
-    explicit InvoiceEditorDrafts(InvoiceEditorScreen& screen);
+    InvoiceEditorDrafts(InvoiceEditorState& state, InvoiceEditorParts& parts, InvoiceEditorHost& host,
+                        InvoiceEditorLoader& loader);
     InvoiceEditorDrafts(const InvoiceEditorDrafts&) = delete;
     InvoiceEditorDrafts& operator=(const InvoiceEditorDrafts&) = delete;
 
@@ -72,7 +77,10 @@ private:
     double openDraftGrandTotal(int index) const;
     QString partnerNameOf(const QString& partnerId) const;
 
-    InvoiceEditorScreen& _screen;
+    InvoiceEditorState& _state;
+    InvoiceEditorParts& _parts;
+    InvoiceEditorHost& _host;
+    InvoiceEditorLoader& _loader;
     OpenInvoiceDrafts _drafts{[this] { return freshDraftState(); }};
     DraftPrompts _draftPrompts;
 };

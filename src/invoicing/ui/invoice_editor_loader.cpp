@@ -14,7 +14,12 @@
 #include "invoicing/invoice_tax_selection.h"
 #include "invoicing/invoicing_service.h"
 #include "invoicing/saved_invoice_load.h"
-#include "invoicing/ui/invoice_editor_screen.h"
+#include "invoicing/ui/invoice_editor_command_bar.h"
+#include "invoicing/ui/invoice_editor_host.h"
+#include "invoicing/ui/invoice_editor_partner_bar.h"
+#include "invoicing/ui/invoice_editor_product_picker.h"
+#include "invoicing/ui/invoice_editor_state.h"
+#include "invoicing/ui/invoice_editor_totals.h"
 #include "invoicing/ui/invoice_editor_top_bar.h"
 #include "invoicing/ui/recent_invoices_ribbon.h"
 #include "l10n/app_localizations.h"
@@ -31,20 +36,21 @@
 
 using L = AppLocalizations;
 
-InvoiceEditorLoader::InvoiceEditorLoader(AccountingService& service, InvoiceEditorScreen& screen)
-    : _service(service), _screen(screen) {}
+InvoiceEditorLoader::InvoiceEditorLoader(AccountingService& service, InvoiceEditorState& state,
+                                         InvoiceEditorParts& parts, InvoiceEditorHost& host)
+    : _service(service), _state(state), _parts(parts), _host(host) {}
 
 void InvoiceEditorLoader::loadData() {
     ++_loadRuns;
-    const bool first = !_screen._loadedOnce;
+    const bool first = !_state.loadedOnce;
     QString loadError;
     qint64 count = 0;
     std::vector<ProductRow> products;
     std::vector<TaxRow> taxes;
     std::vector<WarehouseRow> warehouses;
     std::vector<PriceListRow> priceLists;
-    std::optional<QString> warehouse = _screen._selectedWarehouseId;
-    std::optional<QString> priceList = _screen._selectedPriceListId;
+    std::optional<QString> warehouse = _state.selectedWarehouseId;
+    std::optional<QString> priceList = _state.selectedPriceListId;
     bool core = false;
     try {
         CatalogService& catalog = _service.catalog();
@@ -54,14 +60,14 @@ void InvoiceEditorLoader::loadData() {
         std::stable_sort(
             warehouses.begin(), warehouses.end(),
             [](const WarehouseRow& a, const WarehouseRow& b) { return a.isDefault && !b.isDefault; });
-        if (_screen.isSale()) {
+        if (_state.isSale()) {
             priceLists = catalog.listPriceLists();
         }
         if (!EditorProductRowStore::browseModeFor(count)) {
             products = catalog.listProducts(true, false);
         }
-        warehouse = InvoiceEditorLoadRules::chooseWarehouse(warehouses, _screen._selectedWarehouseId);
-        if (_screen.isSale() && !priceList && !_screen._editingInvoiceId) {
+        warehouse = InvoiceEditorLoadRules::chooseWarehouse(warehouses, _state.selectedWarehouseId);
+        if (_state.isSale() && !priceList && !_state.editingInvoiceId) {
             priceList = InvoiceEditorLoadRules::defaultPriceListId(priceLists);
         }
         core = true;
@@ -72,8 +78,8 @@ void InvoiceEditorLoader::loadData() {
     }
     if (core && warehouse) {
         try {
-            _screen._warehouseQty = _service.catalog().warehouseStockQtyByProductId(*warehouse);
-            EditorProductRowStore::overlayWarehouseStock(products, _screen._warehouseQty);
+            _state.warehouseQty = _service.catalog().warehouseStockQtyByProductId(*warehouse);
+            EditorProductRowStore::overlayWarehouseStock(products, _state.warehouseQty);
         } catch (const std::exception& e) {
             qWarning().noquote() << "InvoiceEditorScreen load warehouse stock:" << UserErrorText::of(e);
             if (loadError.isEmpty()) {
@@ -81,48 +87,47 @@ void InvoiceEditorLoader::loadData() {
             }
         }
     }
-    _screen._rows.applyLoad(count, std::move(products));
-    _screen.loadPartners();
+    _state.rows.applyLoad(count, std::move(products));
+    _parts.partner->loadPartners();
     if (core) {
-        _screen._totals->setTaxes(std::move(taxes));
-        _screen._warehouses = std::move(warehouses);
-        _screen._priceLists = std::move(priceLists);
-        _screen._selectedWarehouseId = warehouse;
-        _screen._selectedPriceListId = priceList;
+        _parts.totals->setTaxes(std::move(taxes));
+        _state.warehouses = std::move(warehouses);
+        _state.priceLists = std::move(priceLists);
+        _state.selectedWarehouseId = warehouse;
+        _state.selectedPriceListId = priceList;
     }
     // The catalogue's default taxes are ticked for a new document only: a
     // reload keeps what the user ticked.
-    if (first && !_screen._editingInvoiceId) {
-        _screen.applyDefaultTaxSelection();
+    if (first && !_state.editingInvoiceId) {
+        _parts.totals->applyDefaultTaxSelection();
     }
-    _screen._loading = false;
-    _screen._loadedOnce = true;
-    _screen._picker->markLoaded();
-    _screen.updateRules();
-    _screen._pageStack->setCurrentIndex(1);
-    _screen.applyLayoutForWidth();
-    loadPriceListPrices(_screen._selectedPriceListId);
-    if (_screen._rows.sqlBrowseMode()) {
+    _state.loading = false;
+    _state.loadedOnce = true;
+    _parts.picker->markLoaded();
+    _host.updateRules();
+    _host.showLoadedPage();
+    loadPriceListPrices(_state.selectedPriceListId);
+    if (_state.rows.sqlBrowseMode()) {
         refreshSqlBrowseProducts();
     }
-    _screen.refreshAll();
+    _host.refreshAll();
     if (!loadError.isEmpty()) {
-        _screen.showNotice((_screen.isSale() ? L::txEditorLoadErrorSale(loadError)
+        _host.showNotice((_state.isSale() ? L::txEditorLoadErrorSale(loadError)
                                              : L::txEditorLoadErrorPurchase(loadError)),
                            true);
     }
-    _screen._commands->loadRecentInvoicesDeferred();
+    _parts.commands->loadRecentInvoicesDeferred();
     if (first) {
-        if (_screen._config.uiPrefs.hardwareBarcodeScannerEnabled() && !_screen.scanHost()) {
+        if (_state.config.uiPrefs.hardwareBarcodeScannerEnabled() && !_parts.picker->scanHost()) {
             HardwareBarcodeScanner::instance().setEnabled(true);
-            _screen._picker->hostScanner();
+            _parts.picker->hostScanner();
         }
         runStartupActions();
     }
 }
 
 void InvoiceEditorLoader::reload() {
-    if (_screen._loading) {
+    if (_state.loading) {
         return;
     }
     loadData();
@@ -131,26 +136,26 @@ void InvoiceEditorLoader::reload() {
 void InvoiceEditorLoader::runStartupActions() {
     try {
         const std::optional<QString> editId =
-            _screen.isSale() ? _screen._config.editSaleInvoiceId : _screen._config.editPurchaseInvoiceId;
+            _state.isSale() ? _state.config.editSaleInvoiceId : _state.config.editPurchaseInvoiceId;
         if (editId && !editId->trimmed().isEmpty()) {
             if (!_service.context().permissions().canModifyInvoices()) {
-                _screen.showNotice(L::txEditorNoModifyPermission());
+                _host.showNotice(L::txEditorNoModifyPermission());
                 return;
             }
-            const auto header = _service.invoicing().invoiceHeaderById(*editId, _screen.isSale());
+            const auto header = _service.invoicing().invoiceHeaderById(*editId, _state.isSale());
             if (!header) {
-                _screen.showNotice(L::txEditorInvoiceNotFound());
+                _host.showNotice(L::txEditorInvoiceNotFound());
                 return;
             }
             loadSavedInvoice(*editId);
         }
-        if (_screen._config.uiPrefs.hardwareBarcodeScannerEnabled()) {
-            _screen.clearSearchAndRefocus();
+        if (_state.config.uiPrefs.hardwareBarcodeScannerEnabled()) {
+            _parts.picker->clearSearchAndRefocus();
         }
         // Opened for its archive (the home screen's shortcut): once, over
         // the loaded editor.
-        if (_screen._config.openArchiveOnStart) {
-            QTimer::singleShot(0, this, [this] { _screen.runOpener(_screen._openers.openInvoiceArchive); });
+        if (_state.config.openArchiveOnStart) {
+            QTimer::singleShot(0, this, [this] { _host.openInvoiceArchive(); });
         }
     } catch (const std::exception& e) {
         qWarning().noquote() << "InvoiceEditorScreen load post-load:" << UserErrorText::of(e);
@@ -159,125 +164,124 @@ void InvoiceEditorLoader::runStartupActions() {
 
 bool InvoiceEditorLoader::loadSavedInvoice(const QString& invoiceId) {
     if (!_service.context().permissions().canModifyInvoices()) {
-        _screen.showNotice(L::txEditorNoModifyPermission(), true);
+        _host.showNotice(L::txEditorNoModifyPermission(), true);
         return false;
     }
     SavedInvoiceLoad load;
     try {
         InvoicingService& invoicing = _service.invoicing();
         SavedInvoiceLoad::Source source;
-        source.isSale = _screen.isSale();
-        source.allowCreditSales = _screen._config.uiPrefs.allowCreditSales();
-        source.taxCatalogue = InvoiceTaxSelection::catalogue(_screen._totals->taxes());
-        source.defaultTaxPercent = _screen._config.defaultTaxPercent;
+        source.isSale = _state.isSale();
+        source.allowCreditSales = _state.config.uiPrefs.allowCreditSales();
+        source.taxCatalogue = InvoiceTaxSelection::catalogue(_parts.totals->taxes());
+        source.defaultTaxPercent = _state.config.defaultTaxPercent;
         source.invoiceId = invoiceId;
-        source.items = _screen.isSale() ? invoicing.salesInvoiceItemsForEdit(invoiceId)
+        source.items = _state.isSale() ? invoicing.salesInvoiceItemsForEdit(invoiceId)
                                         : invoicing.purchaseInvoiceItemsForEdit(invoiceId);
-        const std::optional<QVariantMap> header = invoicing.invoiceHeaderById(invoiceId, _screen.isSale());
+        const std::optional<QVariantMap> header = invoicing.invoiceHeaderById(invoiceId, _state.isSale());
         // Removed meanwhile (another device, a deletion): nothing to update,
         // so nothing is loaded.
         if (!header) {
-            _screen.showNotice(L::txEditorInvoiceNotFound(), true);
+            _host.showNotice(L::txEditorInvoiceNotFound(), true);
             return false;
         }
         source.header = *header;
-        source.overpayToAccount = _screen.isSale() && invoicing.saleInvoiceHasOverpayCredit(invoiceId);
+        source.overpayToAccount = _state.isSale() && invoicing.saleInvoiceHasOverpayCredit(invoiceId);
         source.splits = invoicing.listInvoicePaymentSplits(
-            invoiceId, _screen.isSale() ? QStringLiteral("sale") : QStringLiteral("purchase"));
+            invoiceId, _state.isSale() ? QStringLiteral("sale") : QStringLiteral("purchase"));
         source.baseUnitOf = [this](const QString& productId) {
-            const ProductRow* r = _screen._rows.row(productId);
+            const ProductRow* r = _state.rows.row(productId);
             return r ? r->unitName.value_or(QString()) : QString();
         };
         load = SavedInvoiceLoad::build(source);
         // Each line's product with its sale units, so the line reads in its unit.
         for (const InvoiceLineDraft& line : load.lines) {
             std::optional<ProductRow> product;
-            if (const ProductRow* cached = _screen._rows.row(line.productId)) {
+            if (const ProductRow* cached = _state.rows.row(line.productId)) {
                 product = *cached;
             } else {
                 product = _service.catalog().getProductById(line.productId);
             }
             if (product) {
                 ensureProductSaleUnits(*product);
-                _screen._rows.rememberRow(*product);
+                _state.rows.rememberRow(*product);
             }
         }
     } catch (const std::exception& e) {
-        _screen.showNotice(UserErrorText::of(e), true);
+        _host.showNotice(UserErrorText::of(e), true);
         return false;
     }
     // The invoice's own warehouse and price list: a re-save moves its stock
     // where it came from and keeps its prices.
     std::optional<QString> priceList = load.priceListId;
-    if (_screen.isSale() && !loadPriceListPrices(priceList)) {
-        priceList = _screen._selectedPriceListId;
+    if (_state.isSale() && !loadPriceListPrices(priceList)) {
+        priceList = _state.selectedPriceListId;
     }
-    _screen._selectedPriceListId = _screen.isSale() ? priceList : std::nullopt;
+    _state.selectedPriceListId = _state.isSale() ? priceList : std::nullopt;
     bool warehouseChanged = false;
-    for (const WarehouseRow& w : _screen._warehouses) {
-        if (load.warehouseId && w.id == *load.warehouseId && _screen._selectedWarehouseId != w.id) {
-            _screen._selectedWarehouseId = w.id;
+    for (const WarehouseRow& w : _state.warehouses) {
+        if (load.warehouseId && w.id == *load.warehouseId && _state.selectedWarehouseId != w.id) {
+            _state.selectedWarehouseId = w.id;
             warehouseChanged = true;
         }
     }
-    _screen._editingInvoiceId = load.invoiceId;
-    _screen._isPriceQuoteMode = load.priceQuote && _screen.canUsePriceQuotes();
-    _screen._partner->setSelectedId(load.partnerId);
-    _screen._editingInvoiceDate = load.invoiceDate;
-    _screen._invoiceDate = load.invoiceDate.date();
-    _screen._totals->setSelectedTaxIds(load.taxIds);
-    _screen.updateRules();
+    _state.editingInvoiceId = load.invoiceId;
+    _state.priceQuoteMode = load.priceQuote && _state.canUsePriceQuotes();
+    _parts.partner->setSelectedId(load.partnerId);
+    _state.editingInvoiceDate = load.invoiceDate;
+    _state.invoiceDate = load.invoiceDate.date();
+    _parts.totals->setSelectedTaxIds(load.taxIds);
+    _host.updateRules();
     std::vector<InvoiceLineDraft> lines;
     for (const InvoiceLineDraft& l : load.lines) {
-        lines.push_back(_screen._book.normalize(l));
+        lines.push_back(_state.book.normalize(l));
     }
-    _screen._book.setLines(std::move(lines));
-    _screen._payment.load(load.paymentType, load.discount, load.paidAmount.value_or(0), load.splits,
+    _state.book.setLines(std::move(lines));
+    _state.payment.load(load.paymentType, load.discount, load.paidAmount.value_or(0), load.splits,
                           load.overpayToAccount, load.notes);
-    _screen.syncPaymentTax();
+    _parts.totals->syncPaymentTax();
     // Nothing stored as paid: a cash-type invoice reads as paid in full; a
     // deferred one stays at 0, so a re-save leaves it on account.
-    if (!load.paidAmount && !_screen._payment.splitOn() &&
-        !ZorvPaymentTypes::isDeferred(_screen._payment.paymentType())) {
-        _screen._payment.syncPaidToGrand();
+    if (!load.paidAmount && !_state.payment.splitOn() &&
+        !ZorvPaymentTypes::isDeferred(_state.payment.paymentType())) {
+        _state.payment.syncPaidToGrand();
     }
-    _screen._payment.markFollowed();
-    _screen.syncPartnerFieldFromSelection();
+    _state.payment.markFollowed();
+    _parts.partner->syncField();
     if (warehouseChanged) {
         reloadProductsWithWarehouseStock();
     }
-    _screen.flushActiveDraft();
-    _screen._commands->setTitle(_screen.screenTitle());
-    _screen.refreshToolbar();
-    _screen.refreshSaveButton();
-    _screen.refreshAll();
-    _screen.refreshCustomerCreditSnapshot();
-    _screen._lastNotice = L::txLoadedForEdit();
-    SnackBar::show(&_screen, _screen._lastNotice, SnackBar::Kind::Info);
+    _host.flushActiveDraft();
+    _parts.commands->setTitle(_host.screenTitle());
+    _host.refreshToolbar();
+    _host.refreshSaveButton();
+    _host.refreshAll();
+    _parts.partner->refreshCreditSnapshot(_state.payment, _state.editingInvoiceId);
+    _host.showSnack(L::txLoadedForEdit());
     return true;
 }
 
 void InvoiceEditorLoader::savedInvoiceChanged(const QString& invoiceId, bool removed) {
-    if (removed && _screen._editingInvoiceId && *_screen._editingInvoiceId == invoiceId) {
-        _screen._editingInvoiceId.reset();
-        if (_screen._editingInvoiceDate) {
-            _screen._invoiceDate = QDate::currentDate();
+    if (removed && _state.editingInvoiceId && *_state.editingInvoiceId == invoiceId) {
+        _state.editingInvoiceId.reset();
+        if (_state.editingInvoiceDate) {
+            _state.invoiceDate = QDate::currentDate();
         }
-        _screen._editingInvoiceDate.reset();
-        _screen._book.setLines({});
-        _screen._partner->setSelectedId(std::nullopt);
-        _screen.syncPartnerFieldFromSelection();
-        _screen.refreshCustomerCreditSnapshot();
-        _screen.updateRules();
-        _screen.flushActiveDraft();
+        _state.editingInvoiceDate.reset();
+        _state.book.setLines({});
+        _parts.partner->setSelectedId(std::nullopt);
+        _parts.partner->syncField();
+        _parts.partner->refreshCreditSnapshot(_state.payment, _state.editingInvoiceId);
+        _host.updateRules();
+        _host.flushActiveDraft();
     }
     reloadProductsWithWarehouseStock();
-    _screen.refreshAll();
+    _host.refreshAll();
     // A voided, deleted or restored invoice leaves or rejoins the strip.
-    _screen.refreshRecentInvoices();
-    if (_screen._config.onAfterMutation) {
+    _parts.commands->refreshRecentInvoices();
+    if (_state.config.onAfterMutation) {
         try {
-            _screen._config.onAfterMutation();
+            _state.config.onAfterMutation();
         } catch (const std::exception& e) {
             qWarning().noquote() << "InvoiceEditorScreen after a change elsewhere:" << UserErrorText::of(e);
         }
@@ -298,56 +302,56 @@ bool InvoiceEditorLoader::loadPriceListPrices(const std::optional<QString>& pric
             return false;
         }
     }
-    _screen._book.setPriceListPrices(prices);
+    _state.book.setPriceListPrices(prices);
     return true;
 }
 
 void InvoiceEditorLoader::refreshSqlBrowseProducts() {
-    if (!_screen._rows.sqlBrowseMode()) {
+    if (!_state.rows.sqlBrowseMode()) {
         return;
     }
-    const qint64 ticket = _screen._picker->startBrowseRead();
-    const QString q = _screen._picker->browseQuery();
+    const qint64 ticket = _parts.picker->startBrowseRead();
+    const QString q = _parts.picker->browseQuery();
     std::vector<ProductRow> rows;
     try {
         if (!q.isEmpty()) {
             rows = _service.catalog().searchProducts(q, EditorProductRowStore::kBrowsePageSize, true, false);
-            if (_screen._rows.favoritesOnly()) {
+            if (_state.rows.favoritesOnly()) {
                 rows.erase(std::remove_if(rows.begin(), rows.end(),
                                           [](const ProductRow& r) { return !r.isFavorite; }),
                            rows.end());
             }
         } else {
             rows = _service.catalog().listProductsPage(true, EditorProductRowStore::kBrowsePageSize,
-                                                       _screen._rows.favoritesOnly());
+                                                       _state.rows.favoritesOnly());
         }
-        if (_screen._selectedWarehouseId && !_screen._selectedWarehouseId->trimmed().isEmpty()) {
-            EditorProductRowStore::overlayWarehouseStock(rows, _screen._warehouseQty);
+        if (_state.selectedWarehouseId && !_state.selectedWarehouseId->trimmed().isEmpty()) {
+            EditorProductRowStore::overlayWarehouseStock(rows, _state.warehouseQty);
         }
     } catch (const std::exception& e) {
         qWarning().noquote() << "InvoiceEditorScreen browse:" << UserErrorText::of(e);
-        _screen._picker->endBrowseRead();
-        _screen.refreshBrowse();
+        _parts.picker->endBrowseRead();
+        _parts.picker->refreshBrowse();
         return;
     }
     // An older query that ends after a newer one is dropped.
-    if (!_screen._picker->isLatestBrowseRead(ticket)) {
+    if (!_parts.picker->isLatestBrowseRead(ticket)) {
         return;
     }
-    _screen._picker->endBrowseRead();
-    _screen._rows.setSqlBrowseRows(std::move(rows));
-    _screen.refreshBrowse();
-    _screen._picker->refreshSuggestions();
+    _parts.picker->endBrowseRead();
+    _state.rows.setSqlBrowseRows(std::move(rows));
+    _parts.picker->refreshBrowse();
+    _parts.picker->refreshSuggestions();
 }
 
 void InvoiceEditorLoader::readWarehouseQuantities() {
-    _screen._warehouseQty.clear();
-    if (!_screen._selectedWarehouseId) {
+    _state.warehouseQty.clear();
+    if (!_state.selectedWarehouseId) {
         return;
     }
     try {
-        _screen._warehouseQty =
-            _service.catalog().warehouseStockQtyByProductId(*_screen._selectedWarehouseId);
+        _state.warehouseQty =
+            _service.catalog().warehouseStockQtyByProductId(*_state.selectedWarehouseId);
     } catch (const std::exception& e) {
         qWarning().noquote() << "InvoiceEditorScreen warehouse stock:" << UserErrorText::of(e);
     }
@@ -355,21 +359,21 @@ void InvoiceEditorLoader::readWarehouseQuantities() {
 
 void InvoiceEditorLoader::reloadProductsWithWarehouseStock() {
     readWarehouseQuantities();
-    if (_screen._rows.sqlBrowseMode()) {
+    if (_state.rows.sqlBrowseMode()) {
         refreshSqlBrowseProducts();
         return;
     }
     try {
         std::vector<ProductRow> rows = _service.catalog().listProducts(true, false);
-        if (_screen._selectedWarehouseId) {
-            EditorProductRowStore::overlayWarehouseStock(rows, _screen._warehouseQty);
+        if (_state.selectedWarehouseId) {
+            EditorProductRowStore::overlayWarehouseStock(rows, _state.warehouseQty);
         }
-        _screen._rows.setProducts(std::move(rows));
+        _state.rows.setProducts(std::move(rows));
     } catch (const std::exception& e) {
         qWarning().noquote() << "InvoiceEditorScreen reload products:" << UserErrorText::of(e);
         return;
     }
-    _screen.refreshBrowse();
+    _parts.picker->refreshBrowse();
 }
 
 void InvoiceEditorLoader::followStockNotices() {
@@ -383,7 +387,7 @@ void InvoiceEditorLoader::followStockNotices() {
         _productsReloadDue = true;
         QTimer::singleShot(0, this, [this] {
             _productsReloadDue = false;
-            if (!_screen._loading) {
+            if (!_state.loading) {
                 reloadProductsWithWarehouseStock();
             }
         });
@@ -392,19 +396,19 @@ void InvoiceEditorLoader::followStockNotices() {
 
 void InvoiceEditorLoader::ensureProductSaleUnits(ProductRow& row) {
     if (row.saleUnits) {
-        _screen._rows.rememberRow(row);
+        _state.rows.rememberRow(row);
         return;
     }
     if (row.id.isEmpty()) {
         return;
     }
-    if (const ProductRow* cached = _screen._rows.row(row.id); cached && cached->saleUnits) {
+    if (const ProductRow* cached = _state.rows.row(row.id); cached && cached->saleUnits) {
         row.saleUnits = cached->saleUnits;
         return;
     }
     try {
         row.saleUnits = _service.catalog().listProductSaleUnits(row.id);
-        _screen._rows.rememberRow(row);
+        _state.rows.rememberRow(row);
     } catch (const std::exception& e) {
         qWarning().noquote() << "InvoiceEditorScreen sale units:" << UserErrorText::of(e);
     }

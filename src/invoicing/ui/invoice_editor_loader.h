@@ -7,18 +7,21 @@
 #include <optional>
 
 class AccountingService;
-class InvoiceEditorScreen;
+class InvoiceEditorHost;
+struct InvoiceEditorParts;
+struct InvoiceEditorState;
 
 // The invoice editor's reading: the catalogue, taxes, warehouses, price
 // lists and partners at the first load and on reload, the start-up actions,
 // a saved invoice brought in for editing, and the products and prices read
 // again when the warehouse, the price list, the browse text or the stock
-// (a saved change elsewhere) change. It fills the editor's state and lives
-// as long as the editor.
+// (a saved change elsewhere) change. It fills the edited invoice's state
+// and lives as long as the editor.
 class InvoiceEditorLoader : public QObject {
     Q_OBJECT
 public:
-    InvoiceEditorLoader(AccountingService& service, InvoiceEditorScreen& screen);
+    InvoiceEditorLoader(AccountingService& service, InvoiceEditorState& state, InvoiceEditorParts& parts,
+                        InvoiceEditorHost& host);
 
     int loadRuns() const { return _loadRuns; }
     void loadData();
@@ -42,7 +45,9 @@ private:
     void runStartupActions();
 
     AccountingService& _service;
-    InvoiceEditorScreen& _screen;
+    InvoiceEditorState& _state;
+    InvoiceEditorParts& _parts;
+    InvoiceEditorHost& _host;
     bool _productsReloadDue = false;
     int _loadRuns = 0;
 };

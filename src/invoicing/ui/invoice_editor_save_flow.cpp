@@ -14,7 +14,12 @@
 #include "invoicing/invoice_save_plan.h"
 #include "invoicing/invoice_tax_selection.h"
 #include "invoicing/invoicing_service.h"
-#include "invoicing/ui/invoice_editor_screen.h"
+#include "invoicing/ui/invoice_editor_drafts.h"
+#include "invoicing/ui/invoice_editor_host.h"
+#include "invoicing/ui/invoice_editor_loader.h"
+#include "invoicing/ui/invoice_editor_partner_bar.h"
+#include "invoicing/ui/invoice_editor_state.h"
+#include "invoicing/ui/invoice_editor_totals.h"
 #include "invoicing/ui/invoice_saved_result_actions.h"
 #include "invoicing/ui/invoice_saved_result_dialog.h"
 #include "invoicing/ui/price_quote_save_question.h"
@@ -34,15 +39,17 @@
 
 using L = AppLocalizations;
 
-InvoiceEditorSaveFlow::InvoiceEditorSaveFlow(AccountingService& service, InvoiceEditorScreen& screen)
-    : _service(service), _screen(screen) {}
+InvoiceEditorSaveFlow::InvoiceEditorSaveFlow(AccountingService& service, InvoiceEditorState& state,
+                                             InvoiceEditorParts& parts, InvoiceEditorHost& host,
+                                             InvoiceEditorLoader& loader, InvoiceEditorDrafts& drafts)
+    : _service(service), _state(state), _parts(parts), _host(host), _loader(loader), _drafts(drafts) {}
 
 InvoiceSavedResultDialog* InvoiceEditorSaveFlow::lastResultDialog() const {
     return _lastResultDialog.data();
 }
 
 void InvoiceEditorSaveFlow::saveInvoice() {
-    if (_saving || _saveFlowActive || _screen._loading) {
+    if (_saving || _saveFlowActive || _state.loading) {
         return;
     }
     ++_saveRuns;
@@ -50,10 +57,10 @@ void InvoiceEditorSaveFlow::saveInvoice() {
     if (_saveHook) {
         setSaving(true);
         try {
-            _saveHook(_screen);
+            _saveHook();
         } catch (const std::exception& e) {
             if (self) {
-                _screen.showNotice(UserErrorText::of(e), true);
+                _host.showNotice(UserErrorText::of(e), true);
             }
         }
         if (self) {
@@ -66,7 +73,7 @@ void InvoiceEditorSaveFlow::saveInvoice() {
         builtInSave();
     } catch (const std::exception& e) {
         if (self) {
-            _screen.showNotice(UserErrorText::of(e), true);
+            _host.showNotice(UserErrorText::of(e), true);
             setSaving(false);
         }
     }
@@ -77,69 +84,69 @@ void InvoiceEditorSaveFlow::saveInvoice() {
 
 void InvoiceEditorSaveFlow::setSaving(bool on) {
     _saving = on;
-    _screen.refreshSaveButton();
+    _host.refreshSaveButton();
 }
 
 InvoiceSaveValidation::Rules InvoiceEditorSaveFlow::saveRules() const {
     InvoiceSaveValidation::Rules rules;
-    rules.isSale = _screen.isSale();
-    rules.quoteSave = _screen.isPriceQuoteFlow();
-    rules.editing = _screen._editingInvoiceId.has_value();
-    rules.allowCreditSales = _screen._config.uiPrefs.allowCreditSales();
-    rules.preventSaleWhenOutOfStock = _screen._config.uiPrefs.preventSaleWhenOutOfStock();
-    rules.allowSellBelowCost = _screen._config.uiPrefs.allowSellBelowCost();
+    rules.isSale = _state.isSale();
+    rules.quoteSave = _state.isPriceQuoteFlow();
+    rules.editing = _state.editingInvoiceId.has_value();
+    rules.allowCreditSales = _state.config.uiPrefs.allowCreditSales();
+    rules.preventSaleWhenOutOfStock = _state.config.uiPrefs.preventSaleWhenOutOfStock();
+    rules.allowSellBelowCost = _state.config.uiPrefs.allowSellBelowCost();
     return rules;
 }
 
 std::optional<QString> InvoiceEditorSaveFlow::validateForSave() const {
     return InvoiceSaveValidation::validate(
-        saveRules(), _screen._book.lines(), [this](const QString& id) { return _screen._rows.row(id); },
-        _screen._payment, _screen._partner->selectedId());
+        saveRules(), _state.book.lines(), [this](const QString& id) { return _state.rows.row(id); },
+        _state.payment, _parts.partner->selectedId());
 }
 
 bool InvoiceEditorSaveFlow::confirmSave() {
-    if (_screen.isPriceQuoteFlow()) {
-        return PriceQuoteSaveQuestion::ask(&_screen);
+    if (_state.isPriceQuoteFlow()) {
+        return PriceQuoteSaveQuestion::ask(&_host.page());
     }
     const bool partnerSelected =
-        _screen._partner->hasNamedPartner();
+        _parts.partner->hasNamedPartner();
     SaveInvoiceConfirmScope scope;
-    scope.isSaleInvoice = _screen.isSale();
-    scope.allowDeferredPayment = !_screen.isSale() || _screen._config.uiPrefs.allowCreditSales();
-    scope.allowBalanceActions = _screen._config.uiPrefs.allowAddBalanceFromTransaction();
-    scope.payment = &_screen._payment;
-    scope.invoiceLineCount = _screen._book.count();
-    scope.partnerCaption = _screen.selectedPartnerDisplayName();
+    scope.isSaleInvoice = _state.isSale();
+    scope.allowDeferredPayment = !_state.isSale() || _state.config.uiPrefs.allowCreditSales();
+    scope.allowBalanceActions = _state.config.uiPrefs.allowAddBalanceFromTransaction();
+    scope.payment = &_state.payment;
+    scope.invoiceLineCount = _state.book.count();
+    scope.partnerCaption = _parts.partner->selectedDisplayName();
     scope.partnerSelected = partnerSelected;
     if (partnerSelected) {
         try {
             scope.previousPartnerBalance = _service.partners().balances().partnerPreviousBalanceDue(
-                _screen._editingInvoiceId.value_or(QString()), _screen.isSale(), *_screen._partner->selectedId());
+                _state.editingInvoiceId.value_or(QString()), _state.isSale(), *_parts.partner->selectedId());
         } catch (const std::exception& e) {
             qWarning().noquote() << "InvoiceEditorScreen previous balance:" << UserErrorText::of(e);
         }
     }
-    if (_screen.isSale() && partnerSelected) {
-        const QString partner = *_screen._partner->selectedId();
-        const std::optional<QString> editing = _screen._editingInvoiceId;
+    if (_state.isSale() && partnerSelected) {
+        const QString partner = *_parts.partner->selectedId();
+        const std::optional<QString> editing = _state.editingInvoiceId;
         scope.refreshCredit = [this, partner, editing]() -> std::optional<CustomerCreditStatus> {
             try {
                 return _service.invoicing().evaluateCustomerCreditForSale(
-                    partner, editing, _screen._payment.currentSaleArAmount());
+                    partner, editing, _state.payment.currentSaleArAmount());
             } catch (const std::exception& e) {
                 qWarning().noquote() << "InvoiceEditorScreen credit:" << UserErrorText::of(e);
                 return std::nullopt;
             }
         };
     }
-    scope.taxes = _screen._totals->taxes();
-    scope.taxTicked = [this](const QString& id) { return _screen._totals->selectedTaxIds().contains(id); };
-    scope.setTaxTicked = [this](const QString& id, bool on) { _screen.setTaxSelected(id, on); };
-    scope.taxPercent = [this] { return _screen.combinedTaxPercent(); };
+    scope.taxes = _parts.totals->taxes();
+    scope.taxTicked = [this](const QString& id) { return _parts.totals->selectedTaxIds().contains(id); };
+    scope.setTaxTicked = [this](const QString& id, bool on) { _host.setTaxSelected(id, on); };
+    scope.taxPercent = [this] { return _parts.totals->combinedTaxPercent(); };
     scope.validateForSave = [this] { return validateForSave(); };
     scope.checkBelowCost = [this] {
         const auto below = InvoiceSaveValidation::firstBelowCostViolation(
-            saveRules(), _screen._book.lines(), [this](const QString& id) { return _screen._rows.row(id); });
+            saveRules(), _state.book.lines(), [this](const QString& id) { return _state.rows.row(id); });
         if (!below) {
             return true;
         }
@@ -152,66 +159,66 @@ bool InvoiceEditorSaveFlow::confirmSave() {
         return false;
     };
     scope.setCreditLimitOverride = [this](bool on) { _creditLimitOverride = on; };
-    scope.money = _screen._money;
+    scope.money = _state.money;
     _creditLimitOverride = false;
-    return SaveInvoiceConfirmDialog::showSaveInvoiceConfirmDialog(&_screen, std::move(scope));
+    return SaveInvoiceConfirmDialog::showSaveInvoiceConfirmDialog(&_host.page(), std::move(scope));
 }
 
 bool InvoiceEditorSaveFlow::builtInSave() {
     QPointer<InvoiceEditorSaveFlow> self(this);
-    _screen.flushActiveDraft();
-    _screen.syncPaymentTax();
+    _host.flushActiveDraft();
+    _parts.totals->syncPaymentTax();
     const InvoiceSaveValidation::Rules rules = saveRules();
-    const auto rowOf = [this](const QString& id) { return _screen._rows.row(id); };
+    const auto rowOf = [this](const QString& id) { return _state.rows.row(id); };
     // 1. Below cost: its own blocking dialog, before anything else.
     if (const auto below =
-            InvoiceSaveValidation::firstBelowCostViolation(rules, _screen._book.lines(), rowOf)) {
+            InvoiceSaveValidation::firstBelowCostViolation(rules, _state.book.lines(), rowOf)) {
         if (_prompts.belowCost) {
             _prompts.belowCost(*below);
         } else {
-            SellBelowCostDialog::showSellBelowCostBlockedDialog(&_screen, below->productName,
+            SellBelowCostDialog::showSellBelowCostBlockedDialog(&_host.page(), below->productName,
                                                                 below->costPrice, below->unitPrice);
         }
         return false;
     }
     // 2. The rules, first failing one wins.
     if (const std::optional<QString> message = validateForSave()) {
-        _screen.showNotice(*message, true);
+        _host.showNotice(*message, true);
         return false;
     }
     // 3. The cashier's confirmation.
-    const bool confirmed = _prompts.confirm ? _prompts.confirm(_screen) : confirmSave();
+    const bool confirmed = _confirm ? _confirm() : confirmSave();
     if (!self || !confirmed) {
         return false;
     }
     // 4. From here one save runs; the state read below is the confirmed one.
     setSaving(true);
-    _screen.syncPaymentTax();
-    const bool quote = _screen.isPriceQuoteFlow();
+    _parts.totals->syncPaymentTax();
+    const bool quote = _state.isPriceQuoteFlow();
     InvoiceSavePlan::Input in;
-    in.isSale = _screen.isSale();
+    in.isSale = _state.isSale();
     in.quoteSave = quote;
-    in.editingId = _screen._editingInvoiceId;
-    in.lines = _screen._book.toInvoiceLineInputs();
-    in.partnerId = _screen._partner->selectedId();
-    in.partnerCaption = _screen.selectedPartnerDisplayName();
+    in.editingId = _state.editingInvoiceId;
+    in.lines = _state.book.toInvoiceLineInputs();
+    in.partnerId = _parts.partner->selectedId();
+    in.partnerCaption = _parts.partner->selectedDisplayName();
     // The day on the screen at the time of saving; an edit whose day was
     // left alone keeps its stored time.
     in.invoiceDate =
-        _screen._editingInvoiceDate && _screen._editingInvoiceDate->date() == _screen._invoiceDate
-            ? *_screen._editingInvoiceDate
-            : QDateTime(_screen._invoiceDate, QTime::currentTime());
-    if (_screen.isSale()) {
-        in.priceListId = _screen._selectedPriceListId;
+        _state.editingInvoiceDate && _state.editingInvoiceDate->date() == _state.invoiceDate
+            ? *_state.editingInvoiceDate
+            : QDateTime(_state.invoiceDate, QTime::currentTime());
+    if (_state.isSale()) {
+        in.priceListId = _state.selectedPriceListId;
     }
-    in.warehouseId = _screen._selectedWarehouseId;
+    in.warehouseId = _state.selectedWarehouseId;
     const QList<InvoiceAppliedTax> applied = InvoiceAppliedTaxesCodec::selectedFromCatalog(
-        InvoiceTaxSelection::catalogue(_screen._totals->taxes()), _screen._totals->selectedTaxIds());
+        InvoiceTaxSelection::catalogue(_parts.totals->taxes()), _parts.totals->selectedTaxIds());
     if (!applied.isEmpty()) {
         in.appliedTaxesJson = InvoiceAppliedTaxesCodec::encode(applied);
     }
     in.allowCreditLimitOverride = _creditLimitOverride;
-    const InvoiceSavePlan plan = InvoiceSavePlan::build(in, _screen._payment, _screen._config.uiPrefs);
+    const InvoiceSavePlan plan = InvoiceSavePlan::build(in, _state.payment, _state.config.uiPrefs);
 
     // 5. What a new invoice's cheque, wallet and card parts need, in this
     // order; a cancelled dialog saves nothing.
@@ -232,8 +239,8 @@ bool InvoiceEditorSaveFlow::builtInSave() {
     if (plan.asksCheque() && !take(captures.cheque, [&] {
             const double amount = plan.amountFor(QStringLiteral("check"));
             return _prompts.cheque ? _prompts.cheque(amount)
-                                   : ChequeCaptureDialog::showChequeCaptureDialog(_service, &_screen, caption,
-                                                                                  _screen.isSale(), amount);
+                                   : ChequeCaptureDialog::showChequeCaptureDialog(_service, &_host.page(), caption,
+                                                                                  _state.isSale(), amount);
         })) {
         return false;
     }
@@ -241,7 +248,7 @@ bool InvoiceEditorSaveFlow::builtInSave() {
             const double amount = plan.amountFor(QStringLiteral("wallet"));
             return _prompts.wallet ? _prompts.wallet(amount)
                                    : InstrumentCaptureDialog::showWalletCaptureDialog(
-                                         &_screen, _service, _screen.isSale(), caption, amount);
+                                         &_host.page(), _service, _state.isSale(), caption, amount);
         })) {
         return false;
     }
@@ -249,7 +256,7 @@ bool InvoiceEditorSaveFlow::builtInSave() {
             const double amount = plan.amountFor(QStringLiteral("bank"));
             return _prompts.card ? _prompts.card(amount)
                                  : InstrumentCaptureDialog::showCardCaptureDialog(
-                                       &_screen, _service, _screen.isSale(), caption, amount);
+                                       &_host.page(), _service, _state.isSale(), caption, amount);
         })) {
         return false;
     }
@@ -275,9 +282,9 @@ bool InvoiceEditorSaveFlow::builtInSave() {
                     banking.attachInvoiceSettlement(plan.settlementFor(newId, captures));
                 };
             }
-            id = _screen.isSale() ? invoicing.createSale(input) : invoicing.createPurchase(input);
+            id = _state.isSale() ? invoicing.createSale(input) : invoicing.createPurchase(input);
         } else {
-            if (_screen.isSale()) {
+            if (_state.isSale()) {
                 invoicing.updateSaleInvoice(*plan.editingId(), plan.invoice());
             } else {
                 invoicing.updatePurchaseInvoice(*plan.editingId(), plan.invoice());
@@ -286,7 +293,7 @@ bool InvoiceEditorSaveFlow::builtInSave() {
         }
     } catch (const std::exception& e) {
         if (self) {
-            _screen.showNotice(L::invoicePostingUserMessage(UserErrorText::of(e)));
+            _host.showNotice(L::invoicePostingUserMessage(UserErrorText::of(e)));
             setSaving(false);
         }
         return false;
@@ -296,27 +303,27 @@ bool InvoiceEditorSaveFlow::builtInSave() {
     // and the editor moves on to the next invoice either way.
     QStringList warnings;
     try {
-        invoicing.persistInvoiceAppliedTaxes(plan.appliedTaxesJson(), id, _screen.isSale());
+        invoicing.persistInvoiceAppliedTaxes(plan.appliedTaxesJson(), id, _state.isSale());
     } catch (const std::exception& e) {
         warnings << L::txInvoiceSavedTaxesNotStored(UserErrorText::of(e));
     }
     if (!self) {
         return true;
     }
-    const double savedTotal = _screen._payment.grandTotal();
-    const std::optional<QString> savedPartnerId = _screen._partner->selectedId();
+    const double savedTotal = _state.payment.grandTotal();
+    const std::optional<QString> savedPartnerId = _parts.partner->selectedId();
     QString number = QStringLiteral("-");
     try {
-        number = invoicing.invoiceDisplayNumber(id, _screen.isSale());
+        number = invoicing.invoiceDisplayNumber(id, _state.isSale());
     } catch (const std::exception& e) {
         qWarning().noquote() << "InvoiceEditorScreen display number:" << UserErrorText::of(e);
     }
     setSaving(false);
-    _screen.afterInvoiceSavedCleanup();
-    _screen.reloadProductsWithWarehouseStock();
-    if (_screen._config.onAfterMutation) {
+    _drafts.afterInvoiceSavedCleanup();
+    _loader.reloadProductsWithWarehouseStock();
+    if (_state.config.onAfterMutation) {
         try {
-            _screen._config.onAfterMutation();
+            _state.config.onAfterMutation();
         } catch (const std::exception& e) {
             qWarning().noquote() << "InvoiceEditorScreen after save:" << UserErrorText::of(e);
         }
@@ -324,9 +331,9 @@ bool InvoiceEditorSaveFlow::builtInSave() {
     if (!self) {
         return true;
     }
-    Q_EMIT _screen.invoiceSaved(id);
+    _host.announceSaved(id);
     if (!warnings.isEmpty()) {
-        SnackBar::show(&_screen, warnings.join(QLatin1Char('\n')), SnackBar::Kind::Error);
+        SnackBar::show(&_host.page(), warnings.join(QLatin1Char('\n')), SnackBar::Kind::Error);
     }
     presentSavedFeedback(id, number, savedTotal, savedPartnerId, quote);
     return true;
@@ -350,18 +357,18 @@ void InvoiceEditorSaveFlow::issueSaleFromPriceQuote(const QString& quoteId) {
         }
         setSaving(true);
         const QString saleId = _service.invoicing().convertPriceQuoteToSale(
-            customer, quoteId, _screen._config.uiPrefs.recordsCashBoxForPaymentType(QStringLiteral("cash")),
+            customer, quoteId, _state.config.uiPrefs.recordsCashBoxForPaymentType(QStringLiteral("cash")),
             total);
         if (!self) {
             return;
         }
         setSaving(false);
-        _screen.setPriceQuoteMode(false);
-        _screen.flushActiveDraft();
-        _screen.reloadProductsWithWarehouseStock();
-        if (_screen._config.onAfterMutation) {
+        _host.setPriceQuoteMode(false);
+        _host.flushActiveDraft();
+        _loader.reloadProductsWithWarehouseStock();
+        if (_state.config.onAfterMutation) {
             try {
-                _screen._config.onAfterMutation();
+                _state.config.onAfterMutation();
             } catch (const std::exception& e) {
                 qWarning().noquote() << "InvoiceEditorScreen after issue:" << UserErrorText::of(e);
             }
@@ -375,11 +382,11 @@ void InvoiceEditorSaveFlow::issueSaleFromPriceQuote(const QString& quoteId) {
         } catch (const std::exception& e) {
             SwallowedFailure::log("the saved invoice's number (shown as -)", e);
         }
-        Q_EMIT _screen.invoiceSaved(saleId);
+        _host.announceSaved(saleId);
         presentSavedFeedback(saleId, number, total, customer, false);
     } catch (const std::exception& e) {
         if (self) {
-            _screen.showNotice(UserErrorText::of(e), true);
+            _host.showNotice(UserErrorText::of(e), true);
             setSaving(false);
         }
     }
@@ -387,9 +394,9 @@ void InvoiceEditorSaveFlow::issueSaleFromPriceQuote(const QString& quoteId) {
 
 void InvoiceEditorSaveFlow::presentSavedFeedback(const QString& id, const QString& displayCode, double total,
                                                  const std::optional<QString>& partnerId, bool priceQuote) {
-    const QString money = _screen._money.format(total);
-    if (!_screen._config.uiPrefs.showInvoicePreviewAfterSave()) {
-        _screen.showNotice(L::txInvoiceSavedSnackWithTotal(displayCode, money));
+    const QString money = _state.money.format(total);
+    if (!_state.config.uiPrefs.showInvoicePreviewAfterSave()) {
+        _host.showNotice(L::txInvoiceSavedSnackWithTotal(displayCode, money));
         return;
     }
     InvoiceSavedResultActions::Saved saved;
@@ -397,13 +404,13 @@ void InvoiceEditorSaveFlow::presentSavedFeedback(const QString& id, const QStrin
     saved.displayCode = displayCode;
     saved.totalText = money;
     saved.partnerId = partnerId;
-    saved.sale = _screen.isSale();
+    saved.sale = _state.isSale();
     saved.priceQuote = priceQuote;
     QPointer<InvoiceEditorSaveFlow> self(this);
     InvoiceSavedResultDialog* dialog =
-        InvoiceSavedResultActions::makeDialog(&_screen, _service, saved, [self](const std::exception& e) {
+        InvoiceSavedResultActions::makeDialog(&_host.page(), _service, saved, [self](const std::exception& e) {
             if (self) {
-                self->_screen.showNotice(UserErrorText::of(e), true);
+                self->_host.showNotice(UserErrorText::of(e), true);
             }
         });
     if (priceQuote) {

@@ -11,14 +11,20 @@
 #include <optional>
 
 class AccountingService;
+class InvoiceEditorDrafts;
+class InvoiceEditorHost;
+class InvoiceEditorLoader;
 class InvoiceEditorScreen;
+struct InvoiceEditorParts;
+struct InvoiceEditorState;
 class InvoiceSavedResultDialog;
 
 // The invoice editor's save: the checks in their order, the cashier's
 // confirmation, the capture dialogs a new invoice's cheque, wallet and card
 // parts need, the document written, the feedback afterwards (the result
 // dialog with the A4 preview, or a notice), and a sale issued from a saved
-// quote. It works on the editor's state and lives as long as the editor.
+// quote. It works on the edited invoice's state and lives as long as the
+// editor.
 class InvoiceEditorSaveFlow : public QObject {
     Q_OBJECT
 public:
@@ -26,14 +32,16 @@ public:
     // here (tests answer them without modal dialogs).
     struct SavePrompts {
         std::function<void(const InvoiceSaveValidation::BelowCost&)> belowCost;
-        // The confirmation dialog, or the quote question; true saves.
+        // In place of the confirmation dialog, or the quote question; true
+        // saves. The editor hands it itself.
         std::function<bool(InvoiceEditorScreen&)> confirm;
         std::function<std::optional<ChequeDraft>(double amount)> cheque;
         std::function<std::optional<FinanceInstrumentPick>(double amount)> wallet;
         std::function<std::optional<FinanceInstrumentPick>(double amount)> card;
     };
 
-    InvoiceEditorSaveFlow(AccountingService& service, InvoiceEditorScreen& screen);
+    InvoiceEditorSaveFlow(AccountingService& service, InvoiceEditorState& state, InvoiceEditorParts& parts,
+                          InvoiceEditorHost& host, InvoiceEditorLoader& loader, InvoiceEditorDrafts& drafts);
 
     // F4 / Ctrl+Enter: runs the save hook (else the built-in save) once at a time.
     void saveInvoice();
@@ -43,13 +51,16 @@ public:
     void issueSaleFromPriceQuote(const QString& quoteId);
     // Replaces the built-in save (which creates the invoice paid in cash);
     // returns true when the invoice was saved.
-    void setSaveHook(std::function<bool(InvoiceEditorScreen&)> hook) { _saveHook = std::move(hook); }
-    void setSavePrompts(SavePrompts prompts) { _prompts = std::move(prompts); }
+    void setSaveHook(std::function<bool()> hook) { _saveHook = std::move(hook); }
+    // The prompts, with their confirmation bound to the editor.
+    void setSavePrompts(SavePrompts prompts, std::function<bool()> confirm) {
+        _prompts = std::move(prompts);
+        _confirm = std::move(confirm);
+    }
     const SavePrompts& prompts() const { return _prompts; }
 
     // Set from the confirmation until the save has ended.
     bool isSaving() const { return _saving; }
-    bool creditLimitOverride() const { return _creditLimitOverride; }
     int saveRuns() const { return _saveRuns; }
     // The result dialog of the last save, while it is open.
     InvoiceSavedResultDialog* lastResultDialog() const;
@@ -65,12 +76,17 @@ private:
                               const std::optional<QString>& partnerId, bool priceQuote);
 
     AccountingService& _service;
-    InvoiceEditorScreen& _screen;
+    InvoiceEditorState& _state;
+    InvoiceEditorParts& _parts;
+    InvoiceEditorHost& _host;
+    InvoiceEditorLoader& _loader;
+    InvoiceEditorDrafts& _drafts;
     bool _saving = false;
     bool _saveFlowActive = false;
     bool _creditLimitOverride = false;
     SavePrompts _prompts;
+    std::function<bool()> _confirm;
     int _saveRuns = 0;
     QPointer<InvoiceSavedResultDialog> _lastResultDialog;
-    std::function<bool(InvoiceEditorScreen&)> _saveHook;
+    std::function<bool()> _saveHook;
 };

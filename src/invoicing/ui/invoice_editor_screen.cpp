@@ -28,6 +28,7 @@
 #include "storage/user_error_text.h"
 #include "ui_kit/app_notice_dialog.h"
 #include "ui_kit/module_screen_chrome.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -44,29 +45,19 @@ InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEdit
 
 InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEditorConfig config,
                                          QWidget* parent)
-    : QWidget(parent), _service(service), _config(std::move(config)),
-      _money(_config.currencyCode, _config.currencyDigits),
-      _payment(_book, _config.mode != InvoiceEditorMode::purchase),
-      _totals(std::make_unique<InvoiceEditorTotals>(_book, _payment, _config, _money)),
-      _partner(std::make_unique<InvoiceEditorPartnerBar>(service, _config.mode != InvoiceEditorMode::purchase, this)),
-      _loader(std::make_unique<InvoiceEditorLoader>(service, *this)),
-      _openDrafts(std::make_unique<InvoiceEditorDrafts>(*this)),
-      _saveFlow(std::make_unique<InvoiceEditorSaveFlow>(service, *this)) {
+    : QWidget(parent), _service(service), _state(std::move(config)),
+      _parts{std::make_unique<InvoiceEditorTotals>(_state.book, _state.payment, _state.config, _state.money),
+             std::make_unique<InvoiceEditorPartnerBar>(service, _state.config.mode != InvoiceEditorMode::purchase,
+                                                       this),
+             nullptr, nullptr, nullptr},
+      _loader(std::make_unique<InvoiceEditorLoader>(service, _state, _parts, host())),
+      _openDrafts(std::make_unique<InvoiceEditorDrafts>(_state, _parts, host(), *_loader)),
+      _saveFlow(std::make_unique<InvoiceEditorSaveFlow>(service, _state, _parts, host(), *_loader, *_openDrafts)) {
     setObjectName(QStringLiteral("invoiceEditorScreen"));
     setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
     setFocusPolicy(Qt::StrongFocus);
-    _mode = transactionModeOf(_config.mode);
-    _isPriceQuoteMode = _config.mode == InvoiceEditorMode::quote;
-    _rows.setMode(_mode);
-    _invoiceDate = QDate::currentDate();
-    _book.setRowLookup([this](const QString& id) { return _rows.row(id); });
-    _payment.setCurrencyDigits(_config.currencyDigits);
-    _payment.setCostLookup([this](const QString& id) {
-        const ProductRow* row = _rows.row(id);
-        return row ? row->costPrice : 0.0;
-    });
     OpenDraftState first = _openDrafts->freshDraftState();
-    first.isPriceQuote = _isPriceQuoteMode;
+    first.isPriceQuote = _state.priceQuoteMode;
     _openDrafts->drafts().replaceActive(first);
     updateRules();
     buildUi();
@@ -78,6 +69,22 @@ InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEdit
 
 InvoiceEditorScreen::~InvoiceEditorScreen() = default;
 
+void InvoiceEditorScreen::setSaveHook(std::function<bool(InvoiceEditorScreen&)> hook) {
+    std::function<bool()> bound;
+    if (hook) {
+        bound = [this, hook = std::move(hook)] { return hook(*this); };
+    }
+    _saveFlow->setSaveHook(std::move(bound));
+}
+
+void InvoiceEditorScreen::setSavePrompts(SavePrompts prompts) {
+    std::function<bool()> confirm;
+    if (prompts.confirm) {
+        confirm = [this, ask = prompts.confirm] { return ask(*this); };
+    }
+    _saveFlow->setSavePrompts(std::move(prompts), std::move(confirm));
+}
+
 // ---------------------------------------------------------------- modes
 
 QString InvoiceEditorScreen::screenTitle() const {
@@ -88,9 +95,9 @@ QString InvoiceEditorScreen::screenTitle() const {
 }
 
 void InvoiceEditorScreen::setPriceQuoteMode(bool on) {
-    _isPriceQuoteMode = on;
+    _state.priceQuoteMode = on;
     updateRules();
-    _commands->setTitle(screenTitle());
+    _parts.commands->setTitle(screenTitle());
     refreshToolbar();
     refreshSaveButton();
     syncRecentInvoicesRibbon();
@@ -98,45 +105,48 @@ void InvoiceEditorScreen::setPriceQuoteMode(bool on) {
 
 void InvoiceEditorScreen::updateRules() {
     InvoiceLineRules rules;
-    rules.mode = _mode;
-    rules.preventSaleWhenOutOfStock = _config.uiPrefs.preventSaleWhenOutOfStock();
-    rules.allowSellBelowCost = _config.uiPrefs.allowSellBelowCost();
-    rules.duplicateProductLines = _config.uiPrefs.duplicateProductLines();
-    rules.editingSavedInvoice = _editingInvoiceId.has_value();
+    rules.mode = _state.mode;
+    rules.preventSaleWhenOutOfStock = _state.config.uiPrefs.preventSaleWhenOutOfStock();
+    rules.allowSellBelowCost = _state.config.uiPrefs.allowSellBelowCost();
+    rules.duplicateProductLines = _state.config.uiPrefs.duplicateProductLines();
+    rules.editingSavedInvoice = _state.editingInvoiceId.has_value();
     rules.priceQuoteFlow = isPriceQuoteFlow();
-    _book.setRules(rules);
-    _rows.setHideZeroStock(isSale() && selectedIsNonDefaultWarehouse() && !showZeroStockProducts());
+    _state.book.setRules(rules);
+    _state.rows.setHideZeroStock(isSale() && selectedIsNonDefaultWarehouse() && !showZeroStockProducts());
 }
 
 QColor InvoiceEditorScreen::accent() const { return ModuleScreenChrome::invoiceAccent(isSale()); }
 
 bool InvoiceEditorScreen::selectedIsNonDefaultWarehouse() const {
-    return InvoiceEditorLoadRules::isNonDefaultWarehouse(_warehouses, _selectedWarehouseId);
+    return InvoiceEditorLoadRules::isNonDefaultWarehouse(_state.warehouses, _state.selectedWarehouseId);
 }
 
 // ---------------------------------------------------------------- parts
 
-QWidget* InvoiceEditorScreen::toolbar() const { return _commands->toolbar(); }
-QWidget* InvoiceEditorScreen::linesCardsArea() const { return _lines->cards(); }
-InvoiceFooterSummary* InvoiceEditorScreen::footer() const { return _totals->footerBar()->summary(); }
-QPushButton* InvoiceEditorScreen::addProductButton() const { return _picker->searchBar()->addProductButton(); }
-QToolButton* InvoiceEditorScreen::moreMenuButton() const { return _commands->topBar()->moreButton(); }
-QMenu* InvoiceEditorScreen::moreMenu() const { return _commands->topBar()->moreMenu(); }
-QWidget* InvoiceEditorScreen::compactTopActions() const { return _commands->topBar()->compactActions(); }
+QWidget* InvoiceEditorScreen::toolbar() const { return _parts.commands->toolbar(); }
+QWidget* InvoiceEditorScreen::linesCardsArea() const { return _parts.lines->cards(); }
+InvoiceFooterSummary* InvoiceEditorScreen::footer() const { return _parts.totals->footerBar()->summary(); }
+QMenu* InvoiceEditorScreen::moreMenu() const { return _parts.commands->topBar()->moreMenu(); }
+QWidget* InvoiceEditorScreen::compactTopActions() const { return _parts.commands->topBar()->compactActions(); }
 
 std::vector<InvoiceEditorToolbarModel::Control> InvoiceEditorScreen::shownToolbarControls() const {
-    return _commands->toolbar()->shownControls();
+    return _parts.commands->toolbar()->shownControls();
 }
 
 // ---------------------------------------------------------------- taxes
 
 void InvoiceEditorScreen::setTaxSelected(const QString& taxId, bool selected) {
-    _totals->setTaxSelected(taxId, selected);
+    _parts.totals->setTaxSelected(taxId, selected);
     flushActiveDraft();
     refreshFooter();
 }
 
 // ---------------------------------------------------------------- notices
+
+void InvoiceEditorScreen::showSnack(const QString& message) {
+    _lastNotice = message;
+    SnackBar::show(this, message, SnackBar::Kind::Info);
+}
 
 void InvoiceEditorScreen::showNotice(const QString& message, bool isError) {
     _lastNotice = message;
@@ -152,16 +162,16 @@ void InvoiceEditorScreen::showNotice(const QString& message, bool isError) {
 // ---------------------------------------------------------------- adding
 
 void InvoiceEditorScreen::quickAddBySearch(const QString& text, bool fromScanner) {
-    if (text.trimmed().isEmpty() || _loading) {
+    if (text.trimmed().isEmpty() || _state.loading) {
         return;
     }
-    _picker->suggestions()->hide();
+    _parts.picker->suggestions()->hide();
     CatalogService& catalog = _service.catalog();
     QuickAddResolver::Sources sources;
     sources.exactBarcode = [&catalog](const QString& code) { return catalog.findProductsByExactBarcode(code, true); };
     sources.loadedRows = [this] {
-        std::vector<ProductRow> known = _rows.products();
-        known.insert(known.end(), _rows.sqlBrowseRows().begin(), _rows.sqlBrowseRows().end());
+        std::vector<ProductRow> known = _state.rows.products();
+        known.insert(known.end(), _state.rows.sqlBrowseRows().begin(), _state.rows.sqlBrowseRows().end());
         return known;
     };
     sources.search = [&catalog](const QString& q, int limit) { return catalog.searchProducts(q, limit, true, false); };
@@ -194,8 +204,8 @@ void InvoiceEditorScreen::quickAddBySearch(const QString& text, bool fromScanner
 ProductRow InvoiceEditorScreen::rowForAdding(const ProductRow& source) {
     ProductRow row = source;
     // What the selected warehouse holds counts, not the product's total.
-    if (_selectedWarehouseId) {
-        row.stockQty = _warehouseQty.value(row.id, 0.0);
+    if (_state.selectedWarehouseId) {
+        row.stockQty = _state.warehouseQty.value(row.id, 0.0);
     }
     // The scanned unit belongs to this add only; the cache keeps the row
     // without it.
@@ -205,18 +215,18 @@ ProductRow InvoiceEditorScreen::rowForAdding(const ProductRow& source) {
     return row;
 }
 
-bool InvoiceEditorScreen::addProductQuick(const ProductRow& row) { return _lines->addQuick(rowForAdding(row)); }
+bool InvoiceEditorScreen::addProductQuick(const ProductRow& row) { return _parts.lines->addQuick(rowForAdding(row)); }
 
 bool InvoiceEditorScreen::addProductWithDialog(const ProductRow& row) {
-    return _lines->addWithDialog(rowForAdding(row));
+    return _parts.lines->addWithDialog(rowForAdding(row));
 }
 
 bool InvoiceEditorScreen::addProductAsChosen(const ProductRow& row) {
-    return _config.uiPrefs.barcodeQuickAddInTransaction() ? addProductQuick(row) : addProductWithDialog(row);
+    return _state.config.uiPrefs.barcodeQuickAddInTransaction() ? addProductQuick(row) : addProductWithDialog(row);
 }
 
 void InvoiceEditorScreen::pickSuggestion(const QString& productId) {
-    const ProductRow* row = _rows.row(productId);
+    const ProductRow* row = _state.rows.row(productId);
     if (!row) {
         return;
     }
@@ -274,12 +284,12 @@ void InvoiceEditorScreen::refreshAll() {
 }
 
 void InvoiceEditorScreen::refreshLines() {
-    _lines->show(browseFiltersInPanel() ? L::txLinesEmptyPickFromPanel() : L::txLinesEmptySearchOrScan());
+    _parts.lines->show(browseFiltersInPanel() ? L::txLinesEmptyPickFromPanel() : L::txLinesEmptySearchOrScan());
     refreshFooter();
 }
 
 void InvoiceEditorScreen::refreshFooter() {
-    _totals->refreshFigures();
+    _parts.totals->refreshFigures();
     refreshDraftsIndicators();
 }
 
@@ -288,82 +298,78 @@ void InvoiceEditorScreen::refreshFooter() {
 InvoiceEditorToolbarModel::Inputs InvoiceEditorScreen::toolbarInputs() const {
     ToolbarModel::Inputs in;
     in.sale = isSale();
-    in.allowPriceQuotes = _config.uiPrefs.allowPriceQuotes();
-    in.allowEditSaleDate = _config.uiPrefs.allowEditSaleDate();
-    in.allowAddBalanceFromTransaction = _config.uiPrefs.allowAddBalanceFromTransaction();
+    in.allowPriceQuotes = _state.config.uiPrefs.allowPriceQuotes();
+    in.allowEditSaleDate = _state.config.uiPrefs.allowEditSaleDate();
+    in.allowAddBalanceFromTransaction = _state.config.uiPrefs.allowAddBalanceFromTransaction();
     in.canCreateReturns = _service.context().permissions().canCreateReturns();
     in.canModifyInvoices = _service.context().permissions().canModifyInvoices();
-    in.warehouseCount = static_cast<int>(_warehouses.size());
-    in.priceListCount = static_cast<int>(_priceLists.size());
+    in.warehouseCount = static_cast<int>(_state.warehouses.size());
+    in.priceListCount = static_cast<int>(_state.priceLists.size());
     in.priceQuoteFlow = isPriceQuoteFlow();
     in.ribbonShown = showRecentInvoicesRibbon();
     return in;
-}
-
-std::vector<InvoiceEditorToolbarModel::MenuEntry> InvoiceEditorScreen::shownMenuEntries() const {
-    return ToolbarModel::menuEntries(toolbarInputs());
 }
 
 QString InvoiceEditorScreen::draftsChipLabel() const {
     const bool several = openDraftCount() > 1;
     const OpenDraftState& active = _openDrafts->drafts().active();
     const bool named = several || (active.customLabel && !active.customLabel->trimmed().isEmpty()) ||
-                       _partner->hasNamedPartner();
+                       _parts.partner->hasNamedPartner();
     const QString title = named ? openDraftTitle(activeDraftIndex()) : newInvoiceLabel();
-    if (_book.isEmpty()) {
+    if (_state.book.isEmpty()) {
         return several ? title : newInvoiceLabel();
     }
-    return title + QStringLiteral(" · ") + _money.format(grandTotal());
+    return title + QStringLiteral(" · ") + _state.money.format(grandTotal());
 }
 
 void InvoiceEditorScreen::refreshToolbar() {
     rebuildToolbarControls();
-    _commands->setDateEditable(_config.uiPrefs.allowEditSaleDate());
+    _parts.commands->setDateEditable(_state.config.uiPrefs.allowEditSaleDate());
     refreshDraftsIndicators();
     refreshMoreMenu();
     refreshEditingChip();
-    _picker->refreshBrowseToggle();
+    _parts.picker->refreshBrowseToggle();
 }
 
 InvoiceEditorToolbar::Content InvoiceEditorScreen::toolbarContent() const {
     InvoiceEditorToolbar::Content content;
     content.in = toolbarInputs();
-    content.invoiceDate = _invoiceDate;
-    content.warehouseLabel = ToolbarModel::selectedWarehouseLabel(_warehouses, _selectedWarehouseId);
-    content.priceListLabel = ToolbarModel::selectedPriceListLabel(_priceLists, _selectedPriceListId);
+    content.invoiceDate = _state.invoiceDate;
+    content.warehouseLabel = ToolbarModel::selectedWarehouseLabel(_state.warehouses, _state.selectedWarehouseId);
+    content.priceListLabel = ToolbarModel::selectedPriceListLabel(_state.priceLists, _state.selectedPriceListId);
     content.draftsLabel = draftsChipLabel();
     content.newInvoiceLabel = newInvoiceLabel();
-    content.draftsBadge = ToolbarModel::compactDraftsBadge(openDraftCount(), activeDraftIndex(), _book.count());
-    content.quoteModeOn = _isPriceQuoteMode;
+    content.draftsBadge = ToolbarModel::compactDraftsBadge(openDraftCount(), activeDraftIndex(), _state.book.count());
+    content.quoteModeOn = _state.priceQuoteMode;
     return content;
 }
 
-void InvoiceEditorScreen::rebuildToolbarControls() { _commands->rebuildToolbar(toolbarContent()); }
+void InvoiceEditorScreen::rebuildToolbarControls() { _parts.commands->rebuildToolbar(toolbarContent()); }
 
-void InvoiceEditorScreen::refreshMoreMenu() { _commands->setMenu(toolbarInputs(), draftsChipLabel()); }
+void InvoiceEditorScreen::refreshMoreMenu() { _parts.commands->setMenu(toolbarInputs(), draftsChipLabel()); }
 
 void InvoiceEditorScreen::refreshDraftsIndicators() {
     // Nothing shows the drafts before the page is built.
-    if (!_commands) {
+    if (!_parts.commands) {
         return;
     }
-    const int badge = ToolbarModel::compactDraftsBadge(openDraftCount(), activeDraftIndex(), _book.count());
-    _commands->setDraftsIndicator(draftsChipLabel(), badge, newInvoiceLabel());
+    const int badge = ToolbarModel::compactDraftsBadge(openDraftCount(), activeDraftIndex(), _state.book.count());
+    _parts.commands->setDraftsIndicator(draftsChipLabel(), badge, newInvoiceLabel());
 }
 
 void InvoiceEditorScreen::refreshEditingChip() {
-    InvoiceEditorSearchBar* searchBar = _picker->searchBar();
-    if (!_editingInvoiceId) {
+    InvoiceEditorSearchBar* searchBar = _parts.picker->searchBar();
+    if (!_state.editingInvoiceId) {
         searchBar->hideEditingChip();
         return;
     }
     QString number;
     try {
-        number = _service.invoicing().invoiceDisplayNumber(*_editingInvoiceId, isSale());
+        number = _service.invoicing().invoiceDisplayNumber(*_state.editingInvoiceId, isSale());
     } catch (const std::exception& e) {
         qWarning().noquote() << "InvoiceEditorScreen invoice number:" << UserErrorText::of(e);
     }
-    searchBar->showEditingChip(L::txEditorEditingChip(number.trimmed().isEmpty() ? *_editingInvoiceId : number));
+    searchBar->showEditingChip(L::txEditorEditingChip(number.trimmed().isEmpty() ? *_state.editingInvoiceId : number));
 }
 
 void InvoiceEditorScreen::openDestination(InvoiceEditorCommandBar::Destination destination) {
@@ -393,7 +399,7 @@ void InvoiceEditorScreen::runOpener(const std::function<void(InvoiceEditorScreen
 }
 
 void InvoiceEditorScreen::setShowRecentInvoicesRibbon(bool on) {
-    _commands->setRibbonShown(on);
+    _parts.commands->setRibbonShown(on);
     rebuildToolbarControls();
     refreshMoreMenu();
 }
@@ -402,56 +408,56 @@ void InvoiceEditorScreen::setInvoiceDate(const QDate& date) {
     if (!date.isValid()) {
         return;
     }
-    _invoiceDate = std::clamp(date, ToolbarModel::firstPickableDate(), ToolbarModel::lastPickableDate());
+    _state.invoiceDate = std::clamp(date, ToolbarModel::firstPickableDate(), ToolbarModel::lastPickableDate());
     flushActiveDraft();
     rebuildToolbarControls();
 }
 
 void InvoiceEditorScreen::pickInvoiceDate() {
-    if (!_config.uiPrefs.allowEditSaleDate()) {
+    if (!_state.config.uiPrefs.allowEditSaleDate()) {
         return;
     }
     QPointer<InvoiceEditorScreen> self(this);
-    const std::optional<QDate> day = InvoiceEditorPickers::pickInvoiceDate(this, _invoiceDate);
+    const std::optional<QDate> day = InvoiceEditorPickers::pickInvoiceDate(this, _state.invoiceDate);
     if (day && self) {
         setInvoiceDate(*day);
     }
 }
 
 void InvoiceEditorScreen::showWarehousePicker() {
-    if (_warehouses.size() < 2) {
+    if (_state.warehouses.size() < 2) {
         return;
     }
     QPointer<InvoiceEditorScreen> self(this);
-    const std::optional<QString> answer = InvoiceEditorPickers::pickWarehouse(this, _warehouses, _selectedWarehouseId);
+    const std::optional<QString> answer = InvoiceEditorPickers::pickWarehouse(this, _state.warehouses, _state.selectedWarehouseId);
     if (!self) {
         return;
     }
-    if (const std::optional<QString> change = ToolbarModel::warehouseChange(answer, _selectedWarehouseId)) {
+    if (const std::optional<QString> change = ToolbarModel::warehouseChange(answer, _state.selectedWarehouseId)) {
         selectWarehouse(*change);
     }
 }
 
 void InvoiceEditorScreen::showPriceListPicker() {
-    if (!isSale() || _priceLists.empty()) {
+    if (!isSale() || _state.priceLists.empty()) {
         return;
     }
     QPointer<InvoiceEditorScreen> self(this);
-    const std::optional<QString> answer = InvoiceEditorPickers::pickPriceList(this, _priceLists, _selectedPriceListId);
+    const std::optional<QString> answer = InvoiceEditorPickers::pickPriceList(this, _state.priceLists, _state.selectedPriceListId);
     if (!self) {
         return;
     }
-    if (const auto change = ToolbarModel::priceListChange(answer, _selectedPriceListId)) {
+    if (const auto change = ToolbarModel::priceListChange(answer, _state.selectedPriceListId)) {
         selectPriceList(*change);
     }
 }
 
 void InvoiceEditorScreen::selectWarehouse(const QString& warehouseId) {
-    if (warehouseId.isEmpty() || (_selectedWarehouseId && *_selectedWarehouseId == warehouseId)) {
+    if (warehouseId.isEmpty() || (_state.selectedWarehouseId && *_state.selectedWarehouseId == warehouseId)) {
         return;
     }
-    _selectedWarehouseId = warehouseId;
-    _picker->setShowZeroStock(false);
+    _state.selectedWarehouseId = warehouseId;
+    _parts.picker->setShowZeroStock(false);
     updateRules();
     reloadProductsWithWarehouseStock();
     flushActiveDraft();
@@ -468,14 +474,14 @@ void InvoiceEditorScreen::selectPriceList(const std::optional<QString>& priceLis
         showNotice(L::txProductDataLoadFailed(), true);
         return;
     }
-    _selectedPriceListId = priceListId;
-    _book.reapplyPriceList();
+    _state.selectedPriceListId = priceListId;
+    _state.book.reapplyPriceList();
     flushActiveDraft();
     refreshAll();
 }
 
 void InvoiceEditorScreen::settlePartnerBalance() {
-    if (_partner->picker().offerablePartners().empty()) {
+    if (_parts.partner->picker().offerablePartners().empty()) {
         showNotice(isSale() ? L::txNoCustomersPay() : L::txNoSuppliersPay());
         return;
     }
@@ -485,10 +491,10 @@ void InvoiceEditorScreen::settlePartnerBalance() {
     }
     QPointer<InvoiceEditorScreen> self(this);
     const std::optional<double> amount = _openers.settlePartner(
-        *this, _partner->picker().offerablePartners(), _partner->selectedId().value_or(QString()));
+        *this, _parts.partner->picker().offerablePartners(), _parts.partner->selectedId().value_or(QString()));
     // The invoice being edited stays as it is.
     if (self && amount) {
-        showNotice(L::paymentRecorded(_money.format(*amount)));
+        showNotice(L::paymentRecorded(_state.money.format(*amount)));
     }
 }
 
@@ -499,9 +505,9 @@ RecentInvoicesKind InvoiceEditorScreen::ribbonKind() const {
     return isPriceQuoteFlow() ? RecentInvoicesKind::priceQuotes : RecentInvoicesKind::sales;
 }
 
-void InvoiceEditorScreen::syncRecentInvoicesRibbon() { _commands->setRibbonKind(ribbonKind(), _loadedOnce); }
+void InvoiceEditorScreen::syncRecentInvoicesRibbon() { _parts.commands->setRibbonKind(ribbonKind(), _state.loadedOnce); }
 
-void InvoiceEditorScreen::showAddProductDialog() { _picker->showAddProductDialog(_selectedWarehouseId); }
+void InvoiceEditorScreen::showAddProductDialog() { _parts.picker->showAddProductDialog(_state.selectedWarehouseId); }
 
 void InvoiceEditorScreen::afterPartnerSelectionChanged() {
     refreshCustomerCreditSnapshot();
@@ -512,7 +518,7 @@ void InvoiceEditorScreen::afterPartnerSelectionChanged() {
 
 void InvoiceEditorScreen::refreshSaveButton() {
     const QString label = isPriceQuoteFlow() ? L::txPriceQuoteSave() : L::txEditorSaveButton();
-    _totals->setSaveState(label, _saveFlow->isSaving());
+    _parts.totals->setSaveState(label, _saveFlow->isSaving());
 }
 
 QString InvoiceEditorScreen::newInvoiceLabel() const {

@@ -16,12 +16,14 @@
 #include "invoicing/ui/invoice_editor_command_bar.h"
 #include "invoicing/ui/invoice_editor_config.h"
 #include "invoicing/ui/invoice_editor_drafts.h"
+#include "invoicing/ui/invoice_editor_host.h"
 #include "invoicing/ui/invoice_editor_loader.h"
 #include "invoicing/ui/invoice_editor_openers.h"
 #include "invoicing/ui/invoice_editor_lines_area.h"
 #include "invoicing/ui/invoice_editor_partner_bar.h"
 #include "invoicing/ui/invoice_editor_product_picker.h"
 #include "invoicing/ui/invoice_editor_save_flow.h"
+#include "invoicing/ui/invoice_editor_state.h"
 #include "invoicing/ui/invoice_editor_totals.h"
 #include "invoicing/ui/invoice_lines_panel.h"
 #include "invoicing/ui/open_drafts_picker_dialog.h"
@@ -48,27 +50,27 @@ class ProductBrowsePanel;
 class QFrame;
 class QLineEdit;
 class QMenu;
-class QPushButton;
 class QStackedWidget;
 class QTableView;
-class QToolButton;
 class RecentInvoicesRibbon;
 struct InvoiceListRow;
 
 // The one editor of sales invoices, purchase invoices and price quotes: it
-// holds the invoice being edited (mode, lines, payment, partner, date,
-// warehouse, price list, taxes) and composes the parts that show and change
-// it, routing what each reports: the bands over the lines
+// owns the invoice being edited (InvoiceEditorState: mode, lines, payment,
+// partner, date, warehouse, price list) and composes the parts that show
+// and change it, routing what each reports: the bands over the lines
 // (InvoiceEditorCommandBar), the product search and browse panel
 // (InvoiceEditorProductPicker), the partner field (InvoiceEditorPartnerBar),
 // the lines table and cards (InvoiceEditorLinesArea), the taxes, figures
-// and footer (InvoiceEditorTotals), the reading (InvoiceEditorLoader), the open drafts (InvoiceEditorDrafts) and
-// the save (InvoiceEditorSaveFlow). It lays itself out by the window's
-// width (toolbar and browse panel beside the lines from 900 pixels, line
-// cards below), answers F3 (search), F4 and Ctrl+Enter (save), F5 and
-// Ctrl+N (new draft) and, in sale mode, F8, and asks before a page holding
-// work is left.
-class InvoiceEditorScreen : public QWidget {
+// and footer (InvoiceEditorTotals). The reading (InvoiceEditorLoader), the
+// open drafts (InvoiceEditorDrafts) and the save (InvoiceEditorSaveFlow)
+// work on that state and the parts, and ask the editor itself only for
+// what InvoiceEditorHost offers. It lays itself out by the window's width
+// (toolbar and browse panel beside the lines from 900 pixels, line cards
+// below), answers F3 (search), F4 and Ctrl+Enter (save), F5 and Ctrl+N
+// (new draft) and, in sale mode, F8, and asks before a page holding work
+// is left.
+class InvoiceEditorScreen : public QWidget, private InvoiceEditorHost {
     Q_OBJECT
 public:
     // The row height of the lines table, on normal and dense layouts.
@@ -85,46 +87,41 @@ public:
     ~InvoiceEditorScreen() override;
 
     // ---- Modes and state ----
-    const InvoiceEditorConfig& config() const { return _config; }
-    bool isSale() const { return _mode == TransactionMode::sale; }
-    bool canUsePriceQuotes() const { return isSale() && _config.uiPrefs.allowPriceQuotes(); }
-    bool isPriceQuoteFlow() const { return canUsePriceQuotes() && _isPriceQuoteMode; }
-    void setPriceQuoteMode(bool on);
-    QString screenTitle() const;
-    bool isLoading() const { return _loading; }
+    const InvoiceEditorConfig& config() const { return _state.config; }
+    bool isSale() const { return _state.isSale(); }
+    bool canUsePriceQuotes() const { return _state.canUsePriceQuotes(); }
+    bool isPriceQuoteFlow() const { return _state.isPriceQuoteFlow(); }
+    void setPriceQuoteMode(bool on) override;
+    QString screenTitle() const override;
+    bool isLoading() const { return _state.loading; }
     int loadRuns() const { return _loader->loadRuns(); }
-    const InvoiceLineBook& lineBook() const { return _book; }
-    const EditorProductRowStore& rowStore() const { return _rows; }
-    std::optional<QString> selectedWarehouseId() const { return _selectedWarehouseId; }
-    std::optional<QString> selectedPriceListId() const { return _selectedPriceListId; }
-    const std::vector<WarehouseRow>& warehouses() const { return _warehouses; }
-    const std::vector<PriceListRow>& priceLists() const { return _priceLists; }
-    const std::vector<TaxRow>& taxes() const { return _totals->taxes(); }
-    const QSet<QString>& selectedTaxIds() const { return _totals->selectedTaxIds(); }
-    void setTaxSelected(const QString& taxId, bool selected);
-    std::optional<QString> editingInvoiceId() const { return _editingInvoiceId; }
-    std::optional<QString> selectedPartnerId() const { return _partner->selectedId(); }
-    const PartnerPickerState& partnerPicker() const { return _partner->picker(); }
+    const InvoiceLineBook& lineBook() const { return _state.book; }
+    const EditorProductRowStore& rowStore() const { return _state.rows; }
+    std::optional<QString> selectedWarehouseId() const { return _state.selectedWarehouseId; }
+    std::optional<QString> selectedPriceListId() const { return _state.selectedPriceListId; }
+    const std::vector<WarehouseRow>& warehouses() const { return _state.warehouses; }
+    const std::vector<PriceListRow>& priceLists() const { return _state.priceLists; }
+    const std::vector<TaxRow>& taxes() const { return _parts.totals->taxes(); }
+    const QSet<QString>& selectedTaxIds() const { return _parts.totals->selectedTaxIds(); }
+    void setTaxSelected(const QString& taxId, bool selected) override;
+    std::optional<QString> editingInvoiceId() const { return _state.editingInvoiceId; }
+    std::optional<QString> selectedPartnerId() const { return _parts.partner->selectedId(); }
+    const PartnerPickerState& partnerPicker() const { return _parts.partner->picker(); }
     // The chosen customer's standing against the credit limit (sales only).
-    const std::optional<CustomerCreditStatus>& customerCreditSnapshot() const { return _partner->creditSnapshot(); }
+    const std::optional<CustomerCreditStatus>& customerCreditSnapshot() const { return _parts.partner->creditSnapshot(); }
     // The day the invoice is dated (today when the editor opens).
-    QDate invoiceDate() const { return _invoiceDate; }
+    QDate invoiceDate() const { return _state.invoiceDate; }
     void setInvoiceDate(const QDate& date);
     // The result dialog of the last save, while it is open.
     InvoiceSavedResultDialog* lastResultDialog() const { return _saveFlow->lastResultDialog(); }
-    bool showRecentInvoicesRibbon() const { return _commands->ribbonShown(); }
+    bool showRecentInvoicesRibbon() const { return _parts.commands->ribbonShown(); }
     bool isCompactLayout() const { return _compact; }
     bool isDenseLayout() const { return _dense; }
-    bool showInlineProductBrowse() const { return _picker->inlineShown(); }
+    bool showInlineProductBrowse() const { return _parts.picker->inlineShown(); }
     void setShowInlineProductBrowse(bool on);
-    bool browseGridView() const { return _picker->gridView(); }
-    void setBrowseGridView(bool on) { _picker->setGridView(on); }
-    bool browseFavoritesOnly() const { return _rows.favoritesOnly(); }
-    void toggleFavoritesBrowseFilter();
-    bool showZeroStockProducts() const { return _picker->showZeroStock(); }
+    bool showZeroStockProducts() const { return _parts.picker->showZeroStock(); }
     void setShowZeroStockProducts(bool on);
     // The open drafts: storing, switching, closing, the leave guard.
-    InvoiceEditorDrafts& draftsFlow() { return *_openDrafts; }
     int openDraftCount() const { return _openDrafts->drafts().count(); }
     int activeDraftIndex() const { return _openDrafts->drafts().activeIndex(); }
     // The open drafts as last stored (the active one as of the last change).
@@ -136,63 +133,52 @@ public:
     std::vector<OpenDraftsPickerDialog::Row> openDraftRows() const { return _openDrafts->openDraftRows(); }
     // The drafts button's text.
     QString draftsChipLabel() const;
-    // The kind of invoice being edited: sale, purchase or price quote.
-    QString newInvoiceLabel() const;
-    int highlightedLineIndex() const { return _lines->highlightedLine(); }
-    double combinedTaxPercent() const { return _totals->combinedTaxPercent(); }
-    double grandTotal() const { return _totals->grandTotal(); }
+    int highlightedLineIndex() const { return _parts.lines->highlightedLine(); }
+    double combinedTaxPercent() const { return _parts.totals->combinedTaxPercent(); }
+    double grandTotal() const { return _parts.totals->grandTotal(); }
     // The last notice shown (message), for whoever needs to read it back.
     QString lastNotice() const { return _lastNotice; }
     int saveRuns() const { return _saveFlow->saveRuns(); }
     // The money side of the active invoice (discount, paid, payment type or
     // split rows, notes), as the confirmation dialog edits it.
-    InvoicePaymentState& payment() { return _payment; }
-    const InvoicePaymentState& payment() const { return _payment; }
+    InvoicePaymentState& payment() { return _state.payment; }
+    const InvoicePaymentState& payment() const { return _state.payment; }
     // Set from the confirmation until the save has ended.
     bool isSaving() const { return _saveFlow->isSaving(); }
-    bool creditLimitOverride() const { return _saveFlow->creditLimitOverride(); }
-    // The selected partner's name, else the walk-in caption of the mode.
-    QString selectedPartnerDisplayName() const { return _partner->selectedDisplayName(); }
 
     // ---- Product search ----
     // The suggestions the field offers for a text: the loaded rows ranked,
     // at most 18 (none while the browse panel filters by the same text).
-    QStringList productSuggestionIds(const QString& text) const { return _picker->suggestionIds(text); }
-    bool browseFiltersInPanel() const { return _picker->filtersInPanel(); }
+    QStringList productSuggestionIds(const QString& text) const { return _parts.picker->suggestionIds(text); }
+    bool browseFiltersInPanel() const { return _parts.picker->filtersInPanel(); }
     // The add-product form; the new product is not put on the invoice.
     void showAddProductDialog();
 
     // ---- Partner ----
-    void selectWalkInPartner() { _partner->selectWalkIn(); }
-    void applySelectedPartner(const PartnerRow& row) { _partner->applySelected(row); }
-    void showPartnersDialog() { _partner->showPartnersDialog(); }
-    void showAddPartnerDialog() { _partner->showAddPartnerDialog(); }
-    // Reads the chosen customer's credit standing again, or clears it.
-    void refreshCustomerCreditSnapshot() { _partner->refreshCreditSnapshot(_payment, _editingInvoiceId); }
+    void selectWalkInPartner() { _parts.partner->selectWalkIn(); }
+    void applySelectedPartner(const PartnerRow& row) { _parts.partner->applySelected(row); }
+    void showPartnersDialog() { _parts.partner->showPartnersDialog(); }
+    void showAddPartnerDialog() { _parts.partner->showAddPartnerDialog(); }
 
     // ---- Toolbar and menu ----
-    InvoiceEditorToolbarModel::Inputs toolbarInputs() const;
     std::vector<InvoiceEditorToolbarModel::Control> shownToolbarControls() const;
-    std::vector<InvoiceEditorToolbarModel::MenuEntry> shownMenuEntries() const;
     void setOpeners(InvoiceEditorOpeners openers) { _openers = std::move(openers); }
     void pickInvoiceDate();
     void showWarehousePicker();
     void showPriceListPicker();
     // The open-drafts picker: switch, rename, close, or a new invoice.
     void showOpenDraftsMenu() { _openDrafts->showOpenDraftsMenu(); }
-    // The customer or supplier settlement (F8 in sale mode).
-    void settlePartnerBalance();
     void setShowRecentInvoicesRibbon(bool on);
     // The strip of recent documents under the toolbar (shown outside the
     // compact layout while the ribbon flag is on).
-    RecentInvoicesRibbon* recentInvoicesRibbon() const { return _commands->ribbon(); }
+    RecentInvoicesRibbon* recentInvoicesRibbon() const { return _parts.commands->ribbon(); }
     // Reads the strip's rows again for the current mode; failures are
     // logged and leave the rows as they were.
-    void refreshRecentInvoices() { _commands->refreshRecentInvoices(); }
+    void refreshRecentInvoices() { _parts.commands->refreshRecentInvoices(); }
     // The sheet of one recent document (nothing for a row without an id).
-    void showRibbonInvoiceSheet(const InvoiceListRow& row, bool isSale) { _commands->showInvoiceSheet(row, isSale); }
+    void showRibbonInvoiceSheet(const InvoiceListRow& row, bool isSale) { _parts.commands->showInvoiceSheet(row, isSale); }
     // Runs the "more" menu entry of that value; any other value does nothing.
-    void runOverflowAction(const QString& value) { _commands->runMenuEntry(value); }
+    void runOverflowAction(const QString& value) { _parts.commands->runMenuEntry(value); }
 
     // ---- Operations ----
     // Reads the lists again (after a product or partner was added); the
@@ -201,24 +187,12 @@ public:
     // A scan (exact matches only) or typed text (also the first partial
     // match, then the catalogue search) becomes a line.
     void quickAddBySearch(const QString& text, bool fromScanner);
-    // One entry unit of the product; false when a rule refused it.
-    bool addProductQuick(const ProductRow& row);
-    // The add-line dialog: the unit, the quantity and the price; true when
-    // a line was added or merged.
-    bool addProductWithDialog(const ProductRow& row);
-    // A picked or matched product goes in at once, or through the add-line
-    // dialog, as the store chose.
-    bool addProductAsChosen(const ProductRow& row);
-    void applyLineEntryQuantityText(int index, const QString& text) { _lines->applyQuantityText(index, text); }
-    void applyLineEntryPriceText(int index, const QString& text) { _lines->applyPriceText(index, text); }
+    void applyLineEntryQuantityText(int index, const QString& text) { _parts.lines->applyQuantityText(index, text); }
     void stepLine(int index, bool price, int direction, const QString& typedText = {}) {
-        _lines->step(index, price, direction, typedText);
+        _parts.lines->step(index, price, direction, typedText);
     }
-    void removeLine(int index) { _lines->remove(index); }
-    void editLineSaleUnit(int index) { _lines->editSaleUnit(index); }
+    void removeLine(int index) { _parts.lines->remove(index); }
     void selectWarehouse(const QString& warehouseId);
-    void selectPriceList(const std::optional<QString>& priceListId);
-    void toggleProductFavorite(const ProductRow& row) { _picker->toggleFavorite(row); }
     void addNewOpenDraft() { _openDrafts->addNewOpenDraft(); }
     void switchToDraft(int index) { _openDrafts->switchToDraft(index); }
     // Puts a whole invoice state into the editor: into a new draft made
@@ -232,33 +206,22 @@ public:
     bool closeOpenDraft(int index) { return _openDrafts->closeOpenDraft(index); }
     // The name dialog; false when cancelled.
     bool renameOpenDraft(int index) { return _openDrafts->renameOpenDraft(index); }
-    // The editor's current state as a draft would keep it.
-    OpenDraftState editorDraftState() const { return _openDrafts->editorDraftState(); }
     // The questions the drafts ask, answered by their dialogs unless given
     // here.
     using DraftPrompts = InvoiceEditorDrafts::DraftPrompts;
     void setDraftPrompts(DraftPrompts prompts) { _openDrafts->setDraftPrompts(std::move(prompts)); }
-    void focusSearch() { _picker->focusSearch(); }
-    // The save, its checks and its feedback.
-    InvoiceEditorSaveFlow& saveFlow() { return *_saveFlow; }
     // F4 / Ctrl+Enter: runs the save hook once at a time.
-    void saveInvoice() { _saveFlow->saveInvoice(); }
+    void saveInvoice() override { _saveFlow->saveInvoice(); }
     // The leave guard: true when the page may close now (nothing open holds
     // work, or the user chose to exit without saving).
     bool requestLeave() { return _openDrafts->requestLeave(); }
     // Replaces the built-in save (which creates the invoice paid in cash);
     // returns true when the invoice was saved.
-    void setSaveHook(std::function<bool(InvoiceEditorScreen&)> hook) {
-        _saveFlow->setSaveHook(std::move(hook));
-    }
+    void setSaveHook(std::function<bool(InvoiceEditorScreen&)> hook);
     // The questions a save asks, each answered by its dialog unless given
     // here (tests answer them without modal dialogs).
     using SavePrompts = InvoiceEditorSaveFlow::SavePrompts;
-    void setSavePrompts(SavePrompts prompts) { _saveFlow->setSavePrompts(std::move(prompts)); }
-    // The validation of the save as it stands, none when it may be saved.
-    std::optional<QString> validateForSave() const { return _saveFlow->validateForSave(); }
-    // A saved quote becomes a cash sale paid in full, with the same feedback.
-    void issueSaleFromPriceQuote(const QString& quoteId) { _saveFlow->issueSaleFromPriceQuote(quoteId); }
+    void setSavePrompts(SavePrompts prompts);
     // Starts the active draft afresh (same id and name).
     void resetActiveDraft() { _openDrafts->resetActiveDraft(); }
     // Loads a saved invoice of the screen's kind (or, in sale mode, a saved
@@ -273,31 +236,24 @@ public:
     void savedInvoiceChanged(const QString& invoiceId, bool removed) {
         _loader->savedInvoiceChanged(invoiceId, removed);
     }
-    // After a save: the saved draft leaves the list (the only one is
-    // replaced by a fresh draft) and the next one is loaded.
-    void afterInvoiceSavedCleanup() { _openDrafts->afterInvoiceSavedCleanup(); }
 
     // ---- Parts, for the window and for tests ----
     // The parts the page is made of, each with its widgets.
-    InvoiceEditorCommandBar& commandBar() { return *_commands; }
-    InvoiceEditorProductPicker& productPicker() { return *_picker; }
-    InvoiceEditorPartnerBar& partnerBar() { return *_partner; }
-    InvoiceEditorLinesArea& linesArea() { return *_lines; }
-    InvoiceEditorTotals& totals() { return *_totals; }
-    QLineEdit* searchField() const { return _picker->field(); }
-    QTableView* linesTable() const { return _lines->panel()->table(); }
-    InvoiceLinesTableModel* linesModel() const { return _lines->panel()->model(); }
-    ProductBrowsePanel* browsePanel() const { return _picker->browsePanel(); }
+    InvoiceEditorCommandBar& commandBar() { return *_parts.commands; }
+    InvoiceEditorLinesArea& linesArea() { return *_parts.lines; }
+    InvoiceEditorTotals& totals() { return *_parts.totals; }
+    QLineEdit* searchField() const { return _parts.picker->field(); }
+    QTableView* linesTable() const { return _parts.lines->panel()->table(); }
+    InvoiceLinesTableModel* linesModel() const { return _parts.lines->panel()->model(); }
+    ProductBrowsePanel* browsePanel() const { return _parts.picker->browsePanel(); }
     InvoiceFooterSummary* footer() const;
     QWidget* toolbar() const;
-    EditorSuggestionList* suggestionList() const { return _picker->suggestions(); }
-    PartnerPickerBlock* partnerBlock() const { return _partner->block(); }
-    QPushButton* addProductButton() const;
-    QToolButton* moreMenuButton() const;
+    EditorSuggestionList* suggestionList() const { return _parts.picker->suggestions(); }
+    PartnerPickerBlock* partnerBlock() const { return _parts.partner->block(); }
     QMenu* moreMenu() const;
     QWidget* compactTopActions() const;
     QWidget* linesCardsArea() const;
-    HardwareBarcodeScanHost* scanHost() const { return _picker->scanHost(); }
+    HardwareBarcodeScanHost* scanHost() const { return _parts.picker->scanHost(); }
 
 Q_SIGNALS:
     // The page asks to be closed (a free leave, or exit without saving).
@@ -321,18 +277,33 @@ private:
     void connectParts();
     void connectCommands();
     void installShortcuts();
-    void applyDefaultTaxSelection() { _totals->applyDefaultTaxSelection(); }
-    QSet<QString> defaultTaxIds() const { return _totals->defaultTaxIds(); }
+    // Reads the chosen customer's credit standing again, or clears it.
+    void refreshCustomerCreditSnapshot() {
+        _parts.partner->refreshCreditSnapshot(_state.payment, _state.editingInvoiceId);
+    }
+    // The kind of invoice being edited: sale, purchase or price quote.
+    QString newInvoiceLabel() const override;
+    InvoiceEditorToolbarModel::Inputs toolbarInputs() const;
+    // The customer or supplier settlement (F8 in sale mode).
+    void settlePartnerBalance();
+    // One entry unit of the product; false when a rule refused it.
+    bool addProductQuick(const ProductRow& row);
+    // The add-line dialog: the unit, the quantity and the price; true when
+    // a line was added or merged.
+    bool addProductWithDialog(const ProductRow& row);
+    // A picked or matched product goes in at once, or through the add-line
+    // dialog, as the store chose.
+    bool addProductAsChosen(const ProductRow& row);
+    void selectPriceList(const std::optional<QString>& priceListId);
+    void focusSearch() { _parts.picker->focusSearch(); }
+    void toggleFavoritesBrowseFilter();
     void applyLayoutForWidth();
-    void refreshAll();
+    void refreshAll() override;
     void refreshLines();
-    void refreshBrowse() { _picker->refreshBrowse(); }
-    void refreshFooter();
-    void refreshTaxChips() { _totals->refreshTaxChips(); }
-    // The selected warehouse's quantities, read once per load, warehouse
-    // change or save, and laid over every browse page.
-    void readWarehouseQuantities() { _loader->readWarehouseQuantities(); }
-    void refreshToolbar();
+    void refreshBrowse() { _parts.picker->refreshBrowse(); }
+    void refreshFooter() override;
+    void refreshTaxChips() { _parts.totals->refreshTaxChips(); }
+    void refreshToolbar() override;
     InvoiceEditorToolbar::Content toolbarContent() const;
     void rebuildToolbarControls();
     void refreshMoreMenu();
@@ -340,12 +311,10 @@ private:
     void openDestination(InvoiceEditorCommandBar::Destination destination);
     RecentInvoicesKind ribbonKind() const;
     void syncRecentInvoicesRibbon();
-    void loadPartners() { _partner->loadPartners(); }
     void afterPartnerSelectionChanged();
-    void syncPartnerFieldFromSelection() { _partner->syncField(); }
     void pickSuggestion(const QString& productId);
     void refreshEditingChip();
-    void refreshDraftsIndicators();
+    void refreshDraftsIndicators() override;
     void refreshSqlBrowseProducts() { _loader->refreshSqlBrowseProducts(); }
     void reloadProductsWithWarehouseStock() { _loader->reloadProductsWithWarehouseStock(); }
     // False (nothing changed) when the prices could not be read.
@@ -358,40 +327,29 @@ private:
     ProductRow rowForAdding(const ProductRow& source);
     void afterLinesChanged(bool shownInPlace);
     bool handleRefusal(const LineChangeResult& result, bool quickAdd);
-    void showNotice(const QString& message, bool isError = false);
+    // What the reading, drafts and save ask of the editor.
+    void showNotice(const QString& message, bool isError = false) override;
+    void showSnack(const QString& message) override;
+    QWidget& page() override { return *this; }
+    InvoiceEditorHost& host() { return *this; }
+    void showLoadedPage() override;
+    void openInvoiceArchive() override { runOpener(_openers.openInvoiceArchive); }
+    void announceSaved(const QString& invoiceId) override { Q_EMIT invoiceSaved(invoiceId); }
     void showBelowCostDialog(const LineChangeResult& result);
-    void clearSearchAndRefocus() { _picker->clearSearchAndRefocus(); }
-    void flushActiveDraft() { _openDrafts->flushActiveDraft(); }
-    void updateRules();
-    void refreshSaveButton();
-    void syncPaymentTax() { _totals->syncPaymentTax(); }
+    void clearSearchAndRefocus() { _parts.picker->clearSearchAndRefocus(); }
+    void flushActiveDraft() override { _openDrafts->flushActiveDraft(); }
+    void updateRules() override;
+    void refreshSaveButton() override;
     bool selectedIsNonDefaultWarehouse() const;
-    QColor accent() const;
+    QColor accent() const override;
 
     AccountingService& _service;
-    InvoiceEditorConfig _config;
-    TransactionMode _mode = TransactionMode::sale;
-    EditorMoneyFormat _money;
-    EditorProductRowStore _rows;
-    InvoiceLineBook _book;
-    InvoicePaymentState _payment;
+    InvoiceEditorState _state;
 
-    bool _loading = true;
-    bool _loadedOnce = false;
-    bool _isPriceQuoteMode = false;
     bool _compact = false;
     bool _dense = false;
-    std::optional<QDateTime> _editingInvoiceDate;
     QString _lastNotice;
-    QHash<QString, double> _warehouseQty;
-
-    std::vector<WarehouseRow> _warehouses;
-    std::vector<PriceListRow> _priceLists;
-    std::optional<QString> _selectedWarehouseId;
-    std::optional<QString> _selectedPriceListId;
-    QDate _invoiceDate;
     InvoiceEditorOpeners _openers;
-    std::optional<QString> _editingInvoiceId;
 
     QStackedWidget* _pageStack = nullptr;
     QStackedWidget* _bodyStack = nullptr;
@@ -399,15 +357,8 @@ private:
 
     // The parts, each driving its own widgets (which the page's layout
     // holds). They go before the state they work on.
-    std::unique_ptr<InvoiceEditorTotals> _totals;
-    std::unique_ptr<InvoiceEditorPartnerBar> _partner;
-    std::unique_ptr<InvoiceEditorCommandBar> _commands;
-    std::unique_ptr<InvoiceEditorProductPicker> _picker;
-    std::unique_ptr<InvoiceEditorLinesArea> _lines;
+    InvoiceEditorParts _parts;
 
-    friend class InvoiceEditorDrafts;
-    friend class InvoiceEditorLoader;
-    friend class InvoiceEditorSaveFlow;
     // Declared last: they go first, while the editor they work on still stands.
     std::unique_ptr<InvoiceEditorLoader> _loader;
     std::unique_ptr<InvoiceEditorDrafts> _openDrafts;

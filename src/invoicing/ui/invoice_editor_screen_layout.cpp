@@ -48,18 +48,18 @@ void InvoiceEditorScreen::buildUi() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    _commands = std::make_unique<InvoiceEditorCommandBar>(_service, _config, _money, ribbonKind(), screenTitle(), this);
-    column->addWidget(_commands->topBar());
-    column->addWidget(_commands->toolbar());
-    column->addWidget(_commands->ribbon());
-    _picker = std::make_unique<InvoiceEditorProductPicker>(_service, _rows, _book, _config, _money, _partner->picker(),
+    _parts.commands = std::make_unique<InvoiceEditorCommandBar>(_service, _state.config, _state.money, ribbonKind(), screenTitle(), this);
+    column->addWidget(_parts.commands->topBar());
+    column->addWidget(_parts.commands->toolbar());
+    column->addWidget(_parts.commands->ribbon());
+    _parts.picker = std::make_unique<InvoiceEditorProductPicker>(_service, _state.rows, _state.book, _state.config, _state.money, _parts.partner->picker(),
                                                            [this] { return selectedIsNonDefaultWarehouse(); }, this);
-    _partner->attach(_picker->searchBar()->partnerBlock());
-    column->addWidget(_picker->searchBar());
-    _lines = std::make_unique<InvoiceEditorLinesArea>(
-        _book, _rows, _config, _money, [this](ProductRow& row) { ensureProductSaleUnits(row); }, this);
+    _parts.partner->attach(_parts.picker->searchBar()->partnerBlock());
+    column->addWidget(_parts.picker->searchBar());
+    _parts.lines = std::make_unique<InvoiceEditorLinesArea>(
+        _state.book, _state.rows, _state.config, _state.money, [this](ProductRow& row) { ensureProductSaleUnits(row); }, this);
     column->addWidget(buildBody(content), 1);
-    column->addWidget(_totals->buildFooterBar(this));
+    column->addWidget(_parts.totals->buildFooterBar(this));
     refreshSaveButton();
     _pageStack->addWidget(content);
     _pageStack->setCurrentIndex(0);
@@ -79,21 +79,21 @@ QWidget* InvoiceEditorScreen::buildBody(QWidget* parent) {
         QStringLiteral("background:%1;").arg(AppDesign::css(AppTheme::instance().colors().chipLine)));
     // The browse panel stands on the right in both languages.
     if (layoutDirection() == Qt::RightToLeft) {
-        wideRow->addWidget(_picker->browsePanel(), 4);
+        wideRow->addWidget(_parts.picker->browsePanel(), 4);
         wideRow->addWidget(_divider);
-        wideRow->addWidget(_lines->panel(), 6);
+        wideRow->addWidget(_parts.lines->panel(), 6);
     } else {
-        wideRow->addWidget(_lines->panel(), 6);
+        wideRow->addWidget(_parts.lines->panel(), 6);
         wideRow->addWidget(_divider);
-        wideRow->addWidget(_picker->browsePanel(), 4);
+        wideRow->addWidget(_parts.picker->browsePanel(), 4);
     }
     _bodyStack->addWidget(widePage);
-    _bodyStack->addWidget(_lines->cards());
+    _bodyStack->addWidget(_parts.lines->cards());
     return _bodyStack;
 }
 
 void InvoiceEditorScreen::connectParts() {
-    InvoiceEditorProductPicker* picker = _picker.get();
+    InvoiceEditorProductPicker* picker = _parts.picker.get();
     connect(picker, &InvoiceEditorProductPicker::quickAddRequested, this, &InvoiceEditorScreen::quickAddBySearch);
     connect(picker, &InvoiceEditorProductPicker::suggestionPicked, this, &InvoiceEditorScreen::pickSuggestion);
     connect(picker, &InvoiceEditorProductPicker::productTapped, this,
@@ -110,27 +110,27 @@ void InvoiceEditorScreen::connectParts() {
     connect(picker->searchBar(), &InvoiceEditorSearchBar::addProductRequested, this,
             [this] { showAddProductDialog(); });
 
-    InvoiceEditorPartnerBar* partner = _partner.get();
+    InvoiceEditorPartnerBar* partner = _parts.partner.get();
     connect(partner, &InvoiceEditorPartnerBar::selectionChanged, this,
             &InvoiceEditorScreen::afterPartnerSelectionChanged);
     connect(partner, &InvoiceEditorPartnerBar::walkInChosen, this, &InvoiceEditorScreen::walkInPartnerChosen);
     connect(partner, &InvoiceEditorPartnerBar::reloadRequested, this, &InvoiceEditorScreen::reload);
     connect(partner, &InvoiceEditorPartnerBar::noticeRequested, this, [this](const QString& m) { showNotice(m); });
 
-    InvoiceEditorLinesArea* lines = _lines.get();
+    InvoiceEditorLinesArea* lines = _parts.lines.get();
     connect(lines, &InvoiceEditorLinesArea::linesChanged, this, &InvoiceEditorScreen::afterLinesChanged);
     connect(lines, &InvoiceEditorLinesArea::linesStale, this, &InvoiceEditorScreen::refreshLines);
     connect(lines, &InvoiceEditorLinesArea::refused, this, &InvoiceEditorScreen::handleRefusal);
     connect(lines, &InvoiceEditorLinesArea::noticeRequested, this, [this](const QString& m) { showNotice(m); });
     connect(lines, &InvoiceEditorLinesArea::showBrowseRequested, this, [this] { setShowInlineProductBrowse(true); });
 
-    connect(_totals.get(), &InvoiceEditorTotals::saveRequested, this, &InvoiceEditorScreen::saveInvoice);
-    connect(_totals.get(), &InvoiceEditorTotals::taxToggled, this, &InvoiceEditorScreen::setTaxSelected);
+    connect(_parts.totals.get(), &InvoiceEditorTotals::saveRequested, this, &InvoiceEditorScreen::saveInvoice);
+    connect(_parts.totals.get(), &InvoiceEditorTotals::taxToggled, this, &InvoiceEditorScreen::setTaxSelected);
 }
 
 void InvoiceEditorScreen::connectCommands() {
     using Bar = InvoiceEditorCommandBar;
-    Bar* bar = _commands.get();
+    Bar* bar = _parts.commands.get();
     connect(bar, &Bar::backRequested, this, [this] {
         if (requestLeave()) {
             Q_EMIT closeRequested();
@@ -156,7 +156,7 @@ void InvoiceEditorScreen::installShortcuts() {
         s->setContext(Qt::WidgetWithChildrenShortcut);
         s->setAutoRepeat(repeat);
         connect(s, &QShortcut::activated, this, [this, action] {
-            if (!_loading) {
+            if (!_state.loading) {
                 action();
             }
         });
@@ -169,7 +169,7 @@ void InvoiceEditorScreen::installShortcuts() {
     bind(QKeySequence(Qt::CTRL | Qt::Key_Enter), [this] { saveInvoice(); }, false);
     bind(QKeySequence(Qt::Key_F5), [this] { addNewOpenDraft(); });
     bind(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { addNewOpenDraft(); });
-    if (isSale() && _config.uiPrefs.allowAddBalanceFromTransaction()) {
+    if (isSale() && _state.config.uiPrefs.allowAddBalanceFromTransaction()) {
         bind(QKeySequence(Qt::Key_F8), [this] { settlePartnerBalance(); });
     }
 }
@@ -190,6 +190,11 @@ void InvoiceEditorScreen::focusInEvent(QFocusEvent* event) { event->accept(); }
 
 void InvoiceEditorScreen::focusOutEvent(QFocusEvent* event) { event->accept(); }
 
+void InvoiceEditorScreen::showLoadedPage() {
+    _pageStack->setCurrentIndex(1);
+    applyLayoutForWidth();
+}
+
 void InvoiceEditorScreen::applyLayoutForWidth() {
     const QSizeF window = LayoutBreakpoints::windowSizeOf(this);
     const bool compact = LayoutBreakpoints::isCompactLayout(window);
@@ -197,12 +202,12 @@ void InvoiceEditorScreen::applyLayoutForWidth() {
     const bool changed = compact != _compact || dense != _dense;
     _compact = compact;
     _dense = dense;
-    _commands->applyLayout(compact, dense);
-    _picker->setCompact(compact);
-    _lines->setCompact(compact);
-    _partner->setDense(dense);
+    _parts.commands->applyLayout(compact, dense);
+    _parts.picker->setCompact(compact);
+    _parts.lines->setCompact(compact);
+    _parts.partner->setDense(dense);
     if (compact || showInlineProductBrowse()) {
-        _picker->suggestions()->hide();
+        _parts.picker->suggestions()->hide();
     }
     _bodyStack->setCurrentIndex(compact ? 1 : 0);
     // Beside the panel the lines keep the table's full width, so product,
@@ -210,54 +215,54 @@ void InvoiceEditorScreen::applyLayoutForWidth() {
     // of the 4 : 6 share, and folds away when that is too little for it.
     // Only the panel's largest width is set: the window keeps its own
     // least size.
-    const int browseRoom = width() - 1 - _lines->panel()->fullTableWidth();
+    const int browseRoom = width() - 1 - _parts.lines->panel()->fullTableWidth();
     const bool folded = browseRoom < kMinBrowseWidth;
-    const bool foldChanged = folded != _picker->isFolded();
-    _picker->setFolded(folded);
+    const bool foldChanged = folded != _parts.picker->isFolded();
+    _parts.picker->setFolded(folded);
     const bool panel = !compact && showInlineProductBrowse() && !folded;
-    ProductBrowsePanel* browse = _picker->browsePanel();
+    ProductBrowsePanel* browse = _parts.picker->browsePanel();
     browse->setMinimumWidth(panel ? kMinBrowseWidth : 0);
     browse->setMaximumWidth(panel ? browseRoom : QWIDGETSIZE_MAX);
     browse->setVisible(panel);
     _divider->setVisible(panel);
     if (panel) {
-        _picker->refreshBrowseIfStale();
+        _parts.picker->refreshBrowseIfStale();
     }
-    _picker->refreshBrowseToggle();
-    _lines->panel()->setShowBrowseButtonVisible(!showInlineProductBrowse() && !folded);
+    _parts.picker->refreshBrowseToggle();
+    _parts.lines->panel()->setShowBrowseButtonVisible(!showInlineProductBrowse() && !folded);
     if (foldChanged) {
         // The empty hint names the panel only while it is there.
         refreshLines();
     }
-    _totals->setCompact(compact);
+    _parts.totals->setCompact(compact);
     browse->setDense(dense);
-    _lines->applyDense(dense);
+    _parts.lines->applyDense(dense);
     if (changed) {
-        _lines->refreshCards();
+        _parts.lines->refreshCards();
     }
 }
 
 // ---------------------------------------------------------------- browse panel switches
 
 void InvoiceEditorScreen::setShowInlineProductBrowse(bool on) {
-    _picker->setInlineShown(on);
+    _parts.picker->setInlineShown(on);
     applyLayoutForWidth();
     refreshLines();
 }
 
 void InvoiceEditorScreen::toggleFavoritesBrowseFilter() {
-    _rows.setFavoritesOnly(!_rows.favoritesOnly());
-    if (_rows.favoritesOnly() && !showInlineProductBrowse()) {
+    _state.rows.setFavoritesOnly(!_state.rows.favoritesOnly());
+    if (_state.rows.favoritesOnly() && !showInlineProductBrowse()) {
         setShowInlineProductBrowse(true);
     }
-    if (_rows.sqlBrowseMode()) {
+    if (_state.rows.sqlBrowseMode()) {
         refreshSqlBrowseProducts();
     }
     refreshBrowse();
 }
 
 void InvoiceEditorScreen::setShowZeroStockProducts(bool on) {
-    _picker->setShowZeroStock(on);
+    _parts.picker->setShowZeroStock(on);
     updateRules();
     refreshBrowse();
 }
