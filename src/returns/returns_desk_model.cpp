@@ -80,7 +80,7 @@ std::vector<ReturnsDeskProductGroup> ReturnsDeskModel::productGroups() const {
 }
 
 void ReturnsDeskModel::reset() {
-    ++_loadCounter; // whatever was loading is no longer wanted
+    _loads.invalidate(); // whatever was loading is no longer wanted
     _loading = false;
     _success = false;
     _lines.clear();
@@ -99,7 +99,7 @@ void ReturnsDeskModel::reset() {
 }
 
 void ReturnsDeskModel::dropPartner() {
-    ++_loadCounter;
+    _loads.invalidate();
     _loading = false;
     _partnerId.clear();
     _partnerName.clear();
@@ -181,7 +181,7 @@ ReturnVoucherInput ReturnsDeskModel::voucherInput() const {
     return in;
 }
 
-quint64 ReturnsDeskModel::beginOpenPartner(const QString& partnerId, const QString& partnerName,
+qint64 ReturnsDeskModel::beginOpenPartner(const QString& partnerId, const QString& partnerName,
                                            const QString& paymentHint) {
     _loading = true;
     _success = false;
@@ -192,10 +192,10 @@ quint64 ReturnsDeskModel::beginOpenPartner(const QString& partnerId, const QStri
     _paymentType = paymentHint.trimmed();
     _cart.clear();
     _pendingSearch.reset();
-    return ++_loadCounter;
+    return _loads.begin();
 }
 
-quint64 ReturnsDeskModel::beginOpenInvoice(const ReturnSearchHit& hit) {
+qint64 ReturnsDeskModel::beginOpenInvoice(const ReturnSearchHit& hit) {
     _loading = true;
     _success = false;
     _invoiceId = hit.invoiceId.isEmpty() ? hit.id : hit.invoiceId;
@@ -214,12 +214,12 @@ quint64 ReturnsDeskModel::beginOpenInvoice(const ReturnSearchHit& hit) {
     _refundToAccount = ZorvPaymentTypes::isDeferred(hit.paymentType);
     _cart.clear();
     _pendingSearch.reset();
-    return ++_loadCounter;
+    return _loads.begin();
 }
 
-bool ReturnsDeskModel::finishLoad(quint64 load, const std::vector<ReturnableLine>& lines,
+bool ReturnsDeskModel::finishLoad(qint64 load, const std::vector<ReturnableLine>& lines,
                                   const QString& focusProductId) {
-    if (load != _loadCounter) {
+    if (!_loads.isLatest(load)) {
         return false;
     }
     _loading = false;
@@ -255,8 +255,8 @@ bool ReturnsDeskModel::finishLoad(quint64 load, const std::vector<ReturnableLine
     return true;
 }
 
-bool ReturnsDeskModel::failLoad(quint64 load) {
-    if (load != _loadCounter) {
+bool ReturnsDeskModel::failLoad(qint64 load) {
+    if (!_loads.isLatest(load)) {
         return false;
     }
     _loading = false;
@@ -270,7 +270,7 @@ QString ReturnsDeskModel::openPartner(ReturnsService& service, const QString& pa
     if (partnerId.trimmed().isEmpty()) {
         return {};
     }
-    const quint64 load = beginOpenPartner(partnerId, partnerName, paymentHint);
+    const qint64 load = beginOpenPartner(partnerId, partnerName, paymentHint);
     try {
         finishLoad(load, service.listReturnableLinesForPartner(_isSale, _partnerId), focusProductId);
     } catch (const std::exception& e) {
@@ -285,7 +285,7 @@ QString ReturnsDeskModel::openInvoice(ReturnsService& service, const ReturnSearc
     if ((hit.invoiceId.isEmpty() ? hit.id : hit.invoiceId).trimmed().isEmpty()) {
         return {};
     }
-    const quint64 load = beginOpenInvoice(hit);
+    const qint64 load = beginOpenInvoice(hit);
     try {
         finishLoad(load, service.returnableItemsForInvoice(_invoiceId, _isSale), focusProductId);
     } catch (const std::exception& e) {
@@ -462,11 +462,11 @@ QString ReturnsDeskModel::loadReturnForEdit(ReturnsService& service, const QStri
     if (id.isEmpty()) {
         return {};
     }
-    const quint64 load = ++_loadCounter;
+    const qint64 load = _loads.begin();
     _loading = true;
     try {
         const ReturnDocument doc = service.getReturnDocumentForEdit(_isSale, id);
-        if (load != _loadCounter) {
+        if (!_loads.isLatest(load)) {
             return {};
         }
         if (doc.returnStatus == QLatin1String("voided")) {
@@ -541,7 +541,7 @@ QString ReturnsDeskModel::loadReturnForEdit(ReturnsService& service, const QStri
         _cart = loaded;
         return {};
     } catch (const std::exception& e) {
-        if (load == _loadCounter) {
+        if (_loads.isLatest(load)) {
             _loading = false;
         }
         return UserErrorText::printable(e);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/latest_request_gate.h"
 #include "returns/return_anomaly_row.h"
 #include "returns/return_search_hit.h"
 #include "returns/return_voucher.h"
@@ -126,14 +127,14 @@ public:
 
     // ---- Opening, in two halves ----
     // Both empty the cart and return the load's number.
-    quint64 beginOpenPartner(const QString& partnerId, const QString& partnerName, const QString& paymentHint = {});
-    quint64 beginOpenInvoice(const ReturnSearchHit& hit);
+    qint64 beginOpenPartner(const QString& partnerId, const QString& partnerName, const QString& paymentHint = {});
+    qint64 beginOpenInvoice(const ReturnSearchHit& hit);
     // Whether the result was taken (false: a newer load superseded it).
     // With a focus product: its one line goes whole into the cart, several
     // lines set the filter to its name.
-    bool finishLoad(quint64 load, const std::vector<ReturnableLine>& lines, const QString& focusProductId = {});
+    bool finishLoad(qint64 load, const std::vector<ReturnableLine>& lines, const QString& focusProductId = {});
     // A failed load: the lines are cleared. Whether it was the latest.
-    bool failLoad(quint64 load);
+    bool failLoad(qint64 load);
     // Both halves against the service; a failure's text, else empty.
     QString openPartner(ReturnsService& service, const QString& partnerId, const QString& partnerName,
                         const QString& paymentHint = {}, const QString& focusProductId = {});
@@ -200,7 +201,7 @@ private:
     QString _filter;
     bool _loading = false;
     bool _success = false;
-    quint64 _loadCounter = 0;
+    LatestRequestGate _loads;
     QString _focusAfterLoad;
     std::optional<QString> _pendingSearch;
     qint64 _searchDue = 0;

@@ -182,7 +182,7 @@ private slots:
 
     void resetGoesBackToTheEmptyDesk() {
         ReturnsDeskModel desk(true);
-        const quint64 load = desk.beginOpenPartner("c1", "Ali", "deferred");
+        const qint64 load = desk.beginOpenPartner("c1", "Ali", "deferred");
         desk.finishLoad(load, {row("A", "p1", 2)});
         QVERIFY(desk.refundToAccount());
         desk.setReason("أخرى");
