@@ -210,8 +210,8 @@ int main(int argc, char** argv) {
             return std::optional<std::vector<InventoryReportOpening::Picked>>(
                 std::vector<InventoryReportOpening::Picked>{{product, QString()}});
         };
-        // The seeding tool's connection settings give the interface
-        // connection a 64 MB cache; the program keeps SQLite's default.
+        // The program keeps SQLite's default page cache: the interface
+        // connection is set to it, whatever opened the copy before.
         {
             sqlite3* fresh = nullptr;
             int defaultCache = -2000;
