@@ -762,7 +762,7 @@ int main(int argc, char** argv) {
                                              [&c, from, to](benchmark::State& s) { run(s, c, from, to); })
                     ->UseManualTime()
                     ->Unit(benchmark::kMillisecond)
-                    ->Iterations(span.name == QLatin1String("month") ? 15 : 7);
+                    ->Iterations(span.name == QLatin1String("month") ? 15 : 11);
             }
         }
         for (const Case& c : fixed) {
