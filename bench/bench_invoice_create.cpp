@@ -170,7 +170,8 @@ struct BareEdit {
                        "movementType, quantity, referenceType, referenceId, movementDate, createdBy) VALUES (?, ?, "
                        "?, ?, ?, ?, ?, 'sale', ?, ?, 'u')"),
           cash(db, "UPDATE cashTransactions SET amount = amount + ? WHERE id = ?"),
-          ledger(db, "UPDATE partnerLedger SET amountSigned = amountSigned + ? WHERE referenceId = ?"),
+          ledger(db, "UPDATE partnerLedger SET amountSigned = amountSigned + ? WHERE referenceType = 'sale' AND "
+                     "referenceId = ?"),
           header(db, "UPDATE salesInvoices SET total = total + ?, lineSubtotal = lineSubtotal + ?, paidAmount = "
                      "paidAmount + ? WHERE id = ?") {}
     BareStatement line, stock, product, movement, cash, ledger, header;
