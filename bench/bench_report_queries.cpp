@@ -493,7 +493,7 @@ void runParts(const std::vector<std::vector<StatementProfile::Ran>>& parts) {
 }
 
 void run(benchmark::State& state, const Case& c, const QDate& from, const QDate& to) {
-    CallTimes program, rows, kept, inParts;
+    CallTimes program, rows, kept, fresh, inParts;
     // A bare statement that gives the call's answer reads all of it.
     BareStatement statement(db(), c.bare, c.sameAnswer ? -1 : 2);
     QVariantList binds;
@@ -549,6 +549,14 @@ void run(benchmark::State& state, const Case& c, const QDate& from, const QDate&
                     s.statement->run(s.values, s.rows);
                 }
             }));
+            // Prepared again for each run, as the program's driver prepares
+            // its statements per call: a statement kept prepared is not
+            // always the faster one.
+            fresh.add(timed([&] {
+                for (std::size_t i = 0; i < statements.size(); ++i) {
+                    RawStatement(db(), texts[i].sql).run(statements[i].values, statements[i].rows);
+                }
+            }));
         }
         if (!rowsFirst) {
             rowsFloor();
@@ -585,10 +593,14 @@ void run(benchmark::State& state, const Case& c, const QDate& from, const QDate&
     // plain read of the rows, or the program's statements alone.
     const double rowsMs = rows.medianMs();
     const double keptMs = kept.empty() ? 0.0 : kept.medianMs();
+    const double freshMs = fresh.empty() ? 0.0 : fresh.medianMs();
     const double partsMs = inParts.empty() ? 0.0 : inParts.medianMs();
     CallTimes* floor = &rows;
     if (!kept.empty() && keptMs < floor->medianMs()) {
         floor = &kept;
+    }
+    if (!fresh.empty() && freshMs < floor->medianMs()) {
+        floor = &fresh;
     }
     if (!inParts.empty() && partsMs < floor->medianMs()) {
         floor = &inParts;
@@ -597,8 +609,9 @@ void run(benchmark::State& state, const Case& c, const QDate& from, const QDate&
     state.counters["statements_in_parts_ms"] = partsMs;
     state.counters["rows_bare_ms"] = rowsMs;
     state.counters["statements_bare_ms"] = keptMs;
+    state.counters["statements_prepared_each_ms"] = freshMs;
     state.counters["statements"] = double(statements.size());
-    state.counters["floor_is_statements"] = floor == &rows ? 0 : floor == &kept ? 1 : 2;
+    state.counters["floor_is_statements"] = floor == &rows ? 0 : floor == &kept ? 1 : floor == &inParts ? 2 : 3;
     // Pages the call touched for the first time: on a virtual machine each
     // costs tens of microseconds.
     state.counters["faults_per_call"] = double(faults) / double(std::max<qint64>(state.iterations(), 1));
