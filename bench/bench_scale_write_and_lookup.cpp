@@ -12,6 +12,7 @@
 // Arabic name, an English name and a barcode prefix.
 #include "support/bench_call_report.h"
 #include "support/bare_statement.h"
+#include "support/program_reads.h"
 #include "support/seeded_bench_database.h"
 #include "support/statement_profile.h"
 
@@ -222,32 +223,6 @@ void BM_ExactBarcode(benchmark::State& state) {
 }
 BENCHMARK(BM_ExactBarcode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2000);
 
-// The reads a call of the program made (recorded once, run again alone
-// through SQLite's interface with the values it bound and as many rows as
-// it read): where it answers from what it keeps (the search index in
-// memory), those reads are the least work that gives its answer.
-class ProgramReads {
-public:
-    explicit ProgramReads(const std::function<void()>& call) {
-        for (const StatementProfile::Ran& r : StatementProfile::statementsRun(db(), call)) {
-            const QString head = r.sql.trimmed().left(6).toUpper();
-            if (head == QLatin1String("SELECT") || head.startsWith(QLatin1String("WITH"))) {
-                _ran.push_back(r);
-                _statements.push_back(std::make_unique<RawStatement>(db(), r.sql));
-            }
-        }
-    }
-    void run() {
-        for (std::size_t i = 0; i < _statements.size(); ++i) {
-            _statements[i]->run(_ran[i].values, _ran[i].rows);
-        }
-    }
-
-private:
-    std::vector<StatementProfile::Ran> _ran;
-    std::vector<std::unique_ptr<RawStatement>> _statements;
-};
-
 // The floor of a call: the lesser of the bare statement of its rows and its
 // own reads alone, both timed beside it (fts_bare_median_ms,
 // statements_bare_ms; floor_is_statements says which).
@@ -275,7 +250,7 @@ void typeText(benchmark::State& state, const QString& text) {
     for (int n = 1; n <= text.size(); ++n) {
         const QString typed = text.left(n);
         keystrokeReads.push_back(std::make_unique<ProgramReads>(
-            [&] { benchmark::DoNotOptimize(app().catalog().searchProducts(typed, 80).size()); }));
+            db(), [&] { benchmark::DoNotOptimize(app().catalog().searchProducts(typed, 80).size()); }));
     }
     for (auto _ : state) {
         qint64 word = 0;
@@ -317,7 +292,7 @@ void BM_SearchIndexBuild(benchmark::State& state) {
     const QString typed = QStringLiteral("حل");
     const QString match = CatalogService::productsFtsMatchQuery(typed);
     rename.run({g_stocked.front()});
-    ProgramReads afterRename([&] { benchmark::DoNotOptimize(app().catalog().searchProducts(typed, 80).size()); });
+    ProgramReads afterRename(db(), [&] { benchmark::DoNotOptimize(app().catalog().searchProducts(typed, 80).size()); });
     for (auto _ : state) {
         rename.run({g_stocked.front()});
         const qint64 ns =
