@@ -26,6 +26,7 @@
 #include "support/kept_product_sums.h"
 #include "support/seeded_bench_database.h"
 #include "support/statement_profile.h"
+#include "support/summary_parts.h"
 
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
@@ -659,18 +660,7 @@ void BM_StoreMovement(benchmark::State& state, bool month) {
     // the floor reads the same in the same four parts.
     const auto readInParts = [&] {
         balances.run({o, b});
-        std::vector<ConcurrentReads::Work> works;
-        for (const ReportPeriod& p : {period, previous}) {
-            works.push_back([&, p](QSqlDatabase& on) { KeptProductSums(on, g_session, {p}).run(); });
-            works.push_back([&, p](QSqlDatabase& on) {
-                const QVariantList binds{o, b, p.start(), p.end()};
-                for (const auto& [sql, columns] : figures) {
-                    BareStatement(on, sql, columns).run(binds);
-                }
-            });
-        }
-        QSqlDatabase d = db();
-        ConcurrentReads::run(d, works);
+        readSummaryParts(db(), g_session, {period, previous}, figures);
     };
     for (auto _ : state) {
         reports().invalidateDashboardCaches();
