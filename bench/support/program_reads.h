@@ -12,12 +12,13 @@
 // and as many rows as it read. Where the call answers from what it keeps
 // (kept figures, a search index in memory), those reads are the least work
 // that gives its answer. The call is recorded inside a read transaction of
-// the connection, so a report that reads in parts on connections of its
-// own reads on this one alone and every statement it needs is seen.
+// the connection (unless `inReadTransaction` is false, for a call that may
+// write), so a report that reads in parts on connections of its own reads
+// on this one alone and every statement it needs is seen.
 class ProgramReads {
 public:
-    ProgramReads(QSqlDatabase db, const std::function<void()>& call) {
-        const bool held = db.transaction();
+    ProgramReads(QSqlDatabase db, const std::function<void()>& call, bool inReadTransaction = true) {
+        const bool held = inReadTransaction && db.transaction();
         std::vector<StatementProfile::Ran> ran;
         try {
             ran = StatementProfile::statementsRun(db, call);
