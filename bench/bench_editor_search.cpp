@@ -70,6 +70,20 @@ void settle() {
 
 QTimer* g_debounce = nullptr;
 
+// The field emptied after a word; without a pause after each key, the
+// query of the pause after the word is waited out, untimed.
+void clearAfterWord(QLineEdit* field, bool pause) {
+    field->clear();
+    settle();
+    if (!pause) {
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < InvoiceEditorScreen::kBrowseDebounceMs + 30) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    }
+}
+
 // pause: every keystroke is followed by a pause, so the browse query, the
 // rows and the lists are rebuilt inside the timed keystroke; otherwise the
 // keys come as a person types them (the query waits for the pause, untimed
@@ -100,15 +114,7 @@ void typeText(benchmark::State& state, const QString& text, bool panel, bool pau
             },
             false));
     }
-    field->clear();
-    settle();
-    if (!pause) {
-        QElapsedTimer wait;
-        wait.start();
-        while (wait.elapsed() < InvoiceEditorScreen::kBrowseDebounceMs + 30) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-    }
+    clearAfterWord(field, pause);
     int suggestionLists = 0;
     for (auto _ : state) {
         qint64 word = 0;
@@ -130,16 +136,7 @@ void typeText(benchmark::State& state, const QString& text, bool panel, bool pau
             reads.add(timed([&] { keyReads[std::size_t(n - 1)]->run(); }));
         }
         state.SetIterationTime(static_cast<double>(word) / 1e9);
-        field->clear();
-        settle();
-        if (!pause) {
-            // The query of the pause after the word, untimed.
-            QElapsedTimer wait;
-            wait.start();
-            while (wait.elapsed() < InvoiceEditorScreen::kBrowseDebounceMs + 30) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            }
-        }
+        clearAfterWord(field, pause);
     }
     if (g_screen->searchField()->text() != QString()) {
         throw std::runtime_error("the field was not cleared");

@@ -629,7 +629,7 @@ void BM_StoreMovement(benchmark::State& state, bool month) {
     const ReportPeriod previous = period.previous();
     // A period's figures apart from its products' sales: sales and purchases
     // by payment type, the ledger and the cash box (statement, columns read).
-    const std::vector<std::pair<QString, int>> figures{
+    const SummaryFigures figures{
         {"SELECT i.paymentType, SUM(i.total), COUNT(*) FROM salesInvoices i WHERE i.organizationId = ? AND i.branchId "
          "= ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? GROUP BY i.paymentType", 3},
         {"SELECT paymentType, SUM(total), COUNT(*) FROM purchaseInvoices WHERE organizationId = ? AND branchId = ? AND "
@@ -639,10 +639,7 @@ void BM_StoreMovement(benchmark::State& state, bool month) {
         {"SELECT transactionType, SUM(amount) FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND "
          "transactionDate >= ? AND transactionDate <= ? GROUP BY transactionType", 2},
     };
-    std::vector<std::unique_ptr<BareStatement>> figureStatements;
-    for (const auto& [sql, columns] : figures) {
-        figureStatements.push_back(std::make_unique<BareStatement>(db(), sql, columns));
-    }
+    auto figureStatements = preparedFigures(db(), figures);
     // The products' sales of both periods as the summary reads them; beside
     // them, the grouped read of every item line they stand in for.
     KeptProductSums kept(db(), g_session, {period, previous});
@@ -668,12 +665,7 @@ void BM_StoreMovement(benchmark::State& state, bool month) {
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
         serial.add(timed([&] {
-            for (const ReportPeriod& p : {period, previous}) {
-                const QVariantList binds{o, b, p.start(), p.end()};
-                for (const auto& statement : figureStatements) {
-                    statement->run(binds);
-                }
-            }
+            readFigures(figureStatements, g_session, {period, previous});
             keptTimes.add(timed([&] { kept.run(); }));
             balances.run({o, b});
         }));

@@ -77,7 +77,7 @@ void BM_DashboardLoad(benchmark::State& state, QDate from) {
     const QString sale = QStringLiteral(" AND COALESCE(i.invoiceStatus, 'posted') NOT IN ('voided', 'quote')");
     // A period's figures apart from its products' sales (statement, columns
     // read): sales and purchases by payment type, the ledger, the cash box.
-    const std::vector<std::pair<QString, int>> figures{
+    const SummaryFigures figures{
         {"SELECT i.paymentType, SUM(i.total), SUM(i.discountAmount), COUNT(*) FROM salesInvoices i WHERE "
          "i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ?" + sale +
              " GROUP BY i.paymentType", 4},
@@ -88,10 +88,7 @@ void BM_DashboardLoad(benchmark::State& state, QDate from) {
         {"SELECT transactionType, SUM(amount) FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND "
          "transactionDate >= ? AND transactionDate <= ? GROUP BY transactionType", 2},
     };
-    std::vector<std::unique_ptr<BareStatement>> figureStatements;
-    for (const auto& [sql, columns] : figures) {
-        figureStatements.push_back(std::make_unique<BareStatement>(db(), sql, columns));
-    }
+    auto figureStatements = preparedFigures(db(), figures);
     // The products' sales of each period as the program reads them: the kept
     // years and months and the invoices of the days around them, each
     // product read once. Beside it, once per iteration, the grouped read of
@@ -142,12 +139,7 @@ void BM_DashboardLoad(benchmark::State& state, QDate from) {
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
         bare.add(timed([&] {
-            for (const ReportPeriod& p : {period, previous}) {
-                const QVariantList binds{o, b, p.start(), p.end()};
-                for (const auto& statement : figureStatements) {
-                    statement->run(binds);
-                }
-            }
+            readFigures(figureStatements, g_session, {period, previous});
             keptTimes.add(timed([&] { kept.run(); }));
             days.run({o, b, period.start(), period.end()});
             customers.run({o, b, period.start(), period.end()});
