@@ -8,14 +8,20 @@
 // the user paused after it (the pause itself left out): the browse query
 // runs, the rows and the browse panel (or, with the panel hidden, the
 // ranked suggestion list) are rebuilt and painted. In the same run, on the
-// same connection, the bare full-text query of each prefix runs alone:
+// same connection, the bare full-text query of each prefix runs alone, and
+// the reads the keystroke made (recorded once) run again alone: the search
+// answers from the index it keeps in memory, so those reads are its least
+// work, and the floor is the lesser of the two:
 //   median_ms / p99_ms         one keystroke in the editor
 //   service_median_ms          the catalogue search of that keystroke alone
-//   bare_median_ms / bare_p99  the bare full-text statement
-//   ratio                      program median / bare median
+//   fts_bare_median_ms         the bare full-text statement
+//   statements_bare_ms         the keystroke's own reads alone
+//   bare_median_ms / bare_p99  the floor
+//   ratio                      program median / floor median
 // The editor's keystroke is to stay below 5 ms at p99.
 #include "support/bench_call_report.h"
 #include "support/bare_statement.h"
+#include "support/program_reads.h"
 #include "support/seeded_bench_database.h"
 
 #include "catalog/catalog_service.h"
@@ -37,6 +43,7 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 SeededBenchDatabase* g_db = nullptr;
@@ -63,13 +70,27 @@ void settle() {
 
 QTimer* g_debounce = nullptr;
 
+// The field emptied after a word; without a pause after each key, the
+// query of the pause after the word is waited out, untimed.
+void clearAfterWord(QLineEdit* field, bool pause) {
+    field->clear();
+    settle();
+    if (!pause) {
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < InvoiceEditorScreen::kBrowseDebounceMs + 30) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    }
+}
+
 // pause: every keystroke is followed by a pause, so the browse query, the
 // rows and the lists are rebuilt inside the timed keystroke; otherwise the
 // keys come as a person types them (the query waits for the pause, untimed
 // after the word).
 void typeText(benchmark::State& state, const QString& text, bool panel, bool pause) {
     g_debounce->setInterval(pause ? 0 : InvoiceEditorScreen::kBrowseDebounceMs);
-    CallTimes program, bare, service;
+    CallTimes program, bare, service, reads;
     BareStatement query(db(), QStringLiteral("SELECT p.* FROM products_fts f JOIN products p ON p.id = f.productId "
                               "WHERE p.organizationId = ? AND p.branchId = ? AND products_fts MATCH ? "
                               "ORDER BY p.sortOrder ASC, p.name COLLATE NOCASE ASC LIMIT 100"));
@@ -81,6 +102,19 @@ void typeText(benchmark::State& state, const QString& text, bool panel, bool pau
     // The first search after a catalogue change builds the search index;
     // the keystrokes are timed on it.
     benchmark::DoNotOptimize(app().catalog().searchProducts(text.left(1), 100, true, false).size());
+    // Each keystroke's own reads, recorded while the word is typed once
+    // (the editor may write a draft: no read transaction around it).
+    std::vector<std::unique_ptr<ProgramReads>> keyReads;
+    for (int n = 1; n <= text.size(); ++n) {
+        keyReads.push_back(std::make_unique<ProgramReads>(
+            db(),
+            [&] {
+                typeChar(field, text.at(n - 1));
+                settle();
+            },
+            false));
+    }
+    clearAfterWord(field, pause);
     int suggestionLists = 0;
     for (auto _ : state) {
         qint64 word = 0;
@@ -99,18 +133,10 @@ void typeText(benchmark::State& state, const QString& text, bool panel, bool pau
             }));
             const QString match = CatalogService::productsFtsMatchQuery(text.left(n).trimmed());
             bare.add(timed([&] { query.run({g_session.organizationId, g_session.branchId, match}); }));
+            reads.add(timed([&] { keyReads[std::size_t(n - 1)]->run(); }));
         }
         state.SetIterationTime(static_cast<double>(word) / 1e9);
-        field->clear();
-        settle();
-        if (!pause) {
-            // The query of the pause after the word, untimed.
-            QElapsedTimer wait;
-            wait.start();
-            while (wait.elapsed() < InvoiceEditorScreen::kBrowseDebounceMs + 30) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            }
-        }
+        clearAfterWord(field, pause);
     }
     if (g_screen->searchField()->text() != QString()) {
         throw std::runtime_error("the field was not cleared");
@@ -118,9 +144,12 @@ void typeText(benchmark::State& state, const QString& text, bool panel, bool pau
     state.counters["median_ms"] = program.medianMs();
     state.counters["p99_ms"] = program.percentileMs(99);
     state.counters["service_median_ms"] = service.medianMs();
-    state.counters["bare_median_ms"] = bare.medianMs();
-    state.counters["bare_p99_ms"] = bare.percentileMs(99);
-    state.counters["ratio"] = bare.medianMs() > 0 ? program.medianMs() / bare.medianMs() : 0.0;
+    CallTimes& floor = reads.medianMs() < bare.medianMs() ? reads : bare;
+    state.counters["fts_bare_median_ms"] = bare.medianMs();
+    state.counters["statements_bare_ms"] = reads.medianMs();
+    state.counters["bare_median_ms"] = floor.medianMs();
+    state.counters["bare_p99_ms"] = floor.percentileMs(99);
+    state.counters["ratio"] = floor.medianMs() > 0 ? program.medianMs() / floor.medianMs() : 0.0;
     if (!panel) {
         state.counters["suggestion_lists"] = suggestionLists;
     }

@@ -15,6 +15,7 @@
 #include "support/bench_call_report.h"
 #include "support/bare_statement.h"
 #include "support/bench_periods.h"
+#include "support/program_reads.h"
 #include "support/seeded_bench_database.h"
 #include "support/statement_profile.h"
 
@@ -57,7 +58,10 @@ public:
     explicit Bare(const QString& sql) : BareStatement(db(), sql, 3) {}
 };
 
-// The floor of a keystroke: the full-text query of the typed prefix.
+// The floor of a keystroke: the lesser of the full-text query of the typed
+// prefix and the reads the program made for the keystroke after such a
+// change, run again alone (it answers from the search index it keeps in
+// memory, brought up to date with the changed rows).
 const QString kFullText = QStringLiteral(
     "SELECT p.id, p.name, p.barcode FROM products_fts f JOIN products p ON p.id = f.productId "
     "WHERE p.organizationId = ? AND p.branchId = ? AND products_fts MATCH ? "
@@ -69,6 +73,9 @@ void keystroke(benchmark::State& state, const std::function<void(qint64)>& chang
     const QString typed = QStringLiteral("حل");
     const QString match = CatalogService::productsFtsMatchQuery(typed);
     benchmark::DoNotOptimize(app().catalog().searchProducts(typed, 80).size()); // the index is built
+    change(++g_serial);
+    ProgramReads afterChange(db(), [&] { benchmark::DoNotOptimize(app().catalog().searchProducts(typed, 80).size()); });
+    CallTimes reads;
     for (auto _ : state) {
         change(++g_serial);
         const qint64 ns =
@@ -76,8 +83,13 @@ void keystroke(benchmark::State& state, const std::function<void(qint64)>& chang
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
         bare.add(timed([&] { query.run({g_session.organizationId, g_session.branchId, match}); }));
+        reads.add(timed([&] { afterChange.run(); }));
     }
-    report(state, program, bare);
+    const bool statementsFloor = reads.medianMs() < bare.medianMs();
+    report(state, program, statementsFloor ? reads : bare);
+    state.counters["fts_bare_median_ms"] = bare.medianMs();
+    state.counters["statements_bare_ms"] = reads.medianMs();
+    state.counters["floor_is_statements"] = statementsFloor ? 1 : 0;
 }
 
 void BM_FirstKeystrokeAfterRename(benchmark::State& state) {
@@ -105,8 +117,10 @@ void BM_FirstKeystrokeAfterAdd(benchmark::State& state) {
 BENCHMARK(BM_FirstKeystrokeAfterAdd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // The home's reload: "interface" is what reload() itself holds the thread
-// for, "shown" until its figures and low-stock list are on screen. The
-// floor is the same figure and low-stock statements run bare.
+// for (its reads run on a worker), "shown" until its figures and low-stock
+// list are on screen. The floor is the same figure and low-stock
+// statements run bare, beside what is shown (median_ms, ratio);
+// interface_median_ms is timed as the benchmark's own time.
 void BM_HomeReload(benchmark::State& state) {
     CallTimes program, shown, bare;
     HomeDashboard dashboard(app());
@@ -131,7 +145,9 @@ void BM_HomeReload(benchmark::State& state) {
                                                                       g_warehouse, 16, 5));
         }));
     }
-    report(state, program, bare);
+    report(state, shown, bare);
+    state.counters["interface_median_ms"] = program.medianMs();
+    state.counters["interface_p99_ms"] = program.percentileMs(99);
     state.counters["shown_median_ms"] = shown.medianMs();
     state.counters["shown_ratio"] = bare.medianMs() > 0 ? shown.medianMs() / bare.medianMs() : 0.0;
 }

@@ -18,6 +18,7 @@
 // query plans of what the browser runs go to standard error first.
 #include "support/bare_statement.h"
 #include "support/bench_call_report.h"
+#include "support/program_reads.h"
 #include "support/seeded_bench_database.h"
 #include "support/statement_profile.h"
 
@@ -340,6 +341,10 @@ void profitOf(benchmark::State& state, const ReportPeriod& period, const QString
     CallTimes passes;
     const QString& org = g_session.organizationId;
     const QString& branch = g_session.branchId;
+    // The program's own reads of the query alone: where it sums the kept
+    // rows itself, less work than any statement that groups them.
+    ProgramReads reads(db(), [&] { benchmark::DoNotOptimize(reports().profitByProductBetween(period.from(), period.to())); });
+    CallTimes readTimes;
     int rounds = 0;
     for (auto _ : state) {
         const qint64 ns = timed([&] {
@@ -363,11 +368,23 @@ void profitOf(benchmark::State& state, const ReportPeriod& period, const QString
             keptPass.run({org, branch, keptPeriod});
             catalogPass.run({org, branch});
         }));
+        readTimes.add(timed([&] { reads.run(); }));
         if (rounds++ < 3) {
             history.add(timed([&] { grouped.run({org, branch, period.start(), period.end()}); }));
         }
     }
-    report(state, program, bare);
+    // The floor: the least of the grouped kept rows, the two passes and the
+    // program's reads alone.
+    CallTimes* floor = &bare;
+    for (CallTimes* other : {&passes, &readTimes}) {
+        if (!other->empty() && other->medianMs() < floor->medianMs()) {
+            floor = other;
+        }
+    }
+    report(state, program, *floor);
+    state.counters["kept_bare_ms"] = bare.medianMs();
+    state.counters["statements_bare_ms"] = readTimes.medianMs();
+    state.counters["floor_is"] = floor == &bare ? 0 : floor == &passes ? 1 : 2;
     state.counters["history_bare_ms"] = history.medianMs();
     state.counters["bare_passes_ms"] = passes.medianMs();
     state.counters["bare_passes_p99_ms"] = passes.percentileMs(99);

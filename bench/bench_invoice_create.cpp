@@ -5,8 +5,8 @@
 // the same file, in the one commit the sale makes: its items and header,
 // a stock row, a product total and a movement per line, the ledger rows, the
 // cash row and the header update. Counters give the median and the 99th
-// percentile in milliseconds and their ratio. An edit of a sale of 20 lines
-// is timed against the same bare work.
+// percentile in milliseconds and their ratio. An edit of one line of a sale
+// of 20 lines is timed beside the bare rows that edit changes.
 // RUZIDOV_BENCH_PROFILE=1 first prints, for one sale of each size and its
 // bare rows, the statements run, the triggers fired and the pages read and
 // written (the page cache's hits and misses, the frames the commit wrote).
@@ -58,8 +58,6 @@ void report(benchmark::State& state, std::vector<double>& ms) {
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
 }
-
-double g_bareMedian = 0;
 
 // The bare rows of the n-th sale in one commit, each statement prepared once
 // (as the program keeps its own); its time in milliseconds.
@@ -129,7 +127,6 @@ void BM_BareSaleTransactions(benchmark::State& state) {
         ms.push_back(bareSaleMs());
     }
     report(state, ms);
-    g_bareMedian = ms.empty() ? 0 : ms[ms.size() / 2];
 }
 BENCHMARK(BM_BareSaleTransactions)->Unit(benchmark::kMillisecond)->Iterations(300);
 
@@ -205,25 +202,89 @@ void profileSale(int lines) {
     printRun("bare sale", [&] { bareSaleMs(lines); });
 }
 
+// The bare rows an edit of one line's quantity changes, in one commit, on a
+// bare sale of its own: the line, its stock row and product total, one
+// movement for the difference, the cash row, the ledger rows and the header.
+struct BareEdit {
+    explicit BareEdit(const QSqlDatabase& db)
+        : line(db, "UPDATE salesInvoiceItems SET quantity = ?, lineTotal = ? * unitPrice WHERE id = ?"),
+          stock(db, "UPDATE product_stock SET qty = qty - ? WHERE productId = ? AND warehouseId = ?"),
+          product(db, "UPDATE products SET stockQty = stockQty - ? WHERE id = ?"),
+          movement(db, "INSERT INTO stockMovements (id, organizationId, branchId, productId, warehouseId, "
+                       "movementType, quantity, referenceType, referenceId, movementDate, createdBy) VALUES (?, ?, "
+                       "?, ?, ?, ?, ?, 'sale', ?, ?, 'u')"),
+          cash(db, "UPDATE cashTransactions SET amount = amount + ? WHERE id = ?"),
+          ledger(db, "UPDATE partnerLedger SET amountSigned = amountSigned + ? WHERE referenceType = 'sale' AND "
+                     "referenceId = ?"),
+          header(db, "UPDATE salesInvoices SET total = total + ?, lineSubtotal = lineSubtotal + ?, paidAmount = "
+                     "paidAmount + ? WHERE id = ?") {}
+    BareStatement line, stock, product, movement, cash, ledger, header;
+};
+
 // Editing a saved sale of 20 lines: one line's quantity goes up or down by
 // one, so one movement, the cash row and the sale's ledger rows change and
-// the rest stays; against the same bare transactions.
+// the rest stays; beside it, in the same iteration, the bare rows of the
+// same edit (bare_median_ms, x_bare_median).
 void BM_EditSale20Lines(benchmark::State& state) {
     InvoiceCreateInput in = cashSaleOf(g_products.size() * 9 / 10);
     const QString id = g_service->invoicing().createSale(in);
-    std::vector<double> ms;
+    QSqlDatabase db = g_service->context().database();
+    // The bare sale the bare edits change: made as the sales' floor makes
+    // them, its lines and cash row then found by the sale.
+    bareSaleMs();
+    const QString bareSale = Sql::scalar(db, QStringLiteral("SELECT id FROM salesInvoices WHERE invoiceNumber = ?"),
+                                         {-(g_firstBareNumber + g_bareSales - 1)})
+                                 .value_or(QVariant())
+                                 .toString();
+    std::vector<std::pair<QString, QString>> bareLines; // item id, product
+    for (const QVariantMap& r :
+         Sql::rows(db, QStringLiteral("SELECT id, productId FROM salesInvoiceItems WHERE invoiceId = ? ORDER BY rowid"),
+                   {bareSale})) {
+        bareLines.emplace_back(r.value(QStringLiteral("id")).toString(), r.value(QStringLiteral("productId")).toString());
+    }
+    const QString bareCash = Sql::scalar(db, QStringLiteral("SELECT id FROM cashTransactions WHERE referenceId = ?"),
+                                         {bareSale})
+                                 .value_or(QVariant())
+                                 .toString();
+    if (bareLines.size() != std::size_t(kLines) || bareCash.isEmpty()) {
+        state.SkipWithError("the bare sale to edit was not found");
+        return;
+    }
+    BareEdit bare(db);
+    std::vector<double> ms, bareMs;
     int n = 0;
     for (auto _ : state) {
-        in.lines[static_cast<size_t>(n % kLines)].quantity = (n / kLines) % 2 == 0 ? 2 : 1;
+        const double quantity = (n / kLines) % 2 == 0 ? 2 : 1;
+        in.lines[static_cast<size_t>(n % kLines)].quantity = quantity;
         QElapsedTimer timer;
         timer.start();
         benchmark::DoNotOptimize(g_service->invoicing().updateSaleInvoice(id, in));
         ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+
+        const auto& [item, product] = bareLines[static_cast<size_t>(n % kLines)];
+        const double more = quantity == 2 ? 1 : -1; // pieces more than before
+        const QString now = LocalTimestamp::now();
+        timer.restart();
+        {
+            SqlTransaction tx(db);
+            bare.line.run({quantity, quantity, item});
+            bare.stock.run({more, product, g_warehouse});
+            bare.product.run({more, product});
+            bare.movement.run({UuidText::v4(), kOrg, kBranch, product, g_warehouse,
+                               more > 0 ? QStringLiteral("out") : QStringLiteral("in"), 1, bareSale, now});
+            bare.cash.run({10 * more, bareCash});
+            bare.ledger.run({10 * more, bareSale});
+            bare.header.run({10 * more, 10 * more, 10 * more, bareSale});
+            tx.commit();
+        }
+        bareMs.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         ++n;
     }
     report(state, ms);
-    if (g_bareMedian > 0) {
-        state.counters["x_bare_median"] = ms[ms.size() / 2] / g_bareMedian;
+    std::sort(bareMs.begin(), bareMs.end());
+    if (!bareMs.empty()) {
+        state.counters["bare_median_ms"] = bareMs[bareMs.size() / 2];
+        state.counters["x_bare_median"] = ms[ms.size() / 2] / bareMs[bareMs.size() / 2];
     }
 }
 BENCHMARK(BM_EditSale20Lines)->Unit(benchmark::kMillisecond)->Iterations(300);

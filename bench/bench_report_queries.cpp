@@ -26,6 +26,7 @@
 #include "support/kept_product_sums.h"
 #include "support/seeded_bench_database.h"
 #include "support/statement_profile.h"
+#include "support/summary_parts.h"
 
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
@@ -78,7 +79,24 @@ struct Case {
     // and end, then these.
     std::function<QVariantList()> extra;
     bool periodFirst = true;
+    // The bare statement's values in full, from the period's start and end,
+    // where it needs the scope more than once (in place of the above).
+    std::function<QVariantList(const QString&, const QString&)> values = {};
+    // The bare statement gives the same rows, in the same order, as the one
+    // statement the call runs: checked before it is timed.
+    bool sameAnswer = false;
 };
+
+// The ten listed products as values of a statement, `times` over.
+QVariantList listedProducts(int times = 1) {
+    QVariantList v;
+    for (int k = 0; k < times; ++k) {
+        for (const QString& p : g_products) {
+            v << p;
+        }
+    }
+    return v;
+}
 
 const QString kSale = QStringLiteral("COALESCE(i.invoiceStatus, 'posted') NOT IN ('voided', 'quote')");
 const QString kPurchase = QStringLiteral("COALESCE(i.invoiceStatus, 'posted') <> 'voided'");
@@ -153,17 +171,42 @@ QList<Case> cases() {
          "SELECT m.movementDate, m.movementType, m.quantity, m.referenceType, m.referenceId, m.productId FROM "
          "stockMovements m WHERE m.organizationId = ? AND m.branchId = ? AND m.movementDate >= ? AND m.movementDate <= ? "
          "ORDER BY m.movementDate DESC, m.id DESC", none},
+        // The listed products' movements of the period found by product and
+        // date, with the names the report shows.
         {"stockMovementsForProductsBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().stockMovementsForProductsBetween(g_products, f, t)); },
-         "SELECT m.movementDate, m.quantity FROM stockMovements m WHERE m.organizationId = ? AND m.branchId = ? AND "
-         "m.movementDate >= ? AND m.movementDate <= ? AND m.productId IN (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-         [] { QVariantList v; for (const QString& p : g_products) v << p; return v; }},
+         "SELECT m.movementDate, m.movementType, m.quantity, m.referenceType, m.referenceId, COALESCE(p.name, '?'), "
+         "COALESCE(w.name, '') FROM stockMovements m LEFT JOIN products p ON p.id = m.productId LEFT JOIN "
+         "warehouses w ON w.id = m.warehouseId WHERE +m.organizationId = ? AND +m.branchId = ? AND m.movementDate "
+         ">= ? AND m.movementDate <= ? AND m.productId IN (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ORDER BY m.movementDate DESC, "
+         "m.id DESC",
+         [] { return listedProducts(); }, true, {}, true},
         {"inventoryExpiryBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().inventoryExpiryBetween(f, t)); },
          "SELECT p.id, s.qty FROM products p JOIN product_stock s ON s.productId = p.id WHERE p.organizationId = ? AND "
          "p.branchId = ? AND p.expiryDate IS NOT NULL AND date(p.expiryDate) >= date(?) AND date(p.expiryDate) <= date(?) "
          "AND s.qty > 0", none},
+        // The listed products with their kept stock totals, the period's
+        // sold quantities read from their lines (found by product) and the
+        // returned ones.
         {"inventoryProductCountBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().inventoryProductCountBetween(f, t, g_products, {})); },
-         "SELECT it.productId, SUM(it.quantity)" + items + " AND it.productId IN (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) GROUP BY it.productId",
-         [] { QVariantList v; for (const QString& p : g_products) v << p; return v; }},
+         "SELECT p.id, p.name, COALESCE(c.name, '-'), COALESCE(p.stockQty, 0), COALESCE(so.q, 0), COALESCE(re.q, 0), "
+         "COALESCE(p.stockQty, 0) + COALESCE(so.q, 0) - COALESCE(re.q, 0), COALESCE(p.stockQty, 0) * "
+         "COALESCE(p.costPrice, 0) FROM products p LEFT JOIN (SELECT it.productId AS productId, SUM(it.quantity) AS q "
+         "FROM salesInvoiceItems it CROSS JOIN salesInvoices i ON i.id = it.invoiceId WHERE it.productId IN (?, ?, ?, "
+         "?, ?, ?, ?, ?, ?, ?) AND i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate "
+         "<= ? AND " + kSale + " GROUP BY it.productId) so ON so.productId = p.id LEFT JOIN (SELECT ri.productId AS "
+         "productId, SUM(ri.quantity) AS q FROM salesReturnItems ri CROSS JOIN salesReturns r ON r.id = ri.returnId "
+         "WHERE ri.productId IN (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) AND r.organizationId = ? AND r.branchId = ? AND "
+         "r.returnDate >= ? AND r.returnDate <= ? AND COALESCE(r.returnStatus, 'posted') <> 'voided' GROUP BY "
+         "ri.productId) re ON re.productId = p.id LEFT JOIN product_categories c ON c.id = p.categoryId WHERE p.id IN "
+         "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?) AND +p.organizationId = ? AND +p.branchId = ? AND COALESCE(p.isFrozen, 0) = 0 "
+         "ORDER BY p.name COLLATE NOCASE, p.id",
+         none, true,
+         [](const QString& start, const QString& end) {
+             const QVariantList period{g_session.organizationId, g_session.branchId, start, end};
+             return listedProducts() + period + listedProducts() + period + listedProducts() +
+                    QVariantList{g_session.organizationId, g_session.branchId};
+         },
+         true},
         {"inventoryCategoryCountBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().inventoryCategoryCountBetween(f, t, {})); },
          "SELECT it.productId, SUM(it.quantity)" + items + " GROUP BY it.productId", none},
         {"damagedStockBetween", [](auto f, auto t) { benchmark::DoNotOptimize(reports().damagedStockBetween(f, t)); },
@@ -277,6 +320,56 @@ std::vector<ProgramStatement> programStatements(const std::function<void()>& cal
         texts->push_back(r);
     }
     return out;
+}
+
+// Every row of a statement in the order it gives them, each value as text
+// (a number with six decimals, whether stored whole or not).
+std::vector<QStringList> answerOf(const QString& sql, const QVariantList& values) {
+    QSqlQuery q(db());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        throw std::runtime_error(("cannot prepare " + sql).toStdString());
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        q.bindValue(i, values.at(i));
+    }
+    if (!q.exec()) {
+        throw std::runtime_error(("cannot run " + sql).toStdString());
+    }
+    std::vector<QStringList> out;
+    const int columns = q.record().count();
+    while (q.next()) {
+        QStringList row;
+        for (int col = 0; col < columns; ++col) {
+            const QVariant v = q.value(col);
+            bool number = false;
+            const double d = v.toDouble(&number);
+            row << (number && v.typeId() != QMetaType::QString ? QString::number(d, 'f', 6) : v.toString());
+        }
+        out.push_back(row);
+    }
+    return out;
+}
+
+// Empty when the bare statement gives the rows the program's statement gave
+// (as many, in the same order, the same values), else the first that differs.
+QString differentAnswer(const QString& bare, const QVariantList& values, const StatementProfile::Ran& program) {
+    const std::vector<QStringList> floor = answerOf(bare, values);
+    const std::vector<QStringList> call = answerOf(program.sql, program.values);
+    if (floor.size() != call.size()) {
+        return QStringLiteral("%1 rows against %2").arg(floor.size()).arg(call.size());
+    }
+    for (std::size_t i = 0; i < floor.size(); ++i) {
+        if (floor[i] != call[i]) {
+            return QStringLiteral("row %1: %2 against %3")
+                .arg(i)
+                .arg(floor[i].join(QStringLiteral(" | ")), call[i].join(QStringLiteral(" | ")));
+        }
+    }
+    if (floor.empty()) {
+        std::fprintf(stderr, "the floor and the call both give no rows\n");
+    }
+    return {};
 }
 
 // The same statements shared out over the machine's threads, each part on a
@@ -401,10 +494,13 @@ void runParts(const std::vector<std::vector<StatementProfile::Ran>>& parts) {
 }
 
 void run(benchmark::State& state, const Case& c, const QDate& from, const QDate& to) {
-    CallTimes program, rows, kept, inParts;
-    BareStatement statement(db(), c.bare, 2);
+    CallTimes program, rows, kept, fresh, inParts;
+    // A bare statement that gives the call's answer reads all of it.
+    BareStatement statement(db(), c.bare, c.sameAnswer ? -1 : 2);
     QVariantList binds;
-    if (c.periodFirst) {
+    if (c.values) {
+        binds = c.values(LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to));
+    } else if (c.periodFirst) {
         binds = {g_session.organizationId, g_session.branchId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)};
         binds += c.extra();
     } else {
@@ -413,6 +509,16 @@ void run(benchmark::State& state, const Case& c, const QDate& from, const QDate&
     }
     std::vector<StatementProfile::Ran> texts;
     const auto statements = programStatements([&] { c.program(from, to); }, &texts);
+    if (c.sameAnswer) {
+        if (texts.size() != 1) {
+            state.SkipWithError("the call no longer reads in one statement: its floor gives another answer");
+            return;
+        }
+        if (const QString differs = differentAnswer(c.bare, binds, texts.front()); !differs.isEmpty()) {
+            state.SkipWithError(qPrintable(QStringLiteral("the floor's rows are not the call's: ") + differs));
+            return;
+        }
+    }
     // A call that reads in parts has its parts' statements as they ran;
     // else a call of many statements has them shared out over the threads.
     auto parts = partsRun([&] { c.program(from, to); });
@@ -429,14 +535,32 @@ void run(benchmark::State& state, const Case& c, const QDate& from, const QDate&
     long faults = 0;
     // The floors run after the program in one iteration and before it in
     // the next, so neither side is always the one that finds the pages warm.
+    // The two floors swap places every other round, so the statements
+    // alone do not always come right after a bare read that has just filled
+    // the page cache with other pages (the program's is 2 MB).
+    bool rowsFirst = true;
     const auto floors = [&] {
-        rows.add(timed([&] { statement.run(binds); }));
+        const auto rowsFloor = [&] { rows.add(timed([&] { statement.run(binds); })); };
+        if (rowsFirst) {
+            rowsFloor();
+        }
         if (!statements.empty()) {
             kept.add(timed([&] {
                 for (const ProgramStatement& s : statements) {
                     s.statement->run(s.values, s.rows);
                 }
             }));
+            // Prepared again for each run, as the program's driver prepares
+            // its statements per call: a statement kept prepared is not
+            // always the faster one.
+            fresh.add(timed([&] {
+                for (std::size_t i = 0; i < statements.size(); ++i) {
+                    RawStatement(db(), texts[i].sql).run(statements[i].values, statements[i].rows);
+                }
+            }));
+        }
+        if (!rowsFirst) {
+            rowsFloor();
         }
         if (parallel) {
             inParts.add(timed([&] {
@@ -462,15 +586,22 @@ void run(benchmark::State& state, const Case& c, const QDate& from, const QDate&
             floors();
         }
         floorsFirst = !floorsFirst;
+        if (floorsFirst) {
+            rowsFirst = !rowsFirst;
+        }
     }
     // The floor is the lesser work of the two that give the answer: the
     // plain read of the rows, or the program's statements alone.
     const double rowsMs = rows.medianMs();
     const double keptMs = kept.empty() ? 0.0 : kept.medianMs();
+    const double freshMs = fresh.empty() ? 0.0 : fresh.medianMs();
     const double partsMs = inParts.empty() ? 0.0 : inParts.medianMs();
     CallTimes* floor = &rows;
     if (!kept.empty() && keptMs < floor->medianMs()) {
         floor = &kept;
+    }
+    if (!fresh.empty() && freshMs < floor->medianMs()) {
+        floor = &fresh;
     }
     if (!inParts.empty() && partsMs < floor->medianMs()) {
         floor = &inParts;
@@ -479,8 +610,9 @@ void run(benchmark::State& state, const Case& c, const QDate& from, const QDate&
     state.counters["statements_in_parts_ms"] = partsMs;
     state.counters["rows_bare_ms"] = rowsMs;
     state.counters["statements_bare_ms"] = keptMs;
+    state.counters["statements_prepared_each_ms"] = freshMs;
     state.counters["statements"] = double(statements.size());
-    state.counters["floor_is_statements"] = floor == &rows ? 0 : floor == &kept ? 1 : 2;
+    state.counters["floor_is_statements"] = floor == &rows ? 0 : floor == &kept ? 1 : floor == &inParts ? 2 : 3;
     // Pages the call touched for the first time: on a virtual machine each
     // costs tens of microseconds.
     state.counters["faults_per_call"] = double(faults) / double(std::max<qint64>(state.iterations(), 1));
@@ -491,12 +623,23 @@ void run(benchmark::State& state, const Case& c, const QDate& from, const QDate&
 // returns, expenses, ledger and cash rows of both periods) and, apart, the
 // grouped read of both periods' item lines the kept sales stand in for.
 void BM_StoreMovement(benchmark::State& state, bool month) {
-    CallTimes program, bare;
+    CallTimes program, serial, inParts;
     const QDate from = month ? QDate(g_last.year(), g_last.month(), 1) : g_last.addDays(-364);
     const ReportPeriod period(from, g_last);
     const ReportPeriod previous = period.previous();
-    BareStatement sales(db(), "SELECT i.paymentType, SUM(i.total), COUNT(*) FROM salesInvoices i WHERE i.organizationId = ? "
-                              "AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? GROUP BY i.paymentType", 3);
+    // A period's figures apart from its products' sales: sales and purchases
+    // by payment type, the ledger and the cash box (statement, columns read).
+    const SummaryFigures figures{
+        {"SELECT i.paymentType, SUM(i.total), COUNT(*) FROM salesInvoices i WHERE i.organizationId = ? AND i.branchId "
+         "= ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? GROUP BY i.paymentType", 3},
+        {"SELECT paymentType, SUM(total), COUNT(*) FROM purchaseInvoices WHERE organizationId = ? AND branchId = ? AND "
+         "invoiceDate >= ? AND invoiceDate <= ? GROUP BY paymentType", 3},
+        {"SELECT partnerKind, SUM(amountSigned) FROM partnerLedger WHERE organizationId = ? AND branchId = ? AND "
+         "entryDate >= ? AND entryDate <= ? GROUP BY partnerKind", 2},
+        {"SELECT transactionType, SUM(amount) FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND "
+         "transactionDate >= ? AND transactionDate <= ? GROUP BY transactionType", 2},
+    };
+    auto figureStatements = preparedFigures(db(), figures);
     // The products' sales of both periods as the summary reads them; beside
     // them, the grouped read of every item line they stand in for.
     KeptProductSums kept(db(), g_session, {period, previous});
@@ -504,40 +647,42 @@ void BM_StoreMovement(benchmark::State& state, bool month) {
                                 "salesInvoiceItems it ON it.invoiceId = i.id WHERE i.organizationId = ? AND i.branchId = "
                                 "? AND i.invoiceDate >= ? AND i.invoiceDate <= ? GROUP BY it.productId", 3);
     CallTimes groupedTimes, keptTimes;
-    BareStatement purchases(db(), "SELECT paymentType, SUM(total), COUNT(*) FROM purchaseInvoices WHERE organizationId = ? "
-                                  "AND branchId = ? AND invoiceDate >= ? AND invoiceDate <= ? GROUP BY paymentType", 3);
-    BareStatement ledger(db(), "SELECT partnerKind, SUM(amountSigned) FROM partnerLedger WHERE organizationId = ? AND "
-                               "branchId = ? AND entryDate >= ? AND entryDate <= ? GROUP BY partnerKind", 2);
-    BareStatement cash(db(), "SELECT transactionType, SUM(amount) FROM cashTransactions WHERE organizationId = ? AND "
-                             "branchId = ? AND transactionDate >= ? AND transactionDate <= ? GROUP BY transactionType", 2);
     // Today's balances: each partner's kept figures.
     BareStatement balances(db(), "SELECT partnerKind, partnerId, due, deferredInvoices, deferredOpening FROM partnerTotals "
                                  "WHERE organizationId = ? AND branchId = ?", 5);
     const QString& o = g_session.organizationId;
     const QString& b = g_session.branchId;
+    // The summary reads its four parts at once (each period's products'
+    // sales, each period's other figures), each on a connection of its own:
+    // the floor reads the same in the same four parts.
+    const auto readInParts = [&] {
+        balances.run({o, b});
+        readSummaryParts(db(), g_session, {period, previous}, figures);
+    };
     for (auto _ : state) {
         reports().invalidateDashboardCaches();
         const qint64 ns = timed([&] { benchmark::DoNotOptimize(reports().storeMovementSummaryBetween(from, g_last, 15)); });
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
-        bare.add(timed([&] {
-            for (const ReportPeriod& p : {period, previous}) {
-                const QVariantList binds{o, b, p.start(), p.end()};
-                sales.run(binds);
-                purchases.run(binds);
-                ledger.run(binds);
-                cash.run(binds);
-            }
+        serial.add(timed([&] {
+            readFigures(figureStatements, g_session, {period, previous});
             keptTimes.add(timed([&] { kept.run(); }));
             balances.run({o, b});
         }));
+        inParts.add(timed(readInParts));
         groupedTimes.add(timed([&] {
             for (const ReportPeriod& p : {period, previous}) {
                 grouped.run({o, b, p.start(), p.end()});
             }
         }));
     }
-    report(state, program, bare);
+    // The floor: the lesser of the same reads one after the other and in
+    // the summary's parts.
+    const bool partsFloor = inParts.medianMs() < serial.medianMs();
+    report(state, program, partsFloor ? inParts : serial);
+    state.counters["serial_bare_median_ms"] = serial.medianMs();
+    state.counters["parts_bare_median_ms"] = inParts.medianMs();
+    state.counters["floor_is_parts"] = partsFloor ? 1 : 0;
     state.counters["grouped_lines_median_ms"] = groupedTimes.medianMs();
     state.counters["kept_sums_median_ms"] = keptTimes.medianMs();
 }
@@ -612,7 +757,7 @@ int main(int argc, char** argv) {
                                              [&c, from, to](benchmark::State& s) { run(s, c, from, to); })
                     ->UseManualTime()
                     ->Unit(benchmark::kMillisecond)
-                    ->Iterations(span.name == QLatin1String("month") ? 15 : 7);
+                    ->Iterations(span.name == QLatin1String("month") ? 15 : 11);
             }
         }
         for (const Case& c : fixed) {

@@ -12,6 +12,7 @@
 // Arabic name, an English name and a barcode prefix.
 #include "support/bench_call_report.h"
 #include "support/bare_statement.h"
+#include "support/program_reads.h"
 #include "support/seeded_bench_database.h"
 #include "support/statement_profile.h"
 
@@ -31,7 +32,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 SeededBenchDatabase* g_db = nullptr;
@@ -220,15 +223,35 @@ void BM_ExactBarcode(benchmark::State& state) {
 }
 BENCHMARK(BM_ExactBarcode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2000);
 
-// One iteration types the whole text, one search per prefix.
+// The floor of a call: the lesser of the bare statement of its rows and its
+// own reads alone, both timed beside it (fts_bare_median_ms,
+// statements_bare_ms; floor_is_statements says which).
+void reportBesideFloor(benchmark::State& state, CallTimes& program, CallTimes& bare, CallTimes& reads) {
+    const double bareMs = bare.medianMs();
+    const double readsMs = reads.medianMs();
+    const bool statementsFloor = !reads.empty() && readsMs < bareMs;
+    report(state, program, statementsFloor ? reads : bare);
+    state.counters["fts_bare_median_ms"] = bareMs;
+    state.counters["statements_bare_ms"] = readsMs;
+    state.counters["floor_is_statements"] = statementsFloor ? 1 : 0;
+}
+
+// One iteration types the whole text, one search per prefix; beside each
+// keystroke the full-text query of it and the reads the program made for it.
 void typeText(benchmark::State& state, const QString& text) {
-    CallTimes program, bare;
+    CallTimes program, bare, reads;
     Bare query(QStringLiteral("SELECT p.* FROM products_fts f JOIN products p ON p.id = f.productId "
                               "WHERE p.organizationId = ? AND p.branchId = ? AND products_fts MATCH ? "
                               "ORDER BY p.sortOrder ASC, p.name COLLATE NOCASE ASC LIMIT 80"));
     // The first search after a catalogue change builds the search index
     // (BM_SearchIndexBuild reports that); the keystrokes are timed on it.
     benchmark::DoNotOptimize(app().catalog().searchProducts(text.left(1), 80).size());
+    std::vector<std::unique_ptr<ProgramReads>> keystrokeReads;
+    for (int n = 1; n <= text.size(); ++n) {
+        const QString typed = text.left(n);
+        keystrokeReads.push_back(std::make_unique<ProgramReads>(
+            db(), [&] { benchmark::DoNotOptimize(app().catalog().searchProducts(typed, 80).size()); }));
+    }
     for (auto _ : state) {
         qint64 word = 0;
         for (int n = 1; n <= text.size(); ++n) {
@@ -241,10 +264,11 @@ void typeText(benchmark::State& state, const QString& text) {
             word += ns;
             const QString match = CatalogService::productsFtsMatchQuery(typed.trimmed());
             bare.add(timed([&] { query.run({g_session.organizationId, g_session.branchId, match}); }));
+            reads.add(timed([&] { keystrokeReads[std::size_t(n - 1)]->run(); }));
         }
         state.SetIterationTime(static_cast<double>(word) / 1e9);
     }
-    report(state, program, bare);
+    reportBesideFloor(state, program, bare, reads);
 }
 
 void BM_TypeArabicName(benchmark::State& state) { typeText(state, QStringLiteral("حليب المراعي")); }
@@ -257,16 +281,18 @@ void BM_TypeBarcodePrefix(benchmark::State& state) { typeText(state, g_barcodes.
 BENCHMARK(BM_TypeBarcodePrefix)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // The first keystroke after a product was renamed: the search index of
-// the branch is built again. The bare side is the full-text query of that
-// keystroke.
+// the branch is brought up to date. Beside it the full-text query of that
+// keystroke and the program's own reads of it after a rename.
 void BM_SearchIndexBuild(benchmark::State& state) {
-    CallTimes program, bare;
+    CallTimes program, bare, reads;
     Bare query(QStringLiteral("SELECT p.* FROM products_fts f JOIN products p ON p.id = f.productId "
                               "WHERE p.organizationId = ? AND p.branchId = ? AND products_fts MATCH ? "
                               "ORDER BY p.sortOrder ASC, p.name COLLATE NOCASE ASC LIMIT 80"));
     Bare rename(QStringLiteral("UPDATE products SET name = name || ' ' WHERE id = ?"));
     const QString typed = QStringLiteral("حل");
     const QString match = CatalogService::productsFtsMatchQuery(typed);
+    rename.run({g_stocked.front()});
+    ProgramReads afterRename(db(), [&] { benchmark::DoNotOptimize(app().catalog().searchProducts(typed, 80).size()); });
     for (auto _ : state) {
         rename.run({g_stocked.front()});
         const qint64 ns =
@@ -274,8 +300,9 @@ void BM_SearchIndexBuild(benchmark::State& state) {
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
         bare.add(timed([&] { query.run({g_session.organizationId, g_session.branchId, match}); }));
+        reads.add(timed([&] { afterRename.run(); }));
     }
-    report(state, program, bare);
+    reportBesideFloor(state, program, bare, reads);
 }
 BENCHMARK(BM_SearchIndexBuild)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 

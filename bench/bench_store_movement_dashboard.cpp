@@ -25,10 +25,13 @@
 #include "support/bench_periods.h"
 #include "support/kept_product_sums.h"
 #include "support/seeded_bench_database.h"
+#include "support/program_reads.h"
 #include "support/statement_profile.h"
+#include "support/summary_parts.h"
 
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
+#include "reports/customer_sales_reader.h"
 #include "reports/report_period.h"
 #include "reports/reports_service.h"
 #include "reports/store_movement_summary_reader.h"
@@ -42,7 +45,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 SeededBenchDatabase* g_db = nullptr;
@@ -67,14 +73,24 @@ qint64 waitUntil(const std::function<bool()>& done) {
 }
 
 void BM_DashboardLoad(benchmark::State& state, QDate from) {
-    CallTimes program, bare;
+    CallTimes program, bare, inParts;
     const ReportPeriod period(from, g_last);
     const ReportPeriod previous = period.previous();
     const QString sale = QStringLiteral(" AND COALESCE(i.invoiceStatus, 'posted') NOT IN ('voided', 'quote')");
-    BareStatement sales(db(), "SELECT i.paymentType, SUM(i.total), SUM(i.discountAmount), COUNT(*) FROM salesInvoices i "
-                              "WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ?" +
-                                  sale + " GROUP BY i.paymentType",
-                        4);
+    // A period's figures apart from its products' sales (statement, columns
+    // read): sales and purchases by payment type, the ledger, the cash box.
+    const SummaryFigures figures{
+        {"SELECT i.paymentType, SUM(i.total), SUM(i.discountAmount), COUNT(*) FROM salesInvoices i WHERE "
+         "i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ?" + sale +
+             " GROUP BY i.paymentType", 4},
+        {"SELECT paymentType, SUM(total), COUNT(*) FROM purchaseInvoices WHERE organizationId = ? AND branchId = ? AND "
+         "invoiceDate >= ? AND invoiceDate <= ? GROUP BY paymentType", 3},
+        {"SELECT partnerKind, entryType, SUM(ABS(amountSigned)) FROM partnerLedger WHERE organizationId = ? AND "
+         "branchId = ? AND entryDate >= ? AND entryDate <= ? GROUP BY 1, 2", 3},
+        {"SELECT transactionType, SUM(amount) FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND "
+         "transactionDate >= ? AND transactionDate <= ? GROUP BY transactionType", 2},
+    };
+    auto figureStatements = preparedFigures(db(), figures);
     // The products' sales of each period as the program reads them: the kept
     // years and months and the invoices of the days around them, each
     // product read once. Beside it, once per iteration, the grouped read of
@@ -94,21 +110,19 @@ void BM_DashboardLoad(benchmark::State& state, QDate from) {
                                   "? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ?" +
                                       sale + " GROUP BY i.customerId ORDER BY 2 DESC LIMIT 5",
                             3);
-    BareStatement purchases(db(), "SELECT paymentType, SUM(total), COUNT(*) FROM purchaseInvoices WHERE organizationId = ? "
-                                  "AND branchId = ? AND invoiceDate >= ? AND invoiceDate <= ? GROUP BY paymentType",
-                            3);
-    BareStatement ledger(db(), "SELECT partnerKind, entryType, SUM(ABS(amountSigned)) FROM partnerLedger WHERE "
-                               "organizationId = ? AND branchId = ? AND entryDate >= ? AND entryDate <= ? GROUP BY 1, 2",
-                         3);
-    BareStatement cash(db(), "SELECT transactionType, SUM(amount) FROM cashTransactions WHERE organizationId = ? AND "
-                             "branchId = ? AND transactionDate >= ? AND transactionDate <= ? GROUP BY transactionType",
-                       2);
     // Today's balances: each partner's kept figures.
     BareStatement balances(db(), "SELECT partnerKind, partnerId, due, deferredInvoices, deferredOpening FROM partnerTotals "
                                  "WHERE organizationId = ? AND branchId = ?",
                            5);
     const QString& o = g_session.organizationId;
     const QString& b = g_session.branchId;
+    BareStatement keptDays(db(), "SELECT day, salesCents FROM branchDailyTotals WHERE organizationId = ? AND branchId = ? "
+                                 "AND day >= ? AND day <= ?",
+                           2);
+    ProgramReads topCustomers(db(), [&] {
+        QSqlDatabase d = db();
+        benchmark::DoNotOptimize(CustomerSalesReader::topBySales(d, o, b, period, 5));
+    });
     for (auto _ : state) {
         app().reports().invalidateDashboardCaches();
         StoreMovementSummaryPage::Config config;
@@ -127,17 +141,21 @@ void BM_DashboardLoad(benchmark::State& state, QDate from) {
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
         bare.add(timed([&] {
-            for (const ReportPeriod& p : {period, previous}) {
-                const QVariantList binds{o, b, p.start(), p.end()};
-                sales.run(binds);
-                purchases.run(binds);
-                ledger.run(binds);
-                cash.run(binds);
-            }
+            readFigures(figureStatements, g_session, {period, previous});
             keptTimes.add(timed([&] { kept.run(); }));
             days.run({o, b, period.start(), period.end()});
             customers.run({o, b, period.start(), period.end()});
             balances.run({o, b});
+        }));
+        // The same reads in the summary's own parts at once, the rest on
+        // the caller's connection as the program reads it: each day's sales
+        // from the kept day totals, the best customers from their kept
+        // sales (the program's own reads of them, alone).
+        inParts.add(timed([&] {
+            balances.run({o, b});
+            readSummaryParts(db(), g_session, {period, previous}, figures);
+            keptDays.run({o, b, period.from().toString(Qt::ISODate), period.to().toString(Qt::ISODate)});
+            topCustomers.run();
         }));
         groupedTimes.add(timed([&] {
             for (const ReportPeriod& p : {period, previous}) {
@@ -145,7 +163,12 @@ void BM_DashboardLoad(benchmark::State& state, QDate from) {
             }
         }));
     }
-    report(state, program, bare);
+    // The floor: the lesser of the reads one after the other and in parts.
+    const bool partsFloor = inParts.medianMs() < bare.medianMs();
+    report(state, program, partsFloor ? inParts : bare);
+    state.counters["serial_bare_median_ms"] = bare.medianMs();
+    state.counters["parts_bare_median_ms"] = inParts.medianMs();
+    state.counters["floor_is_parts"] = partsFloor ? 1 : 0;
     state.counters["grouped_lines_median_ms"] = groupedTimes.medianMs();
     state.counters["kept_sums_median_ms"] = keptTimes.medianMs();
     state.counters["window_frozen_median_ms"] = frozen.medianMs();
@@ -219,7 +242,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("dashboardLoad/quarter", BM_DashboardLoad, quarter)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
         benchmark::RegisterBenchmark("dashboardLoad/year", BM_DashboardLoad, year)
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
         benchmark::RegisterBenchmark("stockChartLoad/month", BM_StockChartLoad, month)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
         benchmark::RegisterBenchmark("stockChartLoad/year", BM_StockChartLoad, year)

@@ -640,6 +640,8 @@ void SeedKinds::finance(SeedRun& run, qint64 count) {
     InvoicingService& invoices = run.service().invoicing();
     const QDate today = LocalTimestamp::currentDateTime().date();
     const qint64 first = bank.recentCheques().size();
+    QSqlDatabase db = run.service().context().database();
+    const AppUserSession session = run.service().context().requireSession();
     inGroups(run, QStringLiteral("finance"), count, [&](qint64 i) {
         const bool sale = i % 3 != 2;
         InvoiceCreateInput in;
@@ -699,16 +701,18 @@ void SeedKinds::finance(SeedRun& run, qint64 count) {
         }
         bank.attachInvoiceSettlement(settle);
         // Some cheques move on: every fourth clears, every seventh bounces.
-        const std::vector<ChequeRow> mine = bank.queryCheques([&] {
-            ChequeQueryFilter f;
-            f.chequeNumber = cheque.chequeNumber;
-            return f;
-        }());
-        if (!mine.empty()) {
+        // The invoice's cheque is found by the invoice (an index): the
+        // register's number search reads every cheque for its substring.
+        const auto mine = Sql::scalar(db,
+                                      QStringLiteral("SELECT id FROM cheques WHERE invoiceKind = ? AND invoiceId = ? "
+                                                     "AND organizationId = ? AND branchId = ? LIMIT 1"),
+                                      {sale ? QStringLiteral("sale") : QStringLiteral("purchase"), id,
+                                       session.organizationId, session.branchId});
+        if (mine && !mine->isNull()) {
             if (i % 4 == 1) {
-                bank.setChequeStatus(mine.front().id, sale ? QStringLiteral("collected") : QStringLiteral("cashed"));
+                bank.setChequeStatus(mine->toString(), sale ? QStringLiteral("collected") : QStringLiteral("cashed"));
             } else if (i % 7 == 3) {
-                bank.setChequeStatus(mine.front().id, QStringLiteral("bounced"));
+                bank.setChequeStatus(mine->toString(), QStringLiteral("bounced"));
             }
         }
     });

@@ -28,7 +28,10 @@ public:
     int between(int lowest, int highest); // both included
 
     // Counts done items and prints "<label> done/total (rate/s)" about once
-    // a second and at the end.
+    // a second and at the end, and at every 10,000 done (and at the end) the
+    // rate of those last ones, per second and per second of the process's
+    // processor time (which other work on the machine barely moves), so a
+    // kind that slows as the tables grow shows it.
     void progress(const QString& label, qint64 done, qint64 total);
 
     // What the kinds made, for the kinds after them.
@@ -46,4 +49,9 @@ private:
     qint64 _lastReportMs = -1;
     QString _label;
     qint64 _labelStartMs = 0;
+    // Where the last stretch of 10,000 began: items done, wall and
+    // processor clocks.
+    qint64 _stretchDone = 0;
+    qint64 _stretchMs = 0;
+    double _stretchCpuSeconds = 0;
 };
