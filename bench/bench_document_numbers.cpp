@@ -328,10 +328,35 @@ int main(int argc, char** argv) {
     if (g_warehouse.isEmpty()) {
         g_warehouse = g_service->inventory().getDefaultWarehouseId();
     }
-    for (const QVariantMap& r :
-         Sql::rows(d, QStringLiteral("SELECT productId FROM product_stock WHERE warehouseId = ? AND qty > 100 LIMIT 2000"),
-                   {g_warehouse})) {
-        g_products << r.value(QStringLiteral("productId")).toString();
+    const auto stocked = [&] {
+        QStringList ids;
+        for (const QVariantMap& r : Sql::rows(
+                 d, QStringLiteral("SELECT productId FROM product_stock WHERE warehouseId = ? AND qty > 100 LIMIT 2000"),
+                 {g_warehouse})) {
+            ids << r.value(QStringLiteral("productId")).toString();
+        }
+        return ids;
+    };
+    g_products = stocked();
+    // On a store after years of sales most stock is gone (or below zero):
+    // the products the sales take get it first, through stock gains, as a
+    // shop would book a delivery.
+    constexpr int kStocked = 300;
+    if (g_products.size() < kStocked) {
+        const std::vector<QVariantMap> products =
+            Sql::rows(d, QStringLiteral("SELECT p.id, COALESCE(s.qty, 0) AS qty FROM products p LEFT JOIN product_stock s "
+                                        "ON s.productId = p.id AND s.warehouseId = ? WHERE p.organizationId = ? AND "
+                                        "p.branchId = ? AND COALESCE(p.isService, 0) = 0 ORDER BY p.rowid LIMIT ?"),
+                      {g_warehouse, g_session.organizationId, g_session.branchId, kStocked});
+        for (const QVariantMap& r : products) {
+            const double qty = r.value(QStringLiteral("qty")).toDouble();
+            if (qty <= 100) {
+                g_service->inventory().createInventoryAdjustment(
+                    QStringLiteral("gain"), r.value(QStringLiteral("id")).toString(), g_warehouse, 1000 - qty);
+            }
+        }
+        g_products = stocked();
+        std::fprintf(stderr, "stocked %lld products for the sales\n", static_cast<long long>(products.size()));
     }
     const auto customer = Sql::scalar(d, QStringLiteral("SELECT id FROM customers WHERE organizationId = ? AND branchId = ? "
                                                          "AND customerNumber IS NOT NULL ORDER BY rowid DESC LIMIT 1"),

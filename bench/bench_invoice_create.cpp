@@ -19,6 +19,7 @@
 #include "foundation/uuid_text.h"
 #include "inventory/inventory_service.h"
 #include "invoicing/invoicing_service.h"
+#include "platform/process_memory_policy.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 #include "support/plain_bench_catalogue.h"
@@ -291,6 +292,8 @@ BENCHMARK(BM_EditSale20Lines)->Unit(benchmark::kMillisecond)->Iterations(300);
 } // namespace
 
 int main(int argc, char** argv) {
+    // The program's allocator settings, as its main applies them.
+    ProcessMemoryPolicy::apply();
     QCoreApplication app(argc, argv);
     BenchStore store(AppUserSession{kOrg, kBranch, QStringLiteral("bench-user"), QStringLiteral("owner"),
                                     QStringLiteral("owner")},

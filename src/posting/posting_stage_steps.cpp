@@ -11,6 +11,7 @@
 #include "foundation/local_timestamp.h"
 
 #include <QHash>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -112,7 +113,8 @@ QString PostingStageSteps::effectAuthor(const PostingContext& context) {
 }
 
 PostingStageResult PostingStageSteps::runInventory(PostingContext& context, bool skipOnReplay,
-                                                   const StockApplier& applyStock) {
+                                                   const StockApplier& applyStock,
+                                                   const StockPreparer& prepare) {
     const auto* effects = context.scratch().get<std::vector<PostInventoryEffect>>(kInventory);
     if (!effects) {
         return PostingStageResult::failure(QStringLiteral("inventory_not_planned"),
@@ -151,6 +153,17 @@ PostingStageResult PostingStageSteps::runInventory(PostingContext& context, bool
                     ids << e.id;
                 }
                 written = PostEffectWriter::existingStockMovementIds(db, ids);
+            }
+            if (prepare && std::all_of(known.begin(), known.end(), [](bool k) { return k; })) {
+                std::vector<PostInventoryEffect> pending;
+                QSet<QString> seen = written;
+                for (const PostInventoryEffect& e : stocked) {
+                    if (!seen.contains(e.id)) {
+                        seen.insert(e.id);
+                        pending.push_back(e);
+                    }
+                }
+                prepare(db, pending);
             }
             for (std::size_t i = 0; i < stocked.size(); ++i) {
                 const PostInventoryEffect& e = stocked[i];

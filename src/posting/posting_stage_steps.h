@@ -28,6 +28,10 @@ public:
     // Moves the stock of one effect and returns the warehouse id to record
     // on the movement row. Throws PostingStateError to refuse.
     using StockApplier = std::function<QString(QSqlDatabase&, const PostInventoryEffect&)>;
+    // Sees, before the first one moves, every effect whose stock is to move
+    // (each once, all of known products), so it can move them together; the
+    // applier is still called for each.
+    using StockPreparer = std::function<void(QSqlDatabase&, const std::vector<PostInventoryEffect>&)>;
 
     // Products a validation stage has read, id -> whether it is a service
     // (none: no such product), kept in the scratch under kProductServiceFlags
@@ -70,7 +74,8 @@ public:
     // moves through applyStock, the movement row is inserted. A state error
     // becomes a failure with its code and text. Sets "inventory_posted" and
     // "inventory_movements".
-    static PostingStageResult runInventory(PostingContext& context, bool skipOnReplay, const StockApplier& applyStock);
+    static PostingStageResult runInventory(PostingContext& context, bool skipOnReplay, const StockApplier& applyStock,
+                                           const StockPreparer& prepare = {});
 
     // Accounting role: cash rows first (each skipped when its id exists),
     // then ledger rows unless (replay and !ledgerOnReplay). withCash false

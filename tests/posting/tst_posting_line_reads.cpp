@@ -113,6 +113,76 @@ private slots:
         QCOMPARE(s.stockQty(item), -1.0);
     }
 
+    // A sale's lines move their stock together where the product has its
+    // row in the sold-from warehouse (line i sells i + 1 pieces); a product
+    // first sold from there gets its row, a service moves nothing, and each
+    // warehouse row and product total ends where line by line leaves it.
+    void stockOfTheLinesMovesTogether_data() {
+        QTest::addColumn<QStringList>("lines"); // "a", "b": stocked there; "fresh": stocked elsewhere; "svc"
+        QTest::addColumn<bool>("oneWrite");     // the warehouse rows change in one statement
+        QTest::newRow("stocked products, repeated") << QStringList{"a", "b", "a", "a"} << true;
+        QTest::newRow("one line") << QStringList{"b"} << true;
+        QTest::newRow("with a service") << QStringList{"svc", "a", "svc", "b"} << true;
+        QTest::newRow("a product new to the warehouse among them") << QStringList{"a", "fresh", "b", "fresh"} << false;
+        QTest::newRow("only a product new to the warehouse") << QStringList{"fresh"} << false;
+    }
+    void stockOfTheLinesMovesTogether() {
+        QFETCH(QStringList, lines);
+        QFETCH(bool, oneWrite);
+        CatalogTestScope s;
+        const QString home = s.service().inventory().getDefaultWarehouseId();
+        const QString warehouse = s.addWarehouse(QStringLiteral("W2"));
+        const QHash<QString, QString> ids{{"a", s.addProduct(QStringLiteral("A"), {}, 7)},
+                                          {"b", s.addProduct(QStringLiteral("B"), {}, 0)},
+                                          {"fresh", s.addProduct(QStringLiteral("Fresh"), {}, 4)},
+                                          {"svc", s.addProduct(QStringLiteral("Delivery"), {}, 0, true)}};
+        post(s, saleOf({ids["a"], ids["b"], ids["b"]}, warehouse, true), true); // a: 1, b: 2 in W2
+
+        InvoiceCreateInput in = saleOf({}, warehouse);
+        QHash<QString, double> sold;
+        for (int i = 0; i < lines.size(); ++i) {
+            InvoiceLineInput line;
+            line.productId = ids[lines[i]];
+            line.quantity = i + 1;
+            line.unitPrice = 5;
+            in.lines.push_back(line);
+            sold[lines[i]] += i + 1;
+        }
+        SqliteWorkCount work(s.db());
+        const QString sale = s.service().invoicing().createSale(in);
+        int rowWrites = 0;
+        for (const QString& text : work.statementTexts()) {
+            const QString t = text.simplified();
+            if (t.contains(QLatin1String("UPDATE product_stock")) || t.startsWith(QLatin1String("INSERT INTO product_stock"))) {
+                ++rowWrites;
+            }
+        }
+        if (oneWrite) {
+            QCOMPARE(rowWrites, 1);
+        }
+        QCOMPARE(s.qty(ids["a"], warehouse), 1 - sold.value("a"));
+        QCOMPARE(s.qty(ids["a"], home), 7.0);
+        QCOMPARE(s.stockQty(ids["a"]), 8 - sold.value("a"));
+        QCOMPARE(s.qty(ids["b"], warehouse), 2 - sold.value("b"));
+        QCOMPARE(s.stockQty(ids["b"]), 2 - sold.value("b"));
+        if (sold.contains("fresh")) {
+            QCOMPARE(s.qty(ids["fresh"], warehouse), -sold.value("fresh"));
+        } else {
+            QCOMPARE(s.count(QStringLiteral("SELECT COUNT(*) FROM product_stock WHERE productId = ? AND warehouseId = ?"),
+                             {ids["fresh"], warehouse}),
+                     qint64(0));
+        }
+        QCOMPARE(s.qty(ids["fresh"], home), 4.0);
+        QCOMPARE(s.stockQty(ids["fresh"]), 4 - sold.value("fresh"));
+        QCOMPARE(s.stockQty(ids["svc"]), 0.0);
+        QCOMPARE(s.count(QStringLiteral("SELECT COUNT(*) FROM stockMovements WHERE referenceId = ? AND warehouseId = ?"),
+                         {sale, warehouse}),
+                 qint64(lines.size() - lines.count(QStringLiteral("svc"))));
+        // The kept stock value of the branch is still the products' own.
+        QCOMPARE(s.number(QStringLiteral("SELECT ROUND(stockValue, 6) FROM branchTotals")),
+                 s.number(QStringLiteral("SELECT ROUND(SUM(stockQty * costPrice), 6) FROM products WHERE isFrozen = 0")));
+    }
+
     // The lines' products are read together; a line whose product the
     // store does not have is still refused in the lines' order, named as
     // before, and moves no stock.

@@ -5,6 +5,7 @@
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
 
+#include <QStringList>
 #include <cmath>
 
 namespace {
@@ -82,6 +83,48 @@ WarehouseStockApplyResult WarehouseStockMutator::applyDelta(QSqlDatabase& db, co
     }
     keepProductTotal(db, productId);
     return {warehouse};
+}
+
+QSet<QString> WarehouseStockMutator::applyDeltasInPlace(QSqlDatabase& db, const QString& warehouseId,
+                                                        const std::vector<std::pair<QString, double>>& deltas) {
+    QSet<QString> changed;
+    if (warehouseId.trimmed().isEmpty() || deltas.empty()) {
+        return changed;
+    }
+    QVariantList binds;
+    QStringList values;
+    for (const auto& [productId, delta] : deltas) {
+        values << QStringLiteral("(?, ?)");
+        binds << productId << delta;
+    }
+    binds << warehouseId;
+    const auto rows = Sql::rows(
+        db, QStringLiteral("WITH change(pid, delta) AS (SELECT column1, SUM(column2) FROM (VALUES %1) GROUP BY column1) "
+                           "UPDATE product_stock SET qty = qty + change.delta FROM change WHERE product_stock.productId "
+                           "= change.pid AND product_stock.warehouseId = ? AND EXISTS (SELECT 1 FROM products p WHERE "
+                           "p.id = change.pid AND COALESCE(p.isService, 0) <> 1) RETURNING productId")
+                .arg(values.join(QStringLiteral(", "))),
+        binds);
+    if (rows.empty()) {
+        return changed;
+    }
+    QVariantList ids;
+    QStringList marks;
+    for (const QVariantMap& r : rows) {
+        const QString id = r.value(QStringLiteral("productId")).toString();
+        if (!changed.contains(id)) {
+            changed.insert(id);
+            ids << id;
+            marks << QStringLiteral("?");
+        }
+    }
+    // Each product's total follows its rows, once however many lines name it.
+    Sql::run(db,
+             QStringLiteral("UPDATE products SET stockQty = (SELECT COALESCE(SUM(qty), 0) FROM product_stock WHERE "
+                            "productId = products.id) WHERE id IN (%1)")
+                 .arg(marks.join(QStringLiteral(", "))),
+             ids);
+    return changed;
 }
 
 QString WarehouseStockMutator::resolveDefaultWarehouseId(QSqlDatabase& db, const QString& branchId,

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
+#include <utility>
+#include <vector>
 
 struct WarehouseStockApplyResult {
     QString warehouseId;
@@ -27,6 +30,14 @@ public:
                                                 const QString& organizationId, const QString& productId,
                                                 double delta, const std::optional<QString>& warehouseId = {},
                                                 bool allowNegative = true);
+    // Adds each product's change (negative removes, the changes of one
+    // product summed) to its row in the warehouse, in one statement for the
+    // rows and one for the products' totals, never refusing a negative
+    // result. Gives back the products changed here: those with a row in the
+    // warehouse that are stocked; the rest (no row yet, a service, an unknown
+    // product) are left untouched for applyDelta.
+    static QSet<QString> applyDeltasInPlace(QSqlDatabase& db, const QString& warehouseId,
+                                            const std::vector<std::pair<QString, double>>& deltas);
     // The branch's default active warehouse; creates "MAIN" when the branch
     // has no active warehouse.
     static QString resolveDefaultWarehouseId(QSqlDatabase& db, const QString& branchId, const QString& organizationId);

@@ -167,19 +167,53 @@ PostingStageResult InvoiceInventoryStage::run(PostingContext& context) const {
     const InvoicePostingKind& kind = _kind;
     // The lines of one invoice share its warehouse: read once per document.
     QHash<QString, std::optional<QString>> warehouses;
-    return PostingStageSteps::runInventory(context, true, [&](QSqlDatabase& db, const PostInventoryEffect& effect) {
+    const auto warehouseOf = [&](QSqlDatabase& db, const PostInventoryEffect& effect) {
         const QString document = effect.referenceType + QLatin1Char('\n') + effect.referenceId;
         auto found = warehouses.constFind(document);
         if (found == warehouses.constEnd()) {
             found = warehouses.insert(document, WarehouseStockMutator::warehouseIdFromStockDocument(
                                                     db, effect.referenceId, effect.referenceType));
         }
-        const std::optional<QString> warehouse = *found;
-        const double delta = kind.sale ? -effect.quantity : effect.quantity;
-        return WarehouseStockMutator::applyDelta(db, header.branchId, header.companyId, effect.productId, delta,
-                                                 warehouse, true)
-            .warehouseId;
-    });
+        return *found;
+    };
+    const auto deltaOf = [&kind](const PostInventoryEffect& effect) {
+        return kind.sale ? -effect.quantity : effect.quantity;
+    };
+    // The invoice's products that have their row in the warehouse move
+    // together: each product's row and total are written once, however many
+    // lines name it; the others move one line at a time below.
+    QSet<QString> moved; // product + warehouse
+    const auto movedKey = [](const QString& productId, const QString& warehouse) {
+        return productId + QLatin1Char('\n') + warehouse;
+    };
+    const auto prepare = [&](QSqlDatabase& db, const std::vector<PostInventoryEffect>& pending) {
+        QHash<QString, std::vector<std::pair<QString, double>>> byWarehouse;
+        for (const PostInventoryEffect& effect : pending) {
+            std::optional<QString> warehouse = warehouseOf(db, effect);
+            if (!warehouse || warehouse->trimmed().isEmpty()) {
+                warehouse = WarehouseStockMutator::resolveDefaultWarehouseId(db, header.branchId, header.companyId);
+                warehouses.insert(effect.referenceType + QLatin1Char('\n') + effect.referenceId, warehouse);
+            }
+            byWarehouse[warehouse->trimmed()].emplace_back(effect.productId, deltaOf(effect));
+        }
+        for (auto it = byWarehouse.constBegin(); it != byWarehouse.constEnd(); ++it) {
+            for (const QString& productId : WarehouseStockMutator::applyDeltasInPlace(db, it.key(), it.value())) {
+                moved.insert(movedKey(productId, it.key()));
+            }
+        }
+    };
+    return PostingStageSteps::runInventory(
+        context, true,
+        [&](QSqlDatabase& db, const PostInventoryEffect& effect) {
+            const std::optional<QString> warehouse = warehouseOf(db, effect);
+            if (warehouse && moved.contains(movedKey(effect.productId, warehouse->trimmed()))) {
+                return warehouse->trimmed();
+            }
+            return WarehouseStockMutator::applyDelta(db, header.branchId, header.companyId, effect.productId,
+                                                     deltaOf(effect), warehouse, true)
+                .warehouseId;
+        },
+        prepare);
 }
 
 PostingStageResult InvoiceAccountingStage::run(PostingContext& context) const {
