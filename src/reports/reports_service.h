@@ -25,6 +25,7 @@
 #include "reports/report_period.h"
 #include "reports/report_statement.h"
 #include "reports/stock_movement_report_row.h"
+#include "reports/store_movement_daily_activity.h"
 #include "reports/store_movement_dashboard.h"
 #include "reports/store_movement_summary_reader.h"
 #include "reports/warehouse_stock_list.h"
@@ -50,8 +51,7 @@ class PeriodFiguresReader;
 // Sales count when their status (none reads "posted") is neither "voided"
 // nor "quote"; purchases when it is not "voided"; returns when their status
 // is not "voided". A period is two calendar days, both included. Readers
-// return typed records; the rows of those still read as ReportRow carry
-// their keys in column order. Lists read page by page are ordered
+// return typed records. Lists read page by page are ordered
 // by their date and then by id, so a page never repeats or skips a row of
 // equal date.
 class ReportsService {
@@ -158,9 +158,9 @@ public:
     CashMovementReport cashMovementReportBetween(const QDate& from, const QDate& to);
     // Newest first (date, then id).
     QList<StockMovementReportRow> stockMovementsBetween(const QDate& from, const QDate& to);
-    // The period's movements summed per calendar day: "movementDate" (the
-    // day) and "quantity" (the sum of |quantity| that day), oldest first.
-    QList<ReportRow> stockActivityByDayBetween(const QDate& from, const QDate& to);
+    // The period's movements summed per calendar day (the day and the sum
+    // of |quantity| that day), oldest first.
+    QList<StockActivityDay> stockActivityByDayBetween(const QDate& from, const QDate& to);
     QList<ProductMovementRow> stockMovementsForProductsBetween(const QStringList& productIds, const QDate& from,
                                                                const QDate& to,
                                                                const std::optional<QString>& warehouseId = std::nullopt);
@@ -191,8 +191,6 @@ public:
                                                                     double taxPercent);
     void keepStoreMovementSummary(const StoreMovementSummaryReader::Request& request,
                                   const StoreMovementDashboard& dashboard);
-    // At most 5 customers by their sales in the period.
-    QList<ReportRow> topCustomersBySalesBetween(const QDate& from, const QDate& to);
     // The store-movement cache's key: organization|branch|first day's start|
     // last day's end|tax percent with at least one decimal ("15.0").
     static QString storeMovementCacheKey(const QString& organizationId, const QString& branchId,

@@ -156,18 +156,19 @@ QList<StockMovementReportRow> ReportsService::stockMovementsBetween(const QDate&
         });
 }
 
-QList<ReportRow> ReportsService::stockActivityByDayBetween(const QDate& from, const QDate& to) {
+QList<StockActivityDay> ReportsService::stockActivityByDayBetween(const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
     // Summed in the engine: a long period hands back one row per day, not
     // every movement with its product.
-    return ReportSql::rows(
+    return ReportSql::records<StockActivityDay>(
         db,
         QStringLiteral("SELECT substr(m.movementDate, 1, 10) AS movementDate, SUM(ABS(m.quantity)) AS quantity FROM "
                        "stockMovements m WHERE m.organizationId = ? AND m.branchId = ? AND m.movementDate >= ? AND "
                        "m.movementDate <= ? GROUP BY 1 ORDER BY 1"),
-        {org, branch, period.start(), period.end()});
+        {org, branch, period.start(), period.end()},
+        [](const QSqlQuery& q) { return StockActivityDay{q.value(0).toString(), q.value(1).toDouble()}; });
 }
 
 QList<ProductMovementRow> ReportsService::stockMovementsForProductsBetween(const QStringList& productIds,

@@ -3,13 +3,6 @@
 #include "core/domain_context.h"
 #include "inventory/inventory_service.h"
 #include "partners/partner_service.h"
-#include "reports/customer_sales_reader.h"
-
-QList<ReportRow> ReportsService::topCustomersBySalesBetween(const QDate& from, const QDate& to) {
-    QString org, branch;
-    QSqlDatabase db = requireReports(org, branch);
-    return CustomerSalesReader::topBySales(db, org, branch, ReportPeriod(from, to), 5);
-}
 
 StoreMovementSummaryReader::Request ReportsService::storeMovementSummaryRequest(const QDate& from, const QDate& to,
                                                                                double taxPercent) {

@@ -5,17 +5,6 @@
 #include <QVariant>
 #include <cmath>
 
-namespace {
-QVariant rowValue(const ReportRow& row, const QString& key) {
-    for (const auto& [k, v] : row) {
-        if (k == key) {
-            return v;
-        }
-    }
-    return {};
-}
-} // namespace
-
 QList<QDate> StoreMovementDailyActivity::enumerateDays(const QDate& from, const QDate& to) {
     QList<QDate> out;
     if (!from.isValid() || !to.isValid()) {
@@ -59,7 +48,7 @@ std::optional<QDate> StoreMovementDailyActivity::parseMovementDay(const QVariant
     return std::nullopt;
 }
 
-StoreMovementDailyActivity StoreMovementDailyActivity::fromMovements(const QList<ReportRow>& movements,
+StoreMovementDailyActivity StoreMovementDailyActivity::fromMovements(const QList<StockActivityDay>& movements,
                                                                      const QDate& from, const QDate& to) {
     StoreMovementDailyActivity out;
     out.days = enumerateDays(from, to);
@@ -68,8 +57,8 @@ StoreMovementDailyActivity StoreMovementDailyActivity::fromMovements(const QList
     for (qsizetype i = 0; i < out.days.size(); ++i) {
         at.insert(out.days[i], i);
     }
-    for (const ReportRow& row : movements) {
-        const std::optional<QDate> day = parseMovementDay(rowValue(row, QStringLiteral("movementDate")));
+    for (const StockActivityDay& row : movements) {
+        const std::optional<QDate> day = parseMovementDay(QVariant(row.movementDate));
         if (!day) {
             continue;
         }
@@ -77,7 +66,7 @@ StoreMovementDailyActivity StoreMovementDailyActivity::fromMovements(const QList
         if (it == at.constEnd()) {
             continue;
         }
-        const double q = rowValue(row, QStringLiteral("quantity")).toDouble();
+        const double q = row.quantity;
         if (std::isfinite(q)) {
             out.values[*it] += std::abs(q);
         }

@@ -1,10 +1,17 @@
 #pragma once
 
-#include "printing/report_row.h"
-
 #include <QDate>
 #include <QList>
+#include <QString>
+#include <QVariant>
 #include <optional>
+
+// One day's stock movements as the report reads them: the stored day (or
+// movement date) and the sum of |quantity|, or one movement's quantity.
+struct StockActivityDay {
+    QString movementDate;
+    double quantity = 0;
+};
 
 // The stock activity of each calendar day of a period: the sum of the
 // absolute quantities of that day's stock movements, incoming and outgoing
@@ -23,7 +30,7 @@ public:
     // whole text read as a date or date-time; none otherwise.
     static std::optional<QDate> parseMovementDay(const QVariant& value);
     // The days of the period and each day's total of |quantity| over the
-    // rows (keys "movementDate" and "quantity"; a missing quantity adds 0).
-    static StoreMovementDailyActivity fromMovements(const QList<ReportRow>& movements, const QDate& from,
+    // rows.
+    static StoreMovementDailyActivity fromMovements(const QList<StockActivityDay>& movements, const QDate& from,
                                                     const QDate& to);
 };

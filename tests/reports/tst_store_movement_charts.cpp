@@ -249,13 +249,13 @@ private slots:
                           i % 2 ? "out" : "in", i % 2 ? -1.5 : 2);
         }
         shop.movement(tea, "2026-03-13T23:59:59.000", "in", 100); // the day before
-        const QList<ReportRow> days = shop.service().reports().stockActivityByDayBetween(QDate(2026, 3, 14), QDate(2026, 3, 16));
+        const QList<StockActivityDay> days = shop.service().reports().stockActivityByDayBetween(QDate(2026, 3, 14), QDate(2026, 3, 16));
         QCOMPARE(days.size(), 3);
         const StoreMovementDailyActivity summed = StoreMovementDailyActivity::fromMovements(days, QDate(2026, 3, 14), QDate(2026, 3, 16));
-        QList<ReportRow> movements;
+        QList<StockActivityDay> movements;
         for (const StockMovementReportRow& m :
              shop.service().reports().stockMovementsBetween(QDate(2026, 3, 14), QDate(2026, 3, 16))) {
-            movements.append({{QStringLiteral("movementDate"), m.movementDate}, {QStringLiteral("quantity"), m.quantity}});
+            movements.append({m.movementDate, m.quantity});
         }
         const StoreMovementDailyActivity each =
             StoreMovementDailyActivity::fromMovements(movements, QDate(2026, 3, 14), QDate(2026, 3, 16));

@@ -133,7 +133,7 @@ void StoreMovementChartPage::runLoad(qint64 ticket) {
         return; // a newer load replaced this one
     }
     try {
-        const QList<ReportRow> rows = _service.reports().stockActivityByDayBetween(_from, _to);
+        const QList<StockActivityDay> rows = _service.reports().stockActivityByDayBetween(_from, _to);
         const StoreMovementDailyActivity activity = StoreMovementDailyActivity::fromMovements(rows, _from, _to);
         if (!_loads.isLatest(ticket)) {
             return;
