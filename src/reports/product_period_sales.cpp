@@ -14,7 +14,7 @@
 #include <atomic>
 
 namespace {
-using Piece = ProductSumReads::Piece;
+using Piece = ProductSalesPeriodPlan::Piece;
 using Sum = ProductSumList::Sum;
 
 // The category of every product of the branch that is not frozen, in id

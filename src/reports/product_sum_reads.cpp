@@ -11,7 +11,7 @@
 #include <algorithm>
 
 namespace {
-using Piece = ProductSumReads::Piece;
+using Piece = ProductSalesPeriodPlan::Piece;
 
 // A piece's sums per product in id order, its sign applied: a kept year or
 // month is read in the order of its key (the rows of a product's
