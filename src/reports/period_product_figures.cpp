@@ -1,32 +1,22 @@
 #include "reports/period_product_figures.h"
 
 #include "reports/product_period_sales.h"
+#include "storage/binary_text_order.h"
 #include "storage/direct_statement.h"
 
 #include <QByteArray>
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
-// Texts as stored, byte by byte: SQLite's BINARY order.
-int storedTextOrder(QByteArrayView a, QByteArrayView b) {
-    const qsizetype n = std::min(a.size(), b.size());
-    const int c = n <= 0 ? 0 : std::memcmp(a.data(), b.data(), std::size_t(n));
-    if (c != 0) {
-        return c;
-    }
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-}
-
 // The figures summed product by product, and the best `top` of the
 // products not frozen by revenue, then name.
 class ProductFigureSums {
 public:
     explicit ProductFigureSums(int top) : _top(std::max(top, 0)) {}
 
-    void add(const PeriodProductFigures::Sold::Product& s, bool frozen, double costPrice, QByteArrayView name) {
+    void add(const ProductSumList::Sum& s, bool frozen, double costPrice, QByteArrayView name) {
         _result.lines += s.revenue;
         if (frozen) {
             return;
@@ -36,7 +26,7 @@ public:
             return;
         }
         const auto before = [&](const Ranked& r) {
-            return s.revenue != r.revenue ? s.revenue > r.revenue : storedTextOrder(name, r.name) < 0;
+            return s.revenue != r.revenue ? s.revenue > r.revenue : BinaryTextOrder::compareStored(name, r.name) < 0;
         };
         if (int(_best.size()) == _top && !before(_best.back())) {
             return;
@@ -72,7 +62,7 @@ const QByteArrayView kGoneProductName("?");
 void figuresLookedUp(QSqlDatabase& db, const QString& org, const QString& branch, const PeriodProductFigures::Sold& list, ProductFigureSums& figures) {
     DirectStatement q(db, QStringLiteral("SELECT COALESCE(isFrozen, 0), COALESCE(costPrice, 0), COALESCE(name, '?') "
                                          "FROM products WHERE id = ? AND organizationId = ? AND branchId = ?"));
-    for (const PeriodProductFigures::Sold::Product& s : list.products) {
+    for (const ProductSumList::Sum& s : list.sums) {
         q.bind({QString::fromUtf8(list.idOf(s)), org, branch});
         if (q.next()) {
             figures.add(s, q.whole(0) != 0, q.real(1), q.utf8(2));
@@ -90,8 +80,7 @@ PeriodProductFigures::Sold PeriodProductFigures::soldIn(QSqlDatabase& db, const 
     out.branchProducts = ProductPeriodSales::eachProductSum(
         db, org, branch, period, [&out](QByteArrayView id, qint64 lines, double quantity, double revenue) {
             if (lines > 0) {
-                out.products.push_back({qsizetype(out.ids.size()), id.size(), quantity, revenue});
-                out.ids.append(id.data(), std::size_t(id.size()));
+                out.add(id, lines, quantity, revenue);
             }
         });
     return out;
@@ -99,31 +88,6 @@ PeriodProductFigures::Sold PeriodProductFigures::soldIn(QSqlDatabase& db, const 
 
 bool PeriodProductFigures::worthAPass(std::size_t sold, std::size_t branchProducts) {
     return sold > ProductPeriodSales::lookedUpAtMost(branchProducts);
-}
-
-void PeriodProductFigures::Catalogue::read(QSqlDatabase& db, const QString& org, const QString& branch,
-                                           const std::atomic<bool>& wanted) {
-    _rows.clear();
-    _bytes.clear();
-    _complete = false;
-    // The unary plus walks the id index, already in id order, rather than
-    // the branch's index and a sort.
-    DirectStatement q(db, QStringLiteral("SELECT id, COALESCE(isFrozen, 0), COALESCE(costPrice, 0), COALESCE(name, "
-                                         "'?') FROM products WHERE +organizationId = ? AND +branchId = ? ORDER BY id"));
-    q.bind({org, branch});
-    for (std::size_t n = 0; q.next(); ++n) {
-        if ((n & 1023) == 0 && !wanted.load(std::memory_order_relaxed)) {
-            _rows.clear();
-            _bytes.clear();
-            return;
-        }
-        const QByteArrayView id = q.utf8(0);
-        const QByteArrayView name = q.utf8(3);
-        _rows.push_back({qsizetype(_bytes.size()), int(id.size()), int(name.size()), q.real(2), q.whole(1) != 0});
-        _bytes.append(id.data(), std::size_t(id.size()));
-        _bytes.append(name.data(), std::size_t(name.size()));
-    }
-    _complete = true;
 }
 
 PeriodProductFigures::Result PeriodProductFigures::figuresOf(QSqlDatabase& db, const QString& org,
@@ -136,14 +100,13 @@ PeriodProductFigures::Result PeriodProductFigures::figuresOf(QSqlDatabase& db, c
     }
     // Both lists in id order, walked side by side.
     std::size_t at = 0;
-    for (const Sold::Product& p : sold.products) {
+    for (const ProductSumList::Sum& p : sold.sums) {
         const QByteArrayView id = sold.idOf(p);
-        while (at < catalogue._rows.size() && storedTextOrder(catalogue.idAt(at), id) < 0) {
+        while (at < catalogue.size() && BinaryTextOrder::compareStored(catalogue.idAt(at), id) < 0) {
             ++at;
         }
-        if (at < catalogue._rows.size() && storedTextOrder(catalogue.idAt(at), id) == 0) {
-            const Catalogue::Row& r = catalogue._rows[at];
-            figures.add(p, r.frozen, r.costPrice, catalogue.nameAt(at));
+        if (at < catalogue.size() && BinaryTextOrder::compareStored(catalogue.idAt(at), id) == 0) {
+            figures.add(p, catalogue.frozenAt(at), catalogue.costPriceAt(at), catalogue.nameAt(at));
         } else {
             figures.add(p, false, 0.0, kGoneProductName);
         }
@@ -155,9 +118,9 @@ PeriodProductFigures::Result PeriodProductFigures::read(QSqlDatabase& db, const 
                                                         const ReportPeriod& period, int top) {
     const Sold sold = soldIn(db, org, branch, period);
     Catalogue catalogue;
-    if (worthAPass(sold.products.size(), sold.branchProducts)) {
+    if (worthAPass(sold.sums.size(), sold.branchProducts)) {
         const std::atomic<bool> wanted{true};
-        catalogue.read(db, org, branch, wanted);
+        catalogue.read(db, org, branch, Catalogue::Order::byId, wanted, sold.branchProducts);
     }
     return figuresOf(db, org, branch, sold, catalogue, top);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/catalogue_costs.h"
+#include "reports/product_sum_list.h"
 #include "reports/report_period.h"
 #include "reports/store_movement_rank_row.h"
 
@@ -32,20 +34,10 @@ public:
         QList<StoreMovementRankRow> topProducts;
     };
 
-    // The products sold in a period, in id order, their ids end to end in
-    // one buffer; and how many products the branch's catalogue holds.
-    struct Sold {
-        struct Product {
-            qsizetype idAt = 0;
-            qsizetype idSize = 0;
-            double quantity = 0;
-            double revenue = 0;
-        };
-        std::string ids;
-        std::vector<Product> products;
+    // The products sold in a period (their lines not all gone again), in
+    // id order; and how many products the branch's catalogue holds.
+    struct Sold : ProductSumList {
         std::size_t branchProducts = 0;
-
-        QByteArrayView idOf(const Product& p) const { return QByteArrayView(ids.data() + p.idAt, p.idSize); }
     };
     // The period's days must be valid.
     static Sold soldIn(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
@@ -54,33 +46,9 @@ public:
     // less than looking them up one by one.
     static bool worthAPass(std::size_t sold, std::size_t branchProducts);
 
-    // The branch's catalogue in id order: each product's frozen flag, cost
-    // price and name, the ids and names end to end in one buffer.
-    class Catalogue {
-    public:
-        // Reads it in one pass; stops early, incomplete, once `wanted`
-        // turns false.
-        void read(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
-                  const std::atomic<bool>& wanted);
-        bool complete() const { return _complete; }
-
-    private:
-        friend class PeriodProductFigures;
-        struct Row {
-            qsizetype at = 0;
-            int idSize = 0;
-            int nameSize = 0;
-            double costPrice = 0;
-            bool frozen = false;
-        };
-        QByteArrayView idAt(std::size_t i) const { return QByteArrayView(_bytes.data() + _rows[i].at, _rows[i].idSize); }
-        QByteArrayView nameAt(std::size_t i) const {
-            return QByteArrayView(_bytes.data() + _rows[i].at + _rows[i].idSize, _rows[i].nameSize);
-        }
-        std::string _bytes;
-        std::vector<Row> _rows;
-        bool _complete = false;
-    };
+    // The branch's catalogue in id order, read in one pass (or in ranges
+    // of ids, each on a connection of its own, appended in order).
+    using Catalogue = CatalogueCosts;
 
     // The figures of the sold products, from the catalogue when it is
     // complete, else each product looked up on db.

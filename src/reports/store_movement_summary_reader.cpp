@@ -9,6 +9,7 @@
 #include "reports/period_figures_reader.h"
 #include "reports/period_payment_totals.h"
 #include "reports/period_product_figures.h"
+#include "reports/product_sum_list.h"
 #include "reports/report_sql.h"
 #include "storage/concurrent_reads.h"
 #include "storage/counted_documents.h"
@@ -61,6 +62,11 @@ QString bucketKey(const QString& bucket, bool sales) {
 }
 
 constexpr int kTopProducts = 5;
+
+// How many ranges of ids the catalogue's pass is cut into: the machine's
+// threads the other three reads leave, at most three (each range costs a
+// connection of its own).
+int cataloguePasses() { return std::clamp(ConcurrentReads::usefulParts() - 3, 1, 3); }
 
 struct PeriodBundle {
     StoreMovementAmounts amounts;
@@ -290,7 +296,7 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
     std::atomic<int> soldLeft{2};
     const auto soldRead = [&] {
         if (soldLeft.fetch_sub(1, std::memory_order_acq_rel) == 1 &&
-            !PeriodProductFigures::worthAPass(std::max(sold.products.size(), soldBefore.products.size()),
+            !PeriodProductFigures::worthAPass(std::max(sold.sums.size(), soldBefore.sums.size()),
                                               std::max(sold.branchProducts, soldBefore.branchProducts))) {
             catalogueWanted = false;
         }
@@ -299,7 +305,7 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
     // once; the others wait for the catalogue.
     std::optional<PeriodItems> items, itemsBefore;
     const auto itemsAlone = [&](QSqlDatabase& on, const PeriodProductFigures::Sold& of, int top) {
-        return PeriodProductFigures::worthAPass(of.products.size(), of.branchProducts)
+        return PeriodProductFigures::worthAPass(of.sums.size(), of.branchProducts)
                    ? std::nullopt
                    : std::optional<PeriodItems>(
                          itemsOf(PeriodProductFigures::figuresOf(on, org, branch, of, PeriodProductFigures::Catalogue{}, top)));
@@ -311,7 +317,7 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
     QList<ReportRow> customers;
     std::vector<LowStockRow> low;
     qint64 customersAtRisk = 0;
-    const std::vector<ConcurrentReads::Work> reads{
+    std::vector<ConcurrentReads::Work> reads{
         [&](QSqlDatabase& on) {
             sold = soldIn(on, org, branch, period);
             soldRead();
@@ -319,21 +325,34 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
             current = periodBundle(on, org, branch, period, true);
             // Each day's sales from the branch's kept day totals.
             byDay = salesByDayOf(on, org, branch, period);
-            customersAtRisk = qint64(PartnerBalances::customerIdsWithCreditOrOverdueRiskOn(on, org, branch).size());
         },
         [&](QSqlDatabase& on) {
             soldBefore = soldIn(on, org, branch, previous);
             soldRead();
             itemsBefore = itemsAlone(on, soldBefore, 0);
             before = periodBundle(on, org, branch, previous, false);
+        },
+        // Beside the periods' product sums, which take the longest: the
+        // lists and today's balances.
+        [&](QSqlDatabase& on) {
+            customersAtRisk = qint64(PartnerBalances::customerIdsWithCreditOrOverdueRiskOn(on, org, branch).size());
             customers = CustomerSalesReader::topBySales(on, org, branch, period, 5);
             balances = partnerBalances(on, org, branch);
             PeriodFiguresReader figures(on, org, branch);
             cash = figures.cashBalance();
             low = figures.lowStock(request.defaultWarehouseId, 5, 5.0);
         },
-        [&](QSqlDatabase& on) { catalogue.read(on, org, branch, catalogueWanted); },
     };
+    // The catalogue's pass in ranges of ids, each on a connection of its
+    // own beside the periods' reads, appended in id order after.
+    const std::vector<ProductIdRange> ranges = ProductIdRange::cut(cataloguePasses());
+    std::vector<PeriodProductFigures::Catalogue> catalogueParts(ranges.size());
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        reads.push_back([&, i](QSqlDatabase& on) {
+            catalogueParts[i].read(on, org, branch, PeriodProductFigures::Catalogue::Order::byId, catalogueWanted, 0,
+                                   ranges[i]);
+        });
+    }
     if (!ConcurrentReads::possible(db) || !ConcurrentReads::run(db, reads)) {
         soldLeft = 2;
         catalogueWanted = true;
@@ -341,6 +360,10 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
         for (const ConcurrentReads::Work& read : reads) {
             read(db);
         }
+    }
+    catalogue = std::move(catalogueParts.front());
+    for (std::size_t i = 1; i < catalogueParts.size(); ++i) {
+        catalogue.append(std::move(catalogueParts[i]));
     }
     // The current period's items give both its gross profit and its top
     // products; the previous one's only their sums.

@@ -1,6 +1,7 @@
 #include "storage/binary_text_order.h"
 
 #include <algorithm>
+#include <cstring>
 
 int BinaryTextOrder::compare(QStringView a, QStringView b) {
     const qsizetype n = std::min(a.size(), b.size());
@@ -12,6 +13,15 @@ int BinaryTextOrder::compare(QStringView a, QStringView b) {
         if (u != v) {
             return rank(u) < rank(v) ? -1 : 1;
         }
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+int BinaryTextOrder::compareStored(QByteArrayView a, QByteArrayView b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    const int c = n <= 0 ? 0 : std::memcmp(a.data(), b.data(), std::size_t(n));
+    if (c != 0) {
+        return c;
     }
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }

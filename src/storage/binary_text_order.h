@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QStringView>
 
 // SQLite's BINARY order of texts stored as UTF-8 (byte by byte, so by code
@@ -11,6 +12,8 @@ public:
     // Below 0 when a sorts first, 0 when equal, above 0 when b sorts first.
     static int compare(QStringView a, QStringView b);
     static bool less(QStringView a, QStringView b) { return compare(a, b) < 0; }
+    // The same order on the texts as stored, byte by byte.
+    static int compareStored(QByteArrayView a, QByteArrayView b);
     // A unit's place in that order: units compare as their ranks do.
     static int rank(char16_t unit) {
         if (unit >= 0xD800 && unit < 0xE000) {

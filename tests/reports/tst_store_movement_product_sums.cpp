@@ -5,12 +5,18 @@
 // years (posted, voided, quotes, drafts, odd stamps, several warehouses),
 // then voids, moved days, changed lines, a product frozen and one deleted
 // after they sold; periods of whole and cut months and years, across a new
-// year, one day, and a last day before the first.
+// year, one day, and a last day before the first. A month of more products
+// sold than are looked up one by one gives the same through the catalogue's
+// pass, read in ranges of ids at once.
 #include "foundation/local_timestamp.h"
+#include "foundation/uuid_text.h"
+#include "reports/catalogue_costs.h"
+#include "reports/product_period_sales.h"
 #include "reports/report_period.h"
 #include "reports/reports_service.h"
 #include "storage/sql.h"
 #include "support/report_test_shop.h"
+#include "support/test_rows.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -187,6 +193,87 @@ private slots:
         if (period.span() < 0 || from.year() >= 2028) {
             QCOMPARE(d.amount("grossProfit"), 0.0);
             QVERIFY(d.topProducts.isEmpty());
+        }
+    }
+
+    // More products sold than are looked up one by one: their cost prices,
+    // names and frozen flags come from the catalogue's pass in ranges of
+    // ids, appended in id order, with ids outside the hex digits (before
+    // them, between digits and letters, after them), frozen products,
+    // and products gone since they sold.
+    void manyProductsSoldEqualAGroupedRead() {
+        ReportTestShop shop;
+        QSqlDatabase db = shop.db();
+        QVERIFY(db.transaction());
+        const int count = int(ProductPeriodSales::kLookedUpOneByOne) + 600;
+        QStringList ids;
+        for (int i = 0; i < count; ++i) {
+            const QString id = i == 3    ? QStringLiteral("-odd")
+                               : i == 10 ? QStringLiteral("B-odd")
+                               : i == 17 ? QStringLiteral("z-odd")
+                               : i == 21 ? QStringLiteral("z-gone")
+                                         : UuidText::v4();
+            ids << id;
+            TestRows::insert(db, "products",
+                             {{"id", id}, {"organizationId", CatalogTestScope::kOrg},
+                              {"branchId", CatalogTestScope::kBranch}, {"name", QStringLiteral("item %1").arg(i)},
+                              {"costPrice", 0.25 * (i % 9)}, {"salePrice", 4}, {"isFrozen", i % 29 == 4 ? 1 : 0}});
+        }
+        for (int i = 0; i < count * 3; ++i) {
+            const QDate day = QDate(2026, 9, 1).addDays(i % 61);
+            shop.sale(day.toString("yyyy-MM-dd") + QStringLiteral("T10:00:00.000"), 10, "cash",
+                      i % 19 == 0 ? QVariant("voided") : QVariant(), {},
+                      {{ids[(i * 7) % count], 1.0 + i % 3, 2.5 * (1 + i % 9)}, {ids[(i * 11 + 3) % count], 2, 4}});
+        }
+        QVERIFY(db.commit());
+        Sql::exec(db, "DELETE FROM products WHERE id IN (?, ?)", {ids[21], ids[40]});
+
+        const ReportPeriod month(QDate(2026, 10, 1), QDate(2026, 10, 31));
+        QVERIFY(Sql::scalar(db, "SELECT COUNT(DISTINCT it.productId) FROM salesInvoices i JOIN salesInvoiceItems it ON "
+                                "it.invoiceId = i.id WHERE i.invoiceDate LIKE '2026-10-%'")
+                    .value_or(0)
+                    .toLongLong() > qint64(ProductPeriodSales::kLookedUpOneByOne));
+        const StoreMovementDashboard d =
+            shop.service().reports().storeMovementSummaryBetween(month.from(), month.to(), 15);
+        const GroupedItems now = groupedItems(db, month);
+        const GroupedItems before = groupedItems(db, month.previous());
+        QVERIFY(now.lines > 0 && before.lines > 0);
+        QVERIFY2(near(d.amount("salesTax"), now.lines * 0.15),
+                 qPrintable(QStringLiteral("%1 against %2").arg(d.amount("salesTax")).arg(now.lines * 0.15)));
+        QVERIFY2(near(d.amount("grossProfit"), now.grossProfit),
+                 qPrintable(QStringLiteral("%1 against %2").arg(d.amount("grossProfit")).arg(now.grossProfit)));
+        QVERIFY2(near(d.previousAmounts.value("grossProfit"), before.grossProfit),
+                 qPrintable(QStringLiteral("%1 against %2").arg(d.previousAmounts.value("grossProfit")).arg(before.grossProfit)));
+        QCOMPARE(rankText(d.topProducts), rankText(now.top));
+
+        // The catalogue read in ranges and appended holds what one pass
+        // holds, in the same order, each product found by its id.
+        const std::atomic<bool> wanted{true};
+        CatalogueCosts whole;
+        whole.read(db, CatalogTestScope::kOrg, CatalogTestScope::kBranch, CatalogueCosts::Order::byId, wanted);
+        QCOMPARE(whole.size(), std::size_t(count - 2));
+        for (const int parts : {2, 3, 5}) {
+            CatalogueCosts joined;
+            for (const ProductIdRange& range : ProductIdRange::cut(parts)) {
+                CatalogueCosts part;
+                part.read(db, CatalogTestScope::kOrg, CatalogTestScope::kBranch, CatalogueCosts::Order::byId, wanted, 0,
+                          range);
+                if (range.low.isEmpty()) {
+                    joined = std::move(part);
+                } else {
+                    joined.append(std::move(part));
+                }
+            }
+            QVERIFY(joined.complete());
+            QCOMPARE(joined.size(), whole.size());
+            for (std::size_t i = 0; i < whole.size(); ++i) {
+                QCOMPARE(joined.idAt(i), whole.idAt(i));
+                QCOMPARE(joined.nameAt(i), whole.nameAt(i));
+                QCOMPARE(joined.costPriceAt(i), whole.costPriceAt(i));
+                QCOMPARE(joined.frozenAt(i), whole.frozenAt(i));
+                QCOMPARE(joined.find(whole.idAt(i)), qsizetype(i));
+            }
+            QCOMPARE(joined.find(QByteArrayView("z-gone")), qsizetype(-1));
         }
     }
 };

@@ -1,0 +1,94 @@
+#include "reports/sold_products.h"
+
+#include "reports/product_period_sales.h"
+#include "storage/binary_text_order.h"
+#include "storage/direct_statement.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+using Sold = SoldProducts::Sold;
+using Sum = ProductSumList::Sum;
+
+Sold goneSold(const Sum& s) { return {&s, QStringLiteral("?"), 0.0}; }
+
+// The sold products of the list looked up one at a time by id.
+std::vector<Sold> lookedUp(QSqlDatabase& db, const QString& org, const QString& branch, const ProductSumList& list,
+                           bool frozenToo) {
+    DirectStatement q(db, QStringLiteral("SELECT COALESCE(name, '?'), COALESCE(costPrice, 0), COALESCE(isFrozen, 0) = 0 FROM "
+                                         "products WHERE id = ? AND organizationId = ? AND branchId = ?"));
+    std::vector<Sold> out;
+    for (const Sum& s : list.sums) {
+        if (s.lines <= 0) {
+            continue;
+        }
+        q.bind({QString::fromUtf8(list.idOf(s)), org, branch});
+        if (!q.next()) {
+            out.push_back(goneSold(s));
+        } else if (frozenToo || q.whole(2) != 0) {
+            out.push_back({&s, QString::fromUtf8(q.utf8(0)), q.real(1)});
+        }
+    }
+    return out;
+}
+
+bool byNameThenId(const ProductSumList& list, const Sold& a, const Sold& b) {
+    const int c = BinaryTextOrder::compare(a.name, b.name);
+    return c != 0 ? c < 0 : BinaryTextOrder::compareStored(list.idOf(*a.sum), list.idOf(*b.sum)) < 0;
+}
+
+} // namespace
+
+std::vector<Sold> SoldProducts::fromCatalogue(const CatalogueCosts& byName, const ProductSumList& list,
+                                              bool frozenToo) {
+    // Each sold product found in the catalogue by id, then taken in the
+    // catalogue's order; the products gone since, not in it, go in at "?"
+    // in id order.
+    std::vector<const Sum*> at(byName.size(), nullptr);
+    std::vector<Sold> gone;
+    for (const Sum& s : list.sums) {
+        if (s.lines <= 0) {
+            continue;
+        }
+        const qsizetype i = byName.find(list.idOf(s));
+        if (i < 0) {
+            gone.push_back(goneSold(s));
+        } else {
+            at[std::size_t(i)] = &s;
+        }
+    }
+    std::vector<Sold> found;
+    found.reserve(list.sums.size());
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        if (at[i] != nullptr && (frozenToo || !byName.frozenAt(i))) {
+            found.push_back({at[i], QString::fromUtf8(byName.nameAt(i)), byName.costPriceAt(i)});
+        }
+    }
+    if (gone.empty()) {
+        return found;
+    }
+    std::vector<Sold> out;
+    out.reserve(found.size() + gone.size());
+    std::merge(std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()),
+               std::make_move_iterator(gone.begin()), std::make_move_iterator(gone.end()), std::back_inserter(out),
+               [&list](const Sold& a, const Sold& b) { return byNameThenId(list, a, b); });
+    return out;
+}
+
+std::vector<Sold> SoldProducts::of(QSqlDatabase& db, const QString& org, const QString& branch,
+                                   const ProductSumList& list, const CatalogueCosts* read, std::size_t products,
+                                   bool frozenToo) {
+    if (list.soldCount() <= ProductPeriodSales::lookedUpAtMost(products)) {
+        std::vector<Sold> sold = lookedUp(db, org, branch, list, frozenToo);
+        std::sort(sold.begin(), sold.end(), [&list](const Sold& a, const Sold& b) { return byNameThenId(list, a, b); });
+        return sold;
+    }
+    if (read != nullptr && read->complete()) {
+        return fromCatalogue(*read, list, frozenToo);
+    }
+    CatalogueCosts catalogue;
+    const std::atomic<bool> wanted{true};
+    catalogue.read(db, org, branch, CatalogueCosts::Order::byName, wanted, products);
+    return fromCatalogue(catalogue, list, frozenToo);
+}
