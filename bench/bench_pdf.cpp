@@ -16,7 +16,9 @@
 // at most three times the bare pages (`x_bare`).
 #include "invoicing/invoice_pdf_builder.h"
 #include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
 #include "partners/partner_statement_pdf.h"
+#include "partners/partner_statements.h"
 #include "partners/partner_statement_table.h"
 #include "printing/report_export_helper.h"
 
@@ -139,6 +141,9 @@ void BM_BareA4Page40Lines(benchmark::State& state) {
 
 // A customer's statement of `rows` ledger rows over a year: every fourth a
 // sale with three items, the rest receipts.
+// The customer of the statement: a name as a shop would have typed it.
+const QString kStatementPartner = QStringLiteral("مؤسسة النور للتجارة");
+
 PartnerStatementTable statementOf(int rows) {
     PartnerStatementTable::Input in;
     in.kind = PartnerKind::Customer;
@@ -150,9 +155,9 @@ PartnerStatementTable statementOf(int rows) {
         PartnerLedgerMovement m;
         m.eventDate = QDateTime(in.from.addDays(i * 365 / rows), QTime(9 + i % 8, i % 60)).toString(Qt::ISODateWithMs);
         if (i % 4 == 0) {
-            m.movementKind = QStringLiteral("فاتورة بيع آجل");
+            m.movementKind = PartnerStatements::ledgerMovementKindLabel(PartnerKind::Customer, QStringLiteral("sale_ar"));
             m.amount = 150 + i % 97;
-            m.referenceLabel = QStringLiteral("فاتورة مبيعات");
+            m.referenceLabel = PartnerStatements::ledgerReferenceLabel(QStringLiteral("sale"));
             m.referenceType = QStringLiteral("sale");
             m.referenceId = QStringLiteral("inv-%1").arg(i);
             m.entryType = QStringLiteral("sale_ar");
@@ -172,9 +177,10 @@ PartnerStatementTable statementOf(int rows) {
             }
             in.invoiceItems.insert(m.referenceId, items);
         } else {
-            m.movementKind = QStringLiteral("سند قبض");
+            m.movementKind =
+                PartnerStatements::ledgerMovementKindLabel(PartnerKind::Customer, QStringLiteral("customer_payment"));
             m.amount = -(40 + i % 53);
-            m.referenceLabel = QStringLiteral("دفعة عميل");
+            m.referenceLabel = PartnerStatements::ledgerReferenceLabel(QStringLiteral("customer_payment"));
             m.referenceType = QStringLiteral("customer_payment");
             m.referenceId = QStringLiteral("pay-%1").arg(i);
             m.voucherNumber = QStringLiteral("RV-%1").arg(i);
@@ -188,7 +194,7 @@ PartnerStatementTable statementOf(int rows) {
 PartnerStatementPdf::Request statementRequest() {
     PartnerStatementPdf::Request r;
     r.partnerId = QStringLiteral("c-1");
-    r.partnerName = QStringLiteral("مؤسسة النور للتجارة");
+    r.partnerName = kStatementPartner;
     r.from = QDate(2026, 1, 1);
     r.to = QDate(2026, 12, 31);
     r.money = [](double v) { return QString::number(v, 'f', 2); };
@@ -220,8 +226,10 @@ QByteArray bareStatement(const PartnerStatementTable& table) {
         }
         firstPage = false;
         double y = 40;
-        for (const QString& t : {QStringLiteral("كشف حساب عميل"), QStringLiteral("من 2026-01-01 إلى 2026-12-31"),
-                                 QStringLiteral("العميل: مؤسسة النور للتجارة")}) {
+        // The program's own header texts, as the statement writes them.
+        for (const QString& t : {AppLocalizations::stmtCustomerDocumentTitle(),
+                                 AppLocalizations::stmtPeriodLine(QStringLiteral("2026/01/01"), QStringLiteral("2026/12/31")),
+                                 AppLocalizations::stmtCustomerLine(kStatementPartner)}) {
             p.drawText(QRectF(36, y, width, 16), Qt::AlignHCenter, t);
             y += 16;
         }
