@@ -30,6 +30,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <ctime>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
@@ -48,6 +49,14 @@ QStringList g_products;
 // and apart from an earlier run's on the same copy (a run writes fewer than
 // a thousand a second).
 qint64 g_firstBareNumber = 0;
+
+// The calling thread's processor time in milliseconds: what a call spent
+// off the processor (waiting on a lock or the disk) is its time less this.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 const QString& productAt(int i) { return g_products.at(int((qint64(i) * 7919) % g_products.size())); }
 
@@ -87,7 +96,7 @@ std::unique_ptr<BareSale> g_bare;
 int g_bareSales = 0;
 // The bare sale of `lines` lines takes the products the sale of as many
 // lines took in the same iteration.
-double bareSaleMs(int lines = kLines) {
+double bareSaleMs(int lines = kLines, double* cpuMs = nullptr) {
     QSqlDatabase db = g_service->context().database();
     if (!g_bare) {
         g_bare = std::make_unique<BareSale>(db);
@@ -96,6 +105,7 @@ double bareSaleMs(int lines = kLines) {
     const int n = g_bareSales++;
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = threadCpuMs();
     const QString id = UuidText::v4();
     const QString now = LocalTimestamp::now();
     {
@@ -118,6 +128,9 @@ double bareSaleMs(int lines = kLines) {
         b.cash.run({UuidText::v4(), kOrg, kBranch, id, now});
         b.post.run({id});
         tx.commit();
+    }
+    if (cpuMs) {
+        *cpuMs = threadCpuMs() - cpuStart;
     }
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
@@ -154,22 +167,32 @@ int firstProductOf(int lines, int n) { return g_products.size() / 2 + lines * 10
 
 void BM_CreateSale(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
-    std::vector<double> ms, bare;
+    std::vector<double> ms, bare, cpu, bareCpu;
     int n = 0;
     for (auto _ : state) {
         const InvoiceCreateInput in = cashSaleOf(firstProductOf(lines, n), lines);
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = threadCpuMs();
         benchmark::DoNotOptimize(g_service->invoicing().createSale(in));
+        cpu.push_back(threadCpuMs() - cpuStart);
         ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        bare.push_back(bareSaleMs(lines)); // in the same iteration, on the same file
+        double bareCpuMs = 0;
+        bare.push_back(bareSaleMs(lines, &bareCpuMs)); // in the same iteration, on the same file
+        bareCpu.push_back(bareCpuMs);
         ++n;
     }
     report(state, ms);
-    std::sort(bare.begin(), bare.end());
+    const auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
     if (!bare.empty()) {
-        state.counters["bare_median_ms"] = bare[bare.size() / 2];
-        state.counters["x_bare_median"] = ms[ms.size() / 2] / bare[bare.size() / 2];
+        state.counters["bare_median_ms"] = median(bare);
+        state.counters["x_bare_median"] = ms[ms.size() / 2] / median(bare);
+        // On the processor: the rest of each median was spent waiting.
+        state.counters["cpu_median_ms"] = median(cpu);
+        state.counters["bare_cpu_median_ms"] = median(bareCpu);
     }
 }
 BENCHMARK(BM_CreateSale)->ArgName("lines")->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(300);
@@ -186,9 +209,10 @@ void profileSale(int lines) {
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         const StatementProfile::Pages pages = StatementProfile::takePages(db);
         std::fprintf(stderr,
-                     "--- %s of %d lines: %.2f ms, %lld statements, %lld trigger programs, pages: %lld from the "
-                     "cache, %lld read, %lld written\n%s%s\n",
-                     title, lines, ms, static_cast<long long>(profile.statementCalls()),
+                     "--- %s of %d lines: %.2f ms (%.2f ms in its statements), %lld statements, %lld trigger "
+                     "programs, pages: %lld from the cache, %lld read, %lld written\n%s%s\n",
+                     title, lines, ms, static_cast<double>(profile.statementNs()) / 1e6,
+                     static_cast<long long>(profile.statementCalls()),
                      static_cast<long long>(profile.triggerCalls()), static_cast<long long>(pages.hits),
                      static_cast<long long>(pages.misses), static_cast<long long>(pages.writes),
                      qPrintable(profile.report(40)), qPrintable(profile.triggerReport()));

@@ -22,6 +22,8 @@ int onTrace(unsigned type, void* context, void* statement, void* elapsed) {
         const char* text = static_cast<const char*>(elapsed);
         if (text && std::strncmp(text, "-- TRIGGER ", 11) == 0) {
             profile->addTrigger(QString::fromUtf8(text + 11));
+        } else {
+            profile->started(statement);
         }
         return 0;
     }
@@ -29,12 +31,15 @@ int onTrace(unsigned type, void* context, void* statement, void* elapsed) {
         return 0;
     }
     auto* stmt = static_cast<sqlite3_stmt*>(statement);
+    // SQLite's own figure is in whole milliseconds on this platform: the
+    // statement's time is taken from its start on a clock of nanoseconds.
+    const qint64 ns = profile->elapsedSinceStart(statement);
     int misses = 0;
     int highest = 0;
     sqlite3_db_status(sqlite3_db_handle(stmt), SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 0);
     const char* text = sqlite3_sql(stmt);
-    profile->add(QString::fromUtf8(text ? text : "?"), static_cast<qint64>(*static_cast<sqlite3_int64*>(elapsed)),
-                 misses);
+    profile->add(QString::fromUtf8(text ? text : "?"),
+                 ns >= 0 ? ns : static_cast<qint64>(*static_cast<sqlite3_int64*>(elapsed)), misses);
     return 0;
 }
 
@@ -172,6 +177,7 @@ sqlite3* handleOf(QSqlDatabase& db) {
 } // namespace
 
 StatementProfile::StatementProfile(QSqlDatabase db) {
+    _clock.start();
     sqlite3* handle = handleOf(db);
     _handle = handle;
     if (handle) {
@@ -251,6 +257,14 @@ std::vector<StatementProfile::Entry> StatementProfile::entries() const {
     std::vector<Entry> out(_entries.begin(), _entries.end());
     std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.totalNs > b.totalNs; });
     return out;
+}
+
+qint64 StatementProfile::statementNs() const {
+    qint64 ns = 0;
+    for (const Entry& e : _entries) {
+        ns += e.totalNs;
+    }
+    return ns;
 }
 
 QString StatementProfile::report(int top) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
@@ -35,6 +36,8 @@ public:
     // The statements run (each call of each text, triggers' own not
     // counted) and the triggers fired, by name.
     qint64 statementCalls() const;
+    // The time of every statement run, added up.
+    qint64 statementNs() const;
     const QHash<QString, qint64>& triggers() const { return _triggers; }
     qint64 triggerCalls() const;
     // "calls  name" lines, most fired first.
@@ -42,6 +45,18 @@ public:
 
     void add(const QString& sql, qint64 ns, qint64 pagesRead = 0);
     void addTrigger(const QString& name) { ++_triggers[name]; }
+    // A statement's start (its first step) and the nanoseconds since then,
+    // -1 when its start was not seen.
+    void started(const void* statement) { _starts[statement] = _clock.nsecsElapsed(); }
+    qint64 elapsedSinceStart(const void* statement) {
+        const auto it = _starts.constFind(statement);
+        if (it == _starts.constEnd()) {
+            return -1;
+        }
+        const qint64 ns = _clock.nsecsElapsed() - *it;
+        _starts.erase(it);
+        return ns;
+    }
 
     // The connection's page cache since the last take: pages found in the
     // cache, pages read from the file or the write-ahead log, and pages
@@ -82,6 +97,8 @@ private:
     QHash<QString, Entry> _entries;
     QHash<QString, qint64> _triggers;
     qint64 _misses = 0; // the connection's page cache misses at the last statement's end
+    QElapsedTimer _clock;
+    QHash<const void*, qint64> _starts;
 };
 
 // A statement prepared once on the connection's own SQLite handle and run

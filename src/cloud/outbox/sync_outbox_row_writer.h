@@ -20,6 +20,9 @@ public:
         QString entityId;
         QString operation;
         OrderedJson payload = OrderedJson::object();
+        // Written in place of payload when set: a writer that keeps the
+        // payload elsewhere lends it rather than copying a large tree.
+        const OrderedJson* payloadRef = nullptr;
         // "device:entity:operation" alone, or followed by ":<row id>" so that
         // rows never collide.
         bool keyWithRowId = true;

@@ -39,7 +39,7 @@ bool TransactionSyncOutboxWriter::record(const Entry& entry) {
     row.entityType = entry.entityType;
     row.entityId = entry.entityId;
     row.operation = entry.operation;
-    row.payload = entry.payload;
+    row.payloadRef = &entry.payload;
     row.keyWithRowId = entry.operation == QLatin1String("update") || entry.operation == QLatin1String("cancel");
     return SyncOutboxRowWriter::insert(db, row, deviceId, installationId);
 }

@@ -5,6 +5,7 @@
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
 
+#include <QHash>
 #include <QStringList>
 #include <cmath>
 
@@ -91,39 +92,52 @@ QSet<QString> WarehouseStockMutator::applyDeltasInPlace(QSqlDatabase& db, const 
     if (warehouseId.trimmed().isEmpty() || deltas.empty()) {
         return changed;
     }
-    QVariantList binds;
-    QStringList values;
+    // Each product's change, its lines summed in their order.
+    QStringList order;
+    QHash<QString, double> change;
     for (const auto& [productId, delta] : deltas) {
-        values << QStringLiteral("(?, ?)");
-        binds << productId << delta;
+        auto it = change.find(productId);
+        if (it == change.end()) {
+            order << productId;
+            change.insert(productId, delta);
+        } else {
+            *it += delta;
+        }
     }
+    const auto changeValues = [&](QVariantList& binds) {
+        QStringList values;
+        for (const QString& productId : order) {
+            values << QStringLiteral("(?, ?)");
+            binds << productId << change.value(productId);
+        }
+        return values.join(QStringLiteral(", "));
+    };
+    QVariantList binds;
+    const QString rowsChange = changeValues(binds);
     binds << warehouseId;
     const auto rows = Sql::rows(
-        db, QStringLiteral("WITH change(pid, delta) AS (SELECT column1, SUM(column2) FROM (VALUES %1) GROUP BY column1) "
-                           "UPDATE product_stock SET qty = qty + change.delta FROM change WHERE product_stock.productId "
-                           "= change.pid AND product_stock.warehouseId = ? AND EXISTS (SELECT 1 FROM products p WHERE "
-                           "p.id = change.pid AND COALESCE(p.isService, 0) <> 1) RETURNING productId")
-                .arg(values.join(QStringLiteral(", "))),
+        db, QStringLiteral("WITH change(pid, delta) AS (VALUES %1) UPDATE product_stock SET qty = qty + change.delta "
+                           "FROM change WHERE product_stock.productId = change.pid AND product_stock.warehouseId = ? "
+                           "RETURNING productId")
+                .arg(rowsChange),
         binds);
     if (rows.empty()) {
         return changed;
     }
-    QVariantList ids;
-    QStringList marks;
     for (const QVariantMap& r : rows) {
-        const QString id = r.value(QStringLiteral("productId")).toString();
-        if (!changed.contains(id)) {
-            changed.insert(id);
-            ids << id;
-            marks << QStringLiteral("?");
-        }
+        changed.insert(r.value(QStringLiteral("productId")).toString());
     }
-    // Each product's total follows its rows, once however many lines name it.
+    // Each product's total moves by what its row in the warehouse moved,
+    // once however many lines name it. Its other rows are not read again:
+    // the total already was their sum (every writer here keeps it so).
+    order.removeIf([&](const QString& productId) { return !changed.contains(productId); });
+    QVariantList totalBinds;
+    const QString totalsChange = changeValues(totalBinds);
     Sql::run(db,
-             QStringLiteral("UPDATE products SET stockQty = (SELECT COALESCE(SUM(qty), 0) FROM product_stock WHERE "
-                            "productId = products.id) WHERE id IN (%1)")
-                 .arg(marks.join(QStringLiteral(", "))),
-             ids);
+             QStringLiteral("WITH change(pid, delta) AS (VALUES %1) UPDATE products SET stockQty = "
+                            "COALESCE(stockQty, 0) + change.delta FROM change WHERE products.id = change.pid")
+                 .arg(totalsChange),
+             totalBinds);
     return changed;
 }
 

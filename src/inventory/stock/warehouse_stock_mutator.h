@@ -12,8 +12,9 @@ struct WarehouseStockApplyResult {
 };
 
 // The one writer of per-warehouse stock. product_stock holds one quantity per
-// product and warehouse; products.stockQty mirrors their sum and is
-// recomputed after every change made here. Stateless: every function runs on
+// product and warehouse; products.stockQty mirrors their sum: recomputed
+// after every change made here one product at a time, moved by the same
+// change when many move together. Stateless: every function runs on
 // the caller's connection, inside the caller's transaction. Writes no
 // stockMovements row (each caller records its own movement).
 class WarehouseStockMutator {
@@ -33,9 +34,10 @@ public:
     // Adds each product's change (negative removes, the changes of one
     // product summed) to its row in the warehouse, in one statement for the
     // rows and one for the products' totals, never refusing a negative
-    // result. Gives back the products changed here: those with a row in the
-    // warehouse that are stocked; the rest (no row yet, a service, an unknown
-    // product) are left untouched for applyDelta.
+    // result. The caller gives only stocked products it has read (a
+    // document's services and unknown products are sorted out before).
+    // Gives back the products changed here: those with a row in the
+    // warehouse; the rest (no row yet) are left untouched for applyDelta.
     static QSet<QString> applyDeltasInPlace(QSqlDatabase& db, const QString& warehouseId,
                                             const std::vector<std::pair<QString, double>>& deltas);
     // The branch's default active warehouse; creates "MAIN" when the branch
