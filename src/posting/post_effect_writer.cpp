@@ -7,6 +7,7 @@
 #include "storage/sql.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <QJsonDocument>
 
 namespace {
@@ -80,16 +81,28 @@ bool PostEffectWriter::insertStockMovement(QSqlDatabase& db, const PostInventory
                 e.referenceId, e.movementDate, e.createdBy, nullable(warehouseId)}) == 1;
 }
 
-void PostEffectWriter::writeStockMovement(QSqlDatabase& db, const PostInventoryEffect& e,
-                                          const QString& organizationId, const QString& branchId,
-                                          const QString& warehouseId) {
-    Sql::run(
-        db,
-        QStringLiteral("INSERT INTO stockMovements (id, organizationId, branchId, productId, movementType, "
-                       "quantity, referenceType, referenceId, movementDate, createdBy, warehouseId) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {e.id, organizationId, branchId, e.productId, e.movementType, e.quantity, e.referenceType,
-         e.referenceId, e.movementDate, e.createdBy, nullable(warehouseId)});
+void PostEffectWriter::writeStockMovements(QSqlDatabase& db, const std::vector<PlacedMovement>& movements,
+                                           const QString& organizationId, const QString& branchId) {
+    // Whole groups of kRows share one statement text, so a long document
+    // keeps the prepared statements few.
+    constexpr std::size_t kRows = 32;
+    for (std::size_t from = 0; from < movements.size(); from += kRows) {
+        const std::size_t to = std::min(movements.size(), from + kRows);
+        QString sql = QStringLiteral("INSERT INTO stockMovements (id, organizationId, branchId, productId, "
+                                     "movementType, quantity, referenceType, referenceId, movementDate, createdBy, "
+                                     "warehouseId) VALUES ");
+        QVariantList binds;
+        binds.reserve(qsizetype((to - from) * 11));
+        for (std::size_t i = from; i < to; ++i) {
+            const PostInventoryEffect& e = *movements[i].effect;
+            sql += i == from ? QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                             : QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            binds << e.id << organizationId << branchId << e.productId << e.movementType << e.quantity
+                  << e.referenceType << e.referenceId << e.movementDate << e.createdBy
+                  << nullable(movements[i].warehouseId);
+        }
+        Sql::run(db, sql, binds);
+    }
 }
 
 QSet<QString> PostEffectWriter::existingStockMovementIds(QSqlDatabase& db, const QStringList& ids) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QString>
 #include <optional>
+#include <vector>
 
 class PostInventoryEffect;
 class PostAccountingEffect;
@@ -39,11 +40,16 @@ public:
     static bool insertStockMovement(QSqlDatabase& db, const PostInventoryEffect& effect,
                                     const QString& organizationId, const QString& branchId,
                                     const QString& warehouseId);
-    // The insert alone, for a caller that has just found no row with the
-    // effect's id in the same transaction.
-    static void writeStockMovement(QSqlDatabase& db, const PostInventoryEffect& effect,
-                                   const QString& organizationId, const QString& branchId,
-                                   const QString& warehouseId);
+    // A document's movements, each with the warehouse its stock moved in,
+    // in that order: the inserts alone, for a caller that has just found no
+    // row with their ids in the same transaction; a few rows to a statement
+    // rather than one each.
+    struct PlacedMovement {
+        const PostInventoryEffect* effect = nullptr;
+        QString warehouseId;
+    };
+    static void writeStockMovements(QSqlDatabase& db, const std::vector<PlacedMovement>& movements,
+                                    const QString& organizationId, const QString& branchId);
     static bool insertLedgerEntry(QSqlDatabase& db, const PostAccountingEffect& effect,
                                   const QString& organizationId, const QString& branchId);
     static bool insertCashTransaction(QSqlDatabase& db, const PostCashEffect& effect,

@@ -165,6 +165,8 @@ PostingStageResult PostingStageSteps::runInventory(PostingContext& context, bool
                 }
                 prepare(db, pending);
             }
+            std::vector<PostEffectWriter::PlacedMovement> movements;
+            movements.reserve(stocked.size());
             for (std::size_t i = 0; i < stocked.size(); ++i) {
                 const PostInventoryEffect& e = stocked[i];
                 if (written.contains(e.id)) {
@@ -173,10 +175,11 @@ PostingStageResult PostingStageSteps::runInventory(PostingContext& context, bool
                 if (!known[i]) {
                     throw PostingStateError(QStringLiteral("product_not_found:") + e.productId);
                 }
-                const QString warehouseId = applyStock ? applyStock(db, e) : QString();
-                PostEffectWriter::writeStockMovement(db, e, header.companyId, header.branchId, warehouseId);
+                movements.push_back({&e, applyStock ? applyStock(db, e) : QString()});
                 written.insert(e.id); // a line repeated in the document moves its stock once
             }
+            // The movements go in together once every line's stock has moved.
+            PostEffectWriter::writeStockMovements(db, movements, header.companyId, header.branchId);
         } catch (const PostingStateError& error) {
             return PostingStageResult::fromStateError(error.text());
         } catch (const DatabaseException&) {

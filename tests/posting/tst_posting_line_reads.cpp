@@ -183,6 +183,55 @@ private slots:
                  s.number(QStringLiteral("SELECT ROUND(SUM(stockQty * costPrice), 6) FROM products WHERE isFrozen = 0")));
     }
 
+    // A document longer than one insert's group of rows (its items and its
+    // movements go in a few rows to a statement): every line is written,
+    // in the lines' order, each movement beside its line's product and
+    // quantity, and the stock moves by the whole.
+    void longDocumentWritesEveryLineInOrder_data() {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("one group") << 32;
+        QTest::newRow("two groups and a part") << 70;
+    }
+    void longDocumentWritesEveryLineInOrder() {
+        QFETCH(int, lines);
+        CatalogTestScope s;
+        const QString warehouse = s.service().inventory().getDefaultWarehouseId();
+        const QStringList products{s.addProduct(QStringLiteral("P0"), {}, 500), s.addProduct(QStringLiteral("P1"), {}, 500),
+                                   s.addProduct(QStringLiteral("P2"), {}, 500)};
+        InvoiceCreateInput in = saleOf({}, warehouse);
+        QHash<QString, double> sold;
+        for (int i = 0; i < lines; ++i) {
+            InvoiceLineInput line;
+            line.productId = products[i % 3];
+            line.quantity = 1 + i % 4;
+            line.unitPrice = 2;
+            in.lines.push_back(line);
+            sold[line.productId] += line.quantity;
+        }
+        const QString sale = s.service().invoicing().createSale(in);
+        QSqlDatabase db = s.db();
+        const auto items = Sql::rows(db,
+                                     QStringLiteral("SELECT productId, quantity FROM salesInvoiceItems WHERE invoiceId = ? "
+                                                    "ORDER BY rowid"),
+                                     {sale});
+        QCOMPARE(items.size(), qsizetype(lines));
+        const auto moves = Sql::rows(db,
+                                     QStringLiteral("SELECT productId, quantity FROM stockMovements WHERE referenceId = ? "
+                                                    "ORDER BY rowid"),
+                                     {sale});
+        QCOMPARE(moves.size(), qsizetype(lines));
+        for (int i = 0; i < lines; ++i) {
+            QCOMPARE(items[i].value(QStringLiteral("productId")).toString(), products[i % 3]);
+            QCOMPARE(items[i].value(QStringLiteral("quantity")).toDouble(), double(1 + i % 4));
+            QCOMPARE(moves[i].value(QStringLiteral("productId")).toString(), products[i % 3]);
+            QCOMPARE(moves[i].value(QStringLiteral("quantity")).toDouble(), double(1 + i % 4));
+        }
+        for (const QString& p : products) {
+            QCOMPARE(s.qty(p, warehouse), 500 - sold.value(p));
+            QCOMPARE(s.stockQty(p), 500 - sold.value(p));
+        }
+    }
+
     // The lines' products are read together; a line whose product the
     // store does not have is still refused in the lines' order, named as
     // before, and moves no stock.
