@@ -312,6 +312,30 @@ private slots:
         QCOMPARE(s.number(s.scope.service().invoicing().createSale(s.sale("cash"))), s.number(first) + 1);
     }
 
+    // A draft refused while it is written (here its items) is taken back
+    // whole by the sale's own transaction: no invoice, item, outbox row or
+    // audit row stays, and the next sale takes the number it would have had.
+    void refusedDraftLeavesNothing() {
+        Store s;
+        QSqlDatabase db = s.db();
+        const QString first = s.scope.service().invoicing().createSale(s.sale("cash"));
+        const auto counts = [&] {
+            return QList<qint64>{Sql::count(db, "SELECT COUNT(*) FROM salesInvoices"),
+                                 Sql::count(db, "SELECT COUNT(*) FROM salesInvoiceItems"),
+                                 Sql::count(db, "SELECT COUNT(*) FROM sync_outbox"),
+                                 Sql::count(db, "SELECT COUNT(*) FROM auditLogs"),
+                                 Sql::count(db, "SELECT COUNT(*) FROM stockMovements")};
+        };
+        const QList<qint64> before = counts();
+        Sql::exec(db, "CREATE TRIGGER refuse_items BEFORE INSERT ON salesInvoiceItems "
+                      "BEGIN SELECT RAISE(ABORT, 'items refused'); END");
+        QVERIFY_THROWS_EXCEPTION(std::exception, s.scope.service().invoicing().createSale(s.sale("cash")));
+        QVERIFY(!SqlTransaction::isOpenOn(db.connectionName()));
+        QCOMPARE(counts(), before);
+        Sql::exec(db, "DROP TRIGGER refuse_items");
+        QCOMPARE(s.number(s.scope.service().invoicing().createSale(s.sale("cash"))), s.number(first) + 1);
+    }
+
     void twoProgramsNeverShareANumber() {
         Store s;
         constexpr int kEach = 150;
