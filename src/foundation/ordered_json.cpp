@@ -41,6 +41,18 @@ QByteArray JsonText::dumpIndented(const OrderedJson& value, int indent) {
     return QByteArray::fromStdString(s);
 }
 
+OrderedJson JsonText::object(std::size_t keys) {
+    OrderedJson out = OrderedJson::object();
+    out.get_ref<OrderedJson::object_t&>().reserve(keys);
+    return out;
+}
+
+OrderedJson JsonText::array(std::size_t items) {
+    OrderedJson out = OrderedJson::array();
+    out.get_ref<OrderedJson::array_t&>().reserve(items);
+    return out;
+}
+
 QByteArray JsonText::dumpCompact(const OrderedJson& value) {
     return QByteArray::fromStdString(
         value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <nlohmann/json.hpp>
+#include <cstddef>
 #include <optional>
 
 using OrderedJson = nlohmann::ordered_json;
@@ -24,6 +25,14 @@ public:
     // Two-space indented text, non-ASCII kept as UTF-8.
     static QByteArray dumpIndented(const OrderedJson& value, int indent = 2);
     static QByteArray dumpCompact(const OrderedJson& value);
+
+    // An empty object with room for `keys` members, or an empty list with
+    // room for `items`. An ordered object keeps its members in one vector of
+    // pairs whose key is const: each time it grows, every member is copied,
+    // values and all, so an object that takes large members (a payload's
+    // lines and movements) is given its room first.
+    static OrderedJson object(std::size_t keys);
+    static OrderedJson array(std::size_t items);
 
     static QString toQString(const OrderedJson& value, const QString& fallback = {});
     static OrderedJson fromQString(const QString& text);

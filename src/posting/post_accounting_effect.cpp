@@ -4,7 +4,7 @@
 #include "foundation/local_timestamp.h"
 
 OrderedJson PostAccountingEffect::toJson() const {
-    OrderedJson out = OrderedJson::object();
+    OrderedJson out = JsonText::object(11);
     out["entry_id"] = id.toStdString();
     out["id"] = id.toStdString();
     out["partner_kind"] = partnerKind.toStdString();

@@ -4,7 +4,7 @@
 #include "foundation/local_timestamp.h"
 
 OrderedJson PostCashEffect::toJson() const {
-    OrderedJson out = OrderedJson::object();
+    OrderedJson out = JsonText::object(9);
     out["cash_transaction_id"] = id.toStdString();
     out["id"] = id.toStdString();
     out["transaction_type"] = transactionType.toStdString();

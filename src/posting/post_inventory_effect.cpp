@@ -4,7 +4,7 @@
 #include "foundation/local_timestamp.h"
 
 OrderedJson PostInventoryEffect::toJson() const {
-    OrderedJson out = OrderedJson::object();
+    OrderedJson out = JsonText::object(10);
     out["movement_id"] = id.toStdString();
     out["id"] = id.toStdString();
     out["product_id"] = productId.toStdString();

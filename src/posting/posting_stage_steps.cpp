@@ -44,7 +44,7 @@ std::vector<Effect> readSection(const MapTransactionMetadata& metadata, const ch
 
 template <typename Effect>
 OrderedJson toJsonList(const std::vector<Effect>& effects) {
-    OrderedJson out = OrderedJson::array();
+    OrderedJson out = JsonText::array(effects.size());
     for (const auto& e : effects) {
         out.push_back(e.toJson());
     }
@@ -62,7 +62,7 @@ OrderedJson PostingStageSteps::cashJson(const std::vector<PostCashEffect>& effec
 
 OrderedJson PostingStageSteps::scratchList(const PostingScratch& scratch, const char* jsonKey, const char* planKey) {
     if (const OrderedJson* list = scratch.get<OrderedJson>(QString::fromLatin1(jsonKey)); list && list->is_array()) {
-        OrderedJson out = OrderedJson::array();
+        OrderedJson out = JsonText::array(list->size());
         for (const OrderedJson& entry : *list) {
             if (entry.is_object()) {
                 out.push_back(entry);

@@ -31,12 +31,12 @@ std::vector<QVariantMap> InvoicePostDb::loadInvoiceLines(QSqlDatabase& db, const
 }
 
 OrderedJson InvoicePostDb::lineMapsFromDb(const InvoicePostingKind& kind, const std::vector<QVariantMap>& rows) {
-    OrderedJson lines = OrderedJson::array();
+    OrderedJson lines = JsonText::array(rows.size());
     for (const QVariantMap& row : rows) {
         const double quantity = row.value(QStringLiteral("quantity")).toDouble();
         const double price = row.value(kind.priceColumn).toDouble();
         const QVariant total = row.value(QStringLiteral("lineTotal"));
-        OrderedJson line = OrderedJson::object();
+        OrderedJson line = JsonText::object(6);
         line["line_id"] = text(row.value(QStringLiteral("id")));
         if (kind.sale) {
             line["id"] = text(row.value(QStringLiteral("id")));
@@ -49,7 +49,7 @@ OrderedJson InvoicePostDb::lineMapsFromDb(const InvoicePostingKind& kind, const 
         } else {
             line["line_total"] = total.toDouble();
         }
-        lines.push_back(line);
+        lines.push_back(std::move(line));
     }
     return lines;
 }
@@ -61,7 +61,7 @@ std::optional<MapTransactionAggregate> InvoicePostDb::loadDraftAggregate(QSqlDat
     if (!row) {
         return std::nullopt;
     }
-    OrderedJson header = OrderedJson::object();
+    OrderedJson header = JsonText::object(18);
     header["id"] = id.toStdString();
     header["company_id"] = text(row->value(QStringLiteral("organizationId")));
     header["branch_id"] = text(row->value(QStringLiteral("branchId")));

@@ -45,7 +45,7 @@ PostingResult TransactionInvoiceSyncService::createPurchaseDraftAndPost(const In
 MapTransactionAggregate TransactionInvoiceSyncService::draftAggregate(const InvoicePostingKind& kind,
                                                                       const InvoiceDraftInput& input,
                                                                       const QString& partnerId) {
-    OrderedJson header = OrderedJson::object();
+    OrderedJson header = JsonText::object(20);
     header["id"] = PostingValues::utf8(input.invoiceId);
     header["company_id"] = PostingValues::utf8(input.organizationId);
     header["branch_id"] = PostingValues::utf8(input.branchId);
@@ -71,16 +71,16 @@ MapTransactionAggregate TransactionInvoiceSyncService::draftAggregate(const Invo
         header["notes"] = PostingValues::utf8(*input.notes);
     }
     header["created_by_user_id"] = PostingValues::utf8(input.userId);
-    OrderedJson lines = OrderedJson::array();
+    OrderedJson lines = JsonText::array(input.lines.size());
     for (const InvoiceDraftLine& line : input.lines) {
-        OrderedJson map = OrderedJson::object();
+        OrderedJson map = JsonText::object(6);
         map["line_id"] = PostingValues::utf8(line.lineId);
         map["id"] = PostingValues::utf8(line.lineId);
         map["product_id"] = PostingValues::utf8(line.productId);
         map["quantity"] = line.quantity;
         map[PostingValues::utf8(kind.priceKey)] = line.unitPrice;
         map["line_total"] = MoneyRounding::round(line.quantity * line.unitPrice);
-        lines.push_back(map);
+        lines.push_back(std::move(map));
     }
     OrderedJson metadata = OrderedJson::object();
     metadata["payload_schema_version"] = 1;
@@ -204,7 +204,7 @@ OrderedJson TransactionInvoiceSyncService::postAggregate(const InvoicePostingKin
         return value.is_null() ? std::string(fallback) : PostingValues::utf8(PostingValues::text(value));
     };
     const QDateTime date = LocalTimestamp::parse(PostingValues::text(source.extra("invoice_date")));
-    OrderedJson header = OrderedJson::object();
+    OrderedJson header = JsonText::object(18);
     header["id"] = PostingValues::utf8(source.id);
     header["company_id"] = PostingValues::utf8(source.companyId);
     header["branch_id"] = PostingValues::utf8(source.branchId);
@@ -223,19 +223,19 @@ OrderedJson TransactionInvoiceSyncService::postAggregate(const InvoicePostingKin
     }
     header["created_by_user_id"] = textOr("created_by_user_id", "sync");
     header["posted_at"] = PostingValues::utf8(postedAt);
-    OrderedJson lines = OrderedJson::array();
+    OrderedJson lines = JsonText::array(context.aggregate().lines.size());
     for (const MapTransactionLine& line : context.aggregate().lines) {
         lines.push_back(line.toJson());
     }
     // Built in place: the lists are the largest part of the payload and are
     // copied only where they appear twice.
-    OrderedJson out = OrderedJson::object();
+    OrderedJson out = JsonText::object(6);
     out["header"] = std::move(header);
     out["lines"] = std::move(lines);
     out["inventory"] = PostingStageSteps::scratchList(scratch, "inventory_movements", "inventory");
     out["accounting"] = PostingStageSteps::scratchList(scratch, "journal_entries", "accounting");
     out["cash"] = PostingStageSteps::scratchList(scratch, "cash_transactions", "cash");
-    OrderedJson metadata = OrderedJson::object();
+    OrderedJson metadata = JsonText::object(5);
     metadata["payload_schema_version"] = 1;
     metadata["posted_at"] = PostingValues::utf8(postedAt);
     metadata["inventory"] = out["inventory"];
@@ -252,14 +252,14 @@ OrderedJson TransactionInvoiceSyncService::postEnvelope(const InvoicePostingKind
     // line's id first, the metadata's schema version first): they move in
     // as they are, in postPushEnvelope's order.
     const qint64 rowVersion = post["header"]["row_version"].get<qint64>();
-    OrderedJson aggregate = OrderedJson::object();
+    OrderedJson aggregate = JsonText::object(6);
     aggregate["header"] = std::move(post["header"]);
     aggregate["lines"] = std::move(post["lines"]);
     aggregate["metadata"] = std::move(post["metadata"]);
     for (const char* key : {"inventory", "accounting", "cash"}) {
         aggregate[key] = std::move(post[key]);
     }
-    OrderedJson envelope = OrderedJson::object();
+    OrderedJson envelope = JsonText::object(4);
     envelope["payload_schema_version"] = 1;
     envelope["operation"] = "post";
     envelope["client_row_version"] = rowVersion;

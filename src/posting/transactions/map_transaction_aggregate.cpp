@@ -37,9 +37,9 @@ MapTransactionAggregate MapTransactionAggregate::fromJson(const OrderedJson& agg
 }
 
 OrderedJson MapTransactionAggregate::toJson() const {
-    OrderedJson out = OrderedJson::object();
+    OrderedJson out = JsonText::object(3);
     out["header"] = header.toJson();
-    OrderedJson lineList = OrderedJson::array();
+    OrderedJson lineList = JsonText::array(lines.size());
     for (const auto& line : lines) {
         lineList.push_back(line.toJson());
     }

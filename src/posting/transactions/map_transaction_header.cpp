@@ -41,7 +41,7 @@ MapTransactionHeader MapTransactionHeader::fromJson(const OrderedJson& map) {
 }
 
 OrderedJson MapTransactionHeader::toJson() const {
-    OrderedJson out = OrderedJson::object();
+    OrderedJson out = JsonText::object(7 + extras.size());
     out["id"] = id.toStdString();
     out["company_id"] = companyId.toStdString();
     out["branch_id"] = branchId.toStdString();

@@ -11,7 +11,7 @@ MapTransactionLine MapTransactionLine::fromJson(const OrderedJson& map) {
 }
 
 OrderedJson MapTransactionLine::toJson() const {
-    OrderedJson out = OrderedJson::object();
+    OrderedJson out = JsonText::object(fields.size() + 1);
     out["line_id"] = lineId.toStdString();
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         out[it.key()] = it.value();

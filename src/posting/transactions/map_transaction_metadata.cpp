@@ -20,7 +20,7 @@ MapTransactionMetadata MapTransactionMetadata::fromJson(const OrderedJson& map) 
 }
 
 OrderedJson MapTransactionMetadata::toJson() const {
-    OrderedJson out = OrderedJson::object();
+    OrderedJson out = JsonText::object(3 + extras.size());
     out["payload_schema_version"] = payloadSchemaVersion;
     if (originDeviceId) {
         out["origin_device_id"] = originDeviceId->toStdString();

@@ -4,7 +4,7 @@
 
 OrderedJson TransactionPayloadSerializer::envelope(const MapTransactionAggregate& aggregate, qint64 clientRowVersion,
                                                    const QString& operation) {
-    OrderedJson out = OrderedJson::object();
+    OrderedJson out = JsonText::object(4);
     out["payload_schema_version"] = 1;
     out["operation"] = operation.toStdString();
     out["client_row_version"] = clientRowVersion;
