@@ -29,7 +29,7 @@ MapTransactionHeader MapTransactionHeader::fromJson(const OrderedJson& map) {
     h.status = status.is_null() ? QStringLiteral("draft") : PostingValues::text(status);
     h.transactionVersion = PostingValues::asInt(PostingValues::member(map, "transaction_version"), 0);
     h.rowVersion = PostingValues::asInt(PostingValues::member(map, "row_version"), 0);
-    h.extras = OrderedJson::object();
+    h.extras = JsonText::object(map.is_object() ? map.size() : 0);
     if (map.is_object()) {
         for (auto it = map.begin(); it != map.end(); ++it) {
             if (!isFixedKey(it.key())) {

@@ -7,7 +7,7 @@ MapTransactionMetadata MapTransactionMetadata::fromJson(const OrderedJson& map) 
     m.payloadSchemaVersion = PostingValues::asInt(PostingValues::member(map, "payload_schema_version"), 1);
     m.originDeviceId = PostingValues::optionalString(PostingValues::member(map, "origin_device_id"));
     m.occurredAt = PostingValues::optionalString(PostingValues::member(map, "occurred_at"));
-    m.extras = OrderedJson::object();
+    m.extras = JsonText::object(map.is_object() ? map.size() : 0);
     if (map.is_object()) {
         for (auto it = map.begin(); it != map.end(); ++it) {
             const std::string& key = it.key();
