@@ -13,7 +13,13 @@ std::string text(const QVariant& v) { return v.isNull() ? std::string() : v.toSt
 
 std::optional<QVariantMap> InvoicePostDb::loadInvoice(QSqlDatabase& db, const InvoicePostingKind& kind,
                                                       const QString& id) {
-    return Sql::row(db, QStringLiteral("SELECT * FROM ") + kind.table + QStringLiteral(" WHERE id = ? LIMIT 1"), {id});
+    return Sql::row(db,
+                    QStringLiteral("SELECT organizationId, branchId, transactionVersion, rowVersion, ") +
+                        kind.partnerColumn +
+                        QStringLiteral(", invoiceDate, paymentType, lineSubtotal, discountAmount, taxPercent, total, "
+                                       "paidAmount, notes, createdBy FROM ") +
+                        kind.table + QStringLiteral(" WHERE id = ? LIMIT 1"),
+                    {id});
 }
 
 std::optional<QVariantMap> InvoicePostDb::loadInvoiceState(QSqlDatabase& db, const InvoicePostingKind& kind,
@@ -26,7 +32,10 @@ std::optional<QVariantMap> InvoicePostDb::loadInvoiceState(QSqlDatabase& db, con
 
 std::vector<QVariantMap> InvoicePostDb::loadInvoiceLines(QSqlDatabase& db, const InvoicePostingKind& kind,
                                                          const QString& id) {
-    return Sql::rows(db, QStringLiteral("SELECT * FROM ") + kind.itemTable + QStringLiteral(" WHERE invoiceId = ? ORDER BY rowid"),
+    return Sql::rows(db,
+                     QStringLiteral("SELECT id, productId, quantity, ") + kind.priceColumn +
+                         QStringLiteral(", lineTotal FROM ") + kind.itemTable +
+                         QStringLiteral(" WHERE invoiceId = ? ORDER BY rowid"),
                      {id});
 }
 

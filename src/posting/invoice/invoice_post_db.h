@@ -14,11 +14,13 @@ struct InvoicePostingKind;
 // and the draft aggregate built from both.
 class InvoicePostDb {
 public:
+    // The header's columns the draft aggregate is built from.
     static std::optional<QVariantMap> loadInvoice(QSqlDatabase& db, const InvoicePostingKind& kind, const QString& id);
     // Only the stored state a post checks: invoiceStatus and
     // transactionVersion.
     static std::optional<QVariantMap> loadInvoiceState(QSqlDatabase& db, const InvoicePostingKind& kind,
                                                        const QString& id);
+    // The items' id, product, quantity, price and total, in their order.
     static std::vector<QVariantMap> loadInvoiceLines(QSqlDatabase& db, const InvoicePostingKind& kind,
                                                      const QString& id);
     // The line payloads of stored items. Sales lines carry "line_id", "id",
