@@ -36,6 +36,7 @@
 #include "reports/report_period.h"
 #include "reports/reports_service.h"
 #include "storage/concurrent_reads.h"
+#include "storage/kept_read_connections.h"
 #include "storage/direct_statement.h"
 #include "storage/sql.h"
 #include "storage/text_set_function.h"
@@ -567,6 +568,18 @@ void BM_StoreMovement(benchmark::State& state, bool month) {
         balances.run({o, b});
         readSummaryParts(db(), g_session, {period, previous}, figures);
     };
+    // The summary's own statements run alone in its parts, each on a kept
+    // connection as the summary's (recorded with its kept ones closed first
+    // and after, so it opens them while recorded and the timed calls do not
+    // run on traced ones).
+    const QString file = db().databaseName();
+    KeptReadConnections::closeFile(file);
+    const auto summaryParts = partsRun(db(), [&] {
+        reports().invalidateDashboardCaches();
+        benchmark::DoNotOptimize(reports().storeMovementSummaryBetween(from, g_last, 15));
+    });
+    KeptReadConnections::closeFile(file);
+    CallTimes statementsInParts;
     for (auto _ : state) {
         reports().invalidateDashboardCaches();
         const qint64 ns = timed([&] { benchmark::DoNotOptimize(reports().storeMovementSummaryBetween(from, g_last, 15)); });
@@ -578,19 +591,27 @@ void BM_StoreMovement(benchmark::State& state, bool month) {
             balances.run({o, b});
         }));
         inParts.add(timed(readInParts));
+        if (!summaryParts.empty()) {
+            statementsInParts.add(
+                timed([&] { runParts(db(), summaryParts, QStringLiteral("bench: summary statements")); }));
+        }
         groupedTimes.add(timed([&] {
             for (const ReportPeriod& p : {period, previous}) {
                 grouped.run({o, b, p.start(), p.end()});
             }
         }));
     }
-    // The floor: the lesser of the same reads one after the other and in
-    // the summary's parts.
-    const bool partsFloor = inParts.medianMs() < serial.medianMs();
-    report(state, program, partsFloor ? inParts : serial);
+    // The floor: the least of the same reads one after the other, in the
+    // summary's parts, and the summary's own statements in its parts.
+    CallTimes* floor = inParts.medianMs() < serial.medianMs() ? &inParts : &serial;
+    if (!statementsInParts.empty() && statementsInParts.medianMs() < floor->medianMs()) {
+        floor = &statementsInParts;
+    }
+    report(state, program, *floor);
     state.counters["serial_bare_median_ms"] = serial.medianMs();
     state.counters["parts_bare_median_ms"] = inParts.medianMs();
-    state.counters["floor_is_parts"] = partsFloor ? 1 : 0;
+    state.counters["statements_in_parts_median_ms"] = statementsInParts.empty() ? 0.0 : statementsInParts.medianMs();
+    state.counters["floor_is"] = floor == &serial ? 0 : floor == &inParts ? 1 : 2;
     state.counters["grouped_lines_median_ms"] = groupedTimes.medianMs();
     state.counters["kept_sums_median_ms"] = keptTimes.medianMs();
 }
