@@ -24,6 +24,7 @@
 #include "support/bench_periods.h"
 #include "support/bare_statement.h"
 #include "support/kept_product_sums.h"
+#include "support/program_parts.h"
 #include "support/seeded_bench_database.h"
 #include "support/statement_profile.h"
 #include "support/summary_parts.h"
@@ -35,6 +36,7 @@
 #include "reports/report_period.h"
 #include "reports/reports_service.h"
 #include "storage/concurrent_reads.h"
+#include "storage/kept_read_connections.h"
 #include "storage/direct_statement.h"
 #include "storage/sql.h"
 #include "storage/text_set_function.h"
@@ -400,99 +402,6 @@ void runInParts(const std::vector<StatementProfile::Ran>& texts) {
     ConcurrentReads::run(d, works);
 }
 
-// The statements each part of a report read in parts ran on its own
-// connection, as the program's call ran them (recorded on every connection
-// it opened); empty when it read on one connection alone or wrote anything.
-std::vector<std::vector<StatementProfile::Ran>> partsRun(const std::function<void()>& call) {
-    QSqlDatabase d = db();
-    std::vector<std::vector<StatementProfile::Ran>> every = StatementProfile::statementsRunOnEveryConnection(d, call);
-    std::vector<std::vector<StatementProfile::Ran>> parts;
-    for (std::size_t i = 1; i < every.size(); ++i) {
-        std::vector<StatementProfile::Ran> reads;
-        for (const StatementProfile::Ran& r : every[i]) {
-            const QString head = r.sql.trimmed().left(6).toUpper();
-            if (head == QLatin1String("PRAGMA")) {
-                continue;
-            }
-            // A part may hold its reads in one read transaction.
-            const bool transaction = head.startsWith(QLatin1String("BEGIN")) ||
-                                     head.startsWith(QLatin1String("COMMIT")) || head.startsWith(QLatin1String("END")) ||
-                                     head.startsWith(QLatin1String("ROLLBA"));
-            if (!transaction && head != QLatin1String("SELECT") && !head.startsWith(QLatin1String("WITH"))) {
-                return {};
-            }
-            reads.push_back(r);
-        }
-        if (!reads.empty()) {
-            parts.push_back(std::move(reads));
-        }
-    }
-    if (parts.size() < 2) {
-        return {};
-    }
-    // What the caller's connection read between and around the parts comes
-    // first, as a part of its own run on that connection.
-    std::vector<StatementProfile::Ran> own;
-    for (const StatementProfile::Ran& r : every.front()) {
-        const QString head = r.sql.trimmed().left(6).toUpper();
-        if (head == QLatin1String("SELECT") || head.startsWith(QLatin1String("WITH"))) {
-            own.push_back(r);
-        }
-    }
-    parts.insert(parts.begin(), std::move(own));
-    return parts;
-}
-
-// The caller's own reads on its connection, then the parts' own statements,
-// each part on a read-only connection of its own and all at once (the parts
-// of every round of the call together), through SQLite's interface alone. A
-// statement asking a
-// set function of the part's own ("ruzidov_...(x)", a TextSetFunction) has
-// the set made again from the rows of the statement before it (the values
-// and whether each is bytes), as the part made it.
-void runParts(const std::vector<std::vector<StatementProfile::Ran>>& parts) {
-    // A statement is prepared once per connection, as the parts keep theirs.
-    const auto runAll = [](QSqlDatabase& c, const std::vector<StatementProfile::Ran>& part) {
-        std::unordered_map<QString, std::unique_ptr<RawStatement>> prepared;
-        std::vector<std::unique_ptr<TextSetFunction>> sets;
-        for (std::size_t i = 0; i < part.size(); ++i) {
-            const StatementProfile::Ran& r = part[i];
-            const QString next = i + 1 < part.size() ? part[i + 1].sql : QString();
-            const qsizetype f = next.indexOf(QLatin1String("ruzidov_"));
-            if (f < 0) {
-                std::unique_ptr<RawStatement>& s = prepared[r.sql];
-                if (!s) {
-                    s = std::make_unique<RawStatement>(c, r.sql);
-                }
-                s->run(r.values, r.rows);
-                continue;
-            }
-            const QString name = next.mid(f, next.indexOf(QLatin1Char('('), f) - f);
-            sets.push_back(std::make_unique<TextSetFunction>(c, name));
-            DirectStatement q(c, r.sql);
-            q.bind(r.values);
-            while (q.next()) {
-                if (q.isNull(0)) {
-                    continue;
-                }
-                if (q.whole(1) != 0) {
-                    sets.back()->insertBytes(q.utf8(0));
-                } else {
-                    sets.back()->insertText(q.utf8(0));
-                }
-            }
-        }
-        prepared.clear(); // before the sets they may ask
-    };
-    QSqlDatabase d = db();
-    runAll(d, parts.front());
-    std::vector<ConcurrentReads::Work> works;
-    for (std::size_t k = 1; k < parts.size(); ++k) {
-        works.push_back([&runAll, &part = parts[k]](QSqlDatabase& c) { runAll(c, part); });
-    }
-    ConcurrentReads::run(d, works);
-}
-
 void run(benchmark::State& state, const Case& c, const QDate& from, const QDate& to) {
     CallTimes program, rows, kept, fresh, inParts;
     // A bare statement that gives the call's answer reads all of it.
@@ -521,10 +430,10 @@ void run(benchmark::State& state, const Case& c, const QDate& from, const QDate&
     }
     // A call that reads in parts has its parts' statements as they ran;
     // else a call of many statements has them shared out over the threads.
-    auto parts = partsRun([&] { c.program(from, to); });
+    auto parts = partsRun(db(), [&] { c.program(from, to); });
     if (!parts.empty()) {
         try {
-            runParts(parts); // once, and a part that cannot run again alone is left out
+            runParts(db(), parts); // once, and a part that cannot run again alone is left out
         } catch (const std::exception& e) {
             std::fprintf(stderr, "the parts' statements do not run alone (%s): shared out instead\n", e.what());
             parts.clear();
@@ -567,7 +476,7 @@ void run(benchmark::State& state, const Case& c, const QDate& from, const QDate&
                 if (parts.empty()) {
                     runInParts(texts);
                 } else {
-                    runParts(parts);
+                    runParts(db(), parts);
                 }
             }));
         }
@@ -659,6 +568,18 @@ void BM_StoreMovement(benchmark::State& state, bool month) {
         balances.run({o, b});
         readSummaryParts(db(), g_session, {period, previous}, figures);
     };
+    // The summary's own statements run alone in its parts, each on a kept
+    // connection as the summary's (recorded with its kept ones closed first
+    // and after, so it opens them while recorded and the timed calls do not
+    // run on traced ones).
+    const QString file = db().databaseName();
+    KeptReadConnections::closeFile(file);
+    const auto summaryParts = partsRun(db(), [&] {
+        reports().invalidateDashboardCaches();
+        benchmark::DoNotOptimize(reports().storeMovementSummaryBetween(from, g_last, 15));
+    });
+    KeptReadConnections::closeFile(file);
+    CallTimes statementsInParts;
     for (auto _ : state) {
         reports().invalidateDashboardCaches();
         const qint64 ns = timed([&] { benchmark::DoNotOptimize(reports().storeMovementSummaryBetween(from, g_last, 15)); });
@@ -670,19 +591,27 @@ void BM_StoreMovement(benchmark::State& state, bool month) {
             balances.run({o, b});
         }));
         inParts.add(timed(readInParts));
+        if (!summaryParts.empty()) {
+            statementsInParts.add(
+                timed([&] { runParts(db(), summaryParts, QStringLiteral("bench: summary statements")); }));
+        }
         groupedTimes.add(timed([&] {
             for (const ReportPeriod& p : {period, previous}) {
                 grouped.run({o, b, p.start(), p.end()});
             }
         }));
     }
-    // The floor: the lesser of the same reads one after the other and in
-    // the summary's parts.
-    const bool partsFloor = inParts.medianMs() < serial.medianMs();
-    report(state, program, partsFloor ? inParts : serial);
+    // The floor: the least of the same reads one after the other, in the
+    // summary's parts, and the summary's own statements in its parts.
+    CallTimes* floor = inParts.medianMs() < serial.medianMs() ? &inParts : &serial;
+    if (!statementsInParts.empty() && statementsInParts.medianMs() < floor->medianMs()) {
+        floor = &statementsInParts;
+    }
+    report(state, program, *floor);
     state.counters["serial_bare_median_ms"] = serial.medianMs();
     state.counters["parts_bare_median_ms"] = inParts.medianMs();
-    state.counters["floor_is_parts"] = partsFloor ? 1 : 0;
+    state.counters["statements_in_parts_median_ms"] = statementsInParts.empty() ? 0.0 : statementsInParts.medianMs();
+    state.counters["floor_is"] = floor == &serial ? 0 : floor == &inParts ? 1 : 2;
     state.counters["grouped_lines_median_ms"] = groupedTimes.medianMs();
     state.counters["kept_sums_median_ms"] = keptTimes.medianMs();
 }

@@ -2,16 +2,27 @@
 // names a folder built with ruzidov-seed, copied first): the page is created
 // for the last calendar month of full trading, the three calendar months and
 // the 365 days that end with it, the summary's cache emptied first, and timed until its figures are
-// on screen (the query and the building of every card). In the same
+// on screen (the query and the building of every card); each load starts
+// from the memory the last one freed given back, as after a closed screen,
+// and the page's close comes after its timing. In the same
 // iteration, on the same connection, the bare statements that read the same
 // rows for both periods (the products' sales from their kept years and
 // months, as the summary reads them). Reports per period:
 //   median_ms / p99_ms         the page's load
-//   bare_median_ms / bare_p99  the bare statements
-//   ratio                      page median / bare median
+//   bare_median_ms / bare_p99  the floor: the least of the bare statements
+//                              one after the other (serial_bare_median_ms),
+//                              in the summary's parts (parts_bare_median_ms)
+//                              and the program's own statements run alone
+//                              in its parts (statements_in_parts_median_ms),
+//                              the parts on kept connections as the
+//                              program's; floor_is 0, 1 or 2
+//   ratio                      page median / floor median
 //   kept_sums_median_ms        the products' sales of both periods alone
 //   grouped_lines_median_ms    a grouped read of both periods' item lines,
 //                              which the kept product sales stand in for
+//   faults_per_load            the pages the load touched for the first
+//                              time (minor faults; on a virtual machine
+//                              each costs tens of microseconds)
 //   window_frozen_median_ms    the longest turn of the event loop during
 //                              the load (the figures are read on a worker:
 //                              the window answers meanwhile)
@@ -25,6 +36,7 @@
 #include "support/bench_periods.h"
 #include "support/kept_product_sums.h"
 #include "support/seeded_bench_database.h"
+#include "support/program_parts.h"
 #include "support/program_reads.h"
 #include "support/statement_profile.h"
 #include "support/summary_parts.h"
@@ -37,11 +49,14 @@
 #include "reports/store_movement_summary_reader.h"
 #include "reports/ui/store_movement_chart_page.h"
 #include "reports/ui/store_movement_summary_page.h"
+#include "storage/kept_read_connections.h"
 #include "storage/sql.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -60,6 +75,13 @@ QSqlDatabase db() { return app().context().database(); }
 
 // Turns the event loop until done; returns the longest the interface
 // thread was away from it in one turn (how long the window froze), in ns.
+// The pages the process touched for the first time so far (minor faults).
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 qint64 waitUntil(const std::function<bool()>& done) {
     QElapsedTimer turn;
     turn.start();
@@ -123,6 +145,25 @@ void BM_DashboardLoad(benchmark::State& state, QDate from) {
         QSqlDatabase d = db();
         benchmark::DoNotOptimize(CustomerSalesReader::topBySales(d, o, b, period, 5));
     });
+    // The program's own reads of the load, part by part, run again at once
+    // through SQLite's interface, each part on a kept connection of its own:
+    // recorded on the connections the summary opened (its kept ones closed
+    // first, so it opens them again while recorded, and closed after, so the
+    // timed loads do not run on traced ones).
+    const QString file = db().databaseName();
+    KeptReadConnections::closeFile(file);
+    const auto programParts = partsRun(db(), [&] {
+        const StoreMovementSummaryReader::Request request =
+            app().reports().storeMovementSummaryRequest(period.from(), period.to(), 15);
+        QSqlDatabase d = db();
+        benchmark::DoNotOptimize(StoreMovementSummaryReader::readOn(d, request));
+    });
+    KeptReadConnections::closeFile(file);
+    if (programParts.empty()) {
+        throw std::runtime_error("the summary's parts were not recorded");
+    }
+    CallTimes statementsInParts;
+    long faults = 0;
     for (auto _ : state) {
         app().reports().invalidateDashboardCaches();
         StoreMovementSummaryPage::Config config;
@@ -130,14 +171,25 @@ void BM_DashboardLoad(benchmark::State& state, QDate from) {
         config.to = QDateTime(g_last, QTime(0, 0));
         config.taxPercent = 15;
         config.currencyCode = QStringLiteral("SAR");
+        // Each load starts as after a closed screen: the memory the last
+        // iteration freed given back first. The page's close (its widgets
+        // and what it posted, the memory given back again) comes after the
+        // timing: closing one screen is not part of opening the next.
+        ProcessMemoryPolicy::giveBack();
+        std::unique_ptr<StoreMovementSummaryPage> page;
+        const long faultsBefore = minorFaults();
         const qint64 ns = timed([&] {
-            StoreMovementSummaryPage page(app(), config);
-            page.resize(1400, 900);
-            frozen.add(waitUntil([&] { return !page.isLoading(); }));
-            if (page.errorText()) {
-                throw std::runtime_error(page.errorText()->toStdString());
+            page = std::make_unique<StoreMovementSummaryPage>(app(), config);
+            page->resize(1400, 900);
+            frozen.add(waitUntil([&] { return !page->isLoading(); }));
+            if (page->errorText()) {
+                throw std::runtime_error(page->errorText()->toStdString());
             }
         });
+        faults += minorFaults() - faultsBefore;
+        page.reset();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
         bare.add(timed([&] {
@@ -157,21 +209,28 @@ void BM_DashboardLoad(benchmark::State& state, QDate from) {
             keptDays.run({o, b, period.from().toString(Qt::ISODate), period.to().toString(Qt::ISODate)});
             topCustomers.run();
         }));
+        statementsInParts.add(timed([&] { runParts(db(), programParts, QStringLiteral("bench: summary statements")); }));
         groupedTimes.add(timed([&] {
             for (const ReportPeriod& p : {period, previous}) {
                 grouped.run({o, b, p.start(), p.end()});
             }
         }));
     }
-    // The floor: the lesser of the reads one after the other and in parts.
-    const bool partsFloor = inParts.medianMs() < bare.medianMs();
-    report(state, program, partsFloor ? inParts : bare);
+    // The floor: the least of the bare reads one after the other, in parts,
+    // and the program's own statements in its parts.
+    CallTimes* floor = inParts.medianMs() < bare.medianMs() ? &inParts : &bare;
+    if (statementsInParts.medianMs() < floor->medianMs()) {
+        floor = &statementsInParts;
+    }
+    report(state, program, *floor);
     state.counters["serial_bare_median_ms"] = bare.medianMs();
     state.counters["parts_bare_median_ms"] = inParts.medianMs();
-    state.counters["floor_is_parts"] = partsFloor ? 1 : 0;
+    state.counters["statements_in_parts_median_ms"] = statementsInParts.medianMs();
+    state.counters["floor_is"] = floor == &bare ? 0 : floor == &inParts ? 1 : 2;
     state.counters["grouped_lines_median_ms"] = groupedTimes.medianMs();
     state.counters["kept_sums_median_ms"] = keptTimes.medianMs();
     state.counters["window_frozen_median_ms"] = frozen.medianMs();
+    state.counters["faults_per_load"] = double(faults) / double(std::max<qint64>(state.iterations(), 1));
 }
 
 void BM_StockChartLoad(benchmark::State& state, QDate from) {

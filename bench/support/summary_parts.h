@@ -5,6 +5,7 @@
 
 #include "core/app_user_session.h"
 #include "reports/report_period.h"
+#include "reports/store_movement_summary_reader.h"
 #include "storage/concurrent_reads.h"
 
 #include <QList>
@@ -41,7 +42,10 @@ inline void readFigures(std::vector<std::unique_ptr<BareStatement>>& prepared, c
 // The store-movement summary's bare reads in the parts the summary reads at
 // once: each period's products' sales (the kept sums) and each period's
 // other figures (`figures`: statement and columns read, bound to the scope
-// and the period's bounds), every part on a read-only connection of its own.
+// and the period's bounds), every part on a read-only connection of its own,
+// kept between calls with the page cache the summary's kept parts have
+// (the summary reads on connections it keeps: a fresh one per call would
+// make the floor read every page from the file again).
 inline void readSummaryParts(QSqlDatabase db, const AppUserSession& session, const QList<ReportPeriod>& periods,
                              const SummaryFigures& figures) {
     std::vector<ConcurrentReads::Work> works;
@@ -54,5 +58,6 @@ inline void readSummaryParts(QSqlDatabase db, const AppUserSession& session, con
             }
         });
     }
-    ConcurrentReads::run(db, works);
+    ConcurrentReads::runKept(db, QStringLiteral("bench: summary floor"), StoreMovementSummaryReader::kPartCacheKiB,
+                             works);
 }

@@ -4,11 +4,13 @@
 
 void CatalogueCosts::read(QSqlDatabase& db, const QString& org, const QString& branch, Order order,
                           const std::atomic<bool>& wanted, std::size_t expected, const ProductIdRange& range) {
-    _rows.clear();
-    _bytes.clear();
+    _parts.assign(1, Part{});
+    _size = 0;
     _byId.clear();
-    _rows.reserve(expected);
-    _bytes.reserve(expected * (ProductSumList::kUuidSize + 32));
+    std::vector<Row>& rows = _parts.front().rows;
+    std::string& bytes = _parts.front().bytes;
+    rows.reserve(expected);
+    bytes.reserve(expected * (ProductSumList::kUuidSize + 32));
     QVariantList binds{org, branch};
     // In id order the unary plus walks the covering id index, already in
     // that order, rather than the branch's index and a sort; in name order
@@ -25,32 +27,33 @@ void CatalogueCosts::read(QSqlDatabase& db, const QString& org, const QString& b
     _complete = readWhileWanted(q, wanted, [&] {
         const QByteArrayView id = q.utf8(0);
         const QByteArrayView name = q.utf8(1);
-        _rows.push_back({qsizetype(_bytes.size()), int(id.size()), int(name.size()), q.real(2), q.whole(3) != 0});
-        _bytes.append(id.data(), std::size_t(id.size()));
-        _bytes.append(name.data(), std::size_t(name.size()));
+        rows.push_back({qsizetype(bytes.size()), int(id.size()), int(name.size()), q.real(2), q.whole(3) != 0});
+        bytes.append(id.data(), std::size_t(id.size()));
+        bytes.append(name.data(), std::size_t(name.size()));
     });
     if (!_complete) {
-        _rows.clear();
-        _bytes.clear();
+        _parts.assign(1, Part{});
     }
+    _size = _parts.front().rows.size();
 }
 
 void CatalogueCosts::append(CatalogueCosts&& next) {
-    const auto shift = qsizetype(_bytes.size());
-    _bytes.append(next._bytes);
-    _rows.reserve(_rows.size() + next._rows.size());
-    for (Row r : next._rows) {
-        r.at += shift;
-        _rows.push_back(r);
+    const bool nextComplete = next._complete;
+    for (Part& part : next._parts) {
+        if (!part.rows.empty()) {
+            _size += part.rows.size();
+            _parts.push_back(std::move(part));
+        }
     }
+    next = CatalogueCosts{};
     _byId.clear();
-    _complete = _complete && next._complete;
+    _complete = _complete && nextComplete;
 }
 
 qsizetype CatalogueCosts::find(QByteArrayView id) const {
-    if (_byId.isEmpty() && !_rows.empty()) {
-        _byId.reserve(qsizetype(_rows.size()));
-        for (std::size_t i = 0; i < _rows.size(); ++i) {
+    if (_byId.isEmpty() && _size > 0) {
+        _byId.reserve(qsizetype(_size));
+        for (std::size_t i = 0; i < _size; ++i) {
             _byId.insert(idAt(i), qsizetype(i));
         }
     }

@@ -14,7 +14,7 @@
 // name, today's cost price, frozen flag), read in one pass over an index
 // that holds them: in id order, or in name then id order (SQLite's BINARY
 // order) for lists that show them by name. The ids and names lie end to
-// end in one buffer.
+// end in one buffer per range read (ranges appended keep their own).
 class CatalogueCosts {
 public:
     enum class Order { byId, byName };
@@ -25,17 +25,22 @@ public:
     void read(QSqlDatabase& db, const QString& organizationId, const QString& branchId, Order order,
               const std::atomic<bool>& wanted, std::size_t expected = 0, const ProductIdRange& range = {});
     // The products of the ranges that follow `this` in id order appended
-    // to it; complete when both are.
+    // to it; complete when both are. Their buffers are taken as they are,
+    // not copied: the catalogue is then read through its parts in order.
     void append(CatalogueCosts&& next);
     bool complete() const { return _complete; }
 
-    std::size_t size() const { return _rows.size(); }
-    QByteArrayView idAt(std::size_t i) const { return QByteArrayView(_bytes.data() + _rows[i].at, _rows[i].idSize); }
-    QByteArrayView nameAt(std::size_t i) const {
-        return QByteArrayView(_bytes.data() + _rows[i].at + _rows[i].idSize, _rows[i].nameSize);
+    std::size_t size() const { return _size; }
+    QByteArrayView idAt(std::size_t i) const {
+        const Located at = locate(i);
+        return QByteArrayView(at.part->bytes.data() + at.row->at, at.row->idSize);
     }
-    double costPriceAt(std::size_t i) const { return _rows[i].costPrice; }
-    bool frozenAt(std::size_t i) const { return _rows[i].frozen; }
+    QByteArrayView nameAt(std::size_t i) const {
+        const Located at = locate(i);
+        return QByteArrayView(at.part->bytes.data() + at.row->at + at.row->idSize, at.row->nameSize);
+    }
+    double costPriceAt(std::size_t i) const { return locate(i).row->costPrice; }
+    bool frozenAt(std::size_t i) const { return locate(i).row->frozen; }
     // Where the product of this id lies, -1 when it is not there.
     qsizetype find(QByteArrayView id) const;
 
@@ -60,8 +65,26 @@ private:
         double costPrice = 0;
         bool frozen = false;
     };
-    std::string _bytes;
-    std::vector<Row> _rows;
+    // One range's products: their ids and names end to end, and the rows.
+    struct Part {
+        std::string bytes;
+        std::vector<Row> rows;
+    };
+    struct Located {
+        const Part* part;
+        const Row* row;
+    };
+    Located locate(std::size_t i) const {
+        for (const Part& part : _parts) {
+            if (i < part.rows.size()) {
+                return {&part, &part.rows[i]};
+            }
+            i -= part.rows.size();
+        }
+        return {nullptr, nullptr};
+    }
+    std::vector<Part> _parts;
+    std::size_t _size = 0;
     mutable QHash<QByteArrayView, qsizetype> _byId;
     bool _complete = false;
 };

@@ -77,12 +77,11 @@ void figuresLookedUp(QSqlDatabase& db, const QString& org, const QString& branch
 PeriodProductFigures::Sold PeriodProductFigures::soldIn(QSqlDatabase& db, const QString& org, const QString& branch,
                                                         const ReportPeriod& period) {
     Sold out;
-    out.branchProducts = ProductPeriodSales::eachProductSum(
-        db, org, branch, period, [&out](QByteArrayView id, qint64 lines, double quantity, double revenue) {
-            if (lines > 0) {
-                out.add(id, lines, quantity, revenue);
-            }
-        });
+    static_cast<ProductSumList&>(out) = ProductPeriodSales::productSums(db, org, branch, period, out.branchProducts);
+    // Those whose lines all went again sold nothing: left out where they
+    // lie (their ids stay in the buffer), not copied into a list of their own.
+    const auto nothingSold = [](const ProductSumList::Sum& s) { return s.lines <= 0; };
+    out.sums.erase(std::remove_if(out.sums.begin(), out.sums.end(), nothingSold), out.sums.end());
     return out;
 }
 

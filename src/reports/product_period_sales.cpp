@@ -140,15 +140,11 @@ std::vector<ProductPeriodSales::Line> ProductPeriodSales::read(QSqlDatabase& db,
     return out;
 }
 
-std::size_t ProductPeriodSales::eachProductSum(QSqlDatabase& db, const QString& org, const QString& branch,
-                                               const ReportPeriod& period, const SumVisit& visit) {
-    const std::size_t products = ProductSumReads::branchProducts(db, org, branch);
-    const ProductSumList list =
-        ProductSumReads::periodSums(db, org, branch, KeptSalesPieces::of(db, org, branch, period), std::nullopt, ProductIdRange{}, products);
-    for (const Sum& s : list.sums) {
-        visit(list.idOf(s), s.lines, s.quantity, s.revenue);
-    }
-    return products;
+ProductSumList ProductPeriodSales::productSums(QSqlDatabase& db, const QString& org, const QString& branch,
+                                              const ReportPeriod& period, std::size_t& products) {
+    products = ProductSumReads::branchProducts(db, org, branch);
+    return ProductSumReads::periodSums(db, org, branch, KeptSalesPieces::of(db, org, branch, period), std::nullopt,
+                                       ProductIdRange{}, products);
 }
 
 std::vector<ProductPeriodSales::CategoryQuantity> ProductPeriodSales::soldByCategory(QSqlDatabase& db,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/product_sum_list.h"
 #include "reports/report_period.h"
 
 #include <QSqlDatabase>
@@ -83,10 +84,9 @@ public:
 
     // Each product's sums of the period over all warehouses in product id
     // order (the stored ids' bytes, SQLite's BINARY order), read on db
-    // alone: the id (valid during the call), its item lines (0 or fewer
-    // when they all went again), quantity and line totals. Returns how many
-    // products the branch's catalogue holds. The period's days must be valid.
-    using SumVisit = std::function<void(QByteArrayView id, qint64 lines, double quantity, double revenue)>;
-    static std::size_t eachProductSum(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
-                                      const ReportPeriod& period, const SumVisit& visit);
+    // alone: its item lines (0 or fewer when they all went again), quantity
+    // and line totals; `products` gets how many products the branch's
+    // catalogue holds. The period's days must be valid.
+    static ProductSumList productSums(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                      const ReportPeriod& period, std::size_t& products);
 };

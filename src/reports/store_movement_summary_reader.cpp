@@ -10,6 +10,7 @@
 #include "reports/period_payment_totals.h"
 #include "reports/period_product_figures.h"
 #include "reports/product_sum_list.h"
+#include "reports/product_sum_reads.h"
 #include "reports/report_sql.h"
 #include "storage/concurrent_reads.h"
 #include "storage/counted_documents.h"
@@ -349,11 +350,19 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
     std::vector<PeriodProductFigures::Catalogue> catalogueParts(ranges.size());
     for (std::size_t i = 0; i < ranges.size(); ++i) {
         reads.push_back([&, i](QSqlDatabase& on) {
-            catalogueParts[i].read(on, org, branch, PeriodProductFigures::Catalogue::Order::byId, catalogueWanted, 0,
-                                   ranges[i]);
+            // Room for its share of the branch's products (the ranges cut
+            // the ids' first hex digit): grown step by step, each range was
+            // copied again and again into fresh memory the system hands out
+            // page by page.
+            const std::size_t digits = (16 + ranges.size() - 1) / ranges.size();
+            const std::size_t products = ProductSumReads::branchProducts(on, org, branch);
+            catalogueParts[i].read(on, org, branch, PeriodProductFigures::Catalogue::Order::byId, catalogueWanted,
+                                   products * digits / 16 + 64, ranges[i]);
         });
     }
-    if (!ConcurrentReads::possible(db) || !ConcurrentReads::run(db, reads)) {
+    if (!ConcurrentReads::possible(db) ||
+        !ConcurrentReads::runKept(db, StoreMovementSummaryReader::kKeptGroup, StoreMovementSummaryReader::kPartCacheKiB,
+                                  reads)) {
         soldLeft = 2;
         catalogueWanted = true;
         // The catalogue's pass stops at its first row when it is not wanted.

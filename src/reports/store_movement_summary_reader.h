@@ -27,4 +27,9 @@ public:
     };
 
     static StoreMovementDashboard readOn(QSqlDatabase& db, const Request& request);
+
+    // The summary's parts read on connections kept between loads
+    // (KeptReadConnections), one per part, each with this page cache.
+    static inline const QString kKeptGroup = QStringLiteral("store movement summary");
+    static constexpr int kPartCacheKiB = 2 * 1024;
 };

@@ -1,5 +1,6 @@
 #include "storage/concurrent_reads.h"
 
+#include "storage/kept_read_connections.h"
 #include "storage/kept_threads.h"
 #include "storage/read_only_connection.h"
 #include "storage/sql.h"
@@ -27,19 +28,22 @@ bool ConcurrentReads::possible(QSqlDatabase& db) {
            ReadOnlyConnection::readableElsewhere(db.databaseName());
 }
 
-bool ConcurrentReads::run(QSqlDatabase& db, const std::vector<Work>& works) {
-    const qint64 before = dataVersion(db);
+namespace {
+// Runs every work at once, each on the connection `open` hands it, and
+// tells whether they all read one committed state (see run).
+using PartOpener = std::function<QString(std::size_t, const ConcurrentReads::Work&)>;
+
+bool runPartsOn(QSqlDatabase& db, const std::vector<ConcurrentReads::Work>& works, const PartOpener& open) {
+    const qint64 before = ConcurrentReads::dataVersion(db);
     if (before < 0) {
         return false;
     }
-    const QString path = db.databaseName();
     std::atomic<bool> opened{true};
     std::exception_ptr failure;
     std::mutex failureLock;
-    const auto runOne = [&](const Work& work) {
+    const auto runOne = [&](std::size_t i) {
         try {
-            const QString refused = ReadOnlyConnection::run(path, QStringLiteral("ruzidov_part"), work);
-            if (!refused.isEmpty()) {
+            if (!open(i, works[i]).isEmpty()) {
                 opened = false;
             }
         } catch (...) {
@@ -51,14 +55,29 @@ bool ConcurrentReads::run(QSqlDatabase& db, const std::vector<Work>& works) {
     };
     std::vector<KeptThreads::Work> runs;
     runs.reserve(works.size());
-    for (const Work& work : works) {
-        runs.push_back([&runOne, &work] { runOne(work); });
+    for (std::size_t i = 0; i < works.size(); ++i) {
+        runs.push_back([&runOne, i] { runOne(i); });
     }
     KeptThreads::runAll(runs);
     if (failure) {
         std::rethrow_exception(failure);
     }
-    return opened && dataVersion(db) == before;
+    return opened && ConcurrentReads::dataVersion(db) == before;
+}
+} // namespace
+
+bool ConcurrentReads::run(QSqlDatabase& db, const std::vector<Work>& works) {
+    const QString path = db.databaseName();
+    return runPartsOn(db, works, [&path](std::size_t, const Work& work) {
+        return ReadOnlyConnection::run(path, QStringLiteral("ruzidov_part"), work);
+    });
+}
+
+bool ConcurrentReads::runKept(QSqlDatabase& db, const QString& group, int cacheKiB, const std::vector<Work>& works) {
+    const QString path = db.databaseName();
+    return runPartsOn(db, works, [&](std::size_t i, const Work& work) {
+        return KeptReadConnections::run(path, {group, int(i)}, cacheKiB, work);
+    });
 }
 
 int ConcurrentReads::usefulParts() { return std::clamp(int(std::thread::hardware_concurrency()), 1, 8); }

@@ -31,6 +31,13 @@ public:
     // ended.
     static bool run(QSqlDatabase& db, const std::vector<Work>& works);
 
+    // The same, work i on the kept connection i of the group
+    // (KeptReadConnections), each with a page cache of cacheKiB: for a read
+    // that comes back in the same parts, each finding the pages and schema
+    // its part left. A part whose kept connection is at work for another
+    // read (two reads of the group at once) runs on a connection of its own.
+    static bool runKept(QSqlDatabase& db, const QString& group, int cacheKiB, const std::vector<Work>& works);
+
     // The counter SQLite moves on this connection whenever another
     // connection commits; -1 when it cannot be read. Read before one run of
     // parts and after the next, it tells whether both saw one state.

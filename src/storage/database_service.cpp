@@ -1,5 +1,7 @@
 #include "storage/database_service.h"
 
+#include "storage/kept_read_connections.h"
+
 #include "storage/storage_messages.h"
 #include "l10n/app_localizations.h"
 #include "storage/database_file_swap.h"
@@ -389,6 +391,9 @@ void DatabaseService::closeDatabase() {
     }
     _open = false;
     _runtime.clear();
+    // The kept read-only connections first: the shared one, closed last,
+    // folds the write-ahead log into the file and deletes it.
+    KeptReadConnections::closeFile(_openPath);
     _openPath.clear();
     _checkpointer.uninstall();
     {
@@ -446,6 +451,9 @@ void DatabaseService::replaceWorkingFile(const QString& restored) {
     // included, so what this connection knows of it still holds; start-up
     // back-fills are left for the next start.
     QSqlDatabase db = QSqlDatabase::database(kMain, false);
+    // A kept read-only connection would go on reading the replaced file (and
+    // keep its write-ahead log, which refuses the swap).
+    KeptReadConnections::closeFile(working);
     _checkpointer.uninstall();
     db.close();
     std::exception_ptr refused;

@@ -20,4 +20,12 @@ public:
 
     static QString run(const QString& path, const QString& namePrefix,
                        const std::function<void(QSqlDatabase&)>& work);
+
+    // A new connection named `name` to path, opened read-only; when it
+    // cannot be opened it is removed again, failure holds the driver's text
+    // and the connection handed back is not valid.
+    static QSqlDatabase open(const QString& name, const QString& path, QString& failure);
+    // A name for a new connection, unique in the process, that starts with
+    // the prefix.
+    static QString uniqueName(const QString& namePrefix);
 };

@@ -19,6 +19,9 @@
 #include "storage/database_service.h"
 #include "catalog/product_image_storage.h"
 #include "partners/partner_service.h"
+#include "reports/reports_service.h"
+#include "reports/store_movement_summary_reader.h"
+#include "storage/kept_read_connections.h"
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
@@ -533,6 +536,7 @@ private Q_SLOTS:
     void restoreSwapsInACompleteFile_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("kept table and counter") << "kept";
+        QTest::newRow("after the dashboard read on its kept connections") << "read";
         QTest::newRow("file open in another program") << "held";
         QTest::newRow("refused at the last row") << "late";
     }
@@ -561,6 +565,21 @@ private Q_SLOTS:
         }
         const Snapshot before = snapshot();
         _acc->context().setSession(staffSession("owner"));
+        // The dashboard keeps the read-only connections it read on: they
+        // must not hold the replaced file (its write-ahead log would refuse
+        // the swap) nor read it after.
+        const auto keptCustomers = [&working] {
+            qint64 n = -1;
+            KeptReadConnections::run(working, {StoreMovementSummaryReader::kKeptGroup, 0}, 1024, [&n](QSqlDatabase& on) {
+                n = Sql::count(on, "SELECT COUNT(*) FROM customers");
+            });
+            return n;
+        };
+        if (kind == "read") {
+            _acc->reports().storeMovementSummaryBetween(QDate(2026, 1, 1), QDate(2026, 1, 31), 15);
+            QVERIFY(KeptReadConnections::keptFor(working) > 0);
+            QCOMPARE(keptCustomers(), 0);
+        }
         std::optional<QSqlDatabase> other;
         if (kind == "held") {
             other = QSqlDatabase::addDatabase("QSQLITE", "other_program");
@@ -569,7 +588,7 @@ private Q_SLOTS:
             QVERIFY(Sql::scalar(*other, "SELECT COUNT(*) FROM products"));
         }
         QByteArray fileBefore;
-        if (kind != "kept") {
+        if (kind != "kept" && kind != "read") {
             QSqlDatabase db = mainDb();
             Sql::exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
             fileBefore = TestAppData::readFile(working);
@@ -583,7 +602,12 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(BackupTableRestorer::restoredFilePath(working)));
         QVERIFY(!BackupOperationGuard::isBusy());
         QSqlDatabase db = mainDb();
-        if (kind == "kept") {
+        if (kind == "read") {
+            QCOMPARE(error, QString());
+            QCOMPARE(KeptReadConnections::keptFor(working), 0);
+            QCOMPARE(keptCustomers(), 2);
+        }
+        if (kind == "kept" || kind == "read") {
             QCOMPARE(error, QString());
             QVERIFY(snapshot() != before);
             QCOMPARE(Sql::count(db, "SELECT COUNT(*) FROM customers"), 2);

@@ -7,13 +7,18 @@
 // after they sold; periods of whole and cut months and years, across a new
 // year, one day, and a last day before the first. A month of more products
 // sold than are looked up one by one gives the same through the catalogue's
-// pass, read in ranges of ids at once.
+// pass, read in ranges of ids at once. The summary read again on the
+// connections it keeps reads what was committed since, and two reads at
+// once give what one gives.
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
 #include "reports/catalogue_costs.h"
 #include "reports/product_period_sales.h"
 #include "reports/report_period.h"
 #include "reports/reports_service.h"
+#include "reports/store_movement_summary_reader.h"
+#include "storage/kept_read_connections.h"
+#include "storage/read_only_connection.h"
 #include "storage/sql.h"
 #include "support/report_test_shop.h"
 #include "support/test_rows.h"
@@ -22,6 +27,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace {
 struct GroupedItems {
@@ -193,6 +199,57 @@ private slots:
         if (period.span() < 0 || from.year() >= 2028) {
             QCOMPARE(d.amount("grossProfit"), 0.0);
             QVERIFY(d.topProducts.isEmpty());
+        }
+    }
+
+    // The summary's parts read on connections kept between loads: a load
+    // after a sale and a changed cost price gives the grouped figures of
+    // the new state, not those the kept connections read before; two loads
+    // at once (each part of the second on a connection of its own while the
+    // first holds the kept ones) give what one load gives.
+    void readAgainAndAtOnceOnKeptConnections() {
+        Shop s;
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        ReportsService& reports = s.shop.service().reports();
+        QSqlDatabase db = s.shop.db();
+        const ReportPeriod month(QDate(2026, 10, 1), QDate(2026, 10, 31));
+        const StoreMovementDashboard first = reports.storeMovementSummaryBetween(month.from(), month.to(), 15);
+        QVERIFY(KeptReadConnections::keptFor(db.databaseName()) >= 3);
+        s.shop.sale("2026-10-12T10:00:00.000", 900, "cash", {}, {}, {{s.products[0], 3, 900}});
+        Sql::exec(db, "UPDATE products SET costPrice = costPrice + 7 WHERE id = ?", {s.products[1]});
+        reports.invalidateDashboardCaches();
+        const StoreMovementDashboard again = reports.storeMovementSummaryBetween(month.from(), month.to(), 15);
+        const GroupedItems now = groupedItems(db, month);
+        QVERIFY(!near(again.amount("grossProfit"), first.amount("grossProfit")));
+        QVERIFY(near(again.amount("grossProfit"), now.grossProfit));
+        QVERIFY(near(again.amount("salesTax"), now.lines * 0.15));
+        QCOMPARE(again.amount("totalSales"), first.amount("totalSales") + 900);
+        QCOMPARE(rankText(again.topProducts), rankText(now.top));
+
+        const StoreMovementSummaryReader::Request request =
+            reports.storeMovementSummaryRequest(month.from(), month.to(), 15);
+        StoreMovementDashboard read[2];
+        QString refused[2];
+        std::thread loads[2];
+        for (int i = 0; i < 2; ++i) {
+            loads[i] = std::thread([&, i] {
+                refused[i] = ReadOnlyConnection::run(request.databasePath, QStringLiteral("test_load"),
+                                                     [&](QSqlDatabase& on) {
+                                                         read[i] = StoreMovementSummaryReader::readOn(on, request);
+                                                     });
+            });
+        }
+        for (std::thread& load : loads) {
+            load.join();
+        }
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY2(refused[i].isEmpty(), qPrintable(refused[i]));
+            QVERIFY(read[i].amounts == again.amounts);
+            QVERIFY(read[i].counts == again.counts);
+            QVERIFY(read[i].previousAmounts == again.previousAmounts);
+            QCOMPARE(rankText(read[i].topProducts), rankText(again.topProducts));
         }
     }
 

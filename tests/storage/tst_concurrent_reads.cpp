@@ -1,20 +1,32 @@
-// Reads of one file at once on connections of their own: each sees the
-// committed rows, a commit of another connection while they run is told,
-// what a read throws reaches the caller, and a connection whose rows the
-// others cannot see (a transaction of its own open, a database in memory)
-// is not read this way.
+// Reads of one file at once on connections of their own, new or kept
+// between reads: each sees the committed rows, a commit of another
+// connection while they run is told, what a read throws reaches the
+// caller, and a connection whose rows the others cannot see (a transaction
+// of its own open, a database in memory) is not read this way. A kept
+// connection serves its place again and reads what was committed since;
+// one given back still reading is not kept; two reads of one place at once
+// get two connections; closing the file closes its kept connections, those
+// at work once their work returns.
 #include "foundation/service_exception.h"
 #include "storage/concurrent_reads.h"
+#include "storage/kept_read_connections.h"
 #include "storage/sql.h"
 #include "storage/sqlite_library_settings.h"
 #include "support/sqlite_fixture.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 
 class TstConcurrentReads : public QObject {
     Q_OBJECT
@@ -42,8 +54,40 @@ private:
         return db;
     }
 
+    // The parts run on new connections, or on the kept ones of a group.
+    static bool runParts(QSqlDatabase& db, const std::vector<ConcurrentReads::Work>& works, bool kept) {
+        return kept ? ConcurrentReads::runKept(db, QStringLiteral("test parts"), 2048, works)
+                    : ConcurrentReads::run(db, works);
+    }
+    static void newOrKept() {
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("new connections") << false;
+        QTest::newRow("kept connections") << true;
+    }
+    // A commit of another connection.
+    void commitElsewhere(const QString& sql) {
+        {
+            QSqlDatabase writer = open(QStringLiteral("writer"), path());
+            Sql::exec(writer, sql);
+            writer.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+    }
+    // The place's connection name and the rows it counts.
+    std::pair<QString, qint64> countAt(int index, const QString& file = {}) {
+        std::pair<QString, qint64> out;
+        const QString refused = KeptReadConnections::run(
+            file.isEmpty() ? path() : file, {QStringLiteral("test"), index}, 2048, [&out](QSqlDatabase& on) {
+                out = {on.connectionName(), Sql::scalar(on, QStringLiteral("SELECT COUNT(*) FROM t"))->toLongLong()};
+            });
+        [&] { QVERIFY2(refused.isEmpty(), qPrintable(refused)); }();
+        return out;
+    }
+
 private slots:
     void cleanup() {
+        KeptReadConnections::closeFile(path());
+        QCOMPARE(KeptReadConnections::keptFor(path()), 0);
         SqliteFixture::closeAllConnections();
         for (const QString& end : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
             QFile::remove(path() + end);
@@ -52,7 +96,9 @@ private slots:
 
     // Four ranges read at once add up to the whole table, each on a
     // connection of its own.
+    void partsReadTheCommittedRows_data() { newOrKept(); }
     void partsReadTheCommittedRows() {
+        QFETCH(bool, kept);
         QSqlDatabase db = seeded(400);
         QVERIFY(ConcurrentReads::possible(db));
         // Else every page the parts read waits on one lock of the process.
@@ -69,42 +115,51 @@ private slots:
                               ->toLongLong();
             });
         }
-        QVERIFY(ConcurrentReads::run(db, works));
+        QVERIFY(runParts(db, works, kept));
         QCOMPARE(sums[0] + sums[1] + sums[2] + sums[3], qint64(400 * 401 / 2));
         QCOMPARE(sums[3], qint64(300 * 100 + 5050));
+        QCOMPARE(KeptReadConnections::keptFor(path()), kept ? 4 : 0);
+        // Read again after another connection's commit: the kept ones read
+        // it too, not the state they saw before.
+        commitElsewhere(QStringLiteral("DELETE FROM t WHERE n = 400"));
+        QVERIFY(runParts(db, works, kept));
+        QCOMPARE(sums[0] + sums[1] + sums[2], qint64(300 * 301 / 2));
+        QCOMPARE(sums[3], qint64(300 * 100 + 5050 - 400));
     }
 
     // Another connection commits while the parts read: they may have seen
     // two states, and the caller is told. Its own later reads see one.
     void aCommitMeanwhileIsTold_data() {
+        QTest::addColumn<bool>("kept");
         QTest::addColumn<bool>("commit");
-        QTest::newRow("no commit") << false;
-        QTest::newRow("a commit during the reads") << true;
+        for (const bool kept : {false, true}) {
+            const char* on = kept ? "kept" : "new";
+            QTest::addRow("%s, no commit", on) << kept << false;
+            QTest::addRow("%s, a commit during the reads", on) << kept << true;
+        }
     }
     void aCommitMeanwhileIsTold() {
+        QFETCH(bool, kept);
         QFETCH(bool, commit);
         QSqlDatabase db = seeded(10);
         std::vector<ConcurrentReads::Work> works;
         works.push_back([&](QSqlDatabase& part) {
             Sql::scalar(part, QStringLiteral("SELECT COUNT(*) FROM t"));
             if (commit) {
-                {
-                    QSqlDatabase writer = open(QStringLiteral("writer"), path());
-                    Sql::exec(writer, QStringLiteral("INSERT INTO t (n) VALUES (11)"));
-                    writer.close();
-                }
-                QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+                commitElsewhere(QStringLiteral("INSERT INTO t (n) VALUES (11)"));
             }
         });
         works.push_back([&](QSqlDatabase& part) { Sql::scalar(part, QStringLiteral("SELECT COUNT(*) FROM t")); });
-        QCOMPARE(ConcurrentReads::run(db, works), !commit);
+        QCOMPARE(runParts(db, works, kept), !commit);
         QCOMPARE(Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM t"))->toInt(), commit ? 11 : 10);
         // Nothing committed since: a second run sees one state again.
-        QVERIFY(ConcurrentReads::run(db, {[](QSqlDatabase& part) { Sql::scalar(part, QStringLiteral("SELECT 1")); }}));
+        QVERIFY(runParts(db, {[](QSqlDatabase& part) { Sql::scalar(part, QStringLiteral("SELECT 1")); }}, kept));
     }
 
     // What a part throws comes to the caller after every part has ended.
+    void aFailingPartThrowsToTheCaller_data() { newOrKept(); }
     void aFailingPartThrowsToTheCaller() {
+        QFETCH(bool, kept);
         QSqlDatabase db = seeded(10);
         std::atomic<int> ended{0};
         std::vector<ConcurrentReads::Work> works;
@@ -117,8 +172,10 @@ private slots:
             Sql::scalar(part, QStringLiteral("SELECT COUNT(*) FROM t"));
             ++ended;
         });
-        QVERIFY_THROWS_EXCEPTION(DatabaseException, ConcurrentReads::run(db, works));
+        QVERIFY_THROWS_EXCEPTION(DatabaseException, runParts(db, works, kept));
         QCOMPARE(ended.load(), 2);
+        // The connection a part failed on is not kept; the other one is.
+        QCOMPARE(KeptReadConnections::keptFor(path()), kept ? 1 : 0);
     }
 
     // Rows the other connections would not see: uncommitted ones of an
@@ -132,6 +189,135 @@ private slots:
         QVERIFY(ConcurrentReads::possible(db));
         QSqlDatabase memory = open(QStringLiteral("memory"), QStringLiteral(":memory:"));
         QVERIFY(!ConcurrentReads::possible(memory));
+    }
+    // A place's connection serves it again, reading what another connection
+    // committed meanwhile; another place, or the same place of another
+    // file, has a connection of its own.
+    void aPlaceKeepsItsConnection() {
+        QSqlDatabase db = seeded(10);
+        const auto [first, rows] = countAt(0);
+        QCOMPARE(rows, qint64(10));
+        commitElsewhere(QStringLiteral("INSERT INTO t (n) VALUES (11)"));
+        QCOMPARE(countAt(0), std::make_pair(first, qint64(11)));
+        QVERIFY(countAt(1).first != first);
+        QCOMPARE(KeptReadConnections::keptFor(path()), 2);
+        const QString other = _dir.filePath(QStringLiteral("other.db"));
+        SqliteFixture::run(other, {QStringLiteral("CREATE TABLE t (n INTEGER PRIMARY KEY)")});
+        const auto [elsewhere, none] = countAt(0, other);
+        QVERIFY(elsewhere != first);
+        QCOMPARE(none, qint64(0));
+        KeptReadConnections::closeFile(other);
+        QCOMPARE(KeptReadConnections::keptFor(other), 0);
+        QCOMPARE(countAt(0).first, first);
+    }
+
+    // A connection given back inside a read (a transaction left open, a
+    // statement left stepping) would read that old state next time: it is
+    // closed, and the place's next work reads the rows committed since.
+    void aConnectionStillReadingIsNotKept_data() {
+        QTest::addColumn<bool>("transaction");
+        QTest::newRow("a transaction left open") << true;
+        QTest::newRow("a statement left stepping") << false;
+    }
+    void aConnectionStillReadingIsNotKept() {
+        QFETCH(bool, transaction);
+        QSqlDatabase db = seeded(10);
+        const QString first = countAt(0).first;
+        std::optional<QSqlQuery> stepping;
+        const QString refused =
+            KeptReadConnections::run(path(), {QStringLiteral("test"), 0}, 2048, [&](QSqlDatabase& on) {
+                if (transaction) {
+                    QVERIFY(on.transaction());
+                    Sql::scalar(on, QStringLiteral("SELECT COUNT(*) FROM t"));
+                } else {
+                    stepping.emplace(on);
+                    QVERIFY(stepping->exec(QStringLiteral("SELECT n FROM t")) && stepping->next());
+                }
+            });
+        QVERIFY(refused.isEmpty());
+        QCOMPARE(KeptReadConnections::keptFor(path()), 0);
+        stepping.reset();
+        commitElsewhere(QStringLiteral("INSERT INTO t (n) VALUES (11)"));
+        const auto [next, rows] = countAt(0);
+        QVERIFY(next != first);
+        QCOMPARE(rows, qint64(11));
+    }
+
+    // Closing the file closes its kept connections: the idle ones at once,
+    // one at work when its work returns; the next work opens a new one.
+    void closingTheFileClosesItsConnections() {
+        QSqlDatabase db = seeded(10);
+        const QString idle = countAt(1).first;
+        std::mutex lock;
+        std::condition_variable changed;
+        bool working = false, release = false;
+        QString busy;
+        std::thread worker([&] {
+            KeptReadConnections::run(path(), {QStringLiteral("test"), 0}, 2048, [&](QSqlDatabase& on) {
+                Sql::scalar(on, QStringLiteral("SELECT COUNT(*) FROM t"));
+                std::unique_lock<std::mutex> hold(lock);
+                busy = on.connectionName();
+                working = true;
+                changed.notify_all();
+                changed.wait(hold, [&] { return release; });
+            });
+        });
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            changed.wait(hold, [&] { return working; });
+        }
+        QCOMPARE(KeptReadConnections::keptFor(path()), 2);
+        KeptReadConnections::closeFile(path());
+        QCOMPARE(KeptReadConnections::keptFor(path()), 1);
+        QVERIFY(!QSqlDatabase::connectionNames().contains(idle));
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            release = true;
+        }
+        changed.notify_all();
+        worker.join();
+        QCOMPARE(KeptReadConnections::keptFor(path()), 0);
+        QVERIFY(!QSqlDatabase::connectionNames().contains(busy));
+        const QString next = countAt(0).first;
+        QVERIFY(next != busy && next != idle);
+    }
+
+    // Two works of one place at once: the second gets a connection of its
+    // own, closed after it; the place keeps the first one's.
+    void twoWorksAtOnceShareNoConnection() {
+        QSqlDatabase db = seeded(10);
+        std::mutex lock;
+        std::condition_variable changed;
+        bool working = false, secondDone = false;
+        QString firstName;
+        qint64 firstRows = -1;
+        std::thread first([&] {
+            KeptReadConnections::run(path(), {QStringLiteral("test"), 0}, 2048, [&](QSqlDatabase& on) {
+                std::unique_lock<std::mutex> hold(lock);
+                firstName = on.connectionName();
+                working = true;
+                changed.notify_all();
+                changed.wait(hold, [&] { return secondDone; });
+                firstRows = Sql::scalar(on, QStringLiteral("SELECT COUNT(*) FROM t"))->toLongLong();
+            });
+        });
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            changed.wait(hold, [&] { return working; });
+        }
+        const auto [second, rows] = countAt(0);
+        QCOMPARE(rows, qint64(10));
+        QVERIFY(second != firstName);
+        QVERIFY(!QSqlDatabase::connectionNames().contains(second));
+        QCOMPARE(KeptReadConnections::keptFor(path()), 1);
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            secondDone = true;
+        }
+        changed.notify_all();
+        first.join();
+        QCOMPARE(firstRows, qint64(10));
+        QCOMPARE(countAt(0).first, firstName);
     }
 };
 

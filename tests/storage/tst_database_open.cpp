@@ -3,6 +3,8 @@
 #include "foundation/service_exception.h"
 #include "l10n/app_localizations.h"
 #include "storage/database_service.h"
+#include "storage/kept_read_connections.h"
+#include "storage/sql.h"
 #include "storage/schema/database_schema.h"
 #include "support/sqlite_fixture.h"
 #include "support/test_app_data.h"
@@ -191,6 +193,48 @@ private Q_SLOTS:
         QSqlDatabase fresh = service.database();
         QVERIFY(!Sql_tableExists(fresh, "marker"));
         QCOMPARE(DatabaseService::userVersion(fresh), DatabaseSchema::kVersion);
+    }
+
+    // Read-only connections kept for the file end before it does: closed,
+    // the shared connection is the last one and folds the write-ahead log
+    // back (no log or shared memory left beside the file); wiped, the new
+    // file is read afresh.
+    void keptReadsEndWithTheFile_data() {
+        QTest::addColumn<bool>("wipe");
+        QTest::newRow("closed") << false;
+        QTest::newRow("wiped and made again") << true;
+    }
+    void keptReadsEndWithTheFile() {
+        QFETCH(bool, wipe);
+        TestAppData env;
+        DatabaseService& service = DatabaseService::instance();
+        QSqlDatabase db = service.database();
+        QSqlQuery(db).exec("CREATE TABLE kept_marker (x)");
+        QSqlQuery(db).exec("INSERT INTO kept_marker VALUES (7)");
+        const QString path = service.databasePath();
+        const auto markers = [&path] {
+            qint64 n = -1;
+            const QString refused =
+                KeptReadConnections::run(path, {QStringLiteral("test"), 0}, 1024, [&n](QSqlDatabase& on) {
+                    n = Sql::scalar(on, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'kept_marker'")->toLongLong();
+                });
+            return refused.isEmpty() ? n : -1;
+        };
+        QCOMPARE(markers(), qint64(1));
+        QCOMPARE(KeptReadConnections::keptFor(path), 1);
+        db = QSqlDatabase();
+        if (wipe) {
+            service.wipeAndRecreateDatabase();
+            QCOMPARE(KeptReadConnections::keptFor(path), 0);
+            QCOMPARE(service.databasePath(), path);
+            QCOMPARE(markers(), qint64(0));
+            service.closeDatabase();
+        } else {
+            service.closeDatabase();
+        }
+        QCOMPARE(KeptReadConnections::keptFor(path), 0);
+        QVERIFY(!QFileInfo::exists(path + "-wal"));
+        QVERIFY(!QFileInfo::exists(path + "-shm"));
     }
 
     void threadConnectionSeesSameFile() {
