@@ -7,7 +7,6 @@
 #include "storage/sql.h"
 
 #include <QJsonArray>
-#include <algorithm>
 #include <QJsonDocument>
 
 namespace {
@@ -83,26 +82,18 @@ bool PostEffectWriter::insertStockMovement(QSqlDatabase& db, const PostInventory
 
 void PostEffectWriter::writeStockMovements(QSqlDatabase& db, const std::vector<PlacedMovement>& movements,
                                            const QString& organizationId, const QString& branchId) {
-    // Whole groups of kRows share one statement text, so a long document
-    // keeps the prepared statements few.
-    constexpr std::size_t kRows = 32;
-    for (std::size_t from = 0; from < movements.size(); from += kRows) {
-        const std::size_t to = std::min(movements.size(), from + kRows);
-        QString sql = QStringLiteral("INSERT INTO stockMovements (id, organizationId, branchId, productId, "
-                                     "movementType, quantity, referenceType, referenceId, movementDate, createdBy, "
-                                     "warehouseId) VALUES ");
-        QVariantList binds;
-        binds.reserve(qsizetype((to - from) * 11));
-        for (std::size_t i = from; i < to; ++i) {
-            const PostInventoryEffect& e = *movements[i].effect;
-            sql += i == from ? QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                             : QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-            binds << e.id << organizationId << branchId << e.productId << e.movementType << e.quantity
-                  << e.referenceType << e.referenceId << e.movementDate << e.createdBy
-                  << nullable(movements[i].warehouseId);
-        }
-        Sql::run(db, sql, binds);
+    QVariantList values;
+    values.reserve(qsizetype(movements.size() * 11));
+    for (const PlacedMovement& m : movements) {
+        const PostInventoryEffect& e = *m.effect;
+        values << e.id << organizationId << branchId << e.productId << e.movementType << e.quantity
+               << e.referenceType << e.referenceId << e.movementDate << e.createdBy << nullable(m.warehouseId);
     }
+    Sql::insertRows(db,
+                    QStringLiteral("INSERT INTO stockMovements (id, organizationId, branchId, productId, "
+                                   "movementType, quantity, referenceType, referenceId, movementDate, createdBy, "
+                                   "warehouseId) VALUES "),
+                    11, values);
 }
 
 QSet<QString> PostEffectWriter::existingStockMovementIds(QSqlDatabase& db, const QStringList& ids) {

@@ -225,6 +225,29 @@ int Sql::run(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
     return lease.query().numRowsAffected();
 }
 
+void Sql::insertRows(QSqlDatabase& db, const QString& head, int perRow, const QVariantList& values) {
+    if (perRow <= 0) {
+        return;
+    }
+    QStringList marks;
+    for (int i = 0; i < perRow; ++i) {
+        marks << QStringLiteral("?");
+    }
+    const QString row = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    const qsizetype rows = values.size() / perRow;
+    for (qsizetype from = 0; from < rows; from += kRowsPerInsert) {
+        const qsizetype to = std::min<qsizetype>(rows, from + kRowsPerInsert);
+        QString sql = head;
+        for (qsizetype r = from; r < to; ++r) {
+            if (r > from) {
+                sql += QStringLiteral(", ");
+            }
+            sql += row;
+        }
+        run(db, sql, values.mid(from * perRow, (to - from) * perRow));
+    }
+}
+
 std::optional<QVariant> Sql::scalar(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
     Lease lease(db, sql, binds);
     QSqlQuery& q = lease.query();

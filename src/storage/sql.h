@@ -26,6 +26,12 @@ public:
     // A statement that returns no rows (or whose rows are not wanted); the
     // number of rows it changed.
     static int run(QSqlDatabase& db, const QString& sql, const QVariantList& binds = {});
+    // Inserts many rows: `head` ("INSERT INTO t (a, b) VALUES "), then the
+    // rows of `perRow` values each, taken in order from `values`, up to
+    // kRowsPerInsert rows to a statement (whole groups share one text, so a
+    // long document keeps few statements prepared).
+    static constexpr int kRowsPerInsert = 32;
+    static void insertRows(QSqlDatabase& db, const QString& head, int perRow, const QVariantList& values);
     // First column of the first row, or none when there is no row.
     static std::optional<QVariant> scalar(QSqlDatabase& db, const QString& sql, const QVariantList& binds = {});
     static qint64 count(QSqlDatabase& db, const QString& sql, const QVariantList& binds = {});

@@ -29,6 +29,7 @@ bool SyncOutboxRowWriter::insert(QSqlDatabase& db, const Row& row, const QString
     const QString key = idempotencyKey(deviceId, row.keySubject.isEmpty() ? row.entityId : row.keySubject,
                                        row.operation, rowId, row.keyWithRowId);
     const QString now = LocalTimestamp::now();
+    const OrderedJson& payload = row.payloadRef ? *row.payloadRef : row.payload;
     const int inserted = Sql::run(
         db,
         QStringLiteral(
@@ -36,7 +37,7 @@ bool SyncOutboxRowWriter::insert(QSqlDatabase& db, const Row& row, const QString
             "operation, sync_state, payload_json, client_row_version, idempotency_key, installation_id, "
             "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {rowId, row.organizationId, row.branchId, row.entityType, row.entityId, row.operation,
-         QStringLiteral("pending"), QString::fromUtf8(JsonText::dumpCompact(row.payloadRef ? *row.payloadRef : row.payload)), counter, key,
+         QStringLiteral("pending"), QString::fromUtf8(JsonText::dumpCompact(payload)), counter, key,
          installationId, now, now});
     return inserted == 1;
 }

@@ -17,8 +17,6 @@
 #include "posting/transactions/transaction_walk_in_partners.h"
 #include "storage/sql.h"
 
-#include <algorithm>
-
 namespace {
 bool present(const std::optional<QString>& text) { return text && !text->trimmed().isEmpty(); }
 
@@ -135,25 +133,18 @@ PostingResult TransactionInvoiceSyncService::createDraftAndPost(const InvoicePos
         // The items go in before their header: the header's own triggers then
         // add the whole invoice to the kept sales figures in one pass each,
         // where every item's trigger would add its line alone.
-        // A few lines to a statement; whole groups share one statement text.
-        constexpr std::size_t kLinesPerInsert = 32;
-        const QString itemSql = QStringLiteral("INSERT INTO ") + kind.itemTable +
-                                QStringLiteral(" (id, invoiceId, productId, quantity, ") + kind.priceColumn +
-                                QStringLiteral(", lineTotal, entryUnitName, toBaseFactor) VALUES ");
-        for (std::size_t from = 0; from < input.lines.size(); from += kLinesPerInsert) {
-            const std::size_t to = std::min(input.lines.size(), from + kLinesPerInsert);
-            QString sql = itemSql;
-            QVariantList binds;
-            binds.reserve(qsizetype((to - from) * 8));
-            for (std::size_t i = from; i < to; ++i) {
-                const InvoiceDraftLine& line = input.lines[i];
-                sql += i == from ? QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?)") : QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?)");
-                binds << line.lineId << input.invoiceId << line.productId << line.quantity << line.unitPrice
-                      << MoneyRounding::round(line.quantity * line.unitPrice)
-                      << (line.entryUnitName ? QVariant(*line.entryUnitName) : QVariant()) << line.toBaseFactor;
-            }
-            Sql::run(db, sql, binds);
+        QVariantList items;
+        items.reserve(qsizetype(input.lines.size() * 8));
+        for (const InvoiceDraftLine& line : input.lines) {
+            items << line.lineId << input.invoiceId << line.productId << line.quantity << line.unitPrice
+                  << MoneyRounding::round(line.quantity * line.unitPrice)
+                  << (line.entryUnitName ? QVariant(*line.entryUnitName) : QVariant()) << line.toBaseFactor;
         }
+        Sql::insertRows(db,
+                        QStringLiteral("INSERT INTO ") + kind.itemTable +
+                            QStringLiteral(" (id, invoiceId, productId, quantity, ") + kind.priceColumn +
+                            QStringLiteral(", lineTotal, entryUnitName, toBaseFactor) VALUES "),
+                        8, items);
         Sql::run(db,
                   QStringLiteral("INSERT INTO ") + kind.table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
                       QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
