@@ -2,6 +2,7 @@
 
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
+#include "storage/sqlite_values.h"
 
 #include <sqlite3.h>
 
@@ -21,40 +22,10 @@ DirectStatement::~DirectStatement() { sqlite3_finalize(_statement); }
 void DirectStatement::bind(const QVariantList& values) {
     sqlite3_reset(_statement);
     sqlite3_clear_bindings(_statement);
+    _held.clear();
+    _held.reserve(std::size_t(values.size()));
     for (int i = 0; i < values.size(); ++i) {
-        const QVariant& v = values.at(i);
-        int rc = SQLITE_OK;
-        // QtSql binds a null QString (a QVariant that is not null in Qt 6)
-        // as null too.
-        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull())) {
-            rc = sqlite3_bind_null(_statement, i + 1);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Bool:
-                rc = sqlite3_bind_int64(_statement, i + 1, v.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(_statement, i + 1, v.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob64(_statement, i + 1, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QString s = v.toString();
-                rc = sqlite3_bind_text16(_statement, i + 1, s.utf16(), int(s.size() * sizeof(char16_t)),
-                                         SQLITE_TRANSIENT);
-                break;
-            }
-            }
-        }
-        if (rc != SQLITE_OK) {
+        if (SqliteValues::bind(_statement, i + 1, values.at(i), _held) != SQLITE_OK) {
             fail();
         }
     }
@@ -127,28 +98,7 @@ qint64 DirectStatement::whole(int column) const { return sqlite3_column_int64(_s
 
 bool DirectStatement::isNull(int column) const { return sqlite3_column_type(_statement, column) == SQLITE_NULL; }
 
-QVariant DirectStatement::value(int column) const {
-    switch (sqlite3_column_type(_statement, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(_statement, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(_statement, column));
-    case SQLITE_BLOB: {
-        const void* data = sqlite3_column_blob(_statement, column);
-        const int bytes = sqlite3_column_bytes(_statement, column);
-        return QVariant(QByteArray(static_cast<const char*>(data), bytes));
-    }
-    case SQLITE_NULL:
-        return QVariant(QMetaType::fromType<QString>());
-    default: {
-        // Read as UTF-16, as QtSql reads it, so even bytes that are not
-        // valid UTF-8 give the same QString.
-        const void* data = sqlite3_column_text16(_statement, column);
-        const int bytes = sqlite3_column_bytes16(_statement, column);
-        return QVariant(QString(static_cast<const QChar*>(data), qsizetype(bytes) / qsizetype(sizeof(QChar))));
-    }
-    }
-}
+QVariant DirectStatement::value(int column) const { return SqliteValues::column(_statement, column); }
 
 QVariant DirectStatement::value(int column, const QVariant& previous) const {
     if (sqlite3_column_type(_statement, column) == SQLITE_TEXT && previous.typeId() == QMetaType::QString &&
@@ -166,10 +116,7 @@ QVariant DirectStatement::value(int column, const QVariant& previous) const {
 
 int DirectStatement::columnCount() const { return sqlite3_column_count(_statement); }
 
-QString DirectStatement::columnName(int column) const {
-    const void* name = sqlite3_column_name16(_statement, column);
-    return name ? QString::fromUtf16(static_cast<const char16_t*>(name)).remove(QLatin1Char('"')) : QString();
-}
+QString DirectStatement::columnName(int column) const { return SqliteValues::columnName(_statement, column); }
 
 void DirectStatement::fail() const {
     const QString message = QString::fromUtf8(sqlite3_errmsg(_handle));

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <vector>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -24,8 +26,7 @@ public:
     DirectStatement& operator=(const DirectStatement&) = delete;
 
     // Binds the values in order (after a reset: the statement runs again
-    // from its first row). Text, whole and real numbers, bytes and null; a
-    // null QString binds null, as QtSql binds it.
+    // from its first row), as QtSql binds them (a null QString as null).
     void bind(const QVariantList& values);
     // Runs again from its first row with one text (UTF-8) bound as its only
     // value, not copied: the bytes must stay as they are while it steps.
@@ -71,4 +72,6 @@ private:
     sqlite3* _handle = nullptr;
     sqlite3_stmt* _statement = nullptr;
     QString _sql;
+    // The bound texts and bytes, until the next bind.
+    std::vector<QByteArray> _held;
 };

@@ -1,11 +1,15 @@
 #include "storage/sql.h"
 
 #include "foundation/service_exception.h"
+#include "storage/sqlite_values.h"
 
 #include <QPointer>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <limits>
@@ -85,14 +89,32 @@ void bindAll(QSqlQuery& q, const QVariantList& binds) {
     }
 }
 
-// A kept statement lent to one helper call, bound and executed; reset when
-// the call ends. A statement already lent (a helper reached again while
-// one runs) gives way to a statement of this call alone.
+// The statement QtSql prepared for q, on SQLite's own handle; none when the
+// query holds none (closed with its connection, or a text of no statement).
+sqlite3_stmt* statementOf(const QSqlQuery& q) {
+    const QSqlResult* result = q.result();
+    if (!result) {
+        return nullptr;
+    }
+    const QVariant handle = result->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0) {
+        return nullptr;
+    }
+    return *static_cast<sqlite3_stmt* const*>(handle.constData());
+}
+
+// A kept statement lent to one helper call; given back when the call ends.
+// A statement already lent (a helper reached again while one runs) gives
+// way to a statement of this call alone. The helpers that read their whole
+// answer bind and step it on SQLite's handle, values converted as QtSql
+// converts them, without QtSql's per-value copies; a reader handed the
+// query runs it through QtSql.
 class Lease {
 public:
-    Lease(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
+    Lease(QSqlDatabase& db, const QString& sql) : _db(db), _sql(sql) {
         QSqlDriver* driver = db.driver();
         DriverStatements& kept = t_kept[driver];
+        _statements = &kept;
         if (kept.driver.isNull()) {
             kept.byText.clear();
             kept.schemaCookie.reset();
@@ -101,10 +123,8 @@ public:
         // Only a "*" that stands for columns can change how many a
         // statement gives.
         if (starStandsForColumns(sql) && !schemaUnchanged(db, kept)) {
-            const bool anyLent = std::any_of(kept.byText.begin(), kept.byText.end(),
-                                             [](const auto& e) { return e.second->inUse; });
-            if (anyLent) {
-                runOwn(db, sql, binds); // cleared once the lent one is back
+            if (anyLent()) {
+                _own.emplace(prepared(db, sql)); // cleared once the lent one is back
                 return;
             }
             kept.byText.clear();
@@ -113,38 +133,19 @@ public:
         auto found = kept.byText.find(sql);
         if (found != kept.byText.end()) {
             if (found->second->inUse) {
-                runOwn(db, sql, binds);
-                return;
+                _own.emplace(prepared(db, sql));
+            } else {
+                lend(found->second.get());
             }
-            KeptStatement* statement = found->second.get();
-            bindAll(statement->query, binds);
-            if (statement->query.exec()) {
-                lend(statement);
-                return;
-            }
-            // A statement the connection no longer runs (closed and opened
-            // again): prepared afresh below, where an error of the statement
-            // itself is met again and reported.
-            statement->query.finish();
-            kept.byText.erase(found);
+            return;
         }
-        if (kept.byText.size() >= kMostKeptStatements) {
-            const bool anyLent = std::any_of(kept.byText.begin(), kept.byText.end(),
-                                             [](const auto& e) { return e.second->inUse; });
-            if (anyLent) {
-                runOwn(db, sql, binds);
-                return;
-            }
-            kept.byText.clear();
-        }
-        auto statement = std::make_unique<KeptStatement>(prepared(db, sql));
-        bindAll(statement->query, binds);
-        if (!statement->query.exec()) {
-            throw DatabaseException(statement->query.lastError().text(), sql);
-        }
-        lend(kept.byText.emplace(sql, std::move(statement)).first->second.get());
+        keepNew();
     }
     ~Lease() {
+        if (_stepped) {
+            sqlite3_reset(_stepped);
+            sqlite3_clear_bindings(_stepped);
+        }
         if (_kept) {
             _kept->query.finish();
             _kept->inUse = false;
@@ -153,9 +154,100 @@ public:
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
 
+    // Binds and runs the statement through QtSql.
+    QSqlQuery& execute(const QVariantList& binds) {
+        QSqlQuery& q = query();
+        bindAll(q, binds);
+        if (q.exec()) {
+            return q;
+        }
+        if (!_kept) {
+            throw DatabaseException(q.lastError().text(), _sql);
+        }
+        // A statement the connection no longer runs (closed and opened
+        // again): prepared afresh, where an error of the statement itself
+        // is met again and reported.
+        forgetLent();
+        keepNew();
+        QSqlQuery& again = query();
+        bindAll(again, binds);
+        if (!again.exec()) {
+            throw DatabaseException(again.lastError().text(), _sql);
+        }
+        return again;
+    }
+
+    // Binds the values on SQLite's handle: the statement to step, or none
+    // when QtSql must run it (its placeholders are not one per value).
+    sqlite3_stmt* bind(const QVariantList& binds) {
+        sqlite3_stmt* statement = statementOf(query());
+        if (!statement && _kept) {
+            forgetLent();
+            keepNew();
+            statement = statementOf(query());
+        }
+        if (!statement || sqlite3_bind_parameter_count(statement) != binds.size()) {
+            return nullptr;
+        }
+        sqlite3_reset(statement);
+        _stepped = statement;
+        _held.reserve(std::size_t(binds.size()));
+        for (int i = 0; i < binds.size(); ++i) {
+            if (SqliteValues::bind(statement, i + 1, binds.at(i), _held) != SQLITE_OK) {
+                fail(" Unable to bind parameters");
+            }
+        }
+        return statement;
+    }
+
+    // The next row of the stepped statement; false at its end.
+    bool step() {
+        const int rc = sqlite3_step(_stepped);
+        if (rc == SQLITE_ROW) {
+            return true;
+        }
+        if (rc != SQLITE_DONE) {
+            fail(" Unable to fetch row");
+        }
+        return false;
+    }
+
+    // The rows the stepped statement's last change touched.
+    int changes() const { return sqlite3_changes(sqlite3_db_handle(_stepped)); }
+
     QSqlQuery& query() { return _kept ? _kept->query : *_own; }
 
 private:
+    // SQLite's words and QtSql's, as QSqlError::text() gives them.
+    [[noreturn]] void fail(const char* driverText) const {
+        throw DatabaseException(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(_stepped))) +
+                                    QLatin1String(driverText),
+                                _sql);
+    }
+    bool anyLent() const {
+        return std::any_of(_statements->byText.begin(), _statements->byText.end(),
+                           [](const auto& e) { return e.second->inUse; });
+    }
+    // Prepares the text as a kept statement and lends it (or, with the
+    // connection's statements full while one is lent, as this call's own).
+    void keepNew() {
+        DriverStatements& kept = *_statements;
+        if (kept.byText.size() >= kMostKeptStatements) {
+            if (anyLent()) {
+                _own.emplace(prepared(_db, _sql));
+                return;
+            }
+            kept.byText.clear();
+        }
+        auto statement = std::make_unique<KeptStatement>(prepared(_db, _sql));
+        lend(kept.byText.insert_or_assign(_sql, std::move(statement)).first->second.get());
+    }
+    // Drops the lent statement from the kept ones.
+    void forgetLent() {
+        _kept->query.finish();
+        _kept = nullptr;
+        _statements->byText.erase(_sql);
+    }
     // Reads the schema cookie into _currentSchema; true when it is the one
     // the kept statements were prepared under.
     bool schemaUnchanged(QSqlDatabase& db, DriverStatements& kept) {
@@ -183,16 +275,14 @@ private:
         _kept = statement;
         _kept->inUse = true;
     }
-    void runOwn(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
-        _own.emplace(prepared(db, sql));
-        bindAll(*_own, binds);
-        if (!_own->exec()) {
-            throw DatabaseException(_own->lastError().text(), sql);
-        }
-    }
 
+    QSqlDatabase& _db;
+    const QString& _sql;
+    DriverStatements* _statements = nullptr;
     KeptStatement* _kept = nullptr;
     std::optional<QSqlQuery> _own;
+    sqlite3_stmt* _stepped = nullptr;
+    std::vector<QByteArray> _held;
     qint64 _currentSchema = -2;
 };
 } // namespace
@@ -221,8 +311,13 @@ QSqlQuery Sql::exec(QSqlDatabase& db, const QString& sql, const QVariantList& bi
 }
 
 int Sql::run(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
-    Lease lease(db, sql, binds);
-    return lease.query().numRowsAffected();
+    Lease lease(db, sql);
+    if (!lease.bind(binds)) {
+        return lease.execute(binds).numRowsAffected();
+    }
+    while (lease.step()) {
+    }
+    return lease.changes();
 }
 
 void Sql::insertRows(QSqlDatabase& db, const QString& head, int perRow, const QVariantList& values) {
@@ -249,8 +344,14 @@ void Sql::insertRows(QSqlDatabase& db, const QString& head, int perRow, const QV
 }
 
 std::optional<QVariant> Sql::scalar(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
-    Lease lease(db, sql, binds);
-    QSqlQuery& q = lease.query();
+    Lease lease(db, sql);
+    if (sqlite3_stmt* statement = lease.bind(binds)) {
+        if (!lease.step()) {
+            return std::nullopt;
+        }
+        return SqliteValues::column(statement, 0);
+    }
+    QSqlQuery& q = lease.execute(binds);
     if (!q.next()) {
         return std::nullopt;
     }
@@ -286,22 +387,51 @@ std::vector<QVariantMap> readRows(QSqlQuery& q, std::size_t most) {
     }
     return out;
 }
+
+// The same, stepped on SQLite's handle.
+std::vector<QVariantMap> readRows(Lease& lease, sqlite3_stmt* statement, std::size_t most) {
+    std::vector<QVariantMap> out;
+    QStringList names;
+    std::vector<int> byName;
+    while (out.size() < most && lease.step()) {
+        if (byName.empty()) {
+            const int columns = sqlite3_column_count(statement);
+            for (int i = 0; i < columns; ++i) {
+                names << SqliteValues::columnName(statement, i);
+                byName.push_back(i);
+            }
+            std::stable_sort(byName.begin(), byName.end(), [&](int a, int b) { return names.at(a) < names.at(b); });
+        }
+        QVariantMap m;
+        for (const int i : byName) {
+            m.insert(m.cend(), names.at(i), SqliteValues::column(statement, i));
+        }
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+std::vector<QVariantMap> readRows(QSqlDatabase& db, const QString& sql, const QVariantList& binds, std::size_t most) {
+    Lease lease(db, sql);
+    if (sqlite3_stmt* statement = lease.bind(binds)) {
+        return readRows(lease, statement, most);
+    }
+    return readRows(lease.execute(binds), most);
+}
 } // namespace
 
 std::vector<QVariantMap> Sql::rows(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
-    Lease lease(db, sql, binds);
-    return readRows(lease.query(), std::numeric_limits<std::size_t>::max());
+    return readRows(db, sql, binds, std::numeric_limits<std::size_t>::max());
 }
 
 void Sql::read(QSqlDatabase& db, const QString& sql, const QVariantList& binds,
                const std::function<void(QSqlQuery&)>& reader) {
-    Lease lease(db, sql, binds);
-    reader(lease.query());
+    Lease lease(db, sql);
+    reader(lease.execute(binds));
 }
 
 std::optional<QVariantMap> Sql::row(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
-    Lease lease(db, sql, binds);
-    auto first = readRows(lease.query(), 1);
+    auto first = readRows(db, sql, binds, 1);
     if (first.empty()) {
         return std::nullopt;
     }

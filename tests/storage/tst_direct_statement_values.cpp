@@ -4,14 +4,23 @@
 // columns whose declared type converts what is stored; the same column
 // names; and values bound the way QtSql binds them (a null QString as null).
 // A text read after the same text is the earlier value, shared. Rows held
-// as read (HeldRows) and turned into values later give the same values.
+// as read (HeldRows) and turned into values later give the same values. The
+// bound-statement helpers (Sql), which step their statements on SQLite's
+// handle too, give and bind the same values and word a refusal as QtSql.
+#include "foundation/service_exception.h"
 #include "storage/direct_statement.h"
 #include "storage/held_rows.h"
+#include "storage/sql.h"
 #include "support/sqlite_fixture.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTime>
+#include <QUuid>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -123,6 +132,19 @@ private slots:
                          static_cast<const QString*>(first.constData())->constData());
             }
         }
+        // Through the helpers: every row as a map, one row, the first value.
+        const auto rows = Sql::rows(db, sql);
+        QCOMPARE(rows.size(), std::size_t(1));
+        QCOMPARE(rows.front().size(), qsizetype(2));
+        const QString r = difference(rows.front().value(QString(column)), qt.value(0));
+        QVERIFY2(r.isEmpty(), qPrintable(r));
+        const auto one = Sql::row(db, sql);
+        QVERIFY(one.has_value());
+        QCOMPARE(one->keys(), rows.front().keys());
+        const auto first = Sql::scalar(db, sql);
+        QVERIFY(first.has_value());
+        const QString f = difference(*first, qt.value(0));
+        QVERIFY2(f.isEmpty(), qPrintable(f));
         // Held, with a key before the columns and without.
         for (const bool keyed : {false, true}) {
             DirectStatement source(db, keyed ? QStringLiteral("SELECT 7, %1, (SELECT %1 FROM v) FROM v").arg(column)
@@ -218,6 +240,20 @@ private slots:
         QTest::newRow("bytes") << QVariant(QByteArray("\x00\x01", 2));
         QTest::newRow("whole number") << QVariant(qlonglong(5));
         QTest::newRow("real") << QVariant(0.5);
+        QTest::newRow("int") << QVariant(-3);
+        QTest::newRow("unsigned int") << QVariant(4000000000u);
+        QTest::newRow("unsigned long long") << QVariant(qulonglong(18000000000000000000ull));
+        QTest::newRow("bool") << QVariant(true);
+        QTest::newRow("float") << QVariant(1.5f);
+        QTest::newRow("null bytes") << QVariant(QByteArray());
+        QTest::newRow("empty bytes") << QVariant(QByteArray(""));
+        QTest::newRow("Arabic text") << QVariant(QStringLiteral("شاي أخضر ☕ 𝄞"));
+        QTest::newRow("date and time") << QVariant(QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9, 123)));
+        QTest::newRow("null date and time") << QVariant(QDateTime());
+        QTest::newRow("date") << QVariant(QDate(2026, 12, 19));
+        QTest::newRow("time") << QVariant(QTime(8, 5, 1, 20));
+        QTest::newRow("uuid") << QVariant(QUuid(QStringLiteral("{67c8770b-44f1-410a-ab9a-f9b5446f13ee}")));
+        QTest::newRow("null uuid") << QVariant(QUuid());
     }
     void bindsAsQtSqlBinds() {
         QFETCH(QVariant, bound);
@@ -234,6 +270,81 @@ private slots:
         QCOMPARE(direct.value(1).toString(), qt.value(1).toString());
         const QString d = difference(direct.value(0), qt.value(0));
         QVERIFY2(d.isEmpty(), qPrintable(d));
+        // The helpers, read back and written: the same value and storage
+        // class as QtSql's.
+        const auto row = Sql::row(db, sql, {bound, bound});
+        QVERIFY(row.has_value());
+        QCOMPARE(row->keys(), QStringList({qt.record().fieldName(0), qt.record().fieldName(1)}));
+        const QString h = difference(row->value(qt.record().fieldName(0)), qt.value(0));
+        QVERIFY2(h.isEmpty(), qPrintable(h));
+        QCOMPARE(row->value(qt.record().fieldName(1)).toString(), qt.value(1).toString());
+        QSqlQuery table(db);
+        QVERIFY(table.exec(QStringLiteral("CREATE TABLE w (k INTEGER, v)")));
+        QVERIFY(table.prepare(QStringLiteral("INSERT INTO w (k, v) VALUES (1, ?)")));
+        table.addBindValue(bound);
+        QVERIFY(table.exec());
+        QCOMPARE(Sql::run(db, QStringLiteral("INSERT INTO w (k, v) VALUES (2, ?)"), {bound}), 1);
+        const auto stored = Sql::rows(db, QStringLiteral("SELECT typeof(v) AS kind, quote(v) AS shown FROM w ORDER BY k"));
+        QCOMPARE(stored.size(), std::size_t(2));
+        QCOMPARE(stored[1], stored[0]);
+    }
+
+    // A refusal reads as QtSql words it (SQLite's words, then the driver's),
+    // so the texts that explain it to the user still match; the statement
+    // stays usable.
+    void refusalsWordedAsQtSql_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("binds");
+        QTest::newRow("duplicate key") << "INSERT INTO k (id, n) VALUES (?, ?)" << QVariantList{1, 5};
+        QTest::newRow("check") << "INSERT INTO k (id, n) VALUES (?, ?)" << QVariantList{2, -1};
+        QTest::newRow("raised by a trigger") << "UPDATE k SET n = ? WHERE id = ?" << QVariantList{99, 1};
+    }
+    void refusalsWordedAsQtSql() {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, binds);
+        QSqlDatabase db = open();
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE k (id INTEGER PRIMARY KEY, n INTEGER CHECK (n >= 0))")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO k VALUES (1, 1)")));
+        QVERIFY(q.exec(QStringLiteral("CREATE TRIGGER k_cap BEFORE UPDATE ON k WHEN NEW.n > 50 "
+                                      "BEGIN SELECT RAISE(ABORT, 'over the cap'); END")));
+        QSqlQuery qt(db);
+        QVERIFY(qt.prepare(sql));
+        for (const QVariant& v : binds) {
+            qt.addBindValue(v);
+        }
+        QVERIFY(!qt.exec());
+        const QString expected = qt.lastError().text();
+        qt.finish();
+        for (int i = 0; i < 2; ++i) {
+            QString message;
+            try {
+                Sql::run(db, sql, binds);
+            } catch (const DatabaseException& e) {
+                message = e.message();
+            }
+            QCOMPARE(message, expected);
+        }
+        QCOMPARE(Sql::count(db, QStringLiteral("SELECT n FROM k WHERE id = 1")), qint64(1));
+        QCOMPARE(Sql::run(db, QStringLiteral("UPDATE k SET n = ? WHERE id = ?"), {7, 1}), 1);
+    }
+
+    // A name used twice stands for one value, as QtSql binds it; a
+    // statement whose marks are not one per value is run by QtSql itself.
+    void namedMarksBindAsQtSql() {
+        QSqlDatabase db = open();
+        QCOMPARE(Sql::scalar(db, QStringLiteral("SELECT :a + :a * 10"), {3})->toLongLong(), qlonglong(33));
+        const auto row = Sql::row(db, QStringLiteral("SELECT :b AS b, :c AS c, :b || :c AS bc"), {QStringLiteral("x"),
+                                                                                              QStringLiteral("y")});
+        QVERIFY(row.has_value());
+        QCOMPARE(row->value(QStringLiteral("bc")).toString(), QStringLiteral("xy"));
+        bool refused = false;
+        try {
+            Sql::scalar(db, QStringLiteral("SELECT ?, ?"), {1});
+        } catch (const DatabaseException&) {
+            refused = true;
+        }
+        QVERIFY(refused);
     }
 };
 
