@@ -15,8 +15,34 @@ std::function<QDateTime()>& clockFn() {
 } // namespace
 
 QString LocalTimestamp::format(const QDateTime& when) {
-    const QDateTime local = when.toLocalTime();
-    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    const QDateTime local = when.timeSpec() == Qt::LocalTime ? when : when.toLocalTime();
+    const QDate d = local.date();
+    const QTime t = local.time();
+    if (!d.isValid() || !t.isValid() || d.year() < 1 || d.year() > 9999) {
+        return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    }
+    // "yyyy-MM-ddTHH:mm:ss.zzz", written digit by digit: this runs for every
+    // row a document writes.
+    char16_t text[23];
+    const auto put = [&](int at, int value, int width) {
+        for (int i = at + width - 1; i >= at; --i, value /= 10) {
+            text[i] = char16_t(u'0' + value % 10);
+        }
+    };
+    put(0, d.year(), 4);
+    text[4] = u'-';
+    put(5, d.month(), 2);
+    text[7] = u'-';
+    put(8, d.day(), 2);
+    text[10] = u'T';
+    put(11, t.hour(), 2);
+    text[13] = u':';
+    put(14, t.minute(), 2);
+    text[16] = u':';
+    put(17, t.second(), 2);
+    text[19] = u'.';
+    put(20, t.msec(), 3);
+    return QString(reinterpret_cast<const QChar*>(text), 23);
 }
 
 QDateTime LocalTimestamp::currentDateTime() {

@@ -6,6 +6,7 @@
 
 #include <QtTest>
 #include <cmath>
+#include <limits>
 
 class TestFoundationUtils : public QObject {
     Q_OBJECT
@@ -84,11 +85,11 @@ private Q_SLOTS:
     // object of many keys in one pass.
     void parseMatchesTheLibraryAndScales_data() {
         QTest::addColumn<QByteArray>("text");
-        QTest::newRow("order") << QByteArray(R"({"b":1,"a":[1,2.0,{"z":null,"y":"ي"}],"c":{}})");
-        QTest::newRow("duplicates") << QByteArray(R"({"a":1,"b":2,"a":{"x":1},"b":[3]})");
-        QTest::newRow("nested duplicates") << QByteArray(R"([{"k":1,"k":2},{"k":[{"q":1,"q":true}]}])");
+        QTest::newRow("order") << QByteArray("{\"b\":1,\"a\":[1,2.0,{\"z\":null,\"y\":\"ي\"}],\"c\":{}}");
+        QTest::newRow("duplicates") << QByteArray("{\"a\":1,\"b\":2,\"a\":{\"x\":1},\"b\":[3]}");
+        QTest::newRow("nested duplicates") << QByteArray("[{\"k\":1,\"k\":2},{\"k\":[{\"q\":1,\"q\":true}]}]");
         QTest::newRow("scalar") << QByteArray("5.0");
-        QTest::newRow("empty containers") << QByteArray(R"({"a":[],"b":{},"c":[[],{}]})");
+        QTest::newRow("empty containers") << QByteArray("{\"a\":[],\"b\":{},\"c\":[[],{}]}");
     }
     void parseMatchesTheLibraryAndScales() {
         QFETCH(QByteArray, text);
@@ -128,6 +129,69 @@ private Q_SLOTS:
         QVERIFY(LocalTimestamp::now() != QStringLiteral("2026-03-05T14:07:09.123"));
         QCOMPARE(LocalTimestamp::parse(QStringLiteral("2026-03-05T14:07:09.123")), when);
         QCOMPARE(LocalTimestamp::parse(QStringLiteral("2026-03-05")), QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
+    }
+
+    // The digits written by hand are Qt's own form of the same moment,
+    // for local and universal times, years with fewer digits, the last
+    // millisecond of a day and the first of a year.
+    void timestampFormatAsQtWritesIt_data() {
+        QTest::addColumn<QDateTime>("when");
+        QTest::newRow("local") << QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9, 123));
+        QTest::newRow("midnight") << QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+        QTest::newRow("last millisecond") << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999));
+        QTest::newRow("universal time") << QDateTime(QDate(2026, 6, 30), QTime(22, 30, 0, 5), Qt::UTC);
+        QTest::newRow("offset") << QDateTime(QDate(2026, 6, 30), QTime(1, 2, 3, 40), Qt::OffsetFromUTC, 3 * 3600);
+        QTest::newRow("year of three digits") << QDateTime(QDate(987, 7, 8), QTime(9, 8, 7, 6));
+        QTest::newRow("year of one digit") << QDateTime(QDate(5, 2, 3), QTime(4, 5, 6, 7));
+        QTest::newRow("year beyond four digits") << QDateTime(QDate(12345, 1, 2), QTime(3, 4, 5, 6));
+    }
+    void timestampFormatAsQtWritesIt() {
+        QFETCH(QDateTime, when);
+        QCOMPARE(LocalTimestamp::format(when), when.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+    }
+
+    // The compact text is the library's own dump, byte for byte: escapes,
+    // texts in every script, numbers of every kind, nesting and key order;
+    // a text that is not UTF-8 is replaced as the library replaces it.
+    void compactJsonAsTheLibraryWritesIt_data() {
+        QTest::addColumn<QByteArray>("source");
+        QTest::newRow("empty object") << QByteArray("{}");
+        QTest::newRow("empty list") << QByteArray("[]");
+        QTest::newRow("order kept") << QByteArray("{\"z\":1,\"a\":[true,false,null],\"m\":{}}");
+        QTest::newRow("escapes") << QByteArray("[\"q\\\"b\\\\s/\\b\\f\\n\\r\\t\\u0001\\u001f\\u007f end\"]");
+        QTest::newRow("Arabic and beyond the basic plane") << QByteArray("{\"اسم\":\"شاي أخضر ☕ 𝄞\",\"k\":\"€\"}");
+        QTest::newRow("whole numbers") << QByteArray("[0,-0,1,-1,9223372036854775807,-9223372036854775808,"
+                                                     "18446744073709551615]");
+        QTest::newRow("reals") << QByteArray("[5.0,0.1,1000.0,-0.0,1e20,1.5e-7,123456789.125,1e308,"
+                                             "2.2250738585072014e-308,0.30000000000000004]");
+        QTest::newRow("deep") << QByteArray("{\"a\":[{\"b\":[[[\"c\"]]]},{\"d\":{\"e\":1.25}}]}");
+        QTest::newRow("empty texts") << QByteArray("{\"\":\"\"}");
+        QTest::newRow("escapes past the eighth byte")
+            << QByteArray("[\"abcdefgh\\\"ijklmnop\\\\qrstuvwx\\nyz0123456\\u0002\",\"1234567\\t\"]");
+        QTest::newRow("long sequences past the eighth byte")
+            << QByteArray("[\"0123456789abcdef€0123456789abcdef𝄞01234567ع\"]");
+    }
+    void compactJsonAsTheLibraryWritesIt() {
+        QFETCH(QByteArray, source);
+        const auto value = JsonText::parse(source);
+        QVERIFY(value.has_value());
+        const std::string library = value->dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+        QCOMPARE(JsonText::dumpCompact(*value), QByteArray::fromStdString(library));
+        // Built in the program rather than parsed: infinite and NaN reals, a
+        // real that is whole, texts that are not UTF-8.
+        OrderedJson built = OrderedJson::object();
+        built["inf"] = std::numeric_limits<double>::infinity();
+        built["nan"] = std::nan("");
+        built["whole"] = 3.0;
+        built["v"] = *value;
+        QCOMPARE(JsonText::dumpCompact(built),
+                 QByteArray::fromStdString(built.dump(-1, ' ', false, OrderedJson::error_handler_t::replace)));
+        for (const std::string& broken : {std::string("a\xff" "b"), std::string("\xc0\xaf"), std::string("\xed\xa0\x80"),
+                                         std::string("\xf4\x90\x80\x80"), std::string("tail \xe2\x82")}) {
+            OrderedJson odd = OrderedJson::array({*value, broken});
+            QCOMPARE(JsonText::dumpCompact(odd),
+                     QByteArray::fromStdString(odd.dump(-1, ' ', false, OrderedJson::error_handler_t::replace)));
+        }
     }
 
     void uuids() {
