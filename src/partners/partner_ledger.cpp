@@ -48,14 +48,14 @@ void PartnerLedger::insertPartnerLedger(QSqlDatabase& transaction, const QString
                                          const std::optional<QString>& paymentMethod) {
     const AppUserSession session = _context.requireSession();
     const std::optional<QString> voucher = trimmedVoucher(voucherNumber);
-    Sql::exec(transaction,
-              QStringLiteral("INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
-                             "referenceType, referenceId, amountSigned, notes, voucherNumber, entryDate, createdBy, "
-                             "paymentMethod) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-              {UuidText::v4(), session.organizationId, session.branchId, partnerKind, partnerId, entryType,
-               referenceType, referenceId, amountSigned, notes.isEmpty() ? QVariant() : QVariant(notes),
-               optionalValue(voucher), entryDate ? LocalTimestamp::format(*entryDate) : LocalTimestamp::now(),
-               session.userId, optionalValue(paymentMethod)});
+    Sql::run(transaction,
+             QStringLiteral("INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
+                            "referenceType, referenceId, amountSigned, notes, voucherNumber, entryDate, createdBy, "
+                            "paymentMethod) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             {UuidText::v4(), session.organizationId, session.branchId, partnerKind, partnerId, entryType,
+              referenceType, referenceId, amountSigned, notes.isEmpty() ? QVariant() : QVariant(notes),
+              optionalValue(voucher), entryDate ? LocalTimestamp::format(*entryDate) : LocalTimestamp::now(),
+              session.userId, optionalValue(paymentMethod)});
 }
 
 QString PartnerLedger::normalizeCustomerOpeningVoucherPrefix(const QString& text) {
@@ -109,9 +109,9 @@ void PartnerLedger::noteVoucherNumber(QSqlDatabase& db, PartnerKind kind, const 
         return;
     }
     const AppUserSession session = _context.requireSession();
-    Sql::exec(db,
-              QStringLiteral("INSERT INTO partnerVoucherSequences (organizationId, branchId, partnerKind, lastNumber) "
-                             "VALUES (?, ?, ?, ?) ON CONFLICT(organizationId, branchId, partnerKind) "
-                             "DO UPDATE SET lastNumber = MAX(lastNumber, excluded.lastNumber)"),
-              {session.organizationId, session.branchId, info(kind).ledgerKind, *n});
+    Sql::run(db,
+             QStringLiteral("INSERT INTO partnerVoucherSequences (organizationId, branchId, partnerKind, lastNumber) "
+                            "VALUES (?, ?, ?, ?) ON CONFLICT(organizationId, branchId, partnerKind) "
+                            "DO UPDATE SET lastNumber = MAX(lastNumber, excluded.lastNumber)"),
+             {session.organizationId, session.branchId, info(kind).ledgerKind, *n});
 }

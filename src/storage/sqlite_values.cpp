@@ -38,7 +38,8 @@ int bindText(sqlite3_stmt* statement, int index, const QString& text, std::vecto
 }
 } // namespace
 
-int SqliteValues::bind(sqlite3_stmt* statement, int index, const QVariant& value, std::vector<QByteArray>& held) {
+int SqliteValues::bind(sqlite3_stmt* statement, int index, const QVariant& value,
+                       std::vector<QByteArray>& held) {
     if (boundAsNull(value)) {
         return sqlite3_bind_null(statement, index);
     }
@@ -46,7 +47,8 @@ int SqliteValues::bind(sqlite3_stmt* statement, int index, const QVariant& value
     case QMetaType::QByteArray: {
         held.push_back(*static_cast<const QByteArray*>(value.constData()));
         const QByteArray& bytes = held.back();
-        return sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_STATIC);
+        return sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                   SQLITE_STATIC);
     }
     case QMetaType::Int:
     case QMetaType::Bool:
@@ -84,7 +86,8 @@ QVariant SqliteValues::column(sqlite3_stmt* statement, int column) {
         // valid UTF-8 give the same QString.
         const void* data = sqlite3_column_text16(statement, column);
         const int bytes = sqlite3_column_bytes16(statement, column);
-        return QVariant(QString(static_cast<const QChar*>(data), qsizetype(bytes) / qsizetype(sizeof(QChar))));
+        return QVariant(
+            QString(static_cast<const QChar*>(data), qsizetype(bytes) / qsizetype(sizeof(QChar))));
     }
     }
 }

@@ -52,7 +52,7 @@ bool CashRowWriter::write(QSqlDatabase& db, const CashPayloadInput& row, Outbox 
         marks += QStringLiteral(", ?");
         values << *paymentMethod;
     }
-    Sql::exec(db, QStringLiteral("INSERT INTO cashTransactions (%1) VALUES (%2)").arg(columns, marks), values);
+    Sql::run(db, QStringLiteral("INSERT INTO cashTransactions (%1) VALUES (%2)").arg(columns, marks), values);
     if (outbox == Outbox::Record && !skipsOutbox(r.referenceType)) {
         MasterDataOutboxEntry entry;
         entry.organizationId = r.organizationId;
