@@ -10,13 +10,13 @@
 
 namespace {
 // The compact text nlohmann's dump(-1) writes, byte for byte, written
-// straight into one buffer: texts are copied in runs between the bytes that
+// straight into one string: texts are copied in runs between the bytes that
 // need escaping instead of byte by byte. False (the buffer then holds a
 // part) at a text that is not valid UTF-8, whose replacement the library's
 // own writer decides.
 class CompactWriter {
 public:
-    explicit CompactWriter(QByteArray& out) : _out(out) {}
+    explicit CompactWriter(std::string& out) : _out(out) {}
 
     bool write(const OrderedJson& value) {
         switch (value.type()) {
@@ -198,7 +198,7 @@ private:
         return true;
     }
 
-    QByteArray& _out;
+    std::string& _out;
 };
 } // namespace
 
@@ -254,10 +254,10 @@ OrderedJson JsonText::array(std::size_t items) {
 }
 
 QByteArray JsonText::dumpCompact(const OrderedJson& value) {
-    QByteArray out;
+    std::string out;
     out.reserve(4096);
     if (CompactWriter(out).write(value)) {
-        return out;
+        return QByteArray::fromStdString(out);
     }
     return QByteArray::fromStdString(
         value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));

@@ -1,5 +1,7 @@
 #include "storage/sqlite_values.h"
 
+#include "storage/utf8_text.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -42,6 +44,12 @@ int SqliteValues::bind(sqlite3_stmt* statement, int index, const QVariant& value
                        std::vector<QByteArray>& held) {
     if (boundAsNull(value)) {
         return sqlite3_bind_null(statement, index);
+    }
+    if (value.metaType() == QMetaType::fromType<Utf8Text>()) {
+        held.push_back(static_cast<const Utf8Text*>(value.constData())->bytes);
+        const QByteArray& utf8 = held.back();
+        return sqlite3_bind_text64(statement, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_STATIC,
+                                   SQLITE_UTF8);
     }
     switch (value.typeId()) {
     case QMetaType::QByteArray: {

@@ -16,7 +16,7 @@ namespace SqliteValues {
 // Binds value at 1-based index as QtSql binds it: null (an invalid value, a
 // null text, bytes, date or time) as null; whole numbers and booleans as
 // integers; a double as a real; bytes as a blob; a date and time or a time
-// as its text; anything else as its text. Texts (as UTF-8) and bytes are
+// as its text; a Utf8Text as its text; anything else as its text. Texts (as UTF-8) and bytes are
 // held in `held`, which must outlive the step. SQLite's result code.
 int bind(sqlite3_stmt* statement, int index, const QVariant& value, std::vector<QByteArray>& held);
 

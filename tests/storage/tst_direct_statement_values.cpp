@@ -11,6 +11,7 @@
 #include "storage/direct_statement.h"
 #include "storage/held_rows.h"
 #include "storage/sql.h"
+#include "storage/utf8_text.h"
 #include "support/sqlite_fixture.h"
 
 #include <QDate>
@@ -254,6 +255,8 @@ private slots:
         QTest::newRow("time") << QVariant(QTime(8, 5, 1, 20));
         QTest::newRow("uuid") << QVariant(QUuid(QStringLiteral("{67c8770b-44f1-410a-ab9a-f9b5446f13ee}")));
         QTest::newRow("null uuid") << QVariant(QUuid());
+        QTest::newRow("text already UTF-8") << Utf8Text::value(QStringLiteral("{\"name\":\"شاي ☕ 𝄞\"}").toUtf8());
+        QTest::newRow("empty text already UTF-8") << Utf8Text::value(QByteArray());
     }
     void bindsAsQtSqlBinds() {
         QFETCH(QVariant, bound);

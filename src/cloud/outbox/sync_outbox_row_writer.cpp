@@ -1,6 +1,7 @@
 #include "cloud/outbox/sync_outbox_row_writer.h"
 
 #include "storage/sql.h"
+#include "storage/utf8_text.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
 
@@ -37,7 +38,7 @@ bool SyncOutboxRowWriter::insert(QSqlDatabase& db, const Row& row, const QString
             "operation, sync_state, payload_json, client_row_version, idempotency_key, installation_id, "
             "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {rowId, row.organizationId, row.branchId, row.entityType, row.entityId, row.operation,
-         QStringLiteral("pending"), QString::fromUtf8(JsonText::dumpCompact(payload)), counter, key,
+         QStringLiteral("pending"), Utf8Text::value(JsonText::dumpCompact(payload)), counter, key,
          installationId, now, now});
     return inserted == 1;
 }
