@@ -3,6 +3,8 @@
 #include <QMutex>
 #include <QTimeZone>
 
+#include <limits>
+
 namespace {
 QMutex& clockMutex() {
     static QMutex m;
@@ -53,7 +55,39 @@ QDateTime LocalTimestamp::currentDateTime() {
     return QDateTime::currentDateTime();
 }
 
-QString LocalTimestamp::now() { return format(currentDateTime()); }
+QString LocalTimestamp::now() {
+    {
+        QMutexLocker lock(&clockMutex());
+        if (clockFn()) {
+            return format(clockFn()());
+        }
+    }
+    // Turning the system clock into local time asks the system for its
+    // time zone each time (a file check), and a document writes a stamp
+    // for each of its rows: the date and time up to the second are kept for
+    // the second they belong to (a zone's offset only ever changes at a
+    // whole second), the milliseconds written each time.
+    thread_local qint64 keptSecond = std::numeric_limits<qint64>::min();
+    thread_local QString keptPrefix;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    const int milli = int(ms - second * 1000);
+    if (second != keptSecond || keptPrefix.size() != 19) {
+        const QString whole = format(QDateTime::fromMSecsSinceEpoch(second * 1000, Qt::LocalTime));
+        if (whole.size() != 23) {
+            return format(QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime));
+        }
+        keptPrefix = whole.left(19);
+        keptSecond = second;
+    }
+    const char16_t tail[4] = {u'.', char16_t(u'0' + milli / 100), char16_t(u'0' + milli / 10 % 10),
+                              char16_t(u'0' + milli % 10)};
+    QString out;
+    out.reserve(23);
+    out.append(keptPrefix);
+    out.append(QStringView(tail, 4));
+    return out;
+}
 
 QDateTime LocalTimestamp::parse(const QString& text) {
     const QString t = text.trimmed();

@@ -127,6 +127,23 @@ private Q_SLOTS:
         QCOMPARE(LocalTimestamp::now(), QStringLiteral("2026-03-05T14:07:09.123"));
         LocalTimestamp::resetClock();
         QVERIFY(LocalTimestamp::now() != QStringLiteral("2026-03-05T14:07:09.123"));
+        // The system's clock, read again and again until two seconds have
+        // turned: each stamp is the local time of its moment, to the
+        // millisecond, on each side of a turn.
+        int turns = 0;
+        QString last = LocalTimestamp::now();
+        while (turns < 2) {
+            const QDateTime before = QDateTime::currentDateTime();
+            const QString stamp = LocalTimestamp::now();
+            const QDateTime after = QDateTime::currentDateTime();
+            const QDateTime read = LocalTimestamp::parse(stamp);
+            QVERIFY2(stamp.size() == 23 && read >= before && read <= after,
+                     qPrintable(stamp + QLatin1Char(' ') + LocalTimestamp::format(before)));
+            if (stamp.left(19) != last.left(19)) {
+                ++turns;
+            }
+            last = stamp;
+        }
         QCOMPARE(LocalTimestamp::parse(QStringLiteral("2026-03-05T14:07:09.123")), when);
         QCOMPARE(LocalTimestamp::parse(QStringLiteral("2026-03-05")), QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
     }
