@@ -67,7 +67,9 @@ PostingStageResult InvoiceValidationStage::run(PostingContext& context) const {
         return _kind.sale ? fail("customer_not_found", QStringLiteral("Customer does not exist"))
                           : fail("supplier_not_found", QStringLiteral("Supplier does not exist"));
     }
-    const OrderedJson lines = PostIntegrityVerifier::aggregateLineMaps(context.aggregate());
+    // The lines' own fields: only their products, quantities and prices
+    // are checked here.
+    const std::vector<MapTransactionLine>& lines = context.aggregate().lines;
     if (lines.empty()) {
         return fail("missing_lines", QStringLiteral("At least one line is required"));
     }
@@ -76,7 +78,8 @@ PostingStageResult InvoiceValidationStage::run(PostingContext& context) const {
     // then checked in their order, as if each had read its own.
     QStringList productIds;
     productIds.reserve(static_cast<qsizetype>(lines.size()));
-    for (const OrderedJson& line : lines) {
+    for (const MapTransactionLine& entry : lines) {
+        const OrderedJson& line = entry.fields;
         const QString productId = PostingValues::textMember(line, "product_id");
         if (!productId.isEmpty()) {
             productIds << productId; // a repeated id is found once
@@ -84,7 +87,8 @@ PostingStageResult InvoiceValidationStage::run(PostingContext& context) const {
     }
     const QHash<QString, bool> found = PostEffectWriter::productServiceFlags(db, productIds);
     PostingStageSteps::ProductServiceFlags products;
-    for (const OrderedJson& line : lines) {
+    for (const MapTransactionLine& entry : lines) {
+        const OrderedJson& line = entry.fields;
         const QString productId = PostingValues::textMember(line, "product_id");
         if (productId.isEmpty()) {
             return fail("missing_product_id", QStringLiteral("Line product_id is required"));

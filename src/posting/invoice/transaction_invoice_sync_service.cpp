@@ -82,7 +82,7 @@ MapTransactionAggregate TransactionInvoiceSyncService::draftAggregate(const Invo
     }
     OrderedJson metadata = OrderedJson::object();
     metadata["payload_schema_version"] = 1;
-    return MapTransactionAggregate::fromParts(header, lines, metadata);
+    return MapTransactionAggregate::fromParts(header, std::move(lines), metadata);
 }
 
 PostingResult TransactionInvoiceSyncService::createDraftAndPost(const InvoicePostingKind& kind,

@@ -4,14 +4,14 @@
 
 #include <stdexcept>
 
-MapTransactionAggregate MapTransactionAggregate::fromParts(const OrderedJson& header, const OrderedJson& lines,
+MapTransactionAggregate MapTransactionAggregate::fromParts(const OrderedJson& header, OrderedJson lines,
                                                            const OrderedJson& metadata) {
     MapTransactionAggregate a;
     a.header = MapTransactionHeader::fromJson(header);
     if (lines.is_array()) {
         a.lines.reserve(lines.size());
-        for (const auto& line : lines) {
-            a.lines.push_back(MapTransactionLine::fromJson(line));
+        for (auto& line : lines) {
+            a.lines.push_back(MapTransactionLine::fromJson(std::move(line)));
         }
     }
     a.metadata = MapTransactionMetadata::fromJson(metadata);
@@ -33,7 +33,7 @@ MapTransactionAggregate MapTransactionAggregate::fromJson(const OrderedJson& agg
         }
     }
     const OrderedJson& metadata = PostingValues::member(aggregate, "metadata");
-    return fromParts(header, lines, metadata.is_object() ? metadata : OrderedJson::object());
+    return fromParts(header, std::move(lines), metadata.is_object() ? metadata : OrderedJson::object());
 }
 
 OrderedJson MapTransactionAggregate::toJson() const {

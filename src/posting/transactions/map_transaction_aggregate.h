@@ -15,7 +15,7 @@ public:
     std::vector<MapTransactionLine> lines;
     MapTransactionMetadata metadata;
 
-    static MapTransactionAggregate fromParts(const OrderedJson& header, const OrderedJson& lines,
+    static MapTransactionAggregate fromParts(const OrderedJson& header, OrderedJson lines,
                                              const OrderedJson& metadata);
     // Rebuilds an aggregate from its JSON form: "header" must be a map
     // (throws std::invalid_argument otherwise), list entries that are not

@@ -10,6 +10,14 @@ MapTransactionLine MapTransactionLine::fromJson(const OrderedJson& map) {
     return line;
 }
 
+MapTransactionLine MapTransactionLine::fromJson(OrderedJson&& map) {
+    MapTransactionLine line;
+    const OrderedJson& lineId = PostingValues::member(map, "line_id");
+    line.lineId = PostingValues::text(lineId.is_null() ? PostingValues::member(map, "id") : lineId);
+    line.fields = map.is_object() ? std::move(map) : OrderedJson::object();
+    return line;
+}
+
 OrderedJson MapTransactionLine::toJson() const {
     OrderedJson out = JsonText::object(fields.size() + 1);
     out["line_id"] = lineId.toStdString();
