@@ -13,6 +13,7 @@
 // and the first page of the inventory browse.
 #include "platform/process_memory_policy.h"
 #include "support/bench_call_report.h"
+#include "banking/banking_service.h"
 #include "support/bare_statement.h"
 #include "support/bench_periods.h"
 #include "support/program_reads.h"
@@ -117,14 +118,21 @@ void BM_FirstKeystrokeAfterAdd(benchmark::State& state) {
 BENCHMARK(BM_FirstKeystrokeAfterAdd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // The home's reload: "interface" is what reload() itself holds the thread
-// for (its reads run on a worker), "shown" until its figures and low-stock
-// list are on screen. The floor is the same figure and low-stock
-// statements run bare, beside what is shown (median_ms, ratio);
-// interface_median_ms is timed as the benchmark's own time.
+// for (its reads run on a worker), "shown" until its figures, low-stock
+// list and cheque alerts are on screen. The floor is the same figure and
+// low-stock statements run bare with the alerts' pending cheques (every
+// column, as the notifications show them), beside what is shown
+// (median_ms, ratio); interface_median_ms is timed as the benchmark's own
+// time.
 void BM_HomeReload(benchmark::State& state) {
     CallTimes program, shown, bare;
     HomeDashboard dashboard(app());
     dashboard.reloadSettings();
+    BareStatement cheques(db(), QStringLiteral("SELECT * FROM cheques WHERE organizationId = ? AND branchId = ? AND "
+                                               "status = 'pending' AND dueDate < ? ORDER BY dueDate ASC, createdAt DESC"),
+                          -1);
+    const QString horizon =
+        LocalTimestamp::currentDateTime().date().addDays(app().banking().chequeAlertWindowDays() + 1).toString(Qt::ISODate);
     for (auto _ : state) {
         dashboard.figures().invalidateDashboardCaches();
         QEventLoop loop;
@@ -143,6 +151,7 @@ void BM_HomeReload(benchmark::State& state) {
                                                                      std::nullopt));
             benchmark::DoNotOptimize(DashboardFiguresService::readLowStock(d, g_session.organizationId, g_session.branchId,
                                                                       g_warehouse, 16, 5));
+            cheques.run({g_session.organizationId, g_session.branchId, horizon});
         }));
     }
     report(state, shown, bare);

@@ -102,6 +102,14 @@ public:
     // status is unchanged.
     void setChequeStatus(const QString& id, const QString& status, const std::optional<QString>& note = std::nullopt);
     std::vector<ChequeAlertRow> chequeAlerts();
+    // How many days ahead a pending cheque counts as upcoming (0 to 365).
+    qint64 chequeAlertWindowDays() const;
+    // The alerts of a branch read on a given connection (a worker's):
+    // pending cheques overdue, due today or due within windowDays of today,
+    // soonest first.
+    static std::vector<ChequeAlertRow> readChequeAlerts(QSqlDatabase& db, const QString& organizationId,
+                                                        const QString& branchId, qint64 windowDays,
+                                                        const QDate& today);
     std::vector<ChequeRow> queryCheques(const ChequeQueryFilter& filter);
     std::optional<ChequeRow> chequeById(const QString& id);
     std::vector<ChequeEventRow> chequeEvents(const QString& chequeId);

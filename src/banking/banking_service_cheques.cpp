@@ -213,11 +213,27 @@ void BankingService::_addChequeEvent(const AppUserSession& s, const QString& che
 }
 
 std::vector<ChequeAlertRow> BankingService::chequeAlerts() {
-    const qint64 window = std::clamp<qint64>(_preferences().chequeAlertDaysBefore(), 0, 365);
-    ChequeQueryFilter pending;
-    pending.status = QStringLiteral("pending");
-    const std::vector<ChequeRow> cheques = queryCheques(pending);
-    const QDate today = LocalTimestamp::currentDateTime().date();
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _db();
+    return readChequeAlerts(db, s.organizationId, s.branchId, chequeAlertWindowDays(),
+                            LocalTimestamp::currentDateTime().date());
+}
+
+qint64 BankingService::chequeAlertWindowDays() const {
+    return std::clamp<qint64>(_preferences().chequeAlertDaysBefore(), 0, 365);
+}
+
+std::vector<ChequeAlertRow> BankingService::readChequeAlerts(QSqlDatabase& db, const QString& organizationId,
+                                                            const QString& branchId, qint64 windowDays,
+                                                            const QDate& today) {
+    // Only the pending cheques due by the window's last day: a due date
+    // stored with or without its time sorts before the day after it.
+    const std::vector<ChequeRow> cheques = RowColumns::all<ChequeRow>(
+        Sql::rows(db,
+                  QStringLiteral("SELECT * FROM cheques WHERE organizationId = ? AND branchId = ? AND status = ? "
+                                 "AND dueDate < ? ORDER BY dueDate ASC, createdAt DESC"),
+                  {organizationId, branchId, QStringLiteral("pending"),
+                   today.addDays(windowDays + 1).toString(Qt::ISODate)}));
     std::vector<ChequeAlertRow> out;
     for (const ChequeRow& c : cheques) {
         const auto days = daysUntilDue(c.dueDate, today);
@@ -229,7 +245,7 @@ std::vector<ChequeAlertRow> BankingService::chequeAlerts() {
             kind = QStringLiteral("overdue");
         } else if (*days == 0) {
             kind = QStringLiteral("due_today");
-        } else if (*days <= window) {
+        } else if (*days <= windowDays) {
             kind = QStringLiteral("upcoming");
         } else {
             continue;

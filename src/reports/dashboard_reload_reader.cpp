@@ -1,5 +1,6 @@
 #include "reports/dashboard_reload_reader.h"
 
+#include "banking/banking_service.h"
 #include "reports/dashboard_figures_service.h"
 
 #include <QAtomicInteger>
@@ -29,6 +30,14 @@ DashboardReloadReader::Result DashboardReloadReader::readOn(QSqlDatabase& db, co
                                                         request.lowStockMax);
     } catch (const std::exception& e) {
         out.error += (out.error.isEmpty() ? QString() : QStringLiteral("; ")) + QString::fromUtf8(e.what());
+    }
+    if (request.today.isValid()) {
+        try {
+            out.chequeAlerts = BankingService::readChequeAlerts(db, request.organizationId, request.branchId,
+                                                                request.chequeAlertWindowDays, request.today);
+        } catch (const std::exception& e) {
+            out.error += (out.error.isEmpty() ? QString() : QStringLiteral("; ")) + QString::fromUtf8(e.what());
+        }
     }
     return out;
 }

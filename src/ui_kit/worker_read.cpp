@@ -1,6 +1,7 @@
 #include "ui_kit/worker_read.h"
 
 #include "foundation/service_exception.h"
+#include "storage/kept_read_connections.h"
 #include "storage/read_only_connection.h"
 #include "storage/user_error_text.h"
 
@@ -20,7 +21,7 @@ public:
 bool WorkerRead::offThread(const QSqlDatabase& db) { return ReadOnlyConnection::readableElsewhere(db.databaseName()); }
 
 void WorkerRead::startErased(QObject* receiver, const QSqlDatabase& db, std::function<void(QSqlDatabase&)> read,
-                             std::function<void()> finished, std::function<void(const QString&)> failed) {
+                             std::function<void()> finished, std::function<void(const QString&)> failed, Kept kept) {
     if (!receiver) {
         return;
     }
@@ -49,11 +50,13 @@ void WorkerRead::startErased(QObject* receiver, const QSqlDatabase& db, std::fun
     ends.failed = std::move(failed);
     BackgroundTask::start<bool>(
         receiver, BackgroundTask::Window{},
-        [path, read = std::move(read)](const BackgroundTask::Control&) {
+        [path, read = std::move(read), kept](const BackgroundTask::Control&) {
             QString failure;
             QString refused;
             try {
-                refused = ReadOnlyConnection::run(path, QStringLiteral("ruzidov_worker_read"), read);
+                refused = kept.group.isEmpty()
+                              ? ReadOnlyConnection::run(path, QStringLiteral("ruzidov_worker_read"), read)
+                              : KeptReadConnections::run(path, {kept.group, 0}, kept.cacheKiB, read);
             } catch (const std::exception& e) {
                 failure = UserErrorText::of(e);
             } catch (...) {

@@ -30,13 +30,36 @@ public:
                     apply(**box);
                 }
             },
-            std::move(failed));
+            std::move(failed), Kept{QString(), 0});
+    }
+
+    // The same, on a read-only connection kept open between reads of the
+    // group (KeptReadConnections, its page cache keptCacheKiB): for a read
+    // that comes back often, which then finds the schema already read.
+    template <typename Result>
+    static void startKept(QObject* receiver, const QSqlDatabase& db, const QString& group, int keptCacheKiB,
+                          std::function<Result(QSqlDatabase&)> read, std::function<void(Result&)> apply,
+                          std::function<void(const QString& failure)> failed) {
+        auto box = std::make_shared<std::optional<Result>>();
+        startErased(
+            receiver, db, [read = std::move(read), box](QSqlDatabase& on) { box->emplace(read(on)); },
+            [apply = std::move(apply), box] {
+                if (*box && apply) {
+                    apply(**box);
+                }
+            },
+            std::move(failed), Kept{group, keptCacheKiB});
     }
 
     // Whether reads of this connection's file go to a worker.
     static bool offThread(const QSqlDatabase& db);
 
 private:
+    struct Kept {
+        QString group; // none: a connection of the read's own
+        int cacheKiB;
+    };
     static void startErased(QObject* receiver, const QSqlDatabase& db, std::function<void(QSqlDatabase&)> read,
-                            std::function<void()> finished, std::function<void(const QString&)> failed);
+                            std::function<void()> finished, std::function<void(const QString&)> failed,
+                            Kept kept);
 };

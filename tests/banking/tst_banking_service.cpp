@@ -64,6 +64,7 @@ private slots:
     void alertsClassifyByCalendarDays_data();
     void alertsClassifyByCalendarDays();
     void alertsCountCalendarDaysAcrossDaylightSaving();
+    void alertsReadOnAWorkersConnectionMatch();
     void queryVirtualStatusesAndDueRange();
     void duplicateNumberAndRecentCheques();
 
@@ -381,6 +382,47 @@ void TstBankingService::alertsCountCalendarDaysAcrossDaylightSaving() {
     QCOMPARE(later[0].cheque.chequeNumber, QStringLiteral("prev"));
     QCOMPARE(later[0].alertKind, QStringLiteral("overdue"));
     QCOMPARE(later[0].daysUntilDue, -1);
+}
+
+// The home reads the alerts on a connection of its own: the same list as
+// the service's, due dates stored with or without their time, nothing of
+// another branch, and only what the window reaches.
+void TstBankingService::alertsReadOnAWorkersConnectionMatch() {
+    BankingTestScope w(QDateTime(QDate(2026, 6, 10), QTime(15, 30)));
+    w.setAlertDays(3);
+    const QDate today(2026, 6, 10);
+    for (int days : {-400, -1, 0, 2, 3, 4, 30}) {
+        w.banking().createChequeForInvoice(w.draft(QStringLiteral("n%1").arg(days), 10, std::nullopt, today.addDays(days)),
+                                           "d", true, "P");
+    }
+    QSqlDatabase db = w.db();
+    Sql::exec(db, "UPDATE cheques SET dueDate = substr(dueDate, 1, 10) WHERE chequeNumber IN ('n3', 'n4', 'n-1')");
+    Sql::exec(db, "CREATE TEMP TABLE copied AS SELECT * FROM cheques WHERE chequeNumber = 'n0'");
+    Sql::exec(db, "UPDATE copied SET id = 'other', branchId = 'another-branch', chequeNumber = 'elsewhere'");
+    Sql::exec(db, "INSERT INTO cheques SELECT * FROM copied");
+    Sql::exec(db, "DROP TABLE copied");
+    const auto service = w.banking().chequeAlerts();
+    QStringList expected;
+    for (const auto& a : service) {
+        expected << QStringLiteral("%1:%2:%3").arg(a.cheque.chequeNumber, a.alertKind).arg(a.daysUntilDue);
+    }
+    QCOMPARE(expected, QStringList({"n-400:overdue:-400", "n-1:overdue:-1", "n0:due_today:0", "n2:upcoming:2",
+                                    "n3:upcoming:3"}));
+    const QString org = Sql::scalar(db, "SELECT organizationId FROM cheques WHERE chequeNumber = 'n0'")->toString();
+    const QString branch = Sql::scalar(db, "SELECT branchId FROM cheques WHERE chequeNumber = 'n0' AND id <> 'other'")
+                               ->toString();
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("worker"));
+    other.setDatabaseName(db.databaseName());
+    QVERIFY(other.open());
+    QStringList read;
+    for (const auto& a : BankingService::readChequeAlerts(other, org, branch, 3, today)) {
+        read << QStringLiteral("%1:%2:%3").arg(a.cheque.chequeNumber, a.alertKind).arg(a.daysUntilDue);
+    }
+    Sql::forgetKeptStatements(other);
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("worker"));
+    QCOMPARE(read, expected);
 }
 
 void TstBankingService::queryVirtualStatusesAndDueRange() {

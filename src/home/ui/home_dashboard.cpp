@@ -30,7 +30,7 @@
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/shell_fonts.h"
 #include "ui_kit/worker_read.h"
-#include "foundation/swallowed_failure.h"
+#include "foundation/local_timestamp.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -39,6 +39,10 @@
 #include <QVBoxLayout>
 
 namespace {
+// The page cache of the connection the reloads keep: the day and branch
+// totals, the low-stock rows and the cheques a reload reads.
+constexpr int kReloadCacheKiB = 2 * 1024;
+
 QColor tileAccent(const QString& key) {
     static const QHash<QString, QRgb> colours = {
         {"sales", 0xFF16A34A},     {"purchases", 0xFF1D4ED8}, {"customers", 0xFF0891B2}, {"suppliers", 0xFFB45309},
@@ -160,13 +164,16 @@ void HomeDashboard::reload() {
         request.readFigures = !cached;
         request.lowStockLimit = 16;
         request.lowStockMax = _settings.lowStockThreshold;
+        request.today = LocalTimestamp::currentDateTime().date();
+        request.chequeAlertWindowDays = _service.banking().chequeAlertWindowDays();
         db = _service.context().database();
     } catch (const std::exception& e) {
         qWarning().noquote() << "HomeDashboard figures:" << e.what();
         return;
     }
-    WorkerRead::start<DashboardReloadReader::Result>(
-        this, db, [request](QSqlDatabase& on) { return DashboardReloadReader::readOn(on, request); },
+    WorkerRead::startKept<DashboardReloadReader::Result>(
+        this, db, QStringLiteral("home reload"), kReloadCacheKiB,
+        [request](QSqlDatabase& on) { return DashboardReloadReader::readOn(on, request); },
         [this, ticket, period, cached](DashboardReloadReader::Result& read) { applyReload(ticket, period, cached, read); },
         [this, ticket, period, cached](const QString& failure) {
             DashboardReloadReader::Result failed;
@@ -176,7 +183,7 @@ void HomeDashboard::reload() {
 }
 
 void HomeDashboard::applyReload(qint64 ticket, DashboardKpiPeriod period, std::optional<DashboardFigures> cached,
-                                const DashboardReloadReader::Result& read) {
+                                DashboardReloadReader::Result& read) {
     if (!_loads.isLatest(ticket) || !_service.context().session()) {
         return; // a newer reload is on its way, or the session ended
     }
@@ -221,7 +228,7 @@ void HomeDashboard::applyReload(qint64 ticket, DashboardKpiPeriod period, std::o
     if (_settings.uiPrefs.notifyOutOfStock() && !_lowStock.empty() && !_lowStockAnnounced) {
         _lowStockAnnounced = true;
     }
-    loadAlerts();
+    loadAlerts(std::move(read.chequeAlerts));
     Q_EMIT alertsChanged(alertCount());
     static bool firstShown = false;
     if (!firstShown) {
@@ -257,7 +264,7 @@ void HomeDashboard::resetForGuestSession() {
     redrawFigures();
 }
 
-void HomeDashboard::loadAlerts() {
+void HomeDashboard::loadAlerts(std::optional<std::vector<ChequeAlertRow>> chequeAlerts) {
     try {
         _supplierReminders = _service.partners().balances().supplierDeferredPaymentReminders();
         for (const PartnerBalanceRow& r : _supplierReminders) {
@@ -267,13 +274,12 @@ void HomeDashboard::loadAlerts() {
     } catch (const std::exception&) {
         // The previous list stays.
     }
-    try {
-        _chequeAlerts = _service.banking().chequeAlerts();
+    // Read with the figures; a failed read keeps the previous list.
+    if (chequeAlerts) {
+        _chequeAlerts = std::move(*chequeAlerts);
         for (const ChequeAlertRow& r : _chequeAlerts) {
             _announcedCheques.insert(r.cheque.id + QLatin1Char('|') + r.alertKind);
         }
-    } catch (const std::exception& e) {
-        SwallowedFailure::log("the cheque alerts", e);
     }
 }
 

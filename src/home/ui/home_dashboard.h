@@ -115,9 +115,9 @@ private:
     void rebuildTiles();
     void redrawFigures();
     void applyWindowClasses();
-    void loadAlerts();
+    void loadAlerts(std::optional<std::vector<ChequeAlertRow>> chequeAlerts);
     void applyReload(qint64 ticket, DashboardKpiPeriod period, std::optional<DashboardFigures> cached,
-                     const DashboardReloadReader::Result& read);
+                     DashboardReloadReader::Result& read);
     void dismissGreeting();
     void deskTool(const QString& key);
     bool mayOpen(const QString& module);
