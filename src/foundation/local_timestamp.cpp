@@ -25,25 +25,20 @@ QString LocalTimestamp::format(const QDateTime& when) {
     }
     // "yyyy-MM-ddTHH:mm:ss.zzz", written digit by digit: this runs for every
     // row a document writes.
+    const int fields[] = {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()};
+    const int widths[] = {4, 2, 2, 2, 2, 2, 3};
+    const char16_t after[] = u"--T::.";
     char16_t text[23];
-    const auto put = [&](int at, int value, int width) {
-        for (int i = at + width - 1; i >= at; --i, value /= 10) {
-            text[i] = char16_t(u'0' + value % 10);
+    int at = 0;
+    for (int f = 0; f < 7; ++f) {
+        for (int i = widths[f] - 1, value = fields[f]; i >= 0; --i, value /= 10) {
+            text[at + i] = char16_t(u'0' + value % 10);
         }
-    };
-    put(0, d.year(), 4);
-    text[4] = u'-';
-    put(5, d.month(), 2);
-    text[7] = u'-';
-    put(8, d.day(), 2);
-    text[10] = u'T';
-    put(11, t.hour(), 2);
-    text[13] = u':';
-    put(14, t.minute(), 2);
-    text[16] = u':';
-    put(17, t.second(), 2);
-    text[19] = u'.';
-    put(20, t.msec(), 3);
+        at += widths[f];
+        if (f < 6) {
+            text[at++] = after[f];
+        }
+    }
     return QString(reinterpret_cast<const QChar*>(text), 23);
 }
 

@@ -22,15 +22,7 @@ public:
     template <typename Result>
     static void start(QObject* receiver, const QSqlDatabase& db, std::function<Result(QSqlDatabase&)> read,
                       std::function<void(Result&)> apply, std::function<void(const QString& failure)> failed) {
-        auto box = std::make_shared<std::optional<Result>>();
-        startErased(
-            receiver, db, [read = std::move(read), box](QSqlDatabase& on) { box->emplace(read(on)); },
-            [apply = std::move(apply), box] {
-                if (*box && apply) {
-                    apply(**box);
-                }
-            },
-            std::move(failed), Kept{QString(), 0});
+        startOn<Result>(Kept{QString(), 0}, receiver, db, std::move(read), std::move(apply), std::move(failed));
     }
 
     // The same, on a read-only connection kept open between reads of the
@@ -40,15 +32,7 @@ public:
     static void startKept(QObject* receiver, const QSqlDatabase& db, const QString& group, int keptCacheKiB,
                           std::function<Result(QSqlDatabase&)> read, std::function<void(Result&)> apply,
                           std::function<void(const QString& failure)> failed) {
-        auto box = std::make_shared<std::optional<Result>>();
-        startErased(
-            receiver, db, [read = std::move(read), box](QSqlDatabase& on) { box->emplace(read(on)); },
-            [apply = std::move(apply), box] {
-                if (*box && apply) {
-                    apply(**box);
-                }
-            },
-            std::move(failed), Kept{group, keptCacheKiB});
+        startOn<Result>(Kept{group, keptCacheKiB}, receiver, db, std::move(read), std::move(apply), std::move(failed));
     }
 
     // Whether reads of this connection's file go to a worker.
@@ -59,6 +43,19 @@ private:
         QString group; // none: a connection of the read's own
         int cacheKiB;
     };
+    template <typename Result>
+    static void startOn(Kept kept, QObject* receiver, const QSqlDatabase& db, std::function<Result(QSqlDatabase&)> read,
+                        std::function<void(Result&)> apply, std::function<void(const QString& failure)> failed) {
+        auto box = std::make_shared<std::optional<Result>>();
+        startErased(
+            receiver, db, [read = std::move(read), box](QSqlDatabase& on) { box->emplace(read(on)); },
+            [apply = std::move(apply), box] {
+                if (*box && apply) {
+                    apply(**box);
+                }
+            },
+            std::move(failed), std::move(kept));
+    }
     static void startErased(QObject* receiver, const QSqlDatabase& db, std::function<void(QSqlDatabase&)> read,
                             std::function<void()> finished, std::function<void(const QString&)> failed,
                             Kept kept);
