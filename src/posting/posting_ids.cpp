@@ -4,33 +4,50 @@
 
 #include <stdexcept>
 
-QUuid PostingIds::salesNamespace() { return QUuid(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430c8")); }
-QUuid PostingIds::purchaseNamespace() { return QUuid(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430c9")); }
-QUuid PostingIds::customerPaymentNamespace() { return QUuid(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430ca")); }
-QUuid PostingIds::supplierPaymentNamespace() { return QUuid(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430cb")); }
-QUuid PostingIds::stockDocumentNamespace() { return QUuid(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430cc")); }
+// Read once: every posted row's id is made under one of these.
+QUuid PostingIds::salesNamespace() {
+    static const QUuid ns(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430c8"));
+    return ns;
+}
+QUuid PostingIds::purchaseNamespace() {
+    static const QUuid ns(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430c9"));
+    return ns;
+}
+QUuid PostingIds::customerPaymentNamespace() {
+    static const QUuid ns(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430ca"));
+    return ns;
+}
+QUuid PostingIds::supplierPaymentNamespace() {
+    static const QUuid ns(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430cb"));
+    return ns;
+}
+QUuid PostingIds::stockDocumentNamespace() {
+    static const QUuid ns(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430cc"));
+    return ns;
+}
 
-QUuid PostingIds::namespaceForPrefix(const QString& prefix) {
-    if (prefix == QLatin1String("si") || prefix == QLatin1String("sr")) {
+QUuid PostingIds::namespaceForPrefix(QStringView prefix) {
+    if (prefix == u"si" || prefix == u"sr") {
         return salesNamespace();
     }
-    if (prefix == QLatin1String("pi") || prefix == QLatin1String("pr")) {
+    if (prefix == u"pi" || prefix == u"pr") {
         return purchaseNamespace();
     }
-    if (prefix == QLatin1String("cp")) {
+    if (prefix == u"cp") {
         return customerPaymentNamespace();
     }
-    if (prefix == QLatin1String("sp")) {
+    if (prefix == u"sp") {
         return supplierPaymentNamespace();
     }
-    if (prefix == QLatin1String("ia") || prefix == QLatin1String("os")) {
+    if (prefix == u"ia" || prefix == u"os") {
         return stockDocumentNamespace();
     }
     return {};
 }
 
 QString PostingIds::forName(const QString& name) {
-    const QUuid ns = namespaceForPrefix(name.section(QLatin1Char(':'), 0, 0));
+    const qsizetype colon = name.indexOf(QLatin1Char(':'));
+    const QUuid ns = namespaceForPrefix(colon < 0 ? QStringView(name) : QStringView(name).left(colon));
     if (ns.isNull()) {
         throw std::invalid_argument("unknown posting id prefix: " + name.toStdString());
     }

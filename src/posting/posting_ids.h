@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <QUuid>
 
 // Deterministic posting identifiers: name-based UUIDs of version 5 (SHA-1)
@@ -22,7 +23,7 @@ public:
 
     // The namespace of a name prefix ("si", "sr", "pi", "pr", "cp", "sp",
     // "ia", "os"); a null UUID for an unknown prefix.
-    static QUuid namespaceForPrefix(const QString& prefix);
+    static QUuid namespaceForPrefix(QStringView prefix);
     // v5 of name in the namespace of its own prefix (the text before the
     // first ":"). Throws std::invalid_argument for an unknown prefix.
     static QString forName(const QString& name);
