@@ -426,7 +426,8 @@ void CloudPeerServer::failAnswer(const Answer& a, QTcpSocket* socket) {
     }
     QByteArray bytes;
     if (_mode == Mode::garbage) {
-        bytes = QByteArray("\x01\x02 this is no answer at all \xff\xfe\r\n\r\n", 36);
+        static const char kGarbage[] = "\x01\x02 this is no answer at all \xff\xfe\r\n\r\n";
+        bytes = QByteArray(kGarbage, sizeof kGarbage - 1);
     } else {
         const QByteArray body = a.raw ? *a.raw : JsonText::dumpCompact(a.json);
         const QByteArray full = "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\nContent-Type: application/json\r\n" +
