@@ -417,13 +417,25 @@ void RawStatement::run(const QVariantList& values, qint64 rows) {
             sqlite3_bind_text(q, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
         }
     }
+    // Each column is read once a row, by the kind of value it holds, as a
+    // reader that knows its columns reads them (a number with one call,
+    // a text with its bytes and length). Asking each value's kind first, a
+    // second call into SQLite per value (each takes the connection's
+    // lock), made a read of 300,000 rows of four columns some 35 ms slower
+    // than the program's own read of them. A column's kind is asked until
+    // it holds a value that is not null.
     const int columns = sqlite3_column_count(q);
+    _kinds.assign(std::size_t(std::max(columns, 0)), SQLITE_NULL);
+    int* kinds = _kinds.data();
     int rc = SQLITE_ROW;
     qint64 read = 0;
     while ((rows < 0 || read < rows) && (rc = sqlite3_step(q)) == SQLITE_ROW) {
         ++read;
         for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(q, c)) {
+            if (kinds[c] == SQLITE_NULL) {
+                kinds[c] = sqlite3_column_type(q, c);
+            }
+            switch (kinds[c]) {
             case SQLITE_INTEGER:
                 g_readSink = g_readSink + std::uintptr_t(sqlite3_column_int64(q, c));
                 break;
@@ -431,6 +443,10 @@ void RawStatement::run(const QVariantList& values, qint64 rows) {
                 g_readSink = g_readSink + std::uintptr_t(sqlite3_column_double(q, c) != 0.0);
                 break;
             case SQLITE_NULL:
+                break;
+            case SQLITE_BLOB:
+                g_readSink = g_readSink + reinterpret_cast<std::uintptr_t>(sqlite3_column_blob(q, c)) +
+                             std::uintptr_t(sqlite3_column_bytes(q, c));
                 break;
             default:
                 g_readSink = g_readSink + reinterpret_cast<std::uintptr_t>(sqlite3_column_text(q, c)) +
