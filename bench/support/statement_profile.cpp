@@ -380,7 +380,10 @@ StatementProfile::statementsRunOnEveryConnection(QSqlDatabase db, const std::fun
 }
 
 namespace {
-// Where the values read are put, so that reading them is not left out.
+// Where the values read are put, so that reading them is not left out:
+// once a run, from a sum of its own. Parts run at once on several threads
+// each wrote every value here, and the one line of memory went back and
+// forth between their processors at every value.
 volatile std::uintptr_t g_readSink = 0;
 } // namespace
 
@@ -427,6 +430,7 @@ void RawStatement::run(const QVariantList& values, qint64 rows) {
     const int columns = sqlite3_column_count(q);
     _kinds.assign(std::size_t(std::max(columns, 0)), SQLITE_NULL);
     int* kinds = _kinds.data();
+    std::uintptr_t sink = 0;
     int rc = SQLITE_ROW;
     qint64 read = 0;
     while ((rows < 0 || read < rows) && (rc = sqlite3_step(q)) == SQLITE_ROW) {
@@ -437,24 +441,25 @@ void RawStatement::run(const QVariantList& values, qint64 rows) {
             }
             switch (kinds[c]) {
             case SQLITE_INTEGER:
-                g_readSink = g_readSink + std::uintptr_t(sqlite3_column_int64(q, c));
+                sink += std::uintptr_t(sqlite3_column_int64(q, c));
                 break;
             case SQLITE_FLOAT:
-                g_readSink = g_readSink + std::uintptr_t(sqlite3_column_double(q, c) != 0.0);
+                sink += std::uintptr_t(sqlite3_column_double(q, c) != 0.0);
                 break;
             case SQLITE_NULL:
                 break;
             case SQLITE_BLOB:
-                g_readSink = g_readSink + reinterpret_cast<std::uintptr_t>(sqlite3_column_blob(q, c)) +
-                             std::uintptr_t(sqlite3_column_bytes(q, c));
+                sink += reinterpret_cast<std::uintptr_t>(sqlite3_column_blob(q, c)) +
+                        std::uintptr_t(sqlite3_column_bytes(q, c));
                 break;
             default:
-                g_readSink = g_readSink + reinterpret_cast<std::uintptr_t>(sqlite3_column_text(q, c)) +
-                             std::uintptr_t(sqlite3_column_bytes(q, c));
+                sink += reinterpret_cast<std::uintptr_t>(sqlite3_column_text(q, c)) +
+                        std::uintptr_t(sqlite3_column_bytes(q, c));
                 break;
             }
         }
     }
+    g_readSink = g_readSink + sink;
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(q)));
     }
