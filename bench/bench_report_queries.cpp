@@ -580,21 +580,38 @@ void BM_StoreMovement(benchmark::State& state, bool month) {
     });
     KeptReadConnections::closeFile(file);
     CallTimes statementsInParts;
+    // The summary's own statements run next to the summary, after it in one
+    // iteration and before it in the next, so both meet the machine in the
+    // same state and neither is always the first read after the grouped
+    // lines (seconds of other pages); the other floors come after both. On
+    // the year they are within a few per cent of the summary, whose longest
+    // part is mostly one of them (the kept year's 300,000 rows of product
+    // sums), so the two are timed as alike as they can be.
+    bool statementsFirst = false;
+    const auto statementsAlone = [&] {
+        if (!summaryParts.empty()) {
+            statementsInParts.add(
+                timed([&] { runParts(db(), summaryParts, QStringLiteral("bench: summary statements")); }));
+        }
+    };
     for (auto _ : state) {
+        if (statementsFirst) {
+            statementsAlone();
+        }
         reports().invalidateDashboardCaches();
         const qint64 ns = timed([&] { benchmark::DoNotOptimize(reports().storeMovementSummaryBetween(from, g_last, 15)); });
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        if (!statementsFirst) {
+            statementsAlone();
+        }
+        statementsFirst = !statementsFirst;
         serial.add(timed([&] {
             readFigures(figureStatements, g_session, {period, previous});
             keptTimes.add(timed([&] { kept.run(); }));
             balances.run({o, b});
         }));
         inParts.add(timed(readInParts));
-        if (!summaryParts.empty()) {
-            statementsInParts.add(
-                timed([&] { runParts(db(), summaryParts, QStringLiteral("bench: summary statements")); }));
-        }
         groupedTimes.add(timed([&] {
             for (const ReportPeriod& p : {period, previous}) {
                 grouped.run({o, b, p.start(), p.end()});
@@ -702,7 +719,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("storeMovementSummaryBetween/year", BM_StoreMovement, false)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
+            ->Iterations(9);
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();

@@ -9,6 +9,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -45,6 +46,19 @@ inline std::vector<std::vector<StatementProfile::Ran>> partsRun(QSqlDatabase d, 
     if (parts.size() < 2) {
         return {};
     }
+    // Handed out the part that read the most rows first, as the program
+    // hands out its longest part (a period's product sums) first: the
+    // connections open in no set order, and a long part handed out last
+    // started some milliseconds after the first.
+    const auto rowsOf = [](const std::vector<StatementProfile::Ran>& part) {
+        qint64 n = 0;
+        for (const StatementProfile::Ran& r : part) {
+            n += r.rows;
+        }
+        return n;
+    };
+    std::stable_sort(parts.begin(), parts.end(),
+                     [&rowsOf](const auto& a, const auto& b) { return rowsOf(a) > rowsOf(b); });
     // What the caller's connection read between and around the parts comes
     // first, as a part of its own run on that connection.
     std::vector<StatementProfile::Ran> own;

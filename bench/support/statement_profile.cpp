@@ -380,7 +380,10 @@ StatementProfile::statementsRunOnEveryConnection(QSqlDatabase db, const std::fun
 }
 
 namespace {
-// Where the values read are put, so that reading them is not left out.
+// Where the values read are put, so that reading them is not left out:
+// once a run, from a sum of its own. Parts run at once on several threads
+// each wrote every value here, and the one line of memory went back and
+// forth between their processors at every value.
 volatile std::uintptr_t g_readSink = 0;
 } // namespace
 
@@ -417,28 +420,46 @@ void RawStatement::run(const QVariantList& values, qint64 rows) {
             sqlite3_bind_text(q, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
         }
     }
+    // Each column is read once a row, by the kind of value it holds, as a
+    // reader that knows its columns reads them (a number with one call,
+    // a text with its bytes and length). Asking each value's kind first, a
+    // second call into SQLite per value (each takes the connection's
+    // lock), made a read of 300,000 rows of four columns some 35 ms slower
+    // than the program's own read of them. A column's kind is asked until
+    // it holds a value that is not null.
     const int columns = sqlite3_column_count(q);
+    _kinds.assign(std::size_t(std::max(columns, 0)), SQLITE_NULL);
+    int* kinds = _kinds.data();
+    std::uintptr_t sink = 0;
     int rc = SQLITE_ROW;
     qint64 read = 0;
     while ((rows < 0 || read < rows) && (rc = sqlite3_step(q)) == SQLITE_ROW) {
         ++read;
         for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(q, c)) {
+            if (kinds[c] == SQLITE_NULL) {
+                kinds[c] = sqlite3_column_type(q, c);
+            }
+            switch (kinds[c]) {
             case SQLITE_INTEGER:
-                g_readSink = g_readSink + std::uintptr_t(sqlite3_column_int64(q, c));
+                sink += std::uintptr_t(sqlite3_column_int64(q, c));
                 break;
             case SQLITE_FLOAT:
-                g_readSink = g_readSink + std::uintptr_t(sqlite3_column_double(q, c) != 0.0);
+                sink += std::uintptr_t(sqlite3_column_double(q, c) != 0.0);
                 break;
             case SQLITE_NULL:
                 break;
+            case SQLITE_BLOB:
+                sink += reinterpret_cast<std::uintptr_t>(sqlite3_column_blob(q, c)) +
+                        std::uintptr_t(sqlite3_column_bytes(q, c));
+                break;
             default:
-                g_readSink = g_readSink + reinterpret_cast<std::uintptr_t>(sqlite3_column_text(q, c)) +
-                             std::uintptr_t(sqlite3_column_bytes(q, c));
+                sink += reinterpret_cast<std::uintptr_t>(sqlite3_column_text(q, c)) +
+                        std::uintptr_t(sqlite3_column_bytes(q, c));
                 break;
             }
         }
     }
+    g_readSink = g_readSink + sink;
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(q)));
     }

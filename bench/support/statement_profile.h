@@ -103,8 +103,10 @@ private:
 
 // A statement prepared once on the connection's own SQLite handle and run
 // through SQLite's interface alone: bound, stepped through, every column of
-// every row read once. The least a read of those rows costs in this
-// process (no driver, no QVariant per value).
+// every row read once, by the kind of value the column holds (one call into
+// SQLite a number, two a text or bytes: its data and length). The least a
+// read of those rows costs in this process (no driver, no QVariant per
+// value, no asking each value's kind).
 class RawStatement {
 public:
     RawStatement(QSqlDatabase db, const QString& sql);
@@ -116,4 +118,5 @@ public:
 
 private:
     void* _statement = nullptr;
+    std::vector<int> _kinds; // each column's kind of value, found on the first row it is not null
 };
