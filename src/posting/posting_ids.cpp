@@ -4,27 +4,24 @@
 
 #include <stdexcept>
 
-// Read once: every posted row's id is made under one of these.
-QUuid PostingIds::salesNamespace() {
-    static const QUuid ns(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430c8"));
-    return ns;
+namespace {
+// Read once: every posted row's id is made under one of these (sales,
+// purchases, customer payments, supplier payments, stock documents).
+const QUuid& postingNamespace(int kind) {
+    static const QUuid all[] = {QUuid(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430c8")),
+                                QUuid(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430c9")),
+                                QUuid(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430ca")),
+                                QUuid(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430cb")),
+                                QUuid(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430cc"))};
+    return all[kind];
 }
-QUuid PostingIds::purchaseNamespace() {
-    static const QUuid ns(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430c9"));
-    return ns;
-}
-QUuid PostingIds::customerPaymentNamespace() {
-    static const QUuid ns(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430ca"));
-    return ns;
-}
-QUuid PostingIds::supplierPaymentNamespace() {
-    static const QUuid ns(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430cb"));
-    return ns;
-}
-QUuid PostingIds::stockDocumentNamespace() {
-    static const QUuid ns(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430cc"));
-    return ns;
-}
+} // namespace
+
+QUuid PostingIds::salesNamespace() { return postingNamespace(0); }
+QUuid PostingIds::purchaseNamespace() { return postingNamespace(1); }
+QUuid PostingIds::customerPaymentNamespace() { return postingNamespace(2); }
+QUuid PostingIds::supplierPaymentNamespace() { return postingNamespace(3); }
+QUuid PostingIds::stockDocumentNamespace() { return postingNamespace(4); }
 
 QUuid PostingIds::namespaceForPrefix(QStringView prefix) {
     if (prefix == u"si" || prefix == u"sr") {
