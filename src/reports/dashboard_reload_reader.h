@@ -13,9 +13,9 @@
 
 // What a reload of the home reads, the figures of one period, the
 // low-stock list and the cheque alerts, on a connection of its own to the
-// database file: a
-// worker thread reads it while the interface stays free. Everything it
-// needs comes in the request, so no service is touched off their thread.
+// database file: a worker thread reads it while the interface stays free.
+// Everything it needs comes in the request, so no service is touched off
+// their thread.
 class DashboardReloadReader {
 public:
     struct Request {
