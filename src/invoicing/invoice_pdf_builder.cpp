@@ -14,6 +14,7 @@
 #include "printing/pdf_column_block.h"
 #include "printing/pdf_flow_document.h"
 #include "printing/pdf_image_block.h"
+#include "printing/pdf_label_value_block.h"
 #include "printing/pdf_row_block.h"
 #include "printing/pdf_rule_block.h"
 #include "printing/pdf_text_block.h"
@@ -112,6 +113,21 @@ PdfBlockPtr greyBox(const Ctx& c, const QString& t) {
     box.cornerRadius = 6;
     return std::make_shared<PdfColumnBlock>(QList<PdfBlockPtr>{c.text(t, 9.5, false, kInk)}, box);
 }
+// The date box of a roll: its label, then the date and time as one unit
+// that is never broken inside; when both do not fit on one line the unit
+// goes whole under the label.
+PdfBlockPtr greyDateBox(const Ctx& c, const QString& dateTime) {
+    const QString label = HL::pdfInvoiceDate(QString()).trimmed();
+    const PdfTextStyle style = H::style(c.fonts.regular, 9.5, false, kInk);
+    auto labelText = std::make_shared<PdfTextBlock>(H::pdfText(label), style, c.dir());
+    auto valueText = std::make_shared<PdfTextBlock>(H::pdfText(dateTime), style, c.dir(), PdfTextBlock::Align::End, false);
+    PdfColumnBlock::Box box;
+    box.padding = QMarginsF(8, 6, 8, 6);
+    box.fill = kBox;
+    box.cornerRadius = 6;
+    return std::make_shared<PdfColumnBlock>(
+        QList<PdfBlockPtr>{std::make_shared<PdfLabelValueBlock>(labelText, valueText, c.rtl, 0.0)}, box);
+}
 } // namespace
 
 bool InvoicePdfBuilder::isPriceQuote(const QVariantMap& invoice) {
@@ -200,11 +216,20 @@ QByteArray InvoicePdfBuilder::build(const Request& request) {
     const QString number = H::stripPdfInvisibleChars(InvoiceDisplayNumber::fromRow(invoice));
     PdfRowBlock::Cell numberCell{greyBox(c, HL::pdfInvoiceNumber(number)), 1, std::nullopt,
                                  c.rtl ? QMarginsF(3, 0, 0, 0) : QMarginsF(0, 0, 3, 0), std::nullopt};
-    PdfRowBlock::Cell dateCell{greyBox(c, HL::pdfInvoiceDate(dateText(invoice.value(QStringLiteral("invoiceDate")), arabic))),
-                               1, std::nullopt, c.rtl ? QMarginsF(0, 0, 3, 0) : QMarginsF(3, 0, 0, 0), std::nullopt};
-    doc.add(std::make_shared<PdfRowBlock>(c.rtl ? QList<PdfRowBlock::Cell>{dateCell, numberCell}
-                                                : QList<PdfRowBlock::Cell>{numberCell, dateCell},
-                                          PdfRowBlock::VAlign::Top));
+    const QString dateTime = dateText(invoice.value(QStringLiteral("invoiceDate")), arabic);
+    if (c.roll) {
+        // A roll is too narrow for two boxes side by side: each takes the
+        // whole width, the date under the number.
+        doc.add(greyBox(c, HL::pdfInvoiceNumber(number)));
+        doc.add(PdfRuleBlock::space(4));
+        doc.add(greyDateBox(c, dateTime));
+    } else {
+        PdfRowBlock::Cell dateCell{greyBox(c, HL::pdfInvoiceDate(dateTime)), 1, std::nullopt, c.rtl ? QMarginsF(0, 0, 3, 0) : QMarginsF(3, 0, 0, 0),
+                                   std::nullopt};
+        doc.add(std::make_shared<PdfRowBlock>(c.rtl ? QList<PdfRowBlock::Cell>{dateCell, numberCell}
+                                                    : QList<PdfRowBlock::Cell>{numberCell, dateCell},
+                                              PdfRowBlock::VAlign::Top));
+    }
     doc.add(PdfRuleBlock::space(8));
     // The walk-in partner and the main warehouse keep their built-in names
     // stored in Arabic; an English invoice shows their English names.

@@ -35,7 +35,7 @@ QStringList QuotePdfBuilder::headerLines(const QuotePrint& quote, bool english, 
         lines << f(AppTextKey::quotePdfCustomer, english, {customer});
     }
     lines << f(AppTextKey::quotePdfDate, english, {date});
-    lines << QString(24, QChar(0x2500));
+    lines << ReportExportHelper::infoSeparatorLine();
     lines << f(AppTextKey::quotePdfSubtotal, english, {money(q.subtotal)});
     if (q.discount > 1e-9) {
         lines << f(AppTextKey::quotePdfDiscount, english, {money(q.discount)});

@@ -1,5 +1,6 @@
 #include "printing/barcode_label_pdf.h"
 
+#include "foundation/bundled_fonts.h"
 #include "printing/barcode_label_layout.h"
 #include "printing/code128_symbol.h"
 #include "printing/pdf_flow_document.h"
@@ -27,8 +28,16 @@ struct Fonts {
     QFont regular;
 };
 
+// The label's face first, then the bundled Latin face for the signs the
+// Arabic face has none of ("#", Latin letters), so no glyph comes from a
+// font of the system's.
 QFont fontOf(const QString& family, double sizePt, bool bold) {
-    QFont f(family);
+    QFont f;
+    QStringList families{family};
+    if (family != BundledFonts::latinFamily()) {
+        families << BundledFonts::latinFamily();
+    }
+    f.setFamilies(families);
     f.setPointSizeF(sizePt);
     f.setBold(bold);
     f.setHintingPreference(QFont::PreferNoHinting);

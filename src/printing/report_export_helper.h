@@ -132,6 +132,9 @@ public:
                                              const QString& subtitle = {});
     // The structured report: bar, title, information lines and a table of
     // texts.
+    // The line of an information block that stands for a separator: the
+    // document draws it as a rule, never as characters.
+    static QString infoSeparatorLine() { return QString(24, QChar(0x2500)); }
     static QByteArray buildStructuredPdfBytes(const QString& emptyMessage, const QStringList& headers,
                                               const QStringList& infoLines, const QList<QStringList>& rows,
                                               bool rtl, const QString& title);

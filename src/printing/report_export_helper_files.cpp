@@ -3,7 +3,9 @@
 #include "foundation/service_exception.h"
 #include "foundation/whole_file_save.h"
 #include "platform/app_data_paths.h"
+#include "printing/excel_cell_value.h"
 
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -119,9 +121,32 @@ QByteArray ReportExportHelper::buildExcelBytes(const ReportCellFormatter& cell, 
             worksheet_write_string(sheet, r, lxw_col_t(c), keys[c].toUtf8().constData(), header);
         }
         ++r;
+        // Amounts and quantities go in as numbers and dates as dates, each
+        // with the format that shows the text the report shows, so a sum
+        // over a column adds up; names, ids and barcodes stay text.
+        QHash<QString, lxw_format*> valueFormats;
+        const auto valueFormat = [&](const QString& numberFormat) {
+            lxw_format*& f = valueFormats[numberFormat];
+            if (!f) {
+                f = addFormat(book, excelCellStyle(rtl, false));
+                format_set_num_format(f, numberFormat.toUtf8().constData());
+            }
+            return f;
+        };
         for (const ReportRow& row : rows) {
             for (int c = 0; c < keys.size() && c < row.size(); ++c) {
-                worksheet_write_string(sheet, r, lxw_col_t(c), cell(row[c].second).toUtf8().constData(), body);
+                const QString shown = cell(row[c].second);
+                const ExcelCellValue::Value value = ExcelCellValue::of(shown);
+                if (const auto* number = std::get_if<ExcelCellValue::Number>(&value)) {
+                    worksheet_write_number(sheet, r, lxw_col_t(c), number->value, valueFormat(number->format));
+                } else if (const auto* date = std::get_if<ExcelCellValue::Date>(&value)) {
+                    const QDate d = date->value.date();
+                    const QTime t = date->value.time();
+                    lxw_datetime when{d.year(), d.month(), d.day(), t.hour(), t.minute(), double(t.second())};
+                    worksheet_write_datetime(sheet, r, lxw_col_t(c), &when, valueFormat(date->format));
+                } else {
+                    worksheet_write_string(sheet, r, lxw_col_t(c), shown.toUtf8().constData(), body);
+                }
             }
             ++r;
         }

@@ -239,6 +239,12 @@ QByteArray ReportExportHelper::buildStructuredPdfBytes(const QString& emptyMessa
     if (!infoLines.isEmpty()) {
         doc.add(PdfRuleBlock::space(8));
         for (const QString& line : infoLines) {
+            if (line == infoSeparatorLine()) {
+                doc.add(PdfRuleBlock::space(2));
+                doc.add(PdfRuleBlock::rule(0.8, kRule));
+                doc.add(PdfRuleBlock::space(4));
+                continue;
+            }
             doc.add(text(pdfText(line), style(fonts.regular, 9.5, false, ReportPdfColors::kGrey, 1.25), rtl));
             doc.add(PdfRuleBlock::space(4));
         }

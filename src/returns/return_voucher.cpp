@@ -123,7 +123,7 @@ ReturnVoucher::Content ReturnVoucher::content(const ReturnVoucherInput& input, b
     c.infoLines << f(AppTextKey::rvDate, english,
                      {ReportExportHelper::pdfFormatHeaderDate(when) + QLatin1Char(' ') +
                       ReportExportHelper::pdfFormatHeaderTime(when)});
-    c.infoLines << QString(24, QChar(0x2500));
+    c.infoLines << ReportExportHelper::infoSeparatorLine();
     c.infoLines << f(AppTextKey::rvTotal, english, {moneyText(total)});
     c.infoLines << f(AppTextKey::rvAmountInWords, english, {MoneyAmountWords::formatUiLine(!english, total)});
     return c;

@@ -13,6 +13,7 @@
 #include "invoicing/quote_pdf_builder.h"
 #include "partners/partner_service.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
+#include "printing/report_export_helper.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
 #include "support/pdf_probe.h"
@@ -581,13 +582,13 @@ private Q_SLOTS:
         QTest::newRow("arabic") << false
                                 << QStringList{"عرض سعر", "تنبيه: عرض سعر غير ملزم", "رقم العرض: 0007",
                                                "العميل: Huda", "التاريخ: 2026-03-05 14:07:09",
-                                               "────────────────────────", "المجموع قبل الضريبة: 200.00",
+                                               "المجموع قبل الضريبة: 200.00",
                                                "الضريبة 15%: 30.00", "الإجمالي: 230.00", "المبلغ كتابة:", "المنتج",
                                                "الوحدة", "الكمية", "السعر", "Tea", "60.00", "180.00"};
         QTest::newRow("english") << true
                                  << QStringList{"Price quote", "Notice: Non-binding price quote", "Quote no.: 0007",
                                                 "Customer: Huda", "Date: 2026-03-05 14:07:09",
-                                                "────────────────────────", "Subtotal: 200.00",
+                                                "Subtotal: 200.00",
                                                 "Tax 15%: 30.00", "Total: 230.00", "Amount in words:",
                                                 "two hundred thirty", "Product", "Unit", "Qty", "Price", "Tea", "180.00"};
     }
@@ -606,7 +607,7 @@ private Q_SLOTS:
         const QDateTime at(QDate(2026, 3, 5), QTime(14, 7, 9));
         const QStringList header = QuotePdfBuilder::headerLines(print, english, at);
         QCOMPARE(header.size(), 9);
-        QCOMPARE(header[4], QString(24, QChar(0x2500)));
+        QCOMPARE(header[4], ReportExportHelper::infoSeparatorLine());
         const QList<QStringList> rows = QuotePdfBuilder::tableRows(print, english);
         QCOMPARE(rows.size(), 5);
         QCOMPARE(rows.last().mid(0, 3), (QStringList{"", "", ""}));
@@ -618,6 +619,9 @@ private Q_SLOTS:
         const QSizeF a4 = pdf.pageSizes().first();
         QVERIFY(std::fabs(a4.width() - 595.28) < 1 && std::fabs(a4.height() - 841.89) < 1);
         const QString text = pdf.text();
+        // The separator is drawn as a rule, not written in box-drawing
+        // characters no bundled font has.
+        QVERIFY2(!text.contains(QChar(0x2500)), qPrintable(text));
         for (const QString& piece : expected) {
             // Mixed Arabic and Latin runs may change order in extraction:
             // there every word is looked for on its own.

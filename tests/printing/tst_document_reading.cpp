@@ -63,6 +63,12 @@ private Q_SLOTS:
         const PdfProbe probe(d.pdf);
         QVERIFY2(probe.isValid() && probe.pageCount() >= 1, qPrintable(probe.info()));
         QVERIFY2(probe.allFontsEmbedded(), qPrintable(probe.fonts()));
+        // Every glyph comes from the bundled faces, none from a font the
+        // machine happens to have.
+        for (const QString& font : probe.fontNames()) {
+            QVERIFY2(font.startsWith(QLatin1String("NotoSans-")) || font.startsWith(QLatin1String("NotoSansArabic-")),
+                     qPrintable(probe.fonts()));
+        }
         const QStringList pages = layoutPages(probe);
         QVERIFY(!d.wholeValues.isEmpty());
         for (const QString& shown : d.wholeValues) {

@@ -131,6 +131,53 @@ private Q_SLOTS:
         const QString text = PdfProbe(InvoicePdfBuilder::build(splitSale(2, _logo))).pageText(1);
         QVERIFY2(text.contains(QStringLiteral("05-03-2026 - 2:07:09")), qPrintable(text.left(700)));
     }
+
+    // On a roll the date and time are one unit on one line, in their order,
+    // the dash between them; in Arabic as in English, on 80 and 58 mm.
+    void rollDateIsOneUnit_data() {
+        QTest::addColumn<bool>("arabic");
+        QTest::addColumn<int>("paper");
+        QTest::newRow("80 mm ar") << true << int(InvoicePaperFormat::thermal80);
+        QTest::newRow("80 mm en") << false << int(InvoicePaperFormat::thermal80);
+        QTest::newRow("58 mm ar") << true << int(InvoicePaperFormat::thermal58);
+        QTest::newRow("58 mm en") << false << int(InvoicePaperFormat::thermal58);
+    }
+    void rollDateIsOneUnit() {
+        QFETCH(bool, arabic);
+        QFETCH(int, paper);
+        layoutLanguage(arabic);
+        InvoicePdfBuilder::Request r = splitSale(2, _logo);
+        r.paper = InvoicePaperFormat(paper);
+        const PdfProbe probe(InvoicePdfBuilder::build(r));
+        keepPictures(probe, QStringLiteral("roll-date-%1-%2").arg(paper).arg(arabic ? "ar" : "en"));
+        const PdfProbe::Word date = probe.findWord(QStringLiteral("05-03-2026"));
+        const PdfProbe::Word time = probe.findWord(QStringLiteral("2:07:09"));
+        // The time's marker: the one nearest below or beside the time.
+        PdfProbe::Word marker{QString(), -1, 0, -1, 0, 0};
+        for (const PdfProbe::Word& w : probe.words()) {
+            if (w.text == (arabic ? QStringLiteral("م") : QStringLiteral("PM")) &&
+                (marker.xMin < 0 || qAbs(w.yMin - time.yMin) < qAbs(marker.yMin - time.yMin))) {
+                marker = w;
+            }
+        }
+        QVERIFY2(date.xMin >= 0 && time.xMin >= 0 && marker.xMin >= 0, qPrintable(probe.pageText(1).left(900)));
+        // One line: the three pieces share their baseline band.
+        QVERIFY2(qAbs(date.yMin - time.yMin) < 4 && qAbs(time.yMin - marker.yMin) < 4,
+                 qPrintable(QStringLiteral("date at %1, time at %2, marker at %3")
+                                .arg(date.yMin).arg(time.yMin).arg(marker.yMin)));
+        // The date and its time read left to right as one run, date first;
+        // the marker follows the time in the line's reading direction (at
+        // the run's left in Arabic).
+        const QString at = QStringLiteral("date %1..%2, time %3..%4, marker %5..%6")
+                               .arg(date.xMin).arg(date.xMax).arg(time.xMin).arg(time.xMax)
+                               .arg(marker.xMin).arg(marker.xMax);
+        QVERIFY2(date.xMax < time.xMin, qPrintable(at));
+        QVERIFY2(arabic ? marker.xMax < date.xMin : time.xMax < marker.xMin, qPrintable(at));
+        const QString line = probe.pageText(1);
+        QVERIFY2(line.contains(QStringLiteral("05-03-2026 - 2:07:09")) ||
+                     line.contains(QStringLiteral("2:07:09 - 05-03-2026")),
+                 qPrintable(line.left(900)));
+    }
 };
 
 QTEST_MAIN(TestInvoicePdfLayout)

@@ -458,11 +458,78 @@ private Q_SLOTS:
         }
         QVERIFY2(out.contains(QStringLiteral("cell A%1 s 'البند' True Arial %2 FFEEEEEE").arg(headerRow).arg(align)),
                  qPrintable(out));
-        QVERIFY2(out.contains(QStringLiteral("cell B%1 s '10.50' False Arial %2 None").arg(headerRow + 1).arg(align)),
+        QVERIFY2(out.contains(QStringLiteral("cell B%1 n 10.5 False Arial %2 None").arg(headerRow + 1).arg(align)),
                  qPrintable(out));
         QVERIFY2(out.contains(QStringLiteral("widthA 28")) && out.contains(QStringLiteral("widthB 16")),
                  qPrintable(out));
         QVERIFY2(out.contains(QStringLiteral("rowh 18")), qPrintable(out));
+    }
+
+    // Each cell as the reports write it: amounts and quantities are numbers
+    // shown as the report shows them, dates are dates, ids stay text; an
+    // amount column adds up to its total.
+    void spreadsheetCellKinds_data() {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("grouped amount") << QStringLiteral("1,234,567.00") << "n" << "1234567" << "#,##0.00;-#,##0.00";
+        QTest::newRow("negative amount with a mark")
+            << QStringLiteral("\u200e-1,077.49") << "n" << "-1077.49" << "#,##0.00;-#,##0.00";
+        QTest::newRow("small amount") << QStringLiteral("0.25") << "n" << "0.25" << "#,##0.00;-#,##0.00";
+        QTest::newRow("grouped quantity") << QStringLiteral("1,250") << "n" << "1250" << "#,##0;-#,##0";
+        QTest::newRow("negative quantity") << QStringLiteral("-3") << "n" << "-3" << "#,##0;-#,##0";
+        QTest::newRow("three decimals") << QStringLiteral("12.125") << "n" << "12.125" << "#,##0.000;-#,##0.000";
+        QTest::newRow("invoice number") << QStringLiteral("1003") << "s" << "'1003'" << "General";
+        QTest::newRow("barcode") << QStringLiteral("6281234567890") << "s" << "'6281234567890'" << "General";
+        QTest::newRow("name") << QStringLiteral("شاي أخضر") << "s" << "'شاي أخضر'" << "General";
+        QTest::newRow("date") << QStringLiteral("2026-12-28") << "d" << "datetime.datetime(2026, 12, 28, 0, 0)"
+                              << "yyyy-mm-dd";
+        QTest::newRow("date day first") << QStringLiteral("28-12-2026") << "d"
+                                        << "datetime.datetime(2026, 12, 28, 0, 0)" << "dd-mm-yyyy";
+        QTest::newRow("date-time") << QStringLiteral("2026-12-28 14:05") << "d"
+                                   << "datetime.datetime(2026, 12, 28, 14, 5)" << "yyyy-mm-dd hh:mm";
+        QTest::newRow("not a date") << QStringLiteral("2026-13-40") << "s" << "'2026-13-40'" << "General";
+        QTest::newRow("percent") << QStringLiteral("15%") << "s" << "'15%'" << "General";
+    }
+    void spreadsheetCellKinds() {
+        QFETCH(QString, shown);
+        QFETCH(QString, kind);
+        QFETCH(QString, value);
+        QFETCH(QString, format);
+        const QList<ReportRow> rows{ReportRow{{QStringLiteral("A"), shown}}};
+        const QByteArray bytes = H::buildExcelBytes(cellText, QString(), rows, true);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kinds.xlsx"));
+        TestAppData::writeFile(path, bytes);
+        const QString out = python(QStringLiteral("import openpyxl\n"
+                                                  "ws=openpyxl.load_workbook('%1').active\n"
+                                                  "c=ws['A2']\n"
+                                                  "print(c.data_type, repr(c.value), c.number_format)\n")
+                                       .arg(path));
+        const QString expected = QStringLiteral("%1 %2 %3").arg(kind, value, format);
+        QVERIFY2(out.trimmed() == expected, qPrintable(out + QStringLiteral(" / expected ") + expected));
+    }
+
+    void spreadsheetColumnAddsUp() {
+        QList<ReportRow> rows;
+        const QList<double> amounts{1077.49, -1077.49, 1234567.0, -0.01, 250.5, -99.99};
+        double total = 0;
+        for (double a : amounts) {
+            total += a;
+            const QString text = (a < 0 ? QString(QChar(0x200E)) + QLatin1Char('-') : QString()) +
+                                 QLocale(QLocale::English).toString(std::abs(a), 'f', 2);
+            rows << ReportRow{{QStringLiteral("المنتج"), QStringLiteral("صنف")}, {QStringLiteral("الربح"), text}};
+        }
+        const QByteArray bytes = H::buildExcelBytes(cellText, QStringLiteral("الربح"), rows, true);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sum.xlsx"));
+        TestAppData::writeFile(path, bytes);
+        const QString out = python(QStringLiteral("import openpyxl\n"
+                                                  "ws=openpyxl.load_workbook('%1').active\n"
+                                                  "print('%.2f' % sum(c.value for c in ws['B'][2:]))\n")
+                                       .arg(path));
+        QCOMPARE(out.trimmed(), QString::number(total, 'f', 2));
     }
 
     void exportSaveFallback() {

@@ -2,6 +2,7 @@
 // several invoices prints, its numbers, a saved return read back into a
 // voucher, and the PDF itself in both languages (read with pdftotext).
 #include "l10n/app_locale_state.h"
+#include "printing/report_export_helper.h"
 #include "returns/return_voucher.h"
 #include "support/pdf_probe.h"
 
@@ -70,7 +71,7 @@ private Q_SLOTS:
         QCOMPARE(c.infoLines[3], QStringLiteral("السبب: صنف خاطئ"));
         QCOMPARE(c.infoLines[4], QStringLiteral("الاسترداد: نقدي"));
         QCOMPARE(c.infoLines[5], QStringLiteral("التاريخ: 2026-03-18 09:05:07"));
-        QCOMPARE(c.infoLines[6], QString(24, QChar(0x2500)));
+        QCOMPARE(c.infoLines[6], ReportExportHelper::infoSeparatorLine());
         QCOMPARE(c.infoLines[7], QStringLiteral("الإجمالي: 2,515.50"));
         QVERIFY(c.infoLines[8].startsWith(QStringLiteral("المبلغ كتابة: ")));
     }

@@ -68,6 +68,20 @@ bool PdfProbe::allFontsEmbedded() const {
     return true;
 }
 
+QStringList PdfProbe::fontNames() const {
+    QStringList names;
+    const QStringList lines = fonts().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (int i = 2; i < lines.size(); ++i) {
+        QString name = lines[i].section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+        const qsizetype plus = name.indexOf(QLatin1Char('+'));
+        if (plus >= 0) {
+            name = name.mid(plus + 1);
+        }
+        names << name;
+    }
+    return names;
+}
+
 QString PdfProbe::text() const {
     return normalize(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), _path, QStringLiteral("-")}))
         .simplified();

@@ -24,6 +24,9 @@ public:
     QString fonts() const;
     // Every font row embedded ("emb" yes).
     bool allFontsEmbedded() const;
+    // The font names pdffonts lists, without their subset prefix
+    // ("NotoSansArabic-Bold").
+    QStringList fontNames() const;
     // The whole text, NFKC, bidi marks removed, white space simplified.
     QString text() const;
     // The text of one page (1-based).
