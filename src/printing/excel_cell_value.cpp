@@ -30,8 +30,36 @@ QString numberFormat(bool grouped, qsizetype decimals) {
 }
 } // namespace
 
-ExcelCellValue::Value ExcelCellValue::of(const QString& shown) {
+namespace {
+// A count as the reports write it: no sign, no leading zero, and below a
+// thousand, as larger counts are written grouped ("1,250"); a longer bare
+// run of digits is an invoice number, a barcode or a phone number.
+bool isBareCount(const QString& text) {
+    static const QRegularExpression count(QStringLiteral(R"(^(0|[1-9]\d{0,2})$)"));
+    return count.match(text).hasMatch();
+}
+} // namespace
+
+bool ExcelCellValue::isNumberColumn(const QList<QString>& shown) {
+    bool any = false;
+    for (const QString& cell : shown) {
+        const QString text = withoutDirectionMarks(cell);
+        if (text.isEmpty() || text == QLatin1String("-")) {
+            continue;
+        }
+        if (!isBareCount(text) && !std::holds_alternative<Number>(of(cell))) {
+            return false;
+        }
+        any = true;
+    }
+    return any;
+}
+
+ExcelCellValue::Value ExcelCellValue::of(const QString& shown, bool inNumberColumn) {
     const QString text = withoutDirectionMarks(shown);
+    if (inNumberColumn && isBareCount(text)) {
+        return Number{text.toDouble(), numberFormat(false, 0)};
+    }
     if (text.isEmpty() || text.size() > 40) {
         return shown;
     }

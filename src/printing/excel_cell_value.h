@@ -9,8 +9,10 @@
 // "-3", with or without direction marks) is a number, with the number format
 // that shows the same text; a date or a date-time as they write it
 // ("2026-12-28", "28-12-2026", "2026-12-28 14:05") is a date. Everything else
-// stays text: names, ids, invoice numbers and barcodes (a run of digits with
-// no grouping, decimals or sign is an id, not an amount).
+// stays text: names, ids, invoice numbers and barcodes. A bare count below a
+// thousand ("12") is a number only in a column of numbers (a quantity);
+// elsewhere, and always with a leading zero or four digits or more (the
+// program groups larger counts), it is a code.
 class ExcelCellValue {
 public:
     struct Number {
@@ -23,5 +25,8 @@ public:
     };
     using Value = std::variant<QString, Number, Date>;
 
-    static Value of(const QString& shown);
+    static Value of(const QString& shown, bool inNumberColumn = false);
+    // Whether a column of these texts is one of numbers: every cell a
+    // figure (or empty, or "-"), none of them a code.
+    static bool isNumberColumn(const QList<QString>& shown);
 };

@@ -74,6 +74,11 @@ QList<PdfTableColumns::Need> PdfTable::measure(QPaintDevice* device) const {
             needs[c].longestWord = std::max(needs[c].longestWord, withSlack(it->longestWord));
         }
     }
+    for (const qsizetype c : _listColumns) {
+        if (c < needs.size()) {
+            needs[c].keepLines = true;
+        }
+    }
     return needs;
 }
 

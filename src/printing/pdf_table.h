@@ -29,6 +29,8 @@ public:
     PdfTable(QColor grid, double gridWidth = 0.45, double paddingY = 5.0);
 
     void addRow(Row row);
+    // The columns (in printed order) that hold one entry a line.
+    void setListColumns(QList<qsizetype> columns) { _listColumns = std::move(columns); }
     // One block per row, in the order added.
     QList<PdfBlockPtr> rowBlocks() const;
 
@@ -42,6 +44,7 @@ private:
                                                const PdfTableColumns::Fit& fit) const;
 
     QList<Row> _rows;
+    QList<qsizetype> _listColumns;
     qsizetype _columns = 0;
     QColor _grid;
     double _gridWidth;

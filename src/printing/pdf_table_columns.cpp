@@ -25,6 +25,48 @@ QList<double> atLevel(const QList<PdfTableColumns::Need>& needs, double level, d
 
 PdfTableColumns::Fit PdfTableColumns::fit(const QList<Need>& needs, double width, double paddingX,
                                           double tightPaddingX, double minScale) {
+    const bool lists = std::any_of(needs.begin(), needs.end(), [](const Need& n) { return n.keepLines; });
+    if (!lists) {
+        return fitWords(needs, width, paddingX, tightPaddingX, minScale);
+    }
+    // The list columns' entries are taken as single words, as wide as the
+    // widest that still leaves every other word whole: first their whole
+    // entries, else the widest share between their longest word and their
+    // longest entry found by halving.
+    const auto withEntriesAt = [&needs](double share) {
+        QList<Need> out = needs;
+        for (Need& n : out) {
+            if (n.keepLines) {
+                n.longestWord = std::max(n.longestWord, n.longestWord + (n.natural - n.longestWord) * share);
+            }
+        }
+        return out;
+    };
+    Fit whole = fitWords(withEntriesAt(1.0), width, paddingX, tightPaddingX, minScale);
+    if (!whole.breaksWords()) {
+        return whole;
+    }
+    Fit best = fitWords(withEntriesAt(0.0), width, paddingX, tightPaddingX, minScale);
+    if (best.breaksWords()) {
+        return best;
+    }
+    double lo = 0;
+    double hi = 1;
+    for (int step = 0; step < 20; ++step) {
+        const double mid = (lo + hi) / 2;
+        Fit tried = fitWords(withEntriesAt(mid), width, paddingX, tightPaddingX, minScale);
+        if (tried.breaksWords()) {
+            hi = mid;
+        } else {
+            lo = mid;
+            best = std::move(tried);
+        }
+    }
+    return best;
+}
+
+PdfTableColumns::Fit PdfTableColumns::fitWords(const QList<Need>& needs, double width, double paddingX,
+                                               double tightPaddingX, double minScale) {
     Fit f;
     const qsizetype n = needs.size();
     if (n == 0) {

@@ -15,6 +15,10 @@ public:
     struct Need {
         double longestWord = 0; // the widest unbreakable piece of the column
         double natural = 0;     // the widest value on one line
+        // A list column (one entry a line) asks for its longest entry whole
+        // before any other column's word is broken; it wraps its entries
+        // between words only as far as that keeps every word whole.
+        bool keepLines = false;
     };
     struct Fit {
         QList<double> widths; // each column's share, padding included
@@ -35,4 +39,8 @@ public:
 
     static Fit fit(const QList<Need>& needs, double width, double paddingX = kPaddingX,
                    double tightPaddingX = kTightPaddingX, double minScale = kMinScale);
+
+private:
+    static Fit fitWords(const QList<Need>& needs, double width, double paddingX, double tightPaddingX,
+                        double minScale);
 };

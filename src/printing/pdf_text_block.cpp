@@ -168,7 +168,10 @@ std::unique_ptr<QTextLayout> PdfTextBlock::laidOut(double width, QPaintDevice* d
     } else if (_align == Align::End) {
         h = _direction == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight;
     }
-    auto layout = std::make_unique<QTextLayout>(_text, font, device);
+    // A line break of the text is a line break of the layout.
+    QString shown = _text;
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    auto layout = std::make_unique<QTextLayout>(shown, font, device);
     QTextOption option;
     option.setTextDirection(_numeric ? Qt::LeftToRight : _direction);
     option.setAlignment(h | Qt::AlignAbsolute);
@@ -200,12 +203,14 @@ PdfTextBlock::Extent PdfTextBlock::measure(QPaintDevice* device, bool withNatura
         }
         int words = 0;
         double lineWord = 0;
+        // A no-break space joins the words beside it into one.
+        const auto breaks = [](QChar c) { return c.isSpace() && c != QChar::Nbsp; };
         for (qsizetype i = lineStart; i < lineEnd;) {
-            while (i < lineEnd && plain.at(i).isSpace()) {
+            while (i < lineEnd && breaks(plain.at(i))) {
                 ++i;
             }
             const qsizetype from = i;
-            while (i < lineEnd && !plain.at(i).isSpace()) {
+            while (i < lineEnd && !breaks(plain.at(i))) {
                 ++i;
             }
             if (i > from) {

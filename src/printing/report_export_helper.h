@@ -97,11 +97,14 @@ public:
     // break falls between rows. Right to left reverses the headers, every
     // row and every summary row, so the caller's first column prints at the
     // right edge. Each column is as wide as its values need (PdfTable), the
-    // same on every page of the table.
+    // same on every page of the table. The `listColumns` (counted in the
+    // caller's order) hold one "name: figure" entry a line; a figure is
+    // never parted from its name.
     static QList<PdfBlockPtr> buildPdfDataTable(const PdfFont& bold, const QList<QStringList>& rows,
                                                 const PdfFont& regular, const QStringList& headers, bool rtl,
                                                 const PdfTableColors& colors = PdfTableColors(),
-                                                const QList<QStringList>& summaryRows = {});
+                                                const QList<QStringList>& summaryRows = {},
+                                                const QList<int>& listColumns = {});
     // The same table cut into parts of `rowsPerPart` rows, each with its own
     // header row (at least one part, headers only when there are no rows);
     // every part has the same column widths.
@@ -119,7 +122,8 @@ public:
     static QByteArray buildPdfBytes(const std::optional<QString>& emptyMessage, const ReportCellFormatter& cell,
                                     const QStringList& storeInfoLines, const QString& storeName,
                                     const QList<ReportRow>& rows, bool rtl, const QString& title,
-                                    const QString& subtitle = {}, const QList<QStringList>& summaryRows = {});
+                                    const QString& subtitle = {}, const QList<QStringList>& summaryRows = {},
+                                    const QList<int>& listColumns = {});
     // A report of several tables under one title: each section its heading,
     // then its own table (its header from its first row's keys) or the
     // empty message, so sections of different columns never share a header.

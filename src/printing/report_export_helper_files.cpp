@@ -133,10 +133,25 @@ QByteArray ReportExportHelper::buildExcelBytes(const ReportCellFormatter& cell, 
             }
             return f;
         };
+        QList<QList<QString>> shownRows;
+        shownRows.reserve(rows.size());
+        QList<QList<QString>> columns(keys.size());
         for (const ReportRow& row : rows) {
+            QList<QString> shown;
             for (int c = 0; c < keys.size() && c < row.size(); ++c) {
-                const QString shown = cell(row[c].second);
-                const ExcelCellValue::Value value = ExcelCellValue::of(shown);
+                shown << cell(row[c].second);
+                columns[c] << shown.last();
+            }
+            shownRows << shown;
+        }
+        QList<bool> numberColumns;
+        for (const QList<QString>& column : columns) {
+            numberColumns << ExcelCellValue::isNumberColumn(column);
+        }
+        for (const QList<QString>& row : shownRows) {
+            for (int c = 0; c < row.size(); ++c) {
+                const QString& shown = row[c];
+                const ExcelCellValue::Value value = ExcelCellValue::of(shown, numberColumns[c]);
                 if (const auto* number = std::get_if<ExcelCellValue::Number>(&value)) {
                     worksheet_write_number(sheet, r, lxw_col_t(c), number->value, valueFormat(number->format));
                 } else if (const auto* date = std::get_if<ExcelCellValue::Date>(&value)) {

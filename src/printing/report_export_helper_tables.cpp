@@ -9,6 +9,7 @@
 #include "printing/pdf_text_block.h"
 #include "printing/report_pdf_colors.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -27,19 +28,40 @@ QStringList reversedIf(bool rtl, QStringList list) {
     return list;
 }
 
+// A list cell holds one entry a line, each a name and its figure ("Main
+// warehouse: 12"): the figure is never parted from the end of its name, so
+// a narrow column wraps a long name but never leaves a figure alone.
+QString keepFiguresWithNames(const QString& text) {
+    static const QRegularExpression beforeFigure(QStringLiteral(R"(: (?=\S+$))"),
+                                                 QRegularExpression::MultilineOption);
+    QString out = text;
+    out.replace(beforeFigure, QStringLiteral(":") + QChar(QChar::Nbsp));
+    return out;
+}
+
 std::shared_ptr<const PdfTextBlock> tableCell(const QString& text, const PdfFont& bold, const PdfFont& regular,
-                                              bool rtl, bool header, bool boldBody, const QColor& textColor) {
+                                              bool rtl, bool header, bool boldBody, const QColor& textColor,
+                                              bool listCell = false) {
     const PdfTextStyle s = header || boldBody ? ReportExportHelper::style(bold, 9.5, true, textColor)
                                               : ReportExportHelper::style(regular, 9, false, textColor);
-    return std::make_shared<PdfTextBlock>(ReportExportHelper::pdfText(text), s, PdfTextBlock::direction(rtl));
+    QString shown = ReportExportHelper::pdfText(text);
+    if (listCell) {
+        shown = keepFiguresWithNames(shown);
+    }
+    return std::make_shared<PdfTextBlock>(shown, s, PdfTextBlock::direction(rtl));
 }
 
 PdfTable::Row tableRow(const QStringList& cells, const PdfFont& bold, const PdfFont& regular, bool rtl, bool header,
-                       bool boldBody, const std::optional<QColor>& fill, const QColor& textColor) {
+                       bool boldBody, const std::optional<QColor>& fill, const QColor& textColor,
+                       const QList<int>& listColumns = {}) {
     PdfTable::Row row;
     row.fill = fill;
-    for (const QString& text : cells) {
-        row.cells << tableCell(text, bold, regular, rtl, header, boldBody, textColor);
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        // The columns are counted in reading order; a right-to-left row is
+        // laid out reversed.
+        const qsizetype column = rtl ? cells.size() - 1 - i : i;
+        row.cells << tableCell(cells[i], bold, regular, rtl, header, boldBody, textColor,
+                               !header && listColumns.contains(int(column)));
     }
     return row;
 }
@@ -77,14 +99,16 @@ namespace {
 // A header row and its body rows (every second one striped) into the table;
 // returns how many rows were added.
 qsizetype addTablePart(PdfTable& table, const PdfFont& bold, const PdfFont& regular, const QStringList& headers,
-                       const QList<QStringList>& rows, bool rtl, const PdfTableColors& colors) {
+                       const QList<QStringList>& rows, bool rtl, const PdfTableColors& colors,
+                       const QList<int>& listColumns = {}) {
     PdfTable::Row header =
         tableRow(reversedIf(rtl, headers), bold, regular, rtl, true, false, colors.headerBackground, colors.headerText);
     header.label = true;
     table.addRow(std::move(header));
     for (int i = 0; i < rows.size(); ++i) {
         const std::optional<QColor> fill = i % 2 == 1 ? std::optional<QColor>(colors.rowStripe) : std::nullopt;
-        table.addRow(tableRow(reversedIf(rtl, rows[i]), bold, regular, rtl, false, false, fill, QColor(0, 0, 0)));
+        table.addRow(tableRow(reversedIf(rtl, rows[i]), bold, regular, rtl, false, false, fill, QColor(0, 0, 0),
+                              listColumns));
     }
     return rows.size() + 1;
 }
@@ -93,9 +117,15 @@ qsizetype addTablePart(PdfTable& table, const PdfFont& bold, const PdfFont& regu
 QList<PdfBlockPtr> ReportExportHelper::buildPdfDataTable(const PdfFont& bold, const QList<QStringList>& rows,
                                                          const PdfFont& regular, const QStringList& headers,
                                                          bool rtl, const TableColors& colors,
-                                                         const QList<QStringList>& summaryRows) {
+                                                         const QList<QStringList>& summaryRows,
+                                                         const QList<int>& listColumns) {
     auto table = std::make_shared<PdfTable>(colors.border, 0.45);
-    addTablePart(*table, bold, regular, headers, rows, rtl, colors);
+    QList<qsizetype> printed;
+    for (const int c : listColumns) {
+        printed << (rtl ? headers.size() - 1 - c : c);
+    }
+    table->setListColumns(printed);
+    addTablePart(*table, bold, regular, headers, rows, rtl, colors, listColumns);
     for (int i = 0; i < summaryRows.size(); ++i) {
         const bool last = i == summaryRows.size() - 1;
         PdfTable::Row summary = tableRow(reversedIf(rtl, summaryRows[i]), bold, regular, rtl, false, last,
@@ -133,7 +163,8 @@ QByteArray ReportExportHelper::buildPdfBytes(const std::optional<QString>& empty
                                              const ReportCellFormatter& cell, const QStringList& storeInfoLines,
                                              const QString& storeName, const QList<ReportRow>& rows, bool rtl,
                                              const QString& title, const QString& subtitle,
-                                             const QList<QStringList>& summaryRows) {
+                                             const QList<QStringList>& summaryRows,
+                                             const QList<int>& listColumns) {
     const PdfFontPair fonts = pdfExportFonts();
     PdfFlowDocument doc(reportPage());
     doc.add(PdfRuleBlock::rule(4, kAccent));
@@ -174,7 +205,8 @@ QByteArray ReportExportHelper::buildPdfBytes(const std::optional<QString>& empty
             }
             cells << texts;
         }
-        doc.add(buildPdfDataTable(fonts.bold, cells, fonts.regular, headers, rtl, TableColors{}, summaryRows));
+        doc.add(buildPdfDataTable(fonts.bold, cells, fonts.regular, headers, rtl, TableColors{}, summaryRows,
+                                  listColumns));
     }
     return doc.render(title);
 }

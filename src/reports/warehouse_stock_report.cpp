@@ -18,6 +18,11 @@ using L = AppLocalizations;
 
 namespace {
 
+// Between the warehouses of a product's distribution on one line.
+const QString kSummarySeparator = QStringLiteral(" · ");
+// The distribution's place among the export columns.
+constexpr int kDistributionColumn = 10;
+
 QString warehouseReportOrDash(const QVariant& v) {
     const QString t = v.isNull() ? QString() : v.toString();
     return t.trimmed().isEmpty() ? QStringLiteral("-") : t;
@@ -156,7 +161,7 @@ WarehouseStockReport WarehouseStockReport::build(const WarehouseStockSource& sou
             for (const WarehouseStockEntry& e : breakdown) {
                 parts << e.name + QStringLiteral(": ") + formatWhQty(e.qty);
             }
-            row.warehouseSummary = parts.join(QStringLiteral(" · "));
+            row.warehouseSummary = parts.join(kSummarySeparator);
         }
         row.stockValue = p.isService ? 0 : p.costPrice * row.stockQty;
         row.breakdown = std::move(breakdown);
@@ -359,6 +364,13 @@ QByteArray WarehouseStockReport::pdfBytes(const std::vector<int>& shown,
         summary << *row;
     }
     const bool english = L::isEnglish();
-    return ReportExportHelper::buildPdfBytes(L::invWhNoData(), cell, {}, {}, exportRows(shown), !english,
-                                             L::invWarehouseReportTitle(), {}, summary);
+    // On paper the distribution reads one warehouse a line, its figure
+    // never parted from its name.
+    QList<ReportRow> rows = exportRows(shown);
+    for (ReportRow& row : rows) {
+        QVariant& distribution = row[kDistributionColumn].second;
+        distribution = distribution.toString().split(kSummarySeparator).join(QLatin1Char('\n'));
+    }
+    return ReportExportHelper::buildPdfBytes(L::invWhNoData(), cell, {}, {}, rows, !english,
+                                             L::invWarehouseReportTitle(), {}, summary, {kDistributionColumn});
 }

@@ -20,6 +20,7 @@
 #include "support/sample_documents.h"
 #include "support/test_app_data.h"
 
+#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -81,6 +82,61 @@ private Q_SLOTS:
                          !page.contains(QStringLiteral("5.2%")) && !page.contains(QStringLiteral("5٫2")),
                      qPrintable(page));
         }
+    }
+
+    // The whole stock report takes about the same paper in both languages:
+    // each warehouse of a product's distribution is a line of its own, and
+    // its figure never stands alone on a line.
+    void stockReportPaperAlike() {
+        const PdfProbe arabic(SampleDocuments::bigStockReport(60, false));
+        const PdfProbe english(SampleDocuments::bigStockReport(60, true));
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        QVERIFY(arabic.isValid() && english.isValid());
+        QVERIFY2(arabic.pageCount() <= english.pageCount() * 1.2,
+                 qPrintable(QStringLiteral("%1 pages in Arabic, %2 in English")
+                                .arg(arabic.pageCount()).arg(english.pageCount())));
+        // Every warehouse's figure stands on the line of its name's end.
+        static const QRegularExpression entry(QStringLiteral(R"((warehouse|store|depot|sale|stock): -?\d+)"));
+        qsizetype entries = 0;
+        for (const QString& page : layoutPages(english)) {
+            for (const QString& line : page.split(QLatin1Char('\n'))) {
+                for (auto it = entry.globalMatch(line); it.hasNext(); it.next()) {
+                    ++entries;
+                }
+            }
+        }
+        QCOMPARE(entries, qsizetype(60 * 5));
+    }
+
+    // The profit spreadsheet opened by a reader: every amount and quantity
+    // a number, the losses included, and the profit column sums to the
+    // report's total.
+    void profitSpreadsheetAddsUp_data() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("ar") << false;
+        QTest::newRow("en") << true;
+    }
+    void profitSpreadsheetAddsUp() {
+        QFETCH(bool, english);
+        double total = 0;
+        const QByteArray bytes = SampleDocuments::profitSpreadsheet(40, english, &total);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("profit.xlsx"));
+        TestAppData::writeFile(path, bytes);
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import openpyxl,sys\n"
+                                     "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                     "rows=list(ws.iter_rows(min_row=3))\n"
+                                     "kinds=set(c.data_type for r in rows for c in r[2:])\n"
+                                     "codes=set(r[1].data_type for r in rows)\n"
+                                     "print(len(rows), ''.join(sorted(kinds)), ''.join(sorted(codes)),"
+                                     " '%.2f' % sum(r[4].value for r in rows), sum(1 for r in rows if r[4].value < 0))\n"),
+                      path});
+        QVERIFY(python.waitForFinished(60000));
+        const QString out = QString::fromUtf8(python.readAllStandardOutput() + python.readAllStandardError()).trimmed();
+        QCOMPARE(out, QStringLiteral("40 n s %1 14").arg(QString::number(total, 'f', 2)));
     }
 
     // A mixed value inside an Arabic (and an English) line reads whole and

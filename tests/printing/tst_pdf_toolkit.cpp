@@ -470,34 +470,39 @@ private Q_SLOTS:
     // amount column adds up to its total.
     void spreadsheetCellKinds_data() {
         QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("below"); // the next cell of the same column
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("format");
-        QTest::newRow("grouped amount") << QStringLiteral("1,234,567.00") << "n" << "1234567" << "#,##0.00;-#,##0.00";
-        QTest::newRow("negative amount with a mark")
-            << QStringLiteral("\u200e-1,077.49") << "n" << "-1077.49" << "#,##0.00;-#,##0.00";
-        QTest::newRow("small amount") << QStringLiteral("0.25") << "n" << "0.25" << "#,##0.00;-#,##0.00";
-        QTest::newRow("grouped quantity") << QStringLiteral("1,250") << "n" << "1250" << "#,##0;-#,##0";
-        QTest::newRow("negative quantity") << QStringLiteral("-3") << "n" << "-3" << "#,##0;-#,##0";
-        QTest::newRow("three decimals") << QStringLiteral("12.125") << "n" << "12.125" << "#,##0.000;-#,##0.000";
-        QTest::newRow("invoice number") << QStringLiteral("1003") << "s" << "'1003'" << "General";
-        QTest::newRow("barcode") << QStringLiteral("6281234567890") << "s" << "'6281234567890'" << "General";
-        QTest::newRow("name") << QStringLiteral("شاي أخضر") << "s" << "'شاي أخضر'" << "General";
-        QTest::newRow("date") << QStringLiteral("2026-12-28") << "d" << "datetime.datetime(2026, 12, 28, 0, 0)"
-                              << "yyyy-mm-dd";
-        QTest::newRow("date day first") << QStringLiteral("28-12-2026") << "d"
-                                        << "datetime.datetime(2026, 12, 28, 0, 0)" << "dd-mm-yyyy";
-        QTest::newRow("date-time") << QStringLiteral("2026-12-28 14:05") << "d"
-                                   << "datetime.datetime(2026, 12, 28, 14, 5)" << "yyyy-mm-dd hh:mm";
-        QTest::newRow("not a date") << QStringLiteral("2026-13-40") << "s" << "'2026-13-40'" << "General";
-        QTest::newRow("percent") << QStringLiteral("15%") << "s" << "'15%'" << "General";
+        const QString amounts = QStringLiteral("#,##0.00;-#,##0.00");
+        QTest::newRow("grouped amount") << "1,234,567.00" << "-" << "n" << "1234567" << amounts;
+        QTest::newRow("negative amount with a mark") << QStringLiteral("\u200e-1,077.49") << "" << "n" << "-1077.49" << amounts;
+        QTest::newRow("small amount") << "0.25" << "Cash" << "n" << "0.25" << amounts;
+        QTest::newRow("grouped quantity") << "1,250" << "Box" << "n" << "1250" << "#,##0;-#,##0";
+        QTest::newRow("negative quantity") << "-3" << "" << "n" << "-3" << "#,##0;-#,##0";
+        QTest::newRow("three decimals") << "12.125" << "" << "n" << "12.125" << "#,##0.000;-#,##0.000";
+        QTest::newRow("count among amounts") << "12" << "1,250.50" << "n" << "12" << "0;-0";
+        QTest::newRow("count among counts") << "103" << "7" << "n" << "103" << "0;-0";
+        QTest::newRow("invoice numbers") << "1003" << "7" << "s" << "'1003'" << "General";
+        QTest::newRow("number among codes") << "12" << "0042" << "s" << "'12'" << "General";
+        QTest::newRow("number among names") << "12" << "Tea" << "s" << "'12'" << "General";
+        QTest::newRow("barcode") << "6281234567890" << "12" << "s" << "'6281234567890'" << "General";
+        QTest::newRow("name") << QStringLiteral("شاي أخضر") << "" << "s" << "'شاي أخضر'" << "General";
+        QTest::newRow("date") << "2026-12-28" << "" << "d" << "datetime.datetime(2026, 12, 28, 0, 0)" << "yyyy-mm-dd";
+        QTest::newRow("date day first") << "28-12-2026" << "" << "d" << "datetime.datetime(2026, 12, 28, 0, 0)"
+                                        << "dd-mm-yyyy";
+        QTest::newRow("date-time") << "2026-12-28 14:05" << "" << "d" << "datetime.datetime(2026, 12, 28, 14, 5)"
+                                   << "yyyy-mm-dd hh:mm";
+        QTest::newRow("not a date") << "2026-13-40" << "" << "s" << "'2026-13-40'" << "General";
+        QTest::newRow("percent") << "15%" << "" << "s" << "'15%'" << "General";
     }
     void spreadsheetCellKinds() {
         QFETCH(QString, shown);
+        QFETCH(QString, below);
         QFETCH(QString, kind);
         QFETCH(QString, value);
         QFETCH(QString, format);
-        const QList<ReportRow> rows{ReportRow{{QStringLiteral("A"), shown}}};
+        const QList<ReportRow> rows{ReportRow{{QStringLiteral("A"), shown}}, ReportRow{{QStringLiteral("A"), below}}};
         const QByteArray bytes = H::buildExcelBytes(cellText, QString(), rows, true);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("kinds.xlsx"));

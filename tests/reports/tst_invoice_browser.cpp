@@ -31,6 +31,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -609,7 +610,7 @@ private slots:
         const QString script = QStringLiteral(
             "import sys, json, openpyxl\n"
             "wb = openpyxl.load_workbook(sys.argv[1]); ws = wb.active\n"
-            "rows = [[(c.value, c.data_type) for c in r] for r in ws.iter_rows()]\n"
+            "rows = [[(c.value if c.data_type != 'd' else c.value.date().isoformat(), c.data_type) for c in r] for r in ws.iter_rows()]\n"
             "print(json.dumps({'sheets': wb.sheetnames, 'rtl': bool(ws.sheet_view.rightToLeft),\n"
             " 'a1': ws['A1'].value, 'a1bold': bool(ws['A1'].font.b), 'header': [v for v, t in rows[1]],\n"
             " 'first': [v for v, t in rows[2]], 'types': sorted(set(t for r in rows[1:] for v, t in r if v is not None)),\n"
@@ -624,10 +625,17 @@ private slots:
         QVERIFY(json.value("a1bold").toBool());
         QCOMPARE(json.value("header").toVariant().toStringList(),
                  (QStringList{u("رقم الفاتورة"), u("التاريخ"), u("الإجمالي"), u("نوع الدفع"), u("العميل")}));
-        QCOMPARE(json.value("first").toVariant().toStringList(),
-                 (QStringList{QStringLiteral("25678"), QStringLiteral("2026-03-03"), QStringLiteral("2,567.50"), u("نقدي"),
-                              QStringLiteral("Ali")}));
-        QCOMPARE(json.value("types").toVariant().toStringList(), QStringList{QStringLiteral("s")});
+        // The invoice number stays text, the date is a date and the total a
+        // number, so the column adds up.
+        const QJsonArray first = json.value("first").toArray();
+        QCOMPARE(first.size(), 5);
+        QCOMPARE(first[0].toString(), QStringLiteral("25678"));
+        QCOMPARE(first[1].toString(), QStringLiteral("2026-03-03"));
+        QCOMPARE(first[2].toDouble(), 2567.5);
+        QCOMPARE(first[3].toString(), u("نقدي"));
+        QCOMPARE(first[4].toString(), QStringLiteral("Ali"));
+        QCOMPARE(json.value("types").toVariant().toStringList(),
+                 (QStringList{QStringLiteral("d"), QStringLiteral("n"), QStringLiteral("s")}));
         QCOMPARE(json.value("count").toInt(), 4);
         // The writer stores a width with its cell padding (28 reads 28.71).
         QVERIFY2(qAbs(json.value("a").toDouble() - 28.0) < 1.0, qPrintable(out));

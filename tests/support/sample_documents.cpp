@@ -140,14 +140,15 @@ SampleDocument fullInventory(bool english) {
     a.stockQty = 1234567;
     a.stockValue = S::kBigTotal;
     a.description = ar(english, "Imported from Ceylon", "مستورد من سيلان");
-    a.warehouseSummary = ar(english, "Main: 1000000 · Depot 2: 234567", "الرئيسي: 1000000 · المخزن 2: 234567");
+    a.warehouseSummary = ar(english, "Main warehouse: 1000000 · North branch large store: 234567",
+                            "المستودع الرئيسي: 1000000 · مخزن فرع الشمال الكبير: 234567");
     WarehouseStockReportRow b = a;
     b.productId = S::kIdLetterFirst;
     b.name = ar(english, "Coffee", "بن");
     b.barcode = QStringLiteral("6291041500214");
     b.stockQty = -3;
     b.stockValue = S::kNegative;
-    b.warehouseSummary = ar(english, "Main: -3", "الرئيسي: -3");
+    b.warehouseSummary = ar(english, "Main warehouse: -3", "المستودع الرئيسي: -3");
     report.rows = {a, b};
     SampleDocument d{QStringLiteral("full-inventory"), QStringLiteral("a4"), english, {}, {}};
     d.pdf = report.pdfBytes({0, 1}, &cell, &QueryReportFormatters::formatMoney);
@@ -535,6 +536,76 @@ QList<SampleDocument> SampleDocuments::build(bool english) {
         << label(english, BarcodeLabelPaperMode::A4, "a4") << label(english, BarcodeLabelPaperMode::Thermal50x30, "50x30mm");
     AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
     return out;
+}
+
+// A store's whole stock over five warehouses: long names, twenty-character
+// barcodes, a grand total of eleven digits, a few negative quantities.
+QByteArray SampleDocuments::bigStockReport(int products, bool english) {
+    AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                   : AppLocaleState::Language::Arabic);
+    WarehouseStockReport report;
+    report.rows.reserve(size_t(products));
+    std::vector<int> shown;
+    shown.reserve(size_t(products));
+    for (int i = 0; i < products; ++i) {
+        WarehouseStockReportRow r;
+        r.productId = QString::number(i);
+        r.name = english ? QStringLiteral("Product %1 family pack").arg(i) : QStringLiteral("منتج %1 عبوة عائلية").arg(i);
+        r.categoryName = english ? QStringLiteral("Category %1").arg(i % 40) : QStringLiteral("الفئة %1").arg(i % 40);
+        r.unitName = english ? QStringLiteral("Box") : QStringLiteral("علبة");
+        r.barcode = QStringLiteral("629%1AB").arg(i, 15, 10, QLatin1Char('0'));
+        r.costPrice = 5 + (i % 991) * 2.25;
+        r.salePrice = r.costPrice * 1.25;
+        const double perWarehouse[5] = {double(i % 13) * 10, double(i % 7), double(i % 5) - 2, 0, double(i % 3) * 100};
+        // Warehouse names as long as a shop gives them, in the language of
+        // the report.
+        static const QStringList arabicNames{QStringLiteral("المستودع الرئيسي"), QStringLiteral("مخزن فرع الشمال الكبير"),
+                                             QStringLiteral("مستودع الميناء الجديد"),
+                                             QStringLiteral("نقطة بيع السوق المركزي"),
+                                             QStringLiteral("مخزن المرتجعات والتالف")};
+        static const QStringList englishNames{QStringLiteral("Main warehouse"), QStringLiteral("North branch large store"),
+                                              QStringLiteral("New harbour depot"),
+                                              QStringLiteral("Central market point of sale"),
+                                              QStringLiteral("Returns and damaged stock")};
+        QStringList parts;
+        for (int w = 0; w < 5; ++w) {
+            r.stockQty += perWarehouse[w];
+            parts << (english ? englishNames : arabicNames)[w] + QStringLiteral(": ") +
+                         WarehouseStockReport::formatWhQty(perWarehouse[w]);
+        }
+        r.stockValue = r.stockQty * r.costPrice;
+        r.description = i % 4 == 0 ? QStringLiteral("-") : (english ? QStringLiteral("Imported") : QStringLiteral("مستورد"));
+        r.warehouseSummary = parts.join(QStringLiteral(" · "));
+        report.rows.push_back(r);
+        shown.push_back(i);
+    }
+    return report.pdfBytes(shown, &QueryReportFormatters::formatCell, &QueryReportFormatters::formatMoney);
+}
+
+QByteArray SampleDocuments::profitSpreadsheet(int products, bool english, double* total) {
+    AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                   : AppLocaleState::Language::Arabic);
+    QList<ReportRow> rows;
+    double sum = 0;
+    for (int i = 0; i < products; ++i) {
+        const double sold = 10 + i % 17;
+        const double revenue = sold * (12.5 + i % 23);
+        const double profit = i % 3 == 0 ? -(revenue * 0.125 + 0.49) : revenue * 0.2;
+        sum += QueryReportFormatters::twoDecimals(profit).remove(QChar(0x200E)).remove(QLatin1Char(',')).toDouble();
+        rows << ReportRow{{ar(english, "Product", "المنتج"), ar(english, "Product %1", "منتج %1").arg(i)},
+                          {ar(english, "Barcode", "الباركود"), QStringLiteral("629%1").arg(i, 10, 10, QLatin1Char('0'))},
+                          {ar(english, "Quantity sold", "الكمية المباعة"), QueryReportFormatters::formatQty(sold)},
+                          {ar(english, "Revenue", "الإيراد"), QueryReportFormatters::formatMoney(revenue)},
+                          {ar(english, "Profit", "الربح"), QueryReportFormatters::formatMoney(profit)}};
+    }
+    if (total) {
+        *total = sum;
+    }
+    const QByteArray bytes = ReportExportHelper::buildExcelBytes(&QueryReportFormatters::formatCell,
+                                                                 ar(english, "Profit by product", "الربح حسب المنتج"),
+                                                                 rows, !english);
+    AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+    return bytes;
 }
 
 QList<SampleDocument> SampleDocuments::all() { return build(false) + build(true); }

@@ -45,4 +45,10 @@ public:
     static QList<SampleDocument> all();
     // Amounts with "," between thousands and two decimals.
     static QString money(double value);
+    // A store's whole stock report over five warehouses with long names, in
+    // one language, for `products` products.
+    static QByteArray bigStockReport(int products, bool english);
+    // The profit-by-product spreadsheet of `products` products, a third of
+    // them sold at a loss, with its total profit in `total`.
+    static QByteArray profitSpreadsheet(int products, bool english, double* total);
 };
