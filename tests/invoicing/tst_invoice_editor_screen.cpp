@@ -22,7 +22,9 @@
 #include "invoicing/ui/invoice_leave_dialog.h"
 #include "invoicing/ui/invoice_line_cards_area.h"
 #include "invoicing/ui/invoice_lines_panel.h"
+#include "invoicing/ui/invoice_lines_delegate.h"
 #include "invoicing/ui/invoice_lines_table_model.h"
+#include "invoicing/ui/product_browse_list_row.h"
 #include "invoicing/ui/product_browse_panel.h"
 #include "l10n/app_localizations.h"
 #include "storage/sql.h"
@@ -34,6 +36,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +45,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QToolTip>
 #include <QToolButton>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -455,6 +459,58 @@ private Q_SLOTS:
         screen->stepLine(0, false, -1);
         screen->stepLine(0, false, -1);
         QCOMPARE(screen->lineBook().count(), 0);
+    }
+
+    // A pointer resting on a button of the lines or of the product list
+    // says what the button does, through the views' own tooltip events.
+    void buttonTooltips_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("zone");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("quantity minus") << int(InvoiceLinesTableModel::ColQty) << -1 << L::txLineQtyDecrease();
+        QTest::newRow("quantity plus") << int(InvoiceLinesTableModel::ColQty) << +1 << L::txLineQtyIncrease();
+        QTest::newRow("price minus") << int(InvoiceLinesTableModel::ColPrice) << -1 << L::txLinePriceDecrease();
+        QTest::newRow("price plus") << int(InvoiceLinesTableModel::ColPrice) << +1 << L::txLinePriceIncrease();
+        QTest::newRow("quantity value") << int(InvoiceLinesTableModel::ColQty) << 0 << QString();
+        QTest::newRow("list add button") << -1 << 0 << L::txFavoriteProductAddTooltip();
+    }
+    void buttonTooltips() {
+        QFETCH(int, column);
+        QFETCH(int, zone);
+        QFETCH(QString, tip);
+        auto screen = open(configFor(InvoiceEditorMode::sale));
+        QToolTip::hideText();
+        QWidget* viewport = nullptr;
+        QPoint at;
+        if (column < 0) {
+            QListView* list = screen->browsePanel()->listView();
+            QTRY_VERIFY(list->isVisible() && list->model()->rowCount() > 0);
+            const QRect row = list->visualRect(list->model()->index(0, 0));
+            at = ProductBrowseListRow::addButtonRect(row, list->layoutDirection() == Qt::RightToLeft).center();
+            viewport = list->viewport();
+        } else {
+            screen->quickAddBySearch(QStringLiteral("MILK-1"), false);
+            QTableView* table = screen->linesTable();
+            QTRY_VERIFY(table->isVisible());
+            const QRect cell = table->visualRect(screen->linesModel()->index(0, column));
+            const bool rtl = table->layoutDirection() == Qt::RightToLeft;
+            const QRect inner = cell.adjusted(4, 6, -4, -6);
+            const int edge = InvoiceLinesDelegate::kStepButtonWidth / 2;
+            const QPoint start = rtl ? QPoint(inner.right() - edge, inner.center().y())
+                                     : QPoint(inner.left() + edge, inner.center().y());
+            const QPoint end = rtl ? QPoint(inner.left() + edge, inner.center().y())
+                                   : QPoint(inner.right() - edge, inner.center().y());
+            at = zone < 0 ? start : zone > 0 ? end : inner.center();
+            viewport = table->viewport();
+        }
+        QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QCoreApplication::sendEvent(viewport, &help);
+        if (tip.isEmpty()) {
+            QVERIFY(!QToolTip::isVisible() || QToolTip::text().isEmpty());
+        } else {
+            QTRY_COMPARE(QToolTip::text(), tip);
+        }
+        QToolTip::hideText();
     }
 
     void anotherWarehouseCountsItsOwnStock() {

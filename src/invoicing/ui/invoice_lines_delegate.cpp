@@ -2,18 +2,21 @@
 
 #include "invoicing/line_field_text.h"
 #include "invoicing/ui/invoice_lines_table_model.h"
+#include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/select_all_numeric_text_field.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
 #include <QTextOption>
+#include <QToolTip>
 #include <algorithm>
 
 namespace {
@@ -39,6 +42,32 @@ int InvoiceLinesDelegate::stepZone(const QRect& cell, const QPoint& pos, bool ri
     // The minus button sits at the start of the reading direction.
     const bool atStart = rightToLeft ? atRight : atLeft;
     return atStart ? -1 : +1;
+}
+
+QString InvoiceLinesDelegate::stepTooltip(int column, int zone) {
+    if (zone == 0) {
+        return {};
+    }
+    if (column == InvoiceLinesTableModel::ColPrice) {
+        return zone < 0 ? AppLocalizations::txLinePriceDecrease() : AppLocalizations::txLinePriceIncrease();
+    }
+    if (column == InvoiceLinesTableModel::ColQty) {
+        return zone < 0 ? AppLocalizations::txLineQtyDecrease() : AppLocalizations::txLineQtyIncrease();
+    }
+    return {};
+}
+
+bool InvoiceLinesDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) {
+    if (event && event->type() == QEvent::ToolTip && isStepperCell(index)) {
+        const int zone = stepZone(option.rect, event->pos(), option.direction == Qt::RightToLeft);
+        const QString tip = stepTooltip(index.column(), zone);
+        if (!tip.isEmpty()) {
+            QToolTip::showText(event->globalPos(), tip, view);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 void InvoiceLinesDelegate::drawText(QPainter* painter, const QRect& rect, int alignment, const QString& text,

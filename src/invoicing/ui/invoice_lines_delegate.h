@@ -21,6 +21,11 @@ public:
     void setPriceDigits(int digits) { _priceDigits = digits; }
     // -1 on the minus button, +1 on the plus button, 0 on the value.
     static int stepZone(const QRect& cell, const QPoint& pos, bool rightToLeft);
+    // The tooltip of a stepper's button (zone -1 or +1) in the quantity or
+    // price column; empty on the value.
+    static QString stepTooltip(int column, int zone);
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

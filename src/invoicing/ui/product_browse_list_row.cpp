@@ -1,10 +1,14 @@
 #include "invoicing/ui/product_browse_list_row.h"
 
 #include "invoicing/ui/product_browse_model.h"
+#include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <algorithm>
 
 ProductBrowseListRow::ProductBrowseListRow(QObject* parent) : QStyledItemDelegate(parent) {}
@@ -28,9 +32,7 @@ void ProductBrowseListRow::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setBrush(hover ? colors.surfaceSubtle : colors.surfaceCard);
     painter->drawRoundedRect(row, 10, 10);
     const bool rtl = option.direction == Qt::RightToLeft;
-    const int button = 30;
-    const QRect add = rtl ? QRect(row.left() + 8, row.center().y() - button / 2, button, button)
-                          : QRect(row.right() - 8 - button, row.center().y() - button / 2, button, button);
+    const QRect add = addButtonRect(option.rect, rtl);
     painter->setPen(Qt::NoPen);
     painter->setBrush(option.palette.color(QPalette::Highlight));
     painter->drawEllipse(add);
@@ -61,6 +63,29 @@ void ProductBrowseListRow::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->drawText(metaRect, Qt::AlignVCenter | Qt::AlignLeading,
                       option.fontMetrics.elidedText(meta, Qt::ElideRight, metaRect.width()));
     painter->restore();
+}
+
+QRect ProductBrowseListRow::addButtonRect(const QRect& rowRect, bool rightToLeft) {
+    const QRect row = rowRect.adjusted(4, 3, -4, -3);
+    const int button = 30;
+    return rightToLeft ? QRect(row.left() + 8, row.center().y() - button / 2, button, button)
+                       : QRect(row.right() - 8 - button, row.center().y() - button / 2, button, button);
+}
+
+QString ProductBrowseListRow::tooltipAt(const QRect& rowRect, const QPoint& pos, bool rightToLeft) {
+    return addButtonRect(rowRect, rightToLeft).contains(pos) ? AppLocalizations::txFavoriteProductAddTooltip() : QString();
+}
+
+bool ProductBrowseListRow::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) {
+    if (event && event->type() == QEvent::ToolTip) {
+        const QString tip = tooltipAt(option.rect, event->pos(), option.direction == Qt::RightToLeft);
+        if (!tip.isEmpty()) {
+            QToolTip::showText(event->globalPos(), tip, view);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 bool ProductBrowseListRow::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem&,
