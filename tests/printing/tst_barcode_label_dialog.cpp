@@ -1,11 +1,18 @@
 // The label dialog: the summary in both languages, the copies field and its
 // buttons, the paper and grid controls, the store-name switch, and submit.
+#include "core/change_notices.h"
 #include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
 #include "printing/ui/barcode_label_live_preview.h"
 #include "printing/ui/barcode_label_print_dialog.h"
+#include "settings/held_store_settings.h"
+#include "support/modal_script.h"
+#include "support/test_app_data.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using Lang = AppLocaleState::Language;
@@ -35,6 +42,43 @@ private slots:
         BarcodeLabelPrintDialog ar(nullptr, QStringLiteral("123"), QString(), QStringLiteral("قلم"), QString());
         ar.setCopies(15);
         QCOMPARE(ar.summaryText(), QStringLiteral("15 ملصق · 14 في الصفحة · 2 صفحة"));
+    }
+
+    // From the product page: the options, the preview, and once it closes
+    // the page says the labels went to the printer; a label that cannot be
+    // made says why in the page's snack bar, with no dialog in the way.
+    void printingFromThePage_data() {
+        QTest::addColumn<QString>("barcode");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("label made") << QStringLiteral("6281234567890") << true;
+        QTest::newRow("label cannot be made") << QString() << false;
+    }
+    void printingFromThePage() {
+        QFETCH(QString, barcode);
+        QFETCH(bool, made);
+        TestAppData app;
+        ChangeNotices changes;
+        HeldStoreSettings settings(changes, app.path(QStringLiteral("store_settings.json")));
+        QWidget page;
+        page.resize(800, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        ModalScript script;
+        script.then(QStringLiteral("barcodeLabelPrintDialog"),
+                    [](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("barcodeLabelPrint"))->click(); });
+        if (made) {
+            script.then(QStringLiteral("reportPdfPreviewDialog"), [](QWidget* w) { w->close(); });
+        }
+        printBarcodeLabels(&page, settings, barcode, QStringLiteral("5.00"), QStringLiteral("Pen"));
+        QVERIFY(script.finished());
+        if (made) {
+            QCOMPARE(SnackBar::lastMessage(), AppLocalizations::invBarcodePrintedOk());
+            QCOMPARE(SnackBar::lastKind(), SnackBar::Kind::Success);
+        } else {
+            QVERIFY(!SnackBar::lastMessage().isEmpty());
+            QVERIFY(SnackBar::lastMessage() != AppLocalizations::invBarcodePrintedOk());
+            QCOMPARE(SnackBar::lastKind(), SnackBar::Kind::Error);
+        }
     }
 
     void copiesField() {

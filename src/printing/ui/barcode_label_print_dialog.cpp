@@ -8,11 +8,11 @@
 #include "settings/held_store_settings.h"
 #include "settings/store_settings_bundle.h"
 #include "storage/user_error_text.h"
-#include "ui_kit/app_notice_dialog.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_flow_layout.h"
+#include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
 
 #include <QBoxLayout>
@@ -22,6 +22,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -402,13 +403,24 @@ void printBarcodeLabels(QWidget* parent, const HeldStoreSettings& settings, cons
     if (!options) {
         return;
     }
+    QPointer<QWidget> page(parent);
     QByteArray pdf;
     try {
         pdf = BarcodeLabelPdf::build(code, priceText, *options, name, settings.storeDisplayName());
+        if (!page) {
+            return;
+        }
+        ReportPdfPreviewDialog::preview(parent, pdf, BarcodeLabelPdf::suggestedFileName(code),
+                                        L::invBarcodeLabelPdfTitle());
     } catch (const std::exception& e) {
-        AppNoticeDialog::showNotice(parent, true, UserErrorText::of(e));
+        if (page) {
+            SnackBar::show(page, UserErrorText::of(e), SnackBar::Kind::Error);
+        }
         return;
     }
-    ReportPdfPreviewDialog::preview(parent, pdf, BarcodeLabelPdf::suggestedFileName(code),
-                                    L::invBarcodeLabelPdfTitle());
+    // Once the preview has closed, the page that asked says the labels went
+    // to the printer, when it is still shown.
+    if (page && page->isVisible()) {
+        SnackBar::show(page, L::invBarcodePrintedOk(), SnackBar::Kind::Success);
+    }
 }
