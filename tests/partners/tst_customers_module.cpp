@@ -19,6 +19,7 @@
 #include "partners/ui/customers_directory_page.h"
 #include "partners/ui/opening_balance_form_page.h"
 #include "partners/ui/partner_directory_query_bar.h"
+#include "partners/ui/partner_invoice_row_delegate.h"
 #include "partners/ui/partner_invoices_edit_dialog.h"
 #include "partners/ui/partner_settlement_dialog.h"
 #include "partners/ui/partner_voucher_archive_dialog.h"
@@ -32,11 +33,14 @@
 #include "support/test_rows.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -664,6 +668,29 @@ void TestCustomersModule::invoicesEditLeavesOutOpeningBalancesAndQuotes() {
     QString opened;
     dialog.setOpener([&](const QString& invoiceId) { opened = invoiceId; });
     dialog.openForEdit(QStringLiteral("inv-posted"));
+    QCOMPARE(opened, QStringLiteral("inv-posted"));
+
+    // Each row carries its edit button: resting on it says what it does,
+    // and a tap on it opens the invoice.
+    PartnerInvoicesEditDialog shown(contextFor(w.service()), PartnerKind::Customer, id, QStringLiteral("Fadi"));
+    shown.resize(520, 480);
+    shown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown));
+    auto* list = shown.findChild<QListWidget*>(QStringLiteral("invoicesList"));
+    QVERIFY(list && list->count() == 1);
+    QVERIFY(qobject_cast<PartnerInvoiceRowDelegate*>(list->itemDelegate()));
+    QVERIFY(list->item(0)->data(PartnerInvoiceRowDelegate::kEditableRole).toBool());
+    const QRect row = list->visualItemRect(list->item(0));
+    const QPoint button =
+        PartnerInvoiceRowDelegate::editButtonRect(row, list->layoutDirection() == Qt::RightToLeft).center();
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, button, list->viewport()->mapToGlobal(button));
+    QCoreApplication::sendEvent(list->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("فتح للتعديل"));
+    QToolTip::hideText();
+    opened.clear();
+    shown.setOpener([&](const QString& invoiceId) { opened = invoiceId; });
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button);
     QCOMPARE(opened, QStringLiteral("inv-posted"));
 }
 

@@ -1,6 +1,7 @@
 #include "partners/ui/partner_settlement_opener.h"
 #include "partners/ui/partner_invoices_edit_dialog.h"
 #include "partners/ui/partner_form_style.h"
+#include "partners/ui/partner_invoice_row_delegate.h"
 
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
@@ -71,6 +72,8 @@ PartnerInvoicesEditDialog::PartnerInvoicesEditDialog(PartnerModuleContext contex
     _list->setObjectName(QStringLiteral("invoicesList"));
     _list->setStyleSheet(QStringLiteral("QListWidget { border: none; } QListWidget::item { border-bottom: 1px solid %1;"
                                         " padding: 6px; }").arg(AppDesign::css(colors.lineSoft)));
+    _list->setItemDelegate(new PartnerInvoiceRowDelegate(_list));
+    _list->setMouseTracking(true);
     connect(_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         if (_canModify) {
             openForEdit(item->data(Qt::UserRole).toString());
@@ -175,6 +178,7 @@ void PartnerInvoicesEditDialog::refresh() {
         item->setData(Qt::UserRole, row.id);
         if (_canModify) {
             item->setToolTip(L::partnerInvoicesOpen());
+            item->setData(PartnerInvoiceRowDelegate::kEditableRole, true);
         } else {
             item->setFlags(item->flags() & ~Qt::ItemIsSelectable);
         }
