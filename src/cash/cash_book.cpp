@@ -4,6 +4,7 @@
 #include "cash/cash_messages.h"
 #include "cash/ledger/cash_row_writer.h"
 #include "foundation/book_limits.h"
+#include "foundation/perceived_text.h"
 #include "l10n/app_localizations.h"
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
@@ -80,7 +81,7 @@ void CashBook::addCashTransaction(const CashTransactionInput& input) {
     if (!_context.permissions().canManageCash()) {
         throw ServiceException(CashMessages::cashManageRefused());
     }
-    if (input.description.trimmed().size() > BookLimits::kMaxNameLength) {
+    if (PerceivedText::exceeds(input.description.trimmed(), BookLimits::kMaxNameLength)) {
         throw ServiceException(AppLocalizations::bookTextTooLong(BookLimits::kMaxNameLength));
     }
     QSqlDatabase db = _context.database();
@@ -122,7 +123,7 @@ bool CashBook::updateManualCashDescription(const QString& id, const QString& des
     if (text.isEmpty()) {
         throw ServiceException(CashMessages::expenseTitleRequired());
     }
-    if (text.size() > BookLimits::kMaxNameLength) {
+    if (PerceivedText::exceeds(text, BookLimits::kMaxNameLength)) {
         throw ServiceException(AppLocalizations::bookTextTooLong(BookLimits::kMaxNameLength));
     }
     if (rowId.isEmpty()) {

@@ -12,6 +12,7 @@
 #include "foundation/book_limits.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/money_rounding.h"
+#include "foundation/perceived_text.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
 #include "foundation/zorv_payment_types.h"
@@ -131,7 +132,7 @@ QString ExpenseService::store(const ExpenseInput& input, const InsideTransaction
     if (title.isEmpty()) {
         throw ServiceException(CashMessages::expenseTitleRequired());
     }
-    if (title.size() > BookLimits::kMaxNameLength) {
+    if (PerceivedText::exceeds(title, BookLimits::kMaxNameLength)) {
         throw ServiceException(AppLocalizations::bookTextTooLong(BookLimits::kMaxNameLength));
     }
     // Whole cents within the bound, as every amount of the books.
@@ -148,7 +149,7 @@ QString ExpenseService::store(const ExpenseInput& input, const InsideTransaction
     const QString date = input.expenseDate && input.expenseDate->isValid() ? LocalTimestamp::format(*input.expenseDate)
                                                                            : LocalTimestamp::now();
     const QString notes = input.notes.trimmed();
-    if (notes.size() > BookLimits::kMaxNotesLength) {
+    if (PerceivedText::exceeds(notes, BookLimits::kMaxNotesLength)) {
         throw ServiceException(AppLocalizations::bookTextTooLong(BookLimits::kMaxNotesLength));
     }
     const QString paymentType = ZorvPaymentTypes::normalize(input.paymentType);
@@ -206,7 +207,7 @@ void ExpenseService::updateExpense(const QString& id, const QString& title) {
     if (newTitle.isEmpty()) {
         throw ServiceException(CashMessages::expenseTitleRequired());
     }
-    if (newTitle.size() > BookLimits::kMaxNameLength) {
+    if (PerceivedText::exceeds(newTitle, BookLimits::kMaxNameLength)) {
         throw ServiceException(AppLocalizations::bookTextTooLong(BookLimits::kMaxNameLength));
     }
     std::optional<ExpenseRow> before = expenseById(expenseId);

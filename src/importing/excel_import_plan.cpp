@@ -1,5 +1,6 @@
 #include "importing/excel_import_plan.h"
 
+#include "foundation/perceived_text.h"
 #include "importing/excel_cell_reading.h"
 #include "importing/excel_column_layout.h"
 #include "importing/importing_messages.h"
@@ -19,7 +20,7 @@ public:
     explicit PlanRowCheck(int rowNumber) : _row(rowNumber) {}
 
     void text(const QString& value, int maxLength, const QString& field) {
-        if (!_error && value.size() > maxLength) {
+        if (!_error && PerceivedText::exceeds(value, maxLength)) {
             _error = ImportingMessages::rowTextTooLong(_row, field, maxLength);
         }
     }

@@ -10,6 +10,7 @@
 #include "desk/ui/live_clock_dialog.h"
 #include "desk/ui/quick_notes_dialog.h"
 #include "domain/accounting_service.h"
+#include "foundation/perceived_text.h"
 #include "home/ui/home_admin_menu.h"
 #include "home/ui/home_dashboard.h"
 #include "home/ui/home_screen.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -230,6 +232,39 @@ private slots:
         QCOMPARE(option.textDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
         QVERIFY(option.alignment() & (arabic ? Qt::AlignRight : Qt::AlignLeft));
         QVERIFY(option.alignment() & Qt::AlignAbsolute);
+    }
+
+    // The title and the body hold 80 and 6,000 characters as a person counts
+    // them: an Arabic letter with its vowel mark, or an emoji, is one.
+    void notesLimitsCountCharacters_data() {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<int>("unitsPerCharacter");
+        QTest::newRow("latin letter") << QStringLiteral("a") << 1;
+        QTest::newRow("arabic letter with a vowel mark") << QStringLiteral("بَ") << 2;
+        QTest::newRow("letter with two marks") << QStringLiteral("شَّ") << 3;
+        QTest::newRow("emoji") << QStringLiteral("\U0001F600") << 2;
+        QTest::newRow("flag") << QStringLiteral("\U0001F1F8\U0001F1E6") << 4;
+    }
+    void notesLimitsCountCharacters() {
+        QFETCH(QString, unit);
+        QFETCH(int, unitsPerCharacter);
+        QCOMPARE(unit.size(), unitsPerCharacter);
+        QuickNotesDialog dialog{QString()};
+        dialog.resize(700, 500);
+        dialog.show();
+        auto* title = dialog.findChild<QLineEdit*>(QStringLiteral("quickNotesTitle"));
+        auto* body = dialog.findChild<QPlainTextEdit*>(QStringLiteral("quickNotesBody"));
+        QVERIFY(title && body);
+        title->setFocus();
+        // Typed one character at a time, as a keyboard sends them.
+        for (int i = 0; i < QuickNotesBoard::kTitleMaxChars + 5; ++i) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, unit);
+            QCoreApplication::sendEvent(title, &press);
+        }
+        QCOMPARE(PerceivedText::length(title->text()), qsizetype(QuickNotesBoard::kTitleMaxChars));
+        QCOMPARE(title->text(), unit.repeated(QuickNotesBoard::kTitleMaxChars));
+        body->setPlainText(unit.repeated(QuickNotesBoard::kBodyMaxChars + 7));
+        QCOMPARE(body->toPlainText(), unit.repeated(QuickNotesBoard::kBodyMaxChars));
     }
 
     void notesDialogEditing() {

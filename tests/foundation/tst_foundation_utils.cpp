@@ -2,6 +2,7 @@
 #include "foundation/local_timestamp.h"
 #include "foundation/money_rounding.h"
 #include "foundation/ordered_json.h"
+#include "foundation/perceived_text.h"
 #include "foundation/uuid_text.h"
 
 #include <QtTest>
@@ -11,6 +12,28 @@
 class TestFoundationUtils : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Lengths as a person counts characters, cut only between them.
+    void perceivedText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("leftThree"); // units kept by left(text, 3)
+        QTest::newRow("empty") << QString() << 0 << 0;
+        QTest::newRow("latin") << QStringLiteral("abcd") << 4 << 3;
+        QTest::newRow("vowel marks") << QStringLiteral("بَتَثَ") << 3 << 6;
+        QTest::newRow("shadda and fatha") << QStringLiteral("شَّمسٌلا") << 5 << 6;
+        QTest::newRow("emoji") << QStringLiteral("\U0001F600\U0001F600\U0001F600\U0001F600") << 4 << 6;
+        QTest::newRow("combining accent") << QStringLiteral("e\u0301e\u0301e\u0301e\u0301") << 4 << 6;
+        QTest::newRow("crlf is one") << QStringLiteral("a\r\nbc") << 4 << 4;
+    }
+    void perceivedText() {
+        QFETCH(QString, text);
+        QFETCH(int, length);
+        QFETCH(int, leftThree);
+        QCOMPARE(PerceivedText::length(text), qsizetype(length));
+        QCOMPARE(PerceivedText::left(text, 3), text.left(leftThree));
+        QCOMPARE(PerceivedText::exceeds(text, length), false);
+        QCOMPARE(PerceivedText::exceeds(text, length - 1), length > 0);
+    }
     void moneyRounding_data() {
         QTest::addColumn<double>("amount");
         QTest::addColumn<int>("decimals");

@@ -2,6 +2,7 @@
 
 #include "cloud/outbox/catalog_sync_outbox_writer.h"
 #include "foundation/book_limits.h"
+#include "foundation/perceived_text.h"
 #include "foundation/service_exception.h"
 #include "l10n/app_localizations.h"
 #include "storage/sql.h"
@@ -26,7 +27,7 @@ CashPayloadInput CashRowWriter::checked(const CashPayloadInput& row) {
     if (!BookLimits::stampInRange(row.transactionDate)) {
         throw ServiceException(AppLocalizations::bookDateOutOfRange(BookLimits::kMinYear, BookLimits::kMaxYear));
     }
-    if (row.description.size() > BookLimits::kMaxNotesLength) {
+    if (PerceivedText::exceeds(row.description, BookLimits::kMaxNotesLength)) {
         throw ServiceException(AppLocalizations::bookTextTooLong(BookLimits::kMaxNotesLength));
     }
     CashPayloadInput out = row;

@@ -1,6 +1,7 @@
 #include "desk/ui/quick_notes_dialog.h"
 
 #include "desk/ui/desk_dialog_parts.h"
+#include "foundation/perceived_text.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
@@ -153,7 +154,10 @@ QuickNotesDialog::QuickNotesDialog(const QString& storedBoard, QWidget* parent) 
     _title = new QLineEdit(editor);
     _title->setObjectName(QStringLiteral("quickNotesTitle"));
     _title->setPlaceholderText(AppLocalizations::quickNotesTitleHint());
-    _title->setMaxLength(QuickNotesBoard::kTitleMaxChars);
+    // The title holds 80 characters as a person counts them (a letter with
+    // its vowel marks is one); the field's own limit counts units, so it is
+    // only a far bound against a huge paste.
+    _title->setMaxLength(QuickNotesBoard::kTitleMaxChars * 16);
     ShellFonts::apply(_title, 1.2, true);
     el->addWidget(_title);
     auto* rule = new QFrame(editor);
@@ -178,6 +182,11 @@ QuickNotesDialog::QuickNotesDialog(const QString& storedBoard, QWidget* parent) 
     outer->addLayout(_body, 1);
 
     connect(_title, &QLineEdit::textEdited, this, [this]() {
+        if (PerceivedText::exceeds(_title->text(), QuickNotesBoard::kTitleMaxChars)) {
+            const int cursor = _title->cursorPosition();
+            _title->setText(PerceivedText::left(_title->text(), QuickNotesBoard::kTitleMaxChars));
+            _title->setCursorPosition(std::min(cursor, int(_title->text().size())));
+        }
         flushEditor();
         redraw();
     });
@@ -185,11 +194,12 @@ QuickNotesDialog::QuickNotesDialog(const QString& storedBoard, QWidget* parent) 
         if (_loadingEditor) {
             return;
         }
-        // At most 6,000 characters: what goes beyond is not taken.
-        if (_bodyField->toPlainText().size() > QuickNotesBoard::kBodyMaxChars) {
+        // At most 6,000 characters as a person counts them: what goes beyond
+        // is not taken.
+        if (PerceivedText::exceeds(_bodyField->toPlainText(), QuickNotesBoard::kBodyMaxChars)) {
             _loadingEditor = true;
             QTextCursor cursor = _bodyField->textCursor();
-            _bodyField->setPlainText(_bodyField->toPlainText().left(QuickNotesBoard::kBodyMaxChars));
+            _bodyField->setPlainText(PerceivedText::left(_bodyField->toPlainText(), QuickNotesBoard::kBodyMaxChars));
             cursor.movePosition(QTextCursor::End);
             _bodyField->setTextCursor(cursor);
             _loadingEditor = false;
