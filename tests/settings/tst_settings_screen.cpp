@@ -388,9 +388,9 @@ private Q_SLOTS:
     void searchCatalogByRole_data() {
         QTest::addColumn<QString>("role");
         QTest::addColumn<int>("entries");
-        QTest::newRow("guest") << "guest" << 71;
-        QTest::newRow("owner") << "owner" << 76;
-        QTest::newRow("cashier") << "cashier" << 72;
+        QTest::newRow("guest") << "guest" << 70;
+        QTest::newRow("owner") << "owner" << 75;
+        QTest::newRow("cashier") << "cashier" << 71;
     }
     void searchCatalogByRole() {
         QFETCH(QString, role);
@@ -436,6 +436,11 @@ private Q_SLOTS:
         QCOMPARE(titles(StoreSettingsSearch::filterSettingsSearchCatalog(catalog, "tax")),
                  QStringList{AppLocalizations::secTaxPercent()});
         QCOMPARE(StoreSettingsSearch::filterSettingsSearchCatalog(catalog, "teal").size(), 1);
+        // The tiles' shortcuts are found at the one control that sets them.
+        QCOMPARE(titles(StoreSettingsSearch::filterSettingsSearchCatalog(catalog, "shortcut")),
+                 QStringList{AppLocalizations::secDashShortcutsCustomize()});
+        QCOMPARE(titles(StoreSettingsSearch::filterSettingsSearchCatalog(catalog, AppLocalizations::secDashTileShortcuts())),
+                 QStringList{AppLocalizations::secDashShortcutsCustomize()});
         QVERIFY(StoreSettingsSearch::filterSettingsSearchCatalog(catalog, "zzzz-nothing").isEmpty());
 
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);

@@ -164,8 +164,12 @@ QList<SettingsSearchEntry> StoreSettingsSearch::buildStoreSettingsSearchCatalog(
         reminderWords);
     add(6, dash, L::reorderTilesTitle(), none, "reorder");
     add(6, dash, L::secDashTileLabelsSection(), L::secDashTileLabelsHint(), "label");
-    add(6, dash, L::secDashTileShortcuts(), L::secDashTileShortcutsSub(), "shortcut", words({"shortcut", "اختصار", "quick"}));
-    add(6, dash, L::secDashShortcutsCustomize(), L::secDashShortcutsDialogHint(), "tune");
+    // The tiles' shortcuts have one control, the button that customises
+    // them: a search for the shortcuts leads there, not to a heading of its
+    // own with nothing under it.
+    QStringList shortcutWords{L::secDashTileShortcuts(), L::secDashTileShortcutsSub()};
+    shortcutWords << words({"shortcut", "اختصار", "quick"});
+    add(6, dash, L::secDashShortcutsCustomize(), L::secDashShortcutsDialogHint(), "tune", shortcutWords);
 
     // Section 7: data
     add(7, L::secExcelImportCard(), L::secExcelImportOpen(), L::secExcelImportHint(), "upload_file",
