@@ -257,6 +257,32 @@ private Q_SLOTS:
         tx.rollback();
     }
 
+    // A warehouse that sales took below zero still takes a gain or a
+    // correction upwards: a count that finds more than the books hold is
+    // recorded, and the stock comes closer to what is on the shelf. Only a
+    // removal is held against the stock on hand.
+    void aGainOnAWarehouseBelowZeroIsRecorded_data() {
+        QTest::addColumn<double>("stock");
+        QTest::addColumn<double>("gain");
+        QTest::addColumn<double>("after");
+        QTest::newRow("stays below zero") << -10.0 << 3.0 << -7.0;
+        QTest::newRow("back to zero") << -4.0 << 4.0 << 0.0;
+        QTest::newRow("above zero") << -2.0 << 5.0 << 3.0;
+    }
+    void aGainOnAWarehouseBelowZeroIsRecorded() {
+        QFETCH(double, stock);
+        QFETCH(double, gain);
+        QFETCH(double, after);
+        TestAppData env;
+        World w;
+        w.setStock("p-1", kMain, stock);
+        TransactionInventoryAdjustmentSyncService documents(DatabaseService::instance());
+        const PostingResult r = documents.createInventoryAdjustmentDraftAndPost(adjustment("adj-g", gain, "gain"));
+        QVERIFY2(r.success(), qPrintable(r.message().value_or("")));
+        QCOMPARE(w.qty("p-1", kMain), after);
+        QCOMPARE(w.count("stockMovements"), qint64(1));
+    }
+
     void removalBeyondStockIsRefusedAndWritesNothing() {
         TestAppData env;
         World w;
