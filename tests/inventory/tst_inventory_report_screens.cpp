@@ -8,7 +8,9 @@
 // inventory module's reports menu and the hub opening the same screens.
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
+#include "inventory/browse/inventory_module_menus.h"
 #include "inventory/ui/inventory_figure_strip.h"
+#include "inventory/ui/inventory_report_openers.h"
 #include "inventory/ui/inventory_report_product_pick_dialog.h"
 #include "inventory/ui/inventory_report_table_model.h"
 #include "inventory/ui/inventory_screen.h"
@@ -703,6 +705,42 @@ private slots:
         QCOMPARE(opened, (QStringList{"full", u("جرد مخزني"), u("جرد مخزني حسب التصنيف"), u("جرد مخزني لصنف"),
                                       u("تقرير بالمنتجات حسب تاريخ الإنتهاء"), u("حركة منتج — Tea"),
                                       u("تقرير بالمنتجات التالفة")}));
+    }
+
+    // As the program runs it, the module's report titles open in the report
+    // dialog (its preparing notice, search and period line), each with its
+    // own screen inside.
+    void moduleTitlesOpenInTheReportDialog() {
+        Shop s;
+        InventoryScreen::Inputs in;
+        in.currencyCode = QStringLiteral("SAR");
+        QTemporaryDir dir;
+        DomainContext& context = s.service().context();
+        context.setStoreSettings(std::make_shared<HeldStoreSettings>(
+            context.changes(), dir.filePath(QStringLiteral("store_settings.json"))));
+        InventoryReportOpeners::smartReportOpener() = QueryReportSmartDialog::inventoryReportOpener();
+        InventoryScreen screen(s.service(), in);
+        screen.resize(1400, 900);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QueryInventoryReportScreen::productPicker() = [&](QWidget*, AccountingService&, const QStringList&) {
+            return std::optional<std::vector<InventoryReportOpening::Picked>>({{s.tea, QStringLiteral("Tea")}});
+        };
+        QStringList opened;
+        for (const auto& r : InventoryModuleMenus::queryReports()) {
+            screen.onInventoryReportsAction(r.title);
+            QueryReportSmartDialog* dialog = nullptr;
+            QTRY_VERIFY((dialog = screen.findChild<QueryReportSmartDialog*>()) && dialog->isVisible());
+            auto* report = qobject_cast<QueryInventoryReportScreen*>(dialog->view());
+            QVERIFY2(report, qPrintable(r.title));
+            QVERIFY(dialog->titleLabel() && !dialog->titleLabel()->text().isEmpty());
+            opened << report->title();
+            dialog->close();
+            QTRY_VERIFY(!screen.findChild<QueryReportSmartDialog*>());
+        }
+        InventoryReportOpeners::smartReportOpener() = {};
+        QCOMPARE(opened.size(), InventoryModuleMenus::queryReports().size());
+        QVERIFY(opened.contains(u("جرد مخزني")));
     }
 
     void hubOpensTheSameScreenAndPrintsEveryRow() {

@@ -4,8 +4,10 @@
 #include "home/ui/home_dashboard.h"
 #include "home/ui/home_invoice_pdf_preview.h"
 #include "home/ui/home_module_openers.h"
+#include "inventory/ui/inventory_report_openers.h"
 #include "l10n/app_localizations.h"
 #include "reports/ui/queries_screen.h"
+#include "reports/ui/query_report_smart_dialog.h"
 #include "domain/accounting_service.h"
 #include "settings/held_store_settings.h"
 #include "storage/user_error_text.h"
@@ -16,6 +18,9 @@
 #include <QPointer>
 
 void HomeScreen::installReportOpeners() {
+    // The inventory module's report titles open in the report dialog, as
+    // every report title does.
+    InventoryReportOpeners::smartReportOpener() = QueryReportSmartDialog::inventoryReportOpener();
     // The tile and "queries_open" open the reports hub; "queries_classic"
     // asks it for the classic reports at start.
     _dashboard->openers().set(QStringLiteral("queries"), [this](const HomeModuleOpeners::Request& request) {

@@ -55,10 +55,19 @@ QueryInventoryReportScreen* InventoryReportOpeners::build(QWidget* caller, Accou
                                           std::move(opened.live), options);
 }
 
+InventoryReportOpeners::SmartReportOpener& InventoryReportOpeners::smartReportOpener() {
+    static SmartReportOpener opener;
+    return opener;
+}
+
 void InventoryReportOpeners::openQueryReport(QWidget* host, AccountingService& service, const Request& request) {
     const DomainContext& context = service.context();
     if (!context.isGuestSession() && !context.permissions().canViewFinancialReports()) {
         SnackBar::show(host, ReportsMessages::financialReportsRefused(), SnackBar::Kind::Error);
+        return;
+    }
+    if (const SmartReportOpener& smart = smartReportOpener()) {
+        smart(host, service, request);
         return;
     }
     QPointer<QWidget> guard(host);

@@ -30,8 +30,15 @@ public:
     static QueryInventoryReportScreen* build(QWidget* caller, AccountingService& service, const Request& request);
 
     // From the inventory module: the right to view reports (guests pass),
-    // then the screen in the module's sized dialog; returns when it closes.
+    // then the report through the program's report dialog (its preparing
+    // notice, search and period line) when one is installed, else the screen
+    // in the module's sized dialog.
     static void openQueryReport(QWidget* host, AccountingService& service, const Request& request);
+    // The program's report dialog for a title, installed by the screens above
+    // this module (it lives with the reports' screens); answers whether it
+    // started anything.
+    using SmartReportOpener = std::function<bool(QWidget* host, AccountingService& service, const Request& request)>;
+    static SmartReportOpener& smartReportOpener();
     // The full inventory report in the module's sized dialog.
     static void openFullInventoryReport(QWidget* host, AccountingService& service, const QString& currencyCode,
                                         int currencyDecimals);

@@ -327,6 +327,18 @@ QueryReportSmartDialog* QueryReportSmartDialog::create(QWidget* parent, Accounti
     return new QueryReportSmartDialog(service, embedded, view, parent);
 }
 
+InventoryReportOpeners::SmartReportOpener QueryReportSmartDialog::inventoryReportOpener() {
+    return [](QWidget* host, AccountingService& service, const InventoryReportOpeners::Request& request) {
+        QueryReportRequest report;
+        report.title = request.title;
+        report.from = request.from;
+        report.to = request.to;
+        report.currencyCode = request.currencyCode;
+        report.initialWarehouseId = request.initialWarehouseId;
+        return open(host, service, report);
+    };
+}
+
 bool QueryReportSmartDialog::open(QWidget* parent, AccountingService& service, const QueryReportRequest& request) {
     QPointer<QWidget> guard(parent);
     const ReportCatalogue::Route route = ReportCatalogue::routeOf(request.title);

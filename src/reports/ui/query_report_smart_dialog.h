@@ -1,5 +1,6 @@
 #pragma once
 
+#include "inventory/ui/inventory_report_openers.h"
 #include "reports/ui/query_reports_dispatcher.h"
 
 #include <QDialog>
@@ -30,6 +31,9 @@ public:
     // nested loop). A result that comes after the caller closed is dropped.
     // Answers whether anything was started.
     static bool open(QWidget* parent, AccountingService& service, const QueryReportRequest& request);
+    // The inventory module's way to its report titles: through open(), with
+    // the module's period, warehouse and currency.
+    static InventoryReportOpeners::SmartReportOpener inventoryReportOpener();
     // The dialog before it is shown (none when the title led elsewhere or
     // its rows are read first: that dialog comes later through `late`),
     // for the hub's tests and screenshots.
