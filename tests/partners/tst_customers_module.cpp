@@ -680,6 +680,9 @@ void TestCustomersModule::invoicesEditLeavesOutOpeningBalancesAndQuotes() {
     QVERIFY(list && list->count() == 1);
     QVERIFY(qobject_cast<PartnerInvoiceRowDelegate*>(list->itemDelegate()));
     QVERIFY(list->item(0)->data(PartnerInvoiceRowDelegate::kEditableRole).toBool());
+    if (const QString pictures = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR"); !pictures.isEmpty()) {
+        shown.grab().save(pictures + QStringLiteral("/partner-invoices-edit.png"));
+    }
     const QRect row = list->visualItemRect(list->item(0));
     const QPoint button =
         PartnerInvoiceRowDelegate::editButtonRect(row, list->layoutDirection() == Qt::RightToLeft).center();
