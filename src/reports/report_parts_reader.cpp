@@ -8,20 +8,11 @@
 
 void ReportPartsReader::run(QSqlDatabase& db, const std::vector<Read>& reads) {
     if (reads.size() > 1 && ConcurrentReads::possible(db)) {
-        // A part's connection is its own and new: given room for every page
-        // it reads, it reads each page of a large file once, not again after
-        // the default 2 MB of pages pushed it out.
-        std::vector<Read> parts;
-        parts.reserve(reads.size());
-        const int cacheKiB = partCacheKiB(reads.size());
-        for (const Read& read : reads) {
-            parts.push_back([&read, cacheKiB](QSqlDatabase& on) {
-                DirectStatement room(on, QStringLiteral("PRAGMA cache_size = -%1").arg(cacheKiB));
-                room.next();
-                read(on);
-            });
-        }
-        if (ConcurrentReads::run(db, parts)) {
+        // A part's connection is its own: given room for every page it
+        // reads, it reads each page of a large file once, not again after
+        // the default 2 MB of pages pushed it out. The pages go back to the
+        // heap once it is done.
+        if (ConcurrentReads::run(db, reads, partCacheKiB(reads.size()))) {
             return;
         }
     }
