@@ -67,6 +67,7 @@ void report(benchmark::State& state, std::vector<double>& ms) {
     }
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters["max_ms"] = ms.back();
 }
 
 // The bare rows of the n-th sale in one commit, each statement prepared once
@@ -189,6 +190,8 @@ void BM_CreateSale(benchmark::State& state) {
     };
     if (!bare.empty()) {
         state.counters["bare_median_ms"] = median(bare);
+        state.counters["bare_p99_ms"] = bare[std::min(bare.size() - 1, bare.size() * 99 / 100)];
+        state.counters["bare_max_ms"] = bare.back();
         state.counters["x_bare_median"] = ms[ms.size() / 2] / median(bare);
         // On the processor: the rest of each median was spent waiting.
         state.counters["cpu_median_ms"] = median(cpu);
@@ -309,6 +312,8 @@ void BM_EditSale20Lines(benchmark::State& state) {
     std::sort(bareMs.begin(), bareMs.end());
     if (!bareMs.empty()) {
         state.counters["bare_median_ms"] = bareMs[bareMs.size() / 2];
+        state.counters["bare_p99_ms"] = bareMs[std::min(bareMs.size() - 1, bareMs.size() * 99 / 100)];
+        state.counters["bare_max_ms"] = bareMs.back();
         state.counters["x_bare_median"] = ms[ms.size() / 2] / bareMs[bareMs.size() / 2];
     }
 }
