@@ -1,9 +1,14 @@
 #include "reports/report_parts_reader.h"
 
 #include "storage/concurrent_reads.h"
+#include "storage/sql.h"
+#include "storage/sql_transaction.h"
+
+#include <sqlite3.h>
 
 #include <QStringList>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 void ReportPartsReader::run(QSqlDatabase& db, const std::vector<Read>& reads) {
@@ -18,6 +23,21 @@ void ReportPartsReader::run(QSqlDatabase& db, const std::vector<Read>& reads) {
     }
     for (const Read& read : reads) {
         read(db);
+    }
+}
+
+void ReportPartsReader::runInOne(QSqlDatabase& db, const std::vector<Read>& reads) {
+    // A transaction the caller holds open already reads one state.
+    sqlite3* handle = db.isOpen() ? Sql::sqliteHandle(db) : nullptr;
+    std::optional<SqlTransaction> snapshot;
+    if (handle != nullptr && sqlite3_get_autocommit(handle) != 0) {
+        snapshot.emplace(db);
+    }
+    for (const Read& read : reads) {
+        read(db);
+    }
+    if (snapshot) {
+        snapshot->commit();
     }
 }
 
