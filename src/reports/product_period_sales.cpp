@@ -2,7 +2,6 @@
 
 #include "reports/catalogue_costs.h"
 #include "reports/kept_sales_pieces.h"
-#include "reports/product_profit_reader.h"
 #include "reports/product_sum_reads.h"
 #include "reports/products_by_id.h"
 #include "reports/sold_products.h"
@@ -108,60 +107,7 @@ QHash<QString, double> categoriesLookedUp(QSqlDatabase& db, const QString& org, 
     return out;
 }
 
-// The period's lines in one grouped read: every piece's sums of a product
-// taken together and joined to the catalogue, in name then id order.
-std::vector<ProductPeriodSales::Line> groupedLines(QSqlDatabase& db, const QString& org, const QString& branch,
-                                                   const ReportPeriod& period,
-                                                   const std::optional<QString>& warehouse) {
-    const ProductProfitReader::ProductSums sums = ProductProfitReader::productSums(db, org, branch, period, warehouse);
-    std::vector<ProductPeriodSales::Line> out;
-    if (sums.sql.isEmpty()) {
-        return out;
-    }
-    DirectStatement q(db, QStringLiteral("SELECT COALESCE(p.name, '?'), s.q, s.r, COALESCE(p.costPrice, 0) FROM (%1) s "
-                                         "LEFT JOIN products p ON p.id = s.pid AND p.organizationId = ? AND "
-                                         "p.branchId = ? WHERE s.n > 0 AND COALESCE(p.isFrozen, 0) = 0 ORDER BY "
-                                         "COALESCE(p.name, '?'), s.pid")
-                             .arg(sums.sql));
-    q.bind(sums.binds + QVariantList{org, branch});
-    while (q.next()) {
-        out.push_back({QString::fromUtf8(q.utf8(0)), q.real(1), q.real(2), q.real(3)});
-    }
-    return out;
-}
-
-// The period's quantities by category in one grouped read of the sums
-// joined to the products still in the branch and not frozen.
-std::vector<ProductPeriodSales::CategoryQuantity> groupedCategories(QSqlDatabase& db, const QString& org,
-                                                                    const QString& branch,
-                                                                    const ReportPeriod& period) {
-    const ProductProfitReader::ProductSums sums = ProductProfitReader::productSums(db, org, branch, period, std::nullopt);
-    std::vector<ProductPeriodSales::CategoryQuantity> out;
-    if (sums.sql.isEmpty()) {
-        return out;
-    }
-    DirectStatement q(db, QStringLiteral("SELECT COALESCE(p.categoryId, '') AS c, SUM(s.q) FROM (%1) s JOIN products "
-                                         "p ON p.id = s.pid AND p.organizationId = ? AND p.branchId = ? AND "
-                                         "p.isFrozen = 0 WHERE s.n > 0 GROUP BY c ORDER BY c")
-                             .arg(sums.sql));
-    q.bind(sums.binds + QVariantList{org, branch});
-    while (q.next()) {
-        out.push_back({QString::fromUtf8(q.utf8(0)), q.real(1)});
-    }
-    return out;
-}
-
 } // namespace
-
-int ProductPeriodSales::partsFor(std::size_t products, const ReportPeriod& period, int parts) {
-    if (parts > 0) {
-        return parts;
-    }
-    if (period.span() + 1 <= kGroupedAtMostDays) {
-        return 1;
-    }
-    return ProductSumReads::partsFor(products, parts);
-}
 
 std::vector<ProductPeriodSales::Line> ProductPeriodSales::read(QSqlDatabase& db, const QString& org,
                                                                const QString& branch, const ReportPeriod& period,
@@ -170,12 +116,9 @@ std::vector<ProductPeriodSales::Line> ProductPeriodSales::read(QSqlDatabase& db,
     if (warehouseId && !warehouseId->trimmed().isEmpty()) {
         warehouse = warehouseId->trimmed();
     }
-    const std::size_t products = ProductSumReads::branchProducts(db, org, branch);
-    parts = partsFor(products, period, parts);
-    if (parts < 2 || !ConcurrentReads::possible(db)) {
-        return groupedLines(db, org, branch, period, warehouse);
-    }
     const QList<Piece> pieces = KeptSalesPieces::of(db, org, branch, period);
+    const std::size_t products = ProductSumReads::branchProducts(db, org, branch);
+    parts = ProductSumReads::partsFor(products, parts);
     ProductSumList list;
     CatalogueCosts catalogue;
     const std::vector<ProductIdRange> ranges = ProductIdRange::cut(parts);
@@ -186,11 +129,13 @@ std::vector<ProductPeriodSales::Line> ProductPeriodSales::read(QSqlDatabase& db,
         catalogue.read(part, org, branch, CatalogueCosts::Order::byName, wanted, products);
     };
     std::vector<ProductSumList> inParts;
-    if (!ProductSumReads::readInParts(db, int(ranges.size()), products, inRange, inParts, names)) {
-        // A commit came between the parts: read again on db alone.
-        return groupedLines(db, org, branch, period, warehouse);
+    if (parts >= 2 && ConcurrentReads::possible(db) &&
+        ProductSumReads::readInParts(db, int(ranges.size()), products, inRange, inParts, names)) {
+        list = ProductSumList::joined(std::move(inParts));
+    } else {
+        list = ProductSumReads::periodSums(db, org, branch, pieces, warehouse, ProductIdRange{}, products);
+        catalogue = CatalogueCosts{};
     }
-    list = ProductSumList::joined(std::move(inParts));
     std::vector<SoldProducts::Sold> sold = SoldProducts::of(db, org, branch, list, &catalogue, products);
     std::vector<Line> out;
     out.reserve(sold.size());
@@ -212,12 +157,9 @@ std::vector<ProductPeriodSales::CategoryQuantity> ProductPeriodSales::soldByCate
                                                                                    const QString& branch,
                                                                                    const ReportPeriod& period,
                                                                                    int parts) {
-    const std::size_t products = ProductSumReads::branchProducts(db, org, branch);
-    parts = partsFor(products, period, parts);
-    if (parts < 2 || !ConcurrentReads::possible(db)) {
-        return groupedCategories(db, org, branch, period);
-    }
     const QList<Piece> pieces = KeptSalesPieces::of(db, org, branch, period);
+    const std::size_t products = ProductSumReads::branchProducts(db, org, branch);
+    parts = ProductSumReads::partsFor(products, parts);
     ProductSumList list;
     CategoryPass categories;
     const std::vector<ProductIdRange> ranges = ProductIdRange::cut(parts);
@@ -228,10 +170,13 @@ std::vector<ProductPeriodSales::CategoryQuantity> ProductPeriodSales::soldByCate
         categories.read(part, org, branch, products, wanted);
     };
     std::vector<ProductSumList> inParts;
-    if (!ProductSumReads::readInParts(db, int(ranges.size()), products, inRange, inParts, pass)) {
-        return groupedCategories(db, org, branch, period);
+    if (parts >= 2 && ConcurrentReads::possible(db) &&
+        ProductSumReads::readInParts(db, int(ranges.size()), products, inRange, inParts, pass)) {
+        list = ProductSumList::joined(std::move(inParts));
+    } else {
+        list = ProductSumReads::periodSums(db, org, branch, pieces, std::nullopt, ProductIdRange{}, products);
+        categories = CategoryPass{};
     }
-    list = ProductSumList::joined(std::move(inParts));
     QHash<QString, double> sums;
     if (list.soldCount() <= lookedUpAtMost(products)) {
         sums = categoriesLookedUp(db, org, branch, list);

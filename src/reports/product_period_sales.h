@@ -15,13 +15,12 @@
 // profit by product and the estimated tax by product list them.
 //
 // The sums come from the kept product sales of whole years and months and
-// from the invoices of the days around them (KeptSalesPieces). On one
-// connection they are one grouped read of the pieces joined to the
-// catalogue. A long period of a large catalogue is read in ranges of
-// product ids at once instead, each piece read in product order and the
-// pieces merged here; the names, cost prices and frozen flags then come
-// from the catalogue, in one pass in name order beside the ranges when many
-// products sold, or product by product when few did. A
+// from the invoices of the days around them (KeptSalesPieces), each piece
+// read in product order and the pieces merged here, so no grouping pass
+// over all of them; the names, cost prices and frozen flags then come from
+// the catalogue, in one pass in name order when many products sold, or
+// found by id in one statement when few did. A large catalogue's sums are read in
+// ranges of product ids at once, the catalogue's pass beside them. A
 // product gone since (or of another branch) reads "?" at cost 0. Frozen
 // products and products whose lines in the period all went again are left
 // out. The lines are
@@ -39,8 +38,8 @@ public:
     // The period's days must be valid. With a warehouse only the invoices
     // of that warehouse count. `parts` ranges of product ids are read at
     // once, each on a connection of its own, with the catalogue beside
-    // them (1: all on db; 0: as suits the period, the branch's catalogue
-    // and the machine, partsFor). When db cannot share its rows with other connections (a
+    // them (1: all on db; 0: as many as suit the branch's catalogue and the
+    // machine). When db cannot share its rows with other connections (a
     // transaction open on it, a database in memory), or another connection
     // commits during the reads, everything is read on db alone.
     static std::vector<Line> read(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
@@ -73,22 +72,15 @@ public:
     static constexpr qint64 kCustomerInvoicesInPartsFrom = 5000;
 
     // Up to this many products sold, or a tenth of the branch's catalogue
-    // when that is more, are looked up one by one; more are read in one
-    // pass over the catalogue. A lookup by id costs about as much as ten
-    // rows of that pass.
+    // when that is more, are found by id (in one statement, ProductsById);
+    // more are read in one pass over the catalogue. Finding one by id costs
+    // about as much as ten rows of that pass.
     static constexpr std::size_t kLookedUpOneByOne = 2000;
     static std::size_t lookedUpAtMost(std::size_t branchProducts) {
         return std::max(kLookedUpOneByOne, branchProducts / 10);
     }
-    // A branch of this many products or more is read in parts, for a
-    // period longer than kGroupedAtMostDays: a shorter one sums few kept
-    // rows, and its grouped read on one connection ends before parts on
-    // several would.
+    // A branch of this many products or more is read in parts.
     static constexpr qint64 kReadInPartsFrom = 10000;
-    static constexpr qint64 kGroupedAtMostDays = 92;
-    // The parts a period's read is cut into: `parts` when asked, else one
-    // for a short period or a small catalogue, else one a thread.
-    static int partsFor(std::size_t branchProducts, const ReportPeriod& period, int parts);
 
     // Each product's sums of the period over all warehouses in product id
     // order (the stored ids' bytes, SQLite's BINARY order), read on db

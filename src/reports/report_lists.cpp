@@ -389,8 +389,12 @@ QList<DeferredSaleRow> ReportLists::deferredSales(QSqlDatabase& db, const QStrin
                                               "i.invoiceDate >= ? AND i.invoiceDate <= ?") +
                                counted + kind;
     const QVariantList periodBinds = scope + QVariantList{period.start(), period.end()};
-    const int runs = listDayRuns(period, parts,
-                                 [&] { return fewListRows(db, QStringLiteral("SELECT 1") + candidates, periodBinds); });
+    // One run unless asked for more: each run reads its stretch of the
+    // kind's index and the invoices' rows, and on one connection they ended
+    // sooner than at once on connections of their own (a month of 200,000
+    // sales: 10.5 ms against 16.5 ms; a year of 20,000: 12.6 ms against
+    // 18.6 ms).
+    const int runs = parts > 0 ? listDayRuns(period, parts, [] { return false; }) : 1;
     const std::optional<ReportPeriod> held =
         runs > 1 ? heldDays(db, QStringLiteral("i.invoiceDate"), candidates, periodBinds) : std::nullopt;
     return ReportPartsReader::records<DeferredSaleRow>(
