@@ -12,7 +12,8 @@
 // written (the page cache's hits and misses, the frames the commit wrote).
 // RUZIDOV_BENCH_DATA_DIR names a seeded folder (copied first, opened with the
 // program's own settings): the sales then sell its products with the most
-// stock in the default warehouse, on a store with its history.
+// stock in the default warehouse (at least ten pieces each), taken in a
+// shuffled order over the whole catalogue, on a store with its history.
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
@@ -29,6 +30,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <ctime>
 #include <benchmark/benchmark.h>
@@ -58,7 +60,9 @@ double threadCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-const QString& productAt(int i) { return g_products.at(int((qint64(i) * 7919) % g_products.size())); }
+// The i-th product of the shuffled list: neighbours in it are apart in the
+// catalogue.
+const QString& productAt(int i) { return g_products.at(i % g_products.size()); }
 
 void report(benchmark::State& state, std::vector<double>& ms) {
     std::sort(ms.begin(), ms.end());
@@ -67,6 +71,7 @@ void report(benchmark::State& state, std::vector<double>& ms) {
     }
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters["max_ms"] = ms.back();
 }
 
 // The bare rows of the n-th sale in one commit, each statement prepared once
@@ -189,6 +194,8 @@ void BM_CreateSale(benchmark::State& state) {
     };
     if (!bare.empty()) {
         state.counters["bare_median_ms"] = median(bare);
+        state.counters["bare_p99_ms"] = bare[std::min(bare.size() - 1, bare.size() * 99 / 100)];
+        state.counters["bare_max_ms"] = bare.back();
         state.counters["x_bare_median"] = ms[ms.size() / 2] / median(bare);
         // On the processor: the rest of each median was spent waiting.
         state.counters["cpu_median_ms"] = median(cpu);
@@ -309,6 +316,8 @@ void BM_EditSale20Lines(benchmark::State& state) {
     std::sort(bareMs.begin(), bareMs.end());
     if (!bareMs.empty()) {
         state.counters["bare_median_ms"] = bareMs[bareMs.size() / 2];
+        state.counters["bare_p99_ms"] = bareMs[std::min(bareMs.size() - 1, bareMs.size() * 99 / 100)];
+        state.counters["bare_max_ms"] = bareMs.back();
         state.counters["x_bare_median"] = ms[ms.size() / 2] / bareMs[bareMs.size() / 2];
     }
 }
@@ -343,13 +352,20 @@ int main(int argc, char** argv) {
     if (const QByteArray cache = qgetenv("RUZIDOV_BENCH_CACHE_SIZE"); !cache.isEmpty()) {
         Sql::exec(db, QStringLiteral("PRAGMA cache_size=") + QString::number(cache.toLongLong()));
     }
-    // The products with the most stock there, so the 600 sales (20 lines
-    // each) take a few pieces of each.
+    // Every product with stock there for a few sales, in an order shuffled
+    // once (the same every run): a sale's lines are products from all over
+    // the catalogue, as a shop's are, not neighbours in the tables.
     for (const QVariantMap& r : Sql::rows(db,
                                           QStringLiteral("SELECT productId FROM product_stock WHERE warehouseId = ? "
-                                                         "ORDER BY qty DESC LIMIT 3000"),
+                                                         "AND qty >= 10 ORDER BY productId"),
                                           {g_warehouse})) {
         g_products << r.value(QStringLiteral("productId")).toString();
+    }
+    {
+        QRandomGenerator shuffle(102);
+        for (qsizetype i = g_products.size() - 1; i > 0; --i) {
+            g_products.swapItemsAt(i, qsizetype(shuffle.bounded(quint32(i + 1))));
+        }
     }
     std::fprintf(stderr, "store: %s, %lld invoices\n", qPrintable(store.source()),
                  static_cast<long long>(Sql::count(db, QStringLiteral("SELECT COUNT(*) FROM salesInvoices"))));

@@ -271,8 +271,13 @@ void BM_PartnerStatement1000Rows(benchmark::State& state) {
     }
     std::sort(program.begin(), program.end());
     std::sort(bare.begin(), bare.end());
+    const auto at99 = [](const std::vector<double>& v) { return v[std::min(v.size() - 1, v.size() * 99 / 100)]; };
     state.counters["median_ms"] = program[program.size() / 2];
+    state.counters["p99_ms"] = at99(program);
+    state.counters["max_ms"] = program.back();
     state.counters["bare_median_ms"] = bare[bare.size() / 2];
+    state.counters["bare_p99_ms"] = at99(bare);
+    state.counters["bare_max_ms"] = bare.back();
     state.counters["x_bare"] = program[program.size() / 2] / bare[bare.size() / 2];
     state.counters["rows"] = double(table.lines().size());
 }

@@ -402,8 +402,20 @@ void runInParts(const std::vector<StatementProfile::Ran>& texts) {
     ConcurrentReads::run(d, works);
 }
 
-void run(benchmark::State& state, const Case& c, const QDate& from, const QDate& to) {
-    CallTimes program, rows, kept, fresh, inParts;
+// Each call's line of the closing table: the call beside its own statements
+// on one warm connection.
+struct Line {
+    std::string name;
+    double median = 0;
+    double p99 = 0;
+    double max = 0;
+    double floorMedian = 0;
+    double floorP99 = 0;
+};
+std::vector<Line> g_lines;
+
+void run(benchmark::State& state, const Case& c, const QDate& from, const QDate& to, const std::string& title) {
+    CallTimes program, rows, kept, fresh, inParts, onOne;
     // A bare statement that gives the call's answer reads all of it.
     BareStatement statement(db(), c.bare, c.sameAnswer ? -1 : 2);
     QVariantList binds;
@@ -471,6 +483,9 @@ void run(benchmark::State& state, const Case& c, const QDate& from, const QDate&
         if (!rowsFirst) {
             rowsFloor();
         }
+        if (!parts.empty()) {
+            onOne.add(timed([&] { runPartsOnOne(db(), parts); }));
+        }
         if (parallel) {
             inParts.add(timed([&] {
                 if (parts.empty()) {
@@ -516,6 +531,17 @@ void run(benchmark::State& state, const Case& c, const QDate& from, const QDate&
         floor = &inParts;
     }
     report(state, program, *floor);
+    // The call's own statements one after the other on the caller's warm
+    // connection: all its parts' for a call read in parts.
+    CallTimes& one = parts.empty() ? kept : onOne;
+    if (!one.empty()) {
+        state.counters["one_connection_median_ms"] = one.medianMs();
+        state.counters["one_connection_p99_ms"] = one.percentileMs(99);
+        state.counters["x_one_connection"] = program.medianMs() / std::max(one.medianMs(), 1e-6);
+    }
+    g_lines.push_back({title, program.medianMs(), program.percentileMs(99), program.maxMs(),
+                       one.empty() ? floor->medianMs() : one.medianMs(),
+                       one.empty() ? floor->percentileMs(99) : one.percentileMs(99)});
     state.counters["statements_in_parts_ms"] = partsMs;
     state.counters["rows_bare_ms"] = rowsMs;
     state.counters["statements_bare_ms"] = keptMs;
@@ -699,15 +725,16 @@ int main(int argc, char** argv) {
             for (const Case& c : all) {
                 const QDate from = span.from;
                 const QDate to = span.to;
-                benchmark::RegisterBenchmark(qPrintable(c.name + "/" + span.name),
-                                             [&c, from, to](benchmark::State& s) { run(s, c, from, to); })
+                const std::string title = (c.name + "/" + span.name).toStdString();
+                benchmark::RegisterBenchmark(title.c_str(),
+                                             [&c, from, to, title](benchmark::State& s) { run(s, c, from, to, title); })
                     ->UseManualTime()
                     ->Unit(benchmark::kMillisecond)
                     ->Iterations(span.name == QLatin1String("month") ? 15 : 11);
             }
         }
         for (const Case& c : fixed) {
-            benchmark::RegisterBenchmark(qPrintable(c.name), [&c](benchmark::State& s) { run(s, c, {}, {}); })
+            benchmark::RegisterBenchmark(qPrintable(c.name), [&c](benchmark::State& s) { run(s, c, {}, {}, c.name.toStdString()); })
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(7);
@@ -723,6 +750,13 @@ int main(int argc, char** argv) {
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
+        // Every call beside its own statements on one warm connection.
+        std::printf("\n%-70s %9s %9s %9s %11s %11s %7s\n", "call", "median", "p99", "max", "own_median",
+                    "own_p99", "x_own");
+        for (const Line& l : g_lines) {
+            std::printf("%-70s %9.2f %9.2f %9.2f %11.2f %11.2f %7.2f\n", l.name.c_str(), l.median, l.p99, l.max,
+                        l.floorMedian, l.floorP99, l.floorMedian > 0 ? l.median / l.floorMedian : 0.0);
+        }
         g_db = nullptr;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_report_queries: %s\n", e.what());

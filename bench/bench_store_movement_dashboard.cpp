@@ -26,6 +26,14 @@
 //   window_frozen_median_ms    the longest turn of the event loop during
 //                              the load (the figures are read on a worker:
 //                              the window answers meanwhile)
+//   heartbeat_gap_median_ms / _p99 / _max
+//                              the longest the interface thread held a
+//                              heartbeat (a timer due every millisecond)
+//                              back in each load, from the page's creation
+//                              to its last card shown and painted: what
+//                              the window's user waits for at worst;
+//                              idle_heartbeat_gap_median_ms / _max the same
+//                              beside an idle shown widget for as long
 // The daily stock chart's load of the same periods is measured the same way
 // beside its one bare statement. Every statement the load of each period
 // runs, with its time and plan, goes to standard error first (the month cold
@@ -54,6 +62,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -81,6 +90,35 @@ long minorFaults() {
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt;
 }
+
+// A timer due every millisecond on the interface thread: the longest gap
+// between two of its beats is the longest the thread was held elsewhere.
+class Heartbeat {
+public:
+    Heartbeat() {
+        _timer.setTimerType(Qt::PreciseTimer);
+        _timer.setInterval(1);
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            _longest = std::max(_longest, _beat.nsecsElapsed());
+            _beat.restart();
+        });
+    }
+    void start() {
+        _longest = 0;
+        _beat.start();
+        _timer.start();
+    }
+    // The longest gap since start, the time to now included.
+    qint64 stop() {
+        _timer.stop();
+        return std::max(_longest, _beat.nsecsElapsed());
+    }
+
+private:
+    QTimer _timer;
+    QElapsedTimer _beat;
+    qint64 _longest = 0;
+};
 
 qint64 waitUntil(const std::function<bool()>& done) {
     QElapsedTimer turn;
@@ -123,7 +161,8 @@ void BM_DashboardLoad(benchmark::State& state, QDate from) {
                                 "? AND i.invoiceDate >= ? AND i.invoiceDate <= ?" +
                                     sale + " GROUP BY it.productId",
                           3);
-    CallTimes groupedTimes, keptTimes, frozen;
+    CallTimes groupedTimes, keptTimes, frozen, heartbeatGaps, idleGaps;
+    Heartbeat heartbeat;
     BareStatement days(db(), "SELECT substr(i.invoiceDate, 1, 10), SUM(i.total) FROM salesInvoices i WHERE i.organizationId "
                              "= ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ?" +
                                  sale + " GROUP BY 1",
@@ -178,15 +217,32 @@ void BM_DashboardLoad(benchmark::State& state, QDate from) {
         ProcessMemoryPolicy::giveBack();
         std::unique_ptr<StoreMovementSummaryPage> page;
         const long faultsBefore = minorFaults();
+        heartbeat.start();
         const qint64 ns = timed([&] {
             page = std::make_unique<StoreMovementSummaryPage>(app(), config);
             page->resize(1400, 900);
+            page->show();
             frozen.add(waitUntil([&] { return !page->isLoading(); }));
             if (page->errorText()) {
                 throw std::runtime_error(page->errorText()->toStdString());
             }
         });
+        // Its last card painted too.
+        page->repaint();
+        heartbeatGaps.add(heartbeat.stop());
         faults += minorFaults() - faultsBefore;
+        // The same heartbeat beside an idle shown widget for as long as the
+        // load took: what the machine itself holds the thread for.
+        {
+            QWidget idle;
+            idle.resize(1400, 900);
+            idle.show();
+            QElapsedTimer spent;
+            spent.start();
+            heartbeat.start();
+            waitUntil([&] { return spent.nsecsElapsed() >= ns; });
+            idleGaps.add(heartbeat.stop());
+        }
         page.reset();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
@@ -230,6 +286,11 @@ void BM_DashboardLoad(benchmark::State& state, QDate from) {
     state.counters["grouped_lines_median_ms"] = groupedTimes.medianMs();
     state.counters["kept_sums_median_ms"] = keptTimes.medianMs();
     state.counters["window_frozen_median_ms"] = frozen.medianMs();
+    state.counters["heartbeat_gap_median_ms"] = heartbeatGaps.medianMs();
+    state.counters["heartbeat_gap_p99_ms"] = heartbeatGaps.percentileMs(99);
+    state.counters["heartbeat_gap_max_ms"] = heartbeatGaps.maxMs();
+    state.counters["idle_heartbeat_gap_median_ms"] = idleGaps.medianMs();
+    state.counters["idle_heartbeat_gap_max_ms"] = idleGaps.maxMs();
     state.counters["faults_per_load"] = double(faults) / double(std::max<qint64>(state.iterations(), 1));
 }
 

@@ -40,6 +40,7 @@ public:
     void add(qint64 ns) { _ns.push_back(ns); }
     double percentileMs(double p);
     double medianMs() { return percentileMs(50); }
+    double maxMs() { return percentileMs(100); }
     bool empty() const { return _ns.empty(); }
 
 private:

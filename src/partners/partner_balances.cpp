@@ -409,10 +409,16 @@ ReceivablesSplitTotals PartnerBalances::customersReceivablesDebtsSplitTotalsOn(Q
 }
 
 std::vector<PartnerBalanceRow> PartnerBalances::supplierDeferredPaymentReminders(int limit) {
-    const int take = std::clamp(limit, 1, 128);
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const PartnerKindInfo& k = info(PartnerKind::Supplier);
+    return supplierDeferredPaymentRemindersOn(db, session.organizationId, session.branchId, limit);
+}
+
+std::vector<PartnerBalanceRow> PartnerBalances::supplierDeferredPaymentRemindersOn(QSqlDatabase& db,
+                                                                                  const QString& organizationId,
+                                                                                  const QString& branchId, int limit) {
+    const int take = std::clamp(limit, 1, 128);
+    const PartnerKindInfo& k = PartnerKindInfo::of(PartnerKind::Supplier);
     const Sqls s = sqlsFor(k);
     const auto rows = Sql::rows(
         db,
@@ -422,8 +428,8 @@ std::vector<PartnerBalanceRow> PartnerBalances::supplierDeferredPaymentReminders
                        "t.partnerKind = ? AND t.partnerId = c.id WHERE c.organizationId = ? AND c.branchId = ? AND "
                        "c.overdueAlertDays IS NOT NULL AND c.overdueAlertDays > 0 AND t.due > ?") +
             s.live + QStringLiteral(" ORDER BY c.name COLLATE NOCASE LIMIT ?"),
-        {k.ledgerKind, session.organizationId, session.branchId, PartnerLedger::kZeroTolerance, k.walkInId(session.organizationId),
-         k.walkInName, take * 8});
+        {k.ledgerKind, organizationId, branchId, PartnerLedger::kZeroTolerance, k.walkInId(organizationId), k.walkInName,
+         take * 8});
     const QDate today = LocalTimestamp::currentDateTime().date();
     std::vector<PartnerBalanceRow> out;
     for (const QVariantMap& r : rows) {

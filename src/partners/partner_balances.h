@@ -51,6 +51,10 @@ public:
     std::vector<PartnerBalanceRow> customerBalancesCheckReport();
     std::vector<PartnerBalanceRow> supplierBalancesCheckReport();
     std::vector<PartnerBalanceRow> supplierDeferredPaymentReminders(int limit = 32);
+    // The same on a given connection, as customerIdsWithCreditOrOverdueRiskOn.
+    static std::vector<PartnerBalanceRow> supplierDeferredPaymentRemindersOn(QSqlDatabase& db,
+                                                                            const QString& organizationId,
+                                                                            const QString& branchId, int limit = 32);
     // Total minus paid, not below 0, of a deferred or split invoice; else 0.
     double saleInvoiceOpenReceivableAmount(const QString& invoiceId);
     double purchaseInvoiceOpenPayableAmount(const QString& invoiceId);

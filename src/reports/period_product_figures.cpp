@@ -1,6 +1,7 @@
 #include "reports/period_product_figures.h"
 
 #include "reports/product_period_sales.h"
+#include "reports/products_by_id.h"
 #include "storage/binary_text_order.h"
 #include "storage/direct_statement.h"
 
@@ -58,14 +59,31 @@ private:
 
 const QByteArrayView kGoneProductName("?");
 
-// Each sold product looked up by id.
+// Each sold product found by id, all in one statement, then summed in the
+// list's order.
 void figuresLookedUp(QSqlDatabase& db, const QString& org, const QString& branch, const PeriodProductFigures::Sold& list, ProductFigureSums& figures) {
-    DirectStatement q(db, QStringLiteral("SELECT COALESCE(isFrozen, 0), COALESCE(costPrice, 0), COALESCE(name, '?') "
-                                         "FROM products WHERE id = ? AND organizationId = ? AND branchId = ?"));
+    struct Found {
+        bool found = false;
+        bool frozen = false;
+        double costPrice = 0;
+        QByteArray name;
+    };
+    std::vector<QByteArrayView> ids;
+    ids.reserve(list.sums.size());
     for (const ProductSumList::Sum& s : list.sums) {
-        q.bind({QString::fromUtf8(list.idOf(s)), org, branch});
-        if (q.next()) {
-            figures.add(s, q.whole(0) != 0, q.real(1), q.utf8(2));
+        ids.push_back(list.idOf(s));
+    }
+    std::vector<Found> found(ids.size());
+    ProductsById::read(db, org, branch,
+                       QStringLiteral("COALESCE(p.isFrozen, 0), COALESCE(p.costPrice, 0), COALESCE(p.name, '?')"), ids,
+                       [&found](std::size_t i, const DirectStatement& q) {
+                           const QByteArrayView name = q.utf8(3);
+                           found[i] = {true, q.whole(1) != 0, q.real(2), QByteArray(name.data(), name.size())};
+                       });
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const ProductSumList::Sum& s = list.sums[i];
+        if (found[i].found) {
+            figures.add(s, found[i].frozen, found[i].costPrice, found[i].name);
         } else {
             figures.add(s, false, 0.0, kGoneProductName);
         }

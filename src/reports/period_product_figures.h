@@ -24,8 +24,8 @@
 // the invoices of the days around them (ProductPeriodSales); the cost
 // prices, names and frozen flags from one pass over the catalogue in the
 // same order when many products sold (one pass can serve several periods,
-// read on a connection of its own beside their sums), or product by product
-// when few did. Nothing is grouped or sorted in SQL.
+// read on a connection of its own beside their sums), or found by id in one
+// statement when few did (ProductsById). Nothing is grouped or sorted in SQL.
 class PeriodProductFigures {
 public:
     struct Result {
@@ -43,7 +43,7 @@ public:
     static Sold soldIn(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
                        const ReportPeriod& period);
     // Whether so many products sold that one pass over the catalogue costs
-    // less than looking them up one by one.
+    // less than finding them by id.
     static bool worthAPass(std::size_t sold, std::size_t branchProducts);
 
     // The branch's catalogue in id order, read in one pass (or in ranges

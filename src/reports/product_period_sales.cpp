@@ -3,6 +3,7 @@
 #include "reports/catalogue_costs.h"
 #include "reports/kept_sales_pieces.h"
 #include "reports/product_sum_reads.h"
+#include "reports/products_by_id.h"
 #include "reports/sold_products.h"
 #include "storage/binary_text_order.h"
 #include "storage/concurrent_reads.h"
@@ -84,21 +85,25 @@ private:
     bool _complete = false;
 };
 
-// The sold products' quantities by category, each product looked up by id.
+// The sold products' quantities by category, the products found by id in
+// one statement.
 QHash<QString, double> categoriesLookedUp(QSqlDatabase& db, const QString& org, const QString& branch,
                                           const ProductSumList& list) {
-    DirectStatement q(db, QStringLiteral("SELECT COALESCE(categoryId, '') FROM products WHERE id = ? AND "
-                                         "organizationId = ? AND branchId = ? AND isFrozen = 0"));
-    QHash<QString, double> out;
+    std::vector<const Sum*> sold;
+    std::vector<QByteArrayView> ids;
     for (const Sum& s : list.sums) {
-        if (s.lines <= 0) {
-            continue;
-        }
-        q.bind({QString::fromUtf8(list.idOf(s)), org, branch});
-        if (q.next()) {
-            out[q.text(0).toString()] += s.quantity;
+        if (s.lines > 0) {
+            sold.push_back(&s);
+            ids.push_back(list.idOf(s));
         }
     }
+    QHash<QString, double> out;
+    ProductsById::read(db, org, branch, QStringLiteral("COALESCE(p.categoryId, ''), p.isFrozen = 0"), ids,
+                       [&](std::size_t i, const DirectStatement& q) {
+                           if (q.whole(2) != 0) {
+                               out[q.text(1).toString()] += sold[i]->quantity;
+                           }
+                       });
     return out;
 }
 

@@ -19,7 +19,7 @@
 // read in product order and the pieces merged here, so no grouping pass
 // over all of them; the names, cost prices and frozen flags then come from
 // the catalogue, in one pass in name order when many products sold, or
-// product by product when few did. A large catalogue's sums are read in
+// found by id in one statement when few did. A large catalogue's sums are read in
 // ranges of product ids at once, the catalogue's pass beside them. A
 // product gone since (or of another branch) reads "?" at cost 0. Frozen
 // products and products whose lines in the period all went again are left
@@ -72,9 +72,9 @@ public:
     static constexpr qint64 kCustomerInvoicesInPartsFrom = 5000;
 
     // Up to this many products sold, or a tenth of the branch's catalogue
-    // when that is more, are looked up one by one; more are read in one
-    // pass over the catalogue. A lookup by id costs about as much as ten
-    // rows of that pass.
+    // when that is more, are found by id (in one statement, ProductsById);
+    // more are read in one pass over the catalogue. Finding one by id costs
+    // about as much as ten rows of that pass.
     static constexpr std::size_t kLookedUpOneByOne = 2000;
     static std::size_t lookedUpAtMost(std::size_t branchProducts) {
         return std::max(kLookedUpOneByOne, branchProducts / 10);

@@ -35,8 +35,8 @@ public:
     // Many products' sums read in parts at once, with the pass beside
     // them, each on a connection of its own; false when they could not read
     // one state (a commit came between), and the caller reads alone. The
-    // pass is told to stop when so few products sold that they are looked
-    // up one by one. The parts are left in `sums`, in part order.
+    // pass is told to stop when so few products sold that they are found
+    // by id. The parts are left in `sums`, in part order.
     static bool readInParts(QSqlDatabase& db, int parts, std::size_t products, const PartSums& sumsOf,
                             std::vector<ProductSumList>& sums, const SidePass& beside);
 

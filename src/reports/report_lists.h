@@ -21,7 +21,8 @@
 class ReportLists {
 public:
     // The period's deferred sales invoices that count as sales, newest first
-    // (date, then id), with their customer's name.
+    // (date, then id), with their customer's name: in `parts` runs of days
+    // when asked, else in one.
     static QList<DeferredSaleRow> deferredSales(QSqlDatabase& db, const QString& organizationId,
                                                 const QString& branchId, const ReportPeriod& period, int parts = 0);
 

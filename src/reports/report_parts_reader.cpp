@@ -1,32 +1,43 @@
 #include "reports/report_parts_reader.h"
 
 #include "storage/concurrent_reads.h"
+#include "storage/sql.h"
+#include "storage/sql_transaction.h"
+
+#include <sqlite3.h>
 
 #include <QStringList>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 void ReportPartsReader::run(QSqlDatabase& db, const std::vector<Read>& reads) {
     if (reads.size() > 1 && ConcurrentReads::possible(db)) {
-        // A part's connection is its own and new: given room for every page
-        // it reads, it reads each page of a large file once, not again after
-        // the default 2 MB of pages pushed it out.
-        std::vector<Read> parts;
-        parts.reserve(reads.size());
-        const int cacheKiB = partCacheKiB(reads.size());
-        for (const Read& read : reads) {
-            parts.push_back([&read, cacheKiB](QSqlDatabase& on) {
-                DirectStatement room(on, QStringLiteral("PRAGMA cache_size = -%1").arg(cacheKiB));
-                room.next();
-                read(on);
-            });
-        }
-        if (ConcurrentReads::run(db, parts)) {
+        // A part's connection is its own: given room for every page it
+        // reads, it reads each page of a large file once, not again after
+        // the default 2 MB of pages pushed it out. The pages go back to the
+        // heap once it is done.
+        if (ConcurrentReads::run(db, reads, partCacheKiB(reads.size()))) {
             return;
         }
     }
     for (const Read& read : reads) {
         read(db);
+    }
+}
+
+void ReportPartsReader::runInOne(QSqlDatabase& db, const std::vector<Read>& reads) {
+    // A transaction the caller holds open already reads one state.
+    sqlite3* handle = db.isOpen() ? Sql::sqliteHandle(db) : nullptr;
+    std::optional<SqlTransaction> snapshot;
+    if (handle != nullptr && sqlite3_get_autocommit(handle) != 0) {
+        snapshot.emplace(db);
+    }
+    for (const Read& read : reads) {
+        read(db);
+    }
+    if (snapshot) {
+        snapshot->commit();
     }
 }
 

@@ -24,6 +24,10 @@ public:
     // (or when they could not read one state) one after the other on db.
     // A read may so run twice: it sets what it reads whole each time.
     static void run(QSqlDatabase& db, const std::vector<Read>& reads);
+    // The same reads one after the other on db, in one read transaction
+    // (when none is open on it) so they read one state: for parts that end
+    // sooner so than at once on connections of their own.
+    static void runInOne(QSqlDatabase& db, const std::vector<Read>& reads);
 
     // The rows of every part's statement, the parts in the order given.
     static QList<ReportRow> rows(QSqlDatabase& db, const std::vector<ReportStatement>& parts);

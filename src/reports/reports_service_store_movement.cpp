@@ -15,9 +15,8 @@ StoreMovementSummaryReader::Request ReportsService::storeMovementSummaryRequest(
     request.from = from;
     request.to = to;
     request.taxPercent = taxPercent;
-    // What the partner and inventory services keep of little size: read
-    // here, on the interface connection.
-    request.supplierReminders = qint64(_partners.balances().supplierDeferredPaymentReminders(5).size());
+    // The default warehouse the inventory service keeps; the partners'
+    // figures are read with the period's, on the worker's connection.
     request.defaultWarehouseId = _inventory.getDefaultWarehouseId();
     return request;
 }

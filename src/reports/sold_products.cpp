@@ -1,6 +1,7 @@
 #include "reports/sold_products.h"
 
 #include "reports/product_period_sales.h"
+#include "reports/products_by_id.h"
 #include "storage/binary_text_order.h"
 #include "storage/direct_statement.h"
 
@@ -13,21 +14,36 @@ using Sum = ProductSumList::Sum;
 
 Sold goneSold(const Sum& s) { return {&s, QStringLiteral("?"), 0.0}; }
 
-// The sold products of the list looked up one at a time by id.
+// The sold products of the list found by id, all in one statement.
 std::vector<Sold> lookedUp(QSqlDatabase& db, const QString& org, const QString& branch, const ProductSumList& list,
                            bool frozenToo) {
-    DirectStatement q(db, QStringLiteral("SELECT COALESCE(name, '?'), COALESCE(costPrice, 0), COALESCE(isFrozen, 0) = 0 FROM "
-                                         "products WHERE id = ? AND organizationId = ? AND branchId = ?"));
-    std::vector<Sold> out;
+    std::vector<const Sum*> sold;
+    std::vector<QByteArrayView> ids;
     for (const Sum& s : list.sums) {
-        if (s.lines <= 0) {
-            continue;
+        if (s.lines > 0) {
+            sold.push_back(&s);
+            ids.push_back(list.idOf(s));
         }
-        q.bind({QString::fromUtf8(list.idOf(s)), org, branch});
-        if (!q.next()) {
-            out.push_back(goneSold(s));
-        } else if (frozenToo || q.whole(2) != 0) {
-            out.push_back({&s, QString::fromUtf8(q.utf8(0)), q.real(1)});
+    }
+    struct Found {
+        QString name;
+        double costPrice = 0;
+        bool frozen = false;
+        bool found = false;
+    };
+    std::vector<Found> found(sold.size());
+    ProductsById::read(db, org, branch,
+                       QStringLiteral("COALESCE(p.name, '?'), COALESCE(p.costPrice, 0), COALESCE(p.isFrozen, 0) <> 0"),
+                       ids, [&found](std::size_t i, const DirectStatement& q) {
+                           found[i] = {QString::fromUtf8(q.utf8(1)), q.real(2), q.whole(3) != 0, true};
+                       });
+    std::vector<Sold> out;
+    out.reserve(sold.size());
+    for (std::size_t i = 0; i < sold.size(); ++i) {
+        if (!found[i].found) {
+            out.push_back(goneSold(*sold[i]));
+        } else if (frozenToo || !found[i].frozen) {
+            out.push_back({sold[i], std::move(found[i].name), found[i].costPrice});
         }
     }
     return out;

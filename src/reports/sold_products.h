@@ -18,7 +18,7 @@ public:
         double costPrice = 0;
     };
 
-    // Looked up one by one when few sold, else from the catalogue in name
+    // Found by id in one statement when few sold, else from the catalogue in name
     // order (`read` when it is complete, else read here of about `products`
     // rows). Frozen products are left out unless `frozenToo`.
     static std::vector<Sold> of(QSqlDatabase& db, const QString& organizationId, const QString& branchId,

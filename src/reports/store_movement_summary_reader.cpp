@@ -318,6 +318,7 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
     QList<ReportRow> customers;
     std::vector<LowStockRow> low;
     qint64 customersAtRisk = 0;
+    qint64 supplierReminders = 0;
     std::vector<ConcurrentReads::Work> reads{
         [&](QSqlDatabase& on) {
             sold = soldIn(on, org, branch, period);
@@ -337,6 +338,8 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
         // lists and today's balances.
         [&](QSqlDatabase& on) {
             customersAtRisk = qint64(PartnerBalances::customerIdsWithCreditOrOverdueRiskOn(on, org, branch).size());
+            supplierReminders =
+                qint64(PartnerBalances::supplierDeferredPaymentRemindersOn(on, org, branch, kSupplierReminders).size());
             customers = CustomerSalesReader::topBySales(on, org, branch, period, 5);
             balances = partnerBalances(on, org, branch);
             PeriodFiguresReader figures(on, org, branch);
@@ -414,8 +417,8 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
         out.alerts.append({AppLocalizations::reportsAlertLowStock(qint64(low.size())),
                            StoreMovementAlertSeverity::danger, std::nullopt});
     }
-    if (request.supplierReminders > 0) {
-        out.alerts.append({AppLocalizations::reportsAlertSupplierDebts(request.supplierReminders),
+    if (supplierReminders > 0) {
+        out.alerts.append({AppLocalizations::reportsAlertSupplierDebts(supplierReminders),
                            StoreMovementAlertSeverity::warning, AppLocalizations::rcTitleSuppliersOutstanding()});
     }
     if (customersAtRisk > 0) {

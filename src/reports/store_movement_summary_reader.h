@@ -22,11 +22,13 @@ public:
         QDate from;
         QDate to;
         double taxPercent = 0;
-        qint64 supplierReminders = 0;
         QString defaultWarehouseId;
     };
 
     static StoreMovementDashboard readOn(QSqlDatabase& db, const Request& request);
+
+    // The suppliers due for payment the summary's alert counts, at most.
+    static constexpr int kSupplierReminders = 5;
 
     // The summary's parts read on connections kept between loads
     // (KeptReadConnections), one per part, each with this page cache.

@@ -66,10 +66,11 @@ bool runPartsOn(QSqlDatabase& db, const std::vector<ConcurrentReads::Work>& work
 }
 } // namespace
 
-bool ConcurrentReads::run(QSqlDatabase& db, const std::vector<Work>& works) {
+bool ConcurrentReads::run(QSqlDatabase& db, const std::vector<Work>& works, int cacheKiB) {
     const QString path = db.databaseName();
-    return runPartsOn(db, works, [&path](std::size_t, const Work& work) {
-        return ReadOnlyConnection::run(path, QStringLiteral("ruzidov_part"), work);
+    const QString group = QString::fromLatin1(kPartsGroup);
+    return runPartsOn(db, works, [&](std::size_t i, const Work& work) {
+        return KeptReadConnections::run(path, {group, int(i)}, cacheKiB, work, KeptReadConnections::Keep::schema);
     });
 }
 

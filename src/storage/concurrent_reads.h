@@ -22,14 +22,24 @@ public:
     // rows would be missing from the others' reads).
     static bool possible(QSqlDatabase& db);
 
-    // Runs every work at once, each on its own read-only connection to the
-    // file of db, and waits for all of them. True when no commit of
-    // another connection came between the start of the first and the end
-    // of the last, so they all read the same state; false when one did (or
-    // a connection could not be opened): what they read must then be read
-    // again another way. What a work throws is thrown here, once all have
-    // ended.
-    static bool run(QSqlDatabase& db, const std::vector<Work>& works);
+    // Runs every work at once, each on a read-only connection of its own to
+    // the file of db, and waits for all of them. Work i runs on the kept
+    // connection i of the reports' parts (KeptReadConnections, kPartsGroup),
+    // its page cache set to cacheKiB while it reads: a connection opened
+    // afresh parses the whole schema at its first statement, which cost
+    // more than many parts read. Once its work is done the connection keeps
+    // the schema and gives its pages back to the heap. True when no commit
+    // of another connection came between the start of the first and the
+    // end of the last, so they all read the same state; false when one did
+    // (or a connection could not be opened): what they read must then be
+    // read again another way. What a work throws is thrown here, once all
+    // have ended.
+    static bool run(QSqlDatabase& db, const std::vector<Work>& works, int cacheKiB = kDefaultCacheKiB);
+
+    // The group of kept connections the reports' parts read on.
+    static constexpr const char* kPartsGroup = "report parts";
+    // SQLite's own page cache of a connection, in KiB.
+    static constexpr int kDefaultCacheKiB = 2000;
 
     // The same, work i on the kept connection i of the group
     // (KeptReadConnections), each with a page cache of cacheKiB: for a read

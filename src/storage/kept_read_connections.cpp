@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 
@@ -14,7 +15,33 @@
 #include <mutex>
 #include <vector>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
+// Which file a path names now: a file deleted and made again under the same
+// name (a test's fresh store, a copy put in place by hand) is another one,
+// which a connection opened on the first does not read. Windows refuses to
+// delete or replace a file SQLite holds open, so there the name is enough.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 node = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identityOf(const QString& path) {
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        return {quint64(st.st_dev), quint64(st.st_ino)};
+    }
+#else
+    Q_UNUSED(path);
+#endif
+    return {};
+}
+
 // One kept connection. `busy` while a caller works on it; `closing` when
 // its file was closed meanwhile (it is closed once given back).
 struct KeptConnection {
@@ -23,6 +50,7 @@ struct KeptConnection {
     int index = 0;
     QString name;
     QSqlDatabase db;
+    FileIdentity identity;
     int cacheKiB = 0;
     bool busy = false;
     bool closing = false;
@@ -147,7 +175,7 @@ void setKeptCache(QSqlDatabase& db, int cacheKiB) {
 }
 } // namespace
 
-QString KeptReadConnections::run(const QString& path, const Place& place, int cacheKiB, const Work& work) {
+QString KeptReadConnections::run(const QString& path, const Place& place, int cacheKiB, const Work& work, Keep keep) {
     const auto alone = [&] {
         return ReadOnlyConnection::run(path, QStringLiteral("ruzidov_part"), [&](QSqlDatabase& db) {
             setKeptCache(db, cacheKiB);
@@ -162,16 +190,20 @@ QString KeptReadConnections::run(const QString& path, const Place& place, int ca
     if (!kept) {
         return alone();
     }
-    // Closed by someone else (a test closing every connection it left), or
-    // never opened: opened here, on the caller's thread, outside the lock.
-    if (!kept->db.isValid() || !kept->db.isOpen() || !Sql::sqliteHandle(kept->db)) {
+    // Closed by someone else (a test closing every connection it left),
+    // open on a file no longer at path, or never opened: opened here, on the
+    // caller's thread, outside the lock.
+    const FileIdentity identity = identityOf(path);
+    if (!kept->db.isValid() || !kept->db.isOpen() || !Sql::sqliteHandle(kept->db) || kept->identity != identity) {
         if (!kept->name.isEmpty()) {
+            kept->db.close();
             kept->db = QSqlDatabase();
             QSqlDatabase::removeDatabase(kept->name);
         }
         kept->name = ReadOnlyConnection::uniqueName(QStringLiteral("ruzidov_kept"));
         QString failure;
         kept->db = ReadOnlyConnection::open(kept->name, path, failure);
+        kept->identity = identity;
         kept->cacheKiB = 0;
         if (!kept->db.isValid()) {
             kept->name.clear();
@@ -193,7 +225,11 @@ QString KeptReadConnections::run(const QString& path, const Place& place, int ca
     // This thread's statements for it: the next caller may be another
     // thread, which prepares its own.
     Sql::forgetKeptStatements(kept->db);
-    registry.giveBack(kept, keptConnectionAtRest(kept->db));
+    const bool atRest = keptConnectionAtRest(kept->db);
+    if (atRest && keep == Keep::schema) {
+        sqlite3_db_release_memory(Sql::sqliteHandle(kept->db));
+    }
+    registry.giveBack(kept, atRest);
     return {};
 }
 

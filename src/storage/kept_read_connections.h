@@ -31,16 +31,24 @@ public:
     };
     using Work = std::function<void(QSqlDatabase&)>;
 
+    // What a connection keeps once its work is done: the pages it read too
+    // (a read that comes back to the same pages), or only the schema it
+    // parsed, its pages given back to the heap (a read of pages another
+    // read will not want, whose cache would only hold memory).
+    enum class Keep { pages, schema };
+
     // The most places a group keeps; a higher index runs on a connection of
-    // its own, closed after.
-    static constexpr int kMostPlaces = 8;
+    // its own, closed after. Eight parts and a pass beside them.
+    static constexpr int kMostPlaces = 9;
 
     // Runs work on the kept connection of the place for path (opened first
-    // when there is none), its page cache set to cacheKiB. Returns the
-    // driver's text when no connection could be opened (work does not run),
-    // or an empty text once work has run. What work throws passes through;
-    // the connection it threw on is closed.
-    static QString run(const QString& path, const Place& place, int cacheKiB, const Work& work);
+    // when there is none, or opened again when the file at path is no
+    // longer the one it has open), its page cache set to cacheKiB. Returns
+    // the driver's text when no connection could be opened (work does not
+    // run), or an empty text once work has run. What work throws passes
+    // through; the connection it threw on is closed.
+    static QString run(const QString& path, const Place& place, int cacheKiB, const Work& work,
+                       Keep keep = Keep::pages);
 
     // Closes every connection kept for the file: the idle ones now, those
     // at work when their work returns.

@@ -272,8 +272,11 @@ private slots:
         for (int i = 0; i < products; ++i) {
             // The products deleted below, and the one renamed "?" with an
             // id between theirs.
+            // And one whose id holds a quote and a backslash, as a list of
+            // ids handed to SQLite in one text must keep them.
             const QString id = i == 1 || i == 4 || i == 7 || i == 9 ? QStringLiteral("g-%1").arg(i == 7 ? 5 : i)
-                                                                    : UuidText::v4();
+                               : i == 10                          ? QStringLiteral("q\"\\ %1").arg(i)
+                                                                  : UuidText::v4();
             ids << id;
             TestRows::insert(db, "products",
                              {{"id", id}, {"organizationId", kOrg}, {"branchId", i % 97 == 5 ? "br-other" : kBranch},

@@ -1,12 +1,13 @@
-// Reads of one file at once on connections of their own, new or kept
-// between reads: each sees the committed rows, a commit of another
-// connection while they run is told, what a read throws reaches the
-// caller, and a connection whose rows the others cannot see (a transaction
-// of its own open, a database in memory) is not read this way. A kept
-// connection serves its place again and reads what was committed since;
-// one given back still reading is not kept; two reads of one place at once
-// get two connections; closing the file closes its kept connections, those
-// at work once their work returns.
+// Reads of one file at once on connections of their own, kept between
+// reads: each sees the committed rows, a commit of another connection while
+// they run is told, what a read throws reaches the caller, and a connection
+// whose rows the others cannot see (a transaction of its own open, a
+// database in memory) is not read this way. A kept connection serves its
+// place again and reads what was committed since; a report's parts keep
+// their schema but give their pages back; one given back still reading is
+// not kept; two reads of one place at once get two connections; closing the
+// file closes its kept connections, those at work once their work returns;
+// a file made again under the same name is read on a new connection.
 #include "foundation/service_exception.h"
 #include "storage/concurrent_reads.h"
 #include "storage/kept_read_connections.h"
@@ -54,15 +55,34 @@ private:
         return db;
     }
 
-    // The parts run on new connections, or on the kept ones of a group.
-    static bool runParts(QSqlDatabase& db, const std::vector<ConcurrentReads::Work>& works, bool kept) {
-        return kept ? ConcurrentReads::runKept(db, QStringLiteral("test parts"), 2048, works)
-                    : ConcurrentReads::run(db, works);
+    // The parts run on the reports' parts connections, or on the kept ones
+    // of a group of their own.
+    static bool runParts(QSqlDatabase& db, const std::vector<ConcurrentReads::Work>& works, bool kept,
+                         int cacheKiB = 2048) {
+        return kept ? ConcurrentReads::runKept(db, QStringLiteral("test parts"), cacheKiB, works)
+                    : ConcurrentReads::run(db, works, cacheKiB);
     }
     static void newOrKept() {
         QTest::addColumn<bool>("kept");
-        QTest::newRow("new connections") << false;
-        QTest::newRow("kept connections") << true;
+        QTest::newRow("report parts") << false;
+        QTest::newRow("a group of its own") << true;
+    }
+    // The connection name, pages held and schema held of place 0 of the
+    // group, as the next work finds them.
+    struct Held {
+        QString name;
+        int cacheBytes = 0;
+        int schemaBytes = 0;
+    };
+    Held heldAt(const QString& group, int cacheKiB) {
+        Held out;
+        KeptReadConnections::run(path(), {group, 0}, cacheKiB, [&out](QSqlDatabase& on) {
+            int high = 0;
+            out.name = on.connectionName();
+            sqlite3_db_status(Sql::sqliteHandle(on), SQLITE_DBSTATUS_CACHE_USED, &out.cacheBytes, &high, 0);
+            sqlite3_db_status(Sql::sqliteHandle(on), SQLITE_DBSTATUS_SCHEMA_USED, &out.schemaBytes, &high, 0);
+        });
+        return out;
     }
     // A commit of another connection.
     void commitElsewhere(const QString& sql) {
@@ -118,7 +138,7 @@ private slots:
         QVERIFY(runParts(db, works, kept));
         QCOMPARE(sums[0] + sums[1] + sums[2] + sums[3], qint64(400 * 401 / 2));
         QCOMPARE(sums[3], qint64(300 * 100 + 5050));
-        QCOMPARE(KeptReadConnections::keptFor(path()), kept ? 4 : 0);
+        QCOMPARE(KeptReadConnections::keptFor(path()), 4);
         // Read again after another connection's commit: the kept ones read
         // it too, not the state they saw before.
         commitElsewhere(QStringLiteral("DELETE FROM t WHERE n = 400"));
@@ -175,7 +195,58 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DatabaseException, runParts(db, works, kept));
         QCOMPARE(ended.load(), 2);
         // The connection a part failed on is not kept; the other one is.
-        QCOMPARE(KeptReadConnections::keptFor(path()), kept ? 1 : 0);
+        QCOMPARE(KeptReadConnections::keptFor(path()), 1);
+    }
+
+    // A report's parts come back to their connections with the schema
+    // parsed and none of the pages they read held: those would hold memory
+    // for reads that may never come. A group of its own keeps its pages.
+    void reportPartsGiveTheirPagesBack_data() { newOrKept(); }
+    void reportPartsGiveTheirPagesBack() {
+        QFETCH(bool, kept);
+        QSqlDatabase db = seeded(10);
+        Sql::exec(db, QStringLiteral("CREATE TABLE wide (b BLOB)"));
+        Sql::exec(db, QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000) "
+                                     "INSERT INTO wide (b) SELECT randomblob(1000) FROM k"));
+        constexpr int cacheKiB = 8192;
+        QString readOn;
+        std::vector<ConcurrentReads::Work> works{[&readOn](QSqlDatabase& part) {
+            readOn = part.connectionName();
+            QCOMPARE(Sql::scalar(part, QStringLiteral("SELECT SUM(length(b)) FROM wide"))->toLongLong(),
+                     qint64(2000 * 1000));
+        }};
+        QVERIFY(runParts(db, works, kept, cacheKiB));
+        const Held held =
+            heldAt(kept ? QStringLiteral("test parts") : QString::fromLatin1(ConcurrentReads::kPartsGroup), cacheKiB);
+        QCOMPARE(held.name, readOn);
+        QVERIFY2(held.schemaBytes > 0, "the schema is parsed again");
+        if (kept) {
+            QVERIFY2(held.cacheBytes > 1000 * 1000, qPrintable(QString::number(held.cacheBytes)));
+        } else {
+            QVERIFY2(held.cacheBytes < 200 * 1000, qPrintable(QString::number(held.cacheBytes)));
+        }
+    }
+
+    // A file deleted and made again under the same name (a fresh store in
+    // the same folder) is another file: the place's kept connection, open on
+    // the first, is not handed out for it.
+    void aFileMadeAgainIsReadAnew() {
+        {
+            QSqlDatabase db = seeded(10);
+            QCOMPARE(countAt(0).second, qint64(10));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("main"));
+        const QString before = countAt(0).first;
+        QVERIFY(QSqlDatabase::connectionNames().contains(before));
+        for (const QString& end : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            QFile::remove(path() + end);
+        }
+        QSqlDatabase again = seeded(3);
+        const auto [after, rows] = countAt(0);
+        QCOMPARE(rows, qint64(3));
+        QVERIFY(after != before);
+        QCOMPARE(KeptReadConnections::keptFor(path()), 1);
     }
 
     // Rows the other connections would not see: uncommitted ones of an

@@ -176,20 +176,24 @@ void StoreMovementSummaryPage::rebuildContent() {
     col->setContentsMargins(12, 12, 12, 16);
     col->setSpacing(12);
     _spark = nullptr;
+    // The top of the page at once; the cards below it one a turn of the
+    // event loop, so the window never waits for all of them together.
     col->addWidget(headerBar(content));
     col->addWidget(heroStrip(content));
-    col->addWidget(insightChips(content));
-    col->addWidget(comparisonChips(content));
-    if (_dashboard && !_dashboard->alerts.isEmpty()) {
-        col->addWidget(alertsSection(content));
-    }
-    col->addWidget(dailyChartCard(content));
-    col->addWidget(salesCard(content));
-    col->addWidget(partnersCard(content));
-    col->addWidget(purchasesCard(content));
-    col->addWidget(rankingsRow(content));
-    col->addWidget(expensesCard(content));
     col->addStretch(1);
+    _cards.clear();
+    _cards.push_back([this](QWidget* parent) { return insightChips(parent); });
+    _cards.push_back([this](QWidget* parent) { return comparisonChips(parent); });
+    if (_dashboard && !_dashboard->alerts.isEmpty()) {
+        _cards.push_back([this](QWidget* parent) { return alertsSection(parent); });
+    }
+    _cards.push_back([this](QWidget* parent) { return dailyChartCard(parent); });
+    _cards.push_back([this](QWidget* parent) { return salesCard(parent); });
+    _cards.push_back([this](QWidget* parent) { return partnersCard(parent); });
+    _cards.push_back([this](QWidget* parent) { return purchasesCard(parent); });
+    _cards.push_back([this](QWidget* parent) { return rankingsRow(parent); });
+    _cards.push_back([this](QWidget* parent) { return expensesCard(parent); });
+    _cardsLeft = _cards.size();
     if (QWidget* old = _content) {
         _hostColumn->removeWidget(old);
         old->hide();
@@ -199,6 +203,33 @@ void StoreMovementSummaryPage::rebuildContent() {
     _hostColumn->addWidget(content);
     content->show();
     _content = content;
+    const qint64 build = ++_builds;
+    QPointer<StoreMovementSummaryPage> self(this);
+    QTimer::singleShot(0, this, [self, build] {
+        if (self) {
+            self->buildNextCard(build);
+        }
+    });
+}
+
+void StoreMovementSummaryPage::buildNextCard(qint64 build) {
+    if (build != _builds || _cardsLeft == 0 || !_content) {
+        return; // the content was built again since
+    }
+    auto* col = static_cast<QVBoxLayout*>(_content->layout());
+    const std::size_t next = _cards.size() - _cardsLeft;
+    // Before the closing stretch.
+    col->insertWidget(col->count() - 1, _cards[next](_content));
+    if (--_cardsLeft == 0) {
+        _cards.clear();
+        return;
+    }
+    QPointer<StoreMovementSummaryPage> self(this);
+    QTimer::singleShot(0, this, [self, build] {
+        if (self) {
+            self->buildNextCard(build);
+        }
+    });
 }
 
 void StoreMovementSummaryPage::openRelated(const QString& title, const std::optional<QString>& paymentType) {

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class AccountingService;
 class DailySalesSparkChart;
@@ -67,7 +68,8 @@ public:
     QDate from() const { return _config.from.date(); }
     QDate to() const { return _config.to.date(); }
     QString currency() const { return _config.currencyCode.trimmed(); }
-    bool isLoading() const { return _loading; }
+    // Until the figures are read and every card of them is built.
+    bool isLoading() const { return _loading || _cardsLeft > 0; }
     std::optional<QString> errorText() const { return _error; }
     const std::optional<StoreMovementDashboard>& dashboard() const { return _dashboard; }
     int loadsStarted() const { return _loadsStarted; }
@@ -91,6 +93,8 @@ private:
     void finishLoad(qint64 ticket, std::optional<StoreMovementDashboard> dashboard, std::optional<QString> failure);
     void showState();
     void rebuildContent();
+    // Builds the content's next card, then queues the one after it.
+    void buildNextCard(qint64 build);
     void openRelated(const QString& title, const std::optional<QString>& paymentType);
     void exportPdf(const QList<ReportRow>& rows, const QString& title);
 
@@ -155,4 +159,10 @@ private:
     QVBoxLayout* _hostColumn = nullptr;
     QWidget* _content = nullptr;
     DailySalesSparkChart* _spark = nullptr;
+    // The cards of the content still to be built, one a turn of the event
+    // loop, in order; each build of the content has its number, so a card
+    // queued for an older one is dropped.
+    std::vector<std::function<QWidget*(QWidget*)>> _cards;
+    std::size_t _cardsLeft = 0;
+    qint64 _builds = 0;
 };
