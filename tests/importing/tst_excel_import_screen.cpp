@@ -6,6 +6,7 @@
 #include "core/domain_context.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
+#include "support/screen_pictures.h"
 #include "ui_kit/snack_bar.h"
 
 #include <QLabel>
@@ -141,6 +142,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!screen.resumeNote().isEmpty(), 30000);
         QVERIFY2(screen.resumeNote().contains(QString::number(first + 1)), qPrintable(screen.resumeNote()));
         QVERIFY2(screen.resumeNote().contains(QStringLiteral("300")), qPrintable(screen.resumeNote()));
+        screen.resize(1024, 700);
+        screen.show();
+        ScreenPictures::save(&screen, QStringLiteral("import_resumed_1024x700_ar"));
         QTRY_VERIFY_WITH_TIMEOUT(!screen.busy(), 60000);
         QCOMPARE(screen.lastResult()->imported, 300);
         QCOMPARE(s.count("SELECT COUNT(*) FROM products"), qint64(300));
