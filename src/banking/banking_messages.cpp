@@ -1,5 +1,7 @@
 #include "banking/banking_messages.h"
 
+#include "l10n/app_localizations.h"
+
 QString BankingMessages::bankNameRequired() { return QStringLiteral("اسم البنك مطلوب."); }
 QString BankingMessages::walletNameRequired() { return QStringLiteral("اسم المحفظة مطلوب."); }
 QString BankingMessages::cardNameRequired() { return QStringLiteral("اسم البطاقة مطلوب."); }
@@ -23,3 +25,5 @@ QString BankingMessages::chooseWallet() { return QStringLiteral("اختر الم
 QString BankingMessages::amountUnreadable() {
     return QStringLiteral("المبلغ غير مفهوم: اكتب رقماً بدون فواصل آلاف.");
 }
+
+QString BankingMessages::accountsChangeRefused() { return AppLocalizations::bankAccountsChangeRefused(); }

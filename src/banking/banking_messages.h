@@ -27,4 +27,6 @@ public:
 
     // An amount typed by the user that does not read as a plain number.
     static QString amountUnreadable();
+    // A bank, wallet or card write refused to the session's role.
+    static QString accountsChangeRefused();
 };

@@ -133,6 +133,9 @@ QString BankingService::upsertCard(const std::optional<QString>& id, const QStri
 QString BankingService::_upsertNamedInstrument(FinanceAccountKind kind, const std::optional<QString>& id,
                                                const QString& name, const QVariantMap& kindFields,
                                                double openingBalance, bool isActive) {
+    // The accounts are the cash box's kin: the same right as its own
+    // corrections, checked before any session is opened.
+    _context.permissions().requireManageCash(M::accountsChangeRefused());
     const AppUserSession s = _context.requireSession();
     const QString trimmedName = name.trimmed();
     if (trimmedName.isEmpty()) {
@@ -199,6 +202,9 @@ bool BankingService::deleteWallet(const QString& id) { return _deleteInstrument(
 bool BankingService::deleteCard(const QString& id) { return _deleteInstrument(FinanceAccountKind::Card, id); }
 
 bool BankingService::_deleteInstrument(FinanceAccountKind kind, const QString& id) {
+    // The accounts are the cash box's kin: the same right as its own
+    // corrections, checked before any session is opened.
+    _context.permissions().requireManageCash(M::accountsChangeRefused());
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _db();
     const QString table = T::accountTable(kind);
@@ -281,6 +287,9 @@ void BankingService::setCardCurrentBalance(const QString& id, double newBalance)
 }
 
 void BankingService::_setCurrentBalance(FinanceAccountKind kind, const QString& id, double newBalance) {
+    // The accounts are the cash box's kin: the same right as its own
+    // corrections, checked before any session is opened.
+    _context.permissions().requireManageCash(M::accountsChangeRefused());
     const AppUserSession s = _context.requireSession();
     if (!std::isfinite(newBalance)) {
         throw ServiceException(M::amountUnreadable());

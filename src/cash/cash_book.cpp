@@ -77,10 +77,8 @@ bool CashBook::movementExistsForRef(QSqlDatabase& db, const QString& organizatio
 }
 
 void CashBook::addCashTransaction(const CashTransactionInput& input) {
+    _context.permissions().requireManageCash(CashMessages::cashManageRefused());
     const AppUserSession s = _context.requireSession();
-    if (!_context.permissions().canManageCash()) {
-        throw ServiceException(CashMessages::cashManageRefused());
-    }
     if (PerceivedText::exceeds(input.description.trimmed(), BookLimits::kMaxNameLength)) {
         throw ServiceException(AppLocalizations::bookTextTooLong(BookLimits::kMaxNameLength));
     }
@@ -114,10 +112,8 @@ int CashBook::runOnManualRow(const QString& sql, const QVariantList& binds) {
 // the program's sentence); false means there was nothing to change: no
 // manual row of that id in the branch.
 bool CashBook::updateManualCashDescription(const QString& id, const QString& description) {
+    _context.permissions().requireManageCash(CashMessages::cashManageRefused());
     const AppUserSession s = _context.requireSession();
-    if (!_context.permissions().canManageCash()) {
-        throw ServiceException(CashMessages::cashManageRefused());
-    }
     const QString rowId = id.trimmed();
     const QString text = description.trimmed();
     if (text.isEmpty()) {
@@ -143,10 +139,8 @@ bool CashBook::updateManualCashDescription(const QString& id, const QString& des
 // As the edit: a refusal throws, false when no manual row of that id is
 // left in the branch (a second cancel).
 bool CashBook::cancelManualCashTransactionById(const QString& id) {
+    _context.permissions().requireManageCash(CashMessages::cashManageRefused());
     const AppUserSession s = _context.requireSession();
-    if (!_context.permissions().canManageCash()) {
-        throw ServiceException(CashMessages::cashManageRefused());
-    }
     const QString rowId = id.trimmed();
     if (rowId.isEmpty()) {
         return false;
@@ -164,12 +158,10 @@ bool CashBook::cancelManualCashTransactionById(const QString& id) {
 
 std::vector<CashMovementRow> CashBook::listManualCashTransactions(const QString& direction,
                                                                   const QString& movementQuery, int limit) {
-    const AppUserSession s = _context.requireSession();
     // The list is where manual lines are picked to be voided: the same right
     // as voiding them.
-    if (!_context.permissions().canManageCash()) {
-        throw ServiceException(CashMessages::cashManageRefused());
-    }
+    _context.permissions().requireManageCash(CashMessages::cashManageRefused());
+    const AppUserSession s = _context.requireSession();
     QString sql = QStringLiteral("SELECT ") + kCashBookColumns +
                   QStringLiteral(" FROM cashTransactions WHERE organizationId = ? AND branchId = ? "
                                  "AND referenceType = 'manual'");

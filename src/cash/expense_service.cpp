@@ -124,10 +124,8 @@ QString ExpenseService::recordExpense(const NewExpense& expense) {
 }
 
 QString ExpenseService::store(const ExpenseInput& input, const InsideTransaction& settle) {
+    _context.permissions().requireManageExpenses(CashMessages::expenseAddRefused());
     const AppUserSession s = _context.requireSession();
-    if (!_context.permissions().canManageExpenses()) {
-        throw ServiceException(CashMessages::expenseAddRefused());
-    }
     const QString title = input.title.trimmed();
     if (title.isEmpty()) {
         throw ServiceException(CashMessages::expenseTitleRequired());
@@ -195,10 +193,8 @@ QString ExpenseService::store(const ExpenseInput& input, const InsideTransaction
 }
 
 void ExpenseService::updateExpense(const QString& id, const QString& title) {
+    _context.permissions().requireManageExpenses(CashMessages::expenseEditRefused());
     const AppUserSession s = _context.requireSession();
-    if (!_context.permissions().canManageExpenses()) {
-        throw ServiceException(CashMessages::expenseEditRefused());
-    }
     const QString expenseId = id.trimmed();
     const QString newTitle = title.trimmed();
     if (expenseId.isEmpty()) {
@@ -241,10 +237,8 @@ void ExpenseService::updateExpense(const QString& id, const QString& title) {
 }
 
 bool ExpenseService::cancelExpenseWithCashById(const QString& id) {
+    _context.permissions().requireManageExpenses(CashMessages::expenseCancelRefused());
     const AppUserSession s = _context.requireSession();
-    if (!_context.permissions().canManageExpenses()) {
-        throw ServiceException(CashMessages::expenseCancelRefused());
-    }
     const QString expenseId = id.trimmed();
     if (expenseId.isEmpty()) {
         return false;

@@ -5,6 +5,7 @@
 #include "cloud/voucher_api_exception.h"
 #include "cloud/voucher_offline_exception.h"
 #include "l10n/app_localizations.h"
+#include "net/net_messages.h"
 
 #include <QDebug>
 
@@ -81,10 +82,16 @@ QString CloudAccountErrorText::humanError(const VoucherApiException& error) {
 }
 
 QString CloudAccountErrorText::connectionErrorMessage(const VoucherOfflineException& error) {
+    if (error.serverIdentityUnverified()) {
+        logDetail(QStringLiteral("server certificate refused"), error.detail());
+        return serverIdentityMessage();
+    }
     logDetail(error.serverReached() ? QStringLiteral("unusable reply") : QStringLiteral("server not reached"),
               error.detail());
     return unreachableMessage(error.serverReached());
 }
+
+QString CloudAccountErrorText::serverIdentityMessage() { return NetMessages::serverIdentityUnverified(); }
 
 QString CloudAccountErrorText::unreachableMessage(bool serverReached) {
     return serverReached ? L::voucherErrorServerTrouble() : connectionErrorMessage();

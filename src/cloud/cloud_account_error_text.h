@@ -22,6 +22,9 @@ public:
     // The sentence for a server not reached (or not configured), or for
     // one that answered with something unusable; nothing is logged.
     static QString unreachableMessage(bool serverReached);
+    // The server's certificate was refused: its identity could not be
+    // checked (NetMessages::serverIdentityUnverified).
+    static QString serverIdentityMessage();
     // Any other failure of a call to the server.
     static QString unexpectedFailure(const std::exception& error);
 };

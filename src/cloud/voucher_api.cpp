@@ -87,6 +87,9 @@ Reply<OrderedJson> VoucherApi::asSession(Reply<SubscriberAuthSession> reply) {
 
 OrderedJson VoucherApi::decodeReply(const HttpExchange::Result& result, const Handler& handler) {
     if (!result.response) {
+        if (result.failure == HttpExchange::Failure::tls) {
+            throw VoucherOfflineException::serverIdentity(result.errorText);
+        }
         throw VoucherOfflineException(result.errorText);
     }
     const HttpResponse& response = *result.response;

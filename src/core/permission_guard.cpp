@@ -13,8 +13,8 @@ bool PermissionGuard::hasSession() const { return _context.session().has_value()
 bool PermissionGuard::isGuest() const { return _context.isGuestSession(); }
 bool PermissionGuard::isOwner() const { return _context.effectiveRole() == QLatin1String("owner"); }
 
-bool PermissionGuard::canCreateSales() const { return !hasSession() || isGuest() || lookup("createSales"); }
-bool PermissionGuard::canCreatePurchases() const { return !hasSession() || isGuest() || lookup("createPurchases"); }
+bool PermissionGuard::canCreateSales() const { return hasSession() && (isGuest() || lookup("createSales")); }
+bool PermissionGuard::canCreatePurchases() const { return hasSession() && (isGuest() || lookup("createPurchases")); }
 bool PermissionGuard::canModifyInvoices() const { return hasSession() && (isGuest() || lookup("modifyInvoices")); }
 bool PermissionGuard::canCreateReturns() const { return hasSession() && (isGuest() || lookup("createReturns")); }
 bool PermissionGuard::canManageProductsBasic() const {
@@ -31,12 +31,12 @@ bool PermissionGuard::canEditProductPrices() const {
 bool PermissionGuard::canBulkImportProducts() const {
     return hasSession() && (isGuest() || lookup("bulkImportProducts"));
 }
-bool PermissionGuard::canManageCash() const { return !hasSession() || isGuest() || lookup("manageCash"); }
-bool PermissionGuard::canManageExpenses() const { return !hasSession() || isGuest() || lookup("manageExpenses"); }
+bool PermissionGuard::canManageCash() const { return hasSession() && (isGuest() || lookup("manageCash")); }
+bool PermissionGuard::canManageExpenses() const { return hasSession() && (isGuest() || lookup("manageExpenses")); }
 bool PermissionGuard::canViewFinancialReports() const {
-    return !hasSession() || isGuest() || lookup("viewFinancialReports");
+    return hasSession() && (isGuest() || lookup("viewFinancialReports"));
 }
-bool PermissionGuard::canAccessQueries() const { return !hasSession() || isGuest() || lookup("accessQueries"); }
+bool PermissionGuard::canAccessQueries() const { return hasSession() && (isGuest() || lookup("accessQueries")); }
 bool PermissionGuard::canAccessBackup() const {
     return hasSession() && (isGuest() || isOwner() || lookup("accessBackup"));
 }
@@ -91,6 +91,13 @@ void PermissionGuard::requireStaffAdminRole() const { refuseUnless(canManageUser
 void PermissionGuard::requireCreateSales() const { refuseUnless(canCreateSales(), CoreMessages::noRightCreateSales()); }
 void PermissionGuard::requireCreatePurchases() const {
     refuseUnless(canCreatePurchases(), CoreMessages::noRightCreatePurchases());
+}
+void PermissionGuard::requireManageCash(const QString& refusal) const { refuseUnless(canManageCash(), refusal); }
+void PermissionGuard::requireManageExpenses(const QString& refusal) const {
+    refuseUnless(canManageExpenses(), refusal);
+}
+void PermissionGuard::requireViewFinancialReports(const QString& refusal) const {
+    refuseUnless(canViewFinancialReports(), refusal);
 }
 void PermissionGuard::requireAccessBackup() const { refuseUnless(canAccessBackup(), CoreMessages::noRightBackup()); }
 void PermissionGuard::requireAccessStoreSettings() const {

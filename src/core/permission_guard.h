@@ -1,10 +1,13 @@
 #pragma once
 
 class DomainContext;
+class QString;
 
 // The permission checks of the working session, from the role's defaults and
 // the overrides of the security settings in force, and the guards that
-// refuse an operation with its text. Reads no rows.
+// refuse an operation with its text. Reads no rows. Every check refuses
+// when no session is open: a service checks the right before it opens the
+// guest session for its work, so nothing runs on a right nobody was given.
 class PermissionGuard {
 public:
     explicit PermissionGuard(const DomainContext& context) : _context(context) {}
@@ -42,6 +45,11 @@ public:
     void requireStaffAdminRole() const;
     void requireCreateSales() const;
     void requireCreatePurchases() const;
+    // The refusal text is the operation's own ("cash movements cannot be
+    // recorded in this session", …).
+    void requireManageCash(const QString& refusal) const;
+    void requireManageExpenses(const QString& refusal) const;
+    void requireViewFinancialReports(const QString& refusal) const;
     void requireAccessBackup() const;
     void requireAccessStoreSettings() const;
 

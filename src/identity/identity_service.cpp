@@ -4,6 +4,7 @@
 #include "cloud/password_reset_mailer.h"
 #include "core/domain_context.h"
 #include "identity/identity_row_text.h"
+#include "identity/unlock_throttle_store.h"
 #include "storage/operational_scope_resolver.h"
 #include "storage/sql.h"
 
@@ -21,7 +22,16 @@ IdentityService::IdentityService(DomainContext& context)
     : _context(context), _cloudLink(std::make_shared<UnconfiguredCloudAccountLink>()),
       _mailer(std::make_shared<UnconfiguredPasswordResetMailer>()) {}
 
-IdentityService::~IdentityService() = default;
+IdentityService::~IdentityService() {
+    if (_throttlesKept) {
+        UnlockThrottleStore::detach();
+    }
+}
+
+void IdentityService::keepUnlockThrottlesInStore() {
+    UnlockThrottleStore::attach(_context);
+    _throttlesKept = true;
+}
 
 void IdentityService::setCloudAccountLink(std::shared_ptr<CloudAccountLink> link) {
     _cloudLink = link ? std::move(link) : std::make_shared<UnconfiguredCloudAccountLink>();

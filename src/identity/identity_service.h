@@ -97,6 +97,10 @@ public:
     static QString generateTemporaryPassword();
     bool verifyCurrentUserPassword(const QString& password);
     bool verifyProgramUnlockPassword(const QString& password) const;
+    // The sign-in and idle-lock throttles read back from the store and
+    // kept there from now on (UnlockThrottleStore); once the database is
+    // ready, before any password form is shown.
+    void keepUnlockThrottlesInStore();
 
     // ---- The first owner password ----
     // The shipped first password opens the owner account only once: the
@@ -206,6 +210,7 @@ private:
     std::optional<QString> firstOrganizationId(QSqlDatabase& db);
 
     DomainContext& _context;
+    bool _throttlesKept = false;
     bool _lastLoginOffline = false;
     // The owner row signed in with the first password, until it chose another.
     QString _initialPasswordUserId;

@@ -19,7 +19,8 @@ qint64 UnlockAttemptThrottle::remainingWaitMs() const {
     if (!_blockedUntil.isValid()) {
         return 0;
     }
-    return std::max<qint64>(0, LocalTimestamp::currentDateTime().msecsTo(_blockedUntil));
+    const qint64 left = std::max<qint64>(0, LocalTimestamp::currentDateTime().msecsTo(_blockedUntil));
+    return std::min(left, delayAfterFailures(_failures));
 }
 
 qint64 UnlockAttemptThrottle::delayAfterFailures(int failures) {
@@ -37,13 +38,29 @@ void UnlockAttemptThrottle::recordFailure() {
     ++_failures;
     const qint64 delay = delayAfterFailures(_failures);
     _blockedUntil = delay > 0 ? LocalTimestamp::currentDateTime().addMSecs(delay) : QDateTime();
+    keep();
 }
 
 void UnlockAttemptThrottle::recordSuccess() { reset(); }
 
 void UnlockAttemptThrottle::reset() {
+    const bool changed = _failures != 0 || _blockedUntil.isValid();
     _failures = 0;
     _blockedUntil = QDateTime();
+    if (changed) {
+        keep();
+    }
+}
+
+void UnlockAttemptThrottle::restore(const Kept& kept) {
+    _failures = std::max(0, kept.failures);
+    _blockedUntil = kept.blockedUntil;
+}
+
+void UnlockAttemptThrottle::keep() const {
+    if (_keeper) {
+        _keeper(kept());
+    }
 }
 
 QString UnlockAttemptThrottle::waitMessage(qint64 remainingMs) {

@@ -64,8 +64,44 @@ QString importFailureText(const std::exception& e, const QHash<QString, QString>
 ExcelImportRun::ExcelImportRun(AccountingService& service, ExcelImportKind kind, std::vector<ExcelImportItem> items)
     : _service(service), _kind(kind), _items(std::move(items)) {}
 
+ExcelImportRun::~ExcelImportRun() = default;
+
+void ExcelImportRun::keepProgressIn(std::unique_ptr<ExcelImportJournal> journal) {
+    _journal = std::move(journal);
+    _resumedFrom.reset();
+    if (!_journal || _next > 0) {
+        return;
+    }
+    const std::optional<ExcelImportProgress> earlier = _journal->interrupted();
+    // The same bytes give the same steps; a record that does not fit them
+    // (another program version's plan) is started over.
+    if (earlier && earlier->totalSteps == total() && earlier->stepsDone > 0 && earlier->stepsDone <= total()) {
+        _resumedFrom = earlier;
+        _next = size_t(earlier->stepsDone);
+        _lastRow = earlier->lastRow;
+        _result.imported = earlier->imported;
+        _result.skipped = earlier->skipped;
+        if (finished()) {
+            // Cut off between its last commit and the end: nothing is left.
+            QSqlDatabase db = _service.context().database();
+            _journal->clear(db);
+        }
+    }
+}
+
+ExcelImportProgress ExcelImportRun::progress() const {
+    return {int(_next), total(), _lastRow, _result.imported, _result.skipped};
+}
+
 void ExcelImportRun::runNext() {
     const ExcelImportItem& item = _items[_next++];
+    std::visit(Visitor{
+                   [this](const ExcelProductRow& r) { _lastRow = r.rowNumber; },
+                   [this](const ExcelPartnerRow& r) { _lastRow = r.rowNumber; },
+                   [this](const ExcelExpenseRow& r) { _lastRow = r.rowNumber; },
+                   [](const auto&) {},
+               },
+               item);
     std::visit(Visitor{
                    [this](const ExcelImportSkip&) { ++_result.skipped; },
                    [this](const ExcelImportRowError& e) {
@@ -105,6 +141,14 @@ bool ExcelImportRun::runGroup(int maxItems, qint64 budgetMs) {
                 // is kept, and nothing after it may commit row by row.
                 throw ServiceException(_result.errors.isEmpty() ? StorageMessages::saveFailed()
                                                                 : _result.errors.constLast());
+            }
+        }
+        if (_journal) {
+            // The progress commits with the rows it counts.
+            if (finished()) {
+                _journal->clear(db);
+            } else {
+                _journal->record(db, progress());
             }
         }
         group.commit();

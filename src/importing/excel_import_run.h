@@ -1,9 +1,12 @@
 #pragma once
 
 #include "importing/excel_import_item.h"
+#include "importing/excel_import_journal.h"
 #include "importing/excel_import_kind.h"
 #include "importing/excel_import_result.h"
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 class AccountingService;
@@ -14,12 +17,24 @@ class AccountingService;
 // of its group; a stopped run keeps the groups it committed, and a run cut
 // off mid-group (a killed program) keeps whole records only. The planner's
 // statistics are refreshed as the tables grow, so the rate stays flat, and
-// change notices go out once per group, after its commit.
+// change notices go out once per group, after its commit. With a journal
+// the run's progress is committed with each group, and a run of a file
+// that an earlier run left unfinished starts after that run's last group:
+// a retried file leaves what one uninterrupted run would.
 class ExcelImportRun {
 public:
     static constexpr int kGroupSize = 250;
 
     ExcelImportRun(AccountingService& service, ExcelImportKind kind, std::vector<ExcelImportItem> items);
+    ~ExcelImportRun();
+
+    // Keeps the run's progress in the journal and goes on from what an
+    // interrupted run of the same file left (its counts included). Before
+    // the first group.
+    void keepProgressIn(std::unique_ptr<ExcelImportJournal> journal);
+    // Where the interrupted run this one goes on from had stopped; none for
+    // a run from the first row.
+    const std::optional<ExcelImportProgress>& resumedFrom() const { return _resumedFrom; }
 
     ExcelImportKind kind() const { return _kind; }
     int total() const { return int(_items.size()); }
@@ -39,6 +54,7 @@ public:
 
 private:
     void runNext();
+    ExcelImportProgress progress() const;
     void writeProduct(const ExcelProductRow& row);
     void writePartner(const ExcelPartnerRow& row);
     void writeExpense(const ExcelExpenseRow& row);
@@ -50,4 +66,7 @@ private:
     size_t _next = 0;
     qint64 _groups = 0;
     ExcelImportResult _result;
+    std::unique_ptr<ExcelImportJournal> _journal;
+    std::optional<ExcelImportProgress> _resumedFrom;
+    int _lastRow = 0;
 };

@@ -68,9 +68,21 @@ std::unique_ptr<ExcelImportRun> ExcelImportService::startRun(const XlsxWorkbook&
     return std::make_unique<ExcelImportRun>(_service, kind, ExcelImportPlan::build(workbook, kind));
 }
 
+std::unique_ptr<ExcelImportRun> ExcelImportService::startRun(std::vector<ExcelImportItem> items,
+                                                             ExcelImportKind kind, const QString& fileDigest,
+                                                             const QString& fileName) const {
+    auto run = std::make_unique<ExcelImportRun>(_service, kind, std::move(items));
+    if (!fileDigest.isEmpty()) {
+        run->keepProgressIn(std::make_unique<ExcelImportJournal>(_service.context(), kind, fileDigest, fileName));
+    }
+    return run;
+}
+
+QString ExcelImportService::fileDigest(const QString& path) { return ExcelImportJournal::digestOf(path); }
+
 ExcelImportResult ExcelImportService::importFromPath(const QString& path, ExcelImportKind kind) {
     const XlsxWorkbook workbook = openWorkbook(path);
-    auto run = startRun(workbook, kind);
+    auto run = startRun(ExcelImportPlan::build(workbook, kind), kind, fileDigest(path), QFileInfo(path).fileName());
     run->runAll();
     return run->result();
 }

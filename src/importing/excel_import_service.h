@@ -31,7 +31,17 @@ public:
     void requireReadable(const QString& path) const;
     // The planned run over a decoded workbook; the screen runs it step by step.
     std::unique_ptr<ExcelImportRun> startRun(const XlsxWorkbook& workbook, ExcelImportKind kind) const;
-    // The whole import at once.
+    // The planned steps of a file known by its digest (fileDigest): the run
+    // keeps its progress and goes on where an interrupted run of the same
+    // file in this branch stopped (ExcelImportRun::resumedFrom). An empty
+    // digest gives a run that keeps nothing.
+    std::unique_ptr<ExcelImportRun> startRun(std::vector<ExcelImportItem> items, ExcelImportKind kind,
+                                             const QString& fileDigest, const QString& fileName) const;
+    // SHA-256 of the file's bytes (empty when it cannot be read); reads no
+    // rows, so a worker may call it.
+    static QString fileDigest(const QString& path);
+    // The whole import at once, going on after an interrupted run of the
+    // same file.
     ExcelImportResult importFromPath(const QString& path, ExcelImportKind kind);
 
 private:

@@ -21,3 +21,5 @@ QString NetMessages::smtpTimedOut() { return L::netSmtpTimedOut(); }
 QString NetMessages::smtpCertificate() { return L::netSmtpCertificate(); }
 
 QString NetMessages::smtpFailed() { return L::netSmtpFailed(); }
+
+QString NetMessages::serverIdentityUnverified() { return L::netServerIdentityUnverified(); }

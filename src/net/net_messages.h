@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// The refusal texts of the mail sender, in the interface language: a
-// sentence for the shop user, never the mail library's or the server's
-// words (those go to the log).
+// The refusal texts of the mail sender and the secure connections, in the
+// interface language: a sentence for the shop user, never the library's or
+// the server's words (those go to the log).
 class NetMessages {
 public:
     static QString smtpHostEmpty();
@@ -16,4 +16,6 @@ public:
     static QString smtpTimedOut();
     static QString smtpCertificate();
     static QString smtpFailed();
+    // A server whose certificate was refused, mail or account server alike.
+    static QString serverIdentityUnverified();
 };

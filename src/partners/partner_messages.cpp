@@ -24,3 +24,6 @@ QString PartnerMessages::paymentAmountInvalid() { return QStringLiteral("الم�
 QString PartnerMessages::alertDaysInvalid() { return QStringLiteral("أيام التنبيه يجب أن تكون رقماً صحيحاً من 1 فأكثر."); }
 QString PartnerMessages::partnerKindInvalid() { return QStringLiteral("نوع الشريك غير صالح."); }
 QString PartnerMessages::voidVoucherRefused() { return AppLocalizations::cashManageRefused(); }
+QString PartnerMessages::settlementRefused(bool customer) {
+    return customer ? AppLocalizations::hubNoSettleCustomer() : AppLocalizations::hubNoSettleSupplier();
+}

@@ -24,4 +24,7 @@ public:
     static QString partnerKindInvalid();
     // Listing vouchers to void them, or voiding one, without the cash right.
     static QString voidVoucherRefused();
+    // A receipt from a customer or a payment to a supplier refused to the
+    // session's role.
+    static QString settlementRefused(bool customer);
 };

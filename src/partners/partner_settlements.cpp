@@ -82,8 +82,15 @@ QString PartnerSettlements::recordPayment(PartnerKind kind, const QString& partn
                                       const QDateTime& paymentDate, const QString& postingMethod,
                                       const QString& voucherNumber, double amount,
                                       const std::optional<QString>& settlementMethod) {
-    const AppUserSession session = _context.requireSession();
     const bool customer = kind == PartnerKind::Customer;
+    // Money taken from a customer is taken at the counter as a sale's is;
+    // money paid to a supplier as a purchase's is: the same rights, checked
+    // before any session is opened.
+    const PermissionGuard& rights = _context.permissions();
+    if (!(customer ? rights.canCreateSales() : rights.canCreatePurchases())) {
+        throw ServiceException(PartnerMessages::settlementRefused(customer));
+    }
+    const AppUserSession session = _context.requireSession();
     const QString id = partnerId.trimmed();
     if (id.isEmpty()) {
         throw ServiceException(customer ? PartnerMessages::customerIdInvalid() : PartnerMessages::supplierIdInvalid());
@@ -154,10 +161,8 @@ void PartnerSettlements::removePartnerPaymentCashIfNeeded(bool customerSide, con
 }
 
 bool PartnerSettlements::cancelPartnerPayment(const QString& partnerKind, const QString& paymentId) {
+    _context.permissions().requireManageCash(PartnerMessages::voidVoucherRefused());
     _context.requireSession();
-    if (!_context.permissions().canManageCash()) {
-        throw ServiceException(PartnerMessages::voidVoucherRefused());
-    }
     return _cancelPartnerPayment(partnerKind, paymentId);
 }
 

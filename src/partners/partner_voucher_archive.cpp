@@ -36,10 +36,8 @@ std::vector<PartnerPaymentVoucherRow> PartnerVoucherArchive::listPartnerPaymentV
 
 std::vector<PartnerPaymentVoucherRow> PartnerVoucherArchive::listCashPartnerPaymentVouchers(const QString& partnerKind,
                                                                                      const QString& search, int limit) {
+    _context.permissions().requireManageCash(PartnerMessages::voidVoucherRefused());
     _context.requireSession();
-    if (!_context.permissions().canManageCash()) {
-        throw ServiceException(PartnerMessages::voidVoucherRefused());
-    }
     return _paymentVouchers(partnerKind, search, limit, QString(), true);
 }
 

@@ -5,6 +5,7 @@
 #include "cash/zakat_estimate.h"
 #include "core/audit_log.h"
 #include "l10n/app_localizations.h"
+#include "l10n/app_localizations_home.h"
 #include "partners/partner_kind.h"
 #include "partners/partner_service.h"
 #include "reports/query_report_formatters.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 
 using L = AppLocalizations;
+using LH = AppLocalizationsHome;
 
 namespace {
 // A column: the row key it shows and its Arabic label.
@@ -281,10 +283,28 @@ QList<QueryReportColumn> returnColumns(bool sales) {
             specColumn("originalInvoice", L::rcColOriginalInvoice()),
             specColumn("status", L::rcColStatus())};
 }
-QList<ReportRow> auditRows(AuditLog& audit, const char* action, const char* entity, const ReportInputs& in) {
-    return readable(
-        fromMaps(audit.auditLogsBetween({QString::fromLatin1(action)}, QString::fromLatin1(entity), in.from, in.to)),
-        {"createdAt"});
+QList<ReportRow> auditRows(AuditLog& audit, const QStringList& actions, const char* entity, const ReportInputs& in) {
+    QList<ReportRow> rows =
+        readable(fromMaps(audit.auditLogsBetween(actions, QString::fromLatin1(entity), in.from, in.to)), {"createdAt"});
+    // Each row says what happened to the invoice: deleted or voided.
+    for (ReportRow& row : rows) {
+        for (auto& [key, value] : row) {
+            if (key == QLatin1String("action")) {
+                value = LH::auditActionLabel(value.toString());
+            }
+        }
+    }
+    return rows;
+}
+// The invoices that left the books: deleted outright, or voided from the
+// archive (the row stays, marked void).
+const QStringList& cancelledActions() {
+    static const QStringList actions{QStringLiteral("delete"), QStringLiteral("void")};
+    return actions;
+}
+QList<QueryReportColumn> cancelledColumns() {
+    return {specColumn("createdAt", L::rcColDate()), specColumn("action", L::rcColAction()),
+            specColumn("entityId", L::rcColInvoiceId()), specColumn("details", L::rcColDetails())};
 }
 QList<ReportRow> settlement(const ReportSources& s, PartnerKind kind, const ReportInputs& in) {
     return readable(movementRows(s.partners.statements().settlementMovementBetween(kind, in.partnerId, in.from, in.to)),
@@ -293,6 +313,11 @@ QList<ReportRow> settlement(const ReportSources& s, PartnerKind kind, const Repo
 } // namespace
 
 using B = ReportSpecBuilders;
+
+QueryReportSpec B::readTable(Builder build, const ReportSources& s, const ReportInputs& in) {
+    s.reports.requireReportsRight();
+    return build(s, in);
+}
 
 // Sales.
 QueryReportSpec B::sales(const ReportSources& s, const ReportInputs& in) {
@@ -333,12 +358,11 @@ QueryReportSpec B::saleReturns(const ReportSources& s, const ReportInputs& in) {
                     L::rcSubSaleReturns(period(in)), returnSummary(raw));
 }
 
-// The deleted sales invoices as the audit log holds them (newest first).
+// The deleted and voided sales invoices as the audit log holds them
+// (newest first).
 QueryReportSpec B::cancelledSales(const ReportSources& s, const ReportInputs& in) {
-    return makeSpec(L::rcTitleCancelledSales(),
-                    {specColumn("createdAt", L::rcColDate()), specColumn("action", L::rcColAction()),
-                     specColumn("entityId", L::rcColInvoiceId()), specColumn("details", L::rcColDetails())},
-                    auditRows(s.audit, "delete", "salesInvoice", in), L::rcSubCancelledSales());
+    return makeSpec(L::rcTitleCancelledSales(), cancelledColumns(),
+                    auditRows(s.audit, cancelledActions(), "salesInvoice", in), L::rcSubCancelledSales());
 }
 
 QueryReportSpec B::taxByProduct(const ReportSources& s, const ReportInputs& in) {
@@ -364,7 +388,7 @@ QueryReportSpec B::taxByCustomer(const ReportSources& s, const ReportInputs& in)
 }
 
 QueryReportSpec B::editedSales(const ReportSources& s, const ReportInputs& in) {
-    return makeSpec(L::rcTitleEditedSales(), auditColumns(), auditRows(s.audit, "update", "salesInvoice", in),
+    return makeSpec(L::rcTitleEditedSales(), auditColumns(), auditRows(s.audit, {QStringLiteral("update")}, "salesInvoice", in),
                     L::rcSubEditedSales());
 }
 
@@ -487,8 +511,8 @@ QueryReportSpec B::purchaseReturns(const ReportSources& s, const ReportInputs& i
 }
 
 QueryReportSpec B::cancelledPurchases(const ReportSources& s, const ReportInputs& in) {
-    return makeSpec(L::rcTitleCancelledPurchases(), auditColumns(),
-                    auditRows(s.audit, "delete", "purchaseInvoice", in), L::rcSubCancelledPurchases());
+    return makeSpec(L::rcTitleCancelledPurchases(), cancelledColumns(),
+                    auditRows(s.audit, cancelledActions(), "purchaseInvoice", in), L::rcSubCancelledPurchases());
 }
 
 QueryReportSpec B::suppliersOutstanding(const ReportSources& s, const ReportInputs&) {

@@ -56,6 +56,11 @@ public:
 // lists) are built here for the other views too.
 class ReportSpecBuilders {
 public:
+    using Builder = QueryReportSpec (*)(const ReportSources& sources, const ReportInputs& inputs);
+    // The one way a table report is read: the financial-reports right of
+    // the working session first (a refusal throws), then the builder.
+    static QueryReportSpec readTable(Builder build, const ReportSources& s, const ReportInputs& in);
+
     static QueryReportSpec sales(const ReportSources& s, const ReportInputs& in);
     static QueryReportSpec deferredSales(const ReportSources& s, const ReportInputs& in);
     static QueryReportSpec saleReturns(const ReportSources& s, const ReportInputs& in);

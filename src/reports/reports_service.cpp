@@ -14,23 +14,25 @@ ReportsService::ReportsService(DomainContext& context, PartnerService& partners,
 ReportsService::~ReportsService() = default;
 
 QSqlDatabase ReportsService::requireReports(QString& organizationId, QString& branchId) {
+    requireReportsRight();
     const AppUserSession session = _context.requireSession();
     _cache->checkSession(session);
-    if (!_context.permissions().canViewFinancialReports()) {
-        throw ServiceException(ReportsMessages::financialReportsRefused());
-    }
     organizationId = session.organizationId;
     branchId = session.branchId;
     return _context.database();
 }
 
 CashMovementReport ReportsService::cashMovementReportBetween(const QDate& from, const QDate& to) {
-    const AppUserSession session = _context.requireSession();
-    QSqlDatabase db = _context.database();
-    return CashMovementReport::readOn(db, session.organizationId, session.branchId, ReportPeriod(from, to));
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    return CashMovementReport::readOn(db, org, branch, ReportPeriod(from, to));
 }
 
 void ReportsService::invalidateDashboardCaches() { _storeMovement.reset(); }
+
+void ReportsService::requireReportsRight() const {
+    _context.permissions().requireViewFinancialReports(ReportsMessages::financialReportsRefused());
+}
 
 QString ReportsService::normalizedPaymentTypeSql(const QString& column) {
     // The stored code trimmed and in lower case; transfer and wire are bank,

@@ -153,8 +153,7 @@ public:
     ClassicReportsReader::Request classicReportsRequest(const std::optional<QDate>& from, const std::optional<QDate>& to,
                                                         int cashRows);
     // The cash-box movements of a period in their shown form with their
-    // totals (CashMovementReport); a working session is enough, as for the
-    // cash box itself.
+    // totals (CashMovementReport), as the cash-movement report shows them.
     CashMovementReport cashMovementReportBetween(const QDate& from, const QDate& to);
     // Newest first (date, then id).
     QList<StockMovementReportRow> stockMovementsBetween(const QDate& from, const QDate& to);
@@ -196,6 +195,9 @@ public:
     static QString storeMovementCacheKey(const QString& organizationId, const QString& branchId,
                                          const QDate& from, const QDate& to, double taxPercent);
     void invalidateDashboardCaches();
+    // Throws the refusal unless the working session may view financial
+    // reports (never opens a session for it).
+    void requireReportsRight() const;
     DashboardCachePolicy& cachePolicy() { return *_cache; }
 
     // The normalised payment type of a column, written in SQL.

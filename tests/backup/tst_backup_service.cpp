@@ -39,6 +39,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <memory>
+#include <vector>
 #include <zip.h>
 
 using Snapshot = QHash<QString, QStringList>;
@@ -57,13 +58,56 @@ QString errorOf(const std::function<void()>& f) {
 
 QSqlDatabase mainDb() { return DatabaseService::instance().database(); }
 
-// Fills every backed-up table with rows made from its own columns: ids,
-// the given scope, integers, reals (the first one whole, so it must come
-// back as 3.0) and texts with Arabic, quotes, tabs and line feeds.
-void populate(const QString& org, const QString& branch, int rowsPerTable, const QString& tag) {
+// The tables of the database a backup leaves out on purpose, and why.
+// Every other table of the program's schema goes through the round trip.
+struct LeftOut {
+    const char* why;
+    QStringList tables;
+};
+const std::vector<LeftOut>& leftOutOfBackups() {
+    static const std::vector<LeftOut> list{
+        {"kept totals and counts, summed again from the restored rows",
+         {"branchDailyTotals", "branchProductCounts", "branchStockFigures", "branchTotals", "customerSalesTotals",
+          "partnerTotals", "paymentDailyTotals", "productSalesTotals", "salesInvoicesWithoutItems"}},
+        {"the product search index, built again from the restored products",
+         {"products_fts", "products_fts_config", "products_fts_content", "products_fts_data", "products_fts_docsize",
+          "products_fts_idx"}},
+        {"the outbox and the exchange with the server: a restored store must not send another store's queue again, "
+         "and it signs in to the server afresh",
+         {"sync_outbox", "sync_conflicts", "sync_deferred_pull", "sync_devices", "sync_logs", "sync_meta",
+          "team_users_sync_meta"}},
+        {"a distributor's field copies and queues, filled again from the server",
+         {"field_catalog_customers", "field_catalog_meta", "field_catalog_products", "field_expenses_outbox",
+          "field_orders_outbox", "field_orders_outbox_lines", "field_returns_outbox", "field_returns_outbox_lines",
+          "field_truck_movements", "field_truck_stock_items", "field_truck_stock_meta"}},
+        {"the partner-number counter, counted again from the restored partners", {"partnerNumberSequences"}},
+        {"this machine's own state: the sign-in throttles and the progress of its imports",
+         {"unlockThrottles", "importRuns"}},
+    };
+    return list;
+}
+
+// Every table of the open database, by name.
+QStringList databaseTables() {
+    QSqlDatabase db = mainDb();
+    QStringList out;
+    QSqlQuery q = Sql::exec(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                                "ORDER BY name");
+    while (q.next()) {
+        out << q.value(0).toString();
+    }
+    return out;
+}
+
+// Fills the tables (every backed-up one unless told) with rows made from
+// their own columns: ids, the given scope, integers, reals (the first one
+// whole, so it must come back as 3.0) and texts with Arabic, quotes, tabs
+// and line feeds.
+void populate(const QString& org, const QString& branch, int rowsPerTable, const QString& tag,
+              const QStringList& tables = BackupTableRegistry::allTables()) {
     QSqlDatabase db = mainDb();
     SqlTransaction tx(db);
-    for (const QString& table : BackupTableRegistry::allTables()) {
+    for (const QString& table : tables) {
         QSqlQuery info = Sql::exec(db, "PRAGMA table_info(" + Sql::quoteIdentifier(table) + ")");
         QStringList names;
         QStringList types;
@@ -118,12 +162,13 @@ void populate(const QString& org, const QString& branch, int rowsPerTable, const
     tx.commit();
 }
 
-// Every row of every backed-up table as text holding each value's storage
-// class, sorted, so two databases compare table by table.
-Snapshot snapshot() {
+// Every row of the tables (every backed-up one unless told) as text holding
+// each value's storage class, sorted, so two databases compare table by
+// table.
+Snapshot snapshot(const QStringList& tables = BackupTableRegistry::allTables()) {
     QSqlDatabase db = mainDb();
     Snapshot out;
-    for (const QString& table : BackupTableRegistry::allTables()) {
+    for (const QString& table : tables) {
         const QStringList cols = Sql::columnNames(db, table);
         QStringList exprs;
         for (const QString& c : cols) {
@@ -282,9 +327,22 @@ private Q_SLOTS:
         QCOMPARE(QDir(images()).entryList(QDir::Files | QDir::Hidden), QStringList({"c.jpg"}));
     }
 
+    // The database's own list of tables drives the round trip: a table the
+    // backup forgets comes back empty and fails here, unless it is named
+    // above as left out on purpose.
     void roundTripIntoAFreshDatabase() {
-        populate(_org, _branch, 4, "a");
-        populate("org-2", "branch-2", 2, "b");
+        const QStringList schema = databaseTables();
+        QStringList tables = schema;
+        for (const LeftOut& out : leftOutOfBackups()) {
+            for (const QString& t : out.tables) {
+                // A stale name could hide a renamed table: each one exists.
+                QVERIFY2(schema.contains(t), qPrintable(t + QStringLiteral(" is left out but not in the schema")));
+                tables.removeAll(t);
+            }
+        }
+        QVERIFY(tables.size() >= BackupTableRegistry::allTables().size());
+        populate(_org, _branch, 4, "a", tables);
+        populate("org-2", "branch-2", 2, "b", tables);
         {
             // Sales of a real day with their lines, for the kept product
             // sales to hold something.
@@ -294,7 +352,10 @@ private Q_SLOTS:
         }
         TestAppData::writeFile(images() + "/p1.jpg", "photo one");
         TestAppData::writeFile(images() + "/nested/p2.png", "photo two");
-        const Snapshot before = snapshot();
+        const Snapshot before = snapshot(tables);
+        for (const QString& table : tables) {
+            QVERIFY2(before.value(table).size() >= 6, qPrintable(table));
+        }
         BackupService& backups = _acc->backup();
         const QString path = _app->path("out/b.json");
         QDir().mkpath(_app->path("out"));
@@ -319,9 +380,12 @@ private Q_SLOTS:
         // The restored file has every index and trigger of the working one,
         // and a handle of the connection held across the restore reads it.
         QVERIFY(Sql::rows(fresh, schemaSql) == schemaBefore);
-        const Snapshot after = snapshot();
-        for (const QString& table : BackupTableRegistry::allTables()) {
-            QCOMPARE(after.value(table), before.value(table));
+        const Snapshot after = snapshot(tables);
+        for (const QString& table : tables) {
+            QVERIFY2(after.value(table) == before.value(table),
+                     qPrintable(table + QStringLiteral(": %1 rows back of %2")
+                                            .arg(after.value(table).size())
+                                            .arg(before.value(table).size())));
         }
         // The kept totals are summed from the restored rows, not copied from
         // the emptied file they replace.

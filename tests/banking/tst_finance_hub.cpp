@@ -4,12 +4,14 @@
 // banking preferences written to the settings file, the cheque register's
 // chips, the cheque detail's buttons by status, the movement query and the
 // three kinds of finance PDF read back with the poppler tools.
+#include "banking/banking_messages.h"
 #include "banking/banking_service.h"
 #include "banking/cheque_image_storage.h"
 #include "banking/cheque_register_filter.h"
 #include "banking/finance_movement_filter.h"
 #include "banking/ui/banks_screen.h"
 #include "banking/ui/cheque_detail_dialog.h"
+#include "banking/ui/finance_account_actions_dialog.h"
 #include "banking/ui/cheques_screen.h"
 #include "banking/ui/finance_account_form_dialog.h"
 #include "banking/ui/finance_account_card.h"
@@ -31,6 +33,8 @@
 #include "support/banking_test_scope.h"
 #include "support/modal_script.h"
 #include "support/pdf_probe.h"
+#include "support/screen_pictures.h"
+#include "l10n/app_locale_state.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -148,6 +152,8 @@ private slots:
     void settingsReadStoredValues();
     void settingsWriteFailureIsShown();
     void settlementNeedsTheRight();
+    void accountWritesFollowTheCashRight_data();
+    void accountWritesFollowTheCashRight();
 
     void chequesScreenChips();
     void chequesScreenSearchAndPeriod();
@@ -723,6 +729,66 @@ void TstFinanceHub::settlementNeedsTheRight() {
     hub.settlePartner(false);
     QCOMPARE(opened, 0);
     QVERIFY(!notices.isEmpty());
+}
+
+// Adding, editing, setting the balance of and deleting an account are the
+// cash box's kin: a role without the cash right sees the statements only,
+// and an action it reaches all the same is refused before any form opens.
+void TstFinanceHub::accountWritesFollowTheCashRight_data() {
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<bool>("mayChange");
+    QTest::newRow("owner") << "owner" << true;
+    QTest::newRow("accountant") << "accountant" << true;
+    QTest::newRow("cashier") << "cashier" << true;
+    QTest::newRow("distributor") << "distributor" << false;
+}
+void TstFinanceHub::accountWritesFollowTheCashRight() {
+    QFETCH(QString, role);
+    QFETCH(bool, mayChange);
+    BankingTestScope scope;
+    const QString bank = scope.addBank(QStringLiteral("Bank A"), 100);
+    scope.service().context().setSession(
+        AppUserSession{BankingTestScope::kOrg, BankingTestScope::kBranch, QStringLiteral("u2"), role, role});
+    BanksScreen hub(scope.service());
+    QStringList notices;
+    hub.setNoticeHandler([&](const QString& m, FinanceNoticeDialog::Kind) { notices << m; });
+    hub.resize(1200, 800);
+    hub.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&hub));
+    settle(hub);
+    hub.selectTab(BanksScreen::Banks);
+    QCOMPARE(hub.mayChangeAccounts(), mayChange);
+    QCOMPARE(hub.addButton()->isVisible(), mayChange);
+    QStringList offered;
+    for (const auto& action : FinanceAccountActionsDialog::actions(FinanceAccountKind::Bank, hub.mayChangeAccounts())) {
+        offered << action.id;
+    }
+    QCOMPARE(offered, mayChange ? QStringList({"moves", "print", "edit", "balance", "delete"})
+                                : QStringList({"moves", "print"}));
+    for (const QSize size : {QSize(1600, 1000), QSize(1024, 700)}) {
+        for (const auto language : {AppLocaleState::Language::Arabic, AppLocaleState::Language::English}) {
+            AppLocaleState::instance().setLanguage(language);
+            hub.resize(size);
+            ScreenPictures::save(&hub, QStringLiteral("banks_%1_%2x%3_%4")
+                                           .arg(role)
+                                           .arg(size.width())
+                                           .arg(size.height())
+                                           .arg(language == AppLocaleState::Language::English ? "en" : "ar"));
+        }
+    }
+    AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+    if (mayChange) {
+        return;
+    }
+    ModalScript script; // no form may open
+    const FinanceAccountRow row = hub.accounts(FinanceAccountKind::Bank).at(0);
+    for (const char* code : {"edit", "balance", "delete"}) {
+        hub.runAccountAction(FinanceAccountKind::Bank, row, QString::fromLatin1(code));
+    }
+    QCOMPARE(notices, QStringList(3, BankingMessages::accountsChangeRefused()));
+    QVERIFY(!script.closedStuckDialog());
+    QCOMPARE(scope.banking().bankBalance(bank), 100.0);
+    QCOMPARE(scope.banking().listBanks().size(), size_t(1));
 }
 
 void TstFinanceHub::chequesScreenChips() {

@@ -396,6 +396,78 @@ private Q_SLOTS:
         QTRY_VERIFY(!home->idleLockShown());
     }
 
+    // Closed at the idle lock and started again, the program is locked
+    // again: the guest it starts as sits behind the same barrier, and the
+    // wrong passwords tried before the restart still count. A store that
+    // asks for a staff sign-in at start shows that barrier instead; without
+    // a program password nothing is in the way.
+    void aLockedProgramRestartedStaysLocked_data() {
+        QTest::addColumn<bool>("programPassword");
+        QTest::addColumn<bool>("staffLoginAtStart");
+        QTest::addColumn<QString>("barrier");
+        QTest::newRow("program password") << true << false << "lock";
+        QTest::newRow("program password, sign-in at start") << true << true << "sign-in";
+        QTest::newRow("no program password") << false << false << "none";
+    }
+    void aLockedProgramRestartedStaysLocked() {
+        QFETCH(bool, programPassword);
+        QFETCH(bool, staffLoginAtStart);
+        QFETCH(QString, barrier);
+        const QString hash = programPassword ? PasswordCrypto::hash("shop-key") : QString();
+        TestAppData::writeFile(
+            _env->appDataFolder() + "/store_settings.json",
+            QStringLiteral(R"({"security":{"idleLockEnabled":true,"idleLockMinutes":1,)"
+                           R"("programUnlockPasswordEnabled":%1,"programUnlockPasswordHash":%2,)"
+                           R"("requireStaffLoginOnLaunch":%3}})")
+                .arg(programPassword ? QStringLiteral("true") : QStringLiteral("false"),
+                     programPassword ? QStringLiteral("\"") + hash + QStringLiteral("\"") : QStringLiteral("null"),
+                     staffLoginAtStart ? QStringLiteral("true") : QStringLiteral("false"))
+                .toUtf8());
+        QVERIFY(_service->identity().login("sam", "pw1"));
+        auto home = startHome();
+        if (barrier == QLatin1String("lock")) {
+            // Four wrong passwords: the fifth try must wait 5 s.
+            QVERIFY(home->idleLockShown());
+            for (int i = 0; i < 4; ++i) {
+                typeAndEnter(home->idleLockBarrier()->passwordField(), "x");
+                QTRY_VERIFY(!home->idleLockBarrier()->busy());
+            }
+            QCOMPARE(home->idleLockBarrier()->checksRun(), 4);
+        }
+
+        // The program is closed and started again: a new run on the same
+        // store, nobody signed in, nothing held in memory.
+        home.reset();
+        _service.reset();
+        UnlockAttemptThrottle::idleLock().restore({});
+        UnlockAttemptThrottle::signIn().restore({});
+        DatabaseService::instance().closeDatabase();
+        _service = std::make_unique<AccountingService>(DatabaseService::instance());
+        auto again = startHome();
+        QVERIFY(_service->context().isGuestSession());
+        QCOMPARE(again->loginBarrierShown(), barrier == QLatin1String("sign-in"));
+        QCOMPARE(again->idleLockShown(), barrier == QLatin1String("lock"));
+        QCOMPARE(_service->context().idleLocked(), barrier == QLatin1String("lock"));
+        if (barrier != QLatin1String("lock")) {
+            return;
+        }
+        IdleLockBarrier* lock = again->idleLockBarrier();
+        QVERIFY(lock && lock->isVisible());
+        QCOMPARE(lock->bodyText(), AppLocalizations::idleLockBodyProgramOrUser());
+        // The guest has no password of its own; the count came back from
+        // the store, so even the right password waits first.
+        typeAndEnter(lock->passwordField(), "shop-key");
+        QCOMPARE(lock->errorText(), UnlockAttemptThrottle::waitMessage(5000));
+        QCOMPARE(lock->checksRun(), 0);
+        QVERIFY(again->idleLockShown());
+        _now = _now.addSecs(5);
+        typeAndEnter(lock->passwordField(), "shop-key");
+        QTRY_VERIFY(!again->idleLockShown());
+        QVERIFY(!_service->context().idleLocked());
+        QSqlDatabase db = _service->context().database();
+        QCOMPARE(Sql::scalar(db, "SELECT failures FROM unlockThrottles WHERE name = 'idleLock'")->toInt(), 0);
+    }
+
     // The barrier covers the home until a sign-in; signing out brings the
     // guest and the barrier back; the chosen start-up screen opens once.
     void loginBarrierAndSignOut() {

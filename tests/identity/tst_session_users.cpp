@@ -606,7 +606,8 @@ private slots:
         QTest::addColumn<QString>("who"); // "none", "guest", or a role to sign in as
         QTest::addColumn<QString>("expected");
         // Order: sales purch modify returns prodBasic delete trash prices import cash expenses reports queries backup settings users
-        QTest::newRow("no session") << "none" << "YYNNNNNNNYYYYNNN";
+        // Without a session every check refuses.
+        QTest::newRow("no session") << "none" << "NNNNNNNNNNNNNNNN";
         QTest::newRow("guest") << "guest" << "YYYYYYYYYYYYYYYN";
         QTest::newRow("owner") << "owner" << "YYYYYYYYYYYYYYYY";
         QTest::newRow("branch manager") << "branch_manager" << "YYYYYYYYYYYYYYYY";

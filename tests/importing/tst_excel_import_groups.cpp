@@ -1,9 +1,11 @@
 // The product import writes in committed groups: what a killed program keeps
-// (whole products only, whole groups), what a refused record leaves in its
-// group, the change notices (once per group, after its commit) and the
-// planner's statistics refreshed as the tables grow. The kill is real: the
-// test runs itself again as a child that imports into the same folder and
-// is killed with SIGKILL once it reports committed groups.
+// (whole products only, whole groups, with the progress of exactly those),
+// that the same file imported again leaves what one uninterrupted run
+// would, what a refused record leaves in its group, the change notices
+// (once per group, after its commit) and the planner's statistics refreshed
+// as the tables grow. The kill is real: the test runs itself again as a
+// child that imports into the same folder and is killed with SIGKILL after
+// a random number of committed groups, somewhere inside the next one.
 #include "catalog/catalog_service.h"
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
@@ -19,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -57,7 +60,8 @@ std::unique_ptr<ExcelImportRun> planned(AccountingService& service, const QStrin
 }
 
 // The child: imports the workbook into the folder LOCALAPPDATA names, as
-// the owner of org-1 / br-1, printing a line after every committed group.
+// the owner of org-1 / br-1, the way the import page does (its progress
+// kept), printing a line after every committed group.
 int runChild(const QString& path) {
     AppDataPaths::resetForTesting();
     DatabaseService::instance().resetForTesting();
@@ -65,7 +69,10 @@ int runChild(const QString& path) {
     service.context().setSession(AppUserSession{CatalogTestScope::kOrg, CatalogTestScope::kBranch,
                                                 QStringLiteral("user-1"), QStringLiteral("owner"),
                                                 QStringLiteral("owner")});
-    auto run = planned(service, path);
+    ExcelImportService importer(service);
+    auto run = importer.startRun(
+        ExcelImportPlan::build(XlsxWorkbookReader::readFile(path), ExcelImportKind::Products),
+        ExcelImportKind::Products, ExcelImportService::fileDigest(path), QStringLiteral("products.xlsx"));
     while (run->runGroup()) {
         std::printf("group %lld\n", static_cast<long long>(run->groupsCommitted()));
         std::fflush(stdout);
@@ -82,12 +89,17 @@ class TestExcelImportGroups : public QObject {
     QString nextPath() { return _dir.filePath(QStringLiteral("products%1.xlsx").arg(++_n)); }
 
 private slots:
-    void aKilledImportKeepsWholeGroupsOfWholeProducts() {
+    void aKilledImportRetriedLeavesWhatOneRunWould() {
         CatalogTestScope s;
         const QString path = nextPath();
         const int rows = 40 * ExcelImportRun::kGroupSize;
         writeProducts(path, rows);
         QSqlDatabase db = s.db(); // the schema exists before the child opens the file
+        // Killed after 1 to 8 committed groups, inside the next one.
+        const quint32 seed = QRandomGenerator::global()->generate();
+        const int groupsBeforeKill = 1 + int(seed % 8);
+        qInfo("kill after group %d (seed %u)", groupsBeforeKill, seed);
+        const QByteArray killMark = "group " + QByteArray::number(groupsBeforeKill) + "\n";
 
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -98,17 +110,18 @@ private slots:
         QByteArray seen;
         QElapsedTimer clock;
         clock.start();
-        while (!seen.contains("group 2\n") && clock.elapsed() < 120000 && child.state() == QProcess::Running) {
+        while (!seen.contains(killMark) && clock.elapsed() < 120000 && child.state() == QProcess::Running) {
             child.waitForReadyRead(200);
             seen += child.readAllStandardOutput();
         }
-        QVERIFY2(seen.contains("group 2\n"), seen.constData());
+        QVERIFY2(seen.contains(killMark), seen.constData());
         child.kill(); // SIGKILL: no destructor, no rollback of its own
         QVERIFY(child.waitForFinished(10000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
         const qint64 products = s.count("SELECT COUNT(*) FROM products");
-        QVERIFY2(products >= 2 * ExcelImportRun::kGroupSize && products < rows, qPrintable(QString::number(products)));
+        QVERIFY2(products >= groupsBeforeKill * ExcelImportRun::kGroupSize && products < rows,
+                 qPrintable(QString::number(products)));
         QCOMPARE(products % ExcelImportRun::kGroupSize, 0);
         // Each product kept is whole: its stock row, a posted opening stock
         // and its movement, all for the quantity of its row.
@@ -123,12 +136,29 @@ private slots:
         QCOMPARE(s.count("SELECT COUNT(*) FROM product_stock"), products);
         QCOMPARE(s.count("SELECT COUNT(*) FROM stockMovements"), products);
 
-        // The same file again finishes the rest without copies: the kept
-        // products take the quantity a second time, the others are new.
+        // The progress committed with the groups counts exactly the rows kept.
+        QCOMPARE(s.count("SELECT stepsDone FROM importRuns"), products);
+        QCOMPARE(s.count("SELECT imported FROM importRuns"), products);
+
+        // The same file again goes on after the last kept group: every
+        // product holds its row's quantity once, as after one whole run.
         ExcelImportService importer(s.service());
         const ExcelImportResult again = importer.importFromPath(path, ExcelImportKind::Products);
         QCOMPARE(again.imported, rows);
         QCOMPARE(s.count("SELECT COUNT(*) FROM products"), qint64(rows));
+        QCOMPARE(s.count("SELECT COUNT(*) FROM products p WHERE p.stockQty = 1 + CAST(substr(p.name, 6) AS INTEGER) % 7 "
+                         "AND (SELECT SUM(qty) FROM product_stock s WHERE s.productId = p.id) = p.stockQty "
+                         "AND (SELECT SUM(quantity) FROM stockMovements m WHERE m.productId = p.id) = p.stockQty"),
+                 qint64(rows));
+        QCOMPARE(s.count("SELECT COUNT(*) FROM stockMovements"), qint64(rows));
+        QCOMPARE(s.count("SELECT COUNT(*) FROM inventoryAdjustments"), qint64(0));
+        QCOMPARE(s.count("SELECT COUNT(*) FROM importRuns"), qint64(0));
+
+        // Imported once more on purpose, the file counts again: a finished
+        // run leaves nothing to go on from.
+        importer.importFromPath(path, ExcelImportKind::Products);
+        QCOMPARE(s.count("SELECT COUNT(*) FROM products WHERE stockQty = 2 * (1 + CAST(substr(name, 6) AS INTEGER) % 7)"),
+                 qint64(rows));
     }
 
     void aRefusedProductLeavesTheRestOfItsGroup() {

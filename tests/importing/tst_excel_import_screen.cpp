@@ -6,6 +6,7 @@
 #include "core/domain_context.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
+#include "support/screen_pictures.h"
 #include "ui_kit/snack_bar.h"
 
 #include <QLabel>
@@ -115,6 +116,41 @@ private slots:
         const int imported = screen.lastResult()->imported;
         QVERIFY(imported >= 5 && imported < 300);
         QCOMPARE(s.count("SELECT COUNT(*) FROM products"), qint64(imported));
+    }
+
+    // The same file after a stop: the page says where the first run
+    // stopped, writes only the rest, and the stock is what one whole run
+    // leaves (quantity 2 each, never 4).
+    void aStoppedFileGoesOnWhereItStopped() {
+        CatalogTestScope s;
+        const QString path = _dir.filePath(QStringLiteral("resumed.xlsx"));
+        writeProducts(path, 300);
+        ExcelImportScreen screen(s.service());
+        screen.setSliceBudgetMs(0);
+        screen.chooseFile(path);
+        screen.runImport();
+        QTRY_VERIFY_WITH_TIMEOUT(screen.progressBar()->value() >= 5, 60000);
+        screen.stopImport();
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.busy(), 30000);
+        const int first = screen.lastResult()->imported;
+        QVERIFY(first >= 5 && first < 300);
+        QVERIFY(screen.resumeNote().isEmpty());
+
+        screen.chooseFile(path);
+        screen.runImport();
+        // Data start on the sheet's second row: the last one written is row first + 1.
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.resumeNote().isEmpty(), 30000);
+        QVERIFY2(screen.resumeNote().contains(QString::number(first + 1)), qPrintable(screen.resumeNote()));
+        QVERIFY2(screen.resumeNote().contains(QStringLiteral("300")), qPrintable(screen.resumeNote()));
+        screen.resize(1024, 700);
+        screen.show();
+        ScreenPictures::save(&screen, QStringLiteral("import_resumed_1024x700_ar"));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.busy(), 60000);
+        QCOMPARE(screen.lastResult()->imported, 300);
+        QCOMPARE(s.count("SELECT COUNT(*) FROM products"), qint64(300));
+        QCOMPARE(s.count("SELECT COUNT(*) FROM products WHERE stockQty <> 2"), qint64(0));
+        QCOMPARE(s.count("SELECT COUNT(*) FROM stockMovements"), qint64(300));
+        QCOMPARE(s.count("SELECT COUNT(*) FROM importRuns"), qint64(0));
     }
 
     void aFileThatIsNotAWorkbookFailsWithItsMessage() {

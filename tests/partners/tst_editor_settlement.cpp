@@ -9,6 +9,7 @@
 #include "l10n/app_localizations.h"
 #include "partners/customer_opening_balance_cash_effect.h"
 #include "partners/partner_service.h"
+#include "banking/finance_money_format.h"
 #include "partners/ui/partner_settlement_dialog.h"
 #include "partners/ui/partner_settlement_opener.h"
 #include "support/catalog_test_scope.h"
@@ -90,6 +91,47 @@ private Q_SLOTS:
         QTRY_VERIFY(script.finished());
         QCOMPARE(screen->lastNotice(), before);
         QCOMPARE(service.partners().ledger().partnerBalance(PartnerKind::Customer, rami), 90.0);
+    }
+
+    // Every road to the settlement form ends in one place: a role that may
+    // not take the money (a customer's receipt needs the sale right, a
+    // supplier's payment the purchase right) is told so and no form opens.
+    void theFormOpensOnlyWithTheRight_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("customer");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("cashier, customer") << "cashier" << true << true;
+        QTest::newRow("cashier, supplier") << "cashier" << false << false;
+        QTest::newRow("distributor, customer") << "distributor" << true << true;
+        QTest::newRow("distributor, supplier") << "distributor" << false << false;
+        QTest::newRow("accountant, supplier") << "accountant" << false << true;
+    }
+    void theFormOpensOnlyWithTheRight() {
+        QFETCH(QString, role);
+        QFETCH(bool, customer);
+        QFETCH(bool, opens);
+        CatalogTestScope scope;
+        AccountingService& service = scope.service();
+        const QString id = customer ? service.partners().records().upsertCustomerByName(QStringLiteral("Rami"))
+                                    : service.partners().records().upsertSupplierByName(QStringLiteral("Sami"));
+        scope.signInAs(role);
+        QWidget host;
+        host.resize(800, 600);
+        host.show();
+        bool opened = false;
+        ModalScript script;
+        if (opens) {
+            script.then(QStringLiteral("partnerSettlementDialog"), [&opened](QWidget* w) {
+                opened = true;
+                w->close();
+            });
+        }
+        const auto result = PartnerSettlementDialog::open(service, &host,
+                                                          customer ? PartnerKind::Customer : PartnerKind::Supplier,
+                                                          FinanceMoneyFormat(), {{id, QStringLiteral("P")}});
+        QVERIFY(!result);
+        QCOMPARE(opened, opens);
+        QVERIFY(!script.closedStuckDialog());
     }
 };
 

@@ -180,7 +180,7 @@ private slots:
         spec("تقارير المشتريات", "invoicesCount,totalPurchases,avgInvoice", 1, "1");
         spec("تقرير بالفواتير المرتجعة", "returnCode,returnDate,supplierName,total,refundType,originalInvoice,status", 1,
              "");
-        spec("تقرير بالفواتير المشتريات التي تم إلغاؤها", "createdAt,entityId,details", 0, "<none>");
+        spec("تقرير بالفواتير المشتريات التي تم إلغاؤها", "createdAt,action,entityId,details", 0, "<none>");
         spec("تقرير بالمتبقي للموردين", "name,phone,balanceDue,invoicesCount,lastInvoiceDate", 1, "Sami");
         spec("كشف حساب المورد", "eventDate,movementKind,amount,paymentType,referenceId", 1, "2026-03-07 11:00");
         spec("تقرير بحركة الرصيد الإفتتاحي للمورد", "invoiceDate,total,paymentType,supplierName,id", 0, "<none>");

@@ -152,7 +152,7 @@ private slots:
              u("مرتجعات المبيعات ") + period},
             {"تقرير بالفواتير التي تم إلغاؤها",
              u("createdAt=التاريخ|action=الإجراء|entityId=معرف الفاتورة|details=التفاصيل"),
-             u("من سجل التدقيق — عمليات حذف فواتير البيع.")},
+             u("من سجل التدقيق — فواتير البيع المحذوفة والملغاة.")},
             {"إجمالي الضرائب حسب الصنف", u("productName=الصنف|estimatedTax=ضريبة تقديرية"),
              u("تقدير من مجموع أسطر الفاتورة × 15.00٪ — الضريبة غير مخزنة منفصلة في القاعدة.")},
             {"إجمالي الضرائب حسب العميل", u("customerName=العميل|estimatedTax=ضريبة تقديرية"),
@@ -193,7 +193,8 @@ private slots:
              u("returnCode=رقم المرتجع|returnDate=التاريخ|supplierName=المورد|total=المبلغ|refundType=نوع الاسترداد|"
                "originalInvoice=الفاتورة الأصلية|status=الحالة"),
              u("مرتجعات المشتريات ") + period},
-            {"تقرير بالفواتير المشتريات التي تم إلغاؤها", audit, u("من سجل التدقيق.")},
+            {"تقرير بالفواتير المشتريات التي تم إلغاؤها",
+             u("createdAt=التاريخ|action=الإجراء|entityId=معرف الفاتورة|details=التفاصيل"), u("من سجل التدقيق.")},
             {"تقرير بالمتبقي للموردين",
              u("name=المورد|phone=الهاتف|balanceDue=الرصيد المستحق|invoicesCount=عدد الفواتير|"
                "lastInvoiceDate=آخر فاتورة"),
@@ -283,10 +284,11 @@ private slots:
         const QueryReportSpec expenses = s.spec(u("تقرير بالمصروفات"));
         QCOMPARE(expenses.rows.size(), qsizetype(s.sql(QStringLiteral("SELECT COUNT(*) FROM expenses"))));
 
-        // The deleted invoices are the audit log's "delete" rows.
+        // The cancelled invoices are the audit log's "delete" rows, named
+        // for what happened (the voided ones: tst_cancelled_invoices_report).
         const QueryReportSpec deleted = s.spec(u("تقرير بالفواتير التي تم إلغاؤها"));
         QCOMPARE(deleted.rows.size(), 1);
-        QCOMPARE(ReportSql::value(deleted.rows.first(), QStringLiteral("action")).toString(), QStringLiteral("delete"));
+        QCOMPARE(ReportSql::value(deleted.rows.first(), QStringLiteral("action")).toString(), u("حذف"));
         QCOMPARE(ReportSql::value(deleted.rows.first(), QStringLiteral("entityId")).toString(), QStringLiteral("inv-9"));
 
         // The customer statement carries its period; the supplier's does not.

@@ -43,6 +43,7 @@ const QStringList kExpectedTables = {
     "branchDailyTotals", "branchTotals",
     "partnerTotals", "branchProductCounts", "branchStockFigures", "productSalesTotals",
     "customerSalesTotals", "salesInvoicesWithoutItems", "paymentDailyTotals",
+    "unlockThrottles", "importRuns",
 };
 
 int g_connection = 0;

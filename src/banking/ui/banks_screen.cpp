@@ -312,7 +312,9 @@ void BanksScreen::selectTab(int index) {
 }
 
 void BanksScreen::_refreshAddButton() {
-    const bool shown = _tab >= Banks && _tab <= Cards;
+    // Adding an account is a write the service refuses without the cash
+    // right: the button is left out.
+    const bool shown = _tab >= Banks && _tab <= Cards && mayChangeAccounts();
     _add->setVisible(shown);
     if (shown) {
         _add->setText(addLabel(kKinds[size_t(_tab - 1)]));
@@ -518,10 +520,13 @@ void BanksScreen::_rebuildAccountBody(FinanceAccountKind kind) {
     _pdfButtons[slot(kind)]->setEnabled(!shown.empty());
     if (shown.empty()) {
         FinanceEmptyState* empty = nullptr;
-        if (accounts(kind).empty()) {
+        if (accounts(kind).empty() && mayChangeAccounts()) {
             empty = new FinanceEmptyState(FinanceHubUi::kindIcon(kind), emptyListText(kind), L::hubEmptyAddHint(),
                                           FinanceHubUi::kindAccent(kind), L::hubAddKind(FinanceHubUi::kindWord(kind)),
                                           [this, kind] { editAccount(kind, std::nullopt); });
+        } else if (accounts(kind).empty()) {
+            empty = new FinanceEmptyState(FinanceHubUi::kindIcon(kind), emptyListText(kind), QString(),
+                                          FinanceHubUi::kindAccent(kind));
         } else {
             empty = new FinanceEmptyState(FinanceHubUi::kindIcon(kind), L::finStmtNoResults(), L::hubTryOther(),
                                           FinanceHubUi::kindAccent(kind));
@@ -541,7 +546,7 @@ void BanksScreen::_instrumentActions(FinanceAccountKind kind, const FinanceAccou
     QPointer<BanksScreen> self(this);
     const std::optional<QString> code = FinanceAccountActionsDialog::showFinanceAccountActionsDialog(
         this, FinanceAccountKinds::code(kind), row.name, accountSubtitle(row), _money.format(balanceOf(row.id)),
-        logoAvatar(row));
+        logoAvatar(row), mayChangeAccounts());
     if (self && code) {
         runAccountAction(kind, row, *code);
     }
@@ -556,6 +561,8 @@ void BanksScreen::runAccountAction(FinanceAccountKind kind, const FinanceAccount
         } catch (const std::exception& e) {
             _say(UserErrorText::of(e));
         }
+    } else if (!mayChangeAccounts()) {
+        _say(L::bankAccountsChangeRefused());
     } else if (code == QLatin1String("edit")) {
         editAccount(kind, row);
     } else if (code == QLatin1String("balance")) {
@@ -654,6 +661,8 @@ void BanksScreen::printAllBalances() {
         _say(UserErrorText::of(e));
     }
 }
+
+bool BanksScreen::mayChangeAccounts() const { return _service.context().permissions().canManageCash(); }
 
 void BanksScreen::editAccount(FinanceAccountKind kind, const std::optional<FinanceAccountRow>& row) {
     BankingService& bank = _service.banking();

@@ -89,6 +89,9 @@ public:
     QPushButton* addButton() const { return _add; }
 
     // What the buttons, cards and tiles do.
+    // Adding, editing, setting the balance of and deleting an account need
+    // the cash right; without it the screen offers only the statements.
+    bool mayChangeAccounts() const;
     void editAccount(FinanceAccountKind kind, const std::optional<FinanceAccountRow>& row);
     void adjustBalance(FinanceAccountKind kind, const QString& id);
     // "moves", "print", "edit", "balance" or "delete".

@@ -18,8 +18,17 @@
 
 using L = AppLocalizations;
 
-QList<FinanceAccountActionsDialog::Action> FinanceAccountActionsDialog::actions(FinanceAccountKind kind) {
+QList<FinanceAccountActionsDialog::Action> FinanceAccountActionsDialog::actions(FinanceAccountKind kind,
+                                                                              bool mayChange) {
     const AppStyleColors& c = AppTheme::instance().colors();
+    if (!mayChange) {
+        return {
+            {QStringLiteral("moves"), L::finActMoves(), L::finActMovesHint(), FinanceHubUi::kindAccent(kind),
+             QStringLiteral("receipt")},
+            {QStringLiteral("print"), L::finActPrint(), L::finActPrintHint(), c.textBody,
+             QStringLiteral("picture_as_pdf")},
+        };
+    }
     return {
         {QStringLiteral("moves"), L::finActMoves(), L::finActMovesHint(), FinanceHubUi::kindAccent(kind),
          QStringLiteral("receipt")},
@@ -35,7 +44,7 @@ QList<FinanceAccountActionsDialog::Action> FinanceAccountActionsDialog::actions(
 
 FinanceAccountActionsDialog::FinanceAccountActionsDialog(const QString& kindCode, const QString& title,
                                                          const QString& subtitle, const QString& balanceText,
-                                                         const QPixmap& logo, QWidget* parent)
+                                                         const QPixmap& logo, QWidget* parent, bool mayChange)
     : QDialog(parent) {
     setObjectName(QStringLiteral("financeAccountActionsDialog"));
     setLayoutDirection(Qt::RightToLeft);
@@ -71,7 +80,7 @@ FinanceAccountActionsDialog::FinanceAccountActionsDialog(const QString& kindCode
     auto* list = new QVBoxLayout;
     list->setContentsMargins(16, 14, 16, 0);
     list->setSpacing(8);
-    for (const Action& action : actions(kind)) {
+    for (const Action& action : actions(kind, mayChange)) {
         auto* content = new QWidget;
         auto* row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
@@ -108,8 +117,9 @@ std::optional<QString> FinanceAccountActionsDialog::showFinanceAccountActionsDia
                                                                                     const QString& title,
                                                                                     const QString& subtitle,
                                                                                     const QString& balanceText,
-                                                                                    const QPixmap& logo) {
-    FinanceAccountActionsDialog dialog(kindCode, title, subtitle, balanceText, logo, parent);
+                                                                                    const QPixmap& logo,
+                                                                                    bool mayChange) {
+    FinanceAccountActionsDialog dialog(kindCode, title, subtitle, balanceText, logo, parent, mayChange);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }

@@ -8,8 +8,8 @@
 #include <optional>
 
 // The actions on one bank account, wallet or card: statement, PDF
-// statement, edit, balance adjustment and delete/deactivate, always all
-// five. The header shows the logo, the name and the balance. Choosing an
+// statement, edit, balance adjustment and delete/deactivate; the last three
+// only for a session that may change the accounts. The header shows the logo, the name and the balance. Choosing an
 // action closes the dialog with the action's id; the caller carries it out.
 class FinanceAccountActionsDialog : public QDialog {
     Q_OBJECT
@@ -23,14 +23,16 @@ public:
     };
 
     FinanceAccountActionsDialog(const QString& kindCode, const QString& title, const QString& subtitle,
-                                const QString& balanceText, const QPixmap& logo, QWidget* parent = nullptr);
+                                const QString& balanceText, const QPixmap& logo, QWidget* parent = nullptr,
+                                bool mayChange = true);
 
     // "moves", "print", "edit", "balance" or "delete"; none when closed
     // without a choice.
     static std::optional<QString> showFinanceAccountActionsDialog(QWidget* parent, const QString& kindCode,
                                                                   const QString& title, const QString& subtitle,
-                                                                  const QString& balanceText, const QPixmap& logo);
-    static QList<Action> actions(FinanceAccountKind kind);
+                                                                  const QString& balanceText, const QPixmap& logo,
+                                                                  bool mayChange = true);
+    static QList<Action> actions(FinanceAccountKind kind, bool mayChange = true);
 
     const std::optional<QString>& chosen() const { return _chosen; }
     // Chooses the action and closes, as a click on its card does.

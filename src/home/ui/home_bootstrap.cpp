@@ -160,6 +160,13 @@ void HomeBootstrap::afterDefaultsAndSettings() {
     }
     _sessionStepStarted = true;
 
+    // The wrong-password counts of the last run are in force before any
+    // password form can be shown.
+    try {
+        _service.identity().keepUnlockThrottlesInStore();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "HomeScreen unlock throttles: " + QString::fromUtf8(e.what());
+    }
     syncStartupRegistrationInBackground();
 
     const AsyncStep session = _screen._options.ensureWorkingSession
@@ -229,6 +236,7 @@ void HomeBootstrap::afterSession(bool guestOk) {
     BootstrapDiagLog::write(BootstrapDiagLog::doneLine(guestOk, _defaultsError));
     StartupStepTimes::mark(QStringLiteral("home bootstrap done"));
     _screen._session->syncStaffLoginGateFromPrefs();
+    _screen._session->lockAtStartWhenProtected();
     // The figures are read once, below, after the session's scope is
     // reconciled: opening the window does not read them a second time.
     openBootstrapUi(false);
@@ -278,7 +286,8 @@ void HomeBootstrap::finishBootstrap() {
 }
 
 void HomeBootstrap::tryStartupScreenAfterLogin() {
-    if (!_screen._session->sessionReady() || _screen._session->loginBarrierShown() || _startupScreenDone) {
+    if (!_screen._session->sessionReady() || _screen._session->loginBarrierShown() ||
+        _screen._session->idleLockShown() || _startupScreenDone) {
         return;
     }
     const QString screen = _screen._uiPrefs.startupScreen;

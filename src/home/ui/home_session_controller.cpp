@@ -112,11 +112,21 @@ void HomeSessionController::showIdleLock(bool show) {
                 _service.context().setIdleLocked(false);
                 _service.context().bumpActivity();
                 showIdleLock(false);
+                // A start behind the lock opens its start-up screen now.
+                QTimer::singleShot(0, this, [this]() { _screen._starter->tryStartupScreenAfterLogin(); });
             },
             [this]() { _screen._exitFlow->promptCloseApplication(); }, &_screen);
         _idleLockBarrier->show();
     }
     _screen.stackOverlays();
+}
+
+void HomeSessionController::lockAtStartWhenProtected() {
+    if (!_service.context().programUnlockActive() || _loginBarrierShown) {
+        return;
+    }
+    _service.context().setIdleLocked(true);
+    showIdleLock(true);
 }
 
 // --------------------------------------------------- sign-in and session --

@@ -49,6 +49,11 @@ public:
     // ---- barriers ----
     void showLoginBarrier(bool show);
     void showIdleLock(bool show);
+    // With the program password set the program starts behind the idle
+    // lock's barrier, whoever was signed in when it was closed: a restart
+    // is no way past the lock. The staff sign-in barrier, when the store
+    // asks for it at start, takes its place.
+    void lockAtStartWhenProtected();
 
     // ---- sign-in and session switching ----
     void syncStaffLoginGateFromPrefs();

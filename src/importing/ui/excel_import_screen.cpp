@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -46,8 +47,15 @@ constexpr int kShownErrors = 12;
 // What the worker hands back: the planned steps, or the reader's refusal.
 struct PreparedImport {
     std::vector<ExcelImportItem> items;
+    QString digest;
     QString error;
 };
+
+// Where an interrupted run of the file stopped, as the screen says it.
+QString resumeText(const ExcelImportProgress& p) {
+    return p.lastRow > 0 ? L::excelImportResumedAtRow(p.lastRow, p.stepsDone, p.totalSteps)
+                         : L::excelImportResumed(p.stepsDone, p.totalSteps);
+}
 
 QString tint(const QColor& c, int alpha) {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
@@ -214,6 +222,11 @@ void ExcelImportScreen::buildUi() {
     _progressLabel->setObjectName(QStringLiteral("excelImportProgressLabel"));
     _progressLabel->setStyleSheet(QStringLiteral("color:%1;").arg(colors.textSecondary.name()));
     cardLayout->addWidget(_progressLabel);
+    _resumeLabel = wrappedLabel(QString(), card);
+    _resumeLabel->setObjectName(QStringLiteral("excelImportResumeNote"));
+    _resumeLabel->setStyleSheet(QStringLiteral("color:%1;").arg(colors.warning.name()));
+    _resumeLabel->hide();
+    cardLayout->addWidget(_resumeLabel);
     auto* progressRow = new QHBoxLayout();
     _progress = new QProgressBar(card);
     _progress->setObjectName(QStringLiteral("excelImportProgress"));
@@ -361,7 +374,7 @@ void ExcelImportScreen::runImport() {
     const ExcelImportKind kind = _kind;
     QPointer<ExcelImportScreen> self(this);
     auto* watcher = new QFutureWatcher<PreparedImport>(this);
-    connect(watcher, &QFutureWatcher<PreparedImport>::finished, this, [this, watcher, kind, self] {
+    connect(watcher, &QFutureWatcher<PreparedImport>::finished, this, [this, watcher, kind, self, path] {
         watcher->deleteLater();
         if (!self || _closed) {
             return;
@@ -372,12 +385,21 @@ void ExcelImportScreen::runImport() {
             failRun(prepared.error);
             return;
         }
-        startWriting(std::make_unique<ExcelImportRun>(_service, kind, std::move(prepared.items)));
+        std::unique_ptr<ExcelImportRun> run;
+        try {
+            run = importer().startRun(std::move(prepared.items), kind, prepared.digest, QFileInfo(path).fileName());
+        } catch (const std::exception& e) {
+            _busy = false;
+            failRun(UserErrorText::of(e));
+            return;
+        }
+        startWriting(std::move(run));
     });
     watcher->setFuture(QtConcurrent::run([path, kind]() -> PreparedImport {
         PreparedImport out;
         try {
             out.items = ExcelImportPlan::build(XlsxWorkbookReader::readFile(path), kind);
+            out.digest = ExcelImportService::fileDigest(path);
         } catch (const ServiceException& e) {
             out.error = e.message();
         } catch (const std::exception& e) {
@@ -389,6 +411,11 @@ void ExcelImportScreen::runImport() {
 
 void ExcelImportScreen::startWriting(std::unique_ptr<ExcelImportRun> run) {
     _run = std::move(run);
+    if (const auto& earlier = _run->resumedFrom()) {
+        _resumeLabel->setText(resumeText(*earlier));
+        _resumeLabel->show();
+        SnackBar::show(this, resumeText(*earlier), SnackBar::Kind::Info);
+    }
     refresh();
     _scroll->ensureWidgetVisible(_stopButton);
     QTimer::singleShot(0, this, &ExcelImportScreen::writeSlice);
@@ -453,8 +480,12 @@ void ExcelImportScreen::failRun(const QString& message) {
 
 void ExcelImportScreen::clearResult() {
     _lastResult.reset();
+    _resumeLabel->clear();
+    _resumeLabel->hide();
     showResult();
 }
+
+QString ExcelImportScreen::resumeNote() const { return _resumeLabel->isHidden() ? QString() : _resumeLabel->text(); }
 
 void ExcelImportScreen::showResult() {
     while (QLayoutItem* item = _resultLayout->takeAt(0)) {

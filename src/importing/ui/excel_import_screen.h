@@ -61,6 +61,9 @@ public:
     QPushButton* templateButton() const { return _templateButton; }
     QPushButton* stopButton() const { return _stopButton; }
     QFrame* resultCard() const { return _resultCard; }
+    // Where an interrupted import of the chosen file had stopped, while the
+    // run that goes on from there is shown; empty otherwise.
+    QString resumeNote() const;
     QFrame* permissionNotice() const { return _noPermission; }
     QProgressBar* progressBar() const { return _progress; }
 
@@ -104,6 +107,7 @@ private:
     ProgressRing* _ring = nullptr;
     QProgressBar* _progress = nullptr;
     QLabel* _progressLabel = nullptr;
+    QLabel* _resumeLabel = nullptr;
     QFrame* _resultCard = nullptr;
     QVBoxLayout* _resultLayout = nullptr;
 };

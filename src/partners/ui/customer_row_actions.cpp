@@ -47,7 +47,7 @@ void CustomerRowActions::openActionsDialog(const PartnerDirectoryRow& row) {
     options.reports = reportItems();
     options.deleteAction = deleteItem();
     QPointer<PartnerDirectoryPage> dir(&_dir);
-    const std::optional<QString> id = PartnerRowActionsDialog::ask(actionItems(), &_dir, true, row.name, options);
+    const std::optional<QString> id = PartnerRowActionsDialog::ask(withoutRefused(actionItems()), &_dir, true, row.name, options);
     if (id && dir) {
         run(*id, row);
     }

@@ -1,5 +1,7 @@
 #include "partners/ui/partner_row_actions.h"
 
+#include "core/domain_context.h"
+#include "core/permission_guard.h"
 #include "domain/accounting_service.h"
 #include "l10n/app_localizations.h"
 #include "partners/partner_service.h"
@@ -33,6 +35,18 @@ PartnerVoucherPdfInput PartnerRowActions::settlementVoucherBase(const Settlement
                                ? QStringLiteral("PAY-") + result.date.toString(QStringLiteral("yyyyMMdd"))
                                : result.voucherNumber.trimmed();
     return context.voucher(result.amount, partyLine, result.date, number, result.notes);
+}
+
+bool PartnerRowActions::maySettle() const {
+    const PermissionGuard& rights = _dir.context().service->context().permissions();
+    return _dir.kind() == PartnerKind::Customer ? rights.canCreateSales() : rights.canCreatePurchases();
+}
+
+QList<PartnerRowActionItem> PartnerRowActions::withoutRefused(QList<PartnerRowActionItem> items) const {
+    if (!maySettle()) {
+        items.removeIf([](const PartnerRowActionItem& item) { return item.id == QLatin1String("settle"); });
+    }
+    return items;
 }
 
 void PartnerRowActions::settle(const PartnerDirectoryRow& row) {

@@ -3,6 +3,9 @@
 #include "partners/partner_directory_row.h"
 #include "partners/partner_row.h"
 #include "partners/settlement_result.h"
+#include "partners/ui/partner_row_action_item.h"
+
+#include <QList>
 #include "printing/partner_voucher_pdf_input.h"
 
 #include <QString>
@@ -28,6 +31,11 @@ public:
     void openEdit(const PartnerDirectoryRow& row);
     void openEditInvoices(const PartnerDirectoryRow& row);
     void openVoucherArchive(const PartnerDirectoryRow& row);
+    // Whether the session may record this directory's receipts (customers)
+    // or payments (suppliers); without it the settle action is left out.
+    bool maySettle() const;
+    // The items without the settle action when it may not be used.
+    QList<PartnerRowActionItem> withoutRefused(QList<PartnerRowActionItem> items) const;
 
     // The delete question; tests answer it here instead.
     void setQuestionHandler(std::function<bool(const QString&, const QString&)> handler) {

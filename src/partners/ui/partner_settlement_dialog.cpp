@@ -5,10 +5,13 @@
 #include "banking/ui/cheque_capture_dialog.h"
 #include "banking/ui/finance_notice_dialog.h"
 #include "banking/ui/instrument_capture_dialog.h"
+#include "core/domain_context.h"
+#include "core/permission_guard.h"
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
 #include "l10n/app_localizations.h"
 #include "partners/partner_amount_text.h"
+#include "partners/partner_messages.h"
 #include "partners/partner_service.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
@@ -16,6 +19,7 @@
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
+#include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
 
 #include <QHBoxLayout>
@@ -269,6 +273,13 @@ std::optional<SettlementResult> PartnerSettlementDialog::open(AccountingService&
                                                               std::vector<SettlementPartner> partners,
                                                               const QString& initialPartnerId) {
     if (partners.empty()) {
+        return std::nullopt;
+    }
+    // Every opener ends here: a session that may not record the money is
+    // told so before the form opens, as the service would refuse it.
+    const PermissionGuard& rights = service.context().permissions();
+    if (!(kind == PartnerKind::Customer ? rights.canCreateSales() : rights.canCreatePurchases())) {
+        SnackBar::show(parent, PartnerMessages::settlementRefused(kind == PartnerKind::Customer), SnackBar::Kind::Error);
         return std::nullopt;
     }
     PartnerSettlementDialog dialog(service, kind, money, std::move(partners), initialPartnerId, parent);

@@ -48,7 +48,7 @@ QList<PartnerRowActionItem> SupplierRowActions::offeredActions() const {
         }
         items.push_back(item);
     }
-    return items;
+    return withoutRefused(items);
 }
 
 QList<PartnerRowActionItem> SupplierRowActions::offeredReports() const {

@@ -72,7 +72,7 @@ std::optional<QueryReportSpec> QueryReportSpecBuilder::build(const QString& titl
     case ReportCatalogue::Parameter::Warehouse:
         break;
     }
-    return entry->build(sourcesOf(_service), inputs);
+    return ReportSpecBuilders::readTable(entry->build, sourcesOf(_service), inputs);
 }
 
 QueryReportSpec QueryReportSpecBuilder::storeMovementTableSpec(AccountingService& service, const QDate& from,

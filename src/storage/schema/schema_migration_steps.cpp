@@ -24,6 +24,7 @@
 #include "foundation/service_exception.h"
 #include "storage/sql.h"
 #include "storage/schema/warehouse_schema.h"
+#include "storage/schema/local_progress_schema.h"
 #include "storage/schema/sale_kept_totals_schema.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
@@ -789,6 +790,10 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
     case 116:
         // A product that keeps its branch and group writes a stock change once.
         SaleKeptTotalsSchema::upgrade(db);
+        break;
+    case 117:
+        // The sign-in throttles and the imports' progress outlive a restart.
+        LocalProgressSchema::create(db);
         break;
     case 92:
     case 95:
