@@ -73,9 +73,12 @@ private:
     AccountingService& svc() { return _s->service(); }
 
     // Runs one dialog action while the script answers its modal prompts.
+    // Row actions run once their click is over: the action has run when
+    // every step was taken and only the window that was on top is left.
     void drive(ModalScript& script, const std::function<void()>& action) {
+        QWidget* const onTop = QApplication::activeModalWidget();
         action();
-        QVERIFY(script.finished());
+        QTRY_VERIFY(script.finished() && QApplication::activeModalWidget() == onTop);
     }
     QWidget* rowButton(MasterDataDialog& dialog, int row, const QString& name) {
         const auto rows = dialog.rowWidgets();

@@ -112,9 +112,12 @@ private:
     std::unique_ptr<CatalogTestScope> _s;
     AccountingService& svc() { return _s->service(); }
 
+    // Row actions run once their click is over: the action has run when
+    // every step was taken and only the window that was on top is left.
     void drive(ModalScript& script, const std::function<void()>& action) {
+        QWidget* const onTop = QApplication::activeModalWidget();
         action();
-        QVERIFY(script.finished());
+        QTRY_VERIFY(script.finished() && QApplication::activeModalWidget() == onTop);
     }
     QString addList(const QString& name, bool isDefault = false) {
         svc().catalog().addPriceList(isDefault, name);

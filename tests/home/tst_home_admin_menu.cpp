@@ -116,8 +116,9 @@ private Q_SLOTS:
             modal->close();
         });
         poll.start(20);
+        // The entry runs once the menu's choice is over.
         menu.button()->menu()->findChild<QAction*>(QStringLiteral("admin_users"))->trigger();
-        QVERIFY(shown);
+        QTRY_VERIFY(shown && !QApplication::activeModalWidget());
         QVERIFY(listed);
     }
 
@@ -143,9 +144,14 @@ private Q_SLOTS:
         QSignalSpy settings(&menu, &HomeAdminMenu::settingsChanged);
         QString opened;
         bool loaded = false;
-        QTimer::singleShot(0, [&]() {
-            QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        // The page runs its own loop once the menu's choice is over: it is
+        // watched from inside that loop and closed once its list has loaded.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&]() {
             QWidget* shown = QApplication::activeModalWidget();
+            if (!shown || !opened.isEmpty()) {
+                return;
+            }
             opened = shown->objectName();
             const auto emptyShown = [shown]() {
                 const auto empties = shown->findChildren<QWidget*>("voidListEmpty");
@@ -154,9 +160,11 @@ private Q_SLOTS:
             loaded = QTest::qWaitFor(emptyShown, 5000);
             shown->close();
         });
+        poll.start(20);
         QAction* entry = menu.button()->menu()->findChild<QAction*>(action);
         QVERIFY(entry);
         entry->trigger();
+        QTRY_VERIFY(!opened.isEmpty() && !QApplication::activeModalWidget());
         QCOMPARE(opened, page);
         QVERIFY(loaded);
         QCOMPARE(settings.count(), 0);

@@ -162,8 +162,9 @@ private slots:
         QAction* action = menu->button()->menu()->findChild<QAction*>(QStringLiteral("admin_") + entry);
         QVERIFY(action);
         WindowCloser closer;
+        // The entry runs once the menu's choice is over.
         action->trigger();
-        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QTRY_VERIFY(!closer.closed.isEmpty() && !QApplication::activeModalWidget());
         QCOMPARE(closer.closed, windows);
     }
 

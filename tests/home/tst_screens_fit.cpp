@@ -58,6 +58,9 @@ public:
     FitProblems(QRect screen, QSize room) : _screen(screen), _room(room) {}
 
     QStringList of(QWidget* window) const {
+        // A text just changed (the footer's clock ticks every second) is laid
+        // out at the next pass: measured once the pending layouts are done.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QStringList found;
         const QString where = nameOf(window);
         const QRect frame = window->frameGeometry();

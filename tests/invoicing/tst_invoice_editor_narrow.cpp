@@ -219,7 +219,8 @@ private Q_SLOTS:
         QAction* last = menu->actions().back();
         QCOMPARE(last->text(), L::txSettleCustomer());
         last->trigger();
-        QCOMPARE(settle.count(), 1);
+        // The entry runs once the menu has returned.
+        QTRY_COMPARE(settle.count(), 1);
         // The menu opens from the "more" chip.
         bar->row()->moreChip()->tap();
         QTRY_VERIFY(bar->row()->findChild<QMenu*>(QStringLiteral("editorToolbarMoreMenu")) &&

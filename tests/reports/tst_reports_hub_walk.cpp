@@ -130,10 +130,11 @@ private slots:
             ModalWalker walker(QStringLiteral("walk_%1_%2").arg(tag).arg(i + 1, 2, 10, QLatin1Char('0')),
                                size);
             entries.at(i)->trigger();
-            // A window may open after the entry returns (a deferred load).
-            QTest::qWait(100);
-            QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == &hub,
-                                     8000);
+            // A window may open after the entry returns (a deferred load): the
+            // walk waits until one was seen and closed, however long it takes.
+            QTRY_VERIFY_WITH_TIMEOUT(!walker.seen.isEmpty() && (!QApplication::activeModalWidget() ||
+                                                                QApplication::activeModalWidget() == &hub),
+                                     20000);
             QVERIFY2(!walker.seen.isEmpty(), qPrintable(tag + ": nothing opened for " + title));
             QVERIFY2(!walker.seen.contains(QStringLiteral("reportNoticeDialog")),
                      qPrintable(tag + ": " + title + " answered with the catalogue's notice"));

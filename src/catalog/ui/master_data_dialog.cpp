@@ -9,7 +9,9 @@
 #include "ui_kit/dialog_title_band.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "foundation/service_exception.h"
+#include "ui_kit/kept_menu.h"
 #include "ui_kit/kit_icons.h"
+#include "ui_kit/row_actions.h"
 #include "ui_kit/progress_ring.h"
 #include "ui_kit/snack_bar.h"
 
@@ -210,7 +212,8 @@ QWidget* MasterDataDialog::makeRow(const QString& title, const QString& subtitle
         del->setToolTip(L::delete_());
         del->setFlat(true);
         del->setAutoDefault(false);
-        connect(del, &QPushButton::clicked, row, [onDelete] { onDelete(); });
+        // Row actions run once the click is over: they reload the rows.
+        connect(del, &QPushButton::clicked, row, RowActions::deferred(del, [onDelete] { onDelete(); }));
         h->addWidget(del);
     }
     auto* texts = new QVBoxLayout;
@@ -237,7 +240,7 @@ QWidget* MasterDataDialog::makeRow(const QString& title, const QString& subtitle
         edit->setToolTip(editTooltip);
         edit->setFlat(true);
         edit->setAutoDefault(false);
-        connect(edit, &QPushButton::clicked, row, [onEdit] { onEdit(); });
+        connect(edit, &QPushButton::clicked, row, RowActions::deferred(edit, [onEdit] { onEdit(); }));
         h->addWidget(edit);
     }
     return row;
@@ -257,7 +260,9 @@ QWidget* MasterDataDialog::makeMenuRow(const QString& title, const QString& subt
     menu->setObjectName(QStringLiteral("rowActionsMenu"));
     for (const RowAction& action : actions) {
         const auto run = action.run;
-        connect(menu->addAction(action.label), &QAction::triggered, row, [run] { run(); });
+        // The entry runs once its menu has returned: it reloads the rows,
+        // this one and its menu among them.
+        KeptMenu::onChosen(menu->addAction(action.label), menuButton, [run] { run(); });
     }
     menuButton->setMenu(menu);
     row->layout()->addWidget(menuButton);

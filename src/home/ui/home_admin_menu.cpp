@@ -5,6 +5,7 @@
 #include "cash/ui/cancel_cash_voucher_screen.h"
 #include "desk/ui/agents_dialog.h"
 #include "desk/ui/help_faq_dialog.h"
+#include "ui_kit/kept_menu.h"
 #include "ui_kit/menu_placement.h"
 #include "storage/user_error_text.h"
 
@@ -88,18 +89,19 @@ HomeAdminMenu::HomeAdminMenu(AccountingService& service, QWidget* host)
 HomeAdminMenu::~HomeAdminMenu() = default;
 
 void HomeAdminMenu::retranslate() {
-    auto* menu = new QMenu(_button);
-    menu->setObjectName(QStringLiteral("homeAdminMenuItems"));
-    menu->setMinimumWidth(300);
+    // The menu is kept and filled again in place: this runs on a language
+    // change, which an entry of this very menu may have made.
+    const bool first = !_button->menu();
+    QMenu* menu = KeptMenu::emptied(_button, QStringLiteral("homeAdminMenuItems"));
+    if (first) {
+        menu->setMinimumWidth(300);
+        MenuPlacement::keepInsideWindow(menu, _button);
+        // Filled again at every opening, so the account's e-mail line
+        // follows the cloud session.
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillMenu(menu); });
+    }
     menu->setLayoutDirection(AppLocaleState::instance().layoutDirection());
-    MenuPlacement::keepInsideWindow(menu, _button);
-    // Filled again at every opening, so the account's e-mail line follows
-    // the cloud session.
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillMenu(menu); });
     fillMenu(menu);
-    QMenu* old = _button->menu();
-    _button->setMenu(menu);
-    delete old;
     const bool updateFound = _updates && _updates->availableUpdate().has_value();
     _button->setIcon(HomeIcons::icon(QStringLiteral("settings"), AppTheme::instance().colors().onAccent, 18));
     _button->setText(AppLocalizations::systemAdmin() + (updateFound ? QStringLiteral(" •") : QString()));
@@ -117,7 +119,7 @@ void HomeAdminMenu::fillMenu(QMenu* menu) {
     const auto add = [this, menu, &ink](const QString& key, const QString& title, const QString& icon) {
         QAction* a = menu->addAction(HomeIcons::icon(icon, ink, 20), title);
         a->setObjectName(QStringLiteral("admin_") + key);
-        connect(a, &QAction::triggered, this, [this, key]() { handleAction(key); });
+        runOnChoice(a, key);
     };
     const QString email = accountEmailLine();
     if (email.isEmpty()) {
@@ -161,8 +163,19 @@ void HomeAdminMenu::addAccountEntry(QMenu* menu, const QString& email) {
         menu->close();
         entry->trigger();
     });
-    connect(entry, &QAction::triggered, this, [this] { handleAction(QStringLiteral("login")); });
+    runOnChoice(entry, QStringLiteral("login"));
     menu->addAction(entry);
+}
+
+void HomeAdminMenu::runOnChoice(QAction* action, const QString& key) {
+    // The entry runs once the menu has returned: its screen may change the
+    // language, and so refill this menu.
+    QPointer<HomeAdminMenu> self(this);
+    KeptMenu::onChosen(action, _button, [self, key] {
+        if (self) {
+            self->handleAction(key);
+        }
+    });
 }
 
 QStringList HomeAdminMenu::entryKeys() {

@@ -8,6 +8,7 @@
 
 class AccountingService;
 class BackupCentreFlows;
+class QAction;
 class QMenu;
 class QToolButton;
 class UpdateCheckController;
@@ -33,7 +34,8 @@ public:
 
     // The twelve entry keys in menu order.
     static QStringList entryKeys();
-    // Runs the entry of a key (nothing for an unknown key).
+    // Runs the entry of a key at once (nothing for an unknown key). The
+    // menu's own entries call it once the menu has returned.
     void handleAction(const QString& key);
 
     // The products window (search, add and edit products, catalogue tools).
@@ -88,6 +90,7 @@ private:
     // The signed-in cloud account's e-mail, trimmed; blank without one.
     static QString accountEmailLine();
     void addAccountEntry(QMenu* menu, const QString& email);
+    void runOnChoice(QAction* action, const QString& key);
     void openUsersSecurityScreen(QWidget* parent, bool backToSettings);
 
     AccountingService& _service;

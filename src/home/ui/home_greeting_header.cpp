@@ -7,12 +7,14 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/kept_menu.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/shell_fonts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -152,22 +154,20 @@ void HomeGreetingHeader::rebuild() {
     _period->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border: 1px solid %3; border-radius: 12px;"
                                           " padding: 3px 10px; } QToolButton::menu-indicator { subcontrol-position: right center; }")
                                .arg(AppDesign::css(colors.surfaceCard), AppDesign::css(colors.textStrong), seed.name()));
-    auto* menu = new QMenu(_period);
-    menu->setObjectName(QStringLiteral("homePeriodMenu"));
+    // The menu is filled again in place: a chosen period reloads the
+    // figures, which lands here again. The choice runs once the menu has
+    // returned.
+    QMenu* menu = KeptMenu::emptied(_period, QStringLiteral("homePeriodMenu"));
+    QPointer<HomeGreetingHeader> self(this);
     for (const DashboardKpiPeriod p : DashboardPeriodBounds::all()) {
         QAction* a = menu->addAction(AppLocalizations::dashboardKpiPeriodChip(p));
         a->setCheckable(true);
         a->setChecked(p == _selected);
-        connect(a, &QAction::triggered, this, [this, p]() {
-            if (p != _selected) {
-                Q_EMIT periodChosen(p);
+        KeptMenu::onChosen(a, _period, [self, p]() {
+            if (self && p != self->_selected) {
+                Q_EMIT self->periodChosen(p);
             }
         });
-    }
-    QMenu* old = _period->menu();
-    _period->setMenu(menu);
-    if (old) {
-        old->deleteLater();
     }
     _close->setIcon(KitIcons::icon(QStringLiteral("close"), colors.textSecondary, 18));
     _close->setToolTip(AppLocalizations::close());

@@ -7,6 +7,8 @@
 #include "home/home_alert_count.h"
 #include "home/ui/home_admin_menu.h"
 #include "home/ui/home_dashboard.h"
+#include "home/ui/home_exit_flow.h"
+#include "home/ui/home_session_controller.h"
 #include "home/ui/home_icons.h"
 #include "identity/ui/session_identity_bar.h"
 #include "l10n/app_localizations.h"
@@ -14,6 +16,8 @@
 #include "reports/ui/audit_log_screen.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/kept_menu.h"
+#include "ui_kit/row_actions.h"
 #include "ui_kit/shell_fonts.h"
 
 #include <QDir>
@@ -21,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 
 void HomeScreen::buildAppBar() {
@@ -162,28 +167,44 @@ void HomeScreen::refreshLogo() {
 }
 
 void HomeScreen::rebuildMoreMenu() {
-    auto* menu = new QMenu(_moreButton);
-    menu->setObjectName(QStringLiteral("homeMoreMenu"));
+    // Filled again in place, never made anew: this runs after a sign-in or
+    // sign-out, which the identity entry of this very menu may have led to.
+    // Each entry runs once the menu has returned.
+    QMenu* menu = KeptMenu::emptied(_moreButton, QStringLiteral("homeMoreMenu"));
     QAction* header = menu->addAction(_session->appBarName() + QStringLiteral(" · ") +
                                       AppLocalizations::securityRole(_session->appBarRole()));
     header->setEnabled(false);
+    QPointer<HomeScreen> self(this);
+    const auto entry = [this, menu, self](const QString& name, const QString& text, void (HomeScreen::*run)()) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(name);
+        KeptMenu::onChosen(a, _moreButton, [self, run] {
+            if (self) {
+                (self->*run)();
+            }
+        });
+    };
     QAction* identity = menu->addAction(AppLocalizations::sessionIdentityTapTooltip());
     identity->setObjectName(QStringLiteral("more_identity"));
-    connect(identity, &QAction::triggered, _session.get(), &HomeSessionController::openSessionIdentitySheet);
+    QPointer<HomeSessionController> session(_session.get());
+    KeptMenu::onChosen(identity, _moreButton, [session] {
+        if (session) {
+            session->openSessionIdentitySheet();
+        }
+    });
     menu->addSeparator();
-    QAction* theme = menu->addAction(AppTheme::instance().isDarkMode() ? AppLocalizations::themeLightTooltip()
-                                                                        : AppLocalizations::themeDarkTooltip());
-    theme->setObjectName(QStringLiteral("more_theme"));
-    connect(theme, &QAction::triggered, this, &HomeScreen::_toggleDarkMode);
-    QAction* backup = menu->addAction(AppLocalizations::backupTooltip());
-    backup->setObjectName(QStringLiteral("more_backup"));
-    connect(backup, &QAction::triggered, this, &HomeScreen::_interactiveBackup);
+    entry(QStringLiteral("more_theme"),
+          AppTheme::instance().isDarkMode() ? AppLocalizations::themeLightTooltip() : AppLocalizations::themeDarkTooltip(),
+          &HomeScreen::_toggleDarkMode);
+    entry(QStringLiteral("more_backup"), AppLocalizations::backupTooltip(), &HomeScreen::_interactiveBackup);
     QAction* quit = menu->addAction(AppLocalizations::quitApp());
     quit->setObjectName(QStringLiteral("more_close_app"));
-    connect(quit, &QAction::triggered, _exitFlow.get(), &HomeExitFlow::promptCloseApplication);
-    QMenu* old = _moreButton->menu();
-    _moreButton->setMenu(menu);
-    delete old;
+    QPointer<HomeExitFlow> exitFlow(_exitFlow.get());
+    KeptMenu::onChosen(quit, _moreButton, [exitFlow] {
+        if (exitFlow) {
+            exitFlow->promptCloseApplication();
+        }
+    });
 }
 
 void HomeScreen::updateBadge(int count) {
@@ -210,7 +231,14 @@ void HomeScreen::rebuildIdentityBar() {
     _identityBar->setObjectName(QStringLiteral("homeIdentityBar"));
     _identityBar->setProperty("compact", width() < 900);
     _identityHolder->layout()->addWidget(_identityBar);
+    // The sheet opens once the tap is over: a sign-in or sign-out from it
+    // makes the bar anew.
+    QPointer<HomeSessionController> session(_session.get());
     connect(_identityBar, &SessionIdentityBar::tapped, _session.get(),
-            &HomeSessionController::openSessionIdentitySheet);
+            RowActions::deferred(_identityBar, [session] {
+                if (session) {
+                    session->openSessionIdentitySheet();
+                }
+            }));
     rebuildMoreMenu();
 }

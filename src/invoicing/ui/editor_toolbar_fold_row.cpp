@@ -3,6 +3,7 @@
 #include "invoicing/ui/editor_top_action_chip.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/kept_menu.h"
 #include "ui_kit/kit_icons.h"
 
 #include <QEvent>
@@ -108,7 +109,9 @@ QMenu* EditorToolbarFoldRow::buildMenu(QWidget* parent) const {
         for (const Entry& e : _items[i].entries) {
             QAction* a = menu->addAction(KitIcons::icon(e.icon, ink, 22), e.text);
             a->setEnabled(e.enabled && static_cast<bool>(e.run));
-            QObject::connect(a, &QAction::triggered, menu, [run = e.run] {
+            // Run once the menu has returned: an entry may open a window
+            // that rebuilds the bar, and this row and its menu with it.
+            KeptMenu::onChosen(a, const_cast<EditorToolbarFoldRow*>(this), [run = e.run] {
                 if (run) {
                     run();
                 }
