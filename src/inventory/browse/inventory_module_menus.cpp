@@ -31,7 +31,7 @@ std::vector<InventoryModuleMenus::Entry> InventoryModuleMenus::reportsMenu() {
     for (const QueryReport& r : queryReports()) {
         out.push_back({r.title, r.label, r.icon});
     }
-    out.push_back({trashValue(), L::invModuleTrashTitle(), QStringLiteral("delete_outline")});
+    out.push_back({trashValue(), L::invTrashTitle(), QStringLiteral("delete_outline")});
     return out;
 }
 
