@@ -489,7 +489,9 @@ private Q_SLOTS:
         if (column == -2) {
             auto* toggle = screen->browsePanel()->findChild<QToolButton*>(QStringLiteral("browseViewToggle"));
             QVERIFY(toggle);
-            toggle->click();
+            if (!screen->browsePanel()->gridShown()) {
+                toggle->click();
+            }
             ProductCatalogGrid* grid = screen->browsePanel()->grid();
             QTRY_VERIFY(grid->isVisible() && grid->model()->rowCount() > 0);
             const QRect tile = grid->visualRect(grid->model()->index(0, 0));
