@@ -124,7 +124,7 @@ private slots:
         ExpenseScreen screen(_scope->service(), nullptr);
         screen.setFormHookForTesting(fill(" Rent ", "12,5", "cash"));
         screen.openNewExpense();
-        QCOMPARE(SnackBar::lastMessage(), AppLocalizations::expenseSaved());
+        QCOMPARE(SnackBar::lastMessage(), AppLocalizations::expPaymentsSaveOk());
         QSqlDatabase db = _scope->db();
         const auto row = Sql::row(db, "SELECT title, amount, notes FROM expenses");
         QVERIFY(row);
@@ -235,7 +235,7 @@ private slots:
         QVERIFY(!enabledDuringSave);
         QCOMPARE(count("SELECT COUNT(*) FROM expenses"), 1);
         QCOMPARE(count("SELECT COUNT(*) FROM cheques"), 1);
-        QCOMPARE(SnackBar::lastMessage(), AppLocalizations::expenseSaved());
+        QCOMPARE(SnackBar::lastMessage(), AppLocalizations::expPaymentsSaveOk());
     }
 
     void renameAndCancel() {

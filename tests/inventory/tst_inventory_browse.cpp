@@ -373,7 +373,7 @@ private slots:
         QVERIFY(outcome.lastFailure);
         const QStringList messages = ProductBulkDeletion::moveMessages(outcome);
         QCOMPARE(messages.size(), 2);
-        QCOMPARE(messages[0], L::invProductMovedToTrash());
+        QCOMPARE(messages[0], L::invDeletedToCart());
         QCOMPARE(messages[1], *outcome.lastFailure);
         QVERIFY(!messages[1].startsWith("Exception"));
         QCOMPARE(int(svc().catalog().listTrashedProducts().size()), 1);

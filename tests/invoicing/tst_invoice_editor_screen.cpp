@@ -26,6 +26,8 @@
 #include "invoicing/ui/invoice_lines_table_model.h"
 #include "invoicing/ui/product_browse_list_row.h"
 #include "invoicing/ui/product_browse_panel.h"
+#include "invoicing/ui/product_catalog_grid.h"
+#include "invoicing/ui/product_catalog_grid_tile.h"
 #include "l10n/app_localizations.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
@@ -473,6 +475,8 @@ private Q_SLOTS:
         QTest::newRow("price plus") << int(InvoiceLinesTableModel::ColPrice) << +1 << L::txLinePriceIncrease();
         QTest::newRow("quantity value") << int(InvoiceLinesTableModel::ColQty) << 0 << QString();
         QTest::newRow("list add button") << -1 << 0 << L::txFavoriteProductAddTooltip();
+        QTest::newRow("grid star") << -2 << 0 << L::txFavoriteProductToggleTooltip();
+        QTest::newRow("grid tile off the star") << -2 << 1 << QString();
     }
     void buttonTooltips() {
         QFETCH(int, column);
@@ -482,7 +486,19 @@ private Q_SLOTS:
         QToolTip::hideText();
         QWidget* viewport = nullptr;
         QPoint at;
-        if (column < 0) {
+        if (column == -2) {
+            auto* toggle = screen->browsePanel()->findChild<QToolButton*>(QStringLiteral("browseViewToggle"));
+            QVERIFY(toggle);
+            if (!screen->browsePanel()->gridShown()) {
+                toggle->click();
+            }
+            ProductCatalogGrid* grid = screen->browsePanel()->grid();
+            QTRY_VERIFY(grid->isVisible() && grid->model()->rowCount() > 0);
+            const QRect tile = grid->visualRect(grid->model()->index(0, 0));
+            const QRect star = grid->tile()->badgeRect(tile.adjusted(1, 1, -1, -1), grid->layoutDirection() == Qt::RightToLeft);
+            at = zone == 0 ? star.center() : QPoint(tile.center().x(), tile.bottom() - 6);
+            viewport = grid->viewport();
+        } else if (column < 0) {
             QListView* list = screen->browsePanel()->listView();
             QTRY_VERIFY(list->isVisible() && list->model()->rowCount() > 0);
             const QRect row = list->visualRect(list->model()->index(0, 0));

@@ -709,7 +709,7 @@ void CashScreen::openEditMovement(const QVariantMap& row) {
     }
     const bool in = row.value(QStringLiteral("transactionType")).toString() == QLatin1String("in");
     const QDateTime when = LocalTimestamp::parse(row.value(QStringLiteral("transactionDate")).toString());
-    const QString line = (in ? L::cashBoxEditDeposit() : L::cashBoxEditWithdraw()) + QStringLiteral(" · ") +
+    const QString line = (in ? L::cashFormDeposit() : L::cashFormWithdraw()) + QStringLiteral(" · ") +
                          _money.format(row.value(QStringLiteral("amount")).toDouble()) + QStringLiteral(" · ") +
                          (when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd")) : QString());
     CashMovementForm::Values v;

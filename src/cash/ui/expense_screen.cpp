@@ -550,7 +550,7 @@ bool ExpenseScreen::save(const ExpenseForm::Values& values) {
         }
         _editId.clear();
         reload();
-        SnackBar::show(this, L::expenseSaved(), SnackBar::Kind::Success);
+        SnackBar::show(this, L::expPaymentsSaveOk(), SnackBar::Kind::Success);
         return true;
     }
     if (!_service.context().permissions().canManageExpenses()) {
@@ -598,7 +598,7 @@ bool ExpenseScreen::save(const ExpenseForm::Values& values) {
     }
     _pendingId.clear();
     reload();
-    SnackBar::show(this, L::expenseSaved(), SnackBar::Kind::Success);
+    SnackBar::show(this, L::expPaymentsSaveOk(), SnackBar::Kind::Success);
     return true;
 }
 

@@ -27,6 +27,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_notice_dialog.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/overlay_notice_banner.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/shell_fonts.h"
 #include "ui_kit/worker_read.h"
@@ -36,6 +37,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -227,6 +229,16 @@ void HomeDashboard::applyReload(qint64 ticket, DashboardKpiPeriod period, std::o
     }
     if (_settings.uiPrefs.notifyOutOfStock() && !_lowStock.empty() && !_lowStockAnnounced) {
         _lowStockAnnounced = true;
+        const auto count = static_cast<qint64>(_lowStock.size());
+        QTimer::singleShot(0, this, [this, count]() {
+            QPointer<HomeDashboard> self(this);
+            OverlayNoticeBanner::showMessage(this, AppLocalizations::viewAction(), AppLocalizations::lowStockSnack(count),
+                                             [self]() {
+                                                 if (self) {
+                                                     self->showNotificationsHub();
+                                                 }
+                                             });
+        });
     }
     loadAlerts(std::move(read.chequeAlerts));
     Q_EMIT alertsChanged(alertCount());

@@ -27,11 +27,11 @@ std::vector<InventoryModuleMenus::QueryReport> InventoryModuleMenus::queryReport
 
 std::vector<InventoryModuleMenus::Entry> InventoryModuleMenus::reportsMenu() {
     std::vector<Entry> out;
-    out.push_back({fullReportValue(), L::invModuleFullInventoryReport(), QStringLiteral("picture_as_pdf")});
+    out.push_back({fullReportValue(), L::invReportFullWarehouse(), QStringLiteral("picture_as_pdf")});
     for (const QueryReport& r : queryReports()) {
         out.push_back({r.title, r.label, r.icon});
     }
-    out.push_back({trashValue(), L::invModuleTrashTitle(), QStringLiteral("delete_outline")});
+    out.push_back({trashValue(), L::invTrashTitle(), QStringLiteral("delete_outline")});
     return out;
 }
 
@@ -39,13 +39,13 @@ std::vector<InventoryModuleMenus::Entry> InventoryModuleMenus::productManagement
                                                                                      bool canDeleteProducts) {
     std::vector<Entry> out;
     if (canAccessProductTrash) {
-        out.push_back({QStringLiteral("delete_product"), L::invModuleDeleteProduct(), QStringLiteral("delete_outline")});
+        out.push_back({QStringLiteral("delete_product"), L::invDeleteProductOption(), QStringLiteral("delete_outline")});
     }
     if (canDeleteProducts) {
         out.push_back({QStringLiteral("permanent_delete"), L::invPermanentDeleteOption(), QStringLiteral("delete_outline")});
     }
-    out.push_back({QStringLiteral("damaged_products"), L::invModuleDamagedProducts(), QStringLiteral("error")});
-    out.push_back({QStringLiteral("damaged_entry"), L::invModuleWriteOffStock(), QStringLiteral("delete_outline")});
+    out.push_back({QStringLiteral("damaged_products"), L::invDamagedStockTitle(), QStringLiteral("error")});
+    out.push_back({QStringLiteral("damaged_entry"), L::invDamagedDisposeMenu(), QStringLiteral("delete_outline")});
     out.push_back({QStringLiteral("warehouse_transfer"), L::invModuleWarehouseTransfer(), QStringLiteral("truck")});
     out.push_back({QStringLiteral("categories"), L::invManageCategoriesOption(), QStringLiteral("folder")});
     out.push_back({QStringLiteral("units"), L::invManageUnitsOption(), QStringLiteral("edit")});

@@ -58,7 +58,7 @@ ProductBulkDeletion::Outcome ProductBulkDeletion::deletePermanently(CatalogServi
 QStringList ProductBulkDeletion::moveMessages(const Outcome& outcome) {
     QStringList out;
     if (outcome.moved > 0) {
-        out << (outcome.moved == 1 ? L::invProductMovedToTrash() : L::invDeletedToCartMany(outcome.moved));
+        out << (outcome.moved == 1 ? L::invDeletedToCart() : L::invDeletedToCartMany(outcome.moved));
     }
     if (outcome.lastFailure && outcome.moved < outcome.picked) {
         out << *outcome.lastFailure;

@@ -78,7 +78,7 @@ DamagedStockScreen::Handlers defaultHandlers() {
         return InventoryConfirmDialog::ask(parent, spec);
     };
     h.chooseSavePath = [](QWidget* parent, const QString& fileName) -> std::optional<QString> {
-        const QString chosen = QFileDialog::getSaveFileName(parent, L::invDamagedReportHeading(), fileName,
+        const QString chosen = QFileDialog::getSaveFileName(parent, L::invDamagedStockReportTitle(), fileName,
                                                             QStringLiteral("PDF (*.pdf)"));
         if (chosen.isEmpty()) {
             return std::nullopt;
@@ -131,14 +131,14 @@ DamagedStockScreen::DamagedStockScreen(AccountingService& service, bool soundsOn
 
     _tabs = new QTabWidget;
     _tabs->setObjectName(QStringLiteral("damagedTabs"));
-    _tabs->addTab(_buildDisposeTab(), KitIcons::icon(QStringLiteral("delete_sweep"), seed, 20), L::invModuleWriteOffStock());
-    _tabs->addTab(_buildHistoryTab(), KitIcons::icon(QStringLiteral("history"), seed, 20), L::invDamagedReportHeading());
+    _tabs->addTab(_buildDisposeTab(), KitIcons::icon(QStringLiteral("delete_sweep"), seed, 20), L::invDamagedDisposeMenu());
+    _tabs->addTab(_buildHistoryTab(), KitIcons::icon(QStringLiteral("history"), seed, 20), L::invDamagedStockReportTitle());
     _tabs->setCurrentIndex(initialSection == Section::history ? 1 : 0);
     _pages->addWidget(_tabs);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(new InventoryEmbeddedChrome(L::invModuleDamagedProducts(), [this] {
+    root->addWidget(new InventoryEmbeddedChrome(L::invDamagedStockTitle(), [this] {
         if (_onClose) {
             _onClose();
         }
@@ -200,15 +200,15 @@ QWidget* DamagedStockScreen::_buildDisposeTab() {
     form->setContentsMargins(0, 0, 0, 0);
     _quantity = new QLineEdit(_form);
     _quantity->setObjectName(QStringLiteral("damagedQuantity"));
-    UiStyleTokens::applyFormFieldDecoration(_quantity, L::invDamagedQtyToWriteOff());
-    _quantity->setPlaceholderText(L::invDamagedQtyToWriteOff());
+    UiStyleTokens::applyFormFieldDecoration(_quantity, L::invDamagedStockDisposeQty());
+    _quantity->setPlaceholderText(L::invDamagedStockDisposeQty());
     _quantity->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), _quantity));
     _quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     _reason = new QTextEdit(_form);
     _reason->setObjectName(QStringLiteral("damagedReason"));
     _reason->setAcceptRichText(false);
-    _reason->setPlaceholderText(L::invDamagedReasonLabel() + QStringLiteral(" — ") + L::invDamagedReasonExample());
-    _reason->setToolTip(L::invDamagedReasonLabel());
+    _reason->setPlaceholderText(L::invDamagedStockReason() + QStringLiteral(" — ") + L::invDamagedStockReasonHint());
+    _reason->setToolTip(L::invDamagedStockReason());
     _reason->setStyleSheet(UiStyleTokens::formFieldStyle());
     _submit = new QPushButton(KitIcons::icon(QStringLiteral("delete_sweep"), c.onAccent, 18), L::invDamagedStockSubmit(), _form);
     _submit->setObjectName(QStringLiteral("damagedSubmit"));
@@ -217,7 +217,7 @@ QWidget* DamagedStockScreen::_buildDisposeTab() {
     connect(_submit, &QPushButton::clicked, this, &DamagedStockScreen::submit);
     root->addWidget(_form);
 
-    root->addWidget(label(L::invDamagedProductHeading(), QStringLiteral("font-weight: 800; color: %1;").arg(AppDesign::css(c.textStrong)), page));
+    root->addWidget(label(L::invSelectProduct(), QStringLiteral("font-weight: 800; color: %1;").arg(AppDesign::css(c.textStrong)), page));
     _results = new QListWidget(page);
     _results->setObjectName(QStringLiteral("damagedResults"));
     _results->setSpacing(2);
@@ -494,7 +494,7 @@ void DamagedStockScreen::_showHistory() {
     options.titleKey = QStringLiteral("productName");
     _table = new AdaptiveDataTable({{QStringLiteral("movementDate"), L::invDamagedExportColDate()},
                                     {QStringLiteral("productName"), L::invDamagedExportColProduct()},
-                                    {QStringLiteral("quantity"), L::invDamagedQtyWrittenOffColumn()},
+                                    {QStringLiteral("quantity"), L::invDamagedExportColQty()},
                                     {QStringLiteral("reason"), L::invDamagedExportColReason()}},
                                    rows, options);
     _table->setObjectName(QStringLiteral("damagedHistoryTable"));
@@ -647,7 +647,7 @@ QList<ReportRow> DamagedStockScreen::exportRows() const {
         const QString reason = h.reason.trimmed();
         rows << ReportRow{{L::invDamagedExportColDate(), formatDate(h.movementDate, english)},
                           {L::invDamagedExportColProduct(), h.productName.isEmpty() ? QStringLiteral("—") : h.productName},
-                          {L::invDamagedQtyWrittenOffColumn(), plainNumber(h.quantity)},
+                          {L::invDamagedExportColQty(), plainNumber(h.quantity)},
                           {L::invDamagedExportColReason(), reason.isEmpty() ? QStringLiteral("—") : reason}};
     }
     return rows;
@@ -658,7 +658,7 @@ std::optional<QString> DamagedStockScreen::exportHistory() {
     try {
         const QByteArray pdf = ReportExportHelper::buildPdfBytes(
             std::nullopt, [](const QVariant& v) { return v.isValid() ? v.toString() : QString(); }, {}, QString(),
-            exportRows(), !L::isEnglish(), L::invDamagedReportHeading());
+            exportRows(), !L::isEnglish(), L::invDamagedStockReportTitle());
         const QString fileName = ReportExportHelper::exportPdfFileName(QStringLiteral("damaged_stock"));
         const std::optional<QString> chosen = _handlers.chooseSavePath ? _handlers.chooseSavePath(this, fileName) : std::nullopt;
         if (!self || !chosen) {
@@ -667,7 +667,7 @@ std::optional<QString> DamagedStockScreen::exportHistory() {
         const auto saved = ReportExportHelper::writeExportBytes(pdf, chosen, fileName, QStringLiteral("pdf"));
         if (self) {
             // The path keeps its own reading order inside an Arabic line.
-            _msg(L::invDamagedPdfExported() + QStringLiteral(": ") + BidiText::kLeftToRightIsolate + saved.path +
+            _msg(L::invExportPdfDone() + QStringLiteral(": ") + BidiText::kLeftToRightIsolate + saved.path +
                  BidiText::kPopDirectionalIsolate);
         }
         return saved.path;

@@ -92,15 +92,15 @@ void InventoryProductsBrowsePage::openProductActionsDialog(const ProductRow& row
     QList<ProductRowActionsDialog::Action> deletes;
     for (const QString& id : rowActionIds(row)) {
         if (id == QLatin1String("printBc")) {
-            actions.append({id, QStringLiteral("qr_code"), L::invRowPrintLabel(), {}});
+            actions.append({id, QStringLiteral("qr_code"), L::invBarcodePrint(), {}});
         } else if (id == QLatin1String("edit")) {
-            actions.append({id, QStringLiteral("edit"), L::invRowEditDetails(), {}});
+            actions.append({id, QStringLiteral("edit"), L::invProductEditFullMenu(), {}});
         } else if (id == QLatin1String("favorite")) {
             actions.append(row.isFavorite
-                               ? ProductRowActionsDialog::Action{id, QStringLiteral("star"), L::invRowRemoveFavorite(), c.warning}
-                               : ProductRowActionsDialog::Action{id, QStringLiteral("star_border"), L::invRowAddFavorite(), {}});
+                               ? ProductRowActionsDialog::Action{id, QStringLiteral("star"), L::invProductRemoveFavoriteMenu(), c.warning}
+                               : ProductRowActionsDialog::Action{id, QStringLiteral("star_border"), L::invProductAddFavoriteMenu(), {}});
         } else if (id == QLatin1String("freeze")) {
-            actions.append(row.isFrozen ? ProductRowActionsDialog::Action{id, QStringLiteral("lock"), L::invRowUnfreeze(), {}}
+            actions.append(row.isFrozen ? ProductRowActionsDialog::Action{id, QStringLiteral("lock"), L::invProductUnfreezeMenu(), {}}
                                         : ProductRowActionsDialog::Action{id, QStringLiteral("snowflake"), L::invProductFreezeMenu(), {}});
         } else if (id == QLatin1String("cancel")) {
             deletes.append({id, QStringLiteral("delete_outline"), L::invProductCancelMenu(), c.errorStrong});
@@ -194,7 +194,7 @@ void InventoryProductsBrowsePage::confirmMoveToTrash(const ProductRow& row) {
     }
     _session.removeRow(row.id);
     _rebuild();
-    _msg(L::invProductMovedToTrash());
+    _msg(L::invDeletedToCart());
 }
 
 void InventoryProductsBrowsePage::_editProductFull(const ProductRow& row) {
@@ -217,7 +217,7 @@ void InventoryProductsBrowsePage::_editProductFull(const ProductRow& row) {
     _session.updateRow(row.id, [&saved](ProductRow& p) { ProductEditorSave::applyToRow(p, saved); });
     ProductThumbnailCache::clear();
     _rebuild();
-    _msg(L::invProductDetailsUpdated());
+    _msg(L::invProductUpdated());
 }
 
 void InventoryProductsBrowsePage::_printBarcode(const ProductRow& row) {

@@ -211,13 +211,13 @@ void InventoryScreen::_buildToolbar() {
     {
         ModuleToolbarChip::Options o;
         o.onTap = [this] { addProduct(); };
-        flow->addWidget(chip(QStringLiteral("add"), QStringLiteral("add_circle"), L::invModuleAddProduct(), o));
+        flow->addWidget(chip(QStringLiteral("add"), QStringLiteral("add_circle"), L::invAddProductTitle(), o));
     }
     {
         ModuleToolbarChip::Options o;
-        o.tooltip = L::invModuleShowFrozen();
+        o.tooltip = L::invShowFrozenProductsFilter();
         o.onTap = [this] { _browse->toggleShowFrozenProducts(); };
-        flow->addWidget(framedChip(chip(QStringLiteral("frozen"), QStringLiteral("snowflake"), L::invModuleShowFrozen(), o),
+        flow->addWidget(framedChip(chip(QStringLiteral("frozen"), QStringLiteral("snowflake"), L::invShowFrozenProductsFilter(), o),
                                    frozen, _toolbar));
     }
     {
@@ -228,7 +228,7 @@ void InventoryScreen::_buildToolbar() {
                                    barcode, _toolbar));
     }
     {
-        const QString label = images ? L::invHideImagesToolbar() : L::invModuleShowImages();
+        const QString label = images ? L::invHideImagesToolbar() : L::invShowImagesToolbar();
         ModuleToolbarChip::Options o;
         o.tooltip = label;
         o.onTap = [this] { _browse->toggleShowImagesInTable(); };
@@ -240,23 +240,23 @@ void InventoryScreen::_buildToolbar() {
         ModuleToolbarChip::Options o;
         o.labelMaxWidth = 140;
         o.maxLabelLines = 2;
-        o.tooltip = L::invModuleProductManagement();
+        o.tooltip = L::invToolbarProductManagement();
         o.onTap = [this] {
             QWidget* at = _liveChip(QStringLiteral("management"));
             _showMenu(at, productManagementMenuEntries(), [this](const QString& v) { onProductManagementAction(v); });
         };
-        flow->addWidget(chip(QStringLiteral("management"), QStringLiteral("warehouse"), L::invModuleProductManagement(), o));
+        flow->addWidget(chip(QStringLiteral("management"), QStringLiteral("warehouse"), L::invToolbarProductManagement(), o));
     }
     {
         ModuleToolbarChip::Options o;
         o.labelMaxWidth = 140;
         o.maxLabelLines = 2;
-        o.tooltip = L::invModuleReports();
+        o.tooltip = L::invToolbarReports();
         o.onTap = [this] {
             QWidget* reportsChip = _liveChip(QStringLiteral("reports"));
             _showMenu(reportsChip, reportsMenuEntries(), [this](const QString& v) { onInventoryReportsAction(v); });
         };
-        flow->addWidget(chip(QStringLiteral("reports"), QStringLiteral("bar_chart"), L::invModuleReports(), o));
+        flow->addWidget(chip(QStringLiteral("reports"), QStringLiteral("bar_chart"), L::invToolbarReports(), o));
     }
 }
 

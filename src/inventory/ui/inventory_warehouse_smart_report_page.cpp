@@ -131,7 +131,7 @@ InventoryWarehouseSmartReportPage::InventoryWarehouseSmartReportPage(AccountingS
     _exportPdf = action(QStringLiteral("warehouseReportExport"), QStringLiteral("picture_as_pdf"), L::invExportPdfAction());
     _sharePdf = action(QStringLiteral("warehouseReportShare"), QStringLiteral("send"), L::invShareReport());
     _print = action(QStringLiteral("warehouseReportPrint"), QStringLiteral("receipt"), L::txInvoiceSavedPrint());
-    _refresh = action(QStringLiteral("warehouseReportRefresh"), QStringLiteral("refresh"), L::invWhRefreshTooltip());
+    _refresh = action(QStringLiteral("warehouseReportRefresh"), QStringLiteral("refresh"), L::executiveRefreshTooltip());
     connect(_exportPdf, &QToolButton::clicked, this, &InventoryWarehouseSmartReportPage::exportPdf);
     connect(_sharePdf, &QToolButton::clicked, this, &InventoryWarehouseSmartReportPage::sharePdf);
     connect(_print, &QToolButton::clicked, this, &InventoryWarehouseSmartReportPage::printPdf);

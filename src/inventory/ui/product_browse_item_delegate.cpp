@@ -313,7 +313,7 @@ void ProductBrowseItemDelegate::_paintCard(QPainter* p, const QStyleOptionViewIt
     };
     const QString category = _model->categoryName(row);
     if (!category.isEmpty()) {
-        line(L::invBrowseColCategoryHeader() + QStringLiteral(": ") + category);
+        line(L::invBrowseColCategory() + QStringLiteral(": ") + category);
     }
     const QString unit = trimmed(row.unitName);
     if (!unit.isEmpty()) {

@@ -142,7 +142,7 @@ QVariant ProductBrowseTableModel::headerData(int section, Qt::Orientation orient
     case 1:
         return L::invBrowseColDescription();
     case 2:
-        return L::invBrowseColCategoryHeader();
+        return L::invBrowseColCategory();
     case 3:
         return L::colUnit();
     case 4:

@@ -31,7 +31,7 @@ void ProductDeletionFlow::showMessages(QWidget* view, const QStringList& message
 QStringList ProductDeletionFlow::moveToTrashFromToolbar(AccountingService& service, QWidget* screen, bool sounds,
                                                         const std::function<void()>& reload) {
     QPointer<QWidget> self(screen);
-    const auto picked = InventoryProductMultiPickDialog::pick(service, screen, sounds, L::invModuleDeleteProduct());
+    const auto picked = InventoryProductMultiPickDialog::pick(service, screen, sounds, L::invDeleteProductOption());
     if (!picked || picked->empty() || !shown(self)) {
         return {};
     }

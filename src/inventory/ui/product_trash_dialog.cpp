@@ -48,7 +48,7 @@ ProductTrashDialog::ProductTrashDialog(AccountingService& service, std::function
     icon->setPixmap(KitIcons::pixmap(QStringLiteral("delete_outline"), AppTheme::instance().seedColor(), 28, 2.0));
     header->addWidget(icon);
     auto* titles = new QVBoxLayout;
-    auto* title = new QLabel(L::invModuleTrashTitle(), this);
+    auto* title = new QLabel(L::invTrashTitle(), this);
     title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 800; color: %1;").arg(AppDesign::css(c.textStrong)));
     titles->addWidget(title);
     _countLine = new QLabel(this);
@@ -206,9 +206,9 @@ void ProductTrashDialog::_showRows() {
     } else if (!_failure.isEmpty()) {
         status = _failure;
     } else if (_rows.empty()) {
-        status = L::invTrashDialogEmpty();
+        status = L::invTrashEmpty();
     } else if (shown.empty()) {
-        status = L::invTrashDialogNoMatches();
+        status = L::invTrashNoMatches();
     }
     _status->setText(status);
     _status->setVisible(!status.isEmpty());
@@ -274,7 +274,7 @@ void ProductTrashDialog::restore(const QVariantMap& row) {
     if (!self) {
         return;
     }
-    SnackBar::show(this, L::invTrashProductRestored(), SnackBar::Kind::Success);
+    SnackBar::show(this, L::invTrashRestored(), SnackBar::Kind::Success);
     reload();
 }
 

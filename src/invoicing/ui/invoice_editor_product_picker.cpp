@@ -248,7 +248,7 @@ void InvoiceEditorProductPicker::refreshBrowse() {
         } else if (!text.trimmed().isEmpty()) {
             c.emptyText = L::txNoProductMatch();
         } else {
-            c.emptyText = L::txBrowseNoProducts();
+            c.emptyText = L::invNoProductsMsg();
         }
     }
     c.rows = std::move(shown);

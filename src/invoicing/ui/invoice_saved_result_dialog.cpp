@@ -71,7 +71,7 @@ InvoiceSavedResultDialog::InvoiceSavedResultDialog(QWidget* parent, const QStrin
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.15);
     _titleLabel->setFont(titleFont);
     header->addWidget(_titleLabel, 1);
-    QToolButton* share = savedResultHeaderButton(this, QStringLiteral("share"), HL::reportPreviewShareToApps(),
+    QToolButton* share = savedResultHeaderButton(this, QStringLiteral("share"), AppLocalizations::txInvoiceShareSocialTooltip(),
                                       QStringLiteral("resultShare"));
     _fullscreenButton = savedResultHeaderButton(this, QStringLiteral("fullscreen"), HL::reportPreviewFullscreen(),
                                      QStringLiteral("resultFullscreen"));

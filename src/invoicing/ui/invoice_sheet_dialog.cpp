@@ -120,7 +120,7 @@ InvoiceSheetDialog::InvoiceSheetDialog(AccountingService& service, QWidget* pare
     title->setStyleSheet(QStringLiteral("font-size:17px;font-weight:700;color:%1;")
                              .arg(AppDesign::css(AppTheme::instance().colors().textStrong)));
     top->addWidget(title, 1);
-    _shareButton = topButton(this, QStringLiteral("share"), HL::reportPreviewShareToApps(), QStringLiteral("sheetShare"));
+    _shareButton = topButton(this, QStringLiteral("share"), AppLocalizations::txInvoiceShareSocialTooltip(), QStringLiteral("sheetShare"));
     _fullscreenButton = topButton(this, QStringLiteral("fullscreen"), HL::reportPreviewFullscreen(),
                                   QStringLiteral("sheetFullscreen"));
     QToolButton* close = topButton(this, QStringLiteral("close"), L::close(), QStringLiteral("sheetClose"));

@@ -1,10 +1,14 @@
 #include "invoicing/ui/product_catalog_grid_tile.h"
 
 #include "invoicing/ui/product_browse_model.h"
+#include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
 
 #include <QMouseEvent>
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <algorithm>
 
 ProductCatalogGridTile::ProductCatalogGridTile(QObject* parent) : QStyledItemDelegate(parent) {}
@@ -18,6 +22,24 @@ QRect ProductCatalogGridTile::badgeRect(const QRect& tile, bool rightToLeft) con
     const int b = 26;
     return rightToLeft ? QRect(image.left() - 4, image.top() - 4, b, b)
                        : QRect(image.right() - b + 5, image.top() - 4, b, b);
+}
+
+QString ProductCatalogGridTile::tooltipAt(const QRect& optionRect, const QPoint& pos, bool rightToLeft) const {
+    const QRect tile = optionRect.adjusted(1, 1, -1, -1);
+    return _showBadge && badgeRect(tile, rightToLeft).contains(pos) ? AppLocalizations::txFavoriteProductToggleTooltip()
+                                                                    : QString();
+}
+
+bool ProductCatalogGridTile::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                       const QModelIndex& index) {
+    if (event && event->type() == QEvent::ToolTip) {
+        const QString tip = tooltipAt(option.rect, event->pos(), option.direction == Qt::RightToLeft);
+        if (!tip.isEmpty()) {
+            QToolTip::showText(event->globalPos(), tip, view);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 void ProductCatalogGridTile::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -5,7 +5,8 @@
 // One tile of the product catalog grid: a placeholder picture with an
 // optional star badge at its top end corner, the name on two lines (one
 // when dense), the price label and the subtitle. A click on the star
-// toggles the favourite; anywhere else on the tile it is a tap.
+// toggles the favourite; anywhere else on the tile it is a tap. A pointer
+// resting on the star says what it does.
 class ProductCatalogGridTile : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -17,6 +18,10 @@ public:
     QSize tileSize() const { return _dense ? QSize(118, 166) : QSize(152, 202); }
     int imageSize() const { return _dense ? 68 : 96; }
     QRect badgeRect(const QRect& tile, bool rightToLeft) const;
+    // The tooltip at a point of a tile (its option rect): empty off the star.
+    QString tooltipAt(const QRect& optionRect, const QPoint& pos, bool rightToLeft) const;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -14,7 +14,7 @@
 using L = AppLocalizations;
 
 QList<SupplierReportMenu::Entry> SupplierReportMenu::panels() {
-    return {{kOutstanding, QStringLiteral("schedule"), L::suppliersMenuOutstanding(), {}},
+    return {{kOutstanding, QStringLiteral("schedule"), L::suppliersChipOutstandingReport(), {}},
             {kBalancesCheck, QStringLiteral("check_circle"), L::suppliersMenuBalancesCheck(), {}}};
 }
 

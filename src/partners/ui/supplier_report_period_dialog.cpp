@@ -22,7 +22,7 @@ SupplierReportPeriodDialog::SupplierReportPeriodDialog(const QString& reportTitl
     : QDialog(parent), _period(PartnerReportPeriod::Preset::custom, from, to) {
     const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("supplierReportPeriodDialog"));
-    setWindowTitle(L::suppliersReportPeriodCaption());
+    setWindowTitle(L::suppliersQueryReportsPeriodDialogTitle());
     UiStyleTokens::rtlArabicShell(this);
     auto* root = new QVBoxLayout(this);
     root->setSpacing(10);
@@ -32,7 +32,7 @@ SupplierReportPeriodDialog::SupplierReportPeriodDialog(const QString& reportTitl
     heading->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
     root->addWidget(heading);
-    auto* caption = new QLabel(L::suppliersReportPeriodCaption(), this);
+    auto* caption = new QLabel(L::suppliersQueryReportsPeriodDialogTitle(), this);
     caption->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(colors.textMuted)));
     root->addWidget(caption);
     const QColor seed = AppTheme::instance().seedDark();

@@ -85,7 +85,7 @@ ReportPdfPreviewDialog::ReportPdfPreviewDialog(QWidget* parent, QByteArray pdf, 
     connect(save, &QToolButton::clicked, this, &ReportPdfPreviewDialog::savePdf);
     barLayout->addWidget(save);
     if (_options.enableSocialShare) {
-        QToolButton* send = barButton(this, QStyle::SP_DialogSaveButton, HL::reportPreviewShareToApps());
+        QToolButton* send = barButton(this, QStyle::SP_DialogSaveButton, AppLocalizations::txInvoiceShareSocialTooltip());
         send->setObjectName(QStringLiteral("shareToApps"));
         connect(send, &QToolButton::clicked, this, &ReportPdfPreviewDialog::sharePdf);
         barLayout->addWidget(send);

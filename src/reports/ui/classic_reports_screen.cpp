@@ -91,7 +91,7 @@ ClassicReportsScreen::ClassicReportsScreen(AccountingService& service, Inputs in
     });
 }
 
-QString ClassicReportsScreen::title() { return L::classicTitle(); }
+QString ClassicReportsScreen::title() { return L::queriesToolbarClassicShort(); }
 
 QWidget* ClassicReportsScreen::buildHeader() {
     const AppStyleColors& c = AppTheme::instance().colors();
@@ -235,13 +235,13 @@ void ClassicReportsScreen::rebuildPage() {
                              .arg(AppDesign::css(c.financeChipChosen), AppDesign::css(c.financeHeader),
                                   AppDesign::css(c.financeLine)));
     col->addWidget(_note);
-    col->addWidget(section(L::classicSectionInventory(), {}, QStringLiteral("▦"), _sections.inventory,
+    col->addWidget(section(L::reportsInventory(), {}, QStringLiteral("▦"), _sections.inventory,
                            _sections.inventoryTotals));
-    col->addWidget(section(L::classicSectionCustomers(), L::classicCustomersNote(), QStringLiteral("☺"),
+    col->addWidget(section(L::reportsCustomers(), L::classicCustomersNote(), QStringLiteral("☺"),
                            _sections.customers, {}));
-    col->addWidget(section(L::classicSectionSuppliers(), L::classicSuppliersNote(), QStringLiteral("⛟"),
+    col->addWidget(section(L::reportsSuppliers(), L::classicSuppliersNote(), QStringLiteral("⛟"),
                            _sections.suppliers, {}));
-    col->addWidget(section(L::classicSectionCash(), cashNote(), QStringLiteral("⇄"), _sections.cash, {}));
+    col->addWidget(section(L::reportsCash(), cashNote(), QStringLiteral("⇄"), _sections.cash, {}));
     col->addStretch(1);
     QWidget* old = _scroll->takeWidget();
     _scroll->setWidget(page);
@@ -320,10 +320,10 @@ QWidget* ClassicReportsScreen::section(const QString& titleText, const QString& 
 }
 
 QList<ReportExportHelper::PdfSection> ClassicReportsScreen::pdfSections() const {
-    return {{L::classicSectionInventory(), _sections.inventory},
-            {L::classicSectionCustomers(), _sections.customers},
-            {L::classicSectionSuppliers(), _sections.suppliers},
-            {L::classicSectionCash(), _sections.cash}};
+    return {{L::reportsInventory(), _sections.inventory},
+            {L::reportsCustomers(), _sections.customers},
+            {L::reportsSuppliers(), _sections.suppliers},
+            {L::reportsCash(), _sections.cash}};
 }
 
 QByteArray ClassicReportsScreen::buildPdf(bool english) const {

@@ -153,7 +153,7 @@ void QueriesScreen::buildToolbar() {
                                 .arg(AppDesign::css(theme.scheme.outlineVariant)));
     auto* flow = new KitFlowLayout(10, Qt::AlignHCenter, _toolbar);
     flow->setContentsMargins(12, 8, 12, 8);
-    auto* header = new QLabel(L::queriesHubPeriodTitle(), _toolbar);
+    auto* header = new QLabel(L::reportsPeriodCardTitle(), _toolbar);
     header->setObjectName(QStringLiteral("queriesPeriodHeader"));
     header->setStyleSheet(QStringLiteral("font-weight:700;"));
     flow->addWidget(header);

@@ -101,7 +101,7 @@ DeveloperFeedbackDialog::DeveloperFeedbackDialog(UrlOpener& opener, QString cont
     _number = new QLineEdit(body);
     _number->setObjectName(QStringLiteral("feedbackNumber"));
     _number->setAlignment(textAlign);
-    _number->setPlaceholderText(L::feedbackWhatsAppNumberHint(QStringLiteral("599123456")));
+    _number->setPlaceholderText(L::ownerFeedbackWhatsAppHint(QStringLiteral("599123456")));
     _number->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), _number));
     _number->setInputMethodHints(Qt::ImhDigitsOnly);
     _numberError = errorLabel(body, "feedbackNumberError");
@@ -242,7 +242,7 @@ void DeveloperFeedbackDialog::onAttempt(const DeveloperFeedbackMailAttempt& atte
         accept();
         return;
     case Kind::SmtpMissing:
-        notice(L::feedbackSmtpMissingNotice(MakerEndpoints::current().supportNumberForReading()), 8000);
+        notice(L::ownerFeedbackSmtpMissingSnack(MakerEndpoints::current().supportNumberForReading()), 8000);
         break;
     case Kind::Failed:
         notice(L::ownerFeedbackSendFailed(outcome.message), 4000);
