@@ -242,8 +242,9 @@ bool ReturnsDeskLinesPanel::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-// The product name takes what the other columns leave, never under 140
-// pixels (a narrow panel scrolls the table sideways instead).
+// The product name takes what the other columns leave, its words wrapping
+// onto more lines in a small window; only a panel that leaves it under 96
+// pixels scrolls the table sideways.
 void ReturnsDeskLinesPanel::fitColumns() {
     for (const auto& [column, least] : {std::pair{4, 96}, std::pair{7, 104}}) {
         int widest = least;
@@ -262,7 +263,7 @@ void ReturnsDeskLinesPanel::fitColumns() {
             others += _table->columnWidth(c);
         }
     }
-    _table->setColumnWidth(1, std::max(140, _table->viewport()->width() - others));
+    _table->setColumnWidth(1, std::max(96, _table->viewport()->width() - others));
     for (int r = 0; r < _table->rowCount(); ++r) {
         if (auto* name = qobject_cast<QLabel*>(_table->cellWidget(r, 1))) {
             _table->setRowHeight(r, std::max(52, name->heightForWidth(_table->columnWidth(1)) + 8));
