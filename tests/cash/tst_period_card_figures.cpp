@@ -1,8 +1,10 @@
 // The period cards of the cash and expense screens show their whole figure,
 // the custom card its whole dates, for a seven-digit amount of either sign,
-// in Arabic and in English, in a small window and a large one.
+// in Arabic and in English, in a small window and a large one; so do the
+// summary cards of the expense reports.
 #include "cash/ui/cash_screen.h"
 #include "cash/ui/expense_screen.h"
+#include "cash/ui/expense_smart_report_dialog.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
 #include "l10n/amount_text.h"
@@ -122,6 +124,53 @@ private Q_SLOTS:
             tag.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.-]+")), QStringLiteral("_"));
             screen->grab().save(QStringLiteral("%1/period_cards_%2.png").arg(dir, tag));
         }
+    }
+
+    void expenseReportSummariesShowTheWholeFigure_data() {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QSize>("size");
+        for (const double amount : {1234567.89, 1234567.00}) {
+            for (const bool english : {false, true}) {
+                for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {
+                    QTest::addRow("%.2f, %s, %dx%d", amount, english ? "en" : "ar", size.width(), size.height())
+                        << amount << english << size;
+                }
+            }
+        }
+    }
+    void expenseReportSummariesShowTheWholeFigure() {
+        QFETCH(double, amount);
+        QFETCH(bool, english);
+        QFETCH(QSize, size);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        QApplication::setLayoutDirection(AppLocaleState::instance().layoutDirection());
+        BankingTestScope scope(kNow);
+        ExpenseTestRows::store(scope, QStringLiteral("بضاعة"), amount, kNow.addSecs(-600));
+        ExpenseTestRows::store(scope, QStringLiteral("إيجار"), amount, kNow.addDays(-1));
+        QWidget host;
+        host.resize(size);
+        host.show();
+        ExpenseSmartReportDialog report(scope.service(), ExpenseSmartReport::Kind::ByAccount,
+                                        FinanceMoneyFormat(QStringLiteral("دولار")), &host);
+        report.show();
+        report.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!report.loading(), 20000);
+        const QList<FittedValueLabel*> values = report.findChildren<FittedValueLabel*>(QStringLiteral("expenseReportSummaryValue"));
+        QVERIFY(!values.isEmpty());
+        bool total = false;
+        const QString both = AmountText::withoutMarks(AmountText::number(2 * amount, 2));
+        for (FittedValueLabel* value : values) {
+            total = total || AmountText::withoutMarks(value->text()).contains(both);
+            QTRY_VERIFY2(value->showsWhole(), qPrintable(QStringLiteral("%1 at %2 px in %3x%4")
+                                                             .arg(value->text())
+                                                             .arg(value->shownPixelSize())
+                                                             .arg(value->width())
+                                                             .arg(value->height())));
+        }
+        QVERIFY2(total, "no card shows the report's total");
+        QVERIFY(report.width() <= size.width());
     }
 };
 
