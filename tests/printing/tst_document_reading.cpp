@@ -180,6 +180,32 @@ private Q_SLOTS:
         QVERIFY2(text.contains(token), qPrintable(text));
     }
 
+    // A date and its time in an Arabic line are two units in the line's
+    // reading order, the time with its marker after it (date, time, م); in
+    // an English line they are one left-to-right unit.
+    void dateAndTimeReadInTheLinesOrder_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("embedded");
+        const QChar lri(0x2066);
+        const QChar pdi(0x2069);
+        QTest::newRow("arabic") << QStringLiteral("التاريخ 28-12-2026 - 2:44:04 م")
+                                << QStringLiteral("التاريخ ") + lri + QStringLiteral("28-12-2026") + pdi +
+                                       QStringLiteral(" - ") + lri + QStringLiteral("2:44:04") + pdi +
+                                       QStringLiteral(" م");
+        QTest::newRow("english") << QStringLiteral("28-12-2026 - 2:44:04 PM")
+                                 << lri + QStringLiteral("28-12-2026 - 2:44:04 PM") + pdi;
+        QTest::newRow("arabic amount with a space") << QStringLiteral("المبلغ 1 500 دينار")
+                                                    << QStringLiteral("المبلغ ") + lri + QStringLiteral("1 500") + pdi +
+                                                           QStringLiteral(" دينار");
+    }
+    void dateAndTimeReadInTheLinesOrder() {
+        QFETCH(QString, line);
+        QFETCH(QString, embedded);
+        const PdfFontPair fonts = ReportExportHelper::pdfExportFonts();
+        const PdfTextBlock block(line, ReportExportHelper::style(fonts.regular, 11), PdfTextBlock::direction(true));
+        QCOMPARE(block.text(), embedded);
+    }
+
     // An invoice of many lines prints several tables; all of them share the
     // same column widths, so the columns run straight down the pages.
     void invoiceTablesShareColumns() {

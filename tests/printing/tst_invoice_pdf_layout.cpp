@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 namespace {
 // A full invoice: logo, tax identity, notes, three payment splits and a
@@ -118,8 +119,10 @@ private Q_SLOTS:
         QVERIFY2(last.contains(QStringLiteral("95.00")), qPrintable(last.left(600)));
     }
 
-    // The invoice date reads date first, then the time, in Arabic as in
-    // English.
+    // The invoice date reads date first, then the time with its marker
+    // beside it, each in the reading order of its language: in Arabic the
+    // date stands at the right of the time and "م" at the time's left, in
+    // English the date at the left and "PM" at the time's right.
     void dateBeforeTime_data() {
         QTest::addColumn<bool>("arabic");
         QTest::newRow("ar") << true;
@@ -128,8 +131,31 @@ private Q_SLOTS:
     void dateBeforeTime() {
         QFETCH(bool, arabic);
         layoutLanguage(arabic);
-        const QString text = PdfProbe(InvoicePdfBuilder::build(splitSale(2, _logo))).pageText(1);
-        QVERIFY2(text.contains(QStringLiteral("05-03-2026 - 2:07:09")), qPrintable(text.left(700)));
+        const PdfProbe probe(InvoicePdfBuilder::build(splitSale(2, _logo)));
+        const PdfProbe::Word date = probe.findWord(QStringLiteral("05-03-2026"));
+        const PdfProbe::Word time = probe.findWord(QStringLiteral("2:07:09"));
+        QVERIFY2(date.xMin >= 0 && time.xMin >= 0, qPrintable(probe.pageText(1).left(700)));
+        QVERIFY(std::abs(date.yMin - time.yMin) < 2);
+        const QString markerText = arabic ? QStringLiteral("م") : QStringLiteral("PM");
+        // The marker word of that line nearest the time.
+        std::optional<PdfProbe::Word> marker;
+        const auto gap = [&time](const PdfProbe::Word& w) {
+            return std::min(std::abs(w.xMin - time.xMax), std::abs(time.xMin - w.xMax));
+        };
+        for (const PdfProbe::Word& w : probe.words()) {
+            if (w.page == time.page && std::abs(w.yMin - time.yMin) < 4 && w.text == markerText &&
+                (!marker || gap(w) < gap(*marker))) {
+                marker = w;
+            }
+        }
+        QVERIFY2(marker, qPrintable(probe.pageText(1).left(700)));
+        if (arabic) {
+            QVERIFY2(date.xMin > time.xMax, "the date reads first, at the right");
+            QVERIFY2(marker->xMax <= time.xMin + 1 && time.xMin - marker->xMax < 12, "the marker reads after the time, beside it");
+        } else {
+            QVERIFY2(date.xMax < time.xMin, "the date reads first, at the left");
+            QVERIFY2(marker->xMin >= time.xMax - 1 && marker->xMin - time.xMax < 12, "the marker reads after the time, beside it");
+        }
     }
 
     // On a roll the date and time are one unit on one line, in their order,
