@@ -18,7 +18,11 @@ void InterfaceCalendar::dress(QCalendarWidget* calendar) {
     if (!calendar) {
         return;
     }
-    calendar->setLocale(locale());
+    const QLocale shown = locale();
+    calendar->setLocale(shown);
+    // The week starts as the interface language starts it, not as the
+    // system's did when the calendar was made.
+    calendar->setFirstDayOfWeek(shown.firstDayOfWeek());
     calendar->setLayoutDirection(direction());
 }
 

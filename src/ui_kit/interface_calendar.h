@@ -7,11 +7,11 @@ class QCalendarWidget;
 class QDateTimeEdit;
 
 // Calendars and date edits read in the interface language, whatever the
-// system's language: its month and day names and its direction, with Western
-// digits in both languages (the year of the month bar as well). A date edit
-// keeps the order of its format in a right-to-left window ("yyyy/MM/dd" reads
-// 2026/12/01, never 01/12/2026). Every calendar pop-up and date edit of the
-// program is dressed here.
+// system's language: its month and day names, its first day of the week and
+// its direction, with Western digits in both languages (the year of the
+// month bar as well). A date edit keeps the order of its format in a
+// right-to-left window ("yyyy/MM/dd" reads 2026/12/01, never 01/12/2026).
+// Every calendar pop-up and date edit of the program is dressed here.
 class InterfaceCalendar {
 public:
     // English (United States) or Arabic with Western digits.

@@ -39,7 +39,24 @@ struct CalendarLook {
     QStringList dayNumbers;
 };
 
+// With RUZIDOV_SCREENSHOT_DIR set, the calendar's window is kept as a picture.
+void keepPicture(QWidget* window) {
+    const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
+    if (dir.isEmpty()) {
+        return;
+    }
+    QString tag = QString::fromLatin1(QTest::currentDataTag());
+    tag.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+    window->grab().save(QStringLiteral("%1/calendar_%2.png").arg(dir, tag));
+}
+
 CalendarLook lookAt(QCalendarWidget* calendar) {
+    if (calendar->window()->isVisible()) {
+        keepPicture(calendar->window());
+    } else {
+        calendar->resize(calendar->sizeHint());
+        keepPicture(calendar);
+    }
     CalendarLook look;
     look.found = true;
     look.direction = calendar->layoutDirection();
@@ -210,6 +227,10 @@ private Q_SLOTS:
         QCOMPARE(look.year, QStringLiteral("2026"));
         QCOMPARE(look.dayNames.size(), 7);
         const QStringList names = dayNamesOf(interface);
+        // The week starts on the interface language's first day.
+        QVERIFY2(interface.dayName(interface.firstDayOfWeek(), QLocale::ShortFormat) == look.dayNames.first() ||
+                     interface.standaloneDayName(interface.firstDayOfWeek(), QLocale::NarrowFormat) == look.dayNames.first(),
+                 qPrintable(look.dayNames.join(QLatin1Char(' '))));
         for (const QString& name : look.dayNames) {
             QVERIFY2(names.contains(name), qPrintable(name));
         }
