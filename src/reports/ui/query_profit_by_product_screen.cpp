@@ -300,7 +300,7 @@ void QueryProfitByProductScreen::refresh() {
                       {QStringLiteral("↑"), L::profitRevenueTile(), moneyText(s.revenue), {}},
                       {QStringLiteral("↓"), L::profitCostTile(), moneyText(s.cost), {}},
                       {QStringLiteral("Σ"), L::profitTotalTile(),
-                       BidiText::amountUnit(moneyText(s.profit), Qt::RightToLeft) + QStringLiteral("  |  ") +
+                       BidiText::amountUnit(moneyText(s.profit)) + QStringLiteral("  |  ") +
                            BidiText::unit(marginText(s.margin)),
                        s.profit < 0 ? c.profitLoss : c.profitGain}});
     const bool none = s.count == 0;
