@@ -51,13 +51,13 @@ bool hasLatinLetter(QStringView text) {
 // 25AEAC1B) is isolated left to right whole, so a right-to-left line never
 // reorders its pieces around the separators and letters inside it. A sign
 // in front of the first digit belongs to the token. Neighbouring tokens
-// share one isolate when only a space stands between them (1 500), when
-// only " - " does in a line without right-to-left letters (an English date
-// and its time), or when one of them is Latin text (Model 7, a Latin name
-// with its comma), so they keep their order too. In an Arabic line a date
-// and its time stay two units in the line's reading order, the time with
-// its marker ("28-12-2026 - 2:44:04 م" reads date, time, م). Digits glued
-// to a right-to-left word stay with that word.
+// share one isolate when only a space or " - " stands between them (a date
+// and its time, 1 500) or when one of them is Latin text (Model 7, a Latin
+// name with its comma), so they keep their order too. A time's Arabic
+// marker ("ص", "م") right after it belongs to its unit, so it stays beside
+// the time ("28-12-2026 - 2:44:04 م" is one unit read in that order, never
+// with the marker parted at the date's side). Digits glued to a
+// right-to-left word stay with that word.
 QString embedNumberRuns(const QString& text) {
     static const QRegularExpression token(QStringLiteral(
         R"((?<![\p{L}\p{N}])[-+]?[\p{Latin}0-9](?:[^\s\p{Arabic}\p{Hebrew}]*[\p{Latin}0-9%])?)"));
@@ -67,14 +67,13 @@ QString embedNumberRuns(const QString& text) {
         bool latin;
     };
     QList<Span> spans;
-    const bool rightToLeftLine = hasRightToLeftLetter(text);
     for (auto it = token.globalMatch(text); it.hasNext();) {
         const auto m = it.next();
         const Span s{m.capturedStart(), m.capturedEnd(), hasLatinLetter(m.capturedView())};
         if (!spans.isEmpty()) {
             Span& last = spans.last();
             const QStringView gap = QStringView(text).mid(last.to, s.from - last.to);
-            const bool plainJoin = gap == u" " || (gap == u" - " && !rightToLeftLine);
+            const bool plainJoin = gap == u" " || gap == u" - ";
             const bool latinJoin = (last.latin || s.latin) && !gap.contains(u'\n') && !hasRightToLeftLetter(gap);
             if (plainJoin || latinJoin) {
                 last.to = s.to;
@@ -86,6 +85,18 @@ QString embedNumberRuns(const QString& text) {
     }
     if (spans.isEmpty()) {
         return text;
+    }
+    // A time followed by its Arabic marker takes the marker into its unit.
+    static const QRegularExpression timeEnd(QStringLiteral("\\d{1,2}:\\d{2}(?::\\d{2})?$"));
+    static const QRegularExpression marker(QStringLiteral(" [\\x{0635}\\x{0645}](?![\\p{L}\\p{N}])"));
+    for (Span& s : spans) {
+        if (QStringView(text).mid(s.from, s.to - s.from).toString().contains(timeEnd)) {
+            const auto m = marker.match(text, s.to, QRegularExpression::NormalMatch,
+                                        QRegularExpression::AnchorAtOffsetMatchOption);
+            if (m.hasMatch()) {
+                s.to = m.capturedEnd();
+            }
+        }
     }
     QString out;
     out.reserve(text.size() + spans.size() * 2);

@@ -120,9 +120,8 @@ private Q_SLOTS:
     }
 
     // The invoice date reads date first, then the time with its marker
-    // beside it, each in the reading order of its language: in Arabic the
-    // date stands at the right of the time and "م" at the time's left, in
-    // English the date at the left and "PM" at the time's right.
+    // beside it: one left-to-right unit in Arabic as in English, the marker
+    // at the time's right ("م" never parted at the date's side).
     void dateBeforeTime_data() {
         QTest::addColumn<bool>("arabic");
         QTest::newRow("ar") << true;
@@ -149,13 +148,8 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(marker, qPrintable(probe.pageText(1).left(700)));
-        if (arabic) {
-            QVERIFY2(date.xMin > time.xMax, "the date reads first, at the right");
-            QVERIFY2(marker->xMax <= time.xMin + 1 && time.xMin - marker->xMax < 12, "the marker reads after the time, beside it");
-        } else {
-            QVERIFY2(date.xMax < time.xMin, "the date reads first, at the left");
-            QVERIFY2(marker->xMin >= time.xMax - 1 && marker->xMin - time.xMax < 12, "the marker reads after the time, beside it");
-        }
+        QVERIFY2(date.xMax < time.xMin, "the date reads first, at the left");
+        QVERIFY2(marker->xMin >= time.xMax - 1 && marker->xMin - time.xMax < 12, "the marker reads after the time, beside it");
     }
 
     // On a roll the date and time are one unit on one line, in their order,
@@ -191,14 +185,13 @@ private Q_SLOTS:
         QVERIFY2(qAbs(date.yMin - time.yMin) < 4 && qAbs(time.yMin - marker.yMin) < 4,
                  qPrintable(QStringLiteral("date at %1, time at %2, marker at %3")
                                 .arg(date.yMin).arg(time.yMin).arg(marker.yMin)));
-        // The date and its time read left to right as one run, date first;
-        // the marker follows the time in the line's reading direction (at
-        // the run's left in Arabic).
+        // The date and its time read left to right as one run, date first,
+        // the marker beside the time at its right in Arabic as in English.
         const QString at = QStringLiteral("date %1..%2, time %3..%4, marker %5..%6")
                                .arg(date.xMin).arg(date.xMax).arg(time.xMin).arg(time.xMax)
                                .arg(marker.xMin).arg(marker.xMax);
         QVERIFY2(date.xMax < time.xMin, qPrintable(at));
-        QVERIFY2(arabic ? marker.xMax < date.xMin : time.xMax < marker.xMin, qPrintable(at));
+        QVERIFY2(time.xMax < marker.xMin && marker.xMin - time.xMax < 12, qPrintable(at));
         const QString line = probe.pageText(1);
         QVERIFY2(line.contains(QStringLiteral("05-03-2026 - 2:07:09")) ||
                      line.contains(QStringLiteral("2:07:09 - 05-03-2026")),

@@ -186,14 +186,8 @@ SampleDocument cashMovement(bool english) {
     SampleDocument d{QStringLiteral("cash-movement"), QStringLiteral("a4"), english, {}, {}};
     d.pdf = CashMovementReportPdf::build(in);
     d.wholeValues = {QStringLiteral("25AEAC1B"), QStringLiteral("F3A9C1E2"), S::kBigTotalText,
-                     CashMovementReportPdf::dateTimeText(S::kDateTime), QStringLiteral("2026-12-18 09:30:05")};
-    // An Arabic line reads the period's two days in its own order, each
-    // whole; an English one reads the period as one unit.
-    if (english) {
-        d.wholeValues << in.periodText;
-    } else {
-        d.wholeValues << QStringLiteral("01-12-2026") << QStringLiteral("17-12-2026");
-    }
+                     CashMovementReportPdf::dateTimeText(S::kDateTime), in.periodText,
+                     QStringLiteral("2026-12-18 09:30:05")};
     return d;
 }
 
