@@ -105,23 +105,24 @@ QString AppLocalizations::subscriberBackupError(const QString& code) {
 }
 
 QString AppLocalizations::invoicePaymentMethodLabel(const QString& code) {
+    return invoicePaymentMethodLabel(code, AppLocaleState::instance().language());
+}
+
+QString AppLocalizations::invoicePaymentMethodLabel(const QString& code, AppLocaleState::Language language) {
     const QString c = ZorvPaymentTypes::normalize(code);
+    AppTextKey key = AppTextKey::txInvoicePaymentCash;
     if (c == ZorvPaymentTypes::bank) {
-        return txPaymentBank();
+        key = AppTextKey::txPaymentBank;
+    } else if (c == ZorvPaymentTypes::wallet) {
+        key = AppTextKey::txPaymentWallet;
+    } else if (c == ZorvPaymentTypes::check) {
+        key = AppTextKey::txPaymentCheck;
+    } else if (c == ZorvPaymentTypes::deferred) {
+        key = AppTextKey::txInvoicePaymentDeferred;
+    } else if (c == ZorvPaymentTypes::split) {
+        key = AppTextKey::txPaymentSplit;
     }
-    if (c == ZorvPaymentTypes::wallet) {
-        return txPaymentWallet();
-    }
-    if (c == ZorvPaymentTypes::check) {
-        return txPaymentCheck();
-    }
-    if (c == ZorvPaymentTypes::deferred) {
-        return txInvoicePaymentDeferred();
-    }
-    if (c == ZorvPaymentTypes::split) {
-        return txPaymentSplit();
-    }
-    return txInvoicePaymentCash();
+    return AppTextTable::text(key, language);
 }
 
 QString AppLocalizations::txInvoiceAccountRemainingDirectionLabel(bool isSale, double balance) {

@@ -52,6 +52,9 @@ public:
     // --- Payment types and partner-balance directions -------------------
     // The label of a payment type after ZorvPaymentTypes::normalize.
     static QString invoicePaymentMethodLabel(const QString& code);
+    // The same in a given language: a report card whose labels are Arabic
+    // names the method in Arabic too.
+    static QString invoicePaymentMethodLabel(const QString& code, AppLocaleState::Language language);
     // isSale: the partner is a customer (sales invoice), else a supplier.
     // A balance within 0.000001 of zero gives the neutral label.
     static QString txInvoiceAccountRemainingDirectionLabel(bool isSale, double balance);

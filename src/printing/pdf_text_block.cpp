@@ -53,7 +53,10 @@ bool hasLatinLetter(QStringView text) {
 // in front of the first digit belongs to the token. Neighbouring tokens
 // share one isolate when only a space or " - " stands between them (a date
 // and its time, 1 500) or when one of them is Latin text (Model 7, a Latin
-// name with its comma), so they keep their order too. Digits glued to a
+// name with its comma), so they keep their order too. A time's Arabic
+// marker ("ص", "م") right after it belongs to its unit, so it stays beside
+// the time ("28-12-2026 - 2:44:04 م" is one unit read in that order, never
+// with the marker parted at the date's side). Digits glued to a
 // right-to-left word stay with that word.
 QString embedNumberRuns(const QString& text) {
     static const QRegularExpression token(QStringLiteral(
@@ -82,6 +85,18 @@ QString embedNumberRuns(const QString& text) {
     }
     if (spans.isEmpty()) {
         return text;
+    }
+    // A time followed by its Arabic marker takes the marker into its unit.
+    static const QRegularExpression timeEnd(QStringLiteral("\\d{1,2}:\\d{2}(?::\\d{2})?$"));
+    static const QRegularExpression marker(QStringLiteral(" [\\x{0635}\\x{0645}](?![\\p{L}\\p{N}])"));
+    for (Span& s : spans) {
+        if (QStringView(text).mid(s.from, s.to - s.from).toString().contains(timeEnd)) {
+            const auto m = marker.match(text, s.to, QRegularExpression::NormalMatch,
+                                        QRegularExpression::AnchorAtOffsetMatchOption);
+            if (m.hasMatch()) {
+                s.to = m.capturedEnd();
+            }
+        }
     }
     QString out;
     out.reserve(text.size() + spans.size() * 2);

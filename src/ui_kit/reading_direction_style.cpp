@@ -1,6 +1,9 @@
 #include "ui_kit/reading_direction_style.h"
 
+#include "ui_kit/interface_calendar.h"
+
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QLabel>
@@ -35,23 +38,8 @@ public:
 
 private:
     void apply() {
-        // Nothing to do while the sections stand as the format says.
-        if (!_edit->isRightToLeft() || _edit->text() == _edit->dateTime().toString(_edit->displayFormat())) {
-            return;
-        }
         _applying = true;
-        const bool explicitDirection = _edit->testAttribute(Qt::WA_SetLayoutDirection);
-        const QString format = _edit->displayFormat();
-        const QDateTime value = _edit->dateTime();
-        const QSignalBlocker blocker(_edit);
-        _edit->setLayoutDirection(Qt::LeftToRight);
-        _edit->setDisplayFormat(format);
-        if (explicitDirection) {
-            _edit->setLayoutDirection(Qt::RightToLeft);
-        } else {
-            _edit->unsetLayoutDirection();
-        }
-        _edit->setDateTime(value);
+        InterfaceCalendar::keepFormatOrder(_edit);
         _applying = false;
     }
 
@@ -157,6 +145,11 @@ void ReadingDirectionStyle::drawItemText(QPainter* painter, const QRect& rect, i
 
 void ReadingDirectionStyle::polish(QWidget* widget) {
     QProxyStyle::polish(widget);
+    // A calendar that was not dressed by its screen (the pop-up a date edit
+    // makes for itself) still reads in the interface language.
+    if (auto* calendar = qobject_cast<QCalendarWidget*>(widget); calendar && !calendar->testAttribute(Qt::WA_SetLocale)) {
+        InterfaceCalendar::dress(calendar);
+    }
     auto* edit = qobject_cast<QDateTimeEdit*>(widget);
     if (edit && !edit->findChild<QObject*>(QLatin1String(DateSectionOrder::kName), Qt::FindDirectChildrenOnly)) {
         new DateSectionOrder(edit);

@@ -181,31 +181,53 @@ private Q_SLOTS:
         }
     }
 
-    // A text the program words itself reads in English in English. Arabic
-    // stays in an English column only where the wording is the program's
-    // fixed one, or on the screens that show their fixed Arabic wording in
-    // both languages (the quote desk, the finance hub and its forms, the
-    // transfer and supplier screens, the store-movement dashboard, the
-    // invoice browser, the returns desk and its insights), so they
-    // do not mix languages.
-    void writtenTextsFollowTheLanguage() {
-        static const QStringList arabicScreens{"qd", "frm", "set", "hub", "fin", "whTransfer", "supplierForm",
-                                               "warehouseDelete", "smd", "browser", "rd", "ri"};
+    // Arabic stays in the English interface only where the wording is kept
+    // Arabic in both languages: each such text has a row in
+    // arabic_kept_texts.tsv (beside this test) naming the place that fixes its
+    // wording (document:line) and the words there that keep it. A text with
+    // Arabic in its English column and no row fails; so does a row whose text
+    // now reads English, or one for a text the table no longer has.
+    void arabicStaysOnlyWhereKept_data() {
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("keptBy");
+        QTest::addColumn<bool>("inTable");
+        QHash<QString, QString> kept;
+        for (const Row& row : readRows(QStringLiteral(RUZIDOV_SOURCE_DIR "/tests/l10n/arabic_kept_texts.tsv"))) {
+            QVERIFY2(!kept.contains(row.cols.at(0)), qPrintable(row.cols.at(0) + QStringLiteral(" is listed twice")));
+            kept.insert(row.cols.at(0), row.cols.mid(1).join(QLatin1Char('\t')));
+        }
         const QRegularExpression arabic(QStringLiteral("[\\x{0600}-\\x{06FF}]"));
-        QStringList mixed;
+        QSet<QString> seen;
         for (const Row& row : readRows(QStringLiteral(":/l10n/app_texts.tsv"))) {
-            if (row.cols.size() < 6 || row.cols.at(3) == QStringLiteral("quoted") || !row.cols.at(5).contains(arabic)) {
+            if (row.cols.size() < 6) {
                 continue;
             }
             const QString& key = row.cols.at(0);
-            const bool fixedScreen = std::any_of(arabicScreens.begin(), arabicScreens.end(), [&key](const QString& p) {
-                return key.startsWith(p) && key.size() > p.size() && key.at(p.size()).isUpper();
-            });
-            if (!fixedScreen) {
-                mixed << key;
+            seen.insert(key);
+            if (row.cols.at(5).contains(arabic) || kept.contains(key)) {
+                QTest::newRow(qPrintable(key)) << row.cols.at(5) << kept.value(key) << true;
             }
         }
-        QVERIFY2(mixed.isEmpty(), qPrintable(mixed.join(QStringLiteral(", "))));
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+            if (!seen.contains(it.key())) {
+                QTest::newRow(qPrintable(it.key())) << QString() << it.value() << false;
+            }
+        }
+    }
+    void arabicStaysOnlyWhereKept() {
+        QFETCH(QString, english);
+        QFETCH(QString, keptBy);
+        QFETCH(bool, inTable);
+        QVERIFY2(inTable, "listed as kept Arabic, but the table has no such text");
+        const bool readsArabic = english.contains(QRegularExpression(QStringLiteral("[\\x{0600}-\\x{06FF}]")));
+        if (!readsArabic) {
+            QVERIFY2(keptBy.isEmpty(), "reads English now: its row in arabic_kept_texts.tsv goes");
+            return;
+        }
+        QVERIFY2(!keptBy.isEmpty(), qPrintable(QStringLiteral("\"%1\" is Arabic in English and nothing keeps it so").arg(english)));
+        // Where, and the words there.
+        static const QRegularExpression reference(QStringLiteral("^[\\w-]+:\\d+\\t\".+\"$"));
+        QVERIFY2(reference.match(keptBy).hasMatch(), qPrintable(keptBy));
     }
 
     // Arrows are not mirrored by a right-to-left layout: an Arabic path of

@@ -180,6 +180,37 @@ private Q_SLOTS:
         QVERIFY2(text.contains(token), qPrintable(text));
     }
 
+    // A date and its time are one left-to-right unit in an Arabic line as in
+    // an English one, the time's marker inside it beside the time (never
+    // parted at the date's side); a marker-like letter that begins a word is
+    // not a marker.
+    void dateAndTimeReadInTheLinesOrder_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("embedded");
+        const QChar lri(0x2066);
+        const QChar pdi(0x2069);
+        QTest::newRow("arabic") << QStringLiteral("التاريخ 28-12-2026 - 2:44:04 م")
+                                << QStringLiteral("التاريخ ") + lri + QStringLiteral("28-12-2026 - 2:44:04 م") + pdi;
+        QTest::newRow("arabic, morning, more after") << QStringLiteral("28-12-2026 - 9:05:00 ص للعميل")
+                                                     << lri + QStringLiteral("28-12-2026 - 9:05:00 ص") + pdi +
+                                                            QStringLiteral(" للعميل");
+        QTest::newRow("english") << QStringLiteral("28-12-2026 - 2:44:04 PM")
+                                 << lri + QStringLiteral("28-12-2026 - 2:44:04 PM") + pdi;
+        QTest::newRow("a word after a time") << QStringLiteral("الساعة 10:30 مساء")
+                                             << QStringLiteral("الساعة ") + lri + QStringLiteral("10:30") + pdi +
+                                                    QStringLiteral(" مساء");
+        QTest::newRow("arabic amount with a space") << QStringLiteral("المبلغ 1 500 دينار")
+                                                    << QStringLiteral("المبلغ ") + lri + QStringLiteral("1 500") + pdi +
+                                                           QStringLiteral(" دينار");
+    }
+    void dateAndTimeReadInTheLinesOrder() {
+        QFETCH(QString, line);
+        QFETCH(QString, embedded);
+        const PdfFontPair fonts = ReportExportHelper::pdfExportFonts();
+        const PdfTextBlock block(line, ReportExportHelper::style(fonts.regular, 11), PdfTextBlock::direction(true));
+        QCOMPARE(block.text(), embedded);
+    }
+
     // An invoice of many lines prints several tables; all of them share the
     // same column widths, so the columns run straight down the pages.
     void invoiceTablesShareColumns() {

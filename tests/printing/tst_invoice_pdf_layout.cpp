@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 namespace {
 // A full invoice: logo, tax identity, notes, three payment splits and a
@@ -118,8 +119,9 @@ private Q_SLOTS:
         QVERIFY2(last.contains(QStringLiteral("95.00")), qPrintable(last.left(600)));
     }
 
-    // The invoice date reads date first, then the time, in Arabic as in
-    // English.
+    // The invoice date reads date first, then the time with its marker
+    // beside it: one left-to-right unit in Arabic as in English, the marker
+    // at the time's right ("م" never parted at the date's side).
     void dateBeforeTime_data() {
         QTest::addColumn<bool>("arabic");
         QTest::newRow("ar") << true;
@@ -128,8 +130,26 @@ private Q_SLOTS:
     void dateBeforeTime() {
         QFETCH(bool, arabic);
         layoutLanguage(arabic);
-        const QString text = PdfProbe(InvoicePdfBuilder::build(splitSale(2, _logo))).pageText(1);
-        QVERIFY2(text.contains(QStringLiteral("05-03-2026 - 2:07:09")), qPrintable(text.left(700)));
+        const PdfProbe probe(InvoicePdfBuilder::build(splitSale(2, _logo)));
+        const PdfProbe::Word date = probe.findWord(QStringLiteral("05-03-2026"));
+        const PdfProbe::Word time = probe.findWord(QStringLiteral("2:07:09"));
+        QVERIFY2(date.xMin >= 0 && time.xMin >= 0, qPrintable(probe.pageText(1).left(700)));
+        QVERIFY(std::abs(date.yMin - time.yMin) < 2);
+        const QString markerText = arabic ? QStringLiteral("م") : QStringLiteral("PM");
+        // The marker word of that line nearest the time.
+        std::optional<PdfProbe::Word> marker;
+        const auto gap = [&time](const PdfProbe::Word& w) {
+            return std::min(std::abs(w.xMin - time.xMax), std::abs(time.xMin - w.xMax));
+        };
+        for (const PdfProbe::Word& w : probe.words()) {
+            if (w.page == time.page && std::abs(w.yMin - time.yMin) < 4 && w.text == markerText &&
+                (!marker || gap(w) < gap(*marker))) {
+                marker = w;
+            }
+        }
+        QVERIFY2(marker, qPrintable(probe.pageText(1).left(700)));
+        QVERIFY2(date.xMax < time.xMin, "the date reads first, at the left");
+        QVERIFY2(marker->xMin >= time.xMax - 1 && marker->xMin - time.xMax < 12, "the marker reads after the time, beside it");
     }
 
     // On a roll the date and time are one unit on one line, in their order,
@@ -165,14 +185,13 @@ private Q_SLOTS:
         QVERIFY2(qAbs(date.yMin - time.yMin) < 4 && qAbs(time.yMin - marker.yMin) < 4,
                  qPrintable(QStringLiteral("date at %1, time at %2, marker at %3")
                                 .arg(date.yMin).arg(time.yMin).arg(marker.yMin)));
-        // The date and its time read left to right as one run, date first;
-        // the marker follows the time in the line's reading direction (at
-        // the run's left in Arabic).
+        // The date and its time read left to right as one run, date first,
+        // the marker beside the time at its right in Arabic as in English.
         const QString at = QStringLiteral("date %1..%2, time %3..%4, marker %5..%6")
                                .arg(date.xMin).arg(date.xMax).arg(time.xMin).arg(time.xMax)
                                .arg(marker.xMin).arg(marker.xMax);
         QVERIFY2(date.xMax < time.xMin, qPrintable(at));
-        QVERIFY2(arabic ? marker.xMax < date.xMin : time.xMax < marker.xMin, qPrintable(at));
+        QVERIFY2(time.xMax < marker.xMin && marker.xMin - time.xMax < 12, qPrintable(at));
         const QString line = probe.pageText(1);
         QVERIFY2(line.contains(QStringLiteral("05-03-2026 - 2:07:09")) ||
                      line.contains(QStringLiteral("2:07:09 - 05-03-2026")),

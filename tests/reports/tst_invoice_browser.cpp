@@ -539,12 +539,17 @@ private slots:
     void emptyPeriod_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("emptyText");
-        QTest::newRow("ar") << "ar" << u("لا توجد بيانات");
-        QTest::newRow("en") << "en" << QStringLiteral("No data");
+        QTest::addColumn<QString>("emptyView");
+        QTest::addColumn<QString>("hintStart");
+        QTest::newRow("ar") << "ar" << u("لا توجد بيانات") << u("لا توجد فواتير في هذه الفترة") << u("جرّب توسيع");
+        QTest::newRow("en") << "en" << QStringLiteral("No data") << QStringLiteral("No invoices in this period")
+                            << QStringLiteral("Try a wider");
     }
     void emptyPeriod() {
         QFETCH(QString, language);
         QFETCH(QString, emptyText);
+        QFETCH(QString, emptyView);
+        QFETCH(QString, hintStart);
         AppLocaleState::instance().applySavedLanguageCode(language);
         ReportTestShop shop;
         shop.sale(QStringLiteral("2026-05-01T10:00:00.000"), 9);
@@ -552,8 +557,8 @@ private slots:
         QuerySalesInvoicesScreen::pdfOutput() = [&](QWidget*, const QByteArray& pdf, const QString&) { printed = pdf; };
         Browser b(shop, {});
         QVERIFY(b->showsEmptyView());
-        QCOMPARE(b->emptyView()->text(), u("لا توجد فواتير في هذه الفترة"));
-        QVERIFY(b->findChild<QLabel*>(QStringLiteral("browserEmptyHint"))->text().startsWith(u("جرّب توسيع")));
+        QCOMPARE(b->emptyView()->text(), emptyView);
+        QVERIFY(b->findChild<QLabel*>(QStringLiteral("browserEmptyHint"))->text().startsWith(hintStart));
         QVERIFY(b->printButton()->isEnabled());
         b->printPdf();
         QVERIFY(backgroundTasksSettled(b.screen.get()));

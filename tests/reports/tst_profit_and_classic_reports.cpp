@@ -179,19 +179,30 @@ private slots:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("kept");
         QTest::addColumn<QString>("profitTile");
-        QTest::newRow("all") << "" << "" << QStringList{"Banana", "Apple", "Cherry"} << u("69.00  |  51.5٪");
-        QTest::newRow("name") << "" << "app" << QStringList{"Apple"} << u("5.00  |  50.0٪");
-        QTest::newRow("digits in amounts") << "" << "12" << QStringList{"Banana", "Cherry"} << u("64.00  |  51.6٪");
-        QTest::newRow("loss only") << "" << "cherry" << QStringList{"Cherry"} << u("-3.00  |  -25.0٪");
+        QTest::addColumn<bool>("english");
+        QTest::newRow("all") << "" << "" << QStringList{"Banana", "Apple", "Cherry"} << u("69.00  |  51.5٪") << false;
+        QTest::newRow("name") << "" << "app" << QStringList{"Apple"} << u("5.00  |  50.0٪") << false;
+        QTest::newRow("digits in amounts") << "" << "12" << QStringList{"Banana", "Cherry"} << u("64.00  |  51.6٪")
+                                           << false;
+        QTest::newRow("loss only") << "" << "cherry" << QStringList{"Cherry"} << u("-3.00  |  -25.0٪") << false;
         QTest::newRow("currency code keeps all") << "SAR" << "sar" << QStringList{"Banana", "Apple", "Cherry"}
-                                                 << u("69.00 SAR  |  51.5٪");
-        QTest::newRow("nothing") << "" << "zzz" << QStringList{} << u("0.00  |  0.0٪");
+                                                 << u("69.00 SAR  |  51.5٪") << false;
+        QTest::newRow("nothing") << "" << "zzz" << QStringList{} << u("0.00  |  0.0٪") << false;
+        // The store's Arabic currency name reads as the interface's language
+        // reads it.
+        QTest::newRow("arabic currency") << u("دولار") << "" << QStringList{"Banana", "Apple", "Cherry"}
+                                         << u("69.00 دولار  |  51.5٪") << false;
+        QTest::newRow("arabic currency in english") << u("دولار") << "dollars" << QStringList{"Banana", "Apple", "Cherry"}
+                                                    << u("69.00 dollars  |  51.5٪") << true;
     }
     void profitOrderSearchAndStrip() {
         QFETCH(QString, currency);
         QFETCH(QString, query);
         QFETCH(QStringList, kept);
         QFETCH(QString, profitTile);
+        QFETCH(bool, english);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
         ReportTestShop shop;
         QueryProfitByProductScreen::Inputs in;
         in.rows = {profitRow(QStringLiteral("Apple"), 2, 10, 5), profitRow(QStringLiteral("Banana"), 3, 112, 45),
@@ -205,8 +216,9 @@ private slots:
         QCOMPARE(screen.strip()->tiles().at(0).value, QString::number(kept.size()));
         const QString tile = screen.strip()->tiles().at(3).value;
         QCOMPARE(BidiText::plain(tile), profitTile);
-        // The amount and the margin are each one unit of the line.
-        QVERIFY(tile.startsWith(BidiText::kRightToLeftIsolate));
+        // The amount and the margin are each one unit of the line, the
+        // amount read in the interface's direction.
+        QVERIFY(tile.startsWith(english ? BidiText::kLeftToRightIsolate : BidiText::kRightToLeftIsolate));
         QVERIFY(tile.endsWith(BidiText::kPopDirectionalIsolate));
         QCOMPARE(screen.noMatchView()->isVisibleTo(&screen), kept.isEmpty());
         QCOMPARE(screen.clearButton()->isVisibleTo(&screen), !query.isEmpty());

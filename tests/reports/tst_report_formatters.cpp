@@ -3,6 +3,7 @@
 // Arabic labels, stored cash descriptions (their mis-decoded forms too),
 // expense notes, summaries and row localizers; the report records; and a
 // negative amount printed in a right-to-left report PDF as one run.
+#include "l10n/app_locale_state.h"
 #include "printing/report_export_helper.h"
 #include "reports/queries_embedded_chrome_reporter.h"
 #include "reports/query_report_formatters.h"
@@ -188,6 +189,12 @@ private slots:
         QCOMPARE(at(deferred.first(), "remaining").toString(), QStringLiteral("0.00"));
         QCOMPARE(at(deferred.first(), "customerName").toString(), QStringLiteral("بدون عميل"));
         QCOMPARE(at(deferred.first(), "invoiceCode").toString(), QStringLiteral("12"));
+        // The method sits under the report's Arabic label: Arabic in the
+        // English interface too, never "طريقة الدفع: Credit".
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        const QString method = at(F::localizeDeferredSales({{paidBeyond, 0.0, 0.0}}).first(), "paymentType").toString();
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        QCOMPARE(method, QStringLiteral("آجل"));
         const QList<ReportRow> returns = F::localizeSaleReturns(
             {{{"id", "r1"}, {"total", 5.0}, {"refundPaymentType", "credit"}, {"returnStatus", QVariant()}}});
         QCOMPARE(at(returns.first(), "refundType").toString(), QStringLiteral("على الحساب"));

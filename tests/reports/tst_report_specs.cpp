@@ -116,7 +116,8 @@ private slots:
     void cleanup() { AppLocaleState::instance().applySavedLanguageCode(QStringLiteral("ar")); }
 
     // Every table title: its columns, labels and subtitle as the shop shows
-    // them, the same in the English interface.
+    // them; in the English interface the same labels and the subtitle in
+    // English.
     void labelsAndSubtitles_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("labels");
@@ -221,11 +222,63 @@ private slots:
              u("تجميع حسب بيان المصروف كـ «حساب تشغيلي». ") + period},
             {"تقرير بالمصروفات لحساب", expenses, expensePeriod},
         };
+        // The subtitles in the English interface: the same sentences in
+        // English, the period too; titles and column labels stay Arabic.
+        const QList<std::pair<QString, QString>> inEnglish = {
+            {period, QStringLiteral("from 2026-03-01 to 2026-03-31")},
+            {u("الفترة: "), QStringLiteral("Period: ")},
+            {u("فواتير البيع الآجلة في الفترة "), QStringLiteral("Credit sales invoices in the period ")},
+            {u("مرتجعات المبيعات "), QStringLiteral("Sales returns ")},
+            {u("مرتجعات المشتريات "), QStringLiteral("Purchase returns ")},
+            {u("من سجل التدقيق — فواتير البيع المحذوفة والملغاة."),
+             QStringLiteral("From the audit log — deleted and voided sales invoices.")},
+            {u("تقدير من مجموع أسطر الفاتورة × 15.00٪ — الضريبة غير مخزنة منفصلة في القاعدة."),
+             QStringLiteral("Estimated from the invoice line totals × 15.00% — tax is not stored separately in the database.")},
+            {u("تقدير من مجموع أسطر الفاتورة × النسبة المعروضة في الإعدادات."),
+             QStringLiteral("Estimated from the invoice line totals × the rate set in the settings.")},
+            {u("من سجل التدقيق — تعديلات على فواتير البيع."), QStringLiteral("From the audit log — changes to sales invoices.")},
+            {u("حركات الصندوق "), QStringLiteral("Cash box entries ")},
+            {u(" — الأحدث أولاً."), QStringLiteral(" — newest first.")},
+            {u("تقدير مبسط (٢٫٥٪) على مجموع رصيد الصندوق التقديري + قيمة المخزون. للاستئناس فقط وليس حكمًا شرعيًا."),
+             QStringLiteral("A simple estimate (2.5%) on the estimated cash box balance + the stock value. For guidance only, "
+                            "not a religious ruling.")},
+            {u("الباقي من الفواتير الآجل: فواتير بيع آجل بأصناف. الباقي من الافتتاحي والنقد: فواتير آجل بدون أصناف "
+               "(رصيد افتتاحي) مع توزيع تناسبي لدفعات المرتجعات وغيرها من حركات الدفتر."),
+             QStringLiteral("Remaining on credit invoices: credit sales invoices with items. Remaining on opening balances "
+                            "and cash: credit invoices without items (opening balance), with returns, payments and other "
+                            "ledger entries spread in proportion.")},
+            {u("حركة الذمة من دفتر الشركاء (آجل، تسديد، إلغاء، مرتجعات). المبالغ موقعة: موجب يزيد الذمة على العميل، "
+               "سالب يخفضها."),
+             QStringLiteral("Balance movements from the partner ledger (credit, settlement, void, returns). Signed amounts: "
+                            "positive raises what the customer owes, negative lowers it.")},
+            {u("حركة الذمة من دفتر الشركاء (آجل، سداد، إلغاء، مرتجعات). المبالغ موقعة: موجب يزيد ما على المحل تجاه "
+               "المورد، سالب يخفضه."),
+             QStringLiteral("Balance movements from the partner ledger (credit, payment, void, returns). Signed amounts: "
+                            "positive raises what the store owes the supplier, negative lowers it.")},
+            {u("فواتير بدون أسطر أصناف (غالبًا أرصدة افتتاحية). "),
+             QStringLiteral("Invoices without item lines (mostly opening balances). ")},
+            {u("مقبوضات نقدية مرتبطة بفواتير بيع للعميل. "), QStringLiteral("Cash received against the customer's sales invoices. ")},
+            {u("فواتير آجل في الفترة — "), QStringLiteral("Credit invoices in the period — ")},
+            {u("من سجل التدقيق."), QStringLiteral("From the audit log.")},
+            {u("موردون لديهم رصيد ذمة موجب من دفتر الشركاء — عدد الفواتير المنشورة فقط."),
+             QStringLiteral("Suppliers with a positive balance in the partner ledger — posted invoices counted only.")},
+            {u("مدفوعات نقدية على فواتير شراء للمورد. "), QStringLiteral("Cash paid on the supplier's purchase invoices. ")},
+            {u("فواتير شراء آجل في الفترة."), QStringLiteral("Credit purchase invoices in the period.")},
+            {u("تجميع حسب بيان المصروف كـ «حساب تشغيلي». "),
+             QStringLiteral("Grouped by expense description as an «operating account». ")},
+        };
+        const auto english = [&inEnglish](QString text) {
+            for (const auto& [ar, en] : inEnglish) {
+                text.replace(ar, en);
+            }
+            return text;
+        };
         QCOMPARE(rows.size(), ReportCatalogue::specTitles().size());
         for (const Row& r : rows) {
             for (const char* language : {"ar", "en"}) {
+                const bool en = QLatin1String(language) == QLatin1String("en");
                 QTest::newRow(qPrintable(u(r.title) + QLatin1Char(' ') + QLatin1String(language)))
-                    << u(r.title) << r.labels << r.subtitle << QString::fromLatin1(language);
+                    << u(r.title) << r.labels << (en ? english(r.subtitle) : r.subtitle) << QString::fromLatin1(language);
             }
         }
     }

@@ -4,6 +4,7 @@
 // And the result screen's movement cards for the store movements on a
 // narrow window.
 #include "foundation/local_timestamp.h"
+#include "l10n/app_locale_state.h"
 #include "reports/query_report_spec.h"
 #include "reports/report_catalogue.h"
 #include "reports/report_sql.h"
@@ -72,7 +73,14 @@ private slots:
         QTRY_VERIFY(openDialog());
         QTRY_VERIFY(!preparingNotice());
         QueryReportSmartDialog* dialog = openDialog();
-        QCOMPARE(plain(dialog->periodLabel()->text()), u("الفترة 2026/03/01  —  2026/03/31"));
+        QCOMPARE(plain(dialog->periodLabel()->text()), u("الفترة 2026-03-01  —  2026-03-31"));
+        // One form of date in the window: the report's own period line
+        // writes its days as the header does.
+        auto* subtitle = dialog->findChild<QLabel*>(QStringLiteral("reportResultSubtitle"));
+        QVERIFY(subtitle);
+        QVERIFY2(plain(subtitle->text()).contains(QStringLiteral("2026-03-01")) &&
+                     !plain(subtitle->text()).contains(QStringLiteral("2026/03")),
+                 qPrintable(subtitle->text()));
         QLineEdit* search = dialog->searchField();
         QVERIFY(search);
         QCOMPARE(search->placeholderText(), u("بحث داخل التقرير…"));
@@ -90,6 +98,40 @@ private slots:
         QVERIFY(dialog->printButton()->isEnabled());
         search->clear();
         QCOMPARE(dialog->shownCards(), 2);
+        dialog->close();
+    }
+
+    // The subtitles read in their own language's direction inside the
+    // right-to-left report: an English period line keeps its words before
+    // its days, an Arabic one reads right to left.
+    void subtitlesReadInTheirLanguagesDirection_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QChar>("mark");
+        QTest::newRow("en") << true << QStringLiteral("Period: from 2026-03-01") << QChar(0x200E);
+        QTest::newRow("ar") << false << u("الفترة: من 2026-03-01") << QChar(0x200F);
+    }
+    void subtitlesReadInTheirLanguagesDirection() {
+        QFETCH(bool, english);
+        QFETCH(QString, start);
+        QFETCH(QChar, mark);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        ReportTestShop shop;
+        shop.sale("2026-03-05T10:00:00.000", 100, "cash");
+        QWidget host;
+        host.resize(1400, 900);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(QueryReportSmartDialog::open(&host, shop.service(),
+                                             {u("تقرير بالمبيعات"), QDate(2026, 3, 1), QDate(2026, 3, 31)}));
+        QTRY_VERIFY(openDialog());
+        QueryReportSmartDialog* dialog = openDialog();
+        QTRY_VERIFY(dialog->findChild<QLabel*>(QStringLiteral("smartReportSubtitle")));
+        const QString shown = dialog->findChild<QLabel*>(QStringLiteral("smartReportSubtitle"))->text();
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        QVERIFY2(shown.startsWith(mark), qPrintable(shown));
+        QVERIFY2(plain(shown).remove(mark).startsWith(start), qPrintable(shown));
         dialog->close();
     }
 

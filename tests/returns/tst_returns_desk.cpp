@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QAction>
 #include <QToolButton>
@@ -741,6 +742,15 @@ private Q_SLOTS:
             QVERIFY2(d->rect().contains(r), qPrintable(w->objectName()));
         }
         picture(d.get(), QStringLiteral("returns_desk_cart_") + tag);
+        // The lines show every column, within their panel, without sideways
+        // scrolling.
+        auto* lines = d->findChild<QWidget*>(QStringLiteral("returnsDeskLines"));
+        QVERIFY(lines);
+        auto* table = lines->findChild<QTableWidget*>();
+        QVERIFY(table);
+        QTRY_COMPARE(table->horizontalScrollBar()->maximum(), 0);
+        QTRY_VERIFY2(lines->rect().contains(QRect(table->mapTo(lines, QPoint(0, 0)), table->size())),
+                 qPrintable(QStringLiteral("%1 px in %2").arg(table->width()).arg(lines->width())));
         d->setGridView(true);
         picture(d.get(), QStringLiteral("returns_desk_grid_") + tag);
         d->setGridView(false);

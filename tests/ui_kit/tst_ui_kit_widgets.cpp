@@ -23,6 +23,7 @@
 #include "identity/ui/session_identity_sheet.h"
 #include "identity/ui/session_role_chip.h"
 #include "identity/ui/user_avatar_widget.h"
+#include "ui_kit/elided_label.h"
 #include "ui_kit/vibrant_picker_shell.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/fitted_text.h"
@@ -738,6 +739,51 @@ private Q_SLOTS:
         sheet.setLayoutDirection(Qt::LeftToRight);
         QCOMPARE(chevronOf().convertToFormat(expected("chevron_right").format()), expected("chevron_right"));
         QApplication::setLayoutDirection(before);
+    }
+
+    // The app bar's identity strip, in the room the home bar leaves it:
+    // the role chip is read whole, the name gives way with an ellipsis and
+    // offers itself whole in its tool tip.
+    void identityBarKeepsTheRoleWhole_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<int>("room");
+        QTest::newRow("en owner, long name") << true << QStringLiteral("Mohammed Abdelrahman Al-Khatib") << "owner" << 250;
+        QTest::newRow("en owner, short name") << true << QStringLiteral("Sam") << "owner" << 250;
+        QTest::newRow("ar owner after a cloud sign-in") << false << QStringLiteral("محمد عبد الرحمن الخطيب للتجارة العامة")
+                                                        << "owner" << 250;
+        QTest::newRow("en manager, narrow") << true << QStringLiteral("Store manager of the north branch") << "manager"
+                                            << 200;
+    }
+    void identityBarKeepsTheRoleWhole() {
+        QFETCH(bool, english);
+        QFETCH(QString, name);
+        QFETCH(QString, role);
+        QFETCH(int, room);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        QWidget holder;
+        holder.setFixedWidth(room);
+        auto* row = new QHBoxLayout(&holder);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* bar = new SessionIdentityBar(name, role, true, &holder);
+        row->addWidget(bar);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+        auto* chip = bar->findChild<SessionRoleChip*>();
+        QVERIFY(chip);
+        QTRY_VERIFY2(chip->width() >= chip->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1 px for %2").arg(chip->width()).arg(chip->sizeHint().width())));
+        QVERIFY(bar->geometry().right() < room + 1);
+        auto* shown = bar->findChild<ElidedLabel*>();
+        QVERIFY(shown);
+        QCOMPARE(shown->text(), name);
+        if (shown->isElided()) {
+            QCOMPARE(shown->toolTip(), name);
+        } else {
+            QCOMPARE(bar->nameText(), name);
+        }
     }
 
     void identity() {

@@ -1,5 +1,6 @@
 #include "banking/ui/cheque_capture_dialog.h"
 #include "ui_kit/layout_items.h"
+#include "ui_kit/interface_calendar.h"
 #include "storage/user_error_text.h"
 
 #include "banking/banking_service.h"
@@ -159,13 +160,12 @@ void ChequeCaptureDialog::_build() {
         l->addWidget(c);
         edit = new QDateEdit(box);
         edit->setObjectName(QString::fromLatin1(name));
-        // Dates read year first, left to right, also inside the Arabic form
-        // (a right-to-left date edit would reverse the order of its fields).
-        edit->setLayoutDirection(Qt::LeftToRight);
+        // Dates read year first, in the order of the format, also inside the
+        // Arabic form.
         edit->setCalendarPopup(true);
         edit->setDateRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
-        edit->setLocale(QLocale::c());
         edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+        InterfaceCalendar::dress(edit);
         l->addWidget(edit);
         dates->addWidget(new FinanceSoftCard(box, colors.surfaceCard, 10, {}, body), 1);
     };

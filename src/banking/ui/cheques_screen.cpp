@@ -1,6 +1,7 @@
 #include "banking/ui/cheques_screen.h"
 
 #include "banking/banking_service.h"
+#include "ui_kit/interface_calendar.h"
 #include "banking/ui/cheque_detail_dialog.h"
 #include "banking/ui/finance_empty_state.h"
 #include "banking/ui/finance_filter_chip.h"
@@ -49,9 +50,10 @@ QColor statusColor(const QString& status) { return ChequeDetailDialog::statusCol
 std::optional<QDate> ChequesScreen::pickDateFromCalendar(QWidget* parent, const std::optional<QDate>& current) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("financeDatePicker"));
-    dialog.setLayoutDirection(Qt::RightToLeft);
+    dialog.setLayoutDirection(InterfaceCalendar::direction());
     auto* layout = new QVBoxLayout(&dialog);
     auto* calendar = new QCalendarWidget(&dialog);
+    InterfaceCalendar::dress(calendar);
     calendar->setDateRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
     calendar->setSelectedDate(current.value_or(QDate::currentDate()));
     layout->addWidget(calendar);

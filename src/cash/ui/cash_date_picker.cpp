@@ -1,6 +1,7 @@
 #include "cash/ui/cash_date_picker.h"
 
 #include "l10n/app_locale_state.h"
+#include "ui_kit/interface_calendar.h"
 
 #include <QBoxLayout>
 #include <QCalendarWidget>
@@ -22,6 +23,7 @@ std::optional<QDate> CashDatePicker::pick(QWidget* parent, const QString& help, 
     layout->addWidget(line);
     auto* calendar = new QCalendarWidget(&dialog);
     calendar->setObjectName(QStringLiteral("cashDatePickerCalendar"));
+    InterfaceCalendar::dress(calendar);
     calendar->setDateRange(first, last);
     calendar->setSelectedDate(qBound(first, current.isValid() ? current : first, last));
     layout->addWidget(calendar);

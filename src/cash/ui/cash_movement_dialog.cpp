@@ -36,7 +36,7 @@ CashMovementDialog::CashMovementDialog(AccountingService& service, const Finance
                                        const QString& storeDisplayName, const QStringList& storeMetaLines)
     : QDialog(parent), _service(service), _money(money), _storeName(storeDisplayName), _storeLines(storeMetaLines) {
     setLayoutDirection(AppLocaleState::instance().layoutDirection());
-    setWindowTitle(L::cashBoxFlowChip());
+    setWindowTitle(L::cashMovementDialogTitle());
     const QDate today = LocalTimestamp::currentDateTime().date();
     _from = QDate(today.year(), today.month(), 1);
     _to = today;
@@ -46,7 +46,7 @@ CashMovementDialog::CashMovementDialog(AccountingService& service, const Finance
     v->setContentsMargins(0, 0, 0, 12);
     auto* band = DialogTitleBand::make(this, QStringLiteral("cashDialogBand"));
     auto* bv = new QVBoxLayout(band);
-    auto* title = new QLabel(L::cashBoxFlowChip(), band);
+    auto* title = new QLabel(L::cashMovementDialogTitle(), band);
     QFont f = title->font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.25);

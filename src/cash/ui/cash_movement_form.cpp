@@ -1,6 +1,7 @@
 #include "cash/ui/cash_movement_form.h"
 
 #include "l10n/app_localizations.h"
+#include "ui_kit/interface_calendar.h"
 #include "ui_kit/app_theme.h"
 
 #include <QBoxLayout>
@@ -54,6 +55,7 @@ CashMovementForm::CashMovementForm(const Values& values, const QString& editLine
         _day->setCalendarPopup(true);
         _day->setMinimumDate(QDate(2020, 1, 1));
         _day->setMaximumDate(QDate(2100, 1, 1));
+        InterfaceCalendar::dress(_day);
         v->addWidget(_day);
         paintDirection();
     }

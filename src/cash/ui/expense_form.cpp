@@ -5,6 +5,7 @@
 #include "cash/ui/expense_method_style.h"
 #include "l10n/app_localizations.h"
 #include "partners/ui/partner_report_date_picker.h"
+#include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
@@ -55,16 +56,20 @@ ExpenseForm::ExpenseForm(const Values& values, bool editing, Save save, QWidget*
         _amount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), _amount));
         body->addWidget(_amount);
         body->addWidget(CashUiLabel::make(L::expenseFormMethodLabel(), this, true));
-        auto* chips = new QHBoxLayout;
+        // The chips keep their whole label and wrap onto a second line in a
+        // narrow form.
+        auto* chipsHost = new QWidget(this);
+        auto* chips = new KitFlowLayout(6, Qt::AlignLeading, chipsHost);
+        chips->setContentsMargins(0, 0, 0, 0);
         for (const QString& code : ExpensePaymentMethod::codes()) {
-            auto* chip = new QPushButton(ExpensePaymentMethod::label(code), this);
+            auto* chip = new QPushButton(ExpensePaymentMethod::label(code), chipsHost);
             chip->setObjectName(QStringLiteral("expenseMethod_") + code);
             chip->setCheckable(true);
             connect(chip, &QPushButton::clicked, this, [this, code] { chooseMethod(code); });
             chips->addWidget(chip);
             _chips.emplace_back(code, chip);
         }
-        body->addLayout(chips);
+        body->addWidget(chipsHost);
         _dateRow = new QPushButton(this);
         _dateRow->setObjectName(QStringLiteral("expenseFormDate"));
         connect(_dateRow, &QPushButton::clicked, this, &ExpenseForm::pickDay);

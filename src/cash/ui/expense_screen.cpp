@@ -25,6 +25,7 @@
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/dialog_title_band.h"
+#include "ui_kit/fitted_value_label.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_breakpoints.h"
@@ -35,6 +36,7 @@
 
 #include <QBoxLayout>
 #include <QFrame>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -156,12 +158,25 @@ void ExpenseScreen::build() {
     const QString names[5] = {{}, L::expensePeriodToday(), L::expensePeriodWeek(), L::expensePeriodMonth(),
                               L::expensePeriodCustom()};
     for (int i = 1; i < 5; ++i) {
-        auto* b = new QPushButton(names[i], body);
+        // The card's lines are a figure drawn whole, as on the cash screen:
+        // its type gets smaller in a narrow row and the currency word moves
+        // under the number before anything is cut.
+        auto* b = new QPushButton(body);
         b->setObjectName(QStringLiteral("expensePeriodCard%1").arg(i));
+        b->setAccessibleName(names[i]);
         b->setCheckable(true);
         b->setMinimumSize(96, 96);
-        b->setMaximumSize(180, 136);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        auto* lines = new QVBoxLayout(b);
+        lines->setContentsMargins(8, 8, 8, 8);
+        const int pixels = QFontInfo(b->font()).pixelSize();
+        auto* figure = new FittedValueLabel(names[i], pixels, std::max(9, pixels * 3 / 4), QFont::Bold, b);
+        figure->setObjectName(QStringLiteral("expensePeriodFigure%1").arg(i));
+        figure->setAlignment(Qt::AlignCenter);
+        figure->setBreakable(true);
+        figure->setAttribute(Qt::WA_TransparentForMouseEvents);
+        lines->addWidget(figure);
+        _cardFigures[i] = figure;
         const Period p = Period(i);
         connect(b, &QPushButton::clicked, this, [this, p] {
             if (p == Period::Custom && _period == Period::Custom && !pickCustomRange()) {
@@ -271,17 +286,18 @@ void ExpenseScreen::render() {
     const QString names[5] = {{}, L::expensePeriodToday(), L::expensePeriodWeek(), L::expensePeriodMonth(),
                               L::expensePeriodCustom()};
     for (int i = 1; i < 5; ++i) {
-        _cards[i]->setText(
-            CashScreenPeriod::cardText(Period(i), names[i], _money.format(_totals[i]), _customFrom, _customTo));
+        const QString cardText =
+            CashScreenPeriod::cardText(Period(i), names[i], _money.format(_totals[i]), _customFrom, _customTo);
+        _cardFigures[i]->setText(cardText);
+        _cards[i]->setToolTip(cardText);
         const bool on = _period == Period(i);
         _cards[i]->setChecked(on);
         _cards[i]->setStyleSheet(
-            on ? QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 12px; font-weight: bold; }")
-                     .arg(c.reportToneRed.name(), theme.scheme.onPrimary.name())
-               : QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 12px; "
-                                "font-weight: bold; }")
-                     .arg(theme.scheme.surfaceContainerLowest.name(), c.reportToneRed.name(),
-                          theme.scheme.outlineVariant.name()));
+            on ? QStringLiteral("QPushButton { background: %1; border-radius: 12px; }").arg(c.reportToneRed.name())
+               : QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                     .arg(theme.scheme.surfaceContainerLowest.name(), theme.scheme.outlineVariant.name()));
+        _cardFigures[i]->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }")
+                                           .arg(on ? theme.scheme.onPrimary.name() : c.reportToneRed.name()));
     }
     _allTotal->setText(_money.format(_totals[0]));
     const double average = _allCount > 0 ? _totals[0] / double(_allCount) : 0.0;

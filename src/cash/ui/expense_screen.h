@@ -17,6 +17,7 @@
 #include <vector>
 
 class AccountingService;
+class FittedValueLabel;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -115,6 +116,7 @@ private:
 
     ExpenseForm* _form = nullptr;
     QPushButton* _cards[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    FittedValueLabel* _cardFigures[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
     QLabel* _allTotal = nullptr;
     QLabel* _allLine = nullptr;
     QWidget* _allTile = nullptr;

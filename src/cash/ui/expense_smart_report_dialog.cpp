@@ -11,6 +11,7 @@
 #include "partners/ui/partner_voucher_printer.h"
 #include "printing/report_export_helper.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/fitted_value_label.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
@@ -20,6 +21,7 @@
 #include "ui_kit/layout_items.h"
 #include "ui_kit/snack_bar.h"
 
+#include <QFontInfo>
 #include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
@@ -366,7 +368,9 @@ void ExpenseSmartReportDialog::render() {
     for (const ExpenseSmartReport::Summary& s : _content.summaries) {
         auto* card = new QFrame(_summaryRow);
         card->setObjectName(QStringLiteral("expenseReportSummary"));
-        card->setFixedWidth(150);
+        // At least 150 wide, wider for a figure that needs it: a figure is
+        // never cut.
+        card->setMinimumWidth(150);
         QColor soft = s.color;
         soft.setAlpha(24);
         card->setStyleSheet(QStringLiteral("QFrame#expenseReportSummary { background: %1; border: 1px solid %2; "
@@ -374,8 +378,10 @@ void ExpenseSmartReportDialog::render() {
                                 .arg(soft.name(QColor::HexArgb), s.color.name()));
         auto* v = new QVBoxLayout(card);
         v->addWidget(CashUiLabel::make(s.caption, card));
-        auto* value = CashUiLabel::make(s.value, card, true, 1.15);
-        value->setWordWrap(false);
+        const int pixels = QFontInfo(card->font()).pixelSize() * 115 / 100;
+        auto* value = new FittedValueLabel(s.value, pixels, std::max(9, pixels * 3 / 4), QFont::Bold, card);
+        value->setObjectName(QStringLiteral("expenseReportSummaryValue"));
+        value->setBreakable(true);
         v->addWidget(value);
         _summaryRow->layout()->addWidget(card);
     }

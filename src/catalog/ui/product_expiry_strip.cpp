@@ -1,6 +1,7 @@
 #include "catalog/ui/product_expiry_strip.h"
 
 #include "l10n/app_localizations.h"
+#include "ui_kit/interface_calendar.h"
 #include "catalog/ui/product_editor_icons.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
@@ -117,6 +118,7 @@ void ProductExpiryStrip::pickDate() {
     auto* v = new QVBoxLayout(&picker);
     auto* calendar = new QCalendarWidget(&picker);
     calendar->setObjectName(QStringLiteral("expiryCalendar"));
+    InterfaceCalendar::dress(calendar);
     calendar->setDateRange(first, last);
     calendar->setSelectedDate(_date.value_or(today));
     calendar->setGridVisible(false);

@@ -1,6 +1,7 @@
 #include "desk/ui/calendar_appointments_dialog.h"
 
 #include "desk/desk_preference_store.h"
+#include "ui_kit/interface_calendar.h"
 #include "desk/ui/desk_dialog_parts.h"
 #include "foundation/uuid_text.h"
 #include "l10n/app_localizations.h"
@@ -30,9 +31,7 @@
 
 namespace {
 
-QLocale calendarLocale() {
-    return UiDateTimeFormat::isArabicLocaleUi() ? QLocale(QLocale::Arabic) : QLocale(QLocale::English, QLocale::UnitedStates);
-}
+QLocale calendarLocale() { return InterfaceCalendar::locale(); }
 
 } // namespace
 

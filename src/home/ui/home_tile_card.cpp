@@ -196,7 +196,7 @@ void HomeTileCard::elideTexts() {
     }
     _fittedWidth = _subtitle->width();
     // The title stays whole where it can: on one line, else on two at the
-    // same size (so the tiles of a grid match), else on two a step or two
+    // same size (so the tiles of a grid match), else on two some steps
     // smaller when one word is wider than the column; only a title that
     // cannot be held so is cut with an ellipsis.
     const double base = _dense ? 1.0 : 1.1;
@@ -207,7 +207,10 @@ void HomeTileCard::elideTexts() {
         _title->setText(_config.title);
     } else {
         bool wrapped = false;
-        for (const double factor : {base, base - 0.08, base - 0.16}) {
+        // Steps down to about two thirds of the size: a word as long as
+        // "Inventory" or "management" stays whole in the narrow columns of a
+        // small window.
+        for (double factor = base; factor > 0.66; factor -= 0.06) {
             ShellFonts::apply(_title, factor, true);
             const QFontMetrics fm = _title->fontMetrics();
             bool wordsFit = true;

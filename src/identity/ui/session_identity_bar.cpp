@@ -5,6 +5,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 #include "identity/ui/session_role_chip.h"
+#include "ui_kit/elided_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,14 +30,15 @@ SessionIdentityBar::SessionIdentityBar(const QString& displayName, const QString
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(6);
-    _name = new QLabel(this);
-    _name->setTextFormat(Qt::PlainText);
+    // The name gives way to the role chip: it is shortened with an ellipsis
+    // (whole in its tool tip) in the room the chip leaves, at most 220
+    // pixels; the chip is always read whole.
+    _name = new ElidedLabel(shownName(displayName), this);
     _name->setStyleSheet(QStringLiteral("color: %2; font-weight: 700; font-size: %1px; background: transparent;")
                              .arg(dense ? 11.5 : 12.5)
                              .arg(AppDesign::css(colors.onAccent)));
     _name->setMaximumWidth(220);
-    _name->setText(_name->fontMetrics().elidedText(shownName(displayName), Qt::ElideRight, 220));
-    row->addWidget(_name);
+    row->addWidget(_name, 1);
     row->addWidget(new SessionRoleChip(role, true, this));
     auto* more = new QLabel(this);
     more->setPixmap(KitIcons::pixmap(QStringLiteral("expand_more"), colors.onAccentIcon, 18, 2.0));
@@ -44,7 +46,7 @@ SessionIdentityBar::SessionIdentityBar(const QString& displayName, const QString
     row->addWidget(more);
 }
 
-QString SessionIdentityBar::nameText() const { return _name->text(); }
+QString SessionIdentityBar::nameText() const { return _name->shownText(); }
 
 void SessionIdentityBar::mouseReleaseEvent(QMouseEvent* event) {
     QFrame::mouseReleaseEvent(event);

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 
+class ElidedLabel;
 class QLabel;
 
 // The app bar's strip that shows who is working: the display name (or "—"),
@@ -20,5 +21,5 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QLabel* _name = nullptr;
+    ElidedLabel* _name = nullptr;
 };

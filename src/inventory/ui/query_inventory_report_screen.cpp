@@ -1,6 +1,7 @@
 #include "inventory/ui/query_inventory_report_screen.h"
 
 #include "inventory/ui/warehouse_stock_pdf_job.h"
+#include "ui_kit/interface_calendar.h"
 #include "reports/reports_service.h"
 
 #include "l10n/amount_text.h"
@@ -62,9 +63,10 @@ QString groupedCount(double v) {
 std::optional<QDate> calendarPick(QWidget* parent, const QDate& initial) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("inventoryReportDatePicker"));
-    dialog.setLayoutDirection(Qt::RightToLeft);
+    dialog.setLayoutDirection(InterfaceCalendar::direction());
     auto* col = new QVBoxLayout(&dialog);
     auto* calendar = new QCalendarWidget(&dialog);
+    InterfaceCalendar::dress(calendar);
     calendar->setMinimumDate(QDate(2020, 1, 1));
     calendar->setMaximumDate(QDate(2100, 1, 1));
     calendar->setSelectedDate(initial);

@@ -1,5 +1,6 @@
 #include "invoicing/ui/invoice_editor_pickers.h"
 #include "l10n/built_in_name_text.h"
+#include "ui_kit/interface_calendar.h"
 
 #include "invoicing/invoice_editor_toolbar_model.h"
 #include "l10n/app_localizations.h"
@@ -92,8 +93,7 @@ std::optional<QDate> InvoiceEditorPickers::pickInvoiceDate(QWidget* context, con
     calendar->setMaximumDate(Model::lastPickableDate());
     calendar->setSelectedDate(current.isValid() ? current : QDate::currentDate());
     calendar->setGridVisible(true);
-    // Western digits in both languages.
-    calendar->setLocale(QLocale::c());
+    InterfaceCalendar::dress(calendar);
     column->addWidget(calendar);
     auto* actions = new QHBoxLayout;
     auto* ok = new QPushButton(L::save(), &dialog);

@@ -1,6 +1,7 @@
 #include "partners/ui/customer_report_period_dialog.h"
 
 #include "l10n/app_localizations.h"
+#include "ui_kit/interface_calendar.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
@@ -47,12 +48,7 @@ QDateEdit* CustomerReportPeriodDialog::addDayRow(QWidget* dialog, QVBoxLayout* r
     edit->setMinimumDate(QDate(2000, 1, 1));
     edit->setMaximumDate(QDate(today.year() + 2, 12, 31));
     edit->setToolTip(help);
-    // Western digits in both languages, the day read left to right.
-    edit->setLocale(QLocale(QLocale::English));
-    edit->setLayoutDirection(Qt::LeftToRight);
-    if (auto* field = edit->findChild<QLineEdit*>()) {
-        field->setLayoutDirection(Qt::LeftToRight);
-    }
+    InterfaceCalendar::dress(edit);
     col->addWidget(edit);
     auto* chevron = new QLabel(dialog);
     chevron->setPixmap(KitIcons::pixmap(QStringLiteral("chevron_forward"), colors.textFaint, 18, 1.0,

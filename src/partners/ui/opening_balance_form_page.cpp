@@ -1,5 +1,6 @@
 #include "partners/ui/opening_balance_form_page.h"
 #include "partners/ui/partner_form_style.h"
+#include "ui_kit/interface_calendar.h"
 
 #include "domain/accounting_service.h"
 #include "l10n/app_localizations.h"
@@ -218,8 +219,7 @@ OpeningBalanceFormPage::OpeningBalanceFormPage(PartnerModuleContext context, std
     _date->setMaximumDate(QDate(2100, 1, 1));
     _date->setDate(QDate::currentDate());
     _date->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    // A date reads left to right in both languages.
-    _date->setLayoutDirection(Qt::LeftToRight);
+    InterfaceCalendar::dress(_date);
     dateCol->addWidget(_date);
     notesRow->addLayout(notesCol, 3);
     notesRow->addLayout(dateCol, 2);

@@ -1,6 +1,7 @@
 #include "partners/ui/partner_report_date_picker.h"
 
 #include "l10n/app_localizations.h"
+#include "ui_kit/interface_calendar.h"
 
 #include <QCalendarWidget>
 #include <QLocale>
@@ -20,8 +21,7 @@ std::optional<QDate> pickPartnerReportDate(QWidget* parent, const QString& title
     auto* layout = new QVBoxLayout(&picker);
     auto* calendar = new QCalendarWidget(&picker);
     calendar->setObjectName(QStringLiteral("partnerReportCalendar"));
-    // Arabic month names with Western digits.
-    calendar->setLocale(L::isEnglish() ? QLocale(QLocale::English) : QLocale(QLocale::Arabic, QLocale::Libya));
+    InterfaceCalendar::dress(calendar);
     calendar->setDateRange(first, last);
     calendar->setSelectedDate(initial.isValid() ? std::clamp(initial, first, last) : first);
     layout->addWidget(calendar);

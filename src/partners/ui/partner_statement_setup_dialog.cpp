@@ -1,6 +1,7 @@
 #include "partners/ui/partner_statement_setup_dialog.h"
 
 #include "l10n/app_localizations.h"
+#include "ui_kit/interface_calendar.h"
 #include "partners/partner_service.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
@@ -172,8 +173,7 @@ void PartnerStatementSetupDialog::pickDateSafe(bool isFrom) {
     calendar->setDateRange(first, last);
     calendar->setSelectedDate(current);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    // Arabic month names with Western digits.
-    calendar->setLocale(L::isEnglish() ? QLocale(QLocale::English) : QLocale(QLocale::Arabic, QLocale::Libya));
+    InterfaceCalendar::dress(calendar);
     v->addWidget(calendar);
     auto* row = new QHBoxLayout;
     row->addStretch(1);

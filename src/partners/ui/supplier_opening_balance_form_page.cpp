@@ -1,5 +1,6 @@
 #include "partners/ui/supplier_opening_balance_form_page.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/interface_calendar.h"
 #include "ui_kit/bidi_text.h"
 #include "partners/ui/partner_form_style.h"
 
@@ -145,7 +146,7 @@ SupplierOpeningBalanceFormPage::SupplierOpeningBalanceFormPage(PartnerModuleCont
     _date->setMinimumDate(QDate(2000, 1, 1));
     _date->setMaximumDate(QDate(2100, 1, 1));
     _date->setDate(QDate::currentDate());
-    _date->setLayoutDirection(Qt::LeftToRight);
+    InterfaceCalendar::dress(_date);
     connect(change, &QPushButton::clicked, this, [this] {
         _date->setFocus();
         _date->setSelectedSection(QDateTimeEdit::DaySection);

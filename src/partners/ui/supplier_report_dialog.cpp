@@ -10,6 +10,7 @@
 #include "partners/ui/partner_voucher_printer.h"
 #include "printing/report_export_helper.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/fitted_value_label.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
@@ -19,6 +20,7 @@
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
 
+#include <QFontInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -302,17 +304,20 @@ void SupplierReportDialog::refresh() {
         const QColor c = toneColor(s.tone);
         auto* card = new QFrame(_summaries);
         card->setObjectName(QStringLiteral("supplierReportSummary"));
-        card->setFixedWidth(160);
+        // At least 160 wide, wider for a figure that needs it: a figure is
+        // never cut nor shortened.
+        card->setMinimumWidth(160);
         card->setStyleSheet(QStringLiteral("QFrame#supplierReportSummary { background: %1; border: 1px solid %2; border-radius: 10px; }")
                                 .arg(tint(c, 22), tint(c, 90)));
         auto* v = new QVBoxLayout(card);
         v->setContentsMargins(10, 6, 10, 6);
         auto* label = new QLabel(s.label, card);
         label->setStyleSheet(QStringLiteral("color: %1; font-size: 11pt; font-weight: bold; background: transparent; border: none;").arg(c.name()));
-        auto* value = new QLabel(card);
-        value->setStyleSheet(QStringLiteral("color: %1; font-weight: 900; background: transparent; border: none;").arg(c.name()));
-        value->setText(value->fontMetrics().elidedText(s.value, Qt::ElideRight, 140));
-        value->setToolTip(s.value);
+        const int pixels = QFontInfo(card->font()).pixelSize();
+        auto* value = new FittedValueLabel(s.value, pixels, std::max(9, pixels * 3 / 4), QFont::Black, card);
+        value->setObjectName(QStringLiteral("supplierReportSummaryValue"));
+        value->setBreakable(true);
+        value->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(c.name()));
         label->setAlignment(partnerReadingStart());
         value->setAlignment(partnerReadingStart());
         v->addWidget(label);

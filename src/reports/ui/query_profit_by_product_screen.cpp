@@ -1,5 +1,6 @@
 #include "reports/ui/query_profit_by_product_screen.h"
 
+#include "l10n/amount_text.h"
 #include "l10n/app_localizations.h"
 #include "printing/report_export_helper.h"
 #include "printing/ui/report_file_export.h"
@@ -85,7 +86,9 @@ QString QueryProfitByProductScreen::marginText(double margin) {
 }
 
 QString QueryProfitByProductScreen::moneyText(double value) const {
-    const QString code = _inputs.currencyCode.trimmed();
+    // The currency in the interface's language ("dollars" for a store's
+    // "دولار" in English), as the screen's other texts.
+    const QString code = AmountText::currencyForLanguage(_inputs.currencyCode.trimmed(), L::isEnglish());
     const QString money = QueryReportFormatters::formatMoney(value);
     return code.isEmpty() ? money : money + QLatin1Char(' ') + code;
 }
@@ -297,7 +300,7 @@ void QueryProfitByProductScreen::refresh() {
                       {QStringLiteral("↑"), L::profitRevenueTile(), moneyText(s.revenue), {}},
                       {QStringLiteral("↓"), L::profitCostTile(), moneyText(s.cost), {}},
                       {QStringLiteral("Σ"), L::profitTotalTile(),
-                       BidiText::amountUnit(moneyText(s.profit), Qt::RightToLeft) + QStringLiteral("  |  ") +
+                       BidiText::amountUnit(moneyText(s.profit)) + QStringLiteral("  |  ") +
                            BidiText::unit(marginText(s.margin)),
                        s.profit < 0 ? c.profitLoss : c.profitGain}});
     const bool none = s.count == 0;

@@ -8,6 +8,7 @@
 #include "reports/report_catalogue.h"
 #include "reports/report_sql.h"
 #include "reports/ui/report_rows_table_source.h"
+#include "ui_kit/reading_direction_style.h"
 #include "ui_kit/adaptive_data_table.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
@@ -121,10 +122,13 @@ QWidget* QueryReportResultScreen::buildBody() {
         }
         col->addWidget(chips);
     }
-    // The page reads right to left; its subtitle too, whatever it starts
-    // with, and it starts at the page's right edge (a plain right alignment
-    // is mirrored to the left in a right-to-left page).
-    _subtitle = new QLabel(BidiText::paragraphs(BidiText::dateUnits(_spec.subtitle), Qt::RightToLeft), body);
+    // The page reads right to left; an Arabic subtitle too, whatever it
+    // starts with, and an English one left to right (its period stays after
+    // its words); it starts at the page's right edge (a plain right
+    // alignment is mirrored to the left in a right-to-left page).
+    const Qt::LayoutDirection subtitleDirection =
+        ReadingDirectionStyle::paragraphDirection(_spec.subtitle, Qt::RightToLeft);
+    _subtitle = new QLabel(BidiText::paragraphs(BidiText::dateUnits(_spec.subtitle), subtitleDirection), body);
     _subtitle->setObjectName(QStringLiteral("reportResultSubtitle"));
     _subtitle->setWordWrap(true);
     _subtitle->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);

@@ -12,6 +12,7 @@
 #include "reports/ui/query_report_result_screen.h"
 #include "reports/ui/query_sales_invoices_screen.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/reading_direction_style.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
@@ -41,7 +42,9 @@ QString isolated(const QString& text) {
     return BidiText::kLeftToRightIsolate + text + BidiText::kPopDirectionalIsolate;
 }
 
-QString day(const QDate& date) { return isolated(date.toString(QStringLiteral("yyyy/MM/dd"))); }
+// The days in the form the report's own period line writes them, so the
+// window shows one form of date.
+QString day(const QDate& date) { return isolated(ReportCatalogue::fmtDay(date)); }
 
 QToolButton* headerButton(QWidget* band, const char* name, const QString& text, const QString& tip) {
     auto* button = new QToolButton(band);
@@ -195,8 +198,11 @@ void QueryReportSmartDialog::buildSpecBody(QVBoxLayout* column, QueryReportResul
         col->addWidget(chips);
     }
     if (!spec.subtitle.trimmed().isEmpty()) {
-        auto* subtitle =
-            new QLabel(BidiText::paragraphs(QueryReportResultScreen::shownText(spec.subtitle), Qt::RightToLeft), body);
+        // An Arabic subtitle reads right to left whatever it starts with, an
+        // English one left to right.
+        const QString shown = QueryReportResultScreen::shownText(spec.subtitle);
+        auto* subtitle = new QLabel(
+            BidiText::paragraphs(shown, ReadingDirectionStyle::paragraphDirection(shown, Qt::RightToLeft)), body);
         subtitle->setObjectName(QStringLiteral("smartReportSubtitle"));
         subtitle->setWordWrap(true);
         subtitle->setAlignment(Qt::AlignCenter);

@@ -148,7 +148,7 @@ void ReturnsDeskFooter::draw(const ReturnsDeskModel& model, bool saving) {
     const ReturnsDeskCart& cart = model.cart();
     _summary->setText(cart.isEmpty() ? L::rdNoLines()
                                      : L::rdSummary(cart.productCount(), static_cast<qint64>(cart.lines().size()),
-                                                    BidiText::amountUnit(_money.format(cart.total()))));
+                                                    BidiText::amountUnit(_money.format(cart.total(), Qt::RightToLeft), Qt::RightToLeft)));
     const QString reason = model.reason();
     const bool own = !reason.isEmpty() && !reasons().contains(reason);
     _editReasonChip->setVisible(own);

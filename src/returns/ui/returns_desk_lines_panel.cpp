@@ -18,12 +18,18 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 using L = AppLocalizations;
+
+namespace {
+// The least width of the product names: two short words on a line.
+constexpr int kLeastProductWidth = 72;
+} // namespace
 
 ReturnsDeskLinesPanel::ReturnsDeskLinesPanel(bool isSale, EditorMoneyFormat money, QWidget* parent)
     : QWidget(parent), _isSale(isSale), _money(std::move(money)) {
@@ -127,10 +133,10 @@ QTableWidget* ReturnsDeskLinesPanel::buildTable() {
     _table->setWordWrap(true);
     _table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     QHeaderView* h = _table->horizontalHeader();
-    h->setMinimumSectionSize(36);
+    h->setMinimumSectionSize(32);
     h->setSectionResizeMode(QHeaderView::Fixed);
     // #, product, unit, invoice, price, quantity, remaining, total, delete.
-    const int widths[] = {36, 140, 80, 64, 96, 132, 72, 104, 40};
+    const int widths[] = {32, 140, 72, 64, 96, 132, 72, 104, 40};
     for (int c = 0; c < 9; ++c) {
         _table->setColumnWidth(c, widths[c]);
     }
@@ -242,8 +248,8 @@ bool ReturnsDeskLinesPanel::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-// The product name takes what the other columns leave, never under 140
-// pixels (a narrow panel scrolls the table sideways instead).
+// The product name takes what the other columns leave, its words wrapping
+// onto more lines in a small window, never under kLeastProductWidth.
 void ReturnsDeskLinesPanel::fitColumns() {
     for (const auto& [column, least] : {std::pair{4, 96}, std::pair{7, 104}}) {
         int widest = least;
@@ -262,7 +268,14 @@ void ReturnsDeskLinesPanel::fitColumns() {
             others += _table->columnWidth(c);
         }
     }
-    _table->setColumnWidth(1, std::max(140, _table->viewport()->width() - others));
+    _table->setColumnWidth(1, std::max(kLeastProductWidth, _table->viewport()->width() - others));
+    // The table asks for the room of every column with the least product
+    // width, so the products beside it give way before the remaining
+    // quantity and the total scroll out of sight.
+    const int need = others + kLeastProductWidth + 2 * _table->frameWidth() + _table->verticalScrollBar()->sizeHint().width();
+    if (_table->minimumWidth() != need) {
+        _table->setMinimumWidth(need);
+    }
     for (int r = 0; r < _table->rowCount(); ++r) {
         if (auto* name = qobject_cast<QLabel*>(_table->cellWidget(r, 1))) {
             _table->setRowHeight(r, std::max(52, name->heightForWidth(_table->columnWidth(1)) + 8));
