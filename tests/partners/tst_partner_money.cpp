@@ -5,6 +5,7 @@
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
+#include "l10n/app_localizations.h"
 #include "partners/partner_service.h"
 #include "posting/payment/payment_posting_kind.h"
 #include "posting/payment/transaction_payment_sync_service.h"
@@ -117,7 +118,7 @@ private slots:
         QTest::addColumn<double>("amount");
         QTest::addColumn<bool>("knownPartner");
         QTest::addColumn<QString>("refusal");
-        const QString amountText = "الرصيد الافتتاحي يجب أن يكون أكبر من صفر.";
+        const QString amountText = AppLocalizations::bookAmountOutOfRange();
         QTest::newRow("zero") << 0.0 << true << amountText;
         QTest::newRow("negative") << -5.0 << true << amountText;
         QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << true << amountText;
