@@ -57,11 +57,11 @@ QString BookLimits::westernDigits(const QString& text) {
 
 std::optional<double> BookLimits::readNumber(const QString& text) {
     // Checked before anything is copied, so a pasted page costs nothing.
-    if (text.size() > 4 * kMaxAmountTextLength) {
+    if (text.size() > kMaxAmountTextLength) {
         return std::nullopt;
     }
     QString plain = westernDigits(text).trimmed();
-    if (plain.isEmpty() || plain.size() > kMaxAmountTextLength) {
+    if (plain.isEmpty()) {
         return std::nullopt;
     }
     const qsizetype points = plain.count(QLatin1Char('.'));

@@ -19,13 +19,21 @@ public:
     static constexpr double kMaxAmount = 1e12;
     // The largest quantity one line or stock row may carry.
     static constexpr double kMaxQuantity = 1e9;
-    // The one tolerance of the program: how far apart two computed figures
-    // (amounts or quantities) may be and still count as equal, and how
-    // small one may be and still count as none. Amounts are whole cents
-    // and quantities at most four decimals, so any real difference is at
-    // least 1e-4; the binary error of a sum of rows below a billion stays
-    // under it.
-    static constexpr double kTolerance = 1e-6;
+    // The tolerance of a computed figure (an amount or a quantity): how far
+    // apart two may be and still count as equal, and how small one may be
+    // and still count as none. Amounts are
+    // whole cents and quantities at most four decimals, so any real
+    // difference is far above it; the binary error of a sum is below it.
+    static constexpr double kTolerance = 1e-9;
+    // The finest step a figure is read at (a quantity's fourth decimal):
+    // figures a shopkeeper reads as the same may be this far apart. A
+    // balance within it of zero is settled and a statement prints nothing
+    // smaller, a stored total agrees with its recount and a balance with
+    // its credit limit within it, a remainder below it is not listed or
+    // shown, and a base below it gives no percentage. Balances kept from
+    // before the amount rule may carry such a fraction, which no typed
+    // amount could clear.
+    static constexpr double kFinestStep = 1e-4;
     // Dated rows stay within these years (both included).
     static constexpr int kMinYear = 1900;
     static constexpr int kMaxYear = 2100;
@@ -33,8 +41,9 @@ public:
     static constexpr int kMaxNameLength = 200;
     // A longer free text (notes, a cash row's description).
     static constexpr int kMaxNotesLength = 1000;
-    // A typed amount longer than this is no amount (a pasted page).
-    static constexpr int kMaxAmountTextLength = 40;
+    // A typed amount longer than this is no amount (a pasted page); it is
+    // refused before anything is read.
+    static constexpr int kMaxAmountTextLength = 400;
 
     // Which side of zero an amount may be on.
     enum class Sign {
@@ -56,8 +65,10 @@ public:
     // ("." or the Arabic "٫", or a "," not followed by exactly three
     // digits, which would be a thousands group), an optional leading
     // minus; surrounding spaces and direction marks are ignored. None for
-    // anything else: grouping, several marks, exponents, inf, nan, hex, an
-    // empty text or one longer than kMaxAmountTextLength.
+    // anything else: grouping, several marks, exponents, inf, nan, hex, a
+    // run of digits too long for a double, an empty text or one longer
+    // than kMaxAmountTextLength. A long run that still reads (308 nines)
+    // is returned, for the amount rule to refuse as past the bound.
     static std::optional<double> readNumber(const QString& text);
     // The text with Arabic-Indic (and Persian) digits as Western ones, the
     // Arabic decimal mark as "." and the Arabic thousands mark as ",";

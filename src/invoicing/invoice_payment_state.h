@@ -21,7 +21,7 @@ class InvoiceLineBook;
 class InvoicePaymentState {
 public:
     static constexpr double kPresent = BookLimits::kTolerance;
-    static constexpr double kShown = BookLimits::kTolerance;
+    static constexpr double kShown = BookLimits::kFinestStep;
 
     InvoicePaymentState(const InvoiceLineBook& book, bool isSale);
 

@@ -23,7 +23,7 @@
 #include <stdexcept>
 
 namespace {
-constexpr double kCreditTolerance = BookLimits::kTolerance;
+constexpr double kCreditTolerance = BookLimits::kFinestStep;
 } // namespace
 
 InvoicingService::InvoicingService(DomainContext& context) : _context(context) {}

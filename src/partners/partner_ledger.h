@@ -25,7 +25,7 @@ public:
     PartnerLedger(const PartnerLedger&) = delete;
     PartnerLedger& operator=(const PartnerLedger&) = delete;
 
-    static constexpr double kZeroTolerance = BookLimits::kTolerance;
+    static constexpr double kZeroTolerance = BookLimits::kFinestStep;
     // The largest amount the program accepts for a payment, an opening
     // balance or a credit limit.
     static constexpr double kMaxAmount = BookLimits::kMaxAmount;

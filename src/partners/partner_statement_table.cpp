@@ -16,7 +16,7 @@
 
 namespace {
 using Lang = AppLocaleState::Language;
-constexpr double kShown = BookLimits::kTolerance;
+constexpr double kShown = BookLimits::kFinestStep;
 
 QString invoiceReferenceType(PartnerKind kind) {
     return kind == PartnerKind::Customer ? QStringLiteral("sale") : QStringLiteral("purchase");

@@ -12,7 +12,7 @@
 #include <cmath>
 
 namespace {
-constexpr double kTolerance = BookLimits::kTolerance;
+constexpr double kTolerance = BookLimits::kFinestStep;
 constexpr double kZero = BookLimits::kTolerance;
 
 bool differ(double a, double b) { return std::fabs(a - b) > kTolerance; }

@@ -10,7 +10,7 @@
 using L = AppLocalizations;
 
 namespace {
-constexpr double insightsKNoSales = BookLimits::kTolerance;
+constexpr double insightsKNoSales = BookLimits::kFinestStep;
 } // namespace
 
 ReturnsInsightsText::RateLevel ReturnsInsightsText::levelOf(double ratePercent) {

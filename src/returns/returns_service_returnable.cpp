@@ -18,7 +18,7 @@
 #include <algorithm>
 
 namespace {
-constexpr double kListedRemainder = BookLimits::kTolerance;
+constexpr double kListedRemainder = BookLimits::kFinestStep;
 constexpr int kProductHits = 12;
 constexpr int kBarcodeHits = 4;
 constexpr int kInvoiceHits = 12;

@@ -297,7 +297,7 @@ private Q_SLOTS:
             double typed;
             QList<bool> accepted;
         } values[] = {
-            {"308 nines", QString(308, QLatin1Char('9')), 1e308, none, {false, false, false, false}},
+            {"308 nines", QString(308, QLatin1Char('9')), 1e308, 1e308, {false, false, false, false}},
             {"largest double", QString(), DBL_MAX, none, {false, false, false, false}},
             {"a barcode", QStringLiteral("1000000000000000"), 1e15, 1e15, {false, false, false, false}},
             {"half a cent", QStringLiteral("0.005"), 0.005, 0.005, {false, false, true, true}},
@@ -384,9 +384,10 @@ private Q_SLOTS:
             : kind == FinanceAccountKind::Wallet ? banking.setWalletCurrentBalance(id, v)
                                                  : banking.setCardCurrentBalance(id, v);
         };
+        // 308 nines read as the number they are, and the rule refuses it.
         const std::optional<double> nines = BookLimits::readNumber(QString(308, QLatin1Char('9')));
-        QVERIFY(!nines);
-        for (const double hostile : {1e308, DBL_MAX, -DBL_MAX, 1e15, 0.005, std::nan(""), HUGE_VAL}) {
+        QVERIFY(nines);
+        for (const double hostile : {*nines, DBL_MAX, -DBL_MAX, 1e15, 0.005, std::nan(""), HUGE_VAL}) {
             QCOMPARE(CatalogTestScope::refusal([&] { set(hostile); }), AmountEntry::refusal(Sign::Either));
         }
         QCOMPARE(banking.accountBalance(kind, id), 75.0);

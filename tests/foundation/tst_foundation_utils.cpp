@@ -287,8 +287,10 @@ private Q_SLOTS:
         QTest::newRow("space inside") << "1 000" << none;
         QTest::newRow("empty") << "" << none;
         QTest::newRow("blank") << "   " << none;
-        QTest::newRow("308 nines") << QString(308, QLatin1Char('9')) << none;
-        QTest::newRow("41 digits") << QString(41, QLatin1Char('1')) << none;
+        // Read, for the amount rule to refuse as past the bound.
+        QTest::newRow("308 nines") << QString(308, QLatin1Char('9')) << 1e308;
+        QTest::newRow("too long for a double") << QString(400, QLatin1Char('9')) << none;
+        QTest::newRow("401 characters") << QString(401, QLatin1Char('1')) << none;
         QTest::newRow("10 MB of digits") << QString(10 * 1024 * 1024, QLatin1Char('5')) << none;
     }
     void typedNumbers() {

@@ -291,9 +291,12 @@ private slots:
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<qint64>("drafts");
         QTest::newRow("blank id") << "   " << "cash" << 10.0 << "معرف العميل غير صالح." << qint64(0);
-        QTest::newRow("zero") << "C" << "cash" << 0.0 << "المبلغ يجب أن يكون أكبر من صفر." << qint64(0);
-        QTest::newRow("infinite") << "C" << "cash" << std::numeric_limits<double>::infinity()
-                                  << "المبلغ يجب أن يكون أكبر من صفر." << qint64(0);
+        const QString amountText = AppLocalizations::bookAmountOutOfRange();
+        QTest::newRow("zero") << "C" << "cash" << 0.0 << amountText << qint64(0);
+        QTest::newRow("infinite") << "C" << "cash" << std::numeric_limits<double>::infinity() << amountText
+                                  << qint64(0);
+        QTest::newRow("half a cent") << "C" << "cash" << 0.005 << amountText << qint64(0);
+        QTest::newRow("308 nines") << "C" << "cash" << 1e308 << amountText << qint64(0);
         QTest::newRow("card as posting method") << "C" << "Card" << 10.0 << "payment_method must be cash or bank, got card"
                                                 << qint64(1);
         QTest::newRow("unknown customer") << "ghost" << "cash" << 10.0 << "Customer does not exist" << qint64(1);

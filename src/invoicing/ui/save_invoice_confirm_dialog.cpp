@@ -34,7 +34,7 @@ using L = AppLocalizations;
 
 namespace {
 constexpr double kPresent = BookLimits::kTolerance;
-constexpr double kShown = BookLimits::kTolerance;
+constexpr double kShown = BookLimits::kFinestStep;
 
 QColor paymentTypeColor(const QString& code) {
     const AppStyleColors& colors = AppTheme::instance().colors();

@@ -15,7 +15,7 @@
 // text, so a figure never reads "no data" with a falling arrow.
 class MonthComparisonFigures {
 public:
-    static constexpr double kEpsilon = BookLimits::kTolerance;
+    static constexpr double kEpsilon = BookLimits::kFinestStep;
     static constexpr double kBarArea = 50;
     static constexpr double kMinBar = 6;
 
