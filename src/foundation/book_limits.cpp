@@ -96,11 +96,6 @@ std::optional<double> BookLimits::readNumber(const QString& text) {
     return value == 0 ? 0.0 : value;
 }
 
-std::optional<double> BookLimits::readCents(const QString& text, Sign sign) {
-    const std::optional<double> value = readNumber(text);
-    return value ? cents(*value, sign) : std::nullopt;
-}
-
 bool BookLimits::quantityInRange(double quantity) {
     return std::isfinite(quantity) && quantity > 0 && quantity <= kMaxQuantity;
 }

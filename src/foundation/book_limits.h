@@ -74,8 +74,6 @@ public:
     // Arabic decimal mark as "." and the Arabic thousands mark as ",";
     // direction marks are dropped. Everything else is kept as it is.
     static QString westernDigits(const QString& text);
-    // The typed text held to the amount rule: readNumber, then cents.
-    static std::optional<double> readCents(const QString& text, Sign sign);
     // A typed quantity: readNumber, then above zero and at most kMaxQuantity.
     static std::optional<double> readQuantity(const QString& text);
     // True for a finite quantity above zero and at most kMaxQuantity.

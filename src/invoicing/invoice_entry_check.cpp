@@ -25,6 +25,7 @@ void requireQuantity(double quantity) {
         throw ServiceException(AmountEntry::quantityRefusal());
     }
 }
+
 // A paid amount or a split: nothing paid (zero or below, as the invoice
 // reads it) passes; anything paid is whole cents within the bound.
 void paid(double amount) {

@@ -25,24 +25,3 @@ double AmountEntry::require(double amount, Sign sign) {
     return *cents;
 }
 
-std::optional<double> AmountEntry::requireIfAny(const std::optional<double>& amount, Sign sign) {
-    if (!amount) {
-        return std::nullopt;
-    }
-    return require(*amount, sign);
-}
-
-double AmountEntry::requireText(const QString& text, Sign sign) {
-    const std::optional<double> cents = BookLimits::readCents(text, sign);
-    if (!cents) {
-        throw ServiceException(refusal(sign));
-    }
-    return *cents;
-}
-
-double AmountEntry::requireQuantity(double quantity) {
-    if (!BookLimits::quantityInRange(quantity)) {
-        throw ServiceException(quantityRefusal());
-    }
-    return quantity;
-}

@@ -1,6 +1,5 @@
 #include "posting/post_integrity_verifier.h"
 
-#include "foundation/book_limits.h"
 #include "posting/post_amounts.h"
 #include "posting/post_effect_writer.h"
 #include "posting/posting_context.h"
@@ -12,8 +11,8 @@
 #include <cmath>
 
 namespace {
-constexpr double kTolerance = BookLimits::kFinestStep;
-constexpr double kZero = BookLimits::kTolerance;
+constexpr double kTolerance = 1e-6;
+constexpr double kZero = 1e-9;
 
 bool differ(double a, double b) { return std::fabs(a - b) > kTolerance; }
 QString num(double v) { return DoubleText::toQString(v); }
