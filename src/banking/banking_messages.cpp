@@ -6,7 +6,6 @@ QString BankingMessages::bankNameRequired() { return QStringLiteral("اسم ال
 QString BankingMessages::walletNameRequired() { return QStringLiteral("اسم المحفظة مطلوب."); }
 QString BankingMessages::cardNameRequired() { return QStringLiteral("اسم البطاقة مطلوب."); }
 QString BankingMessages::bankMovementAmountInvalid() { return QStringLiteral("مبلغ حركة البنك غير صالح."); }
-QString BankingMessages::movementAmountInvalid() { return QStringLiteral("مبلغ الحركة غير صالح."); }
 QString BankingMessages::accountNotFound() { return QStringLiteral("الحساب غير موجود في هذا الفرع."); }
 
 QString BankingMessages::chequeNumberRequired() { return QStringLiteral("رقم الشيك مطلوب."); }
@@ -21,9 +20,5 @@ QString BankingMessages::chequeNeedsBank() { return QStringLiteral("اربط ا�
 QString BankingMessages::chequeDataRequired() { return QStringLiteral("بيانات الشيك مطلوبة لطريقة الدفع شيك."); }
 QString BankingMessages::chooseCard() { return QStringLiteral("اختر البطاقة لطريقة الدفع بطاقة."); }
 QString BankingMessages::chooseWallet() { return QStringLiteral("اختر المحفظة لطريقة الدفع محفظة."); }
-
-QString BankingMessages::amountUnreadable() {
-    return QStringLiteral("المبلغ غير مفهوم: اكتب رقماً بدون فواصل آلاف.");
-}
 
 QString BankingMessages::accountsChangeRefused() { return AppLocalizations::bankAccountsChangeRefused(); }

@@ -10,7 +10,6 @@ public:
     static QString walletNameRequired();
     static QString cardNameRequired();
     static QString bankMovementAmountInvalid();
-    static QString movementAmountInvalid();
     // An update named an account that is not in the working branch.
     static QString accountNotFound();
 
@@ -25,8 +24,6 @@ public:
     static QString chooseCard();
     static QString chooseWallet();
 
-    // An amount typed by the user that does not read as a plain number.
-    static QString amountUnreadable();
     // A bank, wallet or card write refused to the session's role.
     static QString accountsChangeRefused();
 };

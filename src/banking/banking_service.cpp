@@ -10,6 +10,7 @@
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
+#include "l10n/amount_entry.h"
 #include "settings/held_store_settings.h"
 #include "settings/store_ui_preferences.h"
 #include "storage/row_columns.h"
@@ -141,9 +142,9 @@ QString BankingService::_upsertNamedInstrument(FinanceAccountKind kind, const st
     if (trimmedName.isEmpty()) {
         throw ServiceException(nameRequired(kind));
     }
-    if (!std::isfinite(openingBalance)) {
-        throw ServiceException(M::amountUnreadable());
-    }
+    // An opening balance may be owed (below zero) but is held to the
+    // amount rule like every other amount.
+    openingBalance = AmountEntry::require(openingBalance, AmountEntry::Sign::Either);
     const QString now = LocalTimestamp::now();
     const QString table = T::accountTable(kind);
     QSqlDatabase db = _db();
@@ -291,9 +292,7 @@ void BankingService::_setCurrentBalance(FinanceAccountKind kind, const QString& 
     // corrections, checked before any session is opened.
     _context.permissions().requireManageCash(M::accountsChangeRefused());
     const AppUserSession s = _context.requireSession();
-    if (!std::isfinite(newBalance)) {
-        throw ServiceException(M::amountUnreadable());
-    }
+    newBalance = AmountEntry::require(newBalance, AmountEntry::Sign::Either);
     QSqlDatabase db = _db();
     {
         SqlTransaction tx(db);
@@ -301,7 +300,7 @@ void BankingService::_setCurrentBalance(FinanceAccountKind kind, const QString& 
             throw ServiceException(M::accountNotFound());
         }
         const double diff = newBalance - accountBalance(kind, id);
-        if (std::fabs(diff) < T::kEpsilon) {
+        if (std::fabs(diff) < BookLimits::kTolerance) {
             return;
         }
         const QString type = diff > 0 ? QStringLiteral("in") : QStringLiteral("out");
@@ -328,9 +327,7 @@ QString BankingService::_insertMovement(const AppUserSession& s, const QString& 
                                         const QString& type, double amount, const std::optional<QString>& chequeId,
                                         const std::optional<QString>& referenceNumber,
                                         const std::optional<QString>& partnerName) {
-    if (!(amount > T::kEpsilon) || !std::isfinite(amount)) {
-        throw ServiceException(M::bankMovementAmountInvalid());
-    }
+    amount = AmountEntry::require(amount);
     QSqlDatabase db = _db();
     const QString id = UuidText::v4();
     const QString now = LocalTimestamp::now();
@@ -346,15 +343,14 @@ QString BankingService::_insertMovement(const AppUserSession& s, const QString& 
 
 QString BankingService::_insertNamedMovement(const AppUserSession& s, FinanceAccountKind kind,
                                              const QString& accountId, const NamedMovement& m) {
-    if (!(m.amount > T::kEpsilon) || !std::isfinite(m.amount)) {
-        throw ServiceException(M::movementAmountInvalid());
-    }
-    const double fee = kind == FinanceAccountKind::Wallet ? 0.0 : m.feeAmount;
+    const double amount = AmountEntry::require(m.amount);
+    const double fee =
+        kind == FinanceAccountKind::Wallet ? 0.0 : AmountEntry::require(m.feeAmount, AmountEntry::Sign::ZeroOrMore);
     QSqlDatabase db = _db();
     // The balance read and the insert share the caller's transaction, so
     // balanceAfter is the balance right after this row.
     const double before = accountBalance(kind, accountId);
-    const double after = m.type == QLatin1String("in") ? before + m.amount - fee : before - m.amount - fee;
+    const double after = m.type == QLatin1String("in") ? before + amount - fee : before - amount - fee;
     const QString id = UuidText::v4();
     const QString now = LocalTimestamp::now();
     Sql::exec(db,
@@ -363,7 +359,7 @@ QString BankingService::_insertNamedMovement(const AppUserSession& s, FinanceAcc
                              "referenceNumber, partnerKind, partnerId, partnerName, createdBy, createdAt) "
                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                   .arg(T::movementTable(kind), T::accountColumn(kind)),
-              {id, s.organizationId, s.branchId, accountId, m.type, m.amount, fee, before, after, now, m.reason,
+              {id, s.organizationId, s.branchId, accountId, m.type, amount, fee, before, after, now, m.reason,
                BankingText::nullable(m.notes), m.referenceType, BankingText::nullable(m.referenceId),
                BankingText::nullable(m.referenceNumber), BankingText::nullable(m.partnerKind),
                BankingText::nullable(m.partnerId), BankingText::nullable(m.partnerName), s.userId, now});

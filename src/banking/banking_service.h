@@ -74,7 +74,9 @@ public:
     double accountBalance(FinanceAccountKind kind, const QString& id);
 
     // Writes one adjustment movement so the balance becomes newBalance;
-    // nothing when it already is (within 1e-9).
+    // nothing when it already is. The new balance and the movement are
+    // held to the amount rule (whole cents, at most BookLimits::kMaxAmount
+    // either way); a refusal writes nothing.
     void setBankCurrentBalance(const QString& id, double newBalance);
     void setWalletCurrentBalance(const QString& id, double newBalance);
     void setCardCurrentBalance(const QString& id, double newBalance);

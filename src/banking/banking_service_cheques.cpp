@@ -10,6 +10,7 @@
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
+#include "l10n/amount_entry.h"
 #include "settings/store_ui_preferences.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
@@ -92,10 +93,11 @@ QString BankingService::_registerCheque(const AppUserSession& s, const ChequeDra
         if (trimmedText(cheque.bankId).isEmpty()) {
             throw ServiceException(M::chequeNeedsBank());
         }
-        if (!(cheque.amount > T::kEpsilon) || !std::isfinite(cheque.amount)) {
+        if (std::isfinite(cheque.amount) && !(cheque.amount > 0)) {
             throw ServiceException(M::bankMovementAmountInvalid());
         }
     }
+    const double amount = AmountEntry::require(cheque.amount, AmountEntry::Sign::ZeroOrMore);
     QSqlDatabase db = _db();
     const QString id = UuidText::v4();
     const QString now = LocalTimestamp::now();
@@ -109,7 +111,7 @@ QString BankingService::_registerCheque(const AppUserSession& s, const ChequeDra
                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'pending', ?, ?, ?, ?, ?, 0, ?, ?, ?)"),
               {id, s.organizationId, s.branchId, isIncoming ? QStringLiteral("incoming") : QStringLiteral("outgoing"),
                number, drawer, BankingText::nullable(cheque.bankId), cheque.bankName.trimmed(), issue,
-               midnightText(dueDay), cheque.amount, BankingText::nullable(cheque.imagePath),
+               midnightText(dueDay), amount, BankingText::nullable(cheque.imagePath),
                isIncoming ? QStringLiteral("customer") : QStringLiteral("supplier"), BankingText::nullable(partnerId),
                BankingText::nullable(partnerName), invoiceKind, invoiceId, now, now, s.userId});
     _addChequeEvent(s, id, QStringLiteral("created"), eventNote, std::nullopt, QStringLiteral("pending"));

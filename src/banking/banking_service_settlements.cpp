@@ -6,6 +6,7 @@
 #include "banking/banking_messages.h"
 #include "banking/banking_tables.h"
 #include "core/domain_context.h"
+#include "foundation/book_limits.h"
 #include "foundation/service_exception.h"
 #include "foundation/zorv_payment_types.h"
 #include "storage/row_columns.h"
@@ -19,16 +20,18 @@ namespace {
 using M = BankingMessages;
 using T = BankingTables;
 
-bool present(double amount) { return amount > T::kEpsilon && std::isfinite(amount); }
+bool present(double amount) { return amount > BookLimits::kTolerance && std::isfinite(amount); }
 QString trimmedId(const std::optional<QString>& v) { return v ? v->trimmed() : QString(); }
 QString normalized(const std::optional<QString>& type) {
     return ZorvPaymentTypes::normalize(type ? *type : QString());
 }
 double cardFee(double fee, bool charged) {
-    if (!charged || !std::isfinite(fee)) {
+    // A fee that is no amount or past the bound is refused with the
+    // movement, not cut or dropped; one at zero or below is no fee.
+    if (!charged || (std::isfinite(fee) && !(fee > 0))) {
         return 0;
     }
-    return std::clamp(fee, 0.0, 1000000000000.0);
+    return fee;
 }
 ChequeDraft withAmount(ChequeDraft draft, double fallback) {
     if (!present(draft.amount)) {
@@ -279,7 +282,7 @@ void BankingService::_reverseMovements(const AppUserSession& s, FinanceAccountKi
         const auto twin = std::find_if(twins.begin(), twins.end(), [&](const QVariantMap& t) {
             return RowColumns::text(t, QStringLiteral("account")).trimmed() == account &&
                    RowColumns::text(t, QStringLiteral("movementType")) == opposite &&
-                   std::fabs(RowColumns::real(t, QStringLiteral("amount")) - amount) < T::kEpsilon;
+                   std::fabs(RowColumns::real(t, QStringLiteral("amount")) - amount) < BookLimits::kTolerance;
         });
         if (twin != twins.end()) {
             twins.erase(twin);

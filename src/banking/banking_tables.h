@@ -11,6 +11,4 @@ public:
     static QString movementTable(FinanceAccountKind kind);
     // bankId, walletId or cardId.
     static QString accountColumn(FinanceAccountKind kind);
-
-    static constexpr double kEpsilon = 1e-9;
 };

@@ -46,12 +46,8 @@ QString CatalogMessages::negativeQuantity() { return QStringLiteral("الكمي�
 QString CatalogMessages::importedTextTooLong(int maxLength) {
     return QStringLiteral("اسم الصنف أو باركوده أو وحدته أطول من %1 حرفاً.").arg(maxLength);
 }
-QString CatalogMessages::importedPriceOutOfRange() {
-    return QStringLiteral("سعر الصنف يجب أن يكون رقماً من 0 إلى 1000000000000.");
-}
-QString CatalogMessages::importedQuantityOutOfRange() {
-    return QStringLiteral("كمية الصنف يجب ألا تتجاوز 1000000000 في أي اتجاه.");
-}
+QString CatalogMessages::importedPriceOutOfRange() { return AppLocalizations::bookPriceOutOfRange(); }
+QString CatalogMessages::importedQuantityOutOfRange() { return AppLocalizations::bookQuantityEitherWay(); }
 QString CatalogMessages::warehouseNotFound() { return InventoryMessages::warehouseNotFound(); }
 QString CatalogMessages::serviceProductHoldsNoStock() {
     return InventoryMessages::serviceProductHoldsNoStock();

@@ -5,6 +5,7 @@
 
 #include "core/catalog_text.h"
 #include "core/domain_context.h"
+#include "foundation/book_limits.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
 #include "inventory/inventory_service.h"
@@ -20,8 +21,8 @@ namespace {
 // field holds, prices from 0 to a trillion, a stock change within a billion.
 constexpr int kImportMaxNameLength = 200;
 constexpr int kImportMaxCodeLength = 64;
-constexpr double kImportMaxPrice = 1e12;
-constexpr double kImportMaxQuantity = 1e9;
+constexpr double kImportMaxPrice = BookLimits::kMaxAmount;
+constexpr double kImportMaxQuantity = BookLimits::kMaxQuantity;
 
 void requireImportableProduct(const QString& name, double costPrice, double salePrice, double quantity,
                               const std::optional<QString>& code, const std::optional<QString>& unit) {

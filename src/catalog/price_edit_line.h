@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/product_row.h"
+#include "foundation/book_limits.h"
 
 #include <QString>
 #include <optional>
@@ -11,7 +12,7 @@
 class PriceEditLine {
 public:
     // Differences smaller than this are no change.
-    static constexpr double kChangeEpsilon = 1e-9;
+    static constexpr double kChangeEpsilon = BookLimits::kTolerance;
 
     QString productId;
     QString name;    // "-" when the product has none

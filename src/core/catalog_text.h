@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/book_limits.h"
+
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -19,5 +21,5 @@ public:
     // Catalogue order: sortOrder, then name without regard to case.
     static QString catalogueOrder(const QString& alias = QStringLiteral("p"));
     // Quantities this close to zero count as zero.
-    static constexpr double kZero = 1e-9;
+    static constexpr double kZero = BookLimits::kTolerance;
 };

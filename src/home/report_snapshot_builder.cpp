@@ -3,6 +3,7 @@
 #include "cloud/outbox/device_binding.h"
 #include "cloud/subscriber_backup_api.h"
 #include "domain/accounting_service.h"
+#include "foundation/book_limits.h"
 #include "reports/dashboard_figures_service.h"
 #include "inventory/inventory_service.h"
 #include "invoicing/invoicing_service.h"
@@ -43,7 +44,7 @@ OrderedJson snapshotPeriod(const PeriodTotals& p) {
     return OrderedJson{{"sales", p.sales}, {"purchases", p.purchases}, {"expenses", p.expenses}, {"cashNet", p.cashNet}};
 }
 
-constexpr double kSnapshotStockEpsilon = 1e-9;
+constexpr double kSnapshotStockEpsilon = BookLimits::kTolerance;
 
 } // namespace
 

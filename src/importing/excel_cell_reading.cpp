@@ -1,5 +1,6 @@
 #include "importing/excel_cell_reading.h"
 
+#include "foundation/book_limits.h"
 #include "foundation/zorv_payment_types.h"
 
 #include <QRegularExpression>
@@ -24,7 +25,9 @@ double ExcelCellReading::cellNumber(const XlsxSheet::Row& row, int column) {
 }
 
 double ExcelCellReading::parseNumber(const QString& text) {
-    QString t = text;
+    // Arabic-Indic digits and marks read as the amounts typed into forms do;
+    // "," groups thousands in a spreadsheet's text.
+    QString t = BookLimits::westernDigits(text);
     t.remove(QLatin1Char(','));
     t = t.trimmed();
     if (t.isEmpty()) {

@@ -29,7 +29,7 @@ public:
     static constexpr int kMaxNumberLength = 50;
     static constexpr int kMaxNotesLength = BookLimits::kMaxNotesLength;
     static constexpr double kMaxAmount = BookLimits::kMaxAmount;
-    static constexpr double kMaxQuantity = 1e9;
+    static constexpr double kMaxQuantity = BookLimits::kMaxQuantity;
     static constexpr int kMinYear = BookLimits::kMinYear;
     static constexpr int kMaxYear = BookLimits::kMaxYear;
 

@@ -1,6 +1,7 @@
 #include "inventory/inventory_service.h"
 
 #include "core/domain_context.h"
+#include "foundation/book_limits.h"
 #include "inventory/inventory_messages.h"
 #include "storage/database_service.h"
 #include "posting/inventory_adjustment/inventory_adjustment_post_effects.h"
@@ -20,7 +21,7 @@
 #include <cmath>
 
 namespace {
-constexpr double kZero = 1e-9;
+constexpr double kZero = BookLimits::kTolerance;
 
 // The product in the session's scope; refuses unknown and service products.
 void requireStockProduct(QSqlDatabase& db, const AppUserSession& session, const QString& productId) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/book_limits.h"
 #include "inventory/warehouse_transfer_line_input.h"
 
 #include <QHash>
@@ -14,7 +15,7 @@
 // the saved draft is emptied.
 class WarehouseTransferDraft {
 public:
-    static constexpr double kTolerance = 1e-9;
+    static constexpr double kTolerance = BookLimits::kTolerance;
 
     struct Line {
         QString productId;

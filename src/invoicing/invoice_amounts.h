@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/book_limits.h"
 #include "foundation/invoice_payment_split_input.h"
 #include "foundation/money_rounding.h"
 #include "invoicing/invoice_header_amounts.h"
@@ -11,12 +12,12 @@
 #include <vector>
 
 // The pure rules of invoice figures: header amounts, payment splits, and
-// the amounts the invoice PDF and screens show. An amount of 1e-9 or less
+// the amounts the invoice PDF and screens show. An amount of BookLimits::kTolerance or less
 // counts as nothing.
 class InvoiceAmounts {
 public:
     // An amount of this size or less counts as nothing.
-    static constexpr double kZero = 1e-9;
+    static constexpr double kZero = BookLimits::kTolerance;
 
     // quantity x price rounded to the currency's decimals: the stored line
     // total.
@@ -30,7 +31,7 @@ public:
                                                             double discount, double taxPercent,
                                                             int decimals = MoneyRounding::kDefaultDecimals);
 
-    // Splits above 1e-9 (a NaN amount passes), types normalised, amounts
+    // Splits above kZero (a NaN amount passes), types normalised, amounts
     // rounded to cents, in order.
     static QList<InvoicePaymentSplitInput> normalizePaymentSplits(const QList<InvoicePaymentSplitInput>& splits);
     // "split" for several, the one split's type, "cash" for none.
@@ -44,7 +45,7 @@ public:
     static double totalAllocatedFromSplits(const QList<InvoicePaymentSplitInput>& splits);
     static double invoiceRemainingForDisplay(double grandTotal, double paid);
     static double invoiceChangeToCustomerForDisplay(double grandTotal, double paid);
-    // The stored paid amount when above 1e-9, else 0 for a deferred
+    // The stored paid amount when above kZero, else 0 for a deferred
     // invoice, else the fallback (the whole net). Screens and the PDF alike.
     static double invoicePaidAmountForDisplay(const QVariantMap& header, double fallback);
     // Splits present, and the type is "split" or there are several.

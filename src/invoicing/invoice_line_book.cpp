@@ -1,12 +1,13 @@
 #include "invoicing/invoice_line_book.h"
 
 #include "catalog/sale_unit_factor.h"
+#include "foundation/book_limits.h"
 #include "l10n/app_localizations.h"
 
 #include <cmath>
 
 namespace {
-constexpr double kEpsilon = 1e-9;
+constexpr double kEpsilon = BookLimits::kTolerance;
 
 QString nameOf(const ProductRow& row) {
     const QString name = row.name.trimmed();

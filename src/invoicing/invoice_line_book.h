@@ -19,8 +19,8 @@
 // unit, changing a line's sale unit, the out-of-stock and below-cost
 // refusals, price lists, and how a line reads (entry unit, factor, entry
 // quantity and price). Quantities and prices are kept in the base unit;
-// quantities are rounded to 4 decimals when set, and a quantity of 1e-9 or
-// less removes its line. Refusals change nothing and say why.
+// quantities are rounded to 4 decimals when set, and a quantity of
+// BookLimits::kTolerance or less removes its line. Refusals change nothing and say why.
 class InvoiceLineBook {
 public:
     // The product row of an id as the editor knows it (with its sale units

@@ -1,5 +1,6 @@
 #include "invoicing/invoice_payment_state.h"
 
+#include "foundation/book_limits.h"
 #include "foundation/zorv_payment_types.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoice_line_book.h"
@@ -12,17 +13,7 @@
 InvoicePaymentState::InvoicePaymentState(const InvoiceLineBook& book, bool isSale) : _book(book), _isSale(isSale) {}
 
 double InvoicePaymentState::parseMoney(const QString& text, double fallback) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (t.isEmpty()) {
-        return fallback;
-    }
-    bool ok = false;
-    const double value = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(value)) {
-        return fallback;
-    }
-    return value;
+    return BookLimits::readNumber(text).value_or(fallback);
 }
 
 QString InvoicePaymentState::moneyFieldText(double value) const {

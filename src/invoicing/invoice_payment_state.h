@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/book_limits.h"
 #include "foundation/invoice_payment_split_input.h"
 #include "invoicing/invoice_header_amounts.h"
 
@@ -19,8 +20,8 @@ class InvoiceLineBook;
 // lines (their revision), the discount text or the tax percent change.
 class InvoicePaymentState {
 public:
-    static constexpr double kPresent = 1e-9;
-    static constexpr double kShown = 1e-6;
+    static constexpr double kPresent = BookLimits::kTolerance;
+    static constexpr double kShown = BookLimits::kFinestStep;
 
     InvoicePaymentState(const InvoiceLineBook& book, bool isSale);
 

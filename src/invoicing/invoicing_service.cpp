@@ -1,12 +1,14 @@
 #include "invoicing/invoicing_service.h"
 
 #include "core/domain_context.h"
+#include "foundation/book_limits.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
 #include "foundation/zorv_payment_types.h"
 #include "inventory/stock/warehouse_stock_mutator.h"
 #include "invoicing/invoice_amounts.h"
+#include "invoicing/invoice_entry_check.h"
 #include "invoicing/invoicing_messages.h"
 #include "posting/invoice/invoice_posting_kind.h"
 #include "posting/invoice/transaction_invoice_sync_service.h"
@@ -21,7 +23,7 @@
 #include <stdexcept>
 
 namespace {
-constexpr double kCreditTolerance = 1e-6;
+constexpr double kCreditTolerance = BookLimits::kFinestStep;
 } // namespace
 
 InvoicingService::InvoicingService(DomainContext& context) : _context(context) {}
@@ -128,12 +130,14 @@ QString InvoicingService::createPurchase(const InvoiceCreateInput& input) { retu
 
 InvoicingService::PreparedInvoice InvoicingService::prepareInvoice(bool isSale, const InvoiceCreateInput& input,
                                                                     const std::optional<QString>& excludeInvoiceId) {
+    InvoiceEntryCheck::require(input);
     PreparedInvoice out;
     try {
         out.amounts = InvoiceAmounts::computeInvoiceHeaderAmounts(input.lines, input.discountAmount, input.taxPercent);
     } catch (const std::invalid_argument&) {
         throw ServiceException(QStringLiteral("invalid_argument: line subtotal below zero"));
     }
+    InvoiceEntryCheck::requireTotal(out.amounts.grandTotal);
     out.splits =
         InvoiceAmounts::normalizePaymentSplits(input.paymentSplits.value_or(QList<InvoicePaymentSplitInput>()));
     const bool hasSplits = !out.splits.isEmpty();

@@ -1,5 +1,7 @@
 #include "invoicing/line_field_text.h"
 
+#include "foundation/book_limits.h"
+
 #include <cmath>
 
 QString LineFieldText::format(double value, int decimals) {
@@ -7,28 +9,11 @@ QString LineFieldText::format(double value, int decimals) {
 }
 
 std::optional<double> LineFieldText::parse(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (t.isEmpty()) {
+    const std::optional<double> value = BookLimits::readNumber(text);
+    if (!value || *value < 0) {
         return std::nullopt;
     }
-    int dots = 0;
-    for (const QChar c : t) {
-        if (c == QLatin1Char('.')) {
-            ++dots;
-        } else if (!(c.unicode() >= '0' && c.unicode() <= '9')) {
-            return std::nullopt;
-        }
-    }
-    if (dots > 1 || t == QStringLiteral(".")) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (!ok || !std::isfinite(d)) {
-        return std::nullopt;
-    }
-    return d;
+    return value;
 }
 
 double LineFieldText::quantityOrCurrent(const QString& text, double current) {

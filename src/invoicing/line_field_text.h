@@ -11,7 +11,8 @@
 class LineFieldText {
 public:
     static QString format(double value, int decimals);
-    // Trimmed, "," as ".", plain decimal digits; none when it does not parse.
+    // Read by the books' one rule (BookLimits::readNumber); none when it
+    // does not read or is below zero.
     static std::optional<double> parse(const QString& text);
     // The quantity a field hands over: the parsed text, else the current value.
     static double quantityOrCurrent(const QString& text, double current);

@@ -1,5 +1,6 @@
 #include "invoicing/split_payment_rows.h"
 
+#include "foundation/book_limits.h"
 #include "foundation/zorv_payment_types.h"
 #include "invoicing/invoice_amounts.h"
 
@@ -132,12 +133,5 @@ QString SplitPaymentRows::formatAmount(double amount) {
 }
 
 double SplitPaymentRows::parseAmount(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (t.isEmpty()) {
-        return 0;
-    }
-    bool ok = false;
-    const double value = QLocale::c().toDouble(t, &ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return BookLimits::readNumber(text).value_or(0.0);
 }

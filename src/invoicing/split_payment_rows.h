@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/book_limits.h"
 #include "foundation/invoice_payment_split_input.h"
 
 #include <QList>
@@ -13,7 +14,7 @@
 // single row typed below the total gets a wallet row for the rest.
 class SplitPaymentRows {
 public:
-    static constexpr double kPresent = 1e-9;
+    static constexpr double kPresent = BookLimits::kTolerance;
 
     // Seeds from the owner's rows; none gives one cash row of the total.
     void seed(double total, const QList<InvoicePaymentSplitInput>& initial);
@@ -31,7 +32,7 @@ public:
     // Enter or a tap outside the field: the typing ends.
     void endEdit() { _editing.reset(); }
     // The owner rebuilt with its rows and total: reseeds unless they are the
-    // same (types exactly, amounts within 1e-9) or a row is being typed in.
+    // same (types exactly, amounts within kPresent) or a row is being typed in.
     // True when the rows were seeded again.
     bool ownerUpdate(double total, const QList<InvoicePaymentSplitInput>& initial);
 

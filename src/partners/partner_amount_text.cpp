@@ -1,5 +1,6 @@
 #include "partners/partner_amount_text.h"
 
+#include "foundation/book_limits.h"
 #include "foundation/double_text.h"
 #include "partners/partner_service.h"
 
@@ -8,15 +9,8 @@
 #include <cmath>
 
 std::optional<double> PartnerAmountText::parse(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    static const QRegularExpression plain(QStringLiteral("^([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
-    if (!plain.match(t).hasMatch()) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v) || !(v > 0.0) || v > PartnerService::kMaxAmount) {
+    const std::optional<double> v = BookLimits::readNumber(text);
+    if (!v || !(*v > 0.0) || *v > PartnerService::kMaxAmount) {
         return std::nullopt;
     }
     return v;

@@ -3,10 +3,11 @@
 #include <QString>
 #include <optional>
 
-// Amounts typed into the partner dialogs (settlements, opening balances):
-// digits with "." or "," as the decimal mark. Anything else, non-finite
-// values, 0 and less, and more than PartnerService::kMaxAmount read as
-// none, so the dialog refuses them with its amount message.
+// Amounts typed into the partner dialogs (settlements, opening balances),
+// read by the books' one rule (BookLimits::readNumber: Western or
+// Arabic-Indic digits, one decimal mark). Anything else, 0 and less, and
+// more than PartnerService::kMaxAmount read as none, so the dialog refuses
+// them with its amount message; whole cents are the service's check.
 class PartnerAmountText {
 public:
     static std::optional<double> parse(const QString& text);

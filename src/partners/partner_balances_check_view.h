@@ -15,7 +15,7 @@ public:
     // "-" for none; a readable date as year, abbreviated Arabic month and
     // day; another text unchanged.
     static QString lastInvoiceText(const QString& value);
-    // Settled when the absolute balance is at most 0.0001 (owed either way
+    // Settled when the absolute balance is at most BookLimits::kFinestStep (owed either way
     // otherwise).
     static bool isSettled(double balance);
 };

@@ -25,12 +25,12 @@ public:
     PartnerLedger(const PartnerLedger&) = delete;
     PartnerLedger& operator=(const PartnerLedger&) = delete;
 
-    static constexpr double kZeroTolerance = 0.0001;
+    static constexpr double kZeroTolerance = BookLimits::kFinestStep;
     // The largest amount the program accepts for a payment, an opening
     // balance or a credit limit.
     static constexpr double kMaxAmount = BookLimits::kMaxAmount;
     // Amounts up to this size are not written as a movement.
-    static constexpr double kNoAmount = 1e-9;
+    static constexpr double kNoAmount = BookLimits::kTolerance;
 
     // Writes one ledger row on the caller's open transaction, for the
     // session (new id, scope, author). Empty notes and voucher numbers are

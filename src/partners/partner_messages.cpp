@@ -15,12 +15,8 @@ QString PartnerMessages::customerNotFound() { return QStringLiteral("العمي�
 QString PartnerMessages::supplierNotFound() { return QStringLiteral("المورد غير موجود."); }
 QString PartnerMessages::customerAlreadyArchived() { return QStringLiteral("هذا العميل محذوف مسبقاً من القائمة."); }
 QString PartnerMessages::supplierAlreadyArchived() { return QStringLiteral("هذا المورد محذوف مسبقاً من القائمة."); }
-QString PartnerMessages::openingBalanceAmountInvalid() {
-    return QStringLiteral("الرصيد الافتتاحي يجب أن يكون أكبر من صفر.");
-}
 QString PartnerMessages::customerIdInvalid() { return QStringLiteral("معرف العميل غير صالح."); }
 QString PartnerMessages::supplierIdInvalid() { return QStringLiteral("معرف المورد غير صالح."); }
-QString PartnerMessages::paymentAmountInvalid() { return QStringLiteral("المبلغ يجب أن يكون أكبر من صفر."); }
 QString PartnerMessages::alertDaysInvalid() { return QStringLiteral("أيام التنبيه يجب أن تكون رقماً صحيحاً من 1 فأكثر."); }
 QString PartnerMessages::partnerKindInvalid() { return QStringLiteral("نوع الشريك غير صالح."); }
 QString PartnerMessages::voidVoucherRefused() { return AppLocalizations::cashManageRefused(); }

@@ -16,10 +16,8 @@ public:
     static QString supplierNotFound();
     static QString customerAlreadyArchived();
     static QString supplierAlreadyArchived();
-    static QString openingBalanceAmountInvalid();
     static QString customerIdInvalid();
     static QString supplierIdInvalid();
-    static QString paymentAmountInvalid();
     static QString alertDaysInvalid();
     static QString partnerKindInvalid();
     // Listing vouchers to void them, or voiding one, without the cash right.

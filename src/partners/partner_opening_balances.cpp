@@ -4,10 +4,10 @@
 #include "cash/ledger/cash_row_writer.h"
 #include "cloud/outbox/master_data_cloud_payloads.h"
 #include "core/domain_context.h"
-#include "foundation/book_limits.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
+#include "l10n/amount_entry.h"
 #include "partners/partner_ledger.h"
 #include "partners/partner_messages.h"
 #include "storage/sql.h"
@@ -18,9 +18,6 @@
 #include <cmath>
 
 namespace {
-// Whole cents above zero and within the bound, as every amount of the books.
-bool validAmount(double amount) { return BookLimits::positiveCents(amount).has_value(); }
-
 std::optional<QString> trimmedOrNone(const std::optional<QString>& v) {
     if (!v) {
         return std::nullopt;
@@ -68,10 +65,7 @@ QString PartnerOpeningBalances::addCustomerOpeningBalance(const QString& custome
                                                   const std::optional<QString>& voucherNumber) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    if (!validAmount(amount)) {
-        throw ServiceException(PartnerMessages::openingBalanceAmountInvalid());
-    }
-    amount = *BookLimits::positiveCents(amount);
+    amount = AmountEntry::require(amount);
     const QString partnerId = customerId.trimmed();
     requireLivePartner(db, PartnerKind::Customer, partnerId);
     const std::optional<QString> userNotes = trimmedOrNone(notes);
@@ -129,10 +123,7 @@ QString PartnerOpeningBalances::addSupplierOpeningBalance(const QString& supplie
                                                   const std::optional<QString>& voucherNumber) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    if (!validAmount(amount)) {
-        throw ServiceException(PartnerMessages::openingBalanceAmountInvalid());
-    }
-    amount = *BookLimits::positiveCents(amount);
+    amount = AmountEntry::require(amount);
     const QString partnerId = supplierId.trimmed();
     requireLivePartner(db, PartnerKind::Supplier, partnerId);
     const std::optional<QString> userNotes = trimmedOrNone(notes);

@@ -11,6 +11,7 @@
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
 #include "foundation/zorv_payment_types.h"
+#include "l10n/amount_entry.h"
 #include "partners/partner_ledger.h"
 #include "partners/partner_messages.h"
 #include "posting/payment/transaction_payment_sync_service.h"
@@ -95,9 +96,7 @@ QString PartnerSettlements::recordPayment(PartnerKind kind, const QString& partn
     if (id.isEmpty()) {
         throw ServiceException(customer ? PartnerMessages::customerIdInvalid() : PartnerMessages::supplierIdInvalid());
     }
-    if (!std::isfinite(amount) || !(amount > 0.0) || amount > PartnerLedger::kMaxAmount) {
-        throw ServiceException(PartnerMessages::paymentAmountInvalid());
-    }
+    amount = AmountEntry::require(amount);
     QSqlDatabase db = _context.database();
     QString voucher = voucherNumber.trimmed();
     // The voucher number, the payment and its posting share one write
@@ -222,6 +221,13 @@ QString PartnerSettlements::settlePartner(PartnerKind kind, const QString& partn
         method = ZorvPaymentTypes::cash;
     }
     const QString posting = method == ZorvPaymentTypes::cash ? ZorvPaymentTypes::cash : ZorvPaymentTypes::bank;
+    // A card fee is held to the amount rule before anything is written, so
+    // a refused fee leaves no payment behind; none or one at zero or below
+    // is no fee.
+    if (customer && method == QLatin1String("card") &&
+        !(std::isfinite(instrument.feeAmount) && instrument.feeAmount <= 0)) {
+        AmountEntry::require(instrument.feeAmount, AmountEntry::Sign::ZeroOrMore);
+    }
     const QString paymentId = customer
                                   ? recordCustomerPayment(partnerId, notes, paymentDate, posting, voucherNumber, amount, method)
                                   : recordSupplierPayment(partnerId, notes, paymentDate, posting, voucherNumber, amount, method);

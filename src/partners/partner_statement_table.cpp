@@ -1,6 +1,7 @@
 #include "partners/partner_statement_table.h"
 
 #include "core/catalog_text.h"
+#include "foundation/book_limits.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/zorv_payment_types.h"
 #include "invoicing/invoice_amounts.h"
@@ -15,7 +16,7 @@
 
 namespace {
 using Lang = AppLocaleState::Language;
-constexpr double kShown = 1e-4;
+constexpr double kShown = BookLimits::kFinestStep;
 
 QString invoiceReferenceType(PartnerKind kind) {
     return kind == PartnerKind::Customer ? QStringLiteral("sale") : QStringLiteral("purchase");

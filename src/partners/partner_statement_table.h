@@ -63,7 +63,7 @@ public:
     // The invoice title by payment type.
     static QString invoiceTitle(PartnerKind kind, const QString& paymentType, bool english);
 
-    // Nothing to print: no movements and an opening balance below 1e-4.
+    // Nothing to print: no movements and an opening balance below BookLimits::kFinestStep.
     bool isEmpty() const { return _empty; }
     // Header row first, then brought forward, movements and totals.
     const QList<PartnerStatementLine>& lines() const { return _lines; }

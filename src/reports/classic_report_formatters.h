@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/book_limits.h"
 #include "printing/report_row.h"
 #include "reports/inventory_report_row.h"
 
@@ -18,7 +19,7 @@ struct PartnerBalanceRow;
 class ClassicReportFormatters {
 public:
     // Balances within this distance of 0 are settled.
-    static constexpr double kSettledTolerance = 1e-9;
+    static constexpr double kSettledTolerance = BookLimits::kTolerance;
 
     static QList<ReportRow> localizeInventory(const QList<InventoryReportRow>& rows);
     static QList<ReportRow> localizeCustomerBalances(const std::vector<PartnerBalanceRow>& rows);

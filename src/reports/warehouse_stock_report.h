@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/book_limits.h"
 #include "inventory/warehouse_row.h"
 #include "printing/report_row.h"
 
@@ -88,7 +89,7 @@ struct WarehouseStockSource {
 // warehouse only the products with stock there are listed (services stay).
 class WarehouseStockReport {
 public:
-    static constexpr double kEpsilon = 1e-9;
+    static constexpr double kEpsilon = BookLimits::kTolerance;
     static const QString& allWarehousesId(); // "__all__"
 
     std::vector<WarehouseRow> warehouses;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/book_limits.h"
 #include "returns/return_partner_row.h"
 #include "returns/return_save_group.h"
 #include "returns/returnable_line.h"
@@ -14,7 +15,7 @@
 // more than its invoice has left.
 class ProductPartnerReturnForm {
 public:
-    static constexpr double kTolerance = 1e-9;
+    static constexpr double kTolerance = BookLimits::kTolerance;
 
     // A typed quantity: "," reads as "."; blank, a lone point or anything
     // that is not a number reads as 0.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/book_limits.h"
 #include "returns/return_save_group.h"
 #include "returns/returnable_line.h"
 #include "returns/returns_desk_cart_line.h"
@@ -12,7 +13,7 @@
 class ReturnsDeskCart {
 public:
     // Below this a quantity is nothing and the line leaves the cart.
-    static constexpr double kNothing = 1e-9;
+    static constexpr double kNothing = BookLimits::kTolerance;
 
     // The key of a returnable line: its own invoice, else the desk's open
     // invoice, then "|" and the product.

@@ -17,6 +17,6 @@ struct ReturnsDeskCartLine {
     double unitPrice = 0;
     // What remained returnable when the line was last set.
     double maxQuantity = 0;
-    // Above 1e-9 and at most maxQuantity.
+    // Above BookLimits::kTolerance and at most maxQuantity.
     double quantity = 0;
 };

@@ -16,7 +16,7 @@ struct ReturnsInsights {
     double salesTotal = 0;
     double returnsTotal = 0;
     qint64 returnsCount = 0;
-    // returnsTotal / salesTotal x 100 when sales are above 0.0001, else 0.
+    // returnsTotal / salesTotal x 100 when sales are above BookLimits::kFinestStep, else 0.
     double returnRatePercent = 0;
     std::vector<ReturnReasonRow> reasons;          // most frequent first, at most 12
     std::vector<ReturnProductTotalRow> topProducts; // largest quantity first, at most 10

@@ -1,5 +1,6 @@
 #include "returns/returns_insights_text.h"
 
+#include "foundation/book_limits.h"
 #include "l10n/app_localizations.h"
 #include "returns/returns_manager_search.h"
 
@@ -9,7 +10,7 @@
 using L = AppLocalizations;
 
 namespace {
-constexpr double insightsKNoSales = 0.0001;
+constexpr double insightsKNoSales = BookLimits::kFinestStep;
 } // namespace
 
 ReturnsInsightsText::RateLevel ReturnsInsightsText::levelOf(double ratePercent) {

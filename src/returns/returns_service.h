@@ -90,7 +90,7 @@ public:
 
     // ---- Returnable lines and the search ----
     // Only posted invoices take returns; a line is listed while more than
-    // 0.0001 of it remains. The listings marked "window" keep to invoices
+    // BookLimits::kFinestStep of it remains. The listings marked "window" keep to invoices
     // within the store's return window.
     std::vector<ReturnableLine> returnableItemsForInvoice(const QString& invoiceId, bool isSale);
     std::vector<ReturnableLine> listReturnableLinesForPartner(bool isSale, const QString& partnerId); // window

@@ -2,6 +2,7 @@
 
 #include "catalog/catalog_service.h"
 #include "core/domain_context.h"
+#include "foundation/book_limits.h"
 #include "foundation/double_text.h"
 #include "foundation/local_timestamp.h"
 #include "posting/returns/return_post_db.h"
@@ -17,7 +18,7 @@
 #include <algorithm>
 
 namespace {
-constexpr double kListedRemainder = 0.0001;
+constexpr double kListedRemainder = BookLimits::kFinestStep;
 constexpr int kProductHits = 12;
 constexpr int kBarcodeHits = 4;
 constexpr int kInvoiceHits = 12;

@@ -8,14 +8,21 @@
 #include "banking/ui/finance_hub_ui.h"
 #include "banking/ui/finance_kpi_card.h"
 #include "banking/ui/finance_kpi_grid.h"
+#include "banking/ui/finance_set_balance_dialog.h"
 #include "banking/ui/instrument_capture_dialog.h"
+#include "l10n/amount_entry.h"
+#include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
 #include "storage/sql.h"
+#include "support/screen_pictures.h"
 #include "support/banking_test_scope.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QtTest>
+#include <cmath>
+#include <optional>
 
 namespace {
 InvoiceSettlementInput cardSale(const QString& id, const QString& card, const QString& partner, const QString& ref,
@@ -44,6 +51,8 @@ private slots:
     void kpiColumns();
     void amountTexts_data();
     void amountTexts();
+    void setBalanceHoldsTheAmountRule_data();
+    void setBalanceHoldsTheAmountRule();
 
     void chequeSmartFillPicksTheOnlyBank();
     void chequeWithoutBankHasNoSmartFillAndStops();
@@ -186,6 +195,61 @@ void TstBankingDialogs::amountTexts() {
     QFETCH(double, value);
     const auto parsed = FinanceAmountText::parse(text);
     QCOMPARE(parsed.value_or(-1.0), value);
+}
+
+// The set-balance dialog reads what is typed by the books' rule and says
+// why in the interface's language before the service is asked; what it
+// lets through reaches the setter as whole cents.
+void TstBankingDialogs::setBalanceHoldsTheAmountRule_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<double>("set");       // NaN: the setter is not called
+    QTest::addColumn<QString>("message");  // "unreadable", "bound" or empty
+    const double no = std::nan("");
+    for (const bool english : {false, true}) {
+        const char* lang = english ? " (English)" : "";
+        QTest::newRow(qPrintable(QStringLiteral("308 nines%1").arg(lang)))
+            << QString(308, QLatin1Char('9')) << english << no << "bound";
+        QTest::newRow(qPrintable(QStringLiteral("a barcode%1").arg(lang)))
+            << "1000000000000000" << english << no << "bound";
+        QTest::newRow(qPrintable(QStringLiteral("half a cent%1").arg(lang))) << "0.005" << english << no << "bound";
+        QTest::newRow(qPrintable(QStringLiteral("nan%1").arg(lang))) << "nan" << english << no << "unreadable";
+        QTest::newRow(qPrintable(QStringLiteral("arabic digits%1").arg(lang))) << "١٢٣٫٤٥" << english << 123.45 << "";
+        QTest::newRow(qPrintable(QStringLiteral("owed%1").arg(lang))) << "-20,5" << english << -20.5 << "";
+        QTest::newRow(qPrintable(QStringLiteral("the bound%1").arg(lang))) << "1000000000000" << english << 1e12 << "";
+    }
+}
+
+void TstBankingDialogs::setBalanceHoldsTheAmountRule() {
+    QFETCH(QString, text);
+    QFETCH(bool, english);
+    QFETCH(double, set);
+    QFETCH(QString, message);
+    AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                   : AppLocaleState::Language::Arabic);
+    std::optional<double> received;
+    FinanceSetBalanceDialog dialog(FinanceAccountKind::Bank, 100, FinanceMoneyFormat(QStringLiteral("USD")),
+                                   [&](double v) { received = v; });
+    dialog.show();
+    dialog.field()->setText(text);
+    dialog.save();
+    if (message == QLatin1String("bound")) {
+        ScreenPictures::save(&dialog, QStringLiteral("set_balance_refused_%1").arg(english ? "en" : "ar"));
+    }
+    AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+    QCOMPARE(received.has_value(), !std::isnan(set));
+    if (received) {
+        QCOMPARE(*received, set);
+        QVERIFY(dialog.messageText().isEmpty());
+        return;
+    }
+    QVERIFY(dialog.isVisible());
+    AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                   : AppLocaleState::Language::Arabic);
+    const QString expected = message == QLatin1String("bound") ? AmountEntry::refusal(BookLimits::Sign::Either)
+                                                               : AppLocalizations::finAmountUnreadable();
+    AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+    QCOMPARE(dialog.messageText(), expected);
 }
 
 void TstBankingDialogs::chequeSmartFillPicksTheOnlyBank() {

@@ -1,3 +1,4 @@
+#include "foundation/book_limits.h"
 #include "foundation/double_text.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/money_rounding.h"
@@ -6,6 +7,7 @@
 #include "foundation/uuid_text.h"
 
 #include <QtTest>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -244,6 +246,106 @@ private Q_SLOTS:
         const QUuid ns = QUuid::fromString(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430c8"));
         QCOMPARE(UuidText::v5(ns, QStringLiteral("python.org")), QStringLiteral("886313e1-3b8a-5372-9b90-0c9aee199e5d"));
         QVERIFY(!UuidText::looksLikeUuid(QStringLiteral("not-a-uuid")));
+    }
+
+    // How a typed amount is read, whatever the form: one reading for
+    // Western and Arabic-Indic digits and both decimal marks, and nothing
+    // for what only looks like a number.
+    void typedNumbers_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value"); // NaN: does not read
+        const double none = std::nan("");
+        QTest::newRow("plain") << "150" << 150.0;
+        QTest::newRow("decimal point") << " 12.5 " << 12.5;
+        QTest::newRow("decimal comma") << "2,5" << 2.5;
+        QTest::newRow("two decimals after a comma") << "12,50" << 12.5;
+        QTest::newRow("leading point") << ".5" << 0.5;
+        QTest::newRow("trailing point") << "5." << 5.0;
+        QTest::newRow("minus") << "-80.7" << -80.7;
+        QTest::newRow("minus zero is zero") << "-0" << 0.0;
+        QTest::newRow("arabic-indic digits") << "١٢٣" << 123.0;
+        QTest::newRow("arabic decimal mark") << "١٢٣٫٤٥" << 123.45;
+        QTest::newRow("arabic digits with a point") << "٩.٩٩" << 9.99;
+        QTest::newRow("persian digits") << "۱۲۳۴" << 1234.0;
+        QTest::newRow("mixed digits") << "1٢3" << 123.0;
+        QTest::newRow("direction marks around") << QString::fromUtf8("\u200f50\u200e") << 50.0;
+        QTest::newRow("the bound") << "1000000000000" << 1e12;
+        QTest::newRow("thousands comma") << "1,500" << none;
+        QTest::newRow("arabic thousands mark") << "١٬٥٠٠" << none;
+        QTest::newRow("grouped with a point") << "1,234.5" << none;
+        QTest::newRow("two marks") << "1.2.3" << none;
+        QTest::newRow("arabic and western marks") << "1٫2.3" << none;
+        QTest::newRow("lone point") << "." << none;
+        QTest::newRow("lone minus") << "-" << none;
+        QTest::newRow("plus") << "+5" << none;
+        QTest::newRow("minus inside") << "5-3" << none;
+        QTest::newRow("exponent") << "1e5" << none;
+        QTest::newRow("hex") << "0x10" << none;
+        QTest::newRow("inf") << "inf" << none;
+        QTest::newRow("nan") << "nan" << none;
+        QTest::newRow("letters") << "12a" << none;
+        QTest::newRow("space inside") << "1 000" << none;
+        QTest::newRow("empty") << "" << none;
+        QTest::newRow("blank") << "   " << none;
+        // Read, for the amount rule to refuse as past the bound.
+        QTest::newRow("308 nines") << QString(308, QLatin1Char('9')) << 1e308;
+        QTest::newRow("too long for a double") << QString(400, QLatin1Char('9')) << none;
+        QTest::newRow("401 characters") << QString(401, QLatin1Char('1')) << none;
+        QTest::newRow("10 MB of digits") << QString(10 * 1024 * 1024, QLatin1Char('5')) << none;
+    }
+    void typedNumbers() {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        const std::optional<double> read = BookLimits::readNumber(text);
+        QCOMPARE(read.has_value(), !std::isnan(value));
+        if (read) {
+            QCOMPARE(*read, value);
+            QVERIFY(!std::signbit(*read) || *read < 0);
+        }
+    }
+
+    // What may enter the books, by the side of zero it may be on.
+    void amountsInWholeCents_data() {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("positive");   // NaN: refused
+        QTest::addColumn<double>("zeroOrMore");
+        QTest::addColumn<double>("either");
+        const double no = std::nan("");
+        QTest::newRow("cents") << 1234.56 << 1234.56 << 1234.56 << 1234.56;
+        QTest::newRow("a computed sum") << 0.1 + 0.2 << 0.3 << 0.3 << 0.3;
+        QTest::newRow("zero") << 0.0 << no << 0.0 << 0.0;
+        QTest::newRow("owed") << -20.5 << no << no << -20.5;
+        QTest::newRow("the bound") << 1e12 << 1e12 << 1e12 << 1e12;
+        QTest::newRow("the bound owed") << -1e12 << no << no << -1e12;
+        QTest::newRow("a cent past") << 1e12 + 0.01 << no << no << no;
+        QTest::newRow("308 nines") << 1e308 << no << no << no;
+        QTest::newRow("largest double") << DBL_MAX << no << no << no;
+        QTest::newRow("largest double owed") << -DBL_MAX << no << no << no;
+        QTest::newRow("a barcode") << 1e15 << no << no << no;
+        QTest::newRow("half a cent") << 0.005 << no << no << no;
+        QTest::newRow("half a cent owed") << -0.005 << no << no << no;
+        // The binary error of a sum that should be zero is zero.
+        QTest::newRow("a billionth") << 1e-9 << no << 0.0 << 0.0;
+        QTest::newRow("smallest double") << 5e-324 << no << 0.0 << 0.0;
+        QTest::newRow("nan") << std::nan("") << no << no << no;
+        QTest::newRow("infinite") << HUGE_VAL << no << no << no;
+    }
+    void amountsInWholeCents() {
+        QFETCH(double, amount);
+        QFETCH(double, positive);
+        QFETCH(double, zeroOrMore);
+        QFETCH(double, either);
+        const auto check = [&](BookLimits::Sign sign, double expected) {
+            const std::optional<double> cents = BookLimits::cents(amount, sign);
+            QCOMPARE(cents.has_value(), !std::isnan(expected));
+            if (cents) {
+                QCOMPARE(*cents, expected);
+            }
+        };
+        check(BookLimits::Sign::Positive, positive);
+        check(BookLimits::Sign::ZeroOrMore, zeroOrMore);
+        check(BookLimits::Sign::Either, either);
+        QCOMPARE(BookLimits::positiveCents(amount).has_value(), !std::isnan(positive));
     }
 };
 

@@ -243,7 +243,8 @@ private slots:
         QTest::newRow("negative") << "-2" << -2.0 << QDate();
         QTest::newRow("exponent") << "1e3" << 1000.0 << QDate();
         QTest::newRow("empty") << "" << 0.0 << QDate();
-        QTest::newRow("arabic digits") << "١٢" << 0.0 << QDate();
+        QTest::newRow("arabic digits") << "١٢" << 12.0 << QDate();
+        QTest::newRow("arabic decimal mark") << "١٢٫٥" << 12.5 << QDate();
         QTest::newRow("iso") << "2024-03-15" << 0.0 << QDate(2024, 3, 15);
         QTest::newRow("iso utc") << "2024-03-15T00:00:00.000Z" << 0.0 << QDate(2024, 3, 15);
         QTest::newRow("iso zone back a day") << "2024-03-15T01:00:00+03:00" << 0.0 << QDate(2024, 3, 14);

@@ -10,6 +10,7 @@
 #include "importing/xlsx_workbook_reader.h"
 #include "platform/process_memory_status.h"
 #include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
 
@@ -300,11 +301,11 @@ private slots:
         QTest::newRow("long unit") << QStringLiteral("P") << 1.0 << 1.0 << QString(65, QLatin1Char('u'))
                                    << QStringLiteral("اسم الصنف أو باركوده أو وحدته أطول من 64 حرفاً.");
         QTest::newRow("negative price") << QStringLiteral("P") << -50.0 << 1.0 << QString()
-                                        << QStringLiteral("سعر الصنف يجب أن يكون رقماً من 0 إلى 1000000000000.");
+                                        << AppLocalizations::bookPriceOutOfRange();
         QTest::newRow("infinite price") << QStringLiteral("P") << qInf() << 1.0 << QString()
-                                        << QStringLiteral("سعر الصنف يجب أن يكون رقماً من 0 إلى 1000000000000.");
+                                        << AppLocalizations::bookPriceOutOfRange();
         QTest::newRow("stock 1e15") << QStringLiteral("P") << 1.0 << 1e15 << QString()
-                                    << QStringLiteral("كمية الصنف يجب ألا تتجاوز 1000000000 في أي اتجاه.");
+                                    << AppLocalizations::bookQuantityEitherWay();
     }
     void aProductWrittenByNameRefusesValuesPastItsBounds() {
         QFETCH(QString, name);

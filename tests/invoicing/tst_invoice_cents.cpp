@@ -98,8 +98,10 @@ private slots:
             id = invoices.createPurchase(in);
             table = QStringLiteral("purchaseInvoices");
         } else if (document == "split") {
-            in.paymentSplits = QList<InvoicePaymentSplitInput>{InvoicePaymentSplitInput("cash", 1000.005),
-                                                               InvoicePaymentSplitInput("deferred", 666.665)};
+            // Splits are whole cents (a fraction of a cent is refused at
+            // the door); the half cent of the total is still rounded up.
+            in.paymentSplits = QList<InvoicePaymentSplitInput>{InvoicePaymentSplitInput("cash", 1000.01),
+                                                               InvoicePaymentSplitInput("deferred", 666.66)};
             id = invoices.createSale(in);
         } else {
             PriceQuoteInput q;

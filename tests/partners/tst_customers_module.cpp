@@ -9,6 +9,7 @@
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "foundation/uuid_text.h"
+#include "l10n/amount_entry.h"
 #include "partners/partner_service.h"
 #include "partners/ui/customer_form_page.h"
 #include "partners/ui/customer_receivables_reports.h"
@@ -345,12 +346,20 @@ void TestCustomersModule::settlementAmountChecks() {
     }
     QCOMPARE(notices.size(), 3);
     QCOMPARE(notices[0], QStringLiteral("يرجى إدخال مبلغ صحيح أكبر من صفر."));
+    // A number the books do not take is told by the amount rule's sentence
+    // before any capture opens.
+    for (const QString& past : {QStringLiteral("0.005"), QStringLiteral("٠٫٠٠١")}) {
+        dialog.amountField()->setText(past);
+        dialog.submit();
+        QCOMPARE(notices.last(), AmountEntry::refusal(BookLimits::Sign::Positive));
+    }
+    QCOMPARE(notices.size(), 5);
     QCOMPARE(w.count("SELECT COUNT(*) FROM partnerLedger"), before);
     dialog.setSearchText(QStringLiteral("ow"));
     QCOMPARE(dialog.filteredIds(), QStringList{owes});
-    // A comma reads as the decimal mark.
+    // A comma reads as the decimal mark, Arabic-Indic digits as digits.
     dialog.choosePartner(owes);
-    dialog.amountField()->setText(QStringLiteral("1,5"));
+    dialog.amountField()->setText(QStringLiteral("١,٥"));
     dialog.submit();
     QVERIFY(dialog.result());
     QCOMPARE(dialog.result()->amount, 1.5);

@@ -5,6 +5,7 @@
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
+#include "l10n/app_localizations.h"
 #include "partners/partner_service.h"
 #include "posting/payment/payment_posting_kind.h"
 #include "posting/payment/transaction_payment_sync_service.h"
@@ -117,7 +118,7 @@ private slots:
         QTest::addColumn<double>("amount");
         QTest::addColumn<bool>("knownPartner");
         QTest::addColumn<QString>("refusal");
-        const QString amountText = "الرصيد الافتتاحي يجب أن يكون أكبر من صفر.";
+        const QString amountText = AppLocalizations::bookAmountOutOfRange();
         QTest::newRow("zero") << 0.0 << true << amountText;
         QTest::newRow("negative") << -5.0 << true << amountText;
         QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << true << amountText;
@@ -290,9 +291,12 @@ private slots:
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<qint64>("drafts");
         QTest::newRow("blank id") << "   " << "cash" << 10.0 << "معرف العميل غير صالح." << qint64(0);
-        QTest::newRow("zero") << "C" << "cash" << 0.0 << "المبلغ يجب أن يكون أكبر من صفر." << qint64(0);
-        QTest::newRow("infinite") << "C" << "cash" << std::numeric_limits<double>::infinity()
-                                  << "المبلغ يجب أن يكون أكبر من صفر." << qint64(0);
+        const QString amountText = AppLocalizations::bookAmountOutOfRange();
+        QTest::newRow("zero") << "C" << "cash" << 0.0 << amountText << qint64(0);
+        QTest::newRow("infinite") << "C" << "cash" << std::numeric_limits<double>::infinity() << amountText
+                                  << qint64(0);
+        QTest::newRow("half a cent") << "C" << "cash" << 0.005 << amountText << qint64(0);
+        QTest::newRow("308 nines") << "C" << "cash" << 1e308 << amountText << qint64(0);
         QTest::newRow("card as posting method") << "C" << "Card" << 10.0 << "payment_method must be cash or bank, got card"
                                                 << qint64(1);
         QTest::newRow("unknown customer") << "ghost" << "cash" << 10.0 << "Customer does not exist" << qint64(1);

@@ -14,6 +14,7 @@
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
+#include "l10n/amount_entry.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
@@ -477,6 +478,10 @@ void ChequeCaptureDialog::save() {
     const QString number = _number->text().trimmed();
     if (number.isEmpty() || _drawer->text().trimmed().isEmpty() || !amount || !(*amount > 0)) {
         _notice(L::chqNeedFields());
+        return;
+    }
+    if (!BookLimits::positiveCents(*amount)) {
+        _notice(AmountEntry::refusal(BookLimits::Sign::Positive));
         return;
     }
     if (!_bankId || _bankId->trimmed().isEmpty()) {

@@ -6,6 +6,7 @@
 #include "banking/ui/finance_hub_ui.h"
 #include "banking/ui/finance_logo_picker.h"
 #include "foundation/double_text.h"
+#include "l10n/amount_entry.h"
 #include "l10n/app_localizations.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/kit_icons.h"
@@ -240,6 +241,11 @@ void FinanceAccountFormDialog::save() {
         const std::optional<double> amount = typed.isEmpty() ? std::optional<double>(0.0) : FinanceAmountText::parse(typed);
         if (!amount) {
             _say(L::finAmountUnreadable());
+            _opening->setFocus();
+            return;
+        }
+        if (!BookLimits::cents(*amount, BookLimits::Sign::Either)) {
+            _say(AmountEntry::refusal(BookLimits::Sign::Either));
             _opening->setFocus();
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "banking/finance_amount_text.h"
 #include "banking/ui/finance_hub_ui.h"
+#include "l10n/amount_entry.h"
 #include "l10n/app_localizations.h"
 #include "storage/user_error_text.h"
 
@@ -54,6 +55,10 @@ void FinanceSetBalanceDialog::save() {
     };
     if (!target) {
         say(L::finAmountUnreadable());
+        return;
+    }
+    if (!BookLimits::cents(*target, BookLimits::Sign::Either)) {
+        say(AmountEntry::refusal(BookLimits::Sign::Either));
         return;
     }
     try {

@@ -10,6 +10,7 @@
 #include "banking/ui/finance_soft_card.h"
 #include "domain/accounting_service.h"
 #include "foundation/service_exception.h"
+#include "l10n/amount_entry.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_flow_layout.h"
@@ -306,6 +307,10 @@ void InstrumentCaptureDialog::confirm() {
             return;
         }
         fee = std::max(0.0, *parsed);
+        if (!BookLimits::cents(fee, BookLimits::Sign::ZeroOrMore)) {
+            _notice(AmountEntry::refusal(BookLimits::Sign::ZeroOrMore));
+            return;
+        }
     }
     FinanceInstrumentPick pick;
     pick.accountId = _id;

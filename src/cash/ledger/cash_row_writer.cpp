@@ -4,6 +4,7 @@
 #include "foundation/book_limits.h"
 #include "foundation/perceived_text.h"
 #include "foundation/service_exception.h"
+#include "l10n/amount_entry.h"
 #include "l10n/app_localizations.h"
 #include "storage/sql.h"
 
@@ -20,10 +21,7 @@ CashPayloadInput CashRowWriter::checked(const CashPayloadInput& row) {
     if (row.transactionType != QLatin1String("in") && row.transactionType != QLatin1String("out")) {
         throw ServiceException(AppLocalizations::cashInvalidType());
     }
-    const std::optional<double> cents = BookLimits::positiveCents(row.amount);
-    if (!cents) {
-        throw ServiceException(AppLocalizations::bookAmountOutOfRange());
-    }
+    const double cents = AmountEntry::require(row.amount);
     if (!BookLimits::stampInRange(row.transactionDate)) {
         throw ServiceException(AppLocalizations::bookDateOutOfRange(BookLimits::kMinYear, BookLimits::kMaxYear));
     }
@@ -31,7 +29,7 @@ CashPayloadInput CashRowWriter::checked(const CashPayloadInput& row) {
         throw ServiceException(AppLocalizations::bookTextTooLong(BookLimits::kMaxNotesLength));
     }
     CashPayloadInput out = row;
-    out.amount = *cents;
+    out.amount = cents;
     return out;
 }
 

@@ -662,9 +662,9 @@ void CashScreen::openNewMovement() {
 
 bool CashScreen::saveNew(const CashMovementForm::Values& v) {
     _lastDeposit = v.deposit;
-    bool ok = false;
-    const double amount = v.amountText.trimmed().toDouble(&ok);
-    if (!ok || !(amount > 0)) {
+    const std::optional<double> typed = BookLimits::readNumber(v.amountText);
+    const double amount = typed.value_or(0.0);
+    if (!typed || !(amount > 0)) {
         SnackBar::show(_form ? static_cast<QWidget*>(_form) : this, L::cashInvalidAmount());
         return false;
     }

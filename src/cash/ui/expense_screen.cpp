@@ -14,8 +14,10 @@
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
 #include "domain/accounting_service.h"
+#include "foundation/book_limits.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
+#include "l10n/amount_entry.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
 #include "partners/ui/partner_report_date_picker.h"
@@ -573,12 +575,15 @@ bool ExpenseScreen::save(const ExpenseForm::Values& values) {
         SnackBar::show(where, CashMessages::expenseAddRefused(), SnackBar::Kind::Error);
         return false;
     }
-    bool ok = false;
-    QString amountText = values.amountText.trimmed();
-    amountText.replace(QLatin1Char(','), QLatin1Char('.'));
-    const double amount = amountText.toDouble(&ok);
-    if (!ok || !std::isfinite(amount) || !(amount > 0)) {
+    const std::optional<double> typed = BookLimits::readNumber(values.amountText);
+    const double amount = typed.value_or(0.0);
+    if (!typed || !(amount > 0)) {
         SnackBar::show(where, CashMessages::expenseAmountInvalid(), SnackBar::Kind::Error);
+        return false;
+    }
+    // Past the bound or a fraction of a cent: refused here as the service would.
+    if (!BookLimits::positiveCents(amount)) {
+        SnackBar::show(where, AmountEntry::refusal(BookLimits::Sign::Positive), SnackBar::Kind::Error);
         return false;
     }
     const QString method = ExpensePaymentMethod::normalize(values.method);

@@ -2,6 +2,7 @@
 
 #include "catalog/product_category_row.h"
 #include "catalog/product_row.h"
+#include "foundation/book_limits.h"
 #include "inventory/warehouse_row.h"
 
 #include <QHash>
@@ -27,7 +28,7 @@ public:
     // The most rows one listing request returns.
     static constexpr int kListingBatch = 200;
     // A stock at or below this counts as none.
-    static constexpr double kStockEpsilon = 1e-9;
+    static constexpr double kStockEpsilon = BookLimits::kTolerance;
 
     ProductBrowseSession(CatalogService& catalog, InventoryService& inventory);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/book_limits.h"
+
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
@@ -19,8 +21,8 @@ struct WarehouseStockApplyResult {
 // stockMovements row (each caller records its own movement).
 class WarehouseStockMutator {
 public:
-    static constexpr double kZeroDelta = 1e-12;
-    static constexpr double kNegativeTolerance = 1e-9;
+    static constexpr double kZeroDelta = BookLimits::kTolerance;
+    static constexpr double kNegativeTolerance = BookLimits::kTolerance;
 
     // Adds delta (negative removes) to the product's row in the warehouse
     // (the default warehouse when warehouseId is blank). Throws

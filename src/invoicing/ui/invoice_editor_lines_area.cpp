@@ -1,5 +1,6 @@
 #include "invoicing/ui/invoice_editor_lines_area.h"
 
+#include "foundation/book_limits.h"
 #include "invoicing/editor_product_row_store.h"
 #include "invoicing/invoice_line_book.h"
 #include "invoicing/line_entry_step.h"
@@ -120,19 +121,17 @@ bool InvoiceEditorLinesArea::addWithDialog(const ProductRow& row) {
     if (!self || !accepted) {
         return false;
     }
-    bool okQuantity = false;
-    const double quantity = dialog.quantityText().toDouble(&okQuantity);
-    if (!okQuantity || !std::isfinite(quantity) || quantity <= 0) {
+    const std::optional<double> quantity = BookLimits::readQuantity(dialog.quantityText());
+    if (!quantity) {
         Q_EMIT noticeRequested(L::txEnterQuantityAboveZero());
         return false;
     }
-    bool okPrice = false;
-    const double price = dialog.priceText().toDouble(&okPrice);
-    if (!okPrice || !std::isfinite(price) || price < 0) {
+    const std::optional<double> price = BookLimits::readNumber(dialog.priceText());
+    if (!price || *price < 0 || *price > BookLimits::kMaxAmount) {
         Q_EMIT noticeRequested(L::txEnterValidPrice());
         return false;
     }
-    const LineChangeResult result = _book.addWithQuantity(row, dialog.choice(), quantity, price);
+    const LineChangeResult result = _book.addWithQuantity(row, dialog.choice(), *quantity, *price);
     if (!result.accepted()) {
         Q_EMIT refused(result, false);
         return false;

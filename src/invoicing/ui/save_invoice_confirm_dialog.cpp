@@ -1,5 +1,6 @@
 #include "invoicing/ui/save_invoice_confirm_dialog.h"
 
+#include "foundation/book_limits.h"
 #include "foundation/zorv_payment_types.h"
 #include "invoicing/invoice_payment_state.h"
 #include "invoicing/split_payment_rows.h"
@@ -32,8 +33,8 @@
 using L = AppLocalizations;
 
 namespace {
-constexpr double kPresent = 1e-9;
-constexpr double kShown = 1e-6;
+constexpr double kPresent = BookLimits::kTolerance;
+constexpr double kShown = BookLimits::kFinestStep;
 
 QColor paymentTypeColor(const QString& code) {
     const AppStyleColors& colors = AppTheme::instance().colors();

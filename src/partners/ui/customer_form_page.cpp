@@ -2,6 +2,7 @@
 #include "partners/ui/partner_form_style.h"
 
 #include "domain/accounting_service.h"
+#include "foundation/book_limits.h"
 #include "foundation/double_text.h"
 #include "l10n/app_localizations.h"
 #include "partners/master_entity.h"
@@ -107,7 +108,7 @@ std::optional<bool> CustomerFormPage::open(AccountingService& service, QWidget* 
 bool CustomerFormPage::readExtraFields() {
     // An unreadable limit counts as none (0); a value too large to be a
     // real ceiling is refused.
-    QString limitText = _creditLimit->text().trimmed();
+    QString limitText = BookLimits::westernDigits(_creditLimit->text()).trimmed();
     limitText.replace(QLatin1Char(','), QLatin1Char('.'));
     bool readable = false;
     double creditLimit = limitText.toDouble(&readable);

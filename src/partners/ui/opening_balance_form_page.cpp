@@ -3,6 +3,7 @@
 #include "ui_kit/interface_calendar.h"
 
 #include "domain/accounting_service.h"
+#include "l10n/amount_entry.h"
 #include "l10n/app_localizations.h"
 #include "partners/partner_amount_text.h"
 #include "partners/partner_service.h"
@@ -443,6 +444,11 @@ void OpeningBalanceFormPage::save(bool showResult) {
     const std::optional<double> amount = PartnerAmountText::parse(_amount->text());
     if (!amount) {
         showMessage(L::openingBalanceFormErrAmount());
+        return;
+    }
+    // Past the bound or a fraction of a cent: said here as the service would.
+    if (!BookLimits::positiveCents(*amount)) {
+        showMessage(AmountEntry::refusal(BookLimits::Sign::Positive));
         return;
     }
     if (_voucherLoading || _voucher->text().trimmed().isEmpty()) {

@@ -9,6 +9,7 @@
 #include "core/permission_guard.h"
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
+#include "l10n/amount_entry.h"
 #include "l10n/app_localizations.h"
 #include "partners/partner_amount_text.h"
 #include "partners/partner_messages.h"
@@ -420,6 +421,11 @@ void PartnerSettlementDialog::submit() {
     const std::optional<double> amount = PartnerAmountText::parse(_amount->text());
     if (!amount) {
         notice(false, L::txInvalidAmount());
+        return;
+    }
+    // Past the bound or a fraction of a cent: said here as the service would.
+    if (!BookLimits::positiveCents(*amount)) {
+        notice(false, AmountEntry::refusal(BookLimits::Sign::Positive));
         return;
     }
     const bool customer = _kind == PartnerKind::Customer;

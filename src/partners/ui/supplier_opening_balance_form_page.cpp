@@ -5,6 +5,7 @@
 #include "partners/ui/partner_form_style.h"
 
 #include "domain/accounting_service.h"
+#include "l10n/amount_entry.h"
 #include "l10n/app_localizations.h"
 #include "partners/partner_amount_text.h"
 #include "partners/partner_service.h"
@@ -256,6 +257,11 @@ void SupplierOpeningBalanceFormPage::save() {
     const std::optional<double> amount = PartnerAmountText::parse(_amount->text());
     if (!amount || *amount <= 0) {
         showMessage(L::openingBalanceFormErrAmount());
+        return;
+    }
+    // Past the bound or a fraction of a cent: said here as the service would.
+    if (!BookLimits::positiveCents(*amount)) {
+        showMessage(AmountEntry::refusal(BookLimits::Sign::Positive));
         return;
     }
     setSaving(true);

@@ -1,5 +1,6 @@
 #include "posting/invoice/invoice_post_effects.h"
 
+#include "foundation/book_limits.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/zorv_payment_types.h"
 #include "posting/invoice/invoice_posting_kind.h"
@@ -11,7 +12,7 @@
 #include <algorithm>
 
 namespace {
-constexpr double kZero = 1e-9;
+constexpr double kZero = BookLimits::kTolerance;
 }
 
 std::vector<PostInventoryEffect> InvoicePostEffects::buildInventory(const InvoicePostingKind& kind,

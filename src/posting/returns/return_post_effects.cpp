@@ -1,5 +1,6 @@
 #include "posting/returns/return_post_effects.h"
 
+#include "foundation/book_limits.h"
 #include "foundation/local_timestamp.h"
 #include "posting/post_amounts.h"
 #include "posting/posting_ids.h"
@@ -8,7 +9,7 @@
 #include "posting/returns/return_posting_kind.h"
 
 namespace {
-constexpr double kZero = 1e-9;
+constexpr double kZero = BookLimits::kTolerance;
 }
 
 std::vector<PostInventoryEffect> ReturnPostEffects::buildInventory(QSqlDatabase& db, const ReturnPostingKind& kind,

@@ -24,14 +24,14 @@ public:
                                                            const QString& author, const OrderedJson& lineMaps,
                                                            const QString& returnId,
                                                            const std::optional<QString>& originalInvoiceId);
-    // Sales: cr_customer (credit only), dr_sales, dr_tax (tax above 1e-9),
+    // Sales: cr_customer (credit only), dr_sales, dr_tax (tax above BookLimits::kTolerance),
     // refund_clearing (cash only). Purchases: cr_purchases, cr_tax,
     // dr_supplier (credit only), refund_clearing (cash only). They sum to 0.
     static std::vector<PostAccountingEffect> buildAccounting(const ReturnPostingKind& kind, double total,
                                                              double taxAmount, const QString& author,
                                                              const QString& partnerId, const QString& organizationId,
                                                              const QString& returnId, const QString& refundKind);
-    // One row of the total for a cash refund above 1e-9: out of the box for
+    // One row of the total for a cash refund above BookLimits::kTolerance: out of the box for
     // a sales return, into it for a purchase return; its text is the
     // return's note, else the kind's default.
     static std::vector<PostCashEffect> buildCash(const ReturnPostingKind& kind, const QString& author,

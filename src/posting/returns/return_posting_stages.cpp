@@ -1,5 +1,6 @@
 #include "posting/returns/return_posting_stages.h"
 
+#include "foundation/book_limits.h"
 #include "foundation/double_text.h"
 #include "foundation/local_timestamp.h"
 #include "inventory/stock/warehouse_stock_mutator.h"
@@ -17,7 +18,7 @@
 #include <QStringList>
 
 namespace {
-constexpr double kQuantityTolerance = 1e-9;
+constexpr double kQuantityTolerance = BookLimits::kTolerance;
 
 PostingStageResult fail(const char* code, const QString& message) {
     return PostingStageResult::failure(QString::fromLatin1(code), message);

@@ -1,19 +1,21 @@
 #pragma once
 
+#include "foundation/book_limits.h"
+
 #include <QString>
 
 // One figure of the month comparison: this month against the previous one.
 //
 // The change is (cur − prev) ÷ |prev| × 100, so its sign follows the
 // direction of the figure also when the previous value is negative. From a
-// zero base (|prev| below 0.00001) there is nothing to divide by: the change
+// zero base (|prev| below kEpsilon) there is nothing to divide by: the change
 // takes the sign of the current value (±100, or 0 when the current value is
 // zero too) and the text gives no percentage ("Activity this month", or "No
 // data in either period"). One epsilon decides both the direction and the
 // text, so a figure never reads "no data" with a falling arrow.
 class MonthComparisonFigures {
 public:
-    static constexpr double kEpsilon = 0.00001;
+    static constexpr double kEpsilon = BookLimits::kFinestStep;
     static constexpr double kBarArea = 50;
     static constexpr double kMinBar = 6;
 
