@@ -145,9 +145,16 @@ bool CashBook::cancelManualCashTransactionById(const QString& id) {
     if (rowId.isEmpty()) {
         return false;
     }
-    if (runOnManualRow(QStringLiteral("DELETE FROM cashTransactions WHERE id = ? AND organizationId = ? AND "
-                                      "branchId = ? AND referenceType = 'manual'"),
-                       {rowId, s.organizationId, s.branchId}) <= 0) {
+    int removed = 0;
+    try {
+        QSqlDatabase db = _context.database();
+        SqlTransaction tx(db);
+        removed = CashRowWriter::remove(db, rowId, s.organizationId, s.branchId, QStringLiteral("manual"));
+        tx.commit();
+    } catch (...) {
+        DatabaseErrorMessages::rethrowAsServiceError();
+    }
+    if (removed <= 0) {
         return false;
     }
     _context.audit().record(QStringLiteral("delete"), QStringLiteral("cashTransaction"), rowId,

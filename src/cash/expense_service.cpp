@@ -1,5 +1,7 @@
 #include "cash/expense_service.h"
 
+#include "cash/ledger/cash_row_writer.h"
+
 #include "banking/banking_service.h"
 #include "banking/expense_settlement_input.h"
 #include "cash/cash_book.h"
@@ -253,10 +255,7 @@ bool ExpenseService::cancelExpenseWithCashById(const QString& id) {
         if (deleted <= 0) {
             return false;
         }
-        Sql::exec(db,
-                  QStringLiteral("DELETE FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND "
-                                 "referenceType = 'expense' AND referenceId = ?"),
-                  {s.organizationId, s.branchId, expenseId});
+        CashRowWriter::removeOf(db, s.organizationId, s.branchId, {QStringLiteral("expense")}, expenseId);
         // The bank, card, wallet and cheque effects are reversed in the same
         // transaction: if that fails, the expense stays as it was.
         if (_voider) {

@@ -8,6 +8,7 @@
 #include "inventory/stock/warehouse_stock_mutator.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoicing_messages.h"
+#include "partners/ledger/partner_ledger_writer.h"
 #include "posting/invoice/invoice_posting_kind.h"
 #include "posting/invoice/transaction_invoice_sync_service.h"
 #include "posting/posting_context.h"
@@ -258,12 +259,20 @@ QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& i
                        split.paymentType(), split.amount(), order++});
         }
         if (keepCredit) {
-            Sql::run(tx,
-                      "INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
-                      "referenceType, referenceId, amountSigned, notes, entryDate, createdBy) "
-                      "VALUES (?, ?, ?, 'customer', ?, 'sale_overpay_credit', 'sale', ?, ?, ?, ?, ?)",
-                      {UuidText::v4(), session.organizationId, session.branchId, customerId, invoiceId, -change,
-                       QStringLiteral("باقي دفع زائد — رصيد دائن للعميل"), invoiceDate, session.userId});
+            PartnerLedgerRow credit;
+            credit.id = UuidText::v4();
+            credit.organizationId = session.organizationId;
+            credit.branchId = session.branchId;
+            credit.partnerKind = QStringLiteral("customer");
+            credit.partnerId = customerId;
+            credit.entryType = QStringLiteral("sale_overpay_credit");
+            credit.referenceType = QStringLiteral("sale");
+            credit.referenceId = invoiceId;
+            credit.amountSigned = -change;
+            credit.notes = QStringLiteral("باقي دفع زائد — رصيد دائن للعميل");
+            credit.entryDate = invoiceDate;
+            credit.createdBy = session.userId;
+            PartnerLedgerWriter::write(tx, credit);
         }
         if (input.completeInTransaction) {
             input.completeInTransaction(invoiceId);

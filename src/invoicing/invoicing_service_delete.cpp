@@ -4,8 +4,11 @@
 #include "banking/invoice_instrument_rows.h"
 #include "core/domain_context.h"
 #include "foundation/service_exception.h"
+#include "cash/ledger/cash_row_writer.h"
+#include "inventory/stock/stock_movement_writer.h"
 #include "inventory/stock/warehouse_stock_mutator.h"
 #include "invoicing/invoicing_messages.h"
+#include "partners/ledger/partner_ledger_writer.h"
 #include "posting/invoice/invoice_posting_kind.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
@@ -97,9 +100,10 @@ InvoiceDeletionRecord InvoicingService::deleteInvoice(bool isSale, const QString
         }
         Sql::run(db, QStringLiteral("DELETE FROM ") + kind.itemTable + QStringLiteral(" WHERE invoiceId = ?"),
                   {invoiceId});
-        for (const char* table : {"stockMovements", "cashTransactions", "partnerLedger"}) {
-            Sql::run(db, QStringLiteral("DELETE FROM ") + QString::fromLatin1(table) + byReference, scope);
-        }
+        const QStringList references{kind.referenceType, voidReference};
+        StockMovementWriter::removeOf(db, org, branch, references, invoiceId);
+        CashRowWriter::removeOf(db, org, branch, references, invoiceId);
+        PartnerLedgerWriter::removeOf(db, org, branch, references, invoiceId);
         Sql::run(db,
                   "DELETE FROM invoice_payment_splits WHERE organizationId = ? AND branchId = ? AND invoiceKind = ? "
                   "AND invoiceId = ?",
@@ -151,12 +155,12 @@ void InvoicingService::restoreInvoice(bool isSale, const InvoiceDeletionRecord& 
         }
         Sql::insertKnownColumns(db, kind.table, header);
         insertAll(db, kind.itemTable, record.items);
-        insertAll(db, QStringLiteral("stockMovements"), record.stockMovements);
+        StockMovementWriter::restore(db, record.stockMovements);
         for (const QVariantMap& m : record.stockMovements) {
             moveStock(db, org, branch, m, signedQuantity(m));
         }
-        insertAll(db, QStringLiteral("cashTransactions"), record.cashTransactions);
-        insertAll(db, QStringLiteral("partnerLedger"), record.partnerLedger);
+        CashRowWriter::restore(db, record.cashTransactions);
+        PartnerLedgerWriter::restore(db, record.partnerLedger);
         insertAll(db, QStringLiteral("invoice_payment_splits"), record.paymentSplits);
         InvoiceInstrumentRows::put(db, record.instrumentRows);
         tx.commit();

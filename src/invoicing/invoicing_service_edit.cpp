@@ -10,8 +10,10 @@
 #include "foundation/money_rounding.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
+#include "inventory/stock/stock_movement_writer.h"
 #include "inventory/stock/warehouse_stock_mutator.h"
 #include "invoicing/invoicing_messages.h"
+#include "partners/ledger/partner_ledger_writer.h"
 #include "posting/invoice/invoice_post_db.h"
 #include "posting/invoice/invoice_post_effects.h"
 #include "posting/invoice/invoice_posting_kind.h"
@@ -280,19 +282,16 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
                                               wasOut ? quantity : -quantity,
                                               warehouse.isEmpty() ? std::nullopt : std::optional<QString>(warehouse),
                                               true);
-            Sql::run(db, "DELETE FROM stockMovements WHERE id = ?", {m.value(QStringLiteral("id"))});
+            StockMovementWriter::remove(db, m.value(QStringLiteral("id")).toString());
             changed = true;
         }
         for (const WantedMovement* w : writeMoves) {
             const auto applied = WarehouseStockMutator::applyDelta(db, branch, org, w->productId,
                                                                    isSale ? -w->quantity : w->quantity, w->warehouseId,
                                                                    true);
-            Sql::run(db,
-                      "INSERT INTO stockMovements (id, organizationId, branchId, productId, warehouseId, movementType, "
-                      "quantity, referenceType, referenceId, movementDate, createdBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                      "?, ?, ?)",
-                      {UuidText::v4(), org, branch, w->productId, applied.warehouseId, kind.movementType, w->quantity,
-                       kind.referenceType, invoiceId, invoiceDate, session.userId});
+            StockMovementWriter::write(db, {UuidText::v4(), org, branch, w->productId, applied.warehouseId,
+                                            kind.movementType, w->quantity, kind.referenceType, invoiceId, invoiceDate,
+                                            session.userId});
             changed = true;
         }
 
@@ -338,17 +337,16 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
             },
             dropLedger, writeLedger);
         for (const QVariantMap& l : dropLedger) {
-            Sql::run(db, "DELETE FROM partnerLedger WHERE id = ?", {l.value(QStringLiteral("id"))});
+            PartnerLedgerWriter::remove(db, l.value(QStringLiteral("id")).toString());
             changed = true;
         }
         for (const PostAccountingEffect* e : writeLedger) {
-            Sql::run(db,
-                      "INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
-                      "referenceType, referenceId, amountSigned, notes, entryDate, createdBy) VALUES (?, ?, ?, ?, ?, ?, "
-                      "?, ?, ?, ?, ?, ?)",
-                      {UuidText::v4(), org, branch, e->partnerKind, e->partnerId, e->entryType, kind.referenceType,
-                       invoiceId, e->amountSigned, e->notes ? QVariant(*e->notes) : QVariant(), e->entryDate,
-                       session.userId});
+            PartnerLedgerRow ledgerRow = PostEffectWriter::ledgerRowOf(*e, org, branch);
+            ledgerRow.id = UuidText::v4();
+            ledgerRow.referenceType = kind.referenceType;
+            ledgerRow.referenceId = invoiceId;
+            ledgerRow.createdBy = session.userId;
+            PartnerLedgerWriter::write(db, ledgerRow);
             changed = true;
         }
 
@@ -377,7 +375,7 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
             },
             dropCash, writeCash);
         for (const QVariantMap& c : dropCash) {
-            Sql::run(db, "DELETE FROM cashTransactions WHERE id = ?", {c.value(QStringLiteral("id"))});
+            CashRowWriter::remove(db, c.value(QStringLiteral("id")).toString());
             changed = true;
         }
         for (const PostCashEffect* c : writeCash) {

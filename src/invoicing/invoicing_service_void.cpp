@@ -6,10 +6,12 @@
 #include "foundation/money_rounding.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
+#include "inventory/stock/stock_movement_writer.h"
 #include "inventory/stock/warehouse_stock_mutator.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoicing_messages.h"
 #include "l10n/app_localizations.h"
+#include "partners/ledger/partner_ledger_writer.h"
 #include "posting/invoice/invoice_post_db.h"
 #include "posting/invoice/invoice_posting_kind.h"
 #include "posting/invoice/transaction_invoice_void_outbox.h"
@@ -73,17 +75,13 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
                 db, session.branchId, session.organizationId, m.value(QStringLiteral("productId")).toString(),
                 wasOut ? quantity : -quantity,
                 warehouse.isEmpty() ? std::nullopt : std::optional<QString>(warehouse), true);
-            Sql::run(db,
-                      "INSERT INTO stockMovements (id, organizationId, branchId, productId, warehouseId, movementType, "
-                      "quantity, referenceType, referenceId, movementDate, createdBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                      "?, ?, ?)",
-                      {TransactionInvoiceVoidOutbox::voidMovementId(
-                           kind, invoiceId,
-                           lineOfMovement.value(m.value(QStringLiteral("id")).toString(),
-                                                m.value(QStringLiteral("id")).toString())),
-                       session.organizationId, session.branchId, m.value(QStringLiteral("productId")), applied.warehouseId,
-                       wasOut ? QStringLiteral("in") : QStringLiteral("out"), quantity, voidReference, invoiceId, now,
-                       session.userId});
+            const QString movementId = m.value(QStringLiteral("id")).toString();
+            StockMovementWriter::write(
+                db, {TransactionInvoiceVoidOutbox::voidMovementId(kind, invoiceId,
+                                                                  lineOfMovement.value(movementId, movementId)),
+                     session.organizationId, session.branchId, m.value(QStringLiteral("productId")).toString(),
+                     applied.warehouseId, wasOut ? QStringLiteral("in") : QStringLiteral("out"), quantity,
+                     voidReference, invoiceId, now, session.userId});
         }
         // Cash: the net the invoice put into (or took out of) the box.
         const double cashNet =
@@ -143,13 +141,20 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
                 role = QStringLiteral("void_") + accountKind + QLatin1Char('_') + accountId;
                 notes = isSale ? QStringLiteral("إلغاء قيد فاتورة بيع") : QStringLiteral("إلغاء قيد فاتورة شراء");
             }
-            Sql::run(db,
-                      "INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
-                      "referenceType, referenceId, amountSigned, notes, entryDate, createdBy) VALUES (?, ?, ?, ?, "
-                      "?, ?, ?, ?, ?, ?, ?, ?)",
-                      {PostingIds::accountingEntryId(kind.prefix, invoiceId, role), session.organizationId,
-                       session.branchId, accountKind, accountId, voidReference, kind.referenceType, invoiceId, -net,
-                       notes, now, session.userId});
+            PartnerLedgerRow reversal;
+            reversal.id = PostingIds::accountingEntryId(kind.prefix, invoiceId, role);
+            reversal.organizationId = session.organizationId;
+            reversal.branchId = session.branchId;
+            reversal.partnerKind = accountKind;
+            reversal.partnerId = accountId;
+            reversal.entryType = voidReference;
+            reversal.referenceType = kind.referenceType;
+            reversal.referenceId = invoiceId;
+            reversal.amountSigned = -net;
+            reversal.notes = notes;
+            reversal.entryDate = now;
+            reversal.createdBy = session.userId;
+            PartnerLedgerWriter::write(db, reversal);
         }
         const qint64 tv = PostingVersionRules::storedVersion(row->value(QStringLiteral("transactionVersion")), 1);
         const qint64 rv = PostingVersionRules::storedVersion(row->value(QStringLiteral("rowVersion")), 2);

@@ -4,6 +4,7 @@
 #include "partners/partner_settlements.h"
 
 #include "banking/banking_service.h"
+#include "cash/ledger/cash_row_writer.h"
 #include "banking/partner_settlement_input.h"
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
@@ -11,6 +12,7 @@
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
 #include "foundation/zorv_payment_types.h"
+#include "partners/ledger/partner_ledger_writer.h"
 #include "partners/partner_ledger.h"
 #include "partners/partner_messages.h"
 #include "posting/payment/transaction_payment_sync_service.h"
@@ -153,11 +155,11 @@ void PartnerSettlements::removePartnerPaymentCashIfNeeded(bool customerSide, con
     }
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    Sql::exec(db,
-              QStringLiteral("DELETE FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND referenceType = ? "
-                             "AND referenceId = ?"),
-              {session.organizationId, session.branchId,
-               customerSide ? QStringLiteral("customer_payment") : QStringLiteral("supplier_payment"), paymentId});
+    SqlTransaction tx(db);
+    CashRowWriter::removeOf(db, session.organizationId, session.branchId,
+                            {customerSide ? QStringLiteral("customer_payment") : QStringLiteral("supplier_payment")},
+                            paymentId);
+    tx.commit();
 }
 
 bool PartnerSettlements::cancelPartnerPayment(const QString& partnerKind, const QString& paymentId) {
@@ -178,7 +180,6 @@ bool PartnerSettlements::_cancelPartnerPayment(const QString& partnerKind, const
     }
     const QString reference = kind + QStringLiteral("_payment");
     QSqlDatabase db = _context.database();
-    const QVariantList scope = {session.organizationId, session.branchId, reference, id};
     const bool found = Sql::scalar(db,
                                    QStringLiteral("SELECT id FROM partnerLedger WHERE organizationId = ? AND branchId = ? "
                                                   "AND partnerKind = ? AND referenceType = ? AND referenceId = ? LIMIT 1"),
@@ -189,14 +190,8 @@ bool PartnerSettlements::_cancelPartnerPayment(const QString& partnerKind, const
     }
     {
         SqlTransaction tx(db);
-        Sql::exec(db,
-                  QStringLiteral("DELETE FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND "
-                                 "referenceType = ? AND referenceId = ?"),
-                  scope);
-        Sql::exec(db,
-                  QStringLiteral("DELETE FROM partnerLedger WHERE organizationId = ? AND branchId = ? AND "
-                                 "referenceType = ? AND referenceId = ?"),
-                  scope);
+        CashRowWriter::removeOf(db, session.organizationId, session.branchId, {reference}, id);
+        PartnerLedgerWriter::removeOf(db, session.organizationId, session.branchId, {reference}, id);
         // The cheques and movements go with the rows: a cancelled payment
         // never leaves an active cheque or an unreversed movement behind.
         _banking.voidSettlementInstruments(kind == QLatin1String("customer"), id);

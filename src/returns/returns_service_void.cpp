@@ -5,8 +5,10 @@
 #include "foundation/local_timestamp.h"
 #include "foundation/money_rounding.h"
 #include "foundation/service_exception.h"
+#include "inventory/stock/stock_movement_writer.h"
 #include "inventory/stock/warehouse_stock_mutator.h"
 #include "invoicing/invoice_amounts.h"
+#include "partners/ledger/partner_ledger_writer.h"
 #include "posting/posting_ids.h"
 #include "posting/posting_version_rules.h"
 #include "posting/returns/return_posting_kind.h"
@@ -70,15 +72,12 @@ void ReturnsService::voidReturn(bool isSale, const QString& returnId) {
             const auto applied = WarehouseStockMutator::applyDelta(
                 db, branch, org, m.value(QStringLiteral("productId")).toString(), wasIn ? -quantity : quantity,
                 warehouse.isEmpty() ? std::nullopt : std::optional<QString>(warehouse), true);
-            Sql::exec(db,
-                      "INSERT INTO stockMovements (id, organizationId, branchId, productId, warehouseId, movementType, "
-                      "quantity, referenceType, referenceId, movementDate, createdBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                      "?, ?, ?)",
-                      {PostingIds::documentScopedId(kind.prefix, id,
-                                                    QStringLiteral("void-stock:") + m.value(QStringLiteral("id")).toString()),
-                       org, branch, m.value(QStringLiteral("productId")), applied.warehouseId,
-                       wasIn ? QStringLiteral("out") : QStringLiteral("in"), quantity, voidReference, id, now,
-                       session.userId});
+            StockMovementWriter::write(
+                db, {PostingIds::documentScopedId(kind.prefix, id,
+                                                  QStringLiteral("void-stock:") + m.value(QStringLiteral("id")).toString()),
+                     org, branch, m.value(QStringLiteral("productId")).toString(), applied.warehouseId,
+                     wasIn ? QStringLiteral("out") : QStringLiteral("in"), quantity, voidReference, id, now,
+                     session.userId});
         }
 
         // Ledger: the net the posting left on each account, taken back.
@@ -97,15 +96,22 @@ void ReturnsService::voidReturn(bool isSale, const QString& returnId) {
             const QString notes =
                 !note.isEmpty() ? QStringLiteral("إلغاء مرتجع: ") + note
                                 : (isSale ? QStringLiteral("إلغاء مرتجع بيع") : QStringLiteral("إلغاء مرتجع شراء"));
-            Sql::exec(db,
-                      "INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
-                      "referenceType, referenceId, amountSigned, notes, entryDate, createdBy) VALUES (?, ?, ?, ?, ?, "
-                      "?, ?, ?, ?, ?, ?, ?)",
-                      {PostingIds::documentScopedId(kind.prefix, id,
-                                                    QStringLiteral("void-acct:") + partnerKind + QLatin1Char(':') +
-                                                        partnerId),
-                       org, branch, partnerKind, partnerId, kind.referenceType, voidReference, id, -amount, notes,
-                       entryDate, session.userId});
+            PartnerLedgerRow reversal;
+            reversal.id = PostingIds::documentScopedId(kind.prefix, id,
+                                                       QStringLiteral("void-acct:") + partnerKind + QLatin1Char(':') +
+                                                           partnerId);
+            reversal.organizationId = org;
+            reversal.branchId = branch;
+            reversal.partnerKind = partnerKind;
+            reversal.partnerId = partnerId;
+            reversal.entryType = kind.referenceType;
+            reversal.referenceType = voidReference;
+            reversal.referenceId = id;
+            reversal.amountSigned = -amount;
+            reversal.notes = notes;
+            reversal.entryDate = entryDate;
+            reversal.createdBy = session.userId;
+            PartnerLedgerWriter::write(db, reversal);
         }
 
         // Cash: the net the refund took out of (or put into) the box.
