@@ -1,19 +1,18 @@
 // Editing a posted invoice: the new version's effects are planned the way a
 // posting plans them and written by difference against what the invoice
-// holds, in one transaction.
+// holds, through one PostingChange that checks the result against the plan,
+// in one transaction.
 #include "invoicing/invoicing_service.h"
 
-#include "cash/ledger/cash_row_writer.h"
+#include "posting/change/posting_change.h"
 #include "cloud/outbox/master_data_cloud_payloads.h"
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/money_rounding.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
-#include "inventory/stock/stock_movement_writer.h"
 #include "inventory/stock/warehouse_stock_mutator.h"
 #include "invoicing/invoicing_messages.h"
-#include "partners/ledger/partner_ledger_writer.h"
 #include "posting/invoice/invoice_post_db.h"
 #include "posting/invoice/invoice_post_effects.h"
 #include "posting/invoice/invoice_posting_kind.h"
@@ -249,6 +248,12 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
         }
 
         // ---- Stock ----
+        // The edit replaces the effects of the old version with those of the
+        // new one: rows the new version keeps stay, the rest are taken back
+        // and the new ones written, all through one change that is checked
+        // against the plan before it commits.
+        PostingChange change(db, PostingChange::Kind::Replace, {org, branch, {kind.referenceType}, invoiceId});
+        PostingChange::Books planned;
         std::vector<WantedMovement> wantedMoves;
         for (size_t i = 0; i < wantedItems.size(); ++i) {
             // A service holds no stock and gets no movement.
@@ -256,6 +261,8 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
                 continue;
             }
             wantedMoves.push_back({itemIds[i], wantedItems[i].productId, warehouseId, wantedItems[i].quantity});
+            planned.stock[{wantedItems[i].productId, warehouseId}] +=
+                isSale ? -wantedItems[i].quantity : wantedItems[i].quantity;
         }
         const auto storedMoves = Sql::rows(db,
                                            "SELECT id, productId, warehouseId, movementType, quantity FROM stockMovements "
@@ -275,23 +282,12 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
             dropMoves, writeMoves);
         for (const QVariantMap& m : dropMoves) {
             // Given back to the warehouse it was taken from.
-            const double quantity = m.value(QStringLiteral("quantity")).toDouble();
-            const bool wasOut = m.value(QStringLiteral("movementType")).toString() == QLatin1String("out");
-            const QString warehouse = m.value(QStringLiteral("warehouseId")).toString();
-            WarehouseStockMutator::applyDelta(db, branch, org, m.value(QStringLiteral("productId")).toString(),
-                                              wasOut ? quantity : -quantity,
-                                              warehouse.isEmpty() ? std::nullopt : std::optional<QString>(warehouse),
-                                              true);
-            StockMovementWriter::remove(db, m.value(QStringLiteral("id")).toString());
+            change.takeBackMovement(m);
             changed = true;
         }
         for (const WantedMovement* w : writeMoves) {
-            const auto applied = WarehouseStockMutator::applyDelta(db, branch, org, w->productId,
-                                                                   isSale ? -w->quantity : w->quantity, w->warehouseId,
-                                                                   true);
-            StockMovementWriter::write(db, {UuidText::v4(), org, branch, w->productId, applied.warehouseId,
-                                            kind.movementType, w->quantity, kind.referenceType, invoiceId, invoiceDate,
-                                            session.userId});
+            change.addMovement({UuidText::v4(), org, branch, w->productId, w->warehouseId, kind.movementType, w->quantity,
+                                kind.referenceType, invoiceId, invoiceDate, session.userId});
             changed = true;
         }
 
@@ -336,8 +332,11 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
                        s.value(QStringLiteral("amountSigned")).toDouble() == w.amountSigned;
             },
             dropLedger, writeLedger);
+        for (const PostAccountingEffect& e : wantedLedger) {
+            planned.ledger[{e.partnerKind, e.partnerId}] += e.amountSigned;
+        }
         for (const QVariantMap& l : dropLedger) {
-            PartnerLedgerWriter::remove(db, l.value(QStringLiteral("id")).toString());
+            change.removeLedger(l.value(QStringLiteral("id")).toString());
             changed = true;
         }
         for (const PostAccountingEffect* e : writeLedger) {
@@ -346,7 +345,7 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
             ledgerRow.referenceType = kind.referenceType;
             ledgerRow.referenceId = invoiceId;
             ledgerRow.createdBy = session.userId;
-            PartnerLedgerWriter::write(db, ledgerRow);
+            change.addLedger(ledgerRow);
             changed = true;
         }
 
@@ -374,8 +373,11 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
                        s.value(QStringLiteral("transactionDate")).toString() == w.transactionDate;
             },
             dropCash, writeCash);
+        for (const PostCashEffect& c : wantedCash) {
+            planned.cash += c.transactionType == QLatin1String("in") ? c.amount : -c.amount;
+        }
         for (const QVariantMap& c : dropCash) {
-            CashRowWriter::remove(db, c.value(QStringLiteral("id")).toString());
+            change.removeCash(c.value(QStringLiteral("id")).toString());
             changed = true;
         }
         for (const PostCashEffect* c : writeCash) {
@@ -390,7 +392,7 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
             cash.referenceId = invoiceId;
             cash.transactionDate = c->transactionDate;
             cash.createdByUserId = session.userId;
-            CashRowWriter::write(db, cash, CashRowWriter::Outbox::Record);
+            change.addCash(cash, true);
             changed = true;
         }
 
@@ -421,6 +423,8 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
             }
             changed = true;
         }
+        change.expect(planned);
+        change.verify();
         tx.commit();
     }
     if (!changed) {

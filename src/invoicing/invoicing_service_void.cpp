@@ -1,13 +1,12 @@
 #include "invoicing/invoicing_service.h"
 
 #include "cash/ledger/cash_row_writer.h"
+#include "posting/change/posting_change.h"
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/money_rounding.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
-#include "inventory/stock/stock_movement_writer.h"
-#include "inventory/stock/warehouse_stock_mutator.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoicing_messages.h"
 #include "l10n/app_localizations.h"
@@ -67,21 +66,18 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
             const QString lineId = item.value(QStringLiteral("id")).toString();
             lineOfMovement.insert(PostingIds::stockMovementId(kind.prefix, invoiceId, lineId), lineId);
         }
+        PostingChange change(db, PostingChange::Kind::Reverse,
+                             {session.organizationId, session.branchId, {kind.referenceType, voidReference}, invoiceId});
         for (const QVariantMap& m : movements) {
             const double quantity = m.value(QStringLiteral("quantity")).toDouble();
             const bool wasOut = m.value(QStringLiteral("movementType")).toString() == QLatin1String("out");
-            const QString warehouse = m.value(QStringLiteral("warehouseId")).toString();
-            const auto applied = WarehouseStockMutator::applyDelta(
-                db, session.branchId, session.organizationId, m.value(QStringLiteral("productId")).toString(),
-                wasOut ? quantity : -quantity,
-                warehouse.isEmpty() ? std::nullopt : std::optional<QString>(warehouse), true);
             const QString movementId = m.value(QStringLiteral("id")).toString();
-            StockMovementWriter::write(
-                db, {TransactionInvoiceVoidOutbox::voidMovementId(kind, invoiceId,
-                                                                  lineOfMovement.value(movementId, movementId)),
-                     session.organizationId, session.branchId, m.value(QStringLiteral("productId")).toString(),
-                     applied.warehouseId, wasOut ? QStringLiteral("in") : QStringLiteral("out"), quantity,
-                     voidReference, invoiceId, now, session.userId});
+            change.addMovement({TransactionInvoiceVoidOutbox::voidMovementId(kind, invoiceId,
+                                                                             lineOfMovement.value(movementId, movementId)),
+                                session.organizationId, session.branchId, m.value(QStringLiteral("productId")).toString(),
+                                m.value(QStringLiteral("warehouseId")).toString(),
+                                wasOut ? QStringLiteral("in") : QStringLiteral("out"), quantity, voidReference, invoiceId,
+                                now, session.userId});
         }
         // Cash: the net the invoice put into (or took out of) the box.
         const double cashNet =
@@ -106,7 +102,7 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
             reversal.referenceId = invoiceId;
             reversal.transactionDate = now;
             reversal.createdByUserId = session.userId;
-            CashRowWriter::write(db, reversal, CashRowWriter::Outbox::Record);
+            change.addCash(reversal, true);
         }
         // Ledger: every account the posting (and any edit) wrote a row on
         // is answered by the net of its rows, so after the void each
@@ -154,7 +150,7 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
             reversal.notes = notes;
             reversal.entryDate = now;
             reversal.createdBy = session.userId;
-            PartnerLedgerWriter::write(db, reversal);
+            change.addLedger(reversal);
         }
         const qint64 tv = PostingVersionRules::storedVersion(row->value(QStringLiteral("transactionVersion")), 1);
         const qint64 rv = PostingVersionRules::storedVersion(row->value(QStringLiteral("rowVersion")), 2);
@@ -168,6 +164,9 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
         if (_instrumentVoider) {
             _instrumentVoider(invoiceId, isSale);
         }
+        // The void is the reversal of every effect the invoice had: checked
+        // before it commits.
+        change.verify();
         tx.commit();
     }
     // Journaled after the commit; a failure there is logged and never

@@ -12,9 +12,9 @@
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
 #include "foundation/zorv_payment_types.h"
-#include "partners/ledger/partner_ledger_writer.h"
 #include "partners/partner_ledger.h"
 #include "partners/partner_messages.h"
+#include "posting/change/posting_change.h"
 #include "posting/payment/transaction_payment_sync_service.h"
 #include "settings/held_store_settings.h"
 #include "settings/store_ui_preferences.h"
@@ -190,11 +190,12 @@ bool PartnerSettlements::_cancelPartnerPayment(const QString& partnerKind, const
     }
     {
         SqlTransaction tx(db);
-        CashRowWriter::removeOf(db, session.organizationId, session.branchId, {reference}, id);
-        PartnerLedgerWriter::removeOf(db, session.organizationId, session.branchId, {reference}, id);
+        PostingChange change(db, PostingChange::Kind::Remove, {session.organizationId, session.branchId, {reference}, id});
+        change.removeAll();
         // The cheques and movements go with the rows: a cancelled payment
         // never leaves an active cheque or an unreversed movement behind.
         _banking.voidSettlementInstruments(kind == QLatin1String("customer"), id);
+        change.verify();
         tx.commit();
     }
     _context.audit().record(QStringLiteral("delete"), reference, id, QStringLiteral("Cancelled partner payment"));
