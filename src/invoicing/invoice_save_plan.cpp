@@ -94,9 +94,8 @@ bool InvoiceSavePlan::asksCard() const {
 
 bool InvoiceSavePlan::needsSettlement() const { return asksCheque() || asksWallet() || asksCard(); }
 
-InvoiceSettlementInput InvoiceSavePlan::settlementFor(const QString& invoiceId, const Captures& captures) const {
+InvoiceSettlementInput InvoiceSavePlan::settlementFor(const Captures& captures) const {
     InvoiceSettlementInput s;
-    s.invoiceId = invoiceId;
     s.isSale = _kind != Kind::purchase;
     s.paymentType = _invoice.paymentType;
     s.paidAmount = _invoice.paidAmount.value_or(0);

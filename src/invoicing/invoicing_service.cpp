@@ -1,5 +1,6 @@
 #include "invoicing/invoicing_service.h"
 
+#include "banking/banking_service.h"
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
@@ -25,7 +26,8 @@ namespace {
 constexpr double kCreditTolerance = 1e-6;
 } // namespace
 
-InvoicingService::InvoicingService(DomainContext& context) : _context(context) {}
+InvoicingService::InvoicingService(DomainContext& context, BankingService& banking)
+    : _context(context), _banking(banking) {}
 
 std::optional<CustomerCreditStatus>
 InvoicingService::evaluateCustomerCreditForSale(const QString& customerId,
@@ -274,8 +276,13 @@ QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& i
             credit.createdBy = session.userId;
             PartnerLedgerWriter::write(tx, credit);
         }
-        if (input.completeInTransaction) {
-            input.completeInTransaction(invoiceId);
+        if (input.settlement) {
+            // The cheque, card or wallet record of its payment, named after
+            // the new invoice.
+            InvoiceSettlementInput settlement = *input.settlement;
+            settlement.invoiceId = invoiceId;
+            settlement.isSale = isSale;
+            _banking.attachInvoiceSettlement(settlement);
         }
     };
 
@@ -303,15 +310,4 @@ QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& i
     }
     _context.changes().notify(ChangeNotices::invoices());
     return invoiceId;
-}
-
-void InvoicingService::persistInvoiceAppliedTaxes(const std::optional<QString>& appliedTaxesJson,
-                                                  const QString& invoiceId, bool isSale) {
-    const AppUserSession session = _context.requireSession();
-    QSqlDatabase db = _context.database();
-    Sql::run(db,
-              QStringLiteral("UPDATE ") + (isSale ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices")) +
-                  QStringLiteral(" SET appliedTaxesJson = ? WHERE id = ? AND organizationId = ? AND branchId = ?"),
-              {appliedTaxesJson ? QVariant(*appliedTaxesJson) : QVariant(), invoiceId, session.organizationId,
-               session.branchId});
 }

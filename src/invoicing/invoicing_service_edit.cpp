@@ -169,6 +169,9 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
         header.insert(QStringLiteral("lineSubtotal"), prepared.amounts.lineSubtotal);
         header.insert(QStringLiteral("totalsFormat"), 1);
         header.insert(QStringLiteral("paidAmount"), prepared.paid);
+        // The taxes the new version applies, written with it (none: no taxes).
+        header.insert(QStringLiteral("appliedTaxesJson"),
+                      input.appliedTaxesJson ? QVariant(*input.appliedTaxesJson) : QVariant());
         if (isSale) {
             const QString list = input.priceListId.value_or(QString()).trimmed();
             header.insert(QStringLiteral("priceListId"), list.isEmpty() ? QVariant() : QVariant(list));
