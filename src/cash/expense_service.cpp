@@ -1,6 +1,6 @@
 #include "cash/expense_service.h"
 
-#include "cash/ledger/cash_row_writer.h"
+#include "posting/change/posting_change.h"
 
 #include "banking/banking_service.h"
 #include "banking/expense_settlement_input.h"
@@ -255,12 +255,15 @@ bool ExpenseService::cancelExpenseWithCashById(const QString& id) {
         if (deleted <= 0) {
             return false;
         }
-        CashRowWriter::removeOf(db, s.organizationId, s.branchId, {QStringLiteral("expense")}, expenseId);
+        PostingChange change(db, PostingChange::Kind::Remove,
+                             {s.organizationId, s.branchId, {QStringLiteral("expense")}, expenseId});
+        change.removeAll();
         // The bank, card, wallet and cheque effects are reversed in the same
         // transaction: if that fails, the expense stays as it was.
         if (_voider) {
             _voider(expenseId);
         }
+        change.verify();
         tx.commit();
         return true;
     });

@@ -25,6 +25,7 @@ InvoiceSavePlan InvoiceSavePlan::build(const Input& input, const InvoicePaymentS
         plan._quote.discountAmount = discount;
         plan._quote.invoiceDate = input.invoiceDate;
         plan._quote.priceListId = input.priceListId;
+        plan._quote.appliedTaxesJson.emplace(input.appliedTaxesJson);
         return plan;
     }
 

@@ -6,6 +6,9 @@
 // same change goes through. The tables' writers refuse to write outside an
 // open transaction.
 #include "banking/partner_settlement_input.h"
+#include "cash/cash_service.h"
+#include "cash/expense_input.h"
+#include "cash/expense_service.h"
 #include "cash/ledger/cash_row_writer.h"
 #include "foundation/uuid_text.h"
 #include "inventory/stock/stock_movement_writer.h"
@@ -62,6 +65,13 @@ struct ChangeShop {
         return sale ? s().returns().createSaleReturn(customer, {changeLine(tea, 1, 10)}, original, "cash", {})
                     : s().returns().createPurchaseReturn({changeLine(tea, 1, 10)}, original, "cash", {}, supplier);
     }
+    QString expense() {
+        ExpenseInput e;
+        e.title = QStringLiteral("Rent");
+        e.amount = 7.5;
+        e.recordCash = true;
+        return s().cash().addExpense(e);
+    }
     QString payment() {
         PartnerSettlementInput instrument;
         instrument.paymentType = QStringLiteral("cash");
@@ -78,7 +88,7 @@ struct ChangeShop {
         QSqlDatabase db = scope.db();
         for (const char* table : {"stockMovements", "partnerLedger", "cashTransactions", "product_stock", "products",
                                   "salesInvoices", "purchaseInvoices", "salesInvoiceItems", "salesReturns",
-                                  "purchaseReturns", "customerPayments"}) {
+                                  "purchaseReturns", "customerPayments", "expenses"}) {
             QStringList rows;
             for (const QVariantMap& r : Sql::rows(db, QStringLiteral("SELECT * FROM ") + table)) {
                 QStringList cells;
@@ -120,6 +130,12 @@ const QString kPlantLeftCash = QStringLiteral(
     "'planted-%' BEGIN INSERT OR IGNORE INTO cashTransactions (id, organizationId, branchId, transactionType, amount, "
     "description, referenceType, referenceId, transactionDate, createdBy) VALUES ('planted-' || OLD.referenceId, "
     "OLD.organizationId, OLD.branchId, 'in', 1, 'x', OLD.referenceType, OLD.referenceId, OLD.entryDate, 'u'); END");
+const QString kPlantLeftCashRow = QStringLiteral(
+    "CREATE TRIGGER planted AFTER DELETE ON cashTransactions WHEN OLD.referenceId = '%1' AND OLD.id NOT LIKE "
+    "'planted-%' BEGIN INSERT OR IGNORE INTO cashTransactions (id, organizationId, branchId, transactionType, amount, "
+    "description, referenceType, referenceId, transactionDate, createdBy) VALUES ('planted-' || OLD.id, "
+    "OLD.organizationId, OLD.branchId, OLD.transactionType, OLD.amount, 'x', OLD.referenceType, OLD.referenceId, "
+    "OLD.transactionDate, 'u'); END");
 const QString kPlantRemovedStock = QStringLiteral(
     "CREATE TRIGGER planted AFTER DELETE ON stockMovements WHEN OLD.referenceId = '%1' BEGIN "
     "UPDATE product_stock SET qty = qty + 1 WHERE productId = OLD.productId; END");
@@ -144,6 +160,10 @@ private Q_SLOTS:
         const Document saleReturn = [](ChangeShop& shop) { return shop.documentReturn(true); };
         const Document purchaseReturn = [](ChangeShop& shop) { return shop.documentReturn(false); };
         const Document payment = [](ChangeShop& shop) { return shop.payment(); };
+        const Document expense = [](ChangeShop& shop) { return shop.expense(); };
+        const Change cancelExpense = [](ChangeShop& shop, const QString& id) {
+            QVERIFY(shop.s().cash().expenses().cancelExpenseWithCashById(id));
+        };
         const Change editSale = [](ChangeShop& shop, const QString& id) {
             shop.s().invoicing().updateSaleInvoice(id, shop.input(true, 6));
         };
@@ -216,6 +236,7 @@ private Q_SLOTS:
             {"purchase return void, movement", purchaseReturn, voidPurchaseReturn, kPlantMovement},
             {"payment cancel, ledger left", payment, cancelPayment, kPlantLeftLedger},
             {"payment cancel, cash left", payment, cancelPayment, kPlantLeftCash},
+            {"expense cancel, cash left", expense, cancelExpense, kPlantLeftCashRow},
         };
         for (const Row& r : rows) {
             QTest::newRow(r.name) << r.document << r.change << r.plant;

@@ -223,6 +223,123 @@ PostingChange::Books PostingChange::booksOf(const RemovedRows& rows) {
     return books;
 }
 
+namespace {
+// The planned rows no stored row matches, and the stored rows no planned
+// row matches, one to one in order.
+template <typename Planned, typename Same>
+void unmatchedRows(const std::vector<QVariantMap>& stored, const std::vector<Planned>& planned, Same same,
+                   std::vector<QVariantMap>& drop, std::vector<const Planned*>& write) {
+    std::vector<bool> used(stored.size(), false);
+    for (const Planned& p : planned) {
+        bool found = false;
+        for (size_t i = 0; i < stored.size() && !found; ++i) {
+            if (!used[i] && same(stored[i], p)) {
+                used[i] = true;
+                found = true;
+            }
+        }
+        if (!found) {
+            write.push_back(&p);
+        }
+    }
+    for (size_t i = 0; i < stored.size(); ++i) {
+        if (!used[i]) {
+            drop.push_back(stored[i]);
+        }
+    }
+}
+} // namespace
+
+bool PostingChange::replaceWith(const Plan& plan) {
+    QVariantList binds;
+    const QString filter = changeReferenceFilter(_scope, binds);
+    bool wrote = false;
+
+    std::vector<QVariantMap> dropMoves;
+    std::vector<const StockMovementRow*> writeMoves;
+    unmatchedRows(
+        Sql::rows(_db,
+                  QStringLiteral("SELECT id, productId, warehouseId, movementType, quantity FROM stockMovements") + filter +
+                      QStringLiteral(" ORDER BY rowid"),
+                  binds),
+        plan.movements,
+        [](const QVariantMap& s, const StockMovementRow& p) {
+            return s.value(QStringLiteral("productId")).toString() == p.productId &&
+                   s.value(QStringLiteral("warehouseId")).toString() == p.warehouseId &&
+                   s.value(QStringLiteral("movementType")).toString() == p.movementType &&
+                   s.value(QStringLiteral("quantity")).toDouble() == p.quantity;
+        },
+        dropMoves, writeMoves);
+    for (const QVariantMap& m : dropMoves) {
+        takeBackMovement(m);
+        wrote = true;
+    }
+    for (const StockMovementRow* m : writeMoves) {
+        addMovement(*m);
+        wrote = true;
+    }
+
+    std::vector<QVariantMap> dropLedger;
+    std::vector<const PartnerLedgerRow*> writeLedger;
+    unmatchedRows(
+        Sql::rows(_db, QStringLiteral("SELECT id, partnerKind, partnerId, amountSigned FROM partnerLedger") + filter +
+                           QStringLiteral(" ORDER BY rowid"),
+                  binds),
+        plan.ledger,
+        [](const QVariantMap& s, const PartnerLedgerRow& p) {
+            return s.value(QStringLiteral("partnerKind")).toString() == p.partnerKind &&
+                   s.value(QStringLiteral("partnerId")).toString() == p.partnerId &&
+                   s.value(QStringLiteral("amountSigned")).toDouble() == p.amountSigned;
+        },
+        dropLedger, writeLedger);
+    for (const QVariantMap& l : dropLedger) {
+        removeLedger(l.value(QStringLiteral("id")).toString());
+        wrote = true;
+    }
+    for (const PartnerLedgerRow* l : writeLedger) {
+        addLedger(*l);
+        wrote = true;
+    }
+
+    std::vector<QVariantMap> dropCash;
+    std::vector<const CashPayloadInput*> writeCash;
+    unmatchedRows(
+        Sql::rows(_db, QStringLiteral("SELECT id, transactionType, amount, transactionDate FROM cashTransactions") +
+                           filter + QStringLiteral(" ORDER BY rowid"),
+                  binds),
+        plan.cash,
+        [](const QVariantMap& s, const CashPayloadInput& p) {
+            return s.value(QStringLiteral("transactionType")).toString() == p.transactionType &&
+                   s.value(QStringLiteral("amount")).toDouble() == p.amount &&
+                   s.value(QStringLiteral("transactionDate")).toString() == p.transactionDate;
+        },
+        dropCash, writeCash);
+    for (const QVariantMap& c : dropCash) {
+        removeCash(c.value(QStringLiteral("id")).toString());
+        wrote = true;
+    }
+    for (const CashPayloadInput* c : writeCash) {
+        addCash(*c, true);
+        wrote = true;
+    }
+    expect(booksOf(plan));
+    return wrote;
+}
+
+PostingChange::Books PostingChange::booksOf(const Plan& plan) {
+    Books books;
+    for (const StockMovementRow& m : plan.movements) {
+        books.stock[{m.productId, m.warehouseId}] += signedMovement(m.movementType, m.quantity);
+    }
+    for (const PartnerLedgerRow& l : plan.ledger) {
+        books.ledger[{l.partnerKind, l.partnerId}] += l.amountSigned;
+    }
+    for (const CashPayloadInput& c : plan.cash) {
+        books.cash += c.transactionType == QLatin1String("in") ? c.amount : -c.amount;
+    }
+    return books;
+}
+
 QString PostingChange::finding() {
     const Books after = readBooks();
 

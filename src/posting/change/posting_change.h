@@ -78,6 +78,23 @@ public:
     // Puts back rows a removal kept, moving their stock again.
     void restoreAll(const RemovedRows& rows);
 
+    // A version's rows as the document is to hold them.
+    struct Plan {
+        std::vector<StockMovementRow> movements;
+        std::vector<PartnerLedgerRow> ledger;
+        std::vector<CashPayloadInput> cash;
+    };
+    // Replace: keeps each stored row of the document that a planned row
+    // matches (one to one, the first in stored order; a movement by product,
+    // warehouse, direction and quantity, a ledger row by account and amount,
+    // a cash row by direction, amount and date), takes away the others (a
+    // movement's stock given back where it moved) and writes the planned
+    // rows left over (their stock moved), the cash rows with their outbox
+    // rows. The plan's books are what verify() then expects. True when a
+    // row was written or taken away.
+    bool replaceWith(const Plan& plan);
+    static Books booksOf(const Plan& plan);
+
     // What a Replace or Restore must leave.
     void expect(const Books& books) { _expected = books; }
     static Books booksOf(const RemovedRows& rows);
