@@ -96,7 +96,7 @@ void CashBook::addCashTransaction(const CashTransactionInput& input) {
     }
     _context.audit().record(QStringLiteral("create"), QStringLiteral("cashTransaction"), input.referenceId,
                             input.description);
-    _context.changes().notify(QStringLiteral("cash"));
+    _context.changes().notify(ChangeNotices::cash());
 }
 
 int CashBook::runOnManualRow(const QString& sql, const QVariantList& binds) {
@@ -132,7 +132,7 @@ bool CashBook::updateManualCashDescription(const QString& id, const QString& des
     }
     _context.audit().record(QStringLiteral("update"), QStringLiteral("cashTransaction"), rowId,
                             QStringLiteral("Updated cash description"));
-    _context.changes().notify(QStringLiteral("cash"));
+    _context.changes().notify(ChangeNotices::cash());
     return true;
 }
 
@@ -159,7 +159,7 @@ bool CashBook::cancelManualCashTransactionById(const QString& id) {
     }
     _context.audit().record(QStringLiteral("delete"), QStringLiteral("cashTransaction"), rowId,
                             QStringLiteral("Cancelled manual cash transaction"));
-    _context.changes().notify(QStringLiteral("cash"));
+    _context.changes().notify(ChangeNotices::cash());
     return true;
 }
 

@@ -190,7 +190,7 @@ QString ExpenseService::store(const ExpenseInput& input, const InsideTransaction
     ExpenseRow stored{id, s.organizationId, s.branchId, title, *amount, date, notes, s.userId};
     MasterDataSyncOutbox::recordForSession(_context, id, QStringLiteral("expense"), QStringLiteral("create"),
                                            expenseEntityCloudPayload(expensePayload(stored)));
-    _context.changes().notify(QStringLiteral("cash"));
+    _context.changes().notify(ChangeNotices::cash());
     return id;
 }
 
@@ -235,7 +235,7 @@ void ExpenseService::updateExpense(const QString& id, const QString& title) {
     }
     MasterDataSyncOutbox::recordForSession(_context, expenseId, QStringLiteral("expense"), QStringLiteral("update"),
                                            expenseEntityCloudPayload(expensePayload(after)));
-    _context.changes().notify(QStringLiteral("cash"));
+    _context.changes().notify(ChangeNotices::cash());
 }
 
 bool ExpenseService::cancelExpenseWithCashById(const QString& id) {
@@ -272,7 +272,7 @@ bool ExpenseService::cancelExpenseWithCashById(const QString& id) {
     }
     _context.audit().record(QStringLiteral("delete"), QStringLiteral("expense"), expenseId,
                             QStringLiteral("Cancelled expense with cash impact"));
-    _context.changes().notify(QStringLiteral("cash"));
+    _context.changes().notify(ChangeNotices::cash());
     return true;
 }
 

@@ -144,7 +144,7 @@ QString PartnerSettlements::recordPayment(PartnerKind kind, const QString& partn
     if (!result.success()) {
         throw ServiceException(failureText(result));
     }
-    _context.changes().notify(QStringLiteral("partners"));
+    _context.changes().notify(ChangeNotices::partners());
     return input.paymentId;
 }
 
@@ -199,7 +199,7 @@ bool PartnerSettlements::_cancelPartnerPayment(const QString& partnerKind, const
         tx.commit();
     }
     _context.audit().record(QStringLiteral("delete"), reference, id, QStringLiteral("Cancelled partner payment"));
-    _context.changes().notify(QStringLiteral("partners"));
+    _context.changes().notify(ChangeNotices::partners());
     return true;
 }
 
