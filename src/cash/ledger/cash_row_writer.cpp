@@ -111,8 +111,9 @@ int CashRowWriter::removeOf(QSqlDatabase& db, const QString& organizationId, con
         marks << QStringLiteral("?");
     }
     binds << referenceId;
+    // Found by the reference index: the "+" keeps the scope indexes out.
     return Sql::run(db,
-                    QStringLiteral("DELETE FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND "
+                    QStringLiteral("DELETE FROM cashTransactions WHERE +organizationId = ? AND +branchId = ? AND "
                                    "referenceType IN (") +
                         marks.join(QStringLiteral(", ")) + QStringLiteral(") AND referenceId = ?"),
                     binds);

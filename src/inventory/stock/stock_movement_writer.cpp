@@ -74,8 +74,9 @@ int StockMovementWriter::removeOf(QSqlDatabase& db, const QString& organizationI
         binds << type;
     }
     binds << referenceId;
+    // Found by the reference index: the "+" keeps the scope indexes out.
     return Sql::run(db,
-                    QStringLiteral("DELETE FROM stockMovements WHERE organizationId = ? AND branchId = ? AND "
+                    QStringLiteral("DELETE FROM stockMovements WHERE +organizationId = ? AND +branchId = ? AND "
                                    "referenceType IN (") +
                         referenceMarks(referenceTypes.size()) + QStringLiteral(") AND referenceId = ?"),
                     binds);

@@ -67,8 +67,9 @@ int PartnerLedgerWriter::removeOf(QSqlDatabase& db, const QString& organizationI
         binds << type;
     }
     binds << referenceId;
+    // Found by the reference index: the "+" keeps the scope indexes out.
     return Sql::run(db,
-                    QStringLiteral("DELETE FROM partnerLedger WHERE organizationId = ? AND branchId = ? AND "
+                    QStringLiteral("DELETE FROM partnerLedger WHERE +organizationId = ? AND +branchId = ? AND "
                                    "referenceType IN (") +
                         ledgerReferenceMarks(referenceTypes.size()) + QStringLiteral(") AND referenceId = ?"),
                     binds);

@@ -19,6 +19,8 @@ constexpr double kChangeCashTolerance = 0.005;
 
 QString changeNumber(double v) { return DoubleText::toQString(v); }
 
+// The document's rows are found by their reference; the "+" keeps SQLite
+// from walking the branch's whole table through its scope indexes.
 QString changeReferenceFilter(const PostingChange::Scope& scope, QVariantList& binds) {
     binds << scope.organizationId << scope.branchId;
     QStringList marks;
@@ -27,7 +29,7 @@ QString changeReferenceFilter(const PostingChange::Scope& scope, QVariantList& b
         binds << type;
     }
     binds << scope.referenceId;
-    return QStringLiteral(" WHERE organizationId = ? AND branchId = ? AND referenceType IN (") +
+    return QStringLiteral(" WHERE +organizationId = ? AND +branchId = ? AND referenceType IN (") +
            marks.join(QStringLiteral(", ")) + QStringLiteral(") AND referenceId = ?");
 }
 
