@@ -13,6 +13,9 @@
 #include "storage/sql_transaction.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
+#include "cash/ledger/cash_row_writer.h"
+#include "inventory/stock/stock_movement_writer.h"
+#include "partners/ledger/partner_ledger_writer.h"
 
 #include <QDebug>
 
@@ -48,13 +51,12 @@ void carryStockForward(QSqlDatabase& db, const AppUserSession& session) {
     const QString now = LocalTimestamp::now();
     for (const QVariantMap& row : rows) {
         const double qty = row.value(QStringLiteral("qty")).toDouble();
-        Sql::exec(db,
-                  QStringLiteral("INSERT INTO stockMovements (id, organizationId, branchId, productId, warehouseId, "
-                                 "movementType, quantity, referenceType, referenceId, movementDate, createdBy) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {UuidText::v4(), session.organizationId, session.branchId, row.value(QStringLiteral("productId")),
-                   row.value(QStringLiteral("warehouseId")), qty < 0 ? QStringLiteral("out") : QStringLiteral("in"),
-                   qAbs(qty), DataResetService::carriedStockReference(), session.branchId, now, session.userId});
+        StockMovementWriter::write(db, {UuidText::v4(), session.organizationId, session.branchId,
+                                        row.value(QStringLiteral("productId")).toString(),
+                                        row.value(QStringLiteral("warehouseId")).toString(),
+                                        qty < 0 ? QStringLiteral("out") : QStringLiteral("in"), qAbs(qty),
+                                        DataResetService::carriedStockReference(), session.branchId, now,
+                                        session.userId});
     }
 }
 } // namespace
@@ -110,7 +112,7 @@ void DataResetService::clearOperationalData() {
         deleteByIds(db, QStringLiteral("returnId"), scopeIds(db, QStringLiteral("purchaseReturns"), org, branch),
                     QStringLiteral("purchaseReturnItems"));
         deleteScope(db, QStringLiteral("purchaseReturns"), org, branch);
-        deleteScope(db, QStringLiteral("partnerLedger"), org, branch);
+        PartnerLedgerWriter::removeBranch(db, org, branch);
         deleteByIds(db, QStringLiteral("invoiceId"), scopeIds(db, QStringLiteral("salesInvoices"), org, branch),
                     QStringLiteral("salesInvoiceItems"));
         deleteScope(db, QStringLiteral("invoice_payment_splits"), org, branch);
@@ -118,9 +120,9 @@ void DataResetService::clearOperationalData() {
         deleteByIds(db, QStringLiteral("invoiceId"), scopeIds(db, QStringLiteral("purchaseInvoices"), org, branch),
                     QStringLiteral("purchaseInvoiceItems"));
         deleteScope(db, QStringLiteral("purchaseInvoices"), org, branch);
-        deleteScope(db, QStringLiteral("stockMovements"), org, branch);
+        StockMovementWriter::removeBranch(db, org, branch);
         carryStockForward(db, session);
-        deleteScope(db, QStringLiteral("cashTransactions"), org, branch);
+        CashRowWriter::removeBranch(db, org, branch);
         deleteScope(db, QStringLiteral("expenses"), org, branch);
         deleteScope(db, QStringLiteral("auditLogs"), org, branch);
         tx.commit();

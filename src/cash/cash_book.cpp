@@ -96,7 +96,7 @@ void CashBook::addCashTransaction(const CashTransactionInput& input) {
     }
     _context.audit().record(QStringLiteral("create"), QStringLiteral("cashTransaction"), input.referenceId,
                             input.description);
-    _context.changes().notify(QStringLiteral("cash"));
+    _context.changes().notify(ChangeNotices::cash());
 }
 
 int CashBook::runOnManualRow(const QString& sql, const QVariantList& binds) {
@@ -132,7 +132,7 @@ bool CashBook::updateManualCashDescription(const QString& id, const QString& des
     }
     _context.audit().record(QStringLiteral("update"), QStringLiteral("cashTransaction"), rowId,
                             QStringLiteral("Updated cash description"));
-    _context.changes().notify(QStringLiteral("cash"));
+    _context.changes().notify(ChangeNotices::cash());
     return true;
 }
 
@@ -145,14 +145,21 @@ bool CashBook::cancelManualCashTransactionById(const QString& id) {
     if (rowId.isEmpty()) {
         return false;
     }
-    if (runOnManualRow(QStringLiteral("DELETE FROM cashTransactions WHERE id = ? AND organizationId = ? AND "
-                                      "branchId = ? AND referenceType = 'manual'"),
-                       {rowId, s.organizationId, s.branchId}) <= 0) {
+    int removed = 0;
+    try {
+        QSqlDatabase db = _context.database();
+        SqlTransaction tx(db);
+        removed = CashRowWriter::remove(db, rowId, s.organizationId, s.branchId, QStringLiteral("manual"));
+        tx.commit();
+    } catch (...) {
+        DatabaseErrorMessages::rethrowAsServiceError();
+    }
+    if (removed <= 0) {
         return false;
     }
     _context.audit().record(QStringLiteral("delete"), QStringLiteral("cashTransaction"), rowId,
                             QStringLiteral("Cancelled manual cash transaction"));
-    _context.changes().notify(QStringLiteral("cash"));
+    _context.changes().notify(ChangeNotices::cash());
     return true;
 }
 

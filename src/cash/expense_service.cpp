@@ -1,5 +1,7 @@
 #include "cash/expense_service.h"
 
+#include "posting/change/posting_change.h"
+
 #include "banking/banking_service.h"
 #include "banking/expense_settlement_input.h"
 #include "cash/cash_book.h"
@@ -188,7 +190,7 @@ QString ExpenseService::store(const ExpenseInput& input, const InsideTransaction
     ExpenseRow stored{id, s.organizationId, s.branchId, title, *amount, date, notes, s.userId};
     MasterDataSyncOutbox::recordForSession(_context, id, QStringLiteral("expense"), QStringLiteral("create"),
                                            expenseEntityCloudPayload(expensePayload(stored)));
-    _context.changes().notify(QStringLiteral("cash"));
+    _context.changes().notify(ChangeNotices::cash());
     return id;
 }
 
@@ -233,7 +235,7 @@ void ExpenseService::updateExpense(const QString& id, const QString& title) {
     }
     MasterDataSyncOutbox::recordForSession(_context, expenseId, QStringLiteral("expense"), QStringLiteral("update"),
                                            expenseEntityCloudPayload(expensePayload(after)));
-    _context.changes().notify(QStringLiteral("cash"));
+    _context.changes().notify(ChangeNotices::cash());
 }
 
 bool ExpenseService::cancelExpenseWithCashById(const QString& id) {
@@ -253,15 +255,15 @@ bool ExpenseService::cancelExpenseWithCashById(const QString& id) {
         if (deleted <= 0) {
             return false;
         }
-        Sql::exec(db,
-                  QStringLiteral("DELETE FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND "
-                                 "referenceType = 'expense' AND referenceId = ?"),
-                  {s.organizationId, s.branchId, expenseId});
+        PostingChange change(db, PostingChange::Kind::Remove,
+                             {s.organizationId, s.branchId, {QStringLiteral("expense")}, expenseId});
+        change.removeAll();
         // The bank, card, wallet and cheque effects are reversed in the same
         // transaction: if that fails, the expense stays as it was.
         if (_voider) {
             _voider(expenseId);
         }
+        change.verify();
         tx.commit();
         return true;
     });
@@ -270,7 +272,7 @@ bool ExpenseService::cancelExpenseWithCashById(const QString& id) {
     }
     _context.audit().record(QStringLiteral("delete"), QStringLiteral("expense"), expenseId,
                             QStringLiteral("Cancelled expense with cash impact"));
-    _context.changes().notify(QStringLiteral("cash"));
+    _context.changes().notify(ChangeNotices::cash());
     return true;
 }
 

@@ -63,9 +63,11 @@ private:
     std::unique_ptr<IdentityService> _identity;
     std::unique_ptr<InventoryService> _inventory;
     std::unique_ptr<CatalogService> _catalog;
+    // Banking before invoicing: a sale writes its cheque, card or wallet
+    // record through it.
+    std::unique_ptr<BankingService> _banking;
     std::unique_ptr<InvoicingService> _invoicing;
     std::unique_ptr<BackupService> _backup;
-    std::unique_ptr<BankingService> _banking;
     std::unique_ptr<PartnerService> _partners;
     std::unique_ptr<ReturnsService> _returns;
     std::unique_ptr<DataResetService> _dataReset;

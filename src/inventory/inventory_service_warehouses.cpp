@@ -18,6 +18,7 @@
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 #include "storage/schema/warehouse_schema.h"
+#include "inventory/stock/stock_movement_writer.h"
 #include "inventory/stock/warehouse_stock_mutator.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
@@ -476,10 +477,7 @@ QString InventoryService::createWarehouseTransfer(const QString& fromWarehouseId
                      "rowVersion, postedAt) VALUES (?, ?, ?, ?, ?, ?, ?, 'posted', ?, 0, 1, ?)"),
                  {transferId, s.organizationId, s.branchId, from, to, now,
                   CatalogText::trimmedOrNull(trimmedNotes), s.userId, now});
-        const QString movementSql =
-            QStringLiteral("INSERT INTO stockMovements (id, organizationId, branchId, productId, warehouseId, "
-                           "movementType, quantity, referenceType, referenceId, movementDate, createdBy) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, 'warehouse_transfer', ?, ?, ?)");
+        const QString transferReference = QStringLiteral("warehouse_transfer");
         for (const WarehouseTransferLineInput& l : kept) {
             const QString lineId = UuidText::v4();
             Sql::run(db,
@@ -489,12 +487,12 @@ QString InventoryService::createWarehouseTransfer(const QString& fromWarehouseId
             const auto out = WarehouseStockMutator::applyDelta(db, s.branchId, s.organizationId, l.productId, -l.quantity,
                                                                from, false);
             WarehouseStockMutator::applyDelta(db, s.branchId, s.organizationId, l.productId, l.quantity, to, true);
-            Sql::run(db, movementSql,
-                     {UuidText::v4(), s.organizationId, s.branchId, l.productId, out.warehouseId,
-                      QStringLiteral("out"), l.quantity, transferId, now, s.userId});
-            Sql::run(db, movementSql,
-                     {UuidText::v4(), s.organizationId, s.branchId, l.productId, to, QStringLiteral("in"),
-                      l.quantity, transferId, now, s.userId});
+            StockMovementWriter::write(db, {UuidText::v4(), s.organizationId, s.branchId, l.productId, out.warehouseId,
+                                            QStringLiteral("out"), l.quantity, transferReference, transferId, now,
+                                            s.userId});
+            StockMovementWriter::write(db, {UuidText::v4(), s.organizationId, s.branchId, l.productId, to,
+                                            QStringLiteral("in"), l.quantity, transferReference, transferId, now,
+                                            s.userId});
             posted.lines.push_back({lineId, l.productId, l.quantity});
         }
         tx.commit();

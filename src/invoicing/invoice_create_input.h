@@ -1,5 +1,6 @@
 #pragma once
 
+#include "banking/invoice_settlement_input.h"
 #include "foundation/invoice_payment_split_input.h"
 #include "invoicing/invoice_line_input.h"
 
@@ -35,9 +36,10 @@ struct InvoiceCreateInput {
     std::optional<QString> priceListId;
     std::optional<QString> appliedTaxesJson;
     std::optional<QString> warehouseId;
-    // New invoices: runs inside the invoice's posting transaction once its
-    // rows are written (the cheque, card or wallet record of its payment),
-    // so the invoice and its payment record are saved together or not at
-    // all. A throw refuses the posting.
-    std::function<void(const QString& invoiceId)> completeInTransaction;
+    // New invoices: the cheque, card or wallet its payment was made with (the
+    // capture dialogs' answers with the payment they cover). The service
+    // names the new invoice in it and writes the record in the invoice's
+    // posting transaction, so the invoice and its payment record are saved
+    // together or not at all; a refused record refuses the invoice.
+    std::optional<InvoiceSettlementInput> settlement;
 };

@@ -25,6 +25,7 @@ InvoiceSavePlan InvoiceSavePlan::build(const Input& input, const InvoicePaymentS
         plan._quote.discountAmount = discount;
         plan._quote.invoiceDate = input.invoiceDate;
         plan._quote.priceListId = input.priceListId;
+        plan._quote.appliedTaxesJson.emplace(input.appliedTaxesJson);
         return plan;
     }
 
@@ -94,9 +95,8 @@ bool InvoiceSavePlan::asksCard() const {
 
 bool InvoiceSavePlan::needsSettlement() const { return asksCheque() || asksWallet() || asksCard(); }
 
-InvoiceSettlementInput InvoiceSavePlan::settlementFor(const QString& invoiceId, const Captures& captures) const {
+InvoiceSettlementInput InvoiceSavePlan::settlementFor(const Captures& captures) const {
     InvoiceSettlementInput s;
-    s.invoiceId = invoiceId;
     s.isSale = _kind != Kind::purchase;
     s.paymentType = _invoice.paymentType;
     s.paidAmount = _invoice.paidAmount.value_or(0);

@@ -65,7 +65,7 @@ public:
     bool asksCard() const;
     // A new invoice paid (in part) by cheque, wallet or card.
     bool needsSettlement() const;
-    InvoiceSettlementInput settlementFor(const QString& invoiceId, const Captures& captures) const;
+    InvoiceSettlementInput settlementFor(const Captures& captures) const;
 
 private:
     Kind _kind = Kind::sale;

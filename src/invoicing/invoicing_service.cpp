@@ -1,5 +1,6 @@
 #include "invoicing/invoicing_service.h"
 
+#include "banking/banking_service.h"
 #include "core/domain_context.h"
 #include "foundation/book_limits.h"
 #include "foundation/local_timestamp.h"
@@ -10,6 +11,7 @@
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoice_entry_check.h"
 #include "invoicing/invoicing_messages.h"
+#include "partners/ledger/partner_ledger_writer.h"
 #include "posting/invoice/invoice_posting_kind.h"
 #include "posting/invoice/transaction_invoice_sync_service.h"
 #include "posting/posting_context.h"
@@ -26,7 +28,8 @@ namespace {
 constexpr double kCreditTolerance = BookLimits::kFinestStep;
 } // namespace
 
-InvoicingService::InvoicingService(DomainContext& context) : _context(context) {}
+InvoicingService::InvoicingService(DomainContext& context, BankingService& banking)
+    : _context(context), _banking(banking) {}
 
 std::optional<CustomerCreditStatus>
 InvoicingService::evaluateCustomerCreditForSale(const QString& customerId,
@@ -262,15 +265,28 @@ QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& i
                        split.paymentType(), split.amount(), order++});
         }
         if (keepCredit) {
-            Sql::run(tx,
-                      "INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
-                      "referenceType, referenceId, amountSigned, notes, entryDate, createdBy) "
-                      "VALUES (?, ?, ?, 'customer', ?, 'sale_overpay_credit', 'sale', ?, ?, ?, ?, ?)",
-                      {UuidText::v4(), session.organizationId, session.branchId, customerId, invoiceId, -change,
-                       QStringLiteral("باقي دفع زائد — رصيد دائن للعميل"), invoiceDate, session.userId});
+            PartnerLedgerRow credit;
+            credit.id = UuidText::v4();
+            credit.organizationId = session.organizationId;
+            credit.branchId = session.branchId;
+            credit.partnerKind = QStringLiteral("customer");
+            credit.partnerId = customerId;
+            credit.entryType = QStringLiteral("sale_overpay_credit");
+            credit.referenceType = QStringLiteral("sale");
+            credit.referenceId = invoiceId;
+            credit.amountSigned = -change;
+            credit.notes = QStringLiteral("باقي دفع زائد — رصيد دائن للعميل");
+            credit.entryDate = invoiceDate;
+            credit.createdBy = session.userId;
+            PartnerLedgerWriter::write(tx, credit);
         }
-        if (input.completeInTransaction) {
-            input.completeInTransaction(invoiceId);
+        if (input.settlement) {
+            // The cheque, card or wallet record of its payment, named after
+            // the new invoice.
+            InvoiceSettlementInput settlement = *input.settlement;
+            settlement.invoiceId = invoiceId;
+            settlement.isSale = isSale;
+            _banking.attachInvoiceSettlement(settlement);
         }
     };
 
@@ -298,15 +314,4 @@ QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& i
     }
     _context.changes().notify(ChangeNotices::invoices());
     return invoiceId;
-}
-
-void InvoicingService::persistInvoiceAppliedTaxes(const std::optional<QString>& appliedTaxesJson,
-                                                  const QString& invoiceId, bool isSale) {
-    const AppUserSession session = _context.requireSession();
-    QSqlDatabase db = _context.database();
-    Sql::run(db,
-              QStringLiteral("UPDATE ") + (isSale ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices")) +
-                  QStringLiteral(" SET appliedTaxesJson = ? WHERE id = ? AND organizationId = ? AND branchId = ?"),
-              {appliedTaxesJson ? QVariant(*appliedTaxesJson) : QVariant(), invoiceId, session.organizationId,
-               session.branchId});
 }

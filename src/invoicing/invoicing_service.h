@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+class BankingService;
 class DomainContext;
 class PostingContext;
 
@@ -27,7 +28,7 @@ class PostingContext;
 // before a ":") the screen shows.
 class InvoicingService {
 public:
-    explicit InvoicingService(DomainContext& context);
+    InvoicingService(DomainContext& context, BankingService& banking);
     InvoicingService(const InvoicingService&) = delete;
     InvoicingService& operator=(const InvoicingService&) = delete;
 
@@ -44,19 +45,20 @@ public:
 
     // ---- Creating ----
     // Both return the new invoice's id. The invoice, its stock, ledger and
-    // cash rows, its payment splits and any kept overpayment are written in
-    // one posting transaction: either all of it is saved or, on a refused
+    // cash rows, its payment splits, any kept overpayment, its applied taxes
+    // and the cheque, card or wallet record of its payment (the input's
+    // settlement) are written in one posting transaction, under the right to
+    // create sales or purchases: either all of it is saved or, on a refused
     // posting, only the draft with its number stays and the refusal is
     // thrown. Nothing after the commit can turn a saved invoice into an
     // error.
     QString createSale(const InvoiceCreateInput& input);
     QString createPurchase(const InvoiceCreateInput& input);
-    void persistInvoiceAppliedTaxes(const std::optional<QString>& appliedTaxesJson, const QString& invoiceId,
-                                    bool isSale);
 
     // ---- Editing ----
     // Rewrites a posted invoice in place under its id, number and versions:
-    // header, items, payment splits, and its stock, cash and partner effects
+    // header (its applied taxes too), items, payment splits, and its stock,
+    // cash and partner effects
     // re-posted by difference in one transaction. Only what differs is
     // written: stock moves by the change per product and warehouse (what
     // the old version took is given back to the warehouse it came from),
@@ -195,5 +197,6 @@ private:
     std::vector<QVariantMap> itemsForEdit(const QString& invoiceId, bool isSale);
 
     DomainContext& _context;
+    BankingService& _banking;
     std::function<void(const QString&, bool)> _instrumentVoider;
 };

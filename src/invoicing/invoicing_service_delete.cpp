@@ -4,26 +4,13 @@
 #include "banking/invoice_instrument_rows.h"
 #include "core/domain_context.h"
 #include "foundation/service_exception.h"
-#include "inventory/stock/warehouse_stock_mutator.h"
+#include "posting/change/posting_change.h"
 #include "invoicing/invoicing_messages.h"
 #include "posting/invoice/invoice_posting_kind.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 
 namespace {
-// The stock a recorded movement moved: + for "in", - for "out".
-double signedQuantity(const QVariantMap& movement) {
-    const double quantity = movement.value(QStringLiteral("quantity")).toDouble();
-    return movement.value(QStringLiteral("movementType")).toString() == QLatin1String("in") ? quantity : -quantity;
-}
-
-void moveStock(QSqlDatabase& db, const QString& org, const QString& branch, const QVariantMap& movement,
-               double delta) {
-    const QString warehouse = movement.value(QStringLiteral("warehouseId")).toString();
-    WarehouseStockMutator::applyDelta(db, branch, org, movement.value(QStringLiteral("productId")).toString(), delta,
-                                      warehouse.isEmpty() ? std::nullopt : std::optional<QString>(warehouse), true);
-}
-
 void insertAll(QSqlDatabase& db, const QString& table, const std::vector<QVariantMap>& rows) {
     if (rows.empty()) {
         return;
@@ -71,20 +58,10 @@ InvoiceDeletionRecord InvoicingService::deleteInvoice(bool isSale, const QString
         if (hasLiveReturns(db, isSale, invoiceId)) {
             throw ServiceException(InvoicingMessages::hasLiveReturns());
         }
-        const QVariantList scope{org, branch, kind.referenceType, voidReference, invoiceId};
-        const QString byReference =
-            QStringLiteral(" WHERE organizationId = ? AND branchId = ? AND referenceType IN (?, ?) AND referenceId = ?");
         record.invoice = *row;
         record.items = Sql::rows(db, QStringLiteral("SELECT * FROM ") + kind.itemTable +
                                          QStringLiteral(" WHERE invoiceId = ? ORDER BY rowid"),
                                  {invoiceId});
-        record.stockMovements =
-            Sql::rows(db, QStringLiteral("SELECT * FROM stockMovements") + byReference + QStringLiteral(" ORDER BY rowid"),
-                      scope);
-        record.cashTransactions = Sql::rows(
-            db, QStringLiteral("SELECT * FROM cashTransactions") + byReference + QStringLiteral(" ORDER BY rowid"), scope);
-        record.partnerLedger = Sql::rows(
-            db, QStringLiteral("SELECT * FROM partnerLedger") + byReference + QStringLiteral(" ORDER BY rowid"), scope);
         record.paymentSplits = Sql::rows(db,
                                          "SELECT * FROM invoice_payment_splits WHERE organizationId = ? AND branchId = ? "
                                          "AND invoiceKind = ? AND invoiceId = ? ORDER BY lineOrder",
@@ -92,14 +69,14 @@ InvoiceDeletionRecord InvoicingService::deleteInvoice(bool isSale, const QString
         // Every movement is taken back where it happened: a posted invoice
         // gives its goods back, a voided one (whose void already did) and a
         // quote (which moved nothing) leave stock as it is.
-        for (const QVariantMap& m : record.stockMovements) {
-            moveStock(db, org, branch, m, -signedQuantity(m));
-        }
+        PostingChange change(db, PostingChange::Kind::Remove,
+                             {org, branch, {kind.referenceType, voidReference}, invoiceId});
+        const PostingChange::RemovedRows removed = change.removeAll();
+        record.stockMovements = removed.stockMovements;
+        record.cashTransactions = removed.cashTransactions;
+        record.partnerLedger = removed.partnerLedger;
         Sql::run(db, QStringLiteral("DELETE FROM ") + kind.itemTable + QStringLiteral(" WHERE invoiceId = ?"),
                   {invoiceId});
-        for (const char* table : {"stockMovements", "cashTransactions", "partnerLedger"}) {
-            Sql::run(db, QStringLiteral("DELETE FROM ") + QString::fromLatin1(table) + byReference, scope);
-        }
         Sql::run(db,
                   "DELETE FROM invoice_payment_splits WHERE organizationId = ? AND branchId = ? AND invoiceKind = ? "
                   "AND invoiceId = ?",
@@ -108,6 +85,7 @@ InvoiceDeletionRecord InvoicingService::deleteInvoice(bool isSale, const QString
         // no account keeps money of an invoice that is gone.
         record.instrumentRows = InvoiceInstrumentRows::take(db, org, branch, invoiceId, isSale);
         Sql::run(db, QStringLiteral("DELETE FROM ") + kind.table + QStringLiteral(" WHERE id = ?"), {invoiceId});
+        change.verify();
         tx.commit();
     }
     _context.audit().record(QStringLiteral("delete"),
@@ -151,14 +129,15 @@ void InvoicingService::restoreInvoice(bool isSale, const InvoiceDeletionRecord& 
         }
         Sql::insertKnownColumns(db, kind.table, header);
         insertAll(db, kind.itemTable, record.items);
-        insertAll(db, QStringLiteral("stockMovements"), record.stockMovements);
-        for (const QVariantMap& m : record.stockMovements) {
-            moveStock(db, org, branch, m, signedQuantity(m));
-        }
-        insertAll(db, QStringLiteral("cashTransactions"), record.cashTransactions);
-        insertAll(db, QStringLiteral("partnerLedger"), record.partnerLedger);
+        const QString voidReference = kind.referenceType + QStringLiteral("_void");
+        PostingChange change(db, PostingChange::Kind::Restore,
+                             {org, branch, {kind.referenceType, voidReference}, invoiceId});
+        const PostingChange::RemovedRows rows{record.stockMovements, record.cashTransactions, record.partnerLedger};
+        change.expect(PostingChange::booksOf(rows));
+        change.restoreAll(rows);
         insertAll(db, QStringLiteral("invoice_payment_splits"), record.paymentSplits);
         InvoiceInstrumentRows::put(db, record.instrumentRows);
+        change.verify();
         tx.commit();
     }
     _context.audit().record(QStringLiteral("restore"),

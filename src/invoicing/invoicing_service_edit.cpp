@@ -1,9 +1,10 @@
 // Editing a posted invoice: the new version's effects are planned the way a
 // posting plans them and written by difference against what the invoice
-// holds, in one transaction.
+// holds, through one PostingChange that checks the result against the plan,
+// in one transaction.
 #include "invoicing/invoicing_service.h"
 
-#include "cash/ledger/cash_row_writer.h"
+#include "posting/change/posting_change.h"
 #include "cloud/outbox/master_data_cloud_payloads.h"
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
@@ -70,13 +71,50 @@ struct WantedItem {
     QString unitName;
     double factor = 1;
 };
-
-struct WantedMovement {
-    QString itemId;
-    QString productId;
-    QString warehouseId;
-    double quantity = 0;
+// The partner rows of the new version, as a posting plans them, with the
+// edit's own entry type and notes on the partner's open amount and a kept
+// overpayment.
+struct EditedAmounts {
+    double total = 0;
+    double taxAmount = 0;
+    double paid = 0;
+    bool hasSplits = false;
+    bool keepCredit = false;
+    double change = 0;
 };
+
+std::vector<PostAccountingEffect> editedLedger(const InvoicePostingKind& kind, const EditedAmounts& amounts,
+                                               const InvoiceCreateInput& input, const QString& partnerId,
+                                               const QString& invoiceId, const QString& org, const QString& author,
+                                               const QString& invoiceDate) {
+    const bool isSale = kind.sale;
+    const bool hasSplits = amounts.hasSplits;
+    std::vector<PostAccountingEffect> ledger = InvoicePostEffects::buildAccounting(
+        kind, amounts.total, amounts.taxAmount, author, partnerId, invoiceId, org, amounts.paid);
+    const QString accountType = isSale ? QStringLiteral("sale_post_dr") : QStringLiteral("purchase_ap");
+    for (PostAccountingEffect& e : ledger) {
+        e.entryDate = invoiceDate;
+        if (e.entryType == accountType && e.partnerId == partnerId) {
+            e.entryType = isSale ? QStringLiteral("sale_ar") : QStringLiteral("purchase_ap");
+            e.notes = isSale ? (hasSplits ? QStringLiteral("فاتورة بيع — متبقي (بعد التعديل)")
+                                          : QStringLiteral("فاتورة بيع آجل (بعد التعديل)"))
+                             : (hasSplits ? QStringLiteral("فاتورة شراء — متبقي (بعد التعديل)")
+                                          : QStringLiteral("فاتورة شراء آجل (بعد التعديل)"));
+        }
+    }
+    if (amounts.keepCredit) {
+        PostAccountingEffect credit;
+        credit.partnerKind = QStringLiteral("customer");
+        credit.partnerId = input.partnerId.value_or(QString()).trimmed();
+        credit.entryType = QStringLiteral("sale_overpay_credit");
+        credit.amountSigned = -amounts.change;
+        credit.notes = QStringLiteral("باقي دفع زائد — رصيد دائن للعميل");
+        credit.entryDate = invoiceDate;
+        ledger.push_back(credit);
+    }
+    return ledger;
+}
+
 } // namespace
 
 bool InvoicingService::updateSaleInvoice(const QString& invoiceId, const InvoiceCreateInput& input) {
@@ -111,7 +149,6 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
     }
     const PreparedInvoice prepared = prepareInvoice(isSale, input, invoiceId);
     const double total = prepared.amounts.grandTotal;
-    const bool hasSplits = !prepared.splits.isEmpty();
     const QString invoiceDate = LocalTimestamp::format(input.invoiceDate);
 
     bool changed = false;
@@ -168,6 +205,9 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
         header.insert(QStringLiteral("lineSubtotal"), prepared.amounts.lineSubtotal);
         header.insert(QStringLiteral("totalsFormat"), 1);
         header.insert(QStringLiteral("paidAmount"), prepared.paid);
+        // The taxes the new version applies, written with it (none: no taxes).
+        header.insert(QStringLiteral("appliedTaxesJson"),
+                      input.appliedTaxesJson ? QVariant(*input.appliedTaxesJson) : QVariant());
         if (isSale) {
             const QString list = input.priceListId.value_or(QString()).trimmed();
             header.insert(QStringLiteral("priceListId"), list.isEmpty() ? QVariant() : QVariant(list));
@@ -246,153 +286,55 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
             }
         }
 
-        // ---- Stock ----
-        std::vector<WantedMovement> wantedMoves;
-        for (size_t i = 0; i < wantedItems.size(); ++i) {
+        // ---- Stock, partner rows and cash ----
+        // The edit replaces the effects of the old version with those of the
+        // new one, planned as a posting plans them: rows the new version
+        // keeps stay, the rest are taken back and the new ones written, all
+        // through one change that is checked against the plan before the
+        // commit.
+        PostingChange change(db, PostingChange::Kind::Replace, {org, branch, {kind.referenceType}, invoiceId});
+        PostingChange::Plan plan;
+        for (const WantedItem& item : wantedItems) {
             // A service holds no stock and gets no movement.
-            if (PostEffectWriter::productIsService(db, wantedItems[i].productId)) {
+            if (PostEffectWriter::productIsService(db, item.productId)) {
                 continue;
             }
-            wantedMoves.push_back({itemIds[i], wantedItems[i].productId, warehouseId, wantedItems[i].quantity});
+            plan.movements.push_back({UuidText::v4(), org, branch, item.productId, warehouseId, kind.movementType,
+                                      item.quantity, kind.referenceType, invoiceId, invoiceDate, session.userId});
         }
-        const auto storedMoves = Sql::rows(db,
-                                           "SELECT id, productId, warehouseId, movementType, quantity FROM stockMovements "
-                                           "WHERE organizationId = ? AND branchId = ? AND referenceType = ? AND "
-                                           "referenceId = ?",
-                                           {org, branch, kind.referenceType, invoiceId});
-        std::vector<QVariantMap> dropMoves;
-        std::vector<const WantedMovement*> writeMoves;
-        matchRows(
-            storedMoves, wantedMoves,
-            [&kind](const QVariantMap& s, const WantedMovement& w) {
-                return s.value(QStringLiteral("productId")).toString() == w.productId &&
-                       s.value(QStringLiteral("warehouseId")).toString() == w.warehouseId &&
-                       s.value(QStringLiteral("movementType")).toString() == kind.movementType &&
-                       s.value(QStringLiteral("quantity")).toDouble() == w.quantity;
-            },
-            dropMoves, writeMoves);
-        for (const QVariantMap& m : dropMoves) {
-            // Given back to the warehouse it was taken from.
-            const double quantity = m.value(QStringLiteral("quantity")).toDouble();
-            const bool wasOut = m.value(QStringLiteral("movementType")).toString() == QLatin1String("out");
-            const QString warehouse = m.value(QStringLiteral("warehouseId")).toString();
-            WarehouseStockMutator::applyDelta(db, branch, org, m.value(QStringLiteral("productId")).toString(),
-                                              wasOut ? quantity : -quantity,
-                                              warehouse.isEmpty() ? std::nullopt : std::optional<QString>(warehouse),
-                                              true);
-            Sql::run(db, "DELETE FROM stockMovements WHERE id = ?", {m.value(QStringLiteral("id"))});
-            changed = true;
+        const EditedAmounts amounts{total,           prepared.amounts.taxAmount, prepared.paid,
+                                    !prepared.splits.isEmpty(), prepared.keepCredit,       prepared.change};
+        for (const PostAccountingEffect& e :
+             editedLedger(kind, amounts, input, partnerId, invoiceId, org, session.userId, invoiceDate)) {
+            PartnerLedgerRow row = PostEffectWriter::ledgerRowOf(e, org, branch);
+            row.id = UuidText::v4();
+            row.referenceType = kind.referenceType;
+            row.referenceId = invoiceId;
+            row.createdBy = session.userId;
+            plan.ledger.push_back(row);
         }
-        for (const WantedMovement* w : writeMoves) {
-            const auto applied = WarehouseStockMutator::applyDelta(db, branch, org, w->productId,
-                                                                   isSale ? -w->quantity : w->quantity, w->warehouseId,
-                                                                   true);
-            Sql::run(db,
-                      "INSERT INTO stockMovements (id, organizationId, branchId, productId, warehouseId, movementType, "
-                      "quantity, referenceType, referenceId, movementDate, createdBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                      "?, ?, ?)",
-                      {UuidText::v4(), org, branch, w->productId, applied.warehouseId, kind.movementType, w->quantity,
-                       kind.referenceType, invoiceId, invoiceDate, session.userId});
-            changed = true;
-        }
-
-        // ---- Partner rows ----
-        const double taxAmount = prepared.amounts.taxAmount;
-        std::vector<PostAccountingEffect> wantedLedger = InvoicePostEffects::buildAccounting(
-            kind, total, taxAmount, session.userId, partnerId, invoiceId, org, prepared.paid);
-        const QString accountType = isSale ? QStringLiteral("sale_post_dr") : QStringLiteral("purchase_ap");
-        for (PostAccountingEffect& e : wantedLedger) {
-            e.entryDate = invoiceDate;
-            if (e.entryType == accountType && e.partnerId == partnerId) {
-                e.entryType = isSale ? QStringLiteral("sale_ar") : QStringLiteral("purchase_ap");
-                e.notes = isSale ? (hasSplits ? QStringLiteral("فاتورة بيع — متبقي (بعد التعديل)")
-                                              : QStringLiteral("فاتورة بيع آجل (بعد التعديل)"))
-                                 : (hasSplits ? QStringLiteral("فاتورة شراء — متبقي (بعد التعديل)")
-                                              : QStringLiteral("فاتورة شراء آجل (بعد التعديل)"));
-            }
-        }
-        if (prepared.keepCredit) {
-            PostAccountingEffect credit;
-            credit.partnerKind = QStringLiteral("customer");
-            credit.partnerId = input.partnerId.value_or(QString()).trimmed();
-            credit.entryType = QStringLiteral("sale_overpay_credit");
-            credit.amountSigned = -prepared.change;
-            credit.notes = QStringLiteral("باقي دفع زائد — رصيد دائن للعميل");
-            credit.entryDate = invoiceDate;
-            wantedLedger.push_back(credit);
-        }
-        const auto storedLedger = Sql::rows(db,
-                                            "SELECT id, partnerKind, partnerId, amountSigned FROM partnerLedger WHERE "
-                                            "organizationId = ? AND branchId = ? AND referenceType = ? AND referenceId = ? "
-                                            "AND entryType <> ?",
-                                            {org, branch, kind.referenceType, invoiceId,
-                                             kind.referenceType + QStringLiteral("_void")});
-        std::vector<QVariantMap> dropLedger;
-        std::vector<const PostAccountingEffect*> writeLedger;
-        matchRows(
-            storedLedger, wantedLedger,
-            [](const QVariantMap& s, const PostAccountingEffect& w) {
-                return s.value(QStringLiteral("partnerKind")).toString() == w.partnerKind &&
-                       s.value(QStringLiteral("partnerId")).toString() == w.partnerId &&
-                       s.value(QStringLiteral("amountSigned")).toDouble() == w.amountSigned;
-            },
-            dropLedger, writeLedger);
-        for (const QVariantMap& l : dropLedger) {
-            Sql::run(db, "DELETE FROM partnerLedger WHERE id = ?", {l.value(QStringLiteral("id"))});
-            changed = true;
-        }
-        for (const PostAccountingEffect* e : writeLedger) {
-            Sql::run(db,
-                      "INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
-                      "referenceType, referenceId, amountSigned, notes, entryDate, createdBy) VALUES (?, ?, ?, ?, ?, ?, "
-                      "?, ?, ?, ?, ?, ?)",
-                      {UuidText::v4(), org, branch, e->partnerKind, e->partnerId, e->entryType, kind.referenceType,
-                       invoiceId, e->amountSigned, e->notes ? QVariant(*e->notes) : QVariant(), e->entryDate,
-                       session.userId});
-            changed = true;
-        }
-
-        // ---- Cash ----
         // The same rule as a posting: what changed hands at once, the change
         // handed back left out unless it stays on the partner's account.
         const bool kept = isSale ? prepared.keepCredit
                                  : InvoicePostEffects::purchaseKeepsOverpayment(partnerId, org, total, prepared.paid);
-        const std::vector<PostCashEffect> wantedCash =
-            InvoicePostEffects::buildCash(kind, session.userId, invoiceId, prepared.headerType,
-                                          input.recordCashBoxMovement, invoiceDate,
-                                          prepared.cashBoxAmount.value_or(prepared.paid), total, kept);
-        const auto storedCash = Sql::rows(db,
-                                          "SELECT id, transactionType, amount, transactionDate FROM cashTransactions "
-                                          "WHERE organizationId = ? AND branchId = ? AND referenceType = ? AND "
-                                          "referenceId = ?",
-                                          {org, branch, kind.referenceType, invoiceId});
-        std::vector<QVariantMap> dropCash;
-        std::vector<const PostCashEffect*> writeCash;
-        matchRows(
-            storedCash, wantedCash,
-            [](const QVariantMap& s, const PostCashEffect& w) {
-                return s.value(QStringLiteral("transactionType")).toString() == w.transactionType &&
-                       s.value(QStringLiteral("amount")).toDouble() == w.amount &&
-                       s.value(QStringLiteral("transactionDate")).toString() == w.transactionDate;
-            },
-            dropCash, writeCash);
-        for (const QVariantMap& c : dropCash) {
-            Sql::run(db, "DELETE FROM cashTransactions WHERE id = ?", {c.value(QStringLiteral("id"))});
-            changed = true;
-        }
-        for (const PostCashEffect* c : writeCash) {
+        for (const PostCashEffect& c :
+             InvoicePostEffects::buildCash(kind, session.userId, invoiceId, prepared.headerType,
+                                           input.recordCashBoxMovement, invoiceDate,
+                                           prepared.cashBoxAmount.value_or(prepared.paid), total, kept)) {
             CashPayloadInput cash;
             cash.id = UuidText::v4();
             cash.organizationId = org;
             cash.branchId = branch;
-            cash.transactionType = c->transactionType;
-            cash.amount = c->amount;
+            cash.transactionType = c.transactionType;
+            cash.amount = c.amount;
             cash.description = kind.cashDescription + QStringLiteral(" (updated)");
             cash.referenceType = kind.referenceType;
             cash.referenceId = invoiceId;
-            cash.transactionDate = c->transactionDate;
+            cash.transactionDate = c.transactionDate;
             cash.createdByUserId = session.userId;
-            CashRowWriter::write(db, cash, CashRowWriter::Outbox::Record);
+            plan.cash.push_back(cash);
+        }
+        if (change.replaceWith(plan)) {
             changed = true;
         }
 
@@ -423,6 +365,7 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
             }
             changed = true;
         }
+        change.verify();
         tx.commit();
     }
     if (!changed) {

@@ -55,6 +55,18 @@ void insertQuoteItems(QSqlDatabase& db, const QString& quoteId, const std::vecto
 }
 } // namespace
 
+namespace {
+// The ticked taxes, when the caller gives them, on the quote's transaction.
+void writeQuoteTaxes(QSqlDatabase& db, const QString& quoteId, const PriceQuoteInput& input) {
+    if (!input.appliedTaxesJson) {
+        return;
+    }
+    const std::optional<QString>& taxes = *input.appliedTaxesJson;
+    Sql::run(db, "UPDATE salesInvoices SET appliedTaxesJson = ? WHERE id = ?",
+             {taxes ? QVariant(*taxes) : QVariant(), quoteId});
+}
+} // namespace
+
 QString InvoicingService::createPriceQuote(const PriceQuoteInput& input) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
@@ -73,6 +85,7 @@ QString InvoicingService::createPriceQuote(const PriceQuoteInput& input) {
                    amounts.discount, input.taxPercent, amounts.lineSubtotal, optionalTrimmed(input.priceListId),
                    number});
         insertQuoteItems(db, id, input.lines);
+        writeQuoteTaxes(db, id, input);
         tx.commit();
     }
     _context.audit().record(QStringLiteral("create"), QStringLiteral("priceQuote"), id,
@@ -99,6 +112,7 @@ void InvoicingService::updatePriceQuote(const QString& quoteId, const PriceQuote
                    optionalTrimmed(input.priceListId), optionalTrimmed(input.notes), amounts.discount,
                    input.taxPercent, amounts.lineSubtotal, quoteId});
         insertQuoteItems(db, quoteId, input.lines);
+        writeQuoteTaxes(db, quoteId, input);
         tx.commit();
     }
     _context.audit().record(QStringLiteral("update"), QStringLiteral("priceQuote"), quoteId,

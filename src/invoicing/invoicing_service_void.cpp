@@ -1,15 +1,16 @@
 #include "invoicing/invoicing_service.h"
 
 #include "cash/ledger/cash_row_writer.h"
+#include "posting/change/posting_change.h"
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/money_rounding.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
-#include "inventory/stock/warehouse_stock_mutator.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoicing_messages.h"
 #include "l10n/app_localizations.h"
+#include "partners/ledger/partner_ledger_writer.h"
 #include "posting/invoice/invoice_post_db.h"
 #include "posting/invoice/invoice_posting_kind.h"
 #include "posting/invoice/transaction_invoice_void_outbox.h"
@@ -65,25 +66,18 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
             const QString lineId = item.value(QStringLiteral("id")).toString();
             lineOfMovement.insert(PostingIds::stockMovementId(kind.prefix, invoiceId, lineId), lineId);
         }
+        PostingChange change(db, PostingChange::Kind::Reverse,
+                             {session.organizationId, session.branchId, {kind.referenceType, voidReference}, invoiceId});
         for (const QVariantMap& m : movements) {
             const double quantity = m.value(QStringLiteral("quantity")).toDouble();
             const bool wasOut = m.value(QStringLiteral("movementType")).toString() == QLatin1String("out");
-            const QString warehouse = m.value(QStringLiteral("warehouseId")).toString();
-            const auto applied = WarehouseStockMutator::applyDelta(
-                db, session.branchId, session.organizationId, m.value(QStringLiteral("productId")).toString(),
-                wasOut ? quantity : -quantity,
-                warehouse.isEmpty() ? std::nullopt : std::optional<QString>(warehouse), true);
-            Sql::run(db,
-                      "INSERT INTO stockMovements (id, organizationId, branchId, productId, warehouseId, movementType, "
-                      "quantity, referenceType, referenceId, movementDate, createdBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                      "?, ?, ?)",
-                      {TransactionInvoiceVoidOutbox::voidMovementId(
-                           kind, invoiceId,
-                           lineOfMovement.value(m.value(QStringLiteral("id")).toString(),
-                                                m.value(QStringLiteral("id")).toString())),
-                       session.organizationId, session.branchId, m.value(QStringLiteral("productId")), applied.warehouseId,
-                       wasOut ? QStringLiteral("in") : QStringLiteral("out"), quantity, voidReference, invoiceId, now,
-                       session.userId});
+            const QString movementId = m.value(QStringLiteral("id")).toString();
+            change.addMovement({TransactionInvoiceVoidOutbox::voidMovementId(kind, invoiceId,
+                                                                             lineOfMovement.value(movementId, movementId)),
+                                session.organizationId, session.branchId, m.value(QStringLiteral("productId")).toString(),
+                                m.value(QStringLiteral("warehouseId")).toString(),
+                                wasOut ? QStringLiteral("in") : QStringLiteral("out"), quantity, voidReference, invoiceId,
+                                now, session.userId});
         }
         // Cash: the net the invoice put into (or took out of) the box.
         const double cashNet =
@@ -108,7 +102,7 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
             reversal.referenceId = invoiceId;
             reversal.transactionDate = now;
             reversal.createdByUserId = session.userId;
-            CashRowWriter::write(db, reversal, CashRowWriter::Outbox::Record);
+            change.addCash(reversal, true);
         }
         // Ledger: every account the posting (and any edit) wrote a row on
         // is answered by the net of its rows, so after the void each
@@ -143,13 +137,20 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
                 role = QStringLiteral("void_") + accountKind + QLatin1Char('_') + accountId;
                 notes = isSale ? QStringLiteral("إلغاء قيد فاتورة بيع") : QStringLiteral("إلغاء قيد فاتورة شراء");
             }
-            Sql::run(db,
-                      "INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
-                      "referenceType, referenceId, amountSigned, notes, entryDate, createdBy) VALUES (?, ?, ?, ?, "
-                      "?, ?, ?, ?, ?, ?, ?, ?)",
-                      {PostingIds::accountingEntryId(kind.prefix, invoiceId, role), session.organizationId,
-                       session.branchId, accountKind, accountId, voidReference, kind.referenceType, invoiceId, -net,
-                       notes, now, session.userId});
+            PartnerLedgerRow reversal;
+            reversal.id = PostingIds::accountingEntryId(kind.prefix, invoiceId, role);
+            reversal.organizationId = session.organizationId;
+            reversal.branchId = session.branchId;
+            reversal.partnerKind = accountKind;
+            reversal.partnerId = accountId;
+            reversal.entryType = voidReference;
+            reversal.referenceType = kind.referenceType;
+            reversal.referenceId = invoiceId;
+            reversal.amountSigned = -net;
+            reversal.notes = notes;
+            reversal.entryDate = now;
+            reversal.createdBy = session.userId;
+            change.addLedger(reversal);
         }
         const qint64 tv = PostingVersionRules::storedVersion(row->value(QStringLiteral("transactionVersion")), 1);
         const qint64 rv = PostingVersionRules::storedVersion(row->value(QStringLiteral("rowVersion")), 2);
@@ -163,6 +164,9 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
         if (_instrumentVoider) {
             _instrumentVoider(invoiceId, isSale);
         }
+        // The void is the reversal of every effect the invoice had: checked
+        // before it commits.
+        change.verify();
         tx.commit();
     }
     // Journaled after the commit; a failure there is logged and never

@@ -18,4 +18,8 @@ struct PriceQuoteInput {
     double discountAmount = 0;
     std::optional<QDateTime> invoiceDate;
     std::optional<QString> priceListId;
+    // The invoice screen's ticked taxes, written with the quote in its
+    // transaction: a value writes its text (an empty one clears what is
+    // stored); none leaves what is stored (the quote desk picks no taxes).
+    std::optional<std::optional<QString>> appliedTaxesJson;
 };

@@ -1,4 +1,5 @@
-// The partner ledger: its one writer, the balance summed from it, and the
+// The partner ledger: its rows for the session (through the table's one
+// writer, PartnerLedgerWriter), the balance summed from it, and the
 // voucher numbers that opening balances, receipts and payments share per
 // partner kind.
 #include "partners/partner_ledger.h"
@@ -6,6 +7,7 @@
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
+#include "partners/ledger/partner_ledger_writer.h"
 #include "storage/sql.h"
 
 #include <QRegularExpression>
@@ -25,7 +27,6 @@ std::optional<QString> trimmedVoucher(const std::optional<QString>& text) {
     return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
 }
 
-QVariant optionalValue(const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); }
 } // namespace
 
 PartnerLedger::PartnerLedger(DomainContext& context) : _context(context) {}
@@ -47,15 +48,24 @@ void PartnerLedger::insertPartnerLedger(QSqlDatabase& transaction, const QString
                                          const std::optional<QString>& voucherNumber,
                                          const std::optional<QString>& paymentMethod) {
     const AppUserSession session = _context.requireSession();
-    const std::optional<QString> voucher = trimmedVoucher(voucherNumber);
-    Sql::run(transaction,
-             QStringLiteral("INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
-                            "referenceType, referenceId, amountSigned, notes, voucherNumber, entryDate, createdBy, "
-                            "paymentMethod) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {UuidText::v4(), session.organizationId, session.branchId, partnerKind, partnerId, entryType,
-              referenceType, referenceId, amountSigned, notes.isEmpty() ? QVariant() : QVariant(notes),
-              optionalValue(voucher), entryDate ? LocalTimestamp::format(*entryDate) : LocalTimestamp::now(),
-              session.userId, optionalValue(paymentMethod)});
+    PartnerLedgerRow row;
+    row.id = UuidText::v4();
+    row.organizationId = session.organizationId;
+    row.branchId = session.branchId;
+    row.partnerKind = partnerKind;
+    row.partnerId = partnerId;
+    row.entryType = entryType;
+    row.referenceType = referenceType;
+    row.referenceId = referenceId;
+    row.amountSigned = amountSigned;
+    if (!notes.isEmpty()) {
+        row.notes = notes;
+    }
+    row.voucherNumber = trimmedVoucher(voucherNumber);
+    row.entryDate = entryDate ? LocalTimestamp::format(*entryDate) : LocalTimestamp::now();
+    row.createdBy = session.userId;
+    row.paymentMethod = paymentMethod;
+    PartnerLedgerWriter::write(transaction, row);
 }
 
 QString PartnerLedger::normalizeCustomerOpeningVoucherPrefix(const QString& text) {

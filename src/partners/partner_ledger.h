@@ -10,8 +10,8 @@
 
 class DomainContext;
 
-// The signed partner ledger every balance is summed from: its one writer,
-// a partner's balance, and the voucher numbers that opening balances,
+// The signed partner ledger every balance is summed from: its rows for the
+// session (written through PartnerLedgerWriter), a partner's balance, and the voucher numbers that opening balances,
 // receipts and payments share per partner kind (the counter row of
 // `partnerVoucherSequences`). Works in the working session's organization
 // and branch.

@@ -114,7 +114,7 @@ QString PartnerOpeningBalances::addCustomerOpeningBalance(const QString& custome
     _context.audit().record(QStringLiteral("create"), QStringLiteral("customer_opening_balance"), id,
                             customerOwesUs ? QStringLiteral("Added customer opening AR")
                                            : QStringLiteral("Added customer opening credit"));
-    _context.changes().notify(QStringLiteral("partners"));
+    _context.changes().notify(ChangeNotices::partners());
     return id;
 }
 
@@ -157,6 +157,6 @@ QString PartnerOpeningBalances::addSupplierOpeningBalance(const QString& supplie
     _context.audit().record(QStringLiteral("create"), QStringLiteral("supplier_opening_balance"), id,
                             weOwe ? QStringLiteral("Added supplier opening AP")
                                   : QStringLiteral("Added supplier opening credit"));
-    _context.changes().notify(QStringLiteral("partners"));
+    _context.changes().notify(ChangeNotices::partners());
     return id;
 }

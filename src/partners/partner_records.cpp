@@ -233,7 +233,7 @@ void PartnerRecords::addMaster(PartnerKind kind, const MasterEntity& entity) {
                             customer ? entity.overdueAlertDays : std::nullopt, false);
         tx.commit();
     }
-    _context.changes().notify(QStringLiteral("partners"));
+    _context.changes().notify(ChangeNotices::partners());
 }
 
 void PartnerRecords::recordPartnerOutbox(PartnerKind kind, const QString& id, const QString& operation,
@@ -311,7 +311,7 @@ void PartnerRecords::updatePartner(PartnerKind kind, const QString& id, const QS
     const auto opt = [](const QString& s) { return optionalTrimmed(std::optional<QString>(s)); };
     recordPartnerOutbox(kind, id, QStringLiteral("update"), trimmedName, std::nullopt, opt(phone), opt(address),
                         opt(notes), creditLimit, customer ? alertDays : std::nullopt, false);
-    _context.changes().notify(QStringLiteral("partners"));
+    _context.changes().notify(ChangeNotices::partners());
 }
 
 void PartnerRecords::deleteCustomer(const QString& id) { deletePartner(PartnerKind::Customer, id); }
@@ -365,7 +365,7 @@ void PartnerRecords::deletePartner(PartnerKind kind, const QString& id) {
                         opt("phone"), opt("address"), opt("notes"),
                         customer ? std::optional<double>(limit.isNull() ? 0.0 : limit.toDouble()) : std::nullopt,
                         customer ? alertDaysOf(row->value(QStringLiteral("overdueAlertDays"))) : std::nullopt, true);
-    _context.changes().notify(QStringLiteral("partners"));
+    _context.changes().notify(ChangeNotices::partners());
 }
 
 std::optional<QString> PartnerRecords::masterIdByName(PartnerKind kind, const QString& name) {

@@ -4,6 +4,7 @@
 #include "partners/partner_settlements.h"
 
 #include "banking/banking_service.h"
+#include "cash/ledger/cash_row_writer.h"
 #include "banking/partner_settlement_input.h"
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
@@ -14,6 +15,7 @@
 #include "l10n/amount_entry.h"
 #include "partners/partner_ledger.h"
 #include "partners/partner_messages.h"
+#include "posting/change/posting_change.h"
 #include "posting/payment/transaction_payment_sync_service.h"
 #include "settings/held_store_settings.h"
 #include "settings/store_ui_preferences.h"
@@ -141,7 +143,7 @@ QString PartnerSettlements::recordPayment(PartnerKind kind, const QString& partn
     if (!result.success()) {
         throw ServiceException(failureText(result));
     }
-    _context.changes().notify(QStringLiteral("partners"));
+    _context.changes().notify(ChangeNotices::partners());
     return input.paymentId;
 }
 
@@ -152,11 +154,11 @@ void PartnerSettlements::removePartnerPaymentCashIfNeeded(bool customerSide, con
     }
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    Sql::exec(db,
-              QStringLiteral("DELETE FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND referenceType = ? "
-                             "AND referenceId = ?"),
-              {session.organizationId, session.branchId,
-               customerSide ? QStringLiteral("customer_payment") : QStringLiteral("supplier_payment"), paymentId});
+    SqlTransaction tx(db);
+    CashRowWriter::removeOf(db, session.organizationId, session.branchId,
+                            {customerSide ? QStringLiteral("customer_payment") : QStringLiteral("supplier_payment")},
+                            paymentId);
+    tx.commit();
 }
 
 bool PartnerSettlements::cancelPartnerPayment(const QString& partnerKind, const QString& paymentId) {
@@ -177,7 +179,6 @@ bool PartnerSettlements::_cancelPartnerPayment(const QString& partnerKind, const
     }
     const QString reference = kind + QStringLiteral("_payment");
     QSqlDatabase db = _context.database();
-    const QVariantList scope = {session.organizationId, session.branchId, reference, id};
     const bool found = Sql::scalar(db,
                                    QStringLiteral("SELECT id FROM partnerLedger WHERE organizationId = ? AND branchId = ? "
                                                   "AND partnerKind = ? AND referenceType = ? AND referenceId = ? LIMIT 1"),
@@ -188,21 +189,16 @@ bool PartnerSettlements::_cancelPartnerPayment(const QString& partnerKind, const
     }
     {
         SqlTransaction tx(db);
-        Sql::exec(db,
-                  QStringLiteral("DELETE FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND "
-                                 "referenceType = ? AND referenceId = ?"),
-                  scope);
-        Sql::exec(db,
-                  QStringLiteral("DELETE FROM partnerLedger WHERE organizationId = ? AND branchId = ? AND "
-                                 "referenceType = ? AND referenceId = ?"),
-                  scope);
+        PostingChange change(db, PostingChange::Kind::Remove, {session.organizationId, session.branchId, {reference}, id});
+        change.removeAll();
         // The cheques and movements go with the rows: a cancelled payment
         // never leaves an active cheque or an unreversed movement behind.
         _banking.voidSettlementInstruments(kind == QLatin1String("customer"), id);
+        change.verify();
         tx.commit();
     }
     _context.audit().record(QStringLiteral("delete"), reference, id, QStringLiteral("Cancelled partner payment"));
-    _context.changes().notify(QStringLiteral("partners"));
+    _context.changes().notify(ChangeNotices::partners());
     return true;
 }
 

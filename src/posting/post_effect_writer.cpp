@@ -1,6 +1,8 @@
 #include "posting/post_effect_writer.h"
 
 #include "cash/ledger/cash_row_writer.h"
+#include "inventory/stock/stock_movement_writer.h"
+#include "partners/ledger/partner_ledger_writer.h"
 #include "posting/post_accounting_effect.h"
 #include "posting/post_cash_effect.h"
 #include "posting/post_inventory_effect.h"
@@ -11,8 +13,6 @@
 
 namespace {
 bool exists(QSqlDatabase& db, const QString& sql, const QString& id) { return Sql::scalar(db, sql, {id}).has_value(); }
-
-QVariant nullable(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 } // namespace
 
 bool PostEffectWriter::stockMovementExists(QSqlDatabase& db, const QString& id) {
@@ -65,35 +65,30 @@ QHash<QString, bool> PostEffectWriter::productServiceFlags(QSqlDatabase& db, con
     return found;
 }
 
+StockMovementRow PostEffectWriter::movementRowOf(const PostInventoryEffect& e, const QString& organizationId,
+                                                const QString& branchId, const QString& warehouseId) {
+    return {e.id,           organizationId,  branchId,      e.productId,    warehouseId, e.movementType,
+            e.quantity,     e.referenceType, e.referenceId, e.movementDate, e.createdBy};
+}
+
 // A row whose id is already there is left as it is: the insert itself
 // finds it in the primary key, so no lookup goes before it, and a skipped
 // row fires none of the table's triggers.
 bool PostEffectWriter::insertStockMovement(QSqlDatabase& db, const PostInventoryEffect& e,
                                            const QString& organizationId, const QString& branchId,
                                            const QString& warehouseId) {
-    return Sql::run(
-               db,
-               QStringLiteral("INSERT INTO stockMovements (id, organizationId, branchId, productId, movementType, "
-                              "quantity, referenceType, referenceId, movementDate, createdBy, warehouseId) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO NOTHING"),
-               {e.id, organizationId, branchId, e.productId, e.movementType, e.quantity, e.referenceType,
-                e.referenceId, e.movementDate, e.createdBy, nullable(warehouseId)}) == 1;
+    return StockMovementWriter::write(db, movementRowOf(e, organizationId, branchId, warehouseId),
+                                      StockMovementWriter::OnDuplicate::Skip);
 }
 
 void PostEffectWriter::writeStockMovements(QSqlDatabase& db, const std::vector<PlacedMovement>& movements,
                                            const QString& organizationId, const QString& branchId) {
-    QVariantList values;
-    values.reserve(qsizetype(movements.size() * 11));
+    std::vector<StockMovementRow> rows;
+    rows.reserve(movements.size());
     for (const PlacedMovement& m : movements) {
-        const PostInventoryEffect& e = *m.effect;
-        values << e.id << organizationId << branchId << e.productId << e.movementType << e.quantity
-               << e.referenceType << e.referenceId << e.movementDate << e.createdBy << nullable(m.warehouseId);
+        rows.push_back(movementRowOf(*m.effect, organizationId, branchId, m.warehouseId));
     }
-    Sql::insertRows(db,
-                    QStringLiteral("INSERT INTO stockMovements (id, organizationId, branchId, productId, "
-                                   "movementType, quantity, referenceType, referenceId, movementDate, createdBy, "
-                                   "warehouseId) VALUES "),
-                    11, values);
+    StockMovementWriter::writeAll(db, rows);
 }
 
 QSet<QString> PostEffectWriter::existingStockMovementIds(QSqlDatabase& db, const QStringList& ids) {
@@ -111,15 +106,28 @@ QSet<QString> PostEffectWriter::existingStockMovementIds(QSqlDatabase& db, const
     return found;
 }
 
+PartnerLedgerRow PostEffectWriter::ledgerRowOf(const PostAccountingEffect& e, const QString& organizationId,
+                                              const QString& branchId) {
+    PartnerLedgerRow row;
+    row.id = e.id;
+    row.organizationId = organizationId;
+    row.branchId = branchId;
+    row.partnerKind = e.partnerKind;
+    row.partnerId = e.partnerId;
+    row.entryType = e.entryType;
+    row.referenceType = e.referenceType;
+    row.referenceId = e.referenceId;
+    row.amountSigned = e.amountSigned;
+    row.notes = e.notes;
+    row.entryDate = e.entryDate;
+    row.createdBy = e.createdBy;
+    return row;
+}
+
 bool PostEffectWriter::insertLedgerEntry(QSqlDatabase& db, const PostAccountingEffect& e,
                                          const QString& organizationId, const QString& branchId) {
-    return Sql::run(db,
-                    QStringLiteral("INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, "
-                                   "entryType, referenceType, referenceId, amountSigned, notes, entryDate, createdBy) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO NOTHING"),
-                    {e.id, organizationId, branchId, e.partnerKind, e.partnerId, e.entryType, e.referenceType,
-                     e.referenceId, e.amountSigned, e.notes ? QVariant(*e.notes) : QVariant(), e.entryDate,
-                     e.createdBy}) == 1;
+    return PartnerLedgerWriter::write(db, ledgerRowOf(e, organizationId, branchId),
+                                      PartnerLedgerWriter::OnDuplicate::Skip);
 }
 
 CashPayloadInput PostEffectWriter::cashRowOf(const PostCashEffect& e, const QString& organizationId,

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "cloud/outbox/master_data_cloud_payloads.h"
+#include "inventory/stock/stock_movement_writer.h"
+#include "partners/ledger/partner_ledger_writer.h"
 
 #include <QHash>
 #include <QSet>
@@ -16,7 +18,8 @@ class PostCashEffect;
 
 // The idempotent row writers of posting: each effect row is inserted only
 // when no row with its id exists (the insert leaves an existing id alone),
-// so a repeated post never duplicates rows.
+// so a repeated post never duplicates rows. The rows go through the tables'
+// one writers (StockMovementWriter, PartnerLedgerWriter, CashRowWriter).
 // All calls run on the posting transaction's connection.
 class PostEffectWriter {
 public:
@@ -54,7 +57,11 @@ public:
                                   const QString& organizationId, const QString& branchId);
     static bool insertCashTransaction(QSqlDatabase& db, const PostCashEffect& effect,
                                       const QString& organizationId, const QString& branchId);
-    // The cash row of an effect as the one cash writer takes it.
+    // The rows of effects as the tables' one writers take them.
+    static StockMovementRow movementRowOf(const PostInventoryEffect& effect, const QString& organizationId,
+                                          const QString& branchId, const QString& warehouseId);
+    static PartnerLedgerRow ledgerRowOf(const PostAccountingEffect& effect, const QString& organizationId,
+                                        const QString& branchId);
     static CashPayloadInput cashRowOf(const PostCashEffect& effect, const QString& organizationId,
                                       const QString& branchId);
 

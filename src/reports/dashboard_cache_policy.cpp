@@ -6,7 +6,7 @@
 DashboardCachePolicy::DashboardCachePolicy(DomainContext& context, std::function<void()> onEmpty, Ticks ticks)
     : _onEmpty(std::move(onEmpty)), _ticks(std::move(ticks)) {
     _elapsed.start();
-    _changes = QObject::connect(&context.changes(), &ChangeNotices::changed, [this](const QString& area) {
+    _changes = QObject::connect(&context.changes(), &ChangeNotices::changed, [this](ChangeArea area) {
         // A restore or a data reset replaces everything the caches hold;
         // other changes leave them to their 45 seconds.
         if (area == ChangeNotices::allData() && _onEmpty) {

@@ -1,12 +1,13 @@
 #include "returns/returns_service.h"
 
 #include "cash/ledger/cash_row_writer.h"
+#include "posting/change/posting_change.h"
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/money_rounding.h"
 #include "foundation/service_exception.h"
-#include "inventory/stock/warehouse_stock_mutator.h"
 #include "invoicing/invoice_amounts.h"
+#include "partners/ledger/partner_ledger_writer.h"
 #include "posting/posting_ids.h"
 #include "posting/posting_version_rules.h"
 #include "posting/returns/return_posting_kind.h"
@@ -59,6 +60,7 @@ void ReturnsService::voidReturn(bool isSale, const QString& returnId) {
         // Stock: every movement the posting wrote goes back in the warehouse
         // it moved in. A sales return's goods may have been sold again, so
         // taking them out may leave the warehouse below zero.
+        PostingChange change(db, PostingChange::Kind::Reverse, {org, branch, {kind.referenceType, voidReference}, id});
         for (const QVariantMap& m :
              Sql::rows(db,
                        "SELECT id, productId, quantity, movementType, warehouseId FROM stockMovements WHERE "
@@ -66,19 +68,13 @@ void ReturnsService::voidReturn(bool isSale, const QString& returnId) {
                        {org, branch, kind.referenceType, id})) {
             const double quantity = m.value(QStringLiteral("quantity")).toDouble();
             const bool wasIn = m.value(QStringLiteral("movementType")).toString() == QLatin1String("in");
-            const QString warehouse = m.value(QStringLiteral("warehouseId")).toString().trimmed();
-            const auto applied = WarehouseStockMutator::applyDelta(
-                db, branch, org, m.value(QStringLiteral("productId")).toString(), wasIn ? -quantity : quantity,
-                warehouse.isEmpty() ? std::nullopt : std::optional<QString>(warehouse), true);
-            Sql::exec(db,
-                      "INSERT INTO stockMovements (id, organizationId, branchId, productId, warehouseId, movementType, "
-                      "quantity, referenceType, referenceId, movementDate, createdBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                      "?, ?, ?)",
-                      {PostingIds::documentScopedId(kind.prefix, id,
-                                                    QStringLiteral("void-stock:") + m.value(QStringLiteral("id")).toString()),
-                       org, branch, m.value(QStringLiteral("productId")), applied.warehouseId,
-                       wasIn ? QStringLiteral("out") : QStringLiteral("in"), quantity, voidReference, id, now,
-                       session.userId});
+            change.addMovement({PostingIds::documentScopedId(kind.prefix, id,
+                                                             QStringLiteral("void-stock:") +
+                                                                 m.value(QStringLiteral("id")).toString()),
+                                org, branch, m.value(QStringLiteral("productId")).toString(),
+                                m.value(QStringLiteral("warehouseId")).toString().trimmed(),
+                                wasIn ? QStringLiteral("out") : QStringLiteral("in"), quantity, voidReference, id, now,
+                                session.userId});
         }
 
         // Ledger: the net the posting left on each account, taken back.
@@ -97,15 +93,22 @@ void ReturnsService::voidReturn(bool isSale, const QString& returnId) {
             const QString notes =
                 !note.isEmpty() ? QStringLiteral("إلغاء مرتجع: ") + note
                                 : (isSale ? QStringLiteral("إلغاء مرتجع بيع") : QStringLiteral("إلغاء مرتجع شراء"));
-            Sql::exec(db,
-                      "INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, entryType, "
-                      "referenceType, referenceId, amountSigned, notes, entryDate, createdBy) VALUES (?, ?, ?, ?, ?, "
-                      "?, ?, ?, ?, ?, ?, ?)",
-                      {PostingIds::documentScopedId(kind.prefix, id,
-                                                    QStringLiteral("void-acct:") + partnerKind + QLatin1Char(':') +
-                                                        partnerId),
-                       org, branch, partnerKind, partnerId, kind.referenceType, voidReference, id, -amount, notes,
-                       entryDate, session.userId});
+            PartnerLedgerRow reversal;
+            reversal.id = PostingIds::documentScopedId(kind.prefix, id,
+                                                       QStringLiteral("void-acct:") + partnerKind + QLatin1Char(':') +
+                                                           partnerId);
+            reversal.organizationId = org;
+            reversal.branchId = branch;
+            reversal.partnerKind = partnerKind;
+            reversal.partnerId = partnerId;
+            reversal.entryType = kind.referenceType;
+            reversal.referenceType = voidReference;
+            reversal.referenceId = id;
+            reversal.amountSigned = -amount;
+            reversal.notes = notes;
+            reversal.entryDate = entryDate;
+            reversal.createdBy = session.userId;
+            change.addLedger(reversal);
         }
 
         // Cash: the net the refund took out of (or put into) the box.
@@ -132,7 +135,7 @@ void ReturnsService::voidReturn(bool isSale, const QString& returnId) {
             reversal.referenceId = id;
             reversal.transactionDate = now;
             reversal.createdByUserId = session.userId;
-            CashRowWriter::write(db, reversal, CashRowWriter::Outbox::Record);
+            change.addCash(reversal, true);
         }
 
         const qint64 tv = PostingVersionRules::storedVersion(row->value(QStringLiteral("transactionVersion")), 1);
@@ -141,6 +144,9 @@ void ReturnsService::voidReturn(bool isSale, const QString& returnId) {
                   QStringLiteral("UPDATE ") + kind.table +
                       QStringLiteral(" SET returnStatus = 'voided', transactionVersion = ?, rowVersion = ? WHERE id = ?"),
                   {tv + 1, rv + 1, id});
+        // The void is the reversal of every effect the return had: checked
+        // before it commits.
+        change.verify();
         tx.commit();
     }
     _context.audit().record(QStringLiteral("void"), isSale ? QStringLiteral("sale_return") : QStringLiteral("purchase_return"),

@@ -4,7 +4,7 @@
 
 HeldStoreSettings::HeldStoreSettings(ChangeNotices& changes, QString path)
     : _changes(changes), _fixedPath(std::move(path)) {
-    connect(&_changes, &ChangeNotices::changed, this, [this](const QString& area) {
+    connect(&_changes, &ChangeNotices::changed, this, [this](ChangeArea area) {
         if (area == ChangeNotices::settings() || area == ChangeNotices::allData()) {
             forget();
         }

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <unordered_map>
 
 namespace {
@@ -464,6 +466,13 @@ QString Sql::quoteIdentifier(const QString& name) {
     QString n = name;
     n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+void Sql::requireOpenTransaction(QSqlDatabase& db, const char* writer) {
+    sqlite3* handle = sqliteHandle(db);
+    if (handle == nullptr || sqlite3_get_autocommit(handle) != 0) {
+        throw std::logic_error(std::string(writer) + " writes only inside an open transaction");
+    }
 }
 
 sqlite3* Sql::sqliteHandle(QSqlDatabase& db) {

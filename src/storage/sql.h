@@ -59,6 +59,10 @@ public:
     // of backups that bypass the per-value work of QtSql; none when the
     // driver is not SQLite or the connection is closed.
     static sqlite3* sqliteHandle(QSqlDatabase& db);
+    // Throws std::logic_error naming the writer when the SQLite connection
+    // holds no open transaction: the books' writers only ever add to their
+    // caller's transaction, so their rows commit or roll back with it.
+    static void requireOpenTransaction(QSqlDatabase& db, const char* writer);
     // Inserts the row map's columns that the table has (known: the table's
     // column names, read when not given); other keys are left out.
     static void insertKnownColumns(QSqlDatabase& db, const QString& table, const QVariantMap& row,

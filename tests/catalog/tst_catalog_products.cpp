@@ -95,14 +95,14 @@ private slots:
         svc().catalog().addProduct(p);
         // The opening stock document, then the product itself.
         QCOMPARE(spy.count(), 2);
-        QCOMPARE(spy.at(0).at(0).toString(), ChangeNotices::inventory());
-        QCOMPARE(spy.at(1).at(0).toString(), ChangeNotices::catalog());
+        QCOMPARE(spy.at(0).at(0).value<ChangeArea>(), ChangeNotices::inventory());
+        QCOMPARE(spy.at(1).at(0).value<ChangeArea>(), ChangeNotices::catalog());
         spy.clear();
         svc().catalog().addTax(false, QStringLiteral("VAT"), 16);
         _s->addWarehouse(QStringLiteral("W2"));
         QCOMPARE(spy.count(), 2);
-        QCOMPARE(spy.at(0).at(0).toString(), ChangeNotices::catalog());
-        QCOMPARE(spy.at(1).at(0).toString(), ChangeNotices::inventory());
+        QCOMPARE(spy.at(0).at(0).value<ChangeArea>(), ChangeNotices::catalog());
+        QCOMPARE(spy.at(1).at(0).value<ChangeArea>(), ChangeNotices::inventory());
         spy.clear();
         QVERIFY(!refusal([&] { svc().catalog().addTax(false, QStringLiteral(" "), 16); }).isEmpty());
         _s->signInAs(QStringLiteral("cashier"));

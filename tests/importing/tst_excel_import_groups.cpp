@@ -237,7 +237,7 @@ private slots:
         int notices = 0;
         int insideTransaction = 0;
         QObject guard;
-        QObject::connect(&s.service().context().changes(), &ChangeNotices::changed, &guard, [&](const QString&) {
+        QObject::connect(&s.service().context().changes(), &ChangeNotices::changed, &guard, [&](ChangeArea) {
             ++notices;
             insideTransaction += GrowingWriteStatistics::inTransaction(db) ? 1 : 0;
         });

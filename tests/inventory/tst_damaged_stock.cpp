@@ -152,7 +152,7 @@ private slots:
         };
         s->setHandlers(h);
         QObject guard;
-        connect(&svc().context().changes(), &ChangeNotices::changed, &guard, [&](const QString&) {
+        connect(&svc().context().changes(), &ChangeNotices::changed, &guard, [&](ChangeArea) {
             if (s->isBusy()) {
                 busyWhileRecording = !s->submitButton()->isEnabled();
                 s->submit();

@@ -174,7 +174,7 @@ private slots:
         s->notesField()->setText("shelf move");
         bool sawLock = false;
         QObject guard;
-        connect(&svc().context().changes(), &ChangeNotices::changed, &guard, [&](const QString&) {
+        connect(&svc().context().changes(), &ChangeNotices::changed, &guard, [&](ChangeArea) {
             if (!s->isSaving()) {
                 return;
             }

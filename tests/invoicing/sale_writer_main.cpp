@@ -13,6 +13,7 @@
 #include "domain/accounting_service.h"
 #include "invoicing/invoicing_service.h"
 #include "storage/database_service.h"
+#include "storage/sql.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -20,6 +21,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <sqlite3.h>
+
+namespace {
+void dieNow(sqlite3_context*, int, sqlite3_value**) {
+    std::fflush(stdout);
+    std::_Exit(9);
+}
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -53,10 +62,13 @@ int main(int argc, char** argv) {
             line.unitPrice = 5;
             input.lines.push_back(line);
             if (mode == QLatin1String("die")) {
-                input.completeInTransaction = [](const QString&) {
-                    std::fflush(stdout);
-                    std::_Exit(9);
-                };
+                // Dies as the sale's cash row is written, well inside its
+                // posting transaction.
+                QSqlDatabase db = DatabaseService::instance().database();
+                sqlite3_create_function(Sql::sqliteHandle(db), "die_now", 0, SQLITE_UTF8, nullptr, &dieNow, nullptr,
+                                        nullptr);
+                Sql::exec(db, QStringLiteral("CREATE TEMP TRIGGER die_in_posting AFTER INSERT ON cashTransactions "
+                                             "BEGIN SELECT die_now(); END"));
             }
             out << service.invoicing().createSale(input) << '\n';
             out.flush();

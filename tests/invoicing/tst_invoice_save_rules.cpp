@@ -563,8 +563,9 @@ private Q_SLOTS:
         captures.cheque = ChequeDraft{QStringLiteral("77"), QStringLiteral("Layla"), {}, QStringLiteral("B"), {}, {}, 20, {}};
         captures.wallet = FinanceInstrumentPick{QStringLiteral("w1"), QStringLiteral("W-9"), 0, QStringLiteral("wallet note")};
         captures.card = FinanceInstrumentPick{QStringLiteral("c9"), std::nullopt, 1.5, std::nullopt};
-        const InvoiceSettlementInput s = plan.settlementFor(QStringLiteral("inv-7"), captures);
-        QCOMPARE(s.invoiceId, QStringLiteral("inv-7"));
+        // The service names the new invoice in it.
+        const InvoiceSettlementInput s = plan.settlementFor(captures);
+        QVERIFY(s.invoiceId.isEmpty());
         QVERIFY(s.isSale);
         QCOMPARE(s.paymentType, std::optional<QString>(QStringLiteral("split")));
         QCOMPARE(s.paymentSplits.size(), size_t(3));

@@ -766,7 +766,7 @@ private slots:
         QCOMPARE(shop.dump(), before);
         QCOMPARE(CatalogTestScope::refusal([&] { shop.invoices().updateSaleInvoice("nope", shop.input(limited, "cash", {})); }),
                  QStringLiteral("الفاتورة غير موجودة أو لا يمكن تعديلها."));
-        const QString quote = shop.invoices().createPriceQuote({limited, {line(shop.p1, 1, 10)}, {}, 0, 0, {}, {}});
+        const QString quote = shop.invoices().createPriceQuote({limited, {line(shop.p1, 1, 10)}, {}, 0, 0, {}, {}, {}});
         QCOMPARE(CatalogTestScope::refusal([&] { shop.invoices().updateSaleInvoice(quote, shop.input(limited, "cash", {})); }),
                  QStringLiteral("لا يمكن تعديل أو إلغاء إلا فاتورة مرحّلة."));
         shop.invoices().voidSaleInvoice(id);

@@ -409,16 +409,10 @@ private slots:
             const double total =
                 InvoiceAmounts::computeInvoiceHeaderAmounts(in.lines, in.discountAmount, in.taxPercent).grandTotal;
             if (type == "bank" || type == "wallet" || type == "check" || type == "split") {
-                BankingService& banking = shop.banking();
-                InvoiceCreateInput withInstrument = in;
-                const QString t = type;
-                withInstrument.completeInTransaction = [&banking, &settlementFor, sale, t, total](const QString& id) {
-                    banking.attachInvoiceSettlement(settlementFor(sale, t, id, total));
-                };
-                in = withInstrument;
+                in.settlement = settlementFor(sale, type, QString(), total);
             }
             const QString id = sale ? shop.invoices().createSale(in) : shop.invoices().createPurchase(in);
-            in.completeInTransaction = nullptr;
+            in.settlement = std::nullopt;
             return BooksDocument{sale ? BooksDocument::SaleInvoice : BooksDocument::PurchaseInvoice, id, {}, in, {}};
         };
         const auto hasLiveReturn = [&](const QString& invoiceId) {

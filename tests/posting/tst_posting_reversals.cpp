@@ -208,10 +208,7 @@ private slots:
         cheque.dueDate = QDateTime(QDate(2026, 4, 1), QTime(0, 0));
         cheque.amount = 40;
         settle.cheque = cheque;
-        in.completeInTransaction = [&](const QString& newId) {
-            settle.invoiceId = newId;
-            banking.attachInvoiceSettlement(settle);
-        };
+        in.settlement = settle;
         const QString id = shop.create(sale, in);
         QVERIFY(balances() != start);
         if (voidFirst) {

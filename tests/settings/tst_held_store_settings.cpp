@@ -39,7 +39,7 @@ private Q_SLOTS:
 
         held.patchPreferences([](const StoreUiPreferences& p) { return p.copyWith({.returnWindowDays = 9}); });
         QCOMPARE(notices.count(), 1);
-        QCOMPARE(notices.at(0).at(0).toString(), ChangeNotices::settings());
+        QCOMPARE(notices.at(0).at(0).value<ChangeArea>(), ChangeNotices::settings());
         QCOMPARE(held.preferences().returnWindowDays(), 9);
         QCOMPARE(held.bundle().uiPrefs.returnWindowDays(), 9);
 

@@ -10,6 +10,10 @@
 
 #include <QSet>
 
+namespace {
+const char* const kCashWriter = "CashRowWriter";
+}
+
 bool CashRowWriter::skipsOutbox(const QString& referenceType) {
     static const QSet<QString> skipped = {QStringLiteral("customer_payment"),    QStringLiteral("supplier_payment"),
                                           QStringLiteral("sale_void"),           QStringLiteral("purchase_void"),
@@ -35,6 +39,7 @@ CashPayloadInput CashRowWriter::checked(const CashPayloadInput& row) {
 
 bool CashRowWriter::write(QSqlDatabase& db, const CashPayloadInput& row, Outbox outbox,
                           const std::optional<QString>& paymentMethod) {
+    Sql::requireOpenTransaction(db, kCashWriter);
     const CashPayloadInput r = checked(row);
     if (Sql::scalar(db, QStringLiteral("SELECT id FROM cashTransactions WHERE id = ? LIMIT 1"), {r.id})) {
         return false;
@@ -63,4 +68,57 @@ bool CashRowWriter::write(QSqlDatabase& db, const CashPayloadInput& row, Outbox 
         CatalogSyncOutboxWriter::record(db, entry);
     }
     return true;
+}
+
+void CashRowWriter::restore(QSqlDatabase& db, const std::vector<QVariantMap>& rows) {
+    Sql::requireOpenTransaction(db, kCashWriter);
+    if (rows.empty()) {
+        return;
+    }
+    const QString table = QStringLiteral("cashTransactions");
+    const QStringList columns = Sql::columnNames(db, table);
+    for (const QVariantMap& row : rows) {
+        Sql::insertKnownColumns(db, table, row, columns);
+    }
+}
+
+int CashRowWriter::remove(QSqlDatabase& db, const QString& id) {
+    Sql::requireOpenTransaction(db, kCashWriter);
+    return Sql::run(db, QStringLiteral("DELETE FROM cashTransactions WHERE id = ?"), {id});
+}
+
+int CashRowWriter::remove(QSqlDatabase& db, const QString& id, const QString& organizationId, const QString& branchId,
+                          const QString& referenceType) {
+    Sql::requireOpenTransaction(db, kCashWriter);
+    return Sql::run(db,
+                    QStringLiteral("DELETE FROM cashTransactions WHERE id = ? AND organizationId = ? AND branchId = ? "
+                                   "AND referenceType = ?"),
+                    {id, organizationId, branchId, referenceType});
+}
+
+int CashRowWriter::removeOf(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                            const QStringList& referenceTypes, const QString& referenceId) {
+    Sql::requireOpenTransaction(db, kCashWriter);
+    if (referenceTypes.isEmpty()) {
+        return 0;
+    }
+    QVariantList binds{organizationId, branchId};
+    QStringList marks;
+    for (const QString& type : referenceTypes) {
+        binds << type;
+        marks << QStringLiteral("?");
+    }
+    binds << referenceId;
+    // Found by the reference index: the "+" keeps the scope indexes out.
+    return Sql::run(db,
+                    QStringLiteral("DELETE FROM cashTransactions WHERE +organizationId = ? AND +branchId = ? AND "
+                                   "referenceType IN (") +
+                        marks.join(QStringLiteral(", ")) + QStringLiteral(") AND referenceId = ?"),
+                    binds);
+}
+
+int CashRowWriter::removeBranch(QSqlDatabase& db, const QString& organizationId, const QString& branchId) {
+    Sql::requireOpenTransaction(db, kCashWriter);
+    return Sql::run(db, QStringLiteral("DELETE FROM cashTransactions WHERE organizationId = ? AND branchId = ?"),
+                    {organizationId, branchId});
 }

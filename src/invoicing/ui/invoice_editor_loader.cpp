@@ -377,7 +377,7 @@ void InvoiceEditorLoader::reloadProductsWithWarehouseStock() {
 }
 
 void InvoiceEditorLoader::followStockNotices() {
-    connect(&_service.context().changes(), &ChangeNotices::changed, this, [this](const QString& area) {
+    connect(&_service.context().changes(), &ChangeNotices::changed, this, [this](ChangeArea area) {
         if (area != ChangeNotices::returns() && area != ChangeNotices::allData()) {
             return;
         }

@@ -275,12 +275,9 @@ bool InvoiceEditorSaveFlow::builtInSave() {
         } else if (plan.isNew()) {
             InvoiceCreateInput input = plan.invoice();
             if (plan.needsSettlement()) {
-                // The cheque, card or wallet record is written with the
-                // invoice, in its transaction.
-                BankingService& banking = _service.banking();
-                input.completeInTransaction = [&banking, &plan, &captures](const QString& newId) {
-                    banking.attachInvoiceSettlement(plan.settlementFor(newId, captures));
-                };
+                // The cheque, card or wallet of the payment: the service
+                // writes its record with the invoice, in its transaction.
+                input.settlement = plan.settlementFor(captures);
             }
             id = _state.isSale() ? invoicing.createSale(input) : invoicing.createPurchase(input);
         } else {
@@ -302,11 +299,6 @@ bool InvoiceEditorSaveFlow::builtInSave() {
     // 7. The document is saved: whatever fails from here on is a warning,
     // and the editor moves on to the next invoice either way.
     QStringList warnings;
-    try {
-        invoicing.persistInvoiceAppliedTaxes(plan.appliedTaxesJson(), id, _state.isSale());
-    } catch (const std::exception& e) {
-        warnings << L::txInvoiceSavedTaxesNotStored(UserErrorText::of(e));
-    }
     if (!self) {
         return true;
     }

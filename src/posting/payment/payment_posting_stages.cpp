@@ -5,6 +5,7 @@
 #include "posting/payment/payment_integrity_verifier.h"
 #include "posting/payment/payment_ledger_effect.h"
 #include "posting/post_cash_effect.h"
+#include "partners/ledger/partner_ledger_writer.h"
 #include "posting/post_effect_writer.h"
 #include "posting/posting_context.h"
 #include "posting/posting_stage_steps.h"
@@ -41,7 +42,6 @@ bool exists(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
     return Sql::scalar(db, sql, binds).has_value();
 }
 
-QVariant nullable(const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); }
 } // namespace
 
 PostingStageResult PaymentValidationPostingStage::run(PostingContext& context) const {
@@ -161,16 +161,10 @@ PostingStageResult PaymentAccountingPostingStage::run(PostingContext& context) c
                              method ? std::optional<QString>(*method) : std::optional<QString>());
         cashList.push_back(cash->toJson());
     }
-    if (!exists(db, QStringLiteral("SELECT id FROM partnerLedger WHERE id = ? LIMIT 1"), {ledger->id})) {
-        Sql::run(db,
-                  QStringLiteral("INSERT INTO partnerLedger (id, organizationId, branchId, partnerKind, partnerId, "
-                                 "entryType, referenceType, referenceId, amountSigned, notes, voucherNumber, entryDate, "
-                                 "createdBy, paymentMethod) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {ledger->id, header.companyId, header.branchId, ledger->partnerKind, ledger->partnerId,
-                   ledger->entryType, ledger->referenceType, ledger->referenceId, ledger->amountSigned,
-                   nullable(ledger->notes), nullable(ledger->voucherNumber), ledger->entryDate, ledger->createdBy,
-                   nullable(ledger->paymentMethod)});
-    }
+    PartnerLedgerRow row = PostEffectWriter::ledgerRowOf(*ledger, header.companyId, header.branchId);
+    row.voucherNumber = ledger->voucherNumber;
+    row.paymentMethod = ledger->paymentMethod;
+    PartnerLedgerWriter::write(db, row, PartnerLedgerWriter::OnDuplicate::Skip);
     OrderedJson journal = OrderedJson::array();
     journal.push_back(ledger->toJson());
     context.scratch().set(QStringLiteral("accounting_posted"), true);
