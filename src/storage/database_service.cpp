@@ -10,6 +10,7 @@
 #include "storage/database_migrate_log.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
+#include "storage/upgrade_safety_copy.h"
 #include "storage/schema/branch_totals_schema.h"
 #include "storage/schema/database_schema.h"
 #include "foundation/local_timestamp.h"
@@ -181,7 +182,8 @@ void DatabaseService::applyPerformancePragmas(QSqlDatabase& db) {
     }
 }
 
-DatabaseOpenReport DatabaseService::openVersioned(QSqlDatabase& db, const QString& path) {
+DatabaseOpenReport DatabaseService::openVersioned(QSqlDatabase& db, const QString& path,
+                                                  const std::function<void()>& onUpgrade) {
     DatabaseOpenReport report;
     report.path = path;
     QString error;
@@ -204,16 +206,10 @@ DatabaseOpenReport DatabaseService::openVersioned(QSqlDatabase& db, const QStrin
         try {
             if (found > 0) {
                 // Keep a consistent copy of the old file before touching it.
-                const QString copy = path + QStringLiteral(".v") + QString::number(found) + QStringLiteral("-") +
-                                     LocalTimestamp::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
-                                     QStringLiteral(".bak");
-                QFile::remove(copy);
-                QSqlQuery q(db);
-                q.prepare(QStringLiteral("VACUUM INTO ?"));
-                q.addBindValue(copy);
-                if (!q.exec()) {
-                    throw DatabaseException(QStringLiteral("safety copy failed: ") + q.lastError().text());
+                if (onUpgrade) {
+                    onUpgrade();
                 }
+                const QString copy = UpgradeSafetyCopy::take(db, path, found);
                 report.safetyCopyPath = copy;
                 DatabaseMigrateLog::write(QStringLiteral("upgrade ") + QString::number(found) + QStringLiteral("->") +
                                           QString::number(target) + QStringLiteral(" copy=") + copy);
@@ -254,6 +250,11 @@ DatabaseOpenReport DatabaseService::openVersioned(QSqlDatabase& db, const QStrin
         report.outcome != DatabaseOpenReport::Outcome::UpgradeFailed) {
         dbStatsAnalyseMissing(db);
         verifyKeptTotals(db);
+        // Opened and verified at the current schema: the copy kept for the
+        // upgrade (and any an earlier start left) has done its work.
+        if (UpgradeSafetyCopy::removeAll(path) && !report.safetyCopyPath.isEmpty()) {
+            report.safetyCopyRemoved = true;
+        }
     }
     return report;
 }
@@ -267,7 +268,7 @@ QString DatabaseService::resolvedPathLocked() {
     return path;
 }
 
-DatabaseOpenReport DatabaseService::prepareOnCurrentThread() {
+DatabaseOpenReport DatabaseService::prepareOnCurrentThread(const std::function<void()>& onUpgrade) {
     QMutexLocker lock(&_mutex);
     const QString path = DatabaseLocation::resolveDatabasePath();
     DatabaseLocation::persistDatabasePath(path);
@@ -277,7 +278,7 @@ DatabaseOpenReport DatabaseService::prepareOnCurrentThread() {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         try {
-            report = openVersioned(db, path);
+            report = openVersioned(db, path, onUpgrade);
         } catch (const std::exception& e) {
             report.path = path;
             report.outcome = DatabaseOpenReport::Outcome::UpgradeFailed;

@@ -41,8 +41,9 @@ public:
     // this on a worker so migrations never block the window; the following
     // database() call then opens at once. Never throws: failures are in the
     // report (and a plain open failure in report.error with Outcome
-    // UpgradeFailed).
-    DatabaseOpenReport prepareOnCurrentThread();
+    // UpgradeFailed). onUpgrade is called, on this thread, when a schema
+    // upgrade (with its safety copy) is about to start.
+    DatabaseOpenReport prepareOnCurrentThread(const std::function<void()>& onUpgrade = {});
 
     // A connection for the calling (worker) thread on the working file, with
     // the performance options set. Release it on the same thread.
@@ -89,7 +90,8 @@ public:
     static void applyPerformancePragmas(QSqlDatabase& db);
     // Opens db (already named) at the current version: creates, upgrades or
     // leaves a newer file alone, all inside one transaction.
-    static DatabaseOpenReport openVersioned(QSqlDatabase& db, const QString& path);
+    static DatabaseOpenReport openVersioned(QSqlDatabase& db, const QString& path,
+                                            const std::function<void()>& onUpgrade = {});
     static int userVersion(QSqlDatabase& db);
 
     // Replaces the schema's create and upgrade steps (tests of the open

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -100,9 +101,19 @@ void AccountingApp::_runStartup() {
     // What an interrupted run left (unposted drafts, a killed backup's photo
     // copies) is swept on the same worker before the window writes.
     const HeldStoreSettings& settings = _service.context().storeSettings();
-    _prepareWatcher.setFuture(QtConcurrent::run([this, &settings]() {
+    QPointer<StartupSplashScreen> splash = _splash;
+    _prepareWatcher.setFuture(QtConcurrent::run([this, &settings, splash]() {
         DatabaseService& databaseService = _service.databaseService();
-        const DatabaseOpenReport report = databaseService.prepareOnCurrentThread();
+        const DatabaseOpenReport report = databaseService.prepareOnCurrentThread([splash]() {
+            // Said on the splash's own thread; a splash gone meanwhile hears nothing.
+            QMetaObject::invokeMethod(
+                qApp, [splash]() {
+                    if (splash) {
+                        splash->showUpgrading();
+                    }
+                },
+                Qt::QueuedConnection);
+        });
         if (!report.blocksWork() && report.outcome != DatabaseOpenReport::Outcome::NewerVersion) {
             StartupLeftoverSweep::run(databaseService, settings);
         }
