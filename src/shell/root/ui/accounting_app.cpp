@@ -185,6 +185,9 @@ void AccountingApp::_finishStartup() {
     _stack->setCurrentWidget(_home);
     if (_homeScreen && _home == _homeScreen) {
         _homeScreen->start();
+        // The kept totals are compared with their rows now, off this
+        // thread; only totals that disagree are written to (and logged).
+        _service.databaseService().checkDeferredKeptTotals();
     }
     StartupStepTimes::mark(QStringLiteral("home screen created"));
     Q_EMIT startupFinished();
