@@ -8,6 +8,7 @@
 #include "l10n/app_localizations.h"
 #include "shell/root/ui/startup_splash_screen.h"
 #include "domain/accounting_service.h"
+#include "catalog/catalog_service.h"
 #include "core/domain_context.h"
 #include "storage/database_service.h"
 #include "cloud/subscriber_session_manager.h"
@@ -188,6 +189,9 @@ void AccountingApp::_finishStartup() {
         // The kept totals are compared with their rows now, off this
         // thread; only totals that disagree are written to (and logged).
         _service.databaseService().checkDeferredKeptTotals();
+        // The product search's index is built off this thread too; the
+        // first keys answer from the full-text table meanwhile.
+        _service.catalog().prepareSearchIndexInBackground();
     }
     StartupStepTimes::mark(QStringLiteral("home screen created"));
     Q_EMIT startupFinished();
