@@ -178,18 +178,25 @@ void CatalogService::prepareSearchIndexInBackground() {
 }
 
 bool CatalogService::searchIndexStillBuilding(QSqlDatabase& db, const AppUserSession& s) {
-    if (!_pendingIndex) {
-        return false;
+    if (_pendingIndex) {
+        if (!_pendingIndex->built.isFinished()) {
+            return true;
+        }
+        const std::shared_ptr<ProductSearchIndex> built = _pendingIndex->built.result();
+        if (built && s.organizationId == _pendingIndex->organizationId && s.branchId == _pendingIndex->branchId) {
+            // Refused when another connection wrote meanwhile.
+            _searchIndex.adopt(std::move(*built), _pendingIndex->marks, db, s.organizationId, s.branchId);
+        }
+        _pendingIndex.reset();
     }
-    if (!_pendingIndex->built.isFinished()) {
-        return true;
+    // A large branch is never read whole here either: when another
+    // connection wrote (the outbox upkeep, a restore), the index is built
+    // again on a worker and the keys answer from the full-text table.
+    if (_searchIndex.productCount() > _searchWalkRows &&
+        _searchIndex.wouldRebuild(db, s.organizationId, s.branchId)) {
+        prepareSearchIndexInBackground();
+        return _pendingIndex.has_value();
     }
-    const std::shared_ptr<ProductSearchIndex> built = _pendingIndex->built.result();
-    if (built && s.organizationId == _pendingIndex->organizationId && s.branchId == _pendingIndex->branchId) {
-        // Refused (another connection wrote meanwhile): refresh builds here.
-        _searchIndex.adopt(std::move(*built), _pendingIndex->marks, db, s.organizationId, s.branchId);
-    }
-    _pendingIndex.reset();
     return false;
 }
 

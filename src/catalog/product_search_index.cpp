@@ -179,6 +179,15 @@ ProductSearchIndex::Marks ProductSearchIndex::markForBuildElsewhere(QSqlDatabase
     return Marks{now.stamp, now.dataVersion, Sql::sqliteHandle(db)};
 }
 
+bool ProductSearchIndex::wouldRebuild(QSqlDatabase& db, const QString& organizationId,
+                                      const QString& branchId) const {
+    if (!_built || organizationId != _organizationId || branchId != _branchId) {
+        return true;
+    }
+    const auto version = Sql::scalar(db, QStringLiteral("SELECT data_version FROM pragma_data_version()"));
+    return !version || version->toLongLong() != _dataVersion;
+}
+
 void ProductSearchIndex::buildElsewhere(QSqlDatabase& db, const QString& organizationId, const QString& branchId) {
     // Both passes in one snapshot: the products and their full-text rows
     // as of one moment.

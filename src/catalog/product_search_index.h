@@ -70,6 +70,9 @@ public:
         const void* connection = nullptr;
     };
     Marks markForBuildElsewhere(QSqlDatabase& db);
+    // Whether the next refresh would read the whole branch again (never
+    // built, another branch, or another connection committed since).
+    bool wouldRebuild(QSqlDatabase& db, const QString& organizationId, const QString& branchId) const;
     void buildElsewhere(QSqlDatabase& db, const QString& organizationId, const QString& branchId);
     bool adopt(ProductSearchIndex&& built, const Marks& marks, QSqlDatabase& db, const QString& organizationId,
                const QString& branchId);

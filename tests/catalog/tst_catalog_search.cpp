@@ -412,18 +412,38 @@ private slots:
         QCOMPARE(ids(catalog.searchProducts("renamed early", 5)), QStringList{"p3"});
         QCOMPARE(ids(catalog.searchProducts("renamed late", 5)), QStringList{"p5"});
 
-        catalog.prepareSearchIndexInBackground();
-        QTRY_VERIFY(!catalog.searchIndexBuilding());
-        {
+        // Another connection writes: once while a build is under way (its
+        // marks are older than the write, so it is dropped), once after.
+        const auto writeElsewhere = [&](const QString& sql) {
             QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
             other.setDatabaseName(d.databaseName());
             QVERIFY(other.open());
-            Sql::exec(other, "UPDATE products SET name = 'item elsewhere' WHERE id = 'p6'");
+            Sql::exec(other, sql);
             other.close();
+            other = QSqlDatabase();
+            QSqlDatabase::removeDatabase("other");
+        };
+        catalog.prepareSearchIndexInBackground();
+        writeElsewhere("UPDATE products SET name = 'item elsewhere' WHERE id = 'p6'");
+        QTRY_VERIFY(!catalog.searchIndexBuilding());
+        for (const QString& query : {QString("item elsewhere"), QString("item")}) {
+            // Answered from the full-text table (its matches and their
+            // products) while the index is built again on the worker; a
+            // whole build here would add the 400 products and their 400
+            // full-text rows.
+            const QStringList want = fullTextIds(query, 5, true);
+            SqliteWorkCount work(d);
+            QCOMPARE(ids(catalog.searchProducts(query, 5)), want);
+            QVERIFY2(work.rows() < 800, qPrintable(QString::number(work.rows())));
         }
-        QSqlDatabase::removeDatabase("other");
-        QCOMPARE(ids(catalog.searchProducts("item elsewhere", 5)), QStringList{"p6"});
-        QCOMPARE(ids(catalog.searchProducts("item", 5)), fullTextIds("item", 5, true));
+        QTRY_VERIFY(!catalog.searchIndexBuilding());
+        writeElsewhere("UPDATE products SET name = 'item far' WHERE id = 'p7'");
+        QCOMPARE(ids(catalog.searchProducts("item far", 5)), QStringList{"p7"});
+        QTRY_VERIFY(!catalog.searchIndexBuilding());
+        const QStringList want = fullTextIds("item", 5, true);
+        SqliteWorkCount work(d);
+        QCOMPARE(ids(catalog.searchProducts("item", 5)), want);
+        QVERIFY2(work.rows() < 100, qPrintable(QString::number(work.rows())));
     }
 
     // A text that found nothing, typed further, finds nothing without
