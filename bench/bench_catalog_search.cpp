@@ -17,6 +17,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
+#include <functional>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
@@ -193,8 +195,53 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the catalogue needs products and sale units with barcodes\n");
         return 1;
     }
-    // The first search after the catalogue was copied or written builds the
-    // search index; the keystrokes are timed on it.
+    // The first keys of a fresh program: the index is built on a worker
+    // (as the program starts it once home is shown) while the keys answer
+    // from the full-text table; beside them, the bare full-text query of
+    // the same letter, and the build's time on the worker.
+    {
+        CatalogService& catalog = g_service->catalog();
+        const auto timed = [](const std::function<void()>& call) {
+            QElapsedTimer t;
+            t.start();
+            call();
+            return static_cast<double>(t.nsecsElapsed()) / 1e6;
+        };
+        QElapsedTimer building;
+        building.start();
+        catalog.prepareSearchIndexInBackground();
+        const double started = static_cast<double>(building.nsecsElapsed()) / 1e6;
+        const bool during = catalog.searchIndexBuilding();
+        const double firstKey = timed([&] { benchmark::DoNotOptimize(catalog.searchProducts(QStringLiteral("a"), 80).size()); });
+        const double secondKey = timed([&] { benchmark::DoNotOptimize(catalog.searchProducts(QStringLiteral("ح"), 80).size()); });
+        QSqlDatabase db = g_service->context().database();
+        const AppUserSession session = g_service->context().requireSession();
+        const double bareFts = timed([&] {
+            benchmark::DoNotOptimize(Sql::rows(db,
+                                               QStringLiteral("SELECT p.* FROM products_fts f JOIN products p ON p.id = "
+                                                              "f.productId WHERE p.organizationId = ? AND p.branchId = ? "
+                                                              "AND products_fts MATCH ? ORDER BY p.sortOrder, p.name "
+                                                              "COLLATE NOCASE LIMIT 80"),
+                                               {session.organizationId, session.branchId,
+                                                CatalogService::productsFtsMatchQuery(QStringLiteral("a"))})
+                                         .size());
+        });
+        while (catalog.searchIndexBuilding()) {
+            QThread::msleep(1);
+        }
+        const double built = static_cast<double>(building.nsecsElapsed()) / 1e6;
+        const double takenKey = timed([&] { benchmark::DoNotOptimize(catalog.searchProducts(QStringLiteral("ab"), 80).size()); });
+        const double againKey = timed([&] { benchmark::DoNotOptimize(catalog.searchProducts(QStringLiteral("ab"), 80).size()); });
+        std::fprintf(stderr, "the same key again: %.2f ms\n", againKey);
+        const double laterKey = timed([&] { benchmark::DoNotOptimize(catalog.searchProducts(QStringLiteral("abc"), 80).size()); });
+        std::fprintf(stderr,
+                     "first keys: marks taken in %.2f ms (building on a worker: %s); first key %.2f ms, second %.2f ms, "
+                     "bare full-text query of the letter %.2f ms (x%.2f); index built on the worker in %.0f ms; key "
+                     "that took it in %.2f ms, a later key %.2f ms\n",
+                     started, during ? "yes" : "no", firstKey, secondKey, bareFts, bareFts > 0 ? firstKey / bareFts : 0.0,
+                     built, takenKey, laterKey);
+    }
+    // The keystrokes below are timed on the built index.
     benchmark::DoNotOptimize(g_service->catalog().searchProducts(QStringLiteral("a"), 80).size());
 
     benchmark::Initialize(&argc, argv);

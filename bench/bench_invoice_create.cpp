@@ -14,6 +14,7 @@
 // program's own settings): the sales then sell its products with the most
 // stock in the default warehouse (at least ten pieces each), taken in a
 // shuffled order over the whole catalogue, on a store with its history.
+#include "cloud/outbox/outbox_upkeep.h"
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
@@ -22,7 +23,9 @@
 #include "invoicing/invoicing_service.h"
 #include "platform/process_memory_policy.h"
 #include "storage/sql.h"
+#include "storage/database_service.h"
 #include "storage/sql_transaction.h"
+#include "storage/wal_checkpointer.h"
 #include "support/plain_bench_catalogue.h"
 #include "support/bare_statement.h"
 #include "support/bench_store.h"
@@ -30,7 +33,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QThread>
 #include <algorithm>
 #include <ctime>
 #include <benchmark/benchmark.h>
@@ -322,6 +327,125 @@ void BM_EditSale20Lines(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EditSale20Lines)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The size of the write-ahead log file beside the store, in bytes.
+qint64 logBytes() {
+    return QFileInfo(g_service->context().databaseService().databasePath() + QStringLiteral("-wal")).size();
+}
+
+// The pages in use (not on the free list) of the store, in bytes.
+qint64 bytesInUse(QSqlDatabase& db) {
+    const qint64 page = Sql::scalar(db, QStringLiteral("PRAGMA page_size"))->toLongLong();
+    return (Sql::scalar(db, QStringLiteral("PRAGMA page_count"))->toLongLong() -
+            Sql::scalar(db, QStringLiteral("PRAGMA freelist_count"))->toLongLong()) *
+           page;
+}
+
+void countersOf(benchmark::State& state, std::vector<double> ms, const char* prefix) {
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty()) {
+        return;
+    }
+    const std::string p(prefix);
+    state.counters[p + "median_ms"] = ms[ms.size() / 2];
+    state.counters[p + "p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters[p + "max_ms"] = ms.back();
+}
+
+// 200 sales of 20 lines, back to back (gap 0) or one every 300 ms, with
+// the program's own checkpointer; the log file's size is read after every
+// sale (it only grows in a commit). Beside them, the same number of bare
+// sales timed the same way right after (bare_*): the least a sale's commit
+// costs on the same file. Targets: p99 at most 30 ms, max at most 100 ms,
+// the log never over 64 MB.
+void BM_SaleBurst(benchmark::State& state) {
+    const int gapMs = static_cast<int>(state.range(0));
+    constexpr int kSales = 200;
+    const WalCheckpointer& checkpointer = g_service->context().databaseService().checkpointer();
+    static int burst = 0;
+    for (auto _ : state) {
+        const int fullBefore = checkpointer.fullRuns();
+        const int runsBefore = checkpointer.backgroundRuns();
+        std::vector<double> ms, bare;
+        qint64 peak = logBytes();
+        QElapsedTimer clock;
+        clock.start();
+        const auto pace = [&](int n) {
+            if (gapMs > 0) {
+                const qint64 due = qint64(n) * gapMs;
+                if (clock.elapsed() < due) {
+                    QThread::msleep(static_cast<unsigned long>(due - clock.elapsed()));
+                }
+            }
+        };
+        for (int n = 0; n < kSales; ++n) {
+            const InvoiceCreateInput in = cashSaleOf(firstProductOf(kLines, 2000 + burst * kSales + n));
+            pace(n);
+            QElapsedTimer timer;
+            timer.start();
+            benchmark::DoNotOptimize(g_service->invoicing().createSale(in));
+            ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+            peak = std::max(peak, logBytes());
+        }
+        qint64 barePeak = logBytes();
+        clock.restart();
+        for (int n = 0; n < kSales; ++n) {
+            pace(n);
+            bare.push_back(bareSaleMs());
+            barePeak = std::max(barePeak, logBytes());
+        }
+        ++burst;
+        countersOf(state, ms, "");
+        countersOf(state, bare, "bare_");
+        state.counters["log_peak_mb"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+        state.counters["bare_log_peak_mb"] = static_cast<double>(barePeak) / (1024.0 * 1024.0);
+        state.counters["checkpoints"] = checkpointer.backgroundRuns() - runsBefore;
+        state.counters["full_checkpoints"] = checkpointer.fullRuns() - fullBefore;
+    }
+}
+BENCHMARK(BM_SaleBurst)->ArgName("gap_ms")->Arg(0)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What a sale adds to the store. 200 sales of 20 lines, then the outbox's
+// upkeep as 30 days later removes their rows; again 200 sales and the
+// upkeep: bytes_per_sale is the second round's growth of the pages in use
+// per sale (the outbox's space used again, as once the 30 days have passed),
+// bytes_per_sale_with_outbox the growth before its upkeep. The floor:
+// 200 bare sales of the same lines (the sale's own rows: invoice, items,
+// movements, ledger, cash, and the kept totals their triggers write).
+void BM_StoreGrowth(benchmark::State& state) {
+    constexpr int kSales = 200;
+    QSqlDatabase db = g_service->context().database();
+    static int round = 0;
+    const auto sell = [&]() {
+        for (int n = 0; n < kSales; ++n) {
+            g_service->invoicing().createSale(cashSaleOf(firstProductOf(kLines, 4000 + round * kSales + n)));
+        }
+        ++round;
+    };
+    const auto upkeep = [&]() {
+        OutboxUpkeep::removeUnsentBefore(db, QDateTime::currentDateTime().addSecs(60));
+    };
+    for (auto _ : state) {
+        sell();
+        upkeep();
+        const qint64 start = bytesInUse(db);
+        sell();
+        const qint64 withOutbox = bytesInUse(db);
+        upkeep();
+        const qint64 after = bytesInUse(db);
+        for (int n = 0; n < kSales; ++n) {
+            bareSaleMs();
+        }
+        const qint64 bareEnd = bytesInUse(db);
+        const double perSale = static_cast<double>(after - start) / kSales;
+        const double bare = static_cast<double>(bareEnd - after) / kSales;
+        state.counters["bytes_per_sale"] = perSale;
+        state.counters["bytes_per_sale_with_outbox"] = static_cast<double>(withOutbox - start) / kSales;
+        state.counters["bare_bytes_per_sale"] = bare;
+        state.counters["x_bare"] = bare > 0 ? perSale / bare : 0;
+    }
+}
+BENCHMARK(BM_StoreGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {

@@ -15,11 +15,13 @@
 #include "foundation/ordered_json.h"
 
 #include <QDate>
+#include <QFuture>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -45,6 +47,13 @@ public:
     static constexpr int kMaxSearchLength = 200;
     std::vector<ProductRow> searchProducts(const QString& query, int limit,
                                            bool forSaleOrPurchasePicker = true, bool includeSaleUnits = true);
+    // Builds the working branch's search index on a worker with a
+    // connection of its own (the program calls it once home is shown);
+    // until it is in, a search answers from the full-text table. Nothing
+    // without a session or on a database only this connection can read.
+    void prepareSearchIndexInBackground();
+    // Whether a search index build is still under way on a worker.
+    bool searchIndexBuilding() const { return _pendingIndex && !_pendingIndex->built.isFinished(); }
     // The home's quick search: products neither hidden nor frozen whose name
     // contains the text as typed (its wildcards taken literally, letter case
     // ignored), by name; at most limit rows with their id, name and stock.
@@ -167,6 +176,17 @@ private:
     DomainContext& _context;
     int _searchWalkRows = 2000;
     ProductSearchIndex _searchIndex;
+    // The index being built on a worker (prepareSearchIndexInBackground).
+    struct PendingIndex {
+        QFuture<std::shared_ptr<ProductSearchIndex>> built;
+        ProductSearchIndex::Marks marks;
+        QString organizationId;
+        QString branchId;
+    };
+    std::optional<PendingIndex> _pendingIndex;
+    // Whether a search is to answer from the full-text table while the
+    // index is built on a worker; a finished build is taken first.
+    bool searchIndexStillBuilding(QSqlDatabase& db, const AppUserSession& s);
     // The last search that found nothing at all: a text that only adds to
     // it finds nothing either, until the products change.
     struct EmptySearch {

@@ -10,6 +10,7 @@
 #include "core/catalog_text.h"
 #include "storage/database_service.h"
 #include "foundation/service_exception.h"
+#include "storage/read_only_connection.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
 #include "storage/sql_like_pattern.h"
@@ -17,6 +18,7 @@
 
 #include <QDebug>
 #include <QSqlQuery>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
 namespace {
@@ -69,7 +71,7 @@ std::vector<ProductRow> CatalogService::searchProducts(const QString& query, int
     bool answered = false;
     bool indexCurrent = false;
     const auto matcher = ProductSearchMatcher::forQuery(q);
-    if (matcher) {
+    if (matcher && !searchIndexStillBuilding(db, s)) {
         try {
             const bool usable = _searchIndex.refresh(db, s.organizationId, s.branchId);
             indexCurrent = true;
@@ -138,6 +140,65 @@ std::vector<ProductRow> CatalogService::searchProducts(const QString& query, int
 }
 
 void CatalogService::setSearchWalkRows(int rows) { _searchWalkRows = std::max(1, rows); }
+
+void CatalogService::prepareSearchIndexInBackground() {
+    const auto& session = _context.session();
+    if (!session || _pendingIndex) {
+        return;
+    }
+    DatabaseService& database = _context.databaseService();
+    QSqlDatabase db = _context.database();
+    if (!ReadOnlyConnection::readableElsewhere(database.databasePath())) {
+        return;
+    }
+    PendingIndex pending;
+    pending.organizationId = session->organizationId;
+    pending.branchId = session->branchId;
+    pending.marks = _searchIndex.markForBuildElsewhere(db);
+    const QString path = database.databasePath();
+    const QString organizationId = pending.organizationId;
+    const QString branchId = pending.branchId;
+    pending.built = QtConcurrent::run([path, organizationId, branchId]() -> std::shared_ptr<ProductSearchIndex> {
+        auto index = std::make_shared<ProductSearchIndex>();
+        try {
+            const QString failure =
+                ReadOnlyConnection::run(path, QStringLiteral("ruzidov_search_index"), [&](QSqlDatabase& worker) {
+                    index->buildElsewhere(worker, organizationId, branchId);
+                });
+            if (!failure.isEmpty()) {
+                return nullptr;
+            }
+        } catch (const std::exception& e) {
+            qDebug().noquote() << "[catalog] search index not built on a worker:" << e.what();
+            return nullptr;
+        }
+        return index;
+    });
+    _pendingIndex = std::move(pending);
+}
+
+bool CatalogService::searchIndexStillBuilding(QSqlDatabase& db, const AppUserSession& s) {
+    if (_pendingIndex) {
+        if (!_pendingIndex->built.isFinished()) {
+            return true;
+        }
+        const std::shared_ptr<ProductSearchIndex> built = _pendingIndex->built.result();
+        if (built && s.organizationId == _pendingIndex->organizationId && s.branchId == _pendingIndex->branchId) {
+            // Refused when another connection wrote meanwhile.
+            _searchIndex.adopt(std::move(*built), _pendingIndex->marks, db, s.organizationId, s.branchId);
+        }
+        _pendingIndex.reset();
+    }
+    // A large branch is never read whole here either: when another
+    // connection wrote (the outbox upkeep, a restore), the index is built
+    // again on a worker and the keys answer from the full-text table.
+    if (_searchIndex.productCount() > _searchWalkRows &&
+        _searchIndex.wouldRebuild(db, s.organizationId, s.branchId)) {
+        prepareSearchIndexInBackground();
+        return _pendingIndex.has_value();
+    }
+    return false;
+}
 
 bool CatalogService::searchByIndex(QSqlDatabase& db, const AppUserSession& s,
                                    const ProductSearchMatcher& matcher, const QString& match, bool pickerOnly,

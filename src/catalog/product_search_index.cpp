@@ -173,6 +173,64 @@ bool ProductSearchIndex::refresh(QSqlDatabase& db, const QString& organizationId
     return _usable;
 }
 
+ProductSearchIndex::Marks ProductSearchIndex::markForBuildElsewhere(QSqlDatabase& db) {
+    const Stamp now = readStamp(db);
+    Sql::exec(db, QStringLiteral("DELETE FROM temp.products_search_changes"));
+    return Marks{now.stamp, now.dataVersion, Sql::sqliteHandle(db)};
+}
+
+bool ProductSearchIndex::wouldRebuild(QSqlDatabase& db, const QString& organizationId,
+                                      const QString& branchId) const {
+    if (!_built || organizationId != _organizationId || branchId != _branchId) {
+        return true;
+    }
+    const auto version = Sql::scalar(db, QStringLiteral("SELECT data_version FROM pragma_data_version()"));
+    return !version || version->toLongLong() != _dataVersion;
+}
+
+void ProductSearchIndex::buildElsewhere(QSqlDatabase& db, const QString& organizationId, const QString& branchId) {
+    // Both passes in one snapshot: the products and their full-text rows
+    // as of one moment.
+    const bool snapshot = db.transaction();
+    try {
+        build(db, organizationId, branchId);
+    } catch (...) {
+        if (snapshot) {
+            db.rollback();
+        }
+        throw;
+    }
+    if (snapshot) {
+        db.commit();
+    }
+    _organizationId = organizationId;
+    _branchId = branchId;
+    _lastProductsRead = qsizetype(_order.size());
+}
+
+bool ProductSearchIndex::adopt(ProductSearchIndex&& built, const Marks& marks, QSqlDatabase& db,
+                               const QString& organizationId, const QString& branchId) {
+    if (marks.connection == nullptr || marks.connection != Sql::sqliteHandle(db) ||
+        built._organizationId != organizationId || built._branchId != branchId) {
+        return false;
+    }
+    // Another connection committed since the marks: the built contents may
+    // miss its change.
+    const Stamp now = readStamp(db);
+    if (now.dataVersion != marks.dataVersion) {
+        return false;
+    }
+    const quint64 generation = _generation;
+    *this = std::move(built);
+    _stamp = marks.stamp;
+    _dataVersion = marks.dataVersion;
+    _built = true;
+    _rebuildOnChange = false;
+    _suspect.clear();
+    _generation = generation + 1;
+    return true;
+}
+
 bool ProductSearchIndex::changedRowids(QSqlDatabase& db, std::vector<qint64>* out) const {
     const std::size_t most = std::min(kSearchIndexMostChanges, std::max<std::size_t>(16, _order.size() / 16));
     QSqlQuery q(db);

@@ -57,6 +57,26 @@ public:
 
     qint64 rowid(std::uint32_t place) const { return _products.at(_order.at(place)).rowid; }
 
+    // A whole build on another connection (a worker's), so that the one
+    // this index serves never waits for it. The marks are taken on the
+    // serving connection first (its notes installed and emptied); the
+    // worker builds in one read snapshot; adopt then takes the contents as
+    // of the marks: what this connection changed since is in its notes and
+    // is read again at the next refresh. Nothing is taken when another
+    // connection committed since the marks (the next refresh builds).
+    struct Marks {
+        qint64 stamp = 0;
+        qint64 dataVersion = -1;
+        const void* connection = nullptr;
+    };
+    Marks markForBuildElsewhere(QSqlDatabase& db);
+    // Whether the next refresh would read the whole branch again (never
+    // built, another branch, or another connection committed since).
+    bool wouldRebuild(QSqlDatabase& db, const QString& organizationId, const QString& branchId) const;
+    void buildElsewhere(QSqlDatabase& db, const QString& organizationId, const QString& branchId);
+    bool adopt(ProductSearchIndex&& built, const Marks& marks, QSqlDatabase& db, const QString& organizationId,
+               const QString& branchId);
+
 private:
     static constexpr std::uint32_t kColumnBreak = 0xFFFFFFFFu;
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;

@@ -26,12 +26,15 @@ void CloudSecureStorageProduction::prime() {
     if (!_secure) {
         return;
     }
-    for (const char* name : {kUserIdKey, kCompanyIdKey, kBranchIdKey, kDeviceIdKey}) {
+    const auto names = {kUserIdKey, kCompanyIdKey, kBranchIdKey, kDeviceIdKey};
+    _unanswered += int(names.size());
+    for (const char* name : names) {
         const QString key = QString::fromLatin1(name);
         _secure->readWithoutWaiting(key, [this, key](const std::optional<QString>& value) {
             if (const auto v = nonBlank(value)) {
                 _answers.insert(key, *v);
             }
+            --_unanswered;
         });
     }
 }

@@ -26,10 +26,14 @@ public:
     // Asks the credential store for the four identifiers; each answer is
     // kept when it arrives (the store must outlive the answers).
     void prime();
+    // Whether every identifier asked by prime has been answered (or none
+    // was asked: no credential store); until then the plain file stands in.
+    bool answered() const { return _unanswered == 0; }
 
 private:
     std::shared_ptr<SecureValueStore> _secure;
     QHash<QString, QString> _answers;
+    int _unanswered = 0;
 };
 
 // Identifiers from a map held in memory: a store that knows nothing unless

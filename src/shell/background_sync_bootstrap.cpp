@@ -4,7 +4,9 @@
 #include "cloud/cloud_runtime.h"
 #include "cloud/cloud_secure_storage.h"
 #include "cloud/outbox/master_data_sync_registry.h"
+#include "cloud/outbox/outbox_upkeep.h"
 #include "cloud/outbox/transaction_registry.h"
+#include "cloud/outbox_upkeep_schedule.h"
 #include "cloud/sync_logger.h"
 #include "cloud/sync_scheduler.h"
 #include "cloud/sync_status_service.h"
@@ -18,6 +20,7 @@ struct Services {
     std::unique_ptr<SyncStatusService> status;
     std::unique_ptr<SyncConnectivityService> connectivity;
     std::unique_ptr<SyncScheduler> scheduler;
+    std::unique_ptr<OutboxUpkeepSchedule> upkeep;
     int registeredKinds = 0;
     SyncConnectivityService::Reader linkReader;
 };
@@ -90,6 +93,15 @@ void BackgroundSyncBootstrap::initialize(DomainContext& context, const CloudConf
     s.connectivity = std::make_unique<SyncConnectivityService>(s.linkReader);
     s.scheduler = std::make_unique<SyncScheduler>(*s.status, *s.connectivity, s.logger.get());
     s.scheduler->start();
+    // While no account is linked nothing sends the outbox: its rows older
+    // than a month go (a linked account's are kept until sent).
+    s.upkeep = std::make_unique<OutboxUpkeepSchedule>(databaseService, [ids]() -> std::optional<bool> {
+        if (!ids->answered()) {
+            return std::nullopt;
+        }
+        return OutboxUpkeep::accountLinked(*ids);
+    });
+    s.upkeep->start();
     CloudSyncController::instance().ensureEnabledWhenCloudSessionReady();
 }
 
@@ -101,10 +113,12 @@ SyncScheduler* BackgroundSyncBootstrap::scheduler() { return services().schedule
 SyncStatusService* BackgroundSyncBootstrap::status() { return services().status.get(); }
 SyncLogger* BackgroundSyncBootstrap::logger() { return services().logger.get(); }
 SyncConnectivityService* BackgroundSyncBootstrap::connectivity() { return services().connectivity.get(); }
+OutboxUpkeepSchedule* BackgroundSyncBootstrap::outboxUpkeep() { return services().upkeep.get(); }
 int BackgroundSyncBootstrap::registeredKinds() { return services().registeredKinds; }
 
 void BackgroundSyncBootstrap::shutdown() {
     Services& s = services();
+    s.upkeep.reset();
     s.scheduler.reset();
     s.connectivity.reset();
     s.status.reset();

@@ -8,6 +8,7 @@ class CloudConfig;
 class CloudSecureStorageProduction;
 class DatabaseService;
 class DomainContext;
+class OutboxUpkeepSchedule;
 class SyncLogger;
 class SyncScheduler;
 class SyncStatusService;
@@ -28,6 +29,7 @@ public:
     static SyncStatusService* status();
     static SyncLogger* logger();
     static SyncConnectivityService* connectivity();
+    static OutboxUpkeepSchedule* outboxUpkeep();
     // The registries built at the start (entity kinds of the master-data
     // registries, then the document kinds), for the start-up's own check.
     static int registeredKinds();

@@ -17,6 +17,7 @@ struct DatabaseOpenReport {
     int foundVersion = 0;
     QString error;          // the failure text for UpgradeFailed
     QString safetyCopyPath; // the copy taken before an upgrade, if any
+    bool safetyCopyRemoved = false; // gone again once the upgraded file opened and was verified
 
     bool blocksWork() const { return outcome == Outcome::UpgradeFailed; }
 };

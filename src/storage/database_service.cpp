@@ -10,6 +10,7 @@
 #include "storage/database_migrate_log.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
+#include "storage/upgrade_safety_copy.h"
 #include "storage/schema/branch_totals_schema.h"
 #include "storage/schema/database_schema.h"
 #include "foundation/local_timestamp.h"
@@ -21,6 +22,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 const QString kMain = QStringLiteral("ruzidov_main");
@@ -181,7 +183,8 @@ void DatabaseService::applyPerformancePragmas(QSqlDatabase& db) {
     }
 }
 
-DatabaseOpenReport DatabaseService::openVersioned(QSqlDatabase& db, const QString& path) {
+DatabaseOpenReport DatabaseService::openVersioned(QSqlDatabase& db, const QString& path,
+                                                  const std::function<void()>& onUpgrade, TotalsCheck totals) {
     DatabaseOpenReport report;
     report.path = path;
     QString error;
@@ -204,16 +207,10 @@ DatabaseOpenReport DatabaseService::openVersioned(QSqlDatabase& db, const QStrin
         try {
             if (found > 0) {
                 // Keep a consistent copy of the old file before touching it.
-                const QString copy = path + QStringLiteral(".v") + QString::number(found) + QStringLiteral("-") +
-                                     LocalTimestamp::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
-                                     QStringLiteral(".bak");
-                QFile::remove(copy);
-                QSqlQuery q(db);
-                q.prepare(QStringLiteral("VACUUM INTO ?"));
-                q.addBindValue(copy);
-                if (!q.exec()) {
-                    throw DatabaseException(QStringLiteral("safety copy failed: ") + q.lastError().text());
+                if (onUpgrade) {
+                    onUpgrade();
                 }
+                const QString copy = UpgradeSafetyCopy::take(db, path, found);
                 report.safetyCopyPath = copy;
                 DatabaseMigrateLog::write(QStringLiteral("upgrade ") + QString::number(found) + QStringLiteral("->") +
                                           QString::number(target) + QStringLiteral(" copy=") + copy);
@@ -253,7 +250,15 @@ DatabaseOpenReport DatabaseService::openVersioned(QSqlDatabase& db, const QStrin
     if (report.outcome != DatabaseOpenReport::Outcome::NewerVersion &&
         report.outcome != DatabaseOpenReport::Outcome::UpgradeFailed) {
         dbStatsAnalyseMissing(db);
-        verifyKeptTotals(db);
+        if (totals == TotalsCheck::Now ||
+            (totals == TotalsCheck::UnlessCurrent && report.outcome != DatabaseOpenReport::Outcome::Current)) {
+            verifyKeptTotals(db);
+        }
+        // Opened and verified at the current schema: the copy kept for the
+        // upgrade (and any an earlier start left) has done its work.
+        if (UpgradeSafetyCopy::removeAll(path) && !report.safetyCopyPath.isEmpty()) {
+            report.safetyCopyRemoved = true;
+        }
     }
     return report;
 }
@@ -267,7 +272,7 @@ QString DatabaseService::resolvedPathLocked() {
     return path;
 }
 
-DatabaseOpenReport DatabaseService::prepareOnCurrentThread() {
+DatabaseOpenReport DatabaseService::prepareOnCurrentThread(const std::function<void()>& onUpgrade) {
     QMutexLocker lock(&_mutex);
     const QString path = DatabaseLocation::resolveDatabasePath();
     DatabaseLocation::persistDatabasePath(path);
@@ -277,7 +282,10 @@ DatabaseOpenReport DatabaseService::prepareOnCurrentThread() {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         try {
-            report = openVersioned(db, path);
+            // A store already at the current schema has its kept totals
+            // checked on a worker once home is shown; a new or upgraded one
+            // now, before its safety copy goes.
+            report = openVersioned(db, path, onUpgrade, TotalsCheck::UnlessCurrent);
         } catch (const std::exception& e) {
             report.path = path;
             report.outcome = DatabaseOpenReport::Outcome::UpgradeFailed;
@@ -288,6 +296,7 @@ DatabaseOpenReport DatabaseService::prepareOnCurrentThread() {
     QSqlDatabase::removeDatabase(name);
     _preparedPath = path;
     _report = report;
+    _totalsDeferred = report.outcome == DatabaseOpenReport::Outcome::Current;
     return report;
 }
 
@@ -306,8 +315,11 @@ QSqlDatabase DatabaseService::database() {
         }
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kMain);
         DatabaseOpenReport report;
+        // The file the worker just prepared was verified there, or is
+        // verified on a worker once home is shown: not a second time here.
+        const TotalsCheck totals = _preparedPath == path ? TotalsCheck::AlreadyDone : TotalsCheck::Now;
         try {
-            report = openVersioned(db, path);
+            report = openVersioned(db, path, {}, totals);
         } catch (...) {
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(kMain);
@@ -384,8 +396,52 @@ void DatabaseService::releaseThreadConnection() {
     QSqlDatabase::removeDatabase(name);
 }
 
+QFuture<QStringList> DatabaseService::checkDeferredKeptTotals() {
+    {
+        QMutexLocker lock(&_mutex);
+        if (!_totalsDeferred || !_open) {
+            return {};
+        }
+        _totalsDeferred = false;
+    }
+    DatabaseService* service = this;
+    _totalsCheck = QtConcurrent::run([service]() -> QStringList {
+        struct Release {
+            ~Release() { DatabaseService::releaseThreadConnection(); }
+        };
+        try {
+            Release release;
+            QSqlDatabase db = service->openThreadConnection();
+            // Read in one snapshot, holding no lock a sale needs; only when
+            // a total is wrong is it rebuilt, under the writer's lock.
+            QStringList found;
+            if (db.transaction()) { // deferred: a read snapshot
+                try {
+                    found = BranchTotalsSchema::disagreements(db);
+                } catch (...) {
+                    db.rollback();
+                    throw;
+                }
+                db.commit();
+            }
+            if (!found.isEmpty()) {
+                verifyKeptTotals(db);
+            }
+            return found;
+        } catch (const std::exception& e) {
+            DatabaseMigrateLog::write(QStringLiteral("kept totals not verified: ") + QString::fromUtf8(e.what()));
+        }
+        return {};
+    });
+    return _totalsCheck;
+}
+
 void DatabaseService::closeDatabase() {
+    // A check of the kept totals still reading ends first (it reads through
+    // a connection of its own, which takes the lock below to find the file).
+    _totalsCheck.waitForFinished();
     QMutexLocker lock(&_mutex);
+    _totalsDeferred = false;
     if (!_open) {
         return;
     }
@@ -443,6 +499,7 @@ void DatabaseService::wipeAndRecreateDatabase() {
 }
 
 void DatabaseService::replaceWorkingFile(const QString& restored) {
+    _totalsCheck.waitForFinished();
     database();
     const QString working = databasePath();
     // The shared connection is closed and opened again under its own name,

@@ -5,7 +5,9 @@
 #include "storage/wal_checkpointer.h"
 #include "foundation/service_exception.h"
 
+#include <QFuture>
 #include <QMutex>
+#include <QStringList>
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
@@ -41,8 +43,9 @@ public:
     // this on a worker so migrations never block the window; the following
     // database() call then opens at once. Never throws: failures are in the
     // report (and a plain open failure in report.error with Outcome
-    // UpgradeFailed).
-    DatabaseOpenReport prepareOnCurrentThread();
+    // UpgradeFailed). onUpgrade is called, on this thread, when a schema
+    // upgrade (with its safety copy) is about to start.
+    DatabaseOpenReport prepareOnCurrentThread(const std::function<void()>& onUpgrade = {});
 
     // A connection for the calling (worker) thread on the working file, with
     // the performance options set. Release it on the same thread.
@@ -50,6 +53,13 @@ public:
     static void releaseThreadConnection();
 
     void closeDatabase();
+    // A store opened at the current schema after prepareOnCurrentThread has
+    // its kept totals compared with their rows here, once, on a pool thread
+    // with a connection of its own (the start shows home without waiting
+    // for sums over the whole history); totals that disagree are rebuilt and
+    // the migrate log says so. The future gives what disagreed; nothing to
+    // check gives a finished, empty one.
+    QFuture<QStringList> checkDeferredKeptTotals();
     // Factory reset: closes the connection, deletes the working file and the
     // file at the first-start path (each with its -wal, -shm and -journal
     // files) and opens a new database at the first-start path, which the
@@ -87,9 +97,13 @@ public:
     static constexpr int kSharedCacheKiB = 16384;
 
     static void applyPerformancePragmas(QSqlDatabase& db);
+    // Whether an open compares the kept totals with their rows.
+    enum class TotalsCheck { Now, UnlessCurrent, AlreadyDone };
     // Opens db (already named) at the current version: creates, upgrades or
     // leaves a newer file alone, all inside one transaction.
-    static DatabaseOpenReport openVersioned(QSqlDatabase& db, const QString& path);
+    static DatabaseOpenReport openVersioned(QSqlDatabase& db, const QString& path,
+                                            const std::function<void()>& onUpgrade = {},
+                                            TotalsCheck totals = TotalsCheck::Now);
     static int userVersion(QSqlDatabase& db);
 
     // Replaces the schema's create and upgrade steps (tests of the open
@@ -112,4 +126,6 @@ private:
     std::optional<DatabaseOpenReport> _report;
     DatabaseRuntimeState _runtime;
     WalCheckpointer _checkpointer;
+    bool _totalsDeferred = false;
+    QFuture<QStringList> _totalsCheck;
 };

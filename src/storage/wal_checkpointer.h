@@ -10,20 +10,29 @@
 struct sqlite3;
 
 // Copies a connection's write-ahead log back into its database file on a
-// thread of its own. SQLite's automatic checkpoint runs inside the commit
-// that takes the log past 1,000 pages, so that commit (a sale, a payment)
-// also waits for the copy and its two syncs. Installed on a connection,
-// this takes its place: a commit that leaves the log at kBackgroundPages or
-// more wakes the thread, which checkpoints through a connection of its own
-// (passive: readers and the writer go on meanwhile) and leaves the log to
-// start again from its beginning at the next write; a commit that finds it
-// at kInlinePages or more (the thread could not keep up) checkpoints
-// itself, as SQLite would. The log is synced by each checkpoint as before,
-// so what a commit risks on a power cut is unchanged.
+// thread of its own, so no commit (a sale, a payment) ever waits for the
+// copy and its syncs. Installed on a connection, this takes the place of
+// SQLite's automatic checkpoint (which runs inside the commit that takes the
+// log past 1,000 pages): a commit that leaves the log at kBackgroundPages or
+// more wakes the thread. The thread keeps a connection of its own open and
+// copies passively (readers and the writer go on meanwhile), round after
+// round while commits keep coming, until the log is copied; the next write
+// then starts the log again from its beginning. Sales back to back leave no
+// moment between them for that, so once the log holds kRestartPages the
+// thread copies what is left while holding new writes back for a moment
+// (a full checkpoint: only the last few pages, the rest copied already);
+// it waits at most kFullWaitMs for the writer's lock and otherwise tries
+// again at the next commit. The writer's log file is cut back to
+// kLogLimitBytes when it starts again. The log is synced by each
+// checkpoint as before, so what a commit risks on a power cut is unchanged.
 class WalCheckpointer {
 public:
     static constexpr int kBackgroundPages = 1000;
-    static constexpr int kInlinePages = 8000;
+    static constexpr int kRestartPages = 8192;
+    static constexpr int kFullWaitMs = 25;
+    static constexpr qint64 kLogLimitBytes = 32 * 1024 * 1024;
+    // How long the writer waits for a lock, as the program's connections do.
+    static constexpr int kWriterWaitMs = 5000;
 
     WalCheckpointer() = default;
     ~WalCheckpointer();
@@ -37,6 +46,9 @@ public:
     void uninstall();
     // Checkpoints the thread has run since it was installed.
     int backgroundRuns() const;
+    // The full checkpoints among them (the log started again under the
+    // writer's lock).
+    int fullRuns() const;
     // Whether a checkpoint is asked for or under way.
     bool busy() const;
 
@@ -56,4 +68,5 @@ private:
     bool _running = false;
     bool _stop = false;
     int _runs = 0;
+    int _fullRuns = 0;
 };

@@ -276,6 +276,33 @@ private slots:
                  qPrintable(logText()));
     }
 
+    // A start prepares the file on a worker and opens it at once: the
+    // totals are not summed at either open, but once, on a worker of their
+    // own after home is shown; only a total that disagrees is rebuilt.
+    void startChecksTotalsOnceAfterHome() {
+        CatalogTestScope scope;
+        QSqlDatabase db = scope.db();
+        cashRow(db, "in", 40, "2026-03-01T10:00:00.000");
+        Sql::exec(db, "UPDATE branchTotals SET cashInCents = cashInCents + 7");
+        DatabaseService& service = DatabaseService::instance();
+        service.closeDatabase();
+        const DatabaseOpenReport prepared = service.prepareOnCurrentThread();
+        QCOMPARE(prepared.outcome, DatabaseOpenReport::Outcome::Current);
+        db = scope.db();
+        QCOMPARE(BranchTotalsSchema::disagreements(db).size(), qsizetype(1));
+
+        QFuture<QStringList> check = service.checkDeferredKeptTotals();
+        check.waitForFinished();
+        QCOMPARE(check.result().size(), 1);
+        QVERIFY(check.result().first().startsWith("cashInCents: kept 4007"));
+        QVERIFY(BranchTotalsSchema::disagreements(db).isEmpty());
+        QCOMPARE(BranchTotals::allTime(db, kOrg, kBranch).cashBalance(), 40.0);
+        // Once per start.
+        QFuture<QStringList> again = service.checkDeferredKeptTotals();
+        again.waitForFinished();
+        QVERIFY(again.results().isEmpty());
+    }
+
     void upgradeSumsTheStoredRows() {
         CatalogTestScope scope;
         QSqlDatabase db = scope.db();

@@ -383,6 +383,69 @@ private slots:
                  qPrintable(QString("rows read: %1 on the small, %2 on the large").arg(rowsRead[0]).arg(rowsRead[1])));
     }
 
+    // The index built on a worker: until it is in, a key answers from the
+    // full-text table; once in, it is taken with the changes this
+    // connection made since (read again alone, not the branch); a build
+    // another connection wrote under is dropped and the index built here.
+    void searchIndexBuiltOnAWorker() {
+        QSqlDatabase d = _s->db();
+        Sql::exec(d, "BEGIN");
+        for (int i = 0; i < 400; ++i) {
+            rawProduct(QString("p%1").arg(i), QString("item %1").arg(i), {{"sortOrder", i % 9}});
+        }
+        Sql::exec(d, "COMMIT");
+        svc().catalog().setSearchWalkRows(1);
+        CatalogService& catalog = svc().catalog();
+        catalog.prepareSearchIndexInBackground();
+        Sql::exec(d, "UPDATE products SET name = 'renamed early' WHERE id = 'p3'");
+        QCOMPARE(ids(catalog.searchProducts("item", 5)), fullTextIds("item", 5, true));
+        QTRY_VERIFY(!catalog.searchIndexBuilding());
+        Sql::exec(d, "UPDATE products SET name = 'renamed late', sortOrder = -5 WHERE id = 'p5'");
+        const QStringList expected = fullTextIds("item", 5, true);
+        {
+            SqliteWorkCount work(d);
+            QCOMPARE(ids(catalog.searchProducts("item", 5)), expected);
+            // A build here would read the 400 products and their 400
+            // full-text rows.
+            QVERIFY2(work.rows() < 100, qPrintable(QString::number(work.rows())));
+        }
+        QCOMPARE(ids(catalog.searchProducts("renamed early", 5)), QStringList{"p3"});
+        QCOMPARE(ids(catalog.searchProducts("renamed late", 5)), QStringList{"p5"});
+
+        // Another connection writes: once while a build is under way (its
+        // marks are older than the write, so it is dropped), once after.
+        const auto writeElsewhere = [&](const QString& sql) {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+            other.setDatabaseName(d.databaseName());
+            QVERIFY(other.open());
+            Sql::exec(other, sql);
+            other.close();
+            other = QSqlDatabase();
+            QSqlDatabase::removeDatabase("other");
+        };
+        catalog.prepareSearchIndexInBackground();
+        writeElsewhere("UPDATE products SET name = 'item elsewhere' WHERE id = 'p6'");
+        QTRY_VERIFY(!catalog.searchIndexBuilding());
+        for (const QString& query : {QString("item elsewhere"), QString("item")}) {
+            // Answered from the full-text table (its matches and their
+            // products) while the index is built again on the worker; a
+            // whole build here would add the 400 products and their 400
+            // full-text rows.
+            const QStringList want = fullTextIds(query, 5, true);
+            SqliteWorkCount work(d);
+            QCOMPARE(ids(catalog.searchProducts(query, 5)), want);
+            QVERIFY2(work.rows() < 800, qPrintable(QString::number(work.rows())));
+        }
+        QTRY_VERIFY(!catalog.searchIndexBuilding());
+        writeElsewhere("UPDATE products SET name = 'item far' WHERE id = 'p7'");
+        QCOMPARE(ids(catalog.searchProducts("item far", 5)), QStringList{"p7"});
+        QTRY_VERIFY(!catalog.searchIndexBuilding());
+        const QStringList want = fullTextIds("item", 5, true);
+        SqliteWorkCount work(d);
+        QCOMPARE(ids(catalog.searchProducts("item", 5)), want);
+        QVERIFY2(work.rows() < 100, qPrintable(QString::number(work.rows())));
+    }
+
     // A text that found nothing, typed further, finds nothing without
     // searching again; a product added meanwhile is found.
     void searchThatFoundNothingStaysEmptyUntilProductsChange() {

@@ -20,6 +20,7 @@
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 #include "inventory/stock/warehouse_stock_mutator.h"
+#include "support/outbox_payload_lists.h"
 #include "support/test_app_data.h"
 #include "support/test_rows.h"
 #include "foundation/local_timestamp.h"
@@ -192,8 +193,8 @@ private Q_SLOTS:
         QCOMPARE(header["status"].get<std::string>(), std::string("posted"));
         QCOMPARE(header["row_version"].get<int>(), 2);
         QCOMPARE(post["aggregate"]["metadata"]["posted_at"], header["posted_at"]);
-        QCOMPARE(post["aggregate"]["inventory"], post["aggregate"]["metadata"]["inventory"]);
         QCOMPARE(post["aggregate"]["inventory"].size(), size_t(1));
+        QCOMPARE(OutboxPayloadLists::repeated(w.db), QStringList());
         QVERIFY(post.dump().find("\"quantity\":5.0") != std::string::npos);
 
         // Posting again is a replay: nothing moves and nothing is journaled.
@@ -453,7 +454,7 @@ private Q_SLOTS:
         QCOMPARE(ph["row_version"].get<int>(), 2);
         QCOMPARE(ph["opening_quantity"].dump(), std::string("4.0"));
         QCOMPARE(keys(post["aggregate"]), (std::vector<std::string>{"header", "lines", "metadata", "inventory"}));
-        QCOMPARE(keys(post["aggregate"]["metadata"]), (std::vector<std::string>{"payload_schema_version", "posted_at", "inventory"}));
+        QCOMPARE(keys(post["aggregate"]["metadata"]), (std::vector<std::string>{"payload_schema_version", "posted_at"}));
         QCOMPARE(post["aggregate"]["metadata"]["posted_at"], ph["posted_at"]);
         QCOMPARE(post["aggregate"]["inventory"].size(), size_t(1));
         QCOMPARE(keys(post["aggregate"]["inventory"][0]),

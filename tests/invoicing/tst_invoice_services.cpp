@@ -16,6 +16,7 @@
 #include "posting/transactions/transaction_walk_in_partners.h"
 #include "settings/store_settings_store.h"
 #include "storage/sql.h"
+#include "support/outbox_payload_lists.h"
 #include "support/catalog_test_scope.h"
 #include "support/test_rows.h"
 
@@ -1013,8 +1014,8 @@ private slots:
         if (!aggregate["cash"].empty()) {
             QCOMPARE(aggregate["cash"][0]["amount"].get<double>(), paid);
             QCOMPARE(aggregate["cash"][0]["transaction_type"].get<std::string>(), std::string("out"));
-            QCOMPARE(aggregate["metadata"]["cash"].size(), size_t(1));
         }
+        QCOMPARE(OutboxPayloadLists::repeated(db), QStringList());
         // A second call on the same installation adds no row.
         TransactionInvoiceVoidOutbox outbox(shop.scope.service().context().databaseService());
         QVERIFY(!outbox.enqueueSalesVoid(kBranch, id, kOrg, "u"));

@@ -11,6 +11,7 @@
 #include "posting/payment/transaction_payment_sync_service.h"
 #include "storage/database_service.h"
 #include "storage/sql.h"
+#include "support/outbox_payload_lists.h"
 #include "support/catalog_test_scope.h"
 #include "support/test_app_data.h"
 
@@ -240,6 +241,7 @@ private slots:
                  UuidText::v5(QUuid(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430ca")), "cp:" + id + ":cash"));
         QCOMPARE(s.count("SELECT COUNT(*) FROM auditLogs WHERE details = 'Customer payment 100.0'"), qint64(1));
         QCOMPARE(s.count("SELECT COUNT(*) FROM sync_outbox WHERE entity_id = ?", {id}), qint64(2));
+        QCOMPARE(OutboxPayloadLists::repeated(db), QStringList());
         QCOMPARE(p.ledger().partnerBalance(PartnerKind::Customer, c), -100.0);
     }
 

@@ -17,6 +17,7 @@
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 #include "inventory/stock/warehouse_stock_mutator.h"
+#include "support/outbox_payload_lists.h"
 #include "support/posting_test_schema.h"
 #include "support/test_app_data.h"
 #include "support/test_rows.h"
@@ -340,6 +341,7 @@ private Q_SLOTS:
         QCOMPARE(post["aggregate"]["header"]["status"].get<std::string>(), std::string("posted"));
         QCOMPARE(post["aggregate"]["header"]["transaction_version"].get<int>(), 1);
         QCOMPARE(post["aggregate"]["metadata"]["inventory"].size(), size_t(2));
+        QCOMPARE(OutboxPayloadLists::repeated(w.db), QStringList());
         QCOMPARE(Sql::scalar(w.db, "SELECT client_row_version FROM sync_outbox WHERE operation = 'post'")->toInt(), 2);
         QVERIFY(QString::fromStdString(post.dump()).contains("\"quantity\":2.0"));
 

@@ -20,6 +20,7 @@
 #include "settings/store_settings_store.h"
 #include "storage/database_service.h"
 #include "storage/sql.h"
+#include "support/outbox_payload_lists.h"
 #include "support/catalog_test_scope.h"
 #include "support/test_rows.h"
 
@@ -199,6 +200,7 @@ private slots:
                  std::vector<std::string>{"header", "lines", "metadata", "inventory", "accounting", "cash"}));
         QCOMPARE(post["aggregate"]["cash"].size(), size_t(cash ? 1 : 0));
         QCOMPARE(post["aggregate"]["inventory"].size(), size_t(2));
+        QCOMPARE(OutboxPayloadLists::repeated(db), QStringList());
         const std::string priceKey = sale ? "unit_price" : "unit_cost";
         QVERIFY((keysOf(create["aggregate"]["lines"][0]) ==
                  std::vector<std::string>{"line_id", "id", "product_id", "quantity", priceKey, "line_total"}));

@@ -17,6 +17,8 @@
 #include "catalog/catalog_service.h"
 #include "core/domain_context.h"
 #include "storage/database_service.h"
+#include "storage/schema/database_schema.h"
+#include "storage/upgrade_safety_copy.h"
 #include "desk/local_notifications_service.h"
 #include "platform/notification_backend.h"
 #include "cloud/session_manager_cloud_account_link.h"
@@ -39,6 +41,8 @@
 #include <QLabel>
 #include <QMutex>
 #include <QThread>
+#include <atomic>
+#include <future>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <optional>
@@ -160,6 +164,66 @@ private Q_SLOTS:
         QVERIFY(service.isInitialized());
         service.showCalendarReminder("t", "b", -20500);
         QCOMPARE(raw->shown, QList<int>{19500});
+    }
+
+    // A start that upgrades the store says so on the splash, while its one
+    // safety copy is there; once home is shown the copy is gone.
+    void splashSaysTheStoreIsUpgradedAndACopyKept() {
+        TestAppData env;
+        AppDataPaths::initAppDataDirectory();
+        const QString path = env.appDataFolder() + "/data/ruzidov.db";
+        {
+            QSqlDatabase db = DatabaseService::instance().database();
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = %1").arg(DatabaseSchema::kVersion - 1));
+            DatabaseService::instance().closeDatabase();
+        }
+        DatabaseService::instance().resetForTesting();
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        struct Release {
+            std::promise<void>& p;
+            ~Release() {
+                try {
+                    p.set_value();
+                } catch (const std::future_error&) {
+                }
+            }
+        } guard{release};
+        QStringList copiesDuringStep;
+        std::atomic<bool> reached{false};
+        DatabaseService::setSchemaStepsForTesting({}, [&](QSqlDatabase&, int, int) {
+            copiesDuringStep = UpgradeSafetyCopy::copiesOf(path);
+            reached = true;
+            released.wait();
+        });
+        AccountingService service(DatabaseService::instance());
+        AccountingApp root(service);
+        root.resize(1024, 700);
+        root.show();
+        QTRY_VERIFY_WITH_TIMEOUT(reached.load(), 15000);
+        QTRY_COMPARE(root.splash()->hintText(), AppLocalizations::splashUpgradingHint());
+        if (qEnvironmentVariableIsSet("RUZIDOV_SCREENSHOT_DIR")) {
+            const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
+            for (const bool english : {false, true}) {
+                AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                               : AppLocaleState::Language::Arabic);
+                for (const QSize size : {QSize(1600, 1000), QSize(1024, 700)}) {
+                    root.resize(size);
+                    QApplication::processEvents();
+                    root.grab().save(QStringLiteral("%1/splash-upgrading-%2-%3.png")
+                                         .arg(dir, english ? "en" : "ar", QString::number(size.width())));
+                }
+            }
+            AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        }
+        QCOMPARE(copiesDuringStep.size(), 1);
+        QVERIFY(copiesDuringStep.first().endsWith(".bak"));
+        QSignalSpy finished(&root, &AccountingApp::startupFinished);
+        release.set_value();
+        QVERIFY(finished.count() == 1 || finished.wait(15000));
+        QVERIFY(root.startupProblem().isEmpty());
+        QCOMPARE(UpgradeSafetyCopy::copiesOf(path), QStringList());
+        DatabaseService::setSchemaStepsForTesting({}, {});
     }
 
     void rootShowsSplashThenHome() {

@@ -6,6 +6,7 @@
 #include "storage/kept_read_connections.h"
 #include "storage/sql.h"
 #include "storage/schema/database_schema.h"
+#include "storage/upgrade_safety_copy.h"
 #include "support/sqlite_fixture.h"
 #include "support/test_app_data.h"
 
@@ -142,18 +143,27 @@ private Q_SLOTS:
         SqliteFixture::run(path, {"PRAGMA user_version = 83"});
         pointTo(env, path);
         int seenFrom = -1;
+        int copyVersion = -1;
         DatabaseService::setSchemaStepsForTesting({}, [&](QSqlDatabase& db, int from, int) {
             seenFrom = from;
+            // While the step runs, the old file's copy is there, complete.
+            const QStringList copies = UpgradeSafetyCopy::copiesOf(path);
+            if (copies.size() == 1 && copies.first().endsWith(".bak")) {
+                copyVersion = SqliteFixture::userVersion(copies.first());
+            }
             QSqlQuery(db).exec("ALTER TABLE users ADD COLUMN upgraded INTEGER");
         });
         DatabaseService::instance().database();
         QCOMPARE(seenFrom, 83);
+        QCOMPARE(copyVersion, 83);
         const auto report = DatabaseService::instance().lastOpenReport();
         QCOMPARE(report->outcome, DatabaseOpenReport::Outcome::Upgraded);
         DatabaseService::instance().closeDatabase();
         QCOMPARE(SqliteFixture::userVersion(path), DatabaseSchema::kVersion);
-        QCOMPARE(SqliteFixture::userVersion(report->safetyCopyPath), 83);
         QVERIFY(report->safetyCopyPath.startsWith(path + ".v83-"));
+        // Opened and verified at the new schema, the copy is gone.
+        QVERIFY(report->safetyCopyRemoved);
+        QVERIFY(!QFileInfo::exists(report->safetyCopyPath));
     }
 
     void corruptFileGivesMessageNotCrash() {

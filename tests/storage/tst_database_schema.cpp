@@ -584,7 +584,10 @@ void TstDatabaseSchema::versionOneFileIsRebuilt() {
     QVERIFY(SchemaColumns::hasColumn(f.db, QStringLiteral("products"), QStringLiteral("cloudImageUrl")));
     // Same steps as a new file: the very same schema, constraints included.
     compareSignatures(schemaSignature(f.db, true), want);
-    QVERIFY(QFile::exists(f.report.safetyCopyPath));
+    // The old file was copied first; upgraded and verified, the copy went.
+    QVERIFY(!f.report.safetyCopyPath.isEmpty());
+    QVERIFY(f.report.safetyCopyRemoved);
+    QVERIFY(!QFile::exists(f.report.safetyCopyPath));
 }
 
 void TstDatabaseSchema::versionTwoFileKeepsDuplicatesApart() {

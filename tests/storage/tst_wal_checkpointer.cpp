@@ -9,6 +9,7 @@
 #include "support/test_app_data.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
@@ -88,6 +89,49 @@ private slots:
             again.setDatabaseName(path);
             QVERIFY(again.open());
             QCOMPARE(Sql::count(again, QStringLiteral("SELECT COUNT(*) FROM t")), qint64(kCommits * kRowsPerCommit));
+            QCOMPARE(Sql::scalar(again, QStringLiteral("PRAGMA integrity_check"))->toString(), QStringLiteral("ok"));
+            again.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    // Commits back to back leave the thread no moment between them for the
+    // log to start again by itself: it copies the last pages under the
+    // writer's lock while the writer goes on, and nothing committed is
+    // lost. (How long the log grows depends on how the thread is scheduled
+    // beside the writer: the sale benchmark reports it.)
+    void commitsBackToBackLoseNothing() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("burst.db"));
+        const QString name = QStringLiteral("wal-burst");
+        constexpr int kBurstCommits = 200; // some 20,000 pages, 80 MB
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            Sql::exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+            Sql::exec(db, QStringLiteral("PRAGMA synchronous=NORMAL"));
+            Sql::exec(db, QStringLiteral("CREATE TABLE t (n INTEGER PRIMARY KEY, body BLOB)"));
+            WalCheckpointer checkpointer;
+            checkpointer.install(Sql::sqliteHandle(db), path);
+            qint64 longest = 0;
+            for (int c = 0; c < kBurstCommits; ++c) {
+                commitRows(db, c);
+                longest = std::max(longest, walPages(path));
+            }
+            QVERIFY(checkpointer.backgroundRuns() > 0);
+            qInfo() << "longest log" << longest << "pages," << checkpointer.backgroundRuns() << "runs,"
+                    << checkpointer.fullRuns() << "full";
+            checkpointer.uninstall();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        {
+            QSqlDatabase again = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            again.setDatabaseName(path);
+            QVERIFY(again.open());
+            QCOMPARE(Sql::count(again, QStringLiteral("SELECT COUNT(*) FROM t")),
+                     qint64(kBurstCommits * kRowsPerCommit));
             QCOMPARE(Sql::scalar(again, QStringLiteral("PRAGMA integrity_check"))->toString(), QStringLiteral("ok"));
             again.close();
         }

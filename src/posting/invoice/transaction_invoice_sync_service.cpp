@@ -218,20 +218,17 @@ OrderedJson TransactionInvoiceSyncService::postAggregate(const InvoicePostingKin
     for (const MapTransactionLine& line : context.aggregate().lines) {
         lines.push_back(line.toJson());
     }
-    // Built in place: the lists are the largest part of the payload and are
-    // copied only where they appear twice.
+    // Built in place: the lists are the largest part of the payload and
+    // stand once, beside the header; the metadata only dates the posting.
     OrderedJson out = JsonText::object(6);
     out["header"] = std::move(header);
     out["lines"] = std::move(lines);
     out["inventory"] = PostingStageSteps::scratchList(scratch, "inventory_movements", "inventory");
     out["accounting"] = PostingStageSteps::scratchList(scratch, "journal_entries", "accounting");
     out["cash"] = PostingStageSteps::scratchList(scratch, "cash_transactions", "cash");
-    OrderedJson metadata = JsonText::object(5);
+    OrderedJson metadata = JsonText::object(2);
     metadata["payload_schema_version"] = 1;
     metadata["posted_at"] = PostingValues::utf8(postedAt);
-    metadata["inventory"] = out["inventory"];
-    metadata["accounting"] = out["accounting"];
-    metadata["cash"] = out["cash"];
     out["metadata"] = std::move(metadata);
     return out;
 }

@@ -39,8 +39,8 @@ public:
     static MapTransactionAggregate draftAggregate(const InvoicePostingKind& kind, const InvoiceDraftInput& input,
                                                   const QString& partnerId);
     // The "post" aggregate: header (status "posted", versions and time of
-    // the run), lines, the three effect lists, metadata with posted_at and
-    // the lists.
+    // the run), lines, the three effect lists, metadata with the schema
+    // version and posted_at (each list stands once).
     static OrderedJson postAggregate(const InvoicePostingKind& kind, const PostingContext& context);
     // The envelope of a post aggregate: aggregate header, lines, metadata,
     // then inventory, accounting and cash.
@@ -48,7 +48,7 @@ public:
                                         const QString& operation = QStringLiteral("post"));
     // The "post" envelope of a posting run, built in one pass: equal to
     // postPushEnvelope(postAggregate(kind, context), its row version), with
-    // each effect list copied once (the metadata's copy) and the rest moved.
+    // everything moved, nothing copied.
     static OrderedJson postEnvelope(const InvoicePostingKind& kind, const PostingContext& context);
 
 private:

@@ -192,9 +192,6 @@ std::optional<OrderedJson> TransactionInvoiceVoidOutbox::voidEnvelope(QSqlDataba
     OrderedJson metadata = OrderedJson::object();
     metadata["payload_schema_version"] = 1;
     metadata["posted_at"] = PostingValues::utf8(now);
-    metadata["inventory"] = inventory;
-    metadata["accounting"] = accounting;
-    metadata["cash"] = cash;
     metadata["voided_at"] = PostingValues::utf8(now);
     OrderedJson post = OrderedJson::object();
     post["header"] = header;

@@ -62,7 +62,8 @@ std::optional<MapTransactionAggregate> loadDraftAggregate(QSqlDatabase& db, cons
 }
 
 // The posted document: header with the new versions and the posting time,
-// no lines, and the cash and ledger rows both in the metadata and beside it.
+// no lines, and the cash and ledger rows beside it (once: the metadata only
+// dates the posting).
 OrderedJson postEnvelope(const PostingContext& context, const PaymentPostingKind& kind) {
     const MapTransactionAggregate posted = DocumentPostingService::defaultPostAggregate(context);
     const MapTransactionHeader& h = posted.header;
@@ -91,8 +92,6 @@ OrderedJson postEnvelope(const PostingContext& context, const PaymentPostingKind
     const OrderedJson accounting = posted.metadata.extra("accounting");
     OrderedJson metadata = schemaMetadata();
     metadata["posted_at"] = extra("posted_at");
-    metadata["cash"] = cash;
-    metadata["accounting"] = accounting;
     OrderedJson envelope = TransactionPayloadSerializer::envelope(
         MapTransactionAggregate::fromParts(header, OrderedJson::array(), metadata), h.rowVersion, QStringLiteral("post"));
     envelope["aggregate"]["cash"] = cash;

@@ -181,9 +181,6 @@ OrderedJson TransactionReturnSyncService::postAggregate(const ReturnPostingKind&
     OrderedJson metadata = OrderedJson::object();
     metadata["payload_schema_version"] = 1;
     metadata["posted_at"] = PostingValues::utf8(postedAt);
-    metadata["inventory"] = out["inventory"];
-    metadata["accounting"] = out["accounting"];
-    metadata["cash"] = out["cash"];
     out["metadata"] = metadata;
     return out;
 }

@@ -44,7 +44,7 @@ public:
     // The "post" aggregate: "header" (status "posted", the new versions,
     // the fields of the draft, "posted_at" last), "lines" as loaded,
     // "inventory", "accounting", "cash", and "metadata" with
-    // "payload_schema_version", "posted_at" and the three lists.
+    // "payload_schema_version" and "posted_at" (each list stands once).
     static OrderedJson postAggregate(const ReturnPostingKind& kind, const PostingContext& context);
 
 private:

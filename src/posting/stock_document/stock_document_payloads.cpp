@@ -69,7 +69,6 @@ OrderedJson postAggregate(OrderedJson header, const QString& postedAt, const Pos
     const OrderedJson inventory = StockDocumentPayloads::inventoryJsonFromStageData(context.scratch());
     OrderedJson metadata = schemaMetadata();
     metadata["posted_at"] = postedAt.toStdString();
-    metadata["inventory"] = inventory;
     OrderedJson out = OrderedJson::object();
     out["header"] = std::move(header);
     out["lines"] = OrderedJson::array();

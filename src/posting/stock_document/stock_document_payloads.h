@@ -57,8 +57,7 @@ public:
     // {"header", "lines", "inventory", "metadata"} from the loaded draft and
     // the scratch map of a successful run: status "posted", the versions and
     // time finalize wrote (else the draft's + 1 and now), the date written
-    // again in ISO form, and the movement list in "inventory" and in the
-    // metadata.
+    // again in ISO form, and the movement list once, in "inventory".
     static OrderedJson inventoryAdjustmentPostAggregate(const PostingContext& context);
     static OrderedJson openingStockPostAggregate(const PostingContext& context);
     // The "post" envelope: the aggregate rebuilt from header, lines and

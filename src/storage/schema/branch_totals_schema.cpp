@@ -247,39 +247,48 @@ QStringList BranchTotalsSchema::disagreements(QSqlDatabase& db) {
             continue;
         }
         const QString table = QString::fromLatin1(s.table);
+        // One pass over the rows sums every column they add to, beside the
+        // kept sums of the same columns; the stock value is a product of
+        // quantities and costs, compared to a part in 1e9.
+        QStringList fresh, kept, daily;
         for (const auto& [column, value] : s.adds) {
-            // One sum over the rows against the kept sums; the stock value is
-            // a product of quantities and costs, compared to a part in 1e9.
-            QString sql = QStringLiteral("SELECT (SELECT COALESCE(SUM(%1), 0) FROM %2 WHERE organizationId IS NOT NULL "
-                                         "AND branchId IS NOT NULL AND (%3)) AS fresh, (SELECT COALESCE(SUM(%4), 0) "
-                                         "FROM branchTotals) AS kept")
-                              .arg(named(value, table), table, named(s.counted, table), QLatin1String(column));
+            fresh << QStringLiteral("COALESCE(SUM(%1), 0)").arg(named(value, table));
+            kept << QStringLiteral("COALESCE(SUM(%1), 0)").arg(QLatin1String(column));
+        }
+        const int n = int(fresh.size());
+        QString sql = QStringLiteral("SELECT * FROM (SELECT %1 FROM %2 WHERE organizationId IS NOT NULL AND branchId "
+                                     "IS NOT NULL AND (%3)), (SELECT %4 FROM branchTotals)")
+                          .arg(fresh.join(QStringLiteral(", ")), table, named(s.counted, table),
+                               kept.join(QStringLiteral(", ")));
+        if (s.dateColumn) {
+            sql += QStringLiteral(", (SELECT %1 FROM branchDailyTotals)").arg(kept.join(QStringLiteral(", ")));
+        }
+        QSqlQuery q(db);
+        if (!q.exec(sql) || !q.next()) {
+            out << QStringLiteral("%1: %2").arg(table, q.lastError().text());
+            continue;
+        }
+        const auto differ = [&](const QVariant& a, const QVariant& b) {
             if (s.dateColumn) {
-                sql += QStringLiteral(", (SELECT COALESCE(SUM(%1), 0) FROM branchDailyTotals) AS daily")
-                           .arg(QLatin1String(column));
+                return a.toLongLong() != b.toLongLong() || a.toDouble() != b.toDouble();
             }
-            QSqlQuery q(db);
-            if (!q.exec(sql) || !q.next()) {
-                out << QStringLiteral("%1: %2").arg(QLatin1String(column), q.lastError().text());
-                continue;
+            const double x = a.toDouble();
+            const double y = b.toDouble();
+            return !(std::fabs(x - y) <= 1e-9 * std::max(1.0, std::fabs(x)));
+        };
+        int i = 0;
+        for (const auto& [column, value] : s.adds) {
+            Q_UNUSED(value);
+            const QVariant rows = q.value(i);
+            if (differ(rows, q.value(n + i))) {
+                out << QStringLiteral("%1: kept %2, rows %3").arg(QLatin1String(column), q.value(n + i).toString(),
+                                                                   rows.toString());
             }
-            const auto differ = [&](const QVariant& a, const QVariant& b) {
-                if (s.dateColumn) {
-                    return a.toLongLong() != b.toLongLong() || a.toDouble() != b.toDouble();
-                }
-                const double x = a.toDouble();
-                const double y = b.toDouble();
-                return !(std::fabs(x - y) <= 1e-9 * std::max(1.0, std::fabs(x)));
-            };
-            const QVariant fresh = q.value(0);
-            if (differ(fresh, q.value(1))) {
-                out << QStringLiteral("%1: kept %2, rows %3").arg(QLatin1String(column), q.value(1).toString(),
-                                                                   fresh.toString());
-            }
-            if (s.dateColumn && differ(fresh, q.value(2))) {
+            if (s.dateColumn && differ(rows, q.value(2 * n + i))) {
                 out << QStringLiteral("%1 by day: kept %2, rows %3")
-                           .arg(QLatin1String(column), q.value(2).toString(), fresh.toString());
+                           .arg(QLatin1String(column), q.value(2 * n + i).toString(), rows.toString());
             }
+            ++i;
         }
     }
     return out;

@@ -8,6 +8,7 @@
 #include "l10n/app_localizations.h"
 #include "shell/root/ui/startup_splash_screen.h"
 #include "domain/accounting_service.h"
+#include "catalog/catalog_service.h"
 #include "core/domain_context.h"
 #include "storage/database_service.h"
 #include "cloud/subscriber_session_manager.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -100,9 +102,19 @@ void AccountingApp::_runStartup() {
     // What an interrupted run left (unposted drafts, a killed backup's photo
     // copies) is swept on the same worker before the window writes.
     const HeldStoreSettings& settings = _service.context().storeSettings();
-    _prepareWatcher.setFuture(QtConcurrent::run([this, &settings]() {
+    QPointer<StartupSplashScreen> splash = _splash;
+    _prepareWatcher.setFuture(QtConcurrent::run([this, &settings, splash]() {
         DatabaseService& databaseService = _service.databaseService();
-        const DatabaseOpenReport report = databaseService.prepareOnCurrentThread();
+        const DatabaseOpenReport report = databaseService.prepareOnCurrentThread([splash]() {
+            // Said on the splash's own thread; a splash gone meanwhile hears nothing.
+            QMetaObject::invokeMethod(
+                qApp, [splash]() {
+                    if (splash) {
+                        splash->showUpgrading();
+                    }
+                },
+                Qt::QueuedConnection);
+        });
         if (!report.blocksWork() && report.outcome != DatabaseOpenReport::Outcome::NewerVersion) {
             StartupLeftoverSweep::run(databaseService, settings);
         }
@@ -174,6 +186,12 @@ void AccountingApp::_finishStartup() {
     _stack->setCurrentWidget(_home);
     if (_homeScreen && _home == _homeScreen) {
         _homeScreen->start();
+        // The kept totals are compared with their rows now, off this
+        // thread; only totals that disagree are written to (and logged).
+        _service.databaseService().checkDeferredKeptTotals();
+        // The product search's index is built off this thread too; the
+        // first keys answer from the full-text table meanwhile.
+        _service.catalog().prepareSearchIndexInBackground();
     }
     StartupStepTimes::mark(QStringLiteral("home screen created"));
     Q_EMIT startupFinished();

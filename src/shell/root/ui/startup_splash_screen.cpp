@@ -146,10 +146,17 @@ void StartupSplashScreen::retranslate() {
     _greeting->setFont(f);
     _headline->setText(AppLocalizations::splashIntroHeadline());
     _subline->setText(AppLocalizations::splashIntroSubline());
-    _hint->setText(AppLocalizations::splashLoadingHint());
+    _hint->setText(_upgrading ? AppLocalizations::splashUpgradingHint() : AppLocalizations::splashLoadingHint());
     _version->setText(versionLineFor(_versionText));
     update();
 }
+
+void StartupSplashScreen::showUpgrading() {
+    _upgrading = true;
+    _hint->setText(AppLocalizations::splashUpgradingHint());
+}
+
+QString StartupSplashScreen::hintText() const { return _hint->text(); }
 
 void StartupSplashScreen::loadVersion() {
     try {

@@ -18,6 +18,10 @@ public:
     QString versionLine() const;
     // "RuziDov · v<version>", or "RuziDov" when the version is empty.
     static QString versionLineFor(const QString& version);
+    // The line under the bar says the database is being upgraded and a
+    // safety copy kept (until the splash goes).
+    void showUpgrading();
+    QString hintText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,4 +39,5 @@ private:
     QLabel* _hint = nullptr;
     QLabel* _version = nullptr;
     QString _versionText;
+    bool _upgrading = false;
 };
