@@ -30,6 +30,7 @@
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dual_axis_scroll_view.h"
 #include "ui_kit/fitted_value_label.h"
+#include "support/queued_events.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -354,7 +355,7 @@ private slots:
         QCOMPARE(running.first()->dialog()->objectName(), QStringLiteral("profitRowsProgress"));
         running.first()->dialog()->findChild<QPushButton*>()->click();
         QVERIFY(backgroundTasksSettled(&host));
-        QTest::qWait(20);
+        QVERIFY(queuedEventsRun());
         QCOMPARE(opened, 0);
 
         auto* closing = new QWidget;
@@ -362,7 +363,7 @@ private slots:
         QVERIFY(!QueryReportsDispatcher::buildQueryReportWidget(closing, shop.service(), request, pickers, late));
         delete closing;
         QThreadPool::globalInstance()->waitForDone();
-        QTest::qWait(20);
+        QVERIFY(queuedEventsRun());
         QCOMPARE(opened, 0);
 
         QVERIFY(!QueryReportsDispatcher::buildQueryReportWidget(&host, shop.service(), request, pickers, late));
@@ -449,7 +450,8 @@ private slots:
         shop.product(QStringLiteral("Coffee"), 4, 2);
         screen->load();
         QTRY_VERIFY(!screen->isLoading());
-        QTest::qWait(100);
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(queuedEventsRun());
         QCOMPARE(loaded.size(), 1);
         QCOMPARE(screen->sections().inventory.size(), 2);
         QVERIFY(screen->printButton()->isEnabled());
@@ -729,7 +731,8 @@ private slots:
             QueryProfitByProductScreen screen(shop.service(), in);
             screen.resize(size);
             screen.show();
-            QTest::qWait(50);
+            QVERIFY(QTest::qWaitForWindowExposed(&screen));
+            QVERIFY(queuedEventsRun());
             savePicture(&screen, QStringLiteral("profit_") + tag);
         }
         {
