@@ -93,7 +93,8 @@ private Q_SLOTS:
             {"resilient", [&] { Sync::loginResilient(*_env->manager, "new@shop.test", "org-1", "secret1", true); }},
         };
         QCOMPARE(refusal(calls.value(caller)), expected);
-        QVERIFY(queuedEventsRun());
+        // The loop runs a while for any request on its way to the peer.
+        QVERIFY(timersDueWithin(50));
         QVERIFY2(_env->peer.requests().isEmpty(), qPrintable(_env->peer.requestLines().join(", ")));
         qputenv("SIGNUP_API_BASE_URL", _env->peer.baseUrl().toUtf8());
     }
