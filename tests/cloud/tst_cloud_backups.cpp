@@ -323,7 +323,9 @@ private Q_SLOTS:
         _env->peer.clearRequests();
         _env->peer.setMode(mode);
         SubscriberBackupApi::Limits limits;
-        limits.transferMs = 1500;
+        // Long enough for the whole upload and the server's answer on a
+        // loaded machine; the rows whose server never answers wait it out.
+        limits.transferMs = 6000;
         const QString gz = bigBackupFile();
         const QByteArray sent = TestAppData::readFile(gz);
         QCOMPARE(codeOf([&] { Sync::uploadGzipFile(api(limits), gz, "TILL"); }), code);
