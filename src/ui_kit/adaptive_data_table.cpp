@@ -85,6 +85,7 @@ void AdaptiveDataTable::relayout() {
     _built = true;
     if (_view != nullptr) {
         layout()->removeWidget(_view);
+        _view->hide();
         _view->deleteLater();
         _view = nullptr;
     }
@@ -103,6 +104,13 @@ void AdaptiveDataTable::relayout() {
     }
     if (_view != nullptr) {
         layout()->addWidget(_view);
+        if (isVisible()) {
+            // A form chosen while shown takes the old one's place at once,
+            // at the table's size: left to a later turn of the event loop it
+            // would show beside the old form at a default size for a while.
+            _view->show();
+            layout()->activate();
+        }
     }
     updateGeometry();
 }

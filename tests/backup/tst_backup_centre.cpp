@@ -25,6 +25,7 @@
 #include "foundation/local_timestamp.h"
 #include "backup/ui/backup_file_picker.h"
 #include "catalog/product_image_storage.h"
+#include "support/queued_events.h"
 
 #include <QApplication>
 #include <QDir>
@@ -604,7 +605,7 @@ private Q_SLOTS:
         QVERIFY(_flows->backupReminderShown());
         script.shown.clear();
         _flows->onFiguresLoaded(std::nullopt);
-        QTest::qWait(30);
+        QVERIFY(queuedEventsRun());
         _flows->maybeShowBackupReminderDialog();
         QCoreApplication::processEvents();
         QVERIFY(!script.shown.contains("backupReminderDialog"));

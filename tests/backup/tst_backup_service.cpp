@@ -33,6 +33,7 @@
 #include "support/test_app_data.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/password_crypto.h"
+#include "support/queued_events.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -1035,7 +1036,8 @@ private Q_SLOTS:
         QVERIFY(!queuedRan);
         QVERIFY(!BackupOperationGuard::isBusy());
         QTRY_VERIFY(queuedRan);
-        QTest::qWait(50);
+        // The worker has ended and whatever it handed on has run.
+        QVERIFY(pooledWorkSettled());
         QCOMPARE(heard, 0);
         if (restore) {
             QVERIFY(!QFileInfo::exists(BackupTableRestorer::restoredFilePath(mainDb().databaseName())));

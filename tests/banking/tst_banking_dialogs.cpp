@@ -16,6 +16,7 @@
 #include "storage/sql.h"
 #include "support/screen_pictures.h"
 #include "support/banking_test_scope.h"
+#include "support/queued_events.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -521,7 +522,7 @@ void TstBankingDialogs::gallery() {
             d.show();
             d.adjustSize();
             d.move(window.geometry().center() - d.rect().center());
-            QTest::qWait(50);
+            QVERIFY(queuedEventsRun());
             QVERIFY(d.width() <= 500);
             QVERIFY(d.height() <= size.height());
             d.grab().save(QStringLiteral("%1/%2_%3x%4.png").arg(folder, name).arg(size.width()).arg(size.height()));

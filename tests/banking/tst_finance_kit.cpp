@@ -26,6 +26,7 @@
 #include "support/modal_script.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "support/queued_events.h"
 
 #include <QApplication>
 #include <QDir>
@@ -571,7 +572,7 @@ void TstFinanceKit::gallery() {
             page.resize(size);
             page.show();
             QVERIFY(QTest::qWaitForWindowExposed(&page));
-            QTest::qWait(250);
+            QVERIFY(queuedEventsRun());
             if (!folder.isEmpty()) {
                 QDir().mkpath(folder);
                 page.grab().save(QStringLiteral("%1/kit_%2").arg(folder, suffix));
@@ -586,7 +587,7 @@ void TstFinanceKit::gallery() {
                     d.adjustSize();
                 }
                 d.move(window.geometry().center() - d.rect().center());
-                QTest::qWait(80);
+                QVERIFY(queuedEventsRun());
                 QVERIFY(d.width() <= size.width() && d.height() <= size.height());
                 QCOMPARE(d.layoutDirection(), Qt::RightToLeft);
                 for (FinanceLineLabel* l : d.findChildren<FinanceLineLabel*>()) {

@@ -20,6 +20,7 @@
 #include "support/test_rows.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/snack_bar.h"
+#include "support/queued_events.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -179,11 +180,13 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             auto* page = new CapitalSnapshotPage(_scope->service());
             page->show();
-            QTest::qWait(i);
+            // Closed after i rounds of the event loop: at the start of the
+            // read, while it runs or once it has answered.
+            QVERIFY(queuedEventsRun(i));
             delete page;
         }
         QThreadPool::globalInstance()->waitForDone();
-        QTest::qWait(20);
+        QVERIFY(queuedEventsRun());
         CapitalSnapshotPage page(_scope->service());
         page.show();
         QVERIFY(settled(page));

@@ -16,6 +16,7 @@
 #include "support/pdf_probe.h"
 #include "ui_kit/background_task.h"
 #include "ui_kit/snack_bar.h"
+#include "support/queued_events.h"
 
 #include <QApplication>
 #include <QProgressDialog>
@@ -273,7 +274,7 @@ private slots:
         cancel->click();
         QVERIFY(running.first()->isCancelled());
         QTRY_VERIFY_WITH_TIMEOUT(BackgroundTask::runningOf(&host).isEmpty(), 20000);
-        QTest::qWait(50);
+        QVERIFY(queuedEventsRun());
         QCOMPARE(_capture.shown, 0);
 
         auto* closing = new QWidget;
@@ -281,7 +282,7 @@ private slots:
         QVERIFY(CashMovementPdfPreview::openCashMovementPdfPreview(_scope->service(), closing, _money, "", {}));
         delete closing;
         QThreadPool::globalInstance()->waitForDone();
-        QTest::qWait(50);
+        QVERIFY(queuedEventsRun());
         QCOMPARE(_capture.shown, 0);
 
         // The next report still opens.

@@ -20,6 +20,7 @@
 #include "support/catalog_test_scope.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/snack_bar.h"
+#include "support/queued_events.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -633,7 +634,8 @@ private slots:
         if (const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR"); !dir.isEmpty()) {
             for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {
                 screen.resize(size);
-                QTest::qWait(1500);
+                CASH_SCREEN_SETTLED(screen);
+                QVERIFY(queuedEventsRun());
                 screen.grab().save(QStringLiteral("%1/cash_capital_inline_%2x%3.png")
                                        .arg(dir).arg(size.width()).arg(size.height()));
             }

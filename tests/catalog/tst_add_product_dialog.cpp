@@ -22,6 +22,7 @@
 #include "catalog/product_units_inline_result.h"
 #include "catalog/ui/product_inline_sub_units_panel.h"
 #include "ui_kit/hardware_barcode_scanner.h"
+#include "support/queued_events.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,10 +85,7 @@ void doubleClick(QWidget* w) {
 
 // Lets the deferred loads and the barcode proposal run.
 void settle() {
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::processEvents();
-        QTest::qWait(1);
-    }
+    QVERIFY(queuedEventsRun(4));
 }
 
 // A box of 12 pieces as the sub-units panel reports it.

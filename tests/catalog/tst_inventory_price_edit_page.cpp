@@ -13,6 +13,7 @@
 #include "support/catalog_test_scope.h"
 #include "ui_kit/hardware_barcode_scanner.h"
 #include "ui_kit/snack_bar.h"
+#include "support/queued_events.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,7 +90,7 @@ struct PageWindow {
     void typeSearch(const QString& text) {
         search()->setFocus();
         QTest::keyClicks(search(), text);
-        QTest::qWait(InventoryPriceEditPage::kSearchDebounceMs + 60);
+        QVERIFY(timersDueWithin(InventoryPriceEditPage::kSearchDebounceMs + 60));
     }
     void choose(QComboBox* combo, const QVariant& value) {
         const int index = combo->findData(value);
@@ -196,7 +197,7 @@ private Q_SLOTS:
         QVERIFY(w.search()->hasFocus());
         QCOMPARE(w.page->lineCount(), 1);
         // The pending debounce answers for a text the field no longer holds.
-        QTest::qWait(InventoryPriceEditPage::kSearchDebounceMs + 60);
+        QVERIFY(timersDueWithin(InventoryPriceEditPage::kSearchDebounceMs + 60));
         QVERIFY(!w.results()->isVisible());
         QCOMPARE(w.page->lineCount(), 1);
     }
@@ -236,7 +237,7 @@ private Q_SLOTS:
         clear->trigger();
         QVERIFY(w.search()->text().isEmpty());
         QVERIFY(!clear->isVisible());
-        QTest::qWait(InventoryPriceEditPage::kSearchDebounceMs + 60);
+        QVERIFY(timersDueWithin(InventoryPriceEditPage::kSearchDebounceMs + 60));
         QVERIFY(!w.results()->isVisible());
     }
 
@@ -495,7 +496,7 @@ private Q_SLOTS:
         QCOMPARE(salePrice(b), 10.0);
         for (int i = 0; i < 2; ++i) {
             QTest::mouseClick(w.lineViews()[0]->findChild<QPushButton*>("lineRemove"), Qt::LeftButton);
-            QTest::qWait(1);
+            QVERIFY(queuedEventsRun());
         }
         QCOMPARE(w.page->lineCount(), 0);
         QVERIFY(!w.saveAll()->isEnabled());
@@ -585,8 +586,7 @@ private Q_SLOTS:
         w.choose(w.category(), drinks);
         w.search()->setFocus();
         w.search()->insert(english ? QStringLiteral("cola") : QStringLiteral("كولا"));
-        QTest::qWait(InventoryPriceEditPage::kSearchDebounceMs + 60);
-        QTest::qWait(50);
+        QVERIFY(timersDueWithin(InventoryPriceEditPage::kSearchDebounceMs + 60));
         const QString dir = QStringLiteral("/tmp/shots-scanner");
         QDir().mkpath(dir);
         const QString tag = QString::fromLatin1(QTest::currentDataTag());

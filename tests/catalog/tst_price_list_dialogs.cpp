@@ -13,6 +13,7 @@
 #include "support/catalog_test_scope.h"
 #include "ui_kit/app_notice_dialog.h"
 #include "ui_kit/snack_bar.h"
+#include "support/queued_events.h"
 
 #include <QAction>
 #include <QApplication>
@@ -707,7 +708,8 @@ private slots:
         QTest::keyClicks(second.findChild<QLineEdit*>("priceListItemsSearch"), "milk");
         click(&second, "priceListItemsCancel");
         QCOMPARE(second.outcome(), std::optional<bool>(false));
-        QTest::qWait(400);
+        // Past the search's debounce (a time of 250 ms): no load follows.
+        QVERIFY(timersDueWithin(400));
         QCOMPARE(second.loadSequence(), loads);
         QCOMPARE(second.rows().size(), size_t(5));
     }

@@ -12,6 +12,7 @@
 #include "support/catalog_test_scope.h"
 #include "support/test_rows.h"
 #include "catalog/unit_tree.h"
+#include "support/queued_events.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -420,7 +421,7 @@ private slots:
                 choose(1, english ? QStringLiteral("Piece") : QString::fromUtf8("حبة"));
                 type("subUnitPrice_0", "40");
                 _panel->resize(_panel->width(), _panel->sizeHint().height());
-                QTest::qWait(20);
+                QVERIFY(queuedEventsRun());
                 _panel->grab().save(out + QStringLiteral("/subunits_%1_%2.png")
                                               .arg(english ? "en" : "ar", compact ? "compact" : "wide"));
             }

@@ -8,6 +8,7 @@
 #include "cloud/voucher_offline_exception.h"
 #include "support/cloud_account_test_env.h"
 #include "support/cloud_sync_calls.h"
+#include "support/queued_events.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>
@@ -92,7 +93,8 @@ private Q_SLOTS:
             {"resilient", [&] { Sync::loginResilient(*_env->manager, "new@shop.test", "org-1", "secret1", true); }},
         };
         QCOMPARE(refusal(calls.value(caller)), expected);
-        QTest::qWait(50);
+        // The loop runs a while for any request on its way to the peer.
+        QVERIFY(timersDueWithin(50));
         QVERIFY2(_env->peer.requests().isEmpty(), qPrintable(_env->peer.requestLines().join(", ")));
         qputenv("SIGNUP_API_BASE_URL", _env->peer.baseUrl().toUtf8());
     }

@@ -20,6 +20,7 @@
 #include "support/cloud_account_test_env.h"
 #include "support/modal_script.h"
 #include "ui_kit/snack_bar.h"
+#include "support/queued_events.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -235,7 +236,8 @@ private Q_SLOTS:
         QTRY_COMPARE(_env->peer.count("/api/auth/login"), 2);
         delete form;
         _env->peer.setMode(CloudPeerServer::Mode::up);
-        QTest::qWait(100);
+        // Past any later try the client planned.
+        QVERIFY(timersDueWithin(100));
         QVERIFY(!m().hasSession());
     }
 
@@ -518,7 +520,8 @@ private Q_SLOTS:
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
         delete dialog;
         _env->peer.setMode(CloudPeerServer::Mode::up);
-        QTest::qWait(100);
+        // Past any later try the client planned.
+        QVERIFY(timersDueWithin(100));
         QVERIFY(!m().hasSession());
         QCOMPARE(calls, QStringList({"started", "failed"}));
     }

@@ -17,6 +17,7 @@
 #include "platform/app_data_paths.h"
 #include "support/cloud_account_test_env.h"
 #include "ui_kit/app_theme.h"
+#include "support/queued_events.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -309,7 +310,8 @@ private Q_SLOTS:
         // Closed while the list is still on its way: the answer is dropped.
         delete screen;
         _env->peer.setMode(CloudPeerServer::Mode::up);
-        QTest::qWait(100);
+        // Past any later try the client planned: nothing reaches the closed screen.
+        QVERIFY(timersDueWithin(100));
     }
 
     void pictures_data() {
@@ -334,7 +336,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QTRY_COMPARE(screen.body(), SubscriberCloudBackupScreen::Body::list);
         QCOMPARE(screen.layoutDirection(), english ? Qt::LeftToRight : Qt::RightToLeft);
-        QTest::qWait(50);
+        QVERIFY(queuedEventsRun());
         for (QWidget* w : screen.findChildren<QWidget*>()) {
             if (w->isVisible()) {
                 const QRect r(w->mapTo(&screen, QPoint(0, 0)), w->size());

@@ -323,11 +323,15 @@ private Q_SLOTS:
         _env->peer.clearRequests();
         _env->peer.setMode(mode);
         SubscriberBackupApi::Limits limits;
-        limits.transferMs = 1500;
+        // Long enough for the whole upload and the server's answer on a
+        // loaded machine; the rows whose server never answers wait it out.
+        limits.transferMs = 6000;
         const QString gz = bigBackupFile();
         const QByteArray sent = TestAppData::readFile(gz);
         QCOMPARE(codeOf([&] { Sync::uploadGzipFile(api(limits), gz, "TILL"); }), code);
-        // Any second try of the network layer would have arrived by now.
+        // Any second try of the network layer would have arrived by now. A
+        // time on purpose: nothing here tells of a try the network layer
+        // might still make after the call gave up.
         QTest::qWait(400);
         _env->peer.setMode(CloudPeerServer::Mode::up);
         QCOMPARE(_env->peer.count("/api/subscriber/backups"), posts);
@@ -364,10 +368,9 @@ private Q_SLOTS:
         QObject owner;
         HttpExchange::send(&owner, request, [&](const HttpExchange::Result&) { done = true; });
         QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
-        QTest::qWait(400);
+        QTRY_VERIFY(_env->peer.count("/api/subscriber/backups") > 1);
+        QTRY_VERIFY(_env->peer.backups().size() > 1);
         _env->peer.setMode(CloudPeerServer::Mode::up);
-        QVERIFY(_env->peer.count("/api/subscriber/backups") > 1);
-        QVERIFY(_env->peer.backups().size() > 1);
         QFile::remove(gz);
     }
 

@@ -88,9 +88,9 @@ private Q_SLOTS:
         scheduler.start();
         scheduler.start();
         QCOMPARE(scheduler.syncRuns(), 1); // at once, once
-        QTest::qWait(220);
-        QVERIFY2(scheduler.syncRuns() >= 3, qPrintable(QString::number(scheduler.syncRuns())));
-        QVERIFY(scheduler.maintenanceRuns() >= 8);
+        // It goes on by its periods (40 ms and 10 ms).
+        QTRY_VERIFY2(scheduler.syncRuns() >= 3, qPrintable(QString::number(scheduler.syncRuns())));
+        QTRY_VERIFY(scheduler.maintenanceRuns() >= 8);
         // The failed row makes every upkeep ask for a sync, which is frozen.
         QVERIFY(scheduler.syncRuns() >= scheduler.maintenanceRuns());
         const auto r = scheduler.triggerSync();

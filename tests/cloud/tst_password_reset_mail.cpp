@@ -58,15 +58,14 @@ public:
         if (!_process.waitForStarted(5000)) {
             return false;
         }
-        for (int i = 0; i < 100; ++i) {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, _port);
-            if (probe.waitForConnected(100)) {
-                return true;
-            }
-            QTest::qWait(50);
-        }
-        return false;
+        const quint16 port = _port;
+        return QTest::qWaitFor(
+            [port] {
+                QTcpSocket probe;
+                probe.connectToHost(QHostAddress::LocalHost, port);
+                return probe.waitForConnected(100);
+            },
+            20000);
     }
     quint16 port() const { return _port; }
     QStringList mails() const { return QDir(_folder + "/new").entryList(QDir::Files); }

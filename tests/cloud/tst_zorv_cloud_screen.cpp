@@ -16,6 +16,7 @@
 #include "settings/store_settings_store.h"
 #include "support/cloud_account_test_env.h"
 #include "support/report_test_shop.h"
+#include "support/queued_events.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -241,7 +242,7 @@ private Q_SLOTS:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         screen.rebuild();
-        QTest::qWait(50);
+        QVERIFY(queuedEventsRun());
         for (QWidget* w : screen.findChildren<QWidget*>()) {
             if (w->isVisible() && !qobject_cast<QDialog*>(w->window()) == false && w->window() == &screen) {
                 const QRect r(w->mapTo(&screen, QPoint(0, 0)), w->size());
@@ -253,7 +254,7 @@ private Q_SLOTS:
             if (signedIn) {
                 button(screen, "zorvCloudUploadNow")->click();
                 QTRY_VERIFY(!screen.uploadingNow());
-                QTest::qWait(50);
+                QVERIFY(queuedEventsRun());
                 screen.shownDialog()->grab().save(dir + QStringLiteral("/zorv_cloud_done_%1.png").arg(tag));
             }
         }

@@ -35,6 +35,7 @@
 #include "support/modal_script.h"
 #include "support/test_app_data.h"
 #include "foundation/bundled_fonts.h"
+#include "support/queued_events.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -98,8 +99,7 @@ private:
     }
     void show(QWidget* dialog) {
         dialog->show();
-        QTest::qWait(0);
-        QCoreApplication::processEvents();
+        [] { QVERIFY(queuedEventsRun(1)); }();
     }
 
 private Q_SLOTS:
@@ -248,7 +248,7 @@ private Q_SLOTS:
         QApplication::setFont(font);
         FirstPasswordDialog dialog(*_service, host(window));
         show(&dialog);
-        QTest::qWait(20);
+        QVERIFY(queuedEventsRun());
         QVERIFY(dialog.width() <= window.width() && dialog.height() <= window.height());
         QVERIFY(dialog.height() >= dialog.minimumSizeHint().height());
         auto* body = dialog.findChild<QLabel*>(QStringLiteral("firstPasswordBody"));
@@ -419,12 +419,12 @@ private Q_SLOTS:
         _service->identity().enterGuestMode();
         QWidget* h = host(window);
         h->move(at);
-        QTest::qWait(20);
+        QVERIFY(queuedEventsRun());
         QPointer<RoleQuickLoginSheet> sheet =
             showRoleQuickLoginSheet(*_service, h, QString(), {}, {}, {}, QStringLiteral("owner"), {});
         QVERIFY(sheet);
         QTRY_COMPARE(sheet->view(), RoleQuickLoginSheet::View::SignIn);
-        QTest::qWait(20);
+        QVERIFY(queuedEventsRun());
         // Grown to the accounts: the sign-in button is in view, within its
         // height limit.
         auto* scroll = sheet->findChild<QScrollArea*>();
@@ -456,7 +456,7 @@ private Q_SLOTS:
         QWidget* h = host(window);
         QPointer<StaffLoginDialog> dialog = showStaffLoginDialog(*_service, h, QString(), {}, {}, false, {});
         QVERIFY(dialog);
-        QTest::qWait(20);
+        QVERIFY(queuedEventsRun());
         const QRect windowRect(h->mapToGlobal(QPoint(0, 0)), h->size());
         QVERIFY(windowRect.contains(dialog->frameGeometry()));
         QVERIFY(dialog->height() >= dialog->minimumSizeHint().height());
@@ -549,7 +549,7 @@ private Q_SLOTS:
                 const QString size = QStringLiteral("%1x%2").arg(window.width()).arg(window.height());
                 auto save = [&](QWidget* w, const QString& name) {
                     show(w);
-                    QTest::qWait(30);
+                    QVERIFY(queuedEventsRun());
                     w->grab().save(out + QStringLiteral("/%1_%2_%3.png").arg(name, lang, size));
                 };
                 {
@@ -575,7 +575,7 @@ private Q_SLOTS:
                     QPointer<RoleQuickLoginSheet> sheet = showRoleQuickLoginSheet(
                         *_service, host(window), QString(), {}, {}, {}, QStringLiteral("owner"), {});
                     QTRY_COMPARE(sheet->view(), RoleQuickLoginSheet::View::SignIn);
-                    QTest::qWait(30);
+                    QVERIFY(queuedEventsRun());
                     // The window with the sheet over it, as the user sees them.
                     QPixmap shot = _host->grab();
                     QPainter painter(&shot);
@@ -588,7 +588,7 @@ private Q_SLOTS:
                 {
                     QPointer<StaffLoginDialog> staff =
                         showStaffLoginDialog(*_service, host(window), QString(), {}, {}, false, {});
-                    QTest::qWait(30);
+                    QVERIFY(queuedEventsRun());
                     staff->grab().save(out + QStringLiteral("/staff_login_%1_%2.png").arg(lang, size));
                     staff->reject();
                 }

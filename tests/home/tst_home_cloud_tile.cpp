@@ -6,6 +6,7 @@
 #include "home/ui/home_dashboard.h"
 #include "support/booted_home_screen.h"
 #include "support/cloud_account_test_env.h"
+#include "support/queued_events.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -32,7 +33,8 @@ private Q_SLOTS:
         QVERIFY(booted.show());
         // Not signed in to the cloud account: reloads send nothing.
         booted.home.findChild<HomeDashboard*>()->reload();
-        QTest::qWait(300);
+        QVERIFY(pooledWorkSettled());
+        QTRY_VERIFY(!SubscriberReportSync::uploading());
         QCOMPARE(snapshots(cloud), 0);
 
         cloud.signInOwner();
@@ -42,7 +44,8 @@ private Q_SLOTS:
         QVERIFY(cloud.peer.snapshots().first().contains("stockItems"));
         // The next reload within the interval sends nothing more.
         booted.home.findChild<HomeDashboard*>()->reload();
-        QTest::qWait(300);
+        QVERIFY(pooledWorkSettled());
+        QTRY_VERIFY(!SubscriberReportSync::uploading());
         QCOMPARE(snapshots(cloud), 1);
     }
 

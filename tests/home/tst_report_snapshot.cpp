@@ -10,6 +10,7 @@
 #include "settings/store_settings_store.h"
 #include "support/cloud_account_test_env.h"
 #include "support/report_test_shop.h"
+#include "support/queued_events.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -243,7 +244,8 @@ private Q_SLOTS:
     void nothingIsSentBeforeTheFirstSignIn() {
         SubscriberReportSync::pushIfDue(_shop->service(), *_figures, _env->manager.get());
         QCOMPARE(pushNowAndWait(), SubscriberReportSync::Outcome::notSignedIn);
-        QTest::qWait(50);
+        QVERIFY(pooledWorkSettled());
+        QTRY_VERIFY(!SubscriberReportSync::uploading());
         QCOMPARE(snapshotRequests(), 0);
         QVERIFY(!SubscriberReportSync::lastPushAt());
     }
@@ -270,13 +272,15 @@ private Q_SLOTS:
         QCOMPARE(snapshotRequests(), 1);
         // A second reload within the minute sends nothing.
         SubscriberReportSync::pushIfDue(_shop->service(), *_figures, _env->manager.get());
-        QTest::qWait(100);
+        QVERIFY(pooledWorkSettled());
+        QTRY_VERIFY(!SubscriberReportSync::uploading());
         QCOMPARE(snapshotRequests(), 1);
         // Switched off: the automatic upload stops, the manual one does not.
         SubscriberReportSync::resetForTesting();
         setPrefs(false, 1);
         SubscriberReportSync::pushIfDue(_shop->service(), *_figures, _env->manager.get());
-        QTest::qWait(100);
+        QVERIFY(pooledWorkSettled());
+        QTRY_VERIFY(!SubscriberReportSync::uploading());
         QCOMPARE(snapshotRequests(), 1);
         QCOMPARE(pushNowAndWait(), SubscriberReportSync::Outcome::uploaded);
         QCOMPARE(snapshotRequests(), 2);
@@ -369,7 +373,8 @@ private Q_SLOTS:
         qputenv("SIGNUP_API_BASE_URL", QStringLiteral("http://0.0.0.0:%1").arg(_env->peer.port()).toUtf8());
         QCOMPARE(pushNowAndWait(), SubscriberReportSync::Outcome::failed);
         SubscriberReportSync::pushIfDue(_shop->service(), *_figures, _env->manager.get());
-        QTest::qWait(100);
+        QVERIFY(pooledWorkSettled());
+        QTRY_VERIFY(!SubscriberReportSync::uploading());
         QVERIFY2(_env->peer.requests().isEmpty(), qPrintable(_env->peer.requestLines().join(", ")));
         QVERIFY(!SubscriberReportSync::uploading());
         qputenv("SIGNUP_API_BASE_URL", _env->peer.baseUrl().toUtf8());

@@ -11,6 +11,7 @@
 #include "ui_kit/layout_items.h"
 #include "ui_kit/module_toolbar_chip.h"
 #include "ui_kit/row_actions.h"
+#include "support/queued_events.h"
 
 #include <QDialog>
 #include <QEventLoop>
@@ -92,7 +93,7 @@ private Q_SLOTS:
             QTest::mouseClick(sales, Qt::LeftButton, {}, sales->rect().center());
         }
         QTRY_COMPARE(opened, QStringList{QStringLiteral("sales")});
-        QTest::qWait(50);
+        QVERIFY(queuedEventsRun());
         QCOMPARE(DeliveryGuardApplication::guard()->takeViolations(), QStringList());
         // The new tiles answer a tap too.
         QCOMPARE(grid.findChildren<HomeTileCard*>().size() >= 3, true);
@@ -119,7 +120,7 @@ private Q_SLOTS:
         QPushButton* button = chipLabelled(&dialog, chip);
         QVERIFY2(button, qPrintable(chip));
         QTest::mouseClick(button, Qt::LeftButton);
-        QTest::qWait(20);
+        QVERIFY(queuedEventsRun());
         QCOMPARE(DeliveryGuardApplication::guard()->takeViolations(), QStringList());
         if (chip == QLatin1String("Beta")) {
             QCOMPARE(dialog.chosenBankId().value_or(QString()), beta);
@@ -163,7 +164,7 @@ private Q_SLOTS:
         QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
         QTRY_COMPARE(opened, 1);
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-        QTest::qWait(20);
+        QVERIFY(queuedEventsRun());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(DeliveryGuardApplication::guard()->takeViolations(), QStringList());
         QCOMPARE(window.findChildren<ModuleToolbarChip*>().size(), 1);
@@ -196,7 +197,7 @@ private Q_SLOTS:
         QTRY_COMPARE(ran, 1);
         later();
         delete control;
-        QTest::qWait(20);
+        QVERIFY(queuedEventsRun());
         QCOMPARE(ran, 1);
         // A throwing action leaves the list able to rebuild.
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, actions.run([] { throw std::runtime_error("no"); }));

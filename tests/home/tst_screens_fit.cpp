@@ -24,6 +24,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/elided_label.h"
 #include "ui_kit/shell_fonts.h"
+#include "support/queued_events.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -290,13 +291,9 @@ public:
     // Visits what is still open once the action has returned (a window
     // shown without waiting for it).
     void finish() {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 3 * kSettleMs) {
-            QTest::qWait(20);
-            if (!current() && !_pending) {
-                break;
-            }
+        // A window shown from a queued call is there after a round.
+        if (queuedEventsRun(1)) {
+            (void)QTest::qWaitFor([this] { return !current() && !_pending; }, 3 * kSettleMs);
         }
         _timer.stop();
     }
@@ -483,7 +480,8 @@ private Q_SLOTS:
         AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
                                                        : AppLocaleState::Language::Arabic);
         QApplication::setLayoutDirection(AppLocaleState::instance().layoutDirection());
-        QTest::qWait(200);
+        // The figures of the filled shop are in, and the new language laid out.
+        QVERIFY(pooledWorkSettled());
         const FitProblems problems(display->availableGeometry(), booted.home.size());
         const auto check = [&problems](QWidget* w) { return problems.of(w); };
 

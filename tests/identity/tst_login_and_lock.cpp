@@ -19,6 +19,7 @@
 #include "support/modal_script.h"
 #include "ui_kit/app_theme.h"
 #include "foundation/local_timestamp.h"
+#include "support/queued_events.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -155,7 +156,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto* hint = dialog.findChild<QLabel*>("loginInitialOwnerHint");
         QTRY_VERIFY(hint->isVisible());
-        QTest::qWait(20);
+        QVERIFY(queuedEventsRun());
         for (QLabel* label : dialog.findChildren<QLabel*>()) {
             if (!label->isVisible() || !label->wordWrap() || label->text().isEmpty() || label->maximumHeight() < 1000)
                 continue;
@@ -306,7 +307,7 @@ private Q_SLOTS:
         QCOMPARE(UnlockAttemptThrottle::signIn().consecutiveFailures(), 4);
         typeAndEnter(form.passwordField(), "pw1");
         QCOMPARE(form.errorText(), UnlockAttemptThrottle::waitMessage(5000));
-        QTest::qWait(20);
+        QVERIFY(queuedEventsRun());
         QCOMPARE(successes, 0);
         _now = _now.addSecs(5);
         typeAndEnter(form.passwordField(), "pw1");
@@ -388,7 +389,7 @@ private Q_SLOTS:
         QCOMPARE(lock->checksRun(), 4);
         typeAndEnter(lock->passwordField(), "shop-key");
         QCOMPARE(lock->errorText(), UnlockAttemptThrottle::waitMessage(5000));
-        QTest::qWait(20);
+        QVERIFY(queuedEventsRun());
         QCOMPARE(lock->checksRun(), 4);
         QVERIFY(home->idleLockShown());
         _now = _now.addSecs(5);
@@ -509,7 +510,7 @@ private Q_SLOTS:
         QCOMPARE(home->loginBarrier()->form()->usernameField()->text(), QStringLiteral("sam"));
         typeAndEnter(home->loginBarrier()->form()->passwordField(), "pw1");
         QTRY_VERIFY(!home->loginBarrierShown());
-        QTest::qWait(10);
+        QVERIFY(queuedEventsRun());
         QCOMPARE(home->openedStartupScreen(), QStringLiteral("cash")); // once per run
     }
 

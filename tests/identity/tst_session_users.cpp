@@ -17,6 +17,7 @@
 #include "support/test_rows.h"
 #include "foundation/local_timestamp.h"
 #include "l10n/app_locale_state.h"
+#include "support/queued_events.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -465,8 +466,12 @@ private slots:
             mailer->go.release();
             const QString temporary = mailer->lastPassword();
             QTRY_VERIFY(_service->identity().login("owner", temporary));
-            QTest::qWait(50);
-            QCOMPARE(answers, screenCloses ? QStringList() : QStringList({"auth_reset_email_sent"}));
+            if (screenCloses) {
+                QVERIFY(queuedEventsRun());
+                QCOMPARE(answers, QStringList());
+            } else {
+                QTRY_COMPARE(answers, QStringList({"auth_reset_email_sent"}));
+            }
             Sql::exec(d, "UPDATE users SET password = ? WHERE username = 'owner'", {PasswordCrypto::hash("7205")});
             mailer->waiting.storeRelease(0);
         }

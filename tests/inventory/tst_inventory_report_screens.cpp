@@ -32,6 +32,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/snack_bar.h"
+#include "support/queued_events.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -790,7 +791,8 @@ private slots:
         const auto save = [&](QWidget* w, const QString& name) {
             w->resize(size);
             w->show();
-            QTest::qWait(80);
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            QVERIFY(queuedEventsRun());
             w->grab().save(dir + QLatin1Char('/') + name + QLatin1Char('-') + tag + QStringLiteral(".png"));
         };
         for (Kind kind : {Kind::stock, Kind::expiry, Kind::productMovement}) {
@@ -805,7 +807,8 @@ private slots:
             {s.tea, QStringLiteral("Tea"), QStringLiteral("6281000001")}, {s.coffee, QStringLiteral("Coffee"), {}}};
         InventoryReportProductPickDialog pick(products, {s.tea});
         pick.show();
-        QTest::qWait(80);
+        QVERIFY(QTest::qWaitForWindowExposed(&pick));
+        QVERIFY(queuedEventsRun());
         pick.grab().save(dir + QStringLiteral("/product-pick-") + tag + QStringLiteral(".png"));
         QueryInventoryReportScreen::pdfOutput() = [&](QWidget*, const QByteArray& pdf, const QString&) {
             PdfProbe(pdf).renderPng(dir + QStringLiteral("/inventory-report-pdf-") + tag, 60);

@@ -12,6 +12,7 @@
 #include "support/catalog_test_scope.h"
 #include "support/invoice_editor_test_window.h"
 #include "support/modal_script.h"
+#include "support/queued_events.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -180,7 +181,7 @@ private Q_SLOTS:
         script.then(QStringLiteral("addLineDialog"), [&](QWidget* w) {
             auto* d = static_cast<AddLineDialog*>(w);
             d->chooseUnit(QStringLiteral("Box"));
-            QTest::qWait(30);
+            QVERIFY(queuedEventsRun());
             const QString name = QStringLiteral("%1/add_line_%2_%3.png")
                                      .arg(dir, english ? QStringLiteral("en") : QStringLiteral("ar"))
                                      .arg(size.width());
@@ -197,7 +198,7 @@ private Q_SLOTS:
         auto screen = editor(true);
         ModalScript script;
         screen->quickAddBySearch(QStringLiteral("MILK-1"), false);
-        QTest::qWait(50);
+        QVERIFY(queuedEventsRun());
         QVERIFY(!script.closedStuckDialog());
         QCOMPARE(screen->lineBook().count(), 1);
         QCOMPARE(screen->lineBook().lines().front().quantity, 1.0);

@@ -29,6 +29,7 @@
 #include "support/modal_script.h"
 #include "ui_kit/app_notice_dialog.h"
 #include "ui_kit/snack_bar.h"
+#include "support/queued_events.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -573,7 +574,7 @@ private Q_SLOTS:
         QTRY_VERIFY(closedByButton);
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         // Events still queued for the rows that were replaced are delivered.
-        QTest::qWait(50);
+        QVERIFY(queuedEventsRun());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(DeliveryGuardApplication::guard()->takeViolations(), QStringList());
         QCOMPARE(shownAfter, QStringList{first});

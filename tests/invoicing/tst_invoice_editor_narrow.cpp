@@ -17,6 +17,7 @@
 #include "support/invoice_editor_test_window.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/module_toolbar_chip.h"
+#include "support/queued_events.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -58,8 +59,7 @@ class TestInvoiceEditorNarrow : public QObject {
         [&] { QVERIFY(screen); }();
         screen->quickAddBySearch(QStringLiteral("MILK-1"), false);
         screen->quickAddBySearch(QStringLiteral("TEA-1"), false);
-        QCoreApplication::processEvents();
-        QTest::qWait(20);
+        [] { QVERIFY(queuedEventsRun()); }();
         return screen;
     }
 
@@ -138,7 +138,7 @@ private Q_SLOTS:
         prefs.allowPriceQuotes = true;
         prefs.allowAddBalanceFromTransaction = true;
         auto screen = openEditorForTest(_scope->service(), editorTestConfig(InvoiceEditorMode::sale, prefs), window);
-        QTest::qWait(20);
+        QVERIFY(queuedEventsRun());
         auto* bar = qobject_cast<InvoiceEditorToolbar*>(screen->toolbar());
         QVERIFY(bar && bar->isVisible());
         EditorToolbarFoldRow* row = bar->row();
@@ -209,7 +209,7 @@ private Q_SLOTS:
         prefs.allowAddBalanceFromTransaction = true;
         auto screen = openEditorForTest(_scope->service(), editorTestConfig(InvoiceEditorMode::sale, prefs),
                                         QSize(1024, 700));
-        QTest::qWait(20);
+        QVERIFY(queuedEventsRun());
         auto* bar = qobject_cast<InvoiceEditorToolbar*>(screen->toolbar());
         QVERIFY(bar);
         QVERIFY(bar->row()->foldedCount() > 0);
@@ -235,7 +235,7 @@ private Q_SLOTS:
         QFETCH(bool, english);
         setLanguage(english);
         auto screen = openEditorForTest(_scope->service(), editorTestConfig(InvoiceEditorMode::sale), window);
-        QTest::qWait(20);
+        QVERIFY(queuedEventsRun());
         QWidget* chip = nullptr;
         for (QWidget* w : screen->toolbar()->findChildren<QWidget*>()) {
             if (w->property("toolbarControl").toString() == QLatin1String("warehouse")) {
@@ -267,7 +267,7 @@ private Q_SLOTS:
         QFETCH(bool, english);
         setLanguage(english);
         auto screen = openWithLines(window);
-        QTest::qWait(50);
+        QVERIFY(queuedEventsRun());
         screen->grab().save(out + QStringLiteral("/invoice_editor_%1_%2x%3.png")
                                       .arg(english ? QStringLiteral("en") : QStringLiteral("ar"))
                                       .arg(window.width())

@@ -34,6 +34,7 @@
 #include "support/invoice_editor_test_window.h"
 #include "support/modal_script.h"
 #include "ui_kit/hardware_barcode_scanner.h"
+#include "support/queued_events.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -427,7 +428,7 @@ private Q_SLOTS:
                                                                             : QStringLiteral("25.00"));
             // The focus goes elsewhere without a key typed.
             screen->searchField()->setFocus();
-            QTest::qWait(20);
+            QVERIFY(queuedEventsRun());
             QCOMPARE(screen->lineBook().lines()[0].quantity, 10.0);
             QCOMPARE(screen->lineBook().lines()[0].unitPrice, 8.3333);
         }
@@ -690,7 +691,7 @@ private Q_SLOTS:
         QVERIFY(!screen->selectedTaxIds().contains(tax));
         if (closeFirst) {
             screen.reset();
-            QTest::qWait(50);
+            QVERIFY(queuedEventsRun());
             return;
         }
         if (edit == QLatin1String("unit button")) {

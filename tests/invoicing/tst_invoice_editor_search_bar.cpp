@@ -24,6 +24,7 @@
 #include "support/modal_script.h"
 #include "ui_kit/hardware_barcode_scanner.h"
 #include "ui_kit/vibrant_picker_shell.h"
+#include "support/queued_events.h"
 
 #include <QAction>
 #include <QApplication>
@@ -394,7 +395,8 @@ private Q_SLOTS:
             }
         });
         screen->showAddProductDialog();
-        QTest::qWait(400);
+        // Once the watch above has looked (its time is its behaviour).
+        QVERIFY(timersDueWithin(400));
         QVERIFY(!opened);
         QCOMPARE(screen->rowStore().products().size(), size_t(2));
     }
@@ -579,7 +581,8 @@ private Q_SLOTS:
             }
         });
         screen->pickInvoiceDate();
-        QTest::qWait(300);
+        // Once the watch above has looked (its time is its behaviour).
+        QVERIFY(timersDueWithin(300));
         QVERIFY(!opened);
         const QString today = QStringLiteral("اليوم ") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         bool found = false;

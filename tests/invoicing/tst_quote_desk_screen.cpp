@@ -17,6 +17,7 @@
 #include "support/test_rows.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/snack_bar.h"
+#include "support/queued_events.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -159,7 +160,8 @@ private Q_SLOTS:
         field->setFocus();
         field->selectAll();
         type(field, QStringLiteral("اختر العميل (اختياري)"));
-        QTest::qWait(320);
+        // Past the customer search's debounce (a time of 260 ms).
+        QVERIFY(timersDueWithin(320));
         QVERIFY(d->customerOverlayRows().empty());
         field->selectAll();
         QTest::keyClicks(field, QStringLiteral("hu"));

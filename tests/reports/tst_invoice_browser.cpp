@@ -28,6 +28,7 @@
 #include "support/sqlite_work_count.h"
 #include "support/test_rows.h"
 #include "storage/sql.h"
+#include "support/queued_events.h"
 
 #include <QDir>
 #include <QFile>
@@ -796,7 +797,9 @@ private slots:
         QSignalSpy loaded(&screen, &QuerySalesInvoicesScreen::pageLoaded);
         screen.show();
         QVERIFY(loaded.wait(5000));
-        QTest::qWait(200);
+        // The first frame has been painted.
+        QTRY_VERIFY(!paints.painted.isEmpty());
+        QVERIFY(queuedEventsRun());
         const QList<QueryInvoiceCard*> firstPage = screen.cards();
         QCOMPARE(firstPage.size(), 80);
         QVERIFY(!paints.painted.isEmpty());

@@ -26,8 +26,11 @@
 #include "support/pdf_probe.h"
 #include "support/report_test_shop.h"
 #include "support/sqlite_work_count.h"
+#include "ui_kit/adaptive_data_table.h"
 #include "ui_kit/bidi_text.h"
+#include "ui_kit/dual_axis_scroll_view.h"
 #include "ui_kit/fitted_value_label.h"
+#include "support/queued_events.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -352,7 +355,7 @@ private slots:
         QCOMPARE(running.first()->dialog()->objectName(), QStringLiteral("profitRowsProgress"));
         running.first()->dialog()->findChild<QPushButton*>()->click();
         QVERIFY(backgroundTasksSettled(&host));
-        QTest::qWait(20);
+        QVERIFY(queuedEventsRun());
         QCOMPARE(opened, 0);
 
         auto* closing = new QWidget;
@@ -360,7 +363,7 @@ private slots:
         QVERIFY(!QueryReportsDispatcher::buildQueryReportWidget(closing, shop.service(), request, pickers, late));
         delete closing;
         QThreadPool::globalInstance()->waitForDone();
-        QTest::qWait(20);
+        QVERIFY(queuedEventsRun());
         QCOMPARE(opened, 0);
 
         QVERIFY(!QueryReportsDispatcher::buildQueryReportWidget(&host, shop.service(), request, pickers, late));
@@ -447,7 +450,8 @@ private slots:
         shop.product(QStringLiteral("Coffee"), 4, 2);
         screen->load();
         QTRY_VERIFY(!screen->isLoading());
-        QTest::qWait(100);
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(queuedEventsRun());
         QCOMPARE(loaded.size(), 1);
         QCOMPARE(screen->sections().inventory.size(), 2);
         QVERIFY(screen->printButton()->isEnabled());
@@ -565,6 +569,59 @@ private slots:
         QVERIFY(!qobject_cast<ClassicReportsScreen*>(hub.bodyView()));
     }
 
+    // The moment its lists arrive, the hub's classic page is whole: each
+    // section's table in the form that suits the hub's window, shown and as
+    // large as its place, with no events left to run for it (on a slow
+    // machine a later turn of the event loop may come only after the page
+    // was drawn or looked at).
+    void classicSectionsArePlacedWhenTheyArrive_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("1400x900 ar") << QSize(1400, 900) << "ar";
+        QTest::newRow("1400x900 en") << QSize(1400, 900) << "en";
+        QTest::newRow("1024x700 ar") << QSize(1024, 700) << "ar";
+        QTest::newRow("860x700 en") << QSize(860, 700) << "en";
+    }
+    void classicSectionsArePlacedWhenTheyArrive() {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        AppLocaleState::instance().applySavedLanguageCode(language);
+        ReportTestShop shop;
+        shop.product(QStringLiteral("Tea"), 2, 5);
+        const QString ali = shop.customer(QStringLiteral("Ali"));
+        const QString nile = shop.supplier(QStringLiteral("Nile"));
+        shop.ledger(QStringLiteral("customer"), ali, QStringLiteral("sale"), 25, QStringLiteral("2026-03-02T10:00:00.000"));
+        shop.ledger(QStringLiteral("supplier"), nile, QStringLiteral("purchase"), 40, QStringLiteral("2026-03-02T10:00:00.000"));
+        shop.cash(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")), "in", 12.5,
+                  QStringLiteral("sale"));
+        QueriesScreen::Inputs in;
+        in.openClassicReportsOnStart = true;
+        QueriesScreen hub(shop.service(), in);
+        hub.resize(size);
+        auto* classic = qobject_cast<ClassicReportsScreen*>(hub.bodyView());
+        QVERIFY(classic);
+        QSignalSpy loaded(classic, &ClassicReportsScreen::loaded);
+        hub.show();
+        QVERIFY(loaded.wait(20000));
+        const auto tables = classic->page()->findChildren<AdaptiveDataTable*>(QStringLiteral("classicSectionTable"));
+        QCOMPARE(tables.size(), 4);
+        const bool compact = size.width() < 900;
+        for (AdaptiveDataTable* table : tables) {
+            QCOMPARE(table->presentation(), compact ? AdaptiveDataTable::Presentation::Cards
+                                                    : AdaptiveDataTable::Presentation::ScrollableTable);
+            QWidget* view = table->currentView();
+            QVERIFY(view && view->isVisible());
+            QCOMPARE(view->geometry(), table->contentsRect());
+            // The form it had before is gone from the window.
+            for (QWidget* other : table->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                QVERIFY(other == view || other->isHidden());
+            }
+            if (auto* frame = qobject_cast<DualAxisScrollView*>(view); frame && size.width() >= 1400) {
+                QCOMPARE(frame->horizontalScrollBar()->maximum(), 0);
+            }
+        }
+    }
+
     // A tapped invoice opens the A4 invoice in the preview, with its file
     // name, title and share message of the id's first 8 characters.
     void homeInvoicePreview_data() {
@@ -674,7 +731,8 @@ private slots:
             QueryProfitByProductScreen screen(shop.service(), in);
             screen.resize(size);
             screen.show();
-            QTest::qWait(50);
+            QVERIFY(QTest::qWaitForWindowExposed(&screen));
+            QVERIFY(queuedEventsRun());
             savePicture(&screen, QStringLiteral("profit_") + tag);
         }
         {

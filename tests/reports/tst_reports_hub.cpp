@@ -18,6 +18,7 @@
 #include "support/report_test_shop.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/snack_bar.h"
+#include "support/queued_events.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -193,15 +194,15 @@ private slots:
         hub.setToDay(QDate(2026, 3, 31));
         QTRY_VERIFY(!hub.dashboardPage()->isLoading());
         const QString tag = QStringLiteral("%1_%2x%3").arg(language).arg(size.width()).arg(size.height());
-        QTest::qWait(150);
+        QVERIFY(queuedEventsRun());
         savePicture(&hub, QStringLiteral("hub_dashboard_") + tag);
         hub.findChild<QToolButton*>("queriesChart")->click();
         QTRY_VERIFY(hub.chartPage() && !hub.chartPage()->isLoading());
-        QTest::qWait(150);
+        QVERIFY(queuedEventsRun());
         savePicture(&hub, QStringLiteral("hub_stock_chart_") + tag);
         hub.chartPage()->openTableReport();
         QTRY_VERIFY(qobject_cast<QueryReportResultScreen*>(hub.bodyView()));
-        QTest::qWait(150);
+        QVERIFY(pooledWorkSettled());
         savePicture(&hub, QStringLiteral("hub_stock_chart_table_") + tag);
     }
 

@@ -9,9 +9,11 @@
 #include "foundation/local_timestamp.h"
 #include "l10n/app_locale_state.h"
 #include "reports/ui/queries_screen.h"
+#include "reports/ui/store_movement_summary_page.h"
 #include "reports/report_catalogue.h"
 #include "support/report_test_shop.h"
 #include "support/settled_modals.h"
+#include "support/queued_events.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -119,7 +121,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&hub));
         hub.setFromDay(QDate(2026, 3, 1));
         hub.setToDay(QDate(2026, 3, 31));
-        QTest::qWait(400);
+        QTRY_VERIFY(hub.dashboardPage() && !hub.dashboardPage()->isLoading());
+        QVERIFY(pooledWorkSettled());
         const QString tag = QStringLiteral("%1_%2").arg(language).arg(size.width());
         savePicture(&hub, QStringLiteral("walk_%1_hub").arg(tag));
 

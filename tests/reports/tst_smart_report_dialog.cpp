@@ -13,6 +13,7 @@
 #include "support/report_test_shop.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/snack_bar.h"
+#include "support/queued_events.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -144,7 +145,7 @@ private slots:
         QVERIFY(QueryReportSmartDialog::open(host, shop.service(),
                                              {u("تقرير بالمبيعات"), QDate(2026, 3, 1), QDate(2026, 3, 31)}));
         host->hide();
-        QTest::qWait(100);
+        QVERIFY(pooledWorkSettled());
         QVERIFY(!openDialog());
         QVERIFY(!preparingNotice());
         delete host;
@@ -168,7 +169,7 @@ private slots:
                                              {u("تقرير بالمبيعات"), QDate(2026, 3, 1), QDate(2026, 3, 31)}));
         QVERIFY(preparingNotice());
         QTRY_VERIFY(!preparingNotice());
-        QTest::qWait(50);
+        QVERIFY(queuedEventsRun());
         QVERIFY(!openDialog());
         const QString failed = u("تعذر تحميل التقرير: ");
         QVERIFY2(SnackBar::lastMessage().startsWith(failed), qPrintable(SnackBar::lastMessage()));

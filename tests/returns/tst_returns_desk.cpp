@@ -27,6 +27,7 @@
 #include "ui_kit/hardware_barcode_scanner.h"
 #include "ui_kit/hardware_barcode_scan_host.h"
 #include "ui_kit/snack_bar.h"
+#include "support/queued_events.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -248,7 +249,9 @@ private Q_SLOTS:
         typeAndWait();
         elsewhere->setFocus();
         field->setFocus();
-        QTest::qWait(300);
+        // Past the delay (160 ms) after which a field left for good closes
+        // its list.
+        QVERIFY(timersDueWithin(300));
         QVERIFY(d->overlayShown());
         elsewhere->setFocus();
         QTRY_VERIFY(!d->overlayShown());

@@ -13,6 +13,7 @@
 #include "storage/database_service.h"
 #include "settings/store_settings_store.h"
 #include "support/test_app_data.h"
+#include "support/queued_events.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -136,7 +137,7 @@ private Q_SLOTS:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
         QCOMPARE(list->currentRow(), 1);
         QTest::mouseMove(list->viewport(), list->visualItemRect(list->item(4)).center());
-        QTest::qWait(20);
+        QVERIFY(queuedEventsRun());
         const QRect row = list->visualItemRect(list->item(1));
         // Drawn with the rail behind it (the list itself is transparent), from
         // the rail's edge to the list's far side: nothing of the highlight
@@ -508,7 +509,7 @@ private Q_SLOTS:
             s->setSection(4);
             s->grab().save(out + (english ? "/settings_sales_en.png" : "/settings_sales_ar.png"));
             s->resize(880, 900);
-            QTest::qWait(20);
+            QVERIFY(queuedEventsRun());
             s->grab().save(out + (english ? "/settings_narrow_en.png" : "/settings_narrow_ar.png"));
         }
     }

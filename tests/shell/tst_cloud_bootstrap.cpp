@@ -18,6 +18,7 @@
 #include "storage/database_service.h"
 #include "storage/sql.h"
 #include "support/cloud_account_test_env.h"
+#include "support/queued_events.h"
 
 #include <QtTest>
 
@@ -93,7 +94,9 @@ private Q_SLOTS:
         MasterDataSyncOutbox::recordForSession(_service->context(), "unit-after", "product_unit", "create",
                                                OrderedJson{{"id", "unit-after"}, {"name", "Crate"}});
         QVERIFY2(outboxKey("unit-after").startsWith("dev-secure"), qPrintable(outboxKey("unit-after")));
-        QTest::qWait(50);
+        // Past a push the change might have planned, with the loop running
+        // for any request on its way to the peer.
+        QVERIFY(timersDueWithin(50));
         QVERIFY(_env->peer.requests().isEmpty());
     }
 

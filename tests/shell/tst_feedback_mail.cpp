@@ -244,15 +244,13 @@ private Q_SLOTS:
                     {"-m", "aiosmtpd", "-n", "-l", QStringLiteral("127.0.0.1:%1").arg(port), "-c",
                      "aiosmtpd.handlers.Mailbox", box});
         QVERIFY(smtpd.waitForStarted(5000));
-        bool ready = false;
-        for (int i = 0; i < 100 && !ready; ++i) {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, port);
-            ready = probe.waitForConnected(100);
-            if (!ready) {
-                QTest::qWait(50);
-            }
-        }
+        const bool ready = QTest::qWaitFor(
+            [port] {
+                QTcpSocket probe;
+                probe.connectToHost(QHostAddress::LocalHost, port);
+                return probe.waitForConnected(100);
+            },
+            20000);
         QVERIFY2(ready, "aiosmtpd did not start");
 
         TestAppData::writeFile(QDir(_data->appDataFolder()).filePath("smtp_config.json"),

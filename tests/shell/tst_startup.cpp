@@ -32,7 +32,9 @@
 #include "home/ui/home_admin_menu.h"
 #include "support/modal_script.h"
 #include "ui_kit/bidi_text.h"
+#include "support/queued_events.h"
 
+#include <QThreadPool>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -244,7 +246,7 @@ private Q_SLOTS:
         if (finished.isEmpty()) {
             QVERIFY(root.splash()->isVisible());
             QVERIFY(!root.home()->isVisible());
-            QTest::qWait(50);
+            QVERIFY(queuedEventsRun());
             if (finished.isEmpty()) {
                 QVERIFY(!root.home()->bootstrapUiOpened());
                 QVERIFY(!QFileInfo::exists(BootstrapDiagLog::filePath()));
@@ -269,7 +271,7 @@ private Q_SLOTS:
         QCOMPARE(root.findChild<QWidget*>("homeAppBar")->layoutDirection(), Qt::RightToLeft);
         QVERIFY(QFileInfo(env.appDataFolder() + "/data/ruzidov.db").isFile());
         // A clean start writes exactly one diagnostic line.
-        QTest::qWait(20);
+        QVERIFY(queuedEventsRun());
         const QList<QByteArray> lines = TestAppData::readFile(BootstrapDiagLog::filePath()).split('\n');
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines.first().endsWith(" done guestOk=true err=null"));
@@ -423,7 +425,8 @@ private Q_SLOTS:
         QVERIFY(booted.wait(10000));
         QTRY_VERIFY_WITH_TIMEOUT(reloads.count() >= 1, 5000);
         // What start-up queued has run by now.
-        QTest::qWait(300);
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(queuedEventsRun(5));
         QCOMPARE(reloads.count(), 1);
         QCOMPARE(home.dashboardLoads(), 1);
     }
@@ -456,7 +459,8 @@ private Q_SLOTS:
         home.show();
         QVERIFY(booted.wait(10000));
         QTRY_VERIFY_WITH_TIMEOUT((QMutexLocker(&mutex), !records.isEmpty()), 5000);
-        QTest::qWait(300);
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(queuedEventsRun(5));
         QMutexLocker lock(&mutex);
         QCOMPARE(records.size(), 1);
         QVERIFY(records.front().first != QCoreApplication::instance()->thread());

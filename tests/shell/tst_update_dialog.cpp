@@ -9,6 +9,7 @@
 #include "l10n/app_localizations_home.h"
 #include "support/local_http_test_server.h"
 #include "support/test_app_data.h"
+#include "support/queued_events.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -334,7 +335,7 @@ private Q_SLOTS:
             QTimer::singleShot(0, [confirmAnswer] { answerNextBox(confirmAnswer); });
         }
         d->startInAppInstall();
-        QTest::qWait(50);
+        QVERIFY(queuedEventsRun());
         QCOMPARE(d->installing(), downloads);
         QCOMPARE(_server->requestCount(QStringLiteral("/setup.exe")), 0);
         if (backupAnswer == QLatin1String("نسخ احتياطي الآن") && !secondBackupOk) {

@@ -9,6 +9,7 @@
 #include "support/local_http_test_server.h"
 #include "support/test_app_data.h"
 #include "foundation/maybe_gunzip_bytes.h"
+#include "support/queued_events.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -327,7 +328,9 @@ private Q_SLOTS:
         m.setupSha256 = QString::fromLatin1(sha256Hex(body));
         auto* d = service().createInstallerDownload(m, this);
         const DownloadResult res = runDownload(d, [](InstallerDownload* dl) {
-            QTest::qWait(60);
+            // Cancelled in the middle: after one more piece has arrived.
+            QSignalSpy more(dl, &InstallerDownload::progress);
+            QVERIFY(more.wait(10000));
             dl->cancel();
         });
         QCOMPARE(res.outcome, QStringLiteral("cancelled"));
@@ -401,12 +404,15 @@ private Q_SLOTS:
         // While the home screen is loading, ticks do nothing.
         bool loading = true;
         controller.setLoadingPredicate([&loading] { return loading; });
-        QTest::qWait(60);
+        // The checks go by a period (40 ms): a check under way ends, then
+        // several ticks pass.
+        QVERIFY(timersDueWithin(60));
+        QVERIFY(queuedEventsRun());
         const int asked = _server->requests().size();
-        QTest::qWait(200);
+        QVERIFY(timersDueWithin(200));
         QCOMPARE(_server->requests().size(), asked);
         controller.onResumed();
-        QTest::qWait(50);
+        QVERIFY(timersDueWithin(50));
         QCOMPARE(_server->requests().size(), asked);
         loading = false;
         QTRY_VERIFY(_server->requests().size() > asked);
@@ -421,7 +427,8 @@ private Q_SLOTS:
         controller.onStaffSignedIn();
         controller.onResumed();
         QVERIFY(!controller.periodicActive());
-        QTest::qWait(100);
+        // Five of its 20 ms periods pass without a check.
+        QVERIFY(timersDueWithin(100));
         QCOMPARE(_server->requests().size(), 0);
     }
 

@@ -7,6 +7,7 @@
 #include "foundation/service_exception.h"
 #include "ui_kit/background_task.h"
 #include "ui_kit/worker_read.h"
+#include "support/queued_events.h"
 
 #include <QProgressDialog>
 #include <QPushButton>
@@ -113,7 +114,7 @@ private Q_SLOTS:
         QVERIFY(task->isCancelled());
         go.release();
         QVERIFY(settled(&owner));
-        QTest::qWait(20);
+        QVERIFY(queuedEventsRun());
         QVERIFY(sawCancel.load());
         QVERIFY(!done);
         QCOMPARE(cancelled, 1);
@@ -140,7 +141,7 @@ private Q_SLOTS:
         owner.reset();
         go.release();
         QThreadPool::globalInstance()->waitForDone();
-        QTest::qWait(20);
+        QVERIFY(queuedEventsRun());
         QVERIFY(sawCancel.load());
         QVERIFY(!done);
         QVERIFY(!BackgroundTask::start<int>(
@@ -264,7 +265,7 @@ private Q_SLOTS:
             receiver.reset();
             go.release();
             QThreadPool::globalInstance()->waitForDone();
-            QTest::qWait(20);
+            QVERIFY(queuedEventsRun());
             QVERIFY(!applied);
             QVERIFY(!failed);
         }

@@ -3,6 +3,7 @@
 // what the newest host receives, and when ordinary typing is left alone.
 #include "ui_kit/hardware_barcode_scan_host.h"
 #include "ui_kit/hardware_barcode_scanner.h"
+#include "support/queued_events.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -135,7 +136,7 @@ private Q_SLOTS:
         s.button->setFocus();
         typeBurst(chars, gapMs, enterAfterMs);
         QCOMPARE(s.button->enters, 1);
-        QTest::qWait(5);
+        QVERIFY(queuedEventsRun());
         QVERIFY(s.scans.isEmpty());
         QVERIFY(s.target->text().isEmpty());
         QCOMPARE(QApplication::focusWidget(), s.button);
@@ -187,7 +188,7 @@ private Q_SLOTS:
         _now += 10'000;
         QTest::keyClick(s.button, Qt::Key_Return);
         QCOMPARE(s.button->enters, 0);
-        QTest::qWait(5);
+        QVERIFY(queuedEventsRun());
         QVERIFY(s.scans.isEmpty());
         QVERIFY(s.target->text().isEmpty());
     }
@@ -223,7 +224,7 @@ private Q_SLOTS:
         typeBurst(QStringLiteral("4001"), 10);
         QCOMPARE(s.target->text(), QStringLiteral("4001"));
         QCOMPARE(returned.count(), 1);
-        QTest::qWait(5);
+        QVERIFY(queuedEventsRun());
         QVERIFY(s.scans.isEmpty());
     }
 
@@ -236,7 +237,7 @@ private Q_SLOTS:
         typeBurst(QStringLiteral("4001"), 10);
         QCOMPARE(s.button->typed, QStringLiteral("4001"));
         QCOMPARE(s.button->enters, 1);
-        QTest::qWait(5);
+        QVERIFY(queuedEventsRun());
         QVERIFY(s.scans.isEmpty());
     }
 
@@ -253,7 +254,7 @@ private Q_SLOTS:
         _now += 10'000;
         QTest::keyClick(s.button, Qt::Key_Return);
         QCOMPARE(s.button->enters, 1);
-        QTest::qWait(5);
+        QVERIFY(queuedEventsRun());
         QVERIFY(s.scans.isEmpty());
     }
 
@@ -386,7 +387,7 @@ private Q_SLOTS:
         layout->addWidget(target);
         button->setFocus();
         new HardwareBarcodeScanHost(&window, target, [](const QString&) {}, true);
-        QTest::qWait(5);
+        QVERIFY(queuedEventsRun());
         QVERIFY(!target->hasFocus());
         window.show();
         window.activateWindow();

@@ -12,6 +12,7 @@
 #include "platform/app_data_paths.h"
 #include "storage/database_service.h"
 #include "support/test_app_data.h"
+#include "support/queued_events.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -186,7 +187,8 @@ private Q_SLOTS:
         QPrinter printer(QPrinter::HighResolution);
         QPrintDialog print(&printer, host);
         print.show();
-        QTest::qWait(50);
+        QVERIFY(QTest::qWaitForWindowExposed(&print));
+        QVERIFY(queuedEventsRun());
         for (QAbstractButton* b : print.findChildren<QAbstractButton*>()) {
             QVERIFY2(!b->text().contains(QStringLiteral("&&")), qPrintable(b->text()));
         }

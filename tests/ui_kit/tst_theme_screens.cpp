@@ -13,6 +13,7 @@
 #include "support/invoice_editor_test_window.h"
 #include "support/test_app_data.h"
 #include "ui_kit/app_theme.h"
+#include "support/queued_events.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -70,7 +71,7 @@ private slots:
             QSignalSpy booted(root.home(), &HomeScreen::bootstrapFinished);
             QVERIFY(booted.wait(15000));
             AppTheme::instance().apply(dark);
-            QTest::qWait(100);
+            QVERIFY(queuedEventsRun());
             root.grab().save(out + QStringLiteral("/home_%1.png").arg(tag));
         }
         {
@@ -78,14 +79,14 @@ private slots:
             scope.addBank(QStringLiteral("Bank A"), 1500);
             scope.addWallet(QStringLiteral("Wallet A"), 250);
             auto editor = openEditorForTest(scope.service(), editorTestConfig(InvoiceEditorMode::sale), window);
-            QTest::qWait(100);
+            QVERIFY(queuedEventsRun());
             editor->grab().save(out + QStringLiteral("/editor_%1.png").arg(tag));
             editor.reset();
             BanksScreen hub(scope.service());
             hub.resize(window);
             hub.show();
             QTRY_VERIFY_WITH_TIMEOUT(!hub.isLoading(), 5000);
-            QTest::qWait(100);
+            QVERIFY(queuedEventsRun());
             hub.grab().save(out + QStringLiteral("/finance_%1.png").arg(tag));
         }
         AppTheme::instance().apply(false);

@@ -29,6 +29,7 @@
 #include "ui_kit/fitted_text.h"
 #include "ui_kit/fitted_value_label.h"
 #include "ui_kit/kit_flow_layout.h"
+#include "support/queued_events.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -717,8 +718,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
         auto* chevron = card->findChild<QLabel*>(QStringLiteral("vibrantCardChevron"));
         const QRect area(chevron->mapTo(&sheet, QPoint(0, 0)), chevron->size());
-        // What the window shows (its backing store), not a fresh drawing.
-        QTest::qWait(50);
+        // What the window shows (its backing store), not a fresh drawing:
+        // the window paints on the platform's frame timer (16 ms at 60 Hz).
+        QVERIFY(timersDueWithin(20));
         const QImage shown =
             sheet.screen()->grabWindow(sheet.winId(), area.x(), area.y(), area.width(), area.height()).toImage();
         QVERIFY(!shown.isNull());

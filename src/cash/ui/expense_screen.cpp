@@ -36,6 +36,7 @@
 #include "ui_kit/snack_bar.h"
 #include "foundation/swallowed_failure.h"
 
+#include <QCoreApplication>
 #include <QBoxLayout>
 #include <QFrame>
 #include <QFontInfo>
@@ -316,6 +317,10 @@ void ExpenseScreen::render() {
     for (const QString& method : ExpensePaymentMethod::codes()) {
         _rulesRow->layout()->addWidget(ruleTile(method));
     }
+    // Laid out for the new texts and tiles now, not on a later turn of the
+    // event loop: until then the cards would show their new, wider totals
+    // cut in their old size.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 QWidget* ExpenseScreen::recentTile(const ExpenseRow& row) {

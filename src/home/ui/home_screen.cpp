@@ -36,6 +36,10 @@ HomeScreen::HomeScreen(AccountingService& service, Options options, QWidget* par
     _session = std::make_unique<HomeSessionController>(_service, *this);
     _exitFlow = std::make_unique<HomeExitFlow>(*this);
     buildFrame();
+    // The date, the time and the greeting are there from the first layout,
+    // not only from the clock's first tick: a text that arrives later widens
+    // its button after the window was laid out without it.
+    _dashboard->setNow(_clock);
     connect(&AppLocaleState::instance(), &AppLocaleState::languageChanged, this, &HomeScreen::retranslate);
     // Any saved change of the data the figures are made of asks for fresh figures.
     // A saved change (an invoice among them) empties the figure caches first.

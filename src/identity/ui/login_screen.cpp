@@ -18,6 +18,7 @@
 #include "identity/ui/user_avatar_widget.h"
 #include "ui_kit/page_scroll.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QDebug>
 #include <QDialog>
@@ -329,7 +330,13 @@ void LoginScreen::refreshInitialOwnerHint() {
     } catch (const std::exception& e) {
         qWarning().noquote() << "LoginScreen initial password check: " + QString::fromUtf8(e.what());
     }
+    if (_initialHint->isVisibleTo(this) == shown) {
+        return;
+    }
     _initialHint->setVisible(shown);
+    // The form takes the hint's lines now, not on a later turn of the event
+    // loop, so the hint is never drawn squeezed into no room.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void LoginScreen::redraw() {

@@ -496,7 +496,7 @@ void DamagedStockScreen::_showHistory() {
                                     {QStringLiteral("productName"), L::invDamagedExportColProduct()},
                                     {QStringLiteral("quantity"), L::invDamagedExportColQty()},
                                     {QStringLiteral("reason"), L::invDamagedExportColReason()}},
-                                   rows, options);
+                                   rows, options, this);
     _table->setObjectName(QStringLiteral("damagedHistoryTable"));
     _tableSlot->addWidget(_table);
 }

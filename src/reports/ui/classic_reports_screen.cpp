@@ -222,7 +222,10 @@ void ClassicReportsScreen::finishLoad(const ClassicReportsReader::Result& read) 
 
 void ClassicReportsScreen::rebuildPage() {
     const AppStyleColors& c = AppTheme::instance().colors();
-    auto* page = new QWidget;
+    // Built inside the frame it is shown in, so each section's table takes
+    // the form that suits this window from the start (a table built in a
+    // loose widget judges the loose widget's size).
+    auto* page = new QWidget(_scroll->viewport());
     page->setObjectName(QStringLiteral("classicPageBody"));
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(14, 12, 14, 14);
@@ -235,13 +238,13 @@ void ClassicReportsScreen::rebuildPage() {
                              .arg(AppDesign::css(c.financeChipChosen), AppDesign::css(c.financeHeader),
                                   AppDesign::css(c.financeLine)));
     col->addWidget(_note);
-    col->addWidget(section(L::reportsInventory(), {}, QStringLiteral("▦"), _sections.inventory,
+    col->addWidget(section(page, L::reportsInventory(), {}, QStringLiteral("▦"), _sections.inventory,
                            _sections.inventoryTotals));
-    col->addWidget(section(L::reportsCustomers(), L::classicCustomersNote(), QStringLiteral("☺"),
+    col->addWidget(section(page, L::reportsCustomers(), L::classicCustomersNote(), QStringLiteral("☺"),
                            _sections.customers, {}));
-    col->addWidget(section(L::reportsSuppliers(), L::classicSuppliersNote(), QStringLiteral("⛟"),
+    col->addWidget(section(page, L::reportsSuppliers(), L::classicSuppliersNote(), QStringLiteral("⛟"),
                            _sections.suppliers, {}));
-    col->addWidget(section(L::reportsCash(), cashNote(), QStringLiteral("⇄"), _sections.cash, {}));
+    col->addWidget(section(page, L::reportsCash(), cashNote(), QStringLiteral("⇄"), _sections.cash, {}));
     col->addStretch(1);
     QWidget* old = _scroll->takeWidget();
     _scroll->setWidget(page);
@@ -251,11 +254,11 @@ void ClassicReportsScreen::rebuildPage() {
     }
 }
 
-QWidget* ClassicReportsScreen::section(const QString& titleText, const QString& note, const QString& icon,
-                                       const QList<ReportRow>& rows, const ReportRow& chips) {
+QWidget* ClassicReportsScreen::section(QWidget* page, const QString& titleText, const QString& note,
+                                       const QString& icon, const QList<ReportRow>& rows, const ReportRow& chips) {
     const AppStyleColors& c = AppTheme::instance().colors();
     const AppThemeData theme = AppTheme::instance().themeData();
-    auto* card = new QWidget;
+    auto* card = new QWidget(page);
     card->setObjectName(QStringLiteral("classicSection"));
     card->setAttribute(Qt::WA_StyledBackground, true);
     card->setStyleSheet(QStringLiteral("#classicSection{background:%1;border:1px solid %2;border-radius:14px;}")

@@ -88,8 +88,9 @@ private:
     void deliverPdf(bool share);
     QWidget* buildHeader();
     void rebuildPage();
-    QWidget* section(const QString& title, const QString& note, const QString& icon, const QList<ReportRow>& rows,
-                     const ReportRow& chips);
+    // One section's card, made inside the page it is placed on.
+    QWidget* section(QWidget* page, const QString& title, const QString& note, const QString& icon,
+                     const QList<ReportRow>& rows, const ReportRow& chips);
     void syncButtons();
     void handChrome();
     void finishLoad(const ClassicReportsReader::Result& read);
