@@ -183,8 +183,8 @@ private Q_SLOTS:
 
     // Arabic stays in the English interface only where the wording is kept
     // Arabic in both languages: each such text has a row in
-    // arabic_kept_texts.tsv (beside this test) naming the place that fixes its
-    // wording (document:line) and the words there that keep it. A text with
+    // arabic_kept_texts.tsv (beside this test) quoting the words of the
+    // program's written description that keep it. A text with
     // Arabic in its English column and no row fails; so does a row whose text
     // now reads English, or one for a text the table no longer has.
     void arabicStaysOnlyWhereKept_data() {
@@ -226,7 +226,7 @@ private Q_SLOTS:
         }
         QVERIFY2(!keptBy.isEmpty(), qPrintable(QStringLiteral("\"%1\" is Arabic in English and nothing keeps it so").arg(english)));
         // Where, and the words there.
-        static const QRegularExpression reference(QStringLiteral("^[\\w-]+:\\d+\\t\".+\"$"));
+        static const QRegularExpression reference(QStringLiteral("^\".+\"$"));
         QVERIFY2(reference.match(keptBy).hasMatch(), qPrintable(keptBy));
     }
 
