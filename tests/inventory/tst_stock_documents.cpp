@@ -221,7 +221,6 @@ private Q_SLOTS:
         World w;
         w.setStock("p-1", kMain, 10.0);
         TransactionInventoryAdjustmentSyncService documents(DatabaseService::instance());
-        if (!accepted) QTest::ignoreMessage(QtWarningMsg, QRegularExpression("invalid_adjustment_reason"));
         const PostingResult r = documents.createInventoryAdjustmentDraftAndPost(adjustment("adj-r", -1.0, reason));
         QCOMPARE(r.success(), accepted);
         if (accepted) {
@@ -291,7 +290,6 @@ private Q_SLOTS:
         TransactionInventoryAdjustmentSyncService documents(DatabaseService::instance());
         documents.createInventoryAdjustmentDraftAndPost(adjustment("adj-ok", 1.0)); // some history first
         const QString before = w.footprint();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("insufficient_stock"));
         const PostingResult r = documents.createInventoryAdjustmentDraftAndPost(adjustment("adj-3", -4.0));
         QVERIFY(!r.success());
         QCOMPARE(*r.code(), QStringLiteral("insufficient_stock"));
@@ -309,7 +307,6 @@ private Q_SLOTS:
         QCOMPARE(w.footprint(), before);
 
         // The domain operation reports the posting's own text.
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("insufficient_stock"));
         QCOMPARE(refusal([&] { w.service.inventory().createInventoryAdjustment("count", "p-1", kMain, -3.5); }),
                  QStringLiteral("insufficient_stock:p-1"));
         QCOMPARE(w.qty("p-1", kMain), 3.0);
@@ -324,7 +321,6 @@ private Q_SLOTS:
         const QString id = w.service.inventory().createInventoryAdjustment("correction", "p-1", kMain, 3.0);
         QCOMPARE(w.qty("p-1", kMain), -1.0);
         QCOMPARE(w.count("stockMovements", "referenceId = '" + id + "' AND movementType = 'in'"), qint64(1));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("insufficient_stock"));
         QCOMPARE(refusal([&] { w.service.inventory().createInventoryAdjustment("loss", "p-1", kMain, -0.5); }),
                  QStringLiteral("insufficient_stock:p-1"));
         QCOMPARE(w.qty("p-1", kMain), -1.0);
@@ -379,10 +375,8 @@ private Q_SLOTS:
                         "'inventory_adjustment', 'adj-e', 'x', 'u')",
                   {kOrg, kBranch});
         TransactionInventoryAdjustmentSyncService documents(DatabaseService::instance());
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("post_effects_exist"));
         const PostingResult r = documents.postDraft("adj-e");
         QCOMPARE(*r.code(), QStringLiteral("post_effects_exist"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("adjustment_not_found"));
         const PostingResult missing = documents.postDraft("adj-none");
         QCOMPARE(*missing.code(), QStringLiteral("adjustment_not_found"));
         QCOMPARE(*missing.failedStage(), QStringLiteral("validation"));
@@ -409,7 +403,6 @@ private Q_SLOTS:
                                        {"referenceType", "inventory_adjustment"}, {"referenceId", "adj-i"}});
         const QString before = w.footprint();
         TransactionInventoryAdjustmentSyncService documents(DatabaseService::instance());
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("posting_integrity_violation"));
         const PostingResult r = documents.postDraft("adj-i");
         QCOMPARE(*r.code(), QStringLiteral("posting_integrity_violation"));
         QCOMPARE(*r.message(), message);
@@ -468,7 +461,6 @@ private Q_SLOTS:
         QCOMPARE(w.footprint(), before);
         QCOMPARE(w.count("sync_outbox", "entity_id = 'os-1'"), qint64(2));
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("opening_stock_not_found"));
         const PostingResult missing = documents.postDraft("os-none");
         QCOMPARE(*missing.code(), QStringLiteral("opening_stock_not_found"));
         QCOMPARE(*missing.failedStage(), QStringLiteral("validation"));

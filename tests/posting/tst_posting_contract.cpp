@@ -252,7 +252,6 @@ private Q_SLOTS:
         PostingTransactionGuard::abortPostingTransactionIfFailed(PostingResult::succeeded({"validation"}, false));
         const PostingResult failed =
             PostingResult::failed(QStringLiteral("posting_conflict"), std::nullopt, "finalize", {"validation"});
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("phase=posting_transaction_abort posting_failure_code=posting_conflict"));
         try {
             PostingTransactionGuard::abortPostingTransactionIfFailed(failed);
             QFAIL("no abort");
@@ -260,6 +259,14 @@ private Q_SLOTS:
             QCOMPARE(e.toString(), QStringLiteral("PostingPipelineAbortException(posting_conflict)"));
             QCOMPARE(*e.result().failedStage(), QStringLiteral("finalize"));
         }
+        // The abort is reported through the cloud reporter once the caller
+        // has gone on, with the four entries of its context.
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^PostingPipelineAbortException: "));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(QStringLiteral("ZORV_SYNC_ERROR.*posting_transaction_abort.*"
+                                                               "posting_conflict.*posting_failed_stage.*finalize"),
+                                                QRegularExpression::DotMatchesEverythingOption));
+        QCoreApplication::processEvents();
         // A failure without a code carries "stage_failed", also in the text.
         const PostingResult noCode = PostingResult::failed(std::nullopt, std::nullopt, "validation", {});
         QCOMPARE(PostingPipelineAbortException(noCode).toString(),

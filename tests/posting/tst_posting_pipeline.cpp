@@ -386,7 +386,6 @@ private Q_SLOTS:
         w.service.saveDraft(draftSpec(d));
         if (variant == 3) Sql::exec(w.db, "UPDATE testDocuments SET documentStatus = 'voided'");
         const QString before = w.footprint();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("PostingPipelineAbortException\\(" + code + "\\)"));
         const PostingResult r = w.service.postDraft(postSpec(), "doc-1");
         QVERIFY(!r.success());
         QCOMPARE(*r.code(), code);
@@ -400,7 +399,6 @@ private Q_SLOTS:
     void missingDraftIsAResult() {
         TestAppData env;
         World w;
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("document_not_found"));
         const PostingResult r = w.service.postDraft(postSpec(), "nope");
         QVERIFY(!r.success());
         QCOMPARE(*r.code(), QStringLiteral("document_not_found"));
