@@ -5,6 +5,7 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/delegate_tooltip.h"
 #include "ui_kit/select_all_numeric_text_field.h"
 
 #include <QAbstractItemView>
@@ -16,7 +17,6 @@
 #include <QPainterPath>
 #include <QStyle>
 #include <QTextOption>
-#include <QToolTip>
 #include <algorithm>
 
 namespace {
@@ -59,13 +59,11 @@ QString InvoiceLinesDelegate::stepTooltip(int column, int zone) {
 
 bool InvoiceLinesDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) {
-    if (event && event->type() == QEvent::ToolTip && isStepperCell(index)) {
-        const int zone = stepZone(option.rect, event->pos(), option.direction == Qt::RightToLeft);
-        const QString tip = stepTooltip(index.column(), zone);
-        if (!tip.isEmpty()) {
-            QToolTip::showText(event->globalPos(), tip, view);
-            return true;
-        }
+    if (event && isStepperCell(index) &&
+        DelegateTooltip::show(event, view,
+                              stepTooltip(index.column(),
+                                          stepZone(option.rect, event->pos(), option.direction == Qt::RightToLeft)))) {
+        return true;
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }

@@ -3,12 +3,12 @@
 #include "invoicing/ui/product_browse_model.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/delegate_tooltip.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 #include <algorithm>
 
 ProductBrowseListRow::ProductBrowseListRow(QObject* parent) : QStyledItemDelegate(parent) {}
@@ -78,12 +78,8 @@ QString ProductBrowseListRow::tooltipAt(const QRect& rowRect, const QPoint& pos,
 
 bool ProductBrowseListRow::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) {
-    if (event && event->type() == QEvent::ToolTip) {
-        const QString tip = tooltipAt(option.rect, event->pos(), option.direction == Qt::RightToLeft);
-        if (!tip.isEmpty()) {
-            QToolTip::showText(event->globalPos(), tip, view);
-            return true;
-        }
+    if (event && DelegateTooltip::show(event, view, tooltipAt(option.rect, event->pos(), option.direction == Qt::RightToLeft))) {
+        return true;
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }

@@ -3,12 +3,12 @@
 #include "invoicing/ui/product_browse_model.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/delegate_tooltip.h"
 
 #include <QMouseEvent>
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QPainter>
-#include <QToolTip>
 #include <algorithm>
 
 ProductCatalogGridTile::ProductCatalogGridTile(QObject* parent) : QStyledItemDelegate(parent) {}
@@ -32,12 +32,8 @@ QString ProductCatalogGridTile::tooltipAt(const QRect& optionRect, const QPoint&
 
 bool ProductCatalogGridTile::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                                        const QModelIndex& index) {
-    if (event && event->type() == QEvent::ToolTip) {
-        const QString tip = tooltipAt(option.rect, event->pos(), option.direction == Qt::RightToLeft);
-        if (!tip.isEmpty()) {
-            QToolTip::showText(event->globalPos(), tip, view);
-            return true;
-        }
+    if (event && DelegateTooltip::show(event, view, tooltipAt(option.rect, event->pos(), option.direction == Qt::RightToLeft))) {
+        return true;
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }

@@ -2,12 +2,12 @@
 
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/delegate_tooltip.h"
 #include "ui_kit/kit_icons.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QPainter>
-#include <QToolTip>
 #include <algorithm>
 
 PartnerInvoiceRowDelegate::PartnerInvoiceRowDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
@@ -53,9 +53,9 @@ QSize PartnerInvoiceRowDelegate::sizeHint(const QStyleOptionViewItem& option, co
 
 bool PartnerInvoiceRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                                           const QStyleOptionViewItem& option, const QModelIndex& index) {
-    if (event && event->type() == QEvent::ToolTip && index.data(kEditableRole).toBool() &&
-        editButtonRect(option.rect, option.direction == Qt::RightToLeft).contains(event->pos())) {
-        QToolTip::showText(event->globalPos(), AppLocalizations::partnerInvoicesOpen(), view);
+    if (event && index.data(kEditableRole).toBool() &&
+        editButtonRect(option.rect, option.direction == Qt::RightToLeft).contains(event->pos()) &&
+        DelegateTooltip::show(event, view, AppLocalizations::partnerInvoicesOpen())) {
         return true;
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
