@@ -1,5 +1,6 @@
 #include "backup/backup_messages.h"
 
+#include "l10n/app_localizations.h"
 #include "l10n/app_text_table.h"
 
 #include <QDebug>
@@ -20,11 +21,11 @@ void logBackupDetail(const char* what, const QString& detail) {
 } // namespace
 
 QString BackupMessages::operationBusy() {
-    return QStringLiteral("نسخ احتياطي أو استعادة قيد التنفيذ الآن. انتظر حتى ينتهي ثم أعد المحاولة.");
+    return AppLocalizations::backupMsgOperationBusy();
 }
 
 QString BackupMessages::anotherOperationRunning() {
-    return QStringLiteral("عملية نسخ احتياطي أو استعادة أخرى قيد التنفيذ.");
+    return AppLocalizations::backupMsgAnotherOperationRunning();
 }
 
 QString BackupMessages::backupFileNotFound() {
@@ -60,57 +61,56 @@ QString BackupMessages::zipMissingBackupJson() {
 }
 
 QString BackupMessages::restoreFolderCreateFailed(const QString& folder) {
-    return QStringLiteral("تعذّر إنشاء مجلد مؤقت للاستعادة: ") + folder;
+    return AppLocalizations::backupMsgRestoreFolderCreateFailed(folder);
 }
 
 QString BackupMessages::extractFileFailed(const QString& target, const QString& error) {
-    return QStringLiteral("تعذّر استخراج الملف: ") + target + QStringLiteral("\n") + error;
+    return AppLocalizations::backupMsgExtractFileFailed(target, error);
 }
 
 QString BackupMessages::backupReadFailed(const QString& path, const QString& error) {
-    return QStringLiteral("تعذّرت قراءة ملف النسخة الاحتياطية: ") + path + QStringLiteral("\n") + error;
+    return AppLocalizations::backupMsgBackupReadFailed(path, error);
 }
 
 QString BackupMessages::backupNotJson(const QString& error) {
-    return QStringLiteral("ملف النسخة الاحتياطية ليس JSON صالحاً: ") + error;
+    return AppLocalizations::backupMsgBackupNotJson(error);
 }
 
 QString BackupMessages::backupNotJsonObject() {
-    return QStringLiteral("ملف النسخة الاحتياطية لا يحوي كائن JSON في أعلاه.");
+    return AppLocalizations::backupMsgBackupNotJsonObject();
 }
 
-QString BackupMessages::tableLabel(const QString& table) { return QStringLiteral("«") + table + QStringLiteral("»"); }
+QString BackupMessages::tableLabel(const QString& table) {
+    return QStringLiteral("«") + table + QStringLiteral("»");
+}
 
 QString BackupMessages::restoreTableMissing(const QString& table) {
-    return QStringLiteral("تعذّرت الاستعادة: الجدول ") + table +
-           QStringLiteral(" غير موجود في قاعدة البيانات المحلية.");
+    return AppLocalizations::backupMsgRestoreTableMissing(table);
 }
 
 QString BackupMessages::backupTableNotList(const QString& table) {
-    return QStringLiteral("ملف النسخة الاحتياطية غير صالح: قيمة الجدول ") + table +
-           QStringLiteral(" ليست قائمة.");
+    return AppLocalizations::backupMsgBackupTableNotList(table);
 }
 
 QString BackupMessages::backupRowNotObject(const QString& table) {
-    return QStringLiteral("ملف النسخة الاحتياطية غير صالح: صف في الجدول ") + table +
-           QStringLiteral(" ليس كائناً.");
+    return AppLocalizations::backupMsgBackupRowNotObject(table);
 }
 
 QString BackupMessages::backupRowWithoutLocalColumns(const QString& table) {
-    return QStringLiteral("ملف النسخة الاحتياطية غير صالح: صف في الجدول ") + table +
-           QStringLiteral(" لا يحوي أي عمود من أعمدة الجدول المحلي.");
+    return AppLocalizations::backupMsgBackupRowWithoutLocalColumns(table);
 }
 
 QString BackupMessages::restorePhotosFailed(const QString& error) {
-    return QStringLiteral("تمت استعادة البيانات، لكن تعذّر نسخ صور المنتجات:\n") + error;
+    return AppLocalizations::backupMsgRestorePhotosFailed(error);
 }
 
 QString BackupMessages::backupWriteFailed(const QString& error) {
     logBackupDetail("writing the file failed:", error);
-    return backupMessageIn("تعذّرت كتابة ملف النسخة الاحتياطية. تأكد من وجود مساحة كافية على القرص ومن إمكانية "
-                           "الكتابة في المجلد.",
-                           "Could not write the backup file. Make sure the disk has enough free space and the "
-                           "folder can be written to.");
+    return backupMessageIn(
+        "تعذّرت كتابة ملف النسخة الاحتياطية. تأكد من وجود مساحة كافية على القرص ومن إمكانية "
+        "الكتابة في المجلد.",
+        "Could not write the backup file. Make sure the disk has enough free space and the "
+        "folder can be written to.");
 }
 
 QString BackupMessages::backupCreateFailed(const QString& path, const QString& error) {
@@ -133,5 +133,5 @@ QString BackupMessages::signInRequired() {
 }
 
 QString BackupMessages::factoryResetNotAllowed() {
-    return QStringLiteral("إعادة الضبط الكامل متاحة لوضع الزائر أو حساب المالك فقط.");
+    return AppLocalizations::backupMsgFactoryResetNotAllowed();
 }

@@ -2,23 +2,51 @@
 
 #include "l10n/app_localizations.h"
 
-QString BankingMessages::bankNameRequired() { return QStringLiteral("اسم البنك مطلوب."); }
-QString BankingMessages::walletNameRequired() { return QStringLiteral("اسم المحفظة مطلوب."); }
-QString BankingMessages::cardNameRequired() { return QStringLiteral("اسم البطاقة مطلوب."); }
-QString BankingMessages::bankMovementAmountInvalid() { return QStringLiteral("مبلغ حركة البنك غير صالح."); }
-QString BankingMessages::accountNotFound() { return QStringLiteral("الحساب غير موجود في هذا الفرع."); }
-
-QString BankingMessages::chequeNumberRequired() { return QStringLiteral("رقم الشيك مطلوب."); }
-QString BankingMessages::drawerNameRequired() { return QStringLiteral("اسم صاحب الشيك مطلوب."); }
-QString BankingMessages::chequeNotFound() { return QStringLiteral("الشيك غير موجود."); }
-QString BankingMessages::collectIncomingOnly() {
-    return QStringLiteral("تحصيل الشيك ينطبق على الشيكات الواردة فقط.");
+QString BankingMessages::bankNameRequired() {
+    return AppLocalizations::bankingMsgBankNameRequired();
 }
-QString BankingMessages::cashOutgoingOnly() { return QStringLiteral("صرف الشيك ينطبق على الشيكات الصادرة فقط."); }
-QString BankingMessages::chequeNeedsBank() { return QStringLiteral("اربط الشيك ببنك قبل ترحيل الرصيد."); }
+QString BankingMessages::walletNameRequired() {
+    return AppLocalizations::bankingMsgWalletNameRequired();
+}
+QString BankingMessages::cardNameRequired() {
+    return AppLocalizations::bankingMsgCardNameRequired();
+}
+QString BankingMessages::bankMovementAmountInvalid() {
+    return AppLocalizations::bankingMsgBankMovementAmountInvalid();
+}
+QString BankingMessages::accountNotFound() {
+    return AppLocalizations::bankingMsgAccountNotFound();
+}
 
-QString BankingMessages::chequeDataRequired() { return QStringLiteral("بيانات الشيك مطلوبة لطريقة الدفع شيك."); }
-QString BankingMessages::chooseCard() { return QStringLiteral("اختر البطاقة لطريقة الدفع بطاقة."); }
-QString BankingMessages::chooseWallet() { return QStringLiteral("اختر المحفظة لطريقة الدفع محفظة."); }
+QString BankingMessages::chequeNumberRequired() {
+    return AppLocalizations::bankingMsgChequeNumberRequired();
+}
+QString BankingMessages::drawerNameRequired() {
+    return AppLocalizations::bankingMsgDrawerNameRequired();
+}
+QString BankingMessages::chequeNotFound() {
+    return AppLocalizations::chdNotFound();
+}
+QString BankingMessages::collectIncomingOnly() {
+    return AppLocalizations::bankingMsgCollectIncomingOnly();
+}
+QString BankingMessages::cashOutgoingOnly() {
+    return AppLocalizations::bankingMsgCashOutgoingOnly();
+}
+QString BankingMessages::chequeNeedsBank() {
+    return AppLocalizations::bankingMsgChequeNeedsBank();
+}
 
-QString BankingMessages::accountsChangeRefused() { return AppLocalizations::bankAccountsChangeRefused(); }
+QString BankingMessages::chequeDataRequired() {
+    return AppLocalizations::bankingMsgChequeDataRequired();
+}
+QString BankingMessages::chooseCard() {
+    return AppLocalizations::bankingMsgChooseCard();
+}
+QString BankingMessages::chooseWallet() {
+    return AppLocalizations::bankingMsgChooseWallet();
+}
+
+QString BankingMessages::accountsChangeRefused() {
+    return AppLocalizations::bankAccountsChangeRefused();
+}

@@ -1,6 +1,7 @@
 #include "importing/importing_messages.h"
 
 #include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
 #include "l10n/app_texts.h"
 
 namespace {
@@ -13,15 +14,23 @@ QString importingRowPrefix(int rowNumber) {
 }
 
 // Plain digits, no grouping and no exponent, in both languages.
-QString importingPlainNumber(double value) { return QString::number(value, 'f', 0); }
+QString importingPlainNumber(double value) {
+    return QString::number(value, 'f', 0);
+}
 } // namespace
 
-QString ImportingMessages::noImportPermission() { return QStringLiteral("ليس لديك صلاحية استيراد البيانات من إكسل."); }
-QString ImportingMessages::fileMissing() { return QStringLiteral("الملف غير موجود."); }
-QString ImportingMessages::notXlsxWorkbook() {
-    return QStringLiteral("الملف ليس مصنف إكسل بصيغة xlsx. احفظه بصيغة xlsx ثم أعد المحاولة.");
+QString ImportingMessages::noImportPermission() {
+    return AppLocalizations::importingMsgNoImportPermission();
 }
-QString ImportingMessages::workbookDamaged() { return QStringLiteral("تعذر قراءة ملف إكسل: الملف تالف أو غير مكتمل."); }
+QString ImportingMessages::fileMissing() {
+    return AppLocalizations::importingMsgFileMissing();
+}
+QString ImportingMessages::notXlsxWorkbook() {
+    return AppLocalizations::importingMsgNotXlsxWorkbook();
+}
+QString ImportingMessages::workbookDamaged() {
+    return AppLocalizations::importingMsgWorkbookDamaged();
+}
 QString ImportingMessages::workbookTooLarge(WorkbookLimit limit, qint64 value) {
     switch (limit) {
     case WorkbookLimit::Rows:
@@ -37,22 +46,26 @@ QString ImportingMessages::workbookTooLarge(WorkbookLimit limit, qint64 value) {
     }
     return AppTexts::excelImportTooLargeCells(value);
 }
-QString ImportingMessages::templateFailed() { return QStringLiteral("تعذر إنشاء ملف القالب."); }
+QString ImportingMessages::templateFailed() {
+    return AppLocalizations::importingMsgTemplateFailed();
+}
 QString ImportingMessages::rowInvalidAmount(int rowNumber) {
-    return QStringLiteral("صف %1: مبلغ غير صالح.").arg(rowNumber);
+    return AppLocalizations::importingMsgRowInvalidAmount(rowNumber);
 }
 QString ImportingMessages::rowInvalidQuantity(int rowNumber) {
-    return QStringLiteral("صف %1: كمية غير صالحة.").arg(rowNumber);
+    return AppLocalizations::importingMsgRowInvalidQuantity(rowNumber);
 }
 QString ImportingMessages::rowFailed(int rowNumber, const QString& failure) {
     return QStringLiteral("صف %1: ").arg(rowNumber) + failure;
 }
-QString ImportingMessages::groupFailed(const QString& failure) { return AppTexts::excelImportGroupFailed(failure); }
+QString ImportingMessages::groupFailed(const QString& failure) {
+    return AppTexts::excelImportGroupFailed(failure);
+}
 QString ImportingMessages::invoiceFailed(const QString& label, const QString& failure) {
-    return QStringLiteral("فاتورة ") + label + QStringLiteral(": ") + failure;
+    return AppLocalizations::importingMsgInvoiceFailed(label, failure);
 }
 QString ImportingMessages::productCreateFailed(const QString& productName) {
-    return QStringLiteral("تعذر إنشاء المنتج «") + productName + QStringLiteral("».");
+    return AppLocalizations::importingMsgProductCreateFailed(productName);
 }
 
 QString ImportingMessages::fieldLabel(const QString& key) {
@@ -89,10 +102,11 @@ QString ImportingMessages::fieldLabel(const QString& key) {
     return key;
 }
 QString ImportingMessages::rowTextTooLong(int rowNumber, const QString& key, int maxLength) {
-    return importingRowPrefix(rowNumber) + importingText(QStringLiteral("%1 أطول من %2 حرفاً."),
-                                                         QStringLiteral("the %1 is longer than %2 characters."))
-                                               .arg(fieldLabel(key))
-                                               .arg(maxLength);
+    return importingRowPrefix(rowNumber) +
+           importingText(QStringLiteral("%1 أطول من %2 حرفاً."),
+                         QStringLiteral("the %1 is longer than %2 characters."))
+               .arg(fieldLabel(key))
+               .arg(maxLength);
 }
 QString ImportingMessages::rowNumberOutOfRange(int rowNumber, const QString& key, double min, double max) {
     return importingRowPrefix(rowNumber) +
@@ -101,10 +115,11 @@ QString ImportingMessages::rowNumberOutOfRange(int rowNumber, const QString& key
                .arg(fieldLabel(key), importingPlainNumber(min), importingPlainNumber(max));
 }
 QString ImportingMessages::rowDateOutOfRange(int rowNumber, int minYear, int maxYear) {
-    return importingRowPrefix(rowNumber) + importingText(QStringLiteral("التاريخ يجب أن يقع بين سنة %1 وسنة %2."),
-                                                         QStringLiteral("the date must fall between the years %1 and %2."))
-                                               .arg(minYear)
-                                               .arg(maxYear);
+    return importingRowPrefix(rowNumber) +
+           importingText(QStringLiteral("التاريخ يجب أن يقع بين سنة %1 وسنة %2."),
+                         QStringLiteral("the date must fall between the years %1 and %2."))
+               .arg(minYear)
+               .arg(maxYear);
 }
 QString ImportingMessages::insufficientStock(const QString& productName) {
     return importingText(QStringLiteral("الكمية المتوفرة من «%1» لا تكفي."),
@@ -117,6 +132,7 @@ QString ImportingMessages::lineTotalBelowZero(const QString& productName) {
         .arg(productName);
 }
 QString ImportingMessages::productMissing(const QString& productName) {
-    return importingText(QStringLiteral("المنتج «%1» غير موجود."), QStringLiteral("The product “%1” does not exist."))
+    return importingText(QStringLiteral("المنتج «%1» غير موجود."),
+                         QStringLiteral("The product “%1” does not exist."))
         .arg(productName);
 }

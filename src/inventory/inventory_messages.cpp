@@ -1,72 +1,88 @@
 #include "inventory/inventory_messages.h"
 
-QString InventoryMessages::productNotFound() { return QStringLiteral("الصنف غير موجود."); }
+#include "l10n/app_localizations.h"
+
+QString InventoryMessages::productNotFound() {
+    return AppLocalizations::inventoryMsgProductNotFound();
+}
 QString InventoryMessages::serviceProductHoldsNoStock() {
-    return QStringLiteral("أصناف الخدمة لا تحتفظ بكمية في المستودع.");
+    return AppLocalizations::inventoryMsgServiceProductHoldsNoStock();
 }
 
 QString InventoryMessages::adjustmentAmountZero() {
-    return QStringLiteral("كمية التعديل يجب أن تكون غير صفرية.");
+    return AppLocalizations::inventoryMsgAdjustmentAmountZero();
 }
-QString InventoryMessages::adjustmentReasonInvalid() { return QStringLiteral("سبب التعديل غير صالح."); }
+QString InventoryMessages::adjustmentReasonInvalid() {
+    return AppLocalizations::inventoryMsgAdjustmentReasonInvalid();
+}
 QString InventoryMessages::openingQuantityNotPositive() {
-    return QStringLiteral("كمية الرصيد الافتتاحي يجب أن تكون موجبة.");
+    return AppLocalizations::inventoryMsgOpeningQuantityNotPositive();
 }
 QString InventoryMessages::damagedQuantityNotPositive() {
-    return QStringLiteral("كمية التالف يجب أن تكون أكبر من صفر.");
+    return AppLocalizations::inventoryMsgDamagedQuantityNotPositive();
 }
 
-QString InventoryMessages::warehouseNotFound() { return QStringLiteral("المخزن غير موجود."); }
-QString InventoryMessages::warehouseIdRequired() { return QStringLiteral("معرّف المخزن مطلوب."); }
-QString InventoryMessages::warehouseNameRequired() { return QStringLiteral("اسم المخزن مطلوب."); }
-QString InventoryMessages::warehouseCodeRequired() { return QStringLiteral("رمز المخزن مطلوب."); }
+QString InventoryMessages::warehouseNotFound() {
+    return AppLocalizations::inventoryMsgWarehouseNotFound();
+}
+QString InventoryMessages::warehouseIdRequired() {
+    return AppLocalizations::inventoryMsgWarehouseIdRequired();
+}
+QString InventoryMessages::warehouseNameRequired() {
+    return AppLocalizations::inventoryMsgWarehouseNameRequired();
+}
+QString InventoryMessages::warehouseCodeRequired() {
+    return AppLocalizations::inventoryMsgWarehouseCodeRequired();
+}
 QString InventoryMessages::warehouseCodeTaken() {
-    return QStringLiteral("رمز المخزن مستخدم مسبقاً في هذا الفرع.");
+    return AppLocalizations::inventoryMsgWarehouseCodeTaken();
 }
 QString InventoryMessages::defaultWarehouseNeedsScope() {
-    return QStringLiteral("لا يمكن إنشاء مخزن افتراضي بدون مؤسسة/فرع.");
+    return AppLocalizations::inventoryMsgDefaultWarehouseNeedsScope();
 }
 QString InventoryMessages::defaultWarehouseNotDeletable() {
-    return QStringLiteral("لا يمكن حذف المخزن الافتراضي — عيّن مخزناً آخر افتراضياً أولاً.");
+    return AppLocalizations::inventoryMsgDefaultWarehouseNotDeletable();
 }
 QString InventoryMessages::lastWarehouseNotDeletable() {
-    return QStringLiteral("لا يمكن حذف آخر مخزن في الفرع.");
+    return AppLocalizations::inventoryMsgLastWarehouseNotDeletable();
 }
 QString InventoryMessages::warehouseHoldsStock() {
-    return QStringLiteral("لا يمكن حذف مخزن فيه أرصدة — انقل أو صفِّ الكميات أولاً.");
+    return AppLocalizations::inventoryMsgWarehouseHoldsStock();
 }
 QString InventoryMessages::warehouseHasMovements() {
-    return QStringLiteral("لا يمكن حذف مخزن له حركات مخزون مسجّلة.");
+    return AppLocalizations::inventoryMsgWarehouseHasMovements();
 }
 QString InventoryMessages::warehouseHasOpeningStock() {
-    return QStringLiteral("لا يمكن حذف مخزن له رصيد افتتاحي مسجّل.");
+    return AppLocalizations::inventoryMsgWarehouseHasOpeningStock();
 }
 QString InventoryMessages::warehouseHasAdjustments() {
-    return QStringLiteral("لا يمكن حذف مخزن له تعديلات مخزون مسجّلة.");
+    return AppLocalizations::inventoryMsgWarehouseHasAdjustments();
 }
 QString InventoryMessages::warehouseHasSalesInvoices() {
-    return QStringLiteral("لا يمكن حذف مخزن مرتبط بفواتير بيع.");
+    return AppLocalizations::inventoryMsgWarehouseHasSalesInvoices();
 }
 QString InventoryMessages::warehouseHasPurchaseInvoices() {
-    return QStringLiteral("لا يمكن حذف مخزن مرتبط بفواتير شراء.");
+    return AppLocalizations::inventoryMsgWarehouseHasPurchaseInvoices();
 }
 QString InventoryMessages::warehouseHasTransfers() {
-    return QStringLiteral("لا يمكن حذف مخزن له تحويلات مخزنية.");
+    return AppLocalizations::inventoryMsgWarehouseHasTransfers();
 }
 
-QString InventoryMessages::transferEndsRequired() { return QStringLiteral("المصدر والوجهة مطلوبان."); }
+QString InventoryMessages::transferEndsRequired() {
+    return AppLocalizations::inventoryMsgTransferEndsRequired();
+}
 QString InventoryMessages::transferEndsSame() {
-    return QStringLiteral("المخزن المصدر والوجهة يجب أن يكونا مختلفين.");
+    return AppLocalizations::inventoryMsgTransferEndsSame();
 }
 QString InventoryMessages::transferWithoutLines() {
-    return QStringLiteral("أضف صنفاً واحداً على الأقل بكمية موجبة.");
+    return AppLocalizations::inventoryMsgTransferWithoutLines();
 }
 QString InventoryMessages::inactiveWarehouseInTransfer() {
-    return QStringLiteral("المخزن المعطّل لا يمكن استخدامه في التحويل.");
+    return AppLocalizations::inventoryMsgInactiveWarehouseInTransfer();
 }
 QString InventoryMessages::serviceProductInTransfer() {
-    return QStringLiteral("أصناف الخدمة لا تُحوَّل بين المخازن.");
+    return AppLocalizations::inventoryMsgServiceProductInTransfer();
 }
 QString InventoryMessages::transferSourceShort() {
-    return QStringLiteral("الكمية غير كافية في المخزن المصدر.");
+    return AppLocalizations::inventoryMsgTransferSourceShort();
 }

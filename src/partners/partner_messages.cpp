@@ -2,24 +2,48 @@
 
 #include "l10n/app_localizations.h"
 
-QString PartnerMessages::customerNameRequired() { return QStringLiteral("اسم العميل مطلوب."); }
-QString PartnerMessages::supplierNameRequired() { return QStringLiteral("اسم المورد مطلوب."); }
-QString PartnerMessages::creditLimitInvalid() { return QStringLiteral("سقف العميل يجب أن يكون صفر أو أكبر."); }
+QString PartnerMessages::customerNameRequired() {
+    return AppLocalizations::partnerMsgCustomerNameRequired();
+}
+QString PartnerMessages::supplierNameRequired() {
+    return AppLocalizations::partnerMsgSupplierNameRequired();
+}
+QString PartnerMessages::creditLimitInvalid() {
+    return AppLocalizations::customerFormCreditLimitInvalid();
+}
 QString PartnerMessages::customerHasBalance() {
-    return QStringLiteral("لا يمكن حذف عميل عليه أو له رصيد. صفّر الرصيد أولاً ثم أعد المحاولة.");
+    return AppLocalizations::partnerMsgCustomerHasBalance();
 }
 QString PartnerMessages::supplierHasBalance() {
-    return QStringLiteral("لا يمكن حذف مورد عليه أو له رصيد. صفّر الرصيد أولاً ثم أعد المحاولة.");
+    return AppLocalizations::partnerMsgSupplierHasBalance();
 }
-QString PartnerMessages::customerNotFound() { return QStringLiteral("العميل غير موجود."); }
-QString PartnerMessages::supplierNotFound() { return QStringLiteral("المورد غير موجود."); }
-QString PartnerMessages::customerAlreadyArchived() { return QStringLiteral("هذا العميل محذوف مسبقاً من القائمة."); }
-QString PartnerMessages::supplierAlreadyArchived() { return QStringLiteral("هذا المورد محذوف مسبقاً من القائمة."); }
-QString PartnerMessages::customerIdInvalid() { return QStringLiteral("معرف العميل غير صالح."); }
-QString PartnerMessages::supplierIdInvalid() { return QStringLiteral("معرف المورد غير صالح."); }
-QString PartnerMessages::alertDaysInvalid() { return QStringLiteral("أيام التنبيه يجب أن تكون رقماً صحيحاً من 1 فأكثر."); }
-QString PartnerMessages::partnerKindInvalid() { return QStringLiteral("نوع الشريك غير صالح."); }
-QString PartnerMessages::voidVoucherRefused() { return AppLocalizations::cashManageRefused(); }
+QString PartnerMessages::customerNotFound() {
+    return AppLocalizations::partnerMsgCustomerNotFound();
+}
+QString PartnerMessages::supplierNotFound() {
+    return AppLocalizations::partnerMsgSupplierNotFound();
+}
+QString PartnerMessages::customerAlreadyArchived() {
+    return AppLocalizations::partnerMsgCustomerAlreadyArchived();
+}
+QString PartnerMessages::supplierAlreadyArchived() {
+    return AppLocalizations::partnerMsgSupplierAlreadyArchived();
+}
+QString PartnerMessages::customerIdInvalid() {
+    return AppLocalizations::partnerMsgCustomerIdInvalid();
+}
+QString PartnerMessages::supplierIdInvalid() {
+    return AppLocalizations::partnerMsgSupplierIdInvalid();
+}
+QString PartnerMessages::alertDaysInvalid() {
+    return AppLocalizations::partnerMsgAlertDaysInvalid();
+}
+QString PartnerMessages::partnerKindInvalid() {
+    return AppLocalizations::partnerMsgPartnerKindInvalid();
+}
+QString PartnerMessages::voidVoucherRefused() {
+    return AppLocalizations::cashManageRefused();
+}
 QString PartnerMessages::settlementRefused(bool customer) {
     return customer ? AppLocalizations::hubNoSettleCustomer() : AppLocalizations::hubNoSettleSupplier();
 }

@@ -1,6 +1,9 @@
 #include "printing/code128_symbol.h"
 
 #include "foundation/service_exception.h"
+#include "l10n/app_localizations.h"
+
+#include <QDebug>
 
 #include <zint.h>
 
@@ -18,12 +21,14 @@ Code128Symbol Code128Symbol::encode(const QString& text) {
     symbol->height = 10;
     const QByteArray data = text.toUtf8();
     if (data.isEmpty()) {
-        throw ServiceException(QStringLiteral("Code 128: no data"));
+        throw ServiceException(AppLocalizations::invNoBarcodeCantPrint());
     }
-    const int rc = ZBarcode_Encode_and_Buffer_Vector(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
-                                                     int(data.size()), 0);
+    const int rc = ZBarcode_Encode_and_Buffer_Vector(
+        symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()), 0);
     if (rc >= ZINT_ERROR || !symbol->vector) {
-        throw ServiceException(QStringLiteral("Code 128: ") + QString::fromUtf8(symbol->errtxt));
+        // The library's own words go to the log; the user reads the program's.
+        qWarning().noquote() << "Code 128 refused" << text << ":" << QString::fromUtf8(symbol->errtxt);
+        throw ServiceException(AppLocalizations::invBarcodeLabelCannotEncode());
     }
     Code128Symbol out;
     // The vector is in pixels at the default scale; one module is as wide as

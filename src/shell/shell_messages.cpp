@@ -1,17 +1,19 @@
 #include "shell/shell_messages.h"
 
+#include "l10n/app_localizations.h"
+
 QString ShellMessages::installedVersionUnreadable(const QString& version) {
-    return QStringLiteral("تعذر قراءة رقم الإصدار المثبّت: ") + version;
+    return AppLocalizations::shellMsgInstalledVersionUnreadable(version);
 }
 
 QString ShellMessages::installersNotSupported() {
-    return QStringLiteral("لا يشغّل البرنامج ملفات الإعداد على هذا النظام.");
+    return AppLocalizations::shellMsgInstallersNotSupported();
 }
 
 QString ShellMessages::setupFileMissing(const QString& path) {
-    return QStringLiteral("ملف الإعداد غير موجود: ") + path;
+    return AppLocalizations::shellMsgSetupFileMissing(path);
 }
 
 QString ShellMessages::setupFileStartFailed(const QString& path) {
-    return QStringLiteral("تعذر تشغيل ملف الإعداد: ") + path;
+    return AppLocalizations::shellMsgSetupFileStartFailed(path);
 }

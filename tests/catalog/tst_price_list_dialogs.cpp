@@ -325,13 +325,15 @@ private slots:
         ModalScript script;
         script.then("priceListPrompt", fillPriceList("Gone again", false));
         drive(script, [&] { rowMenu(dialog, 0).at(1)->trigger(); });
-        QCOMPARE(SnackBar::lastMessage(), QString::fromUtf8("Exception: قائمة الأسعار غير موجودة."));
+        // The test runs in English: the refusal reads in the interface language.
+        QCOMPARE(SnackBar::lastMessage(), QStringLiteral("Exception: Price list not found."));
         QCOMPARE(SnackBar::lastKind(), SnackBar::Kind::Error);
         QCOMPARE(dialog.rows().size(), size_t(1));
         QVERIFY(dialog.addButton()->isEnabled());
         script.then("deleteConfirmDialog", pressButton("deleteConfirmYes"));
         drive(script, [&] { rowMenu(dialog, 0).at(2)->trigger(); });
-        QCOMPARE(SnackBar::lastMessage(), QString::fromUtf8("Exception: قائمة الأسعار غير موجودة."));
+        // The test runs in English: the refusal reads in the interface language.
+        QCOMPARE(SnackBar::lastMessage(), QStringLiteral("Exception: Price list not found."));
     }
 
     void widthLimitFollowsWindow_data() {
@@ -595,7 +597,8 @@ private slots:
         typeInto(editor.listPriceField(product), "4");
         svc().catalog().deletePriceList(list);
         click(&editor, "priceListItemsSave");
-        QCOMPARE(SnackBar::lastMessage(), QString::fromUtf8("Exception: قائمة الأسعار غير موجودة."));
+        // The test runs in English: the refusal reads in the interface language.
+        QCOMPARE(SnackBar::lastMessage(), QStringLiteral("Exception: Price list not found."));
         QCOMPARE(SnackBar::lastKind(), SnackBar::Kind::Error);
         QVERIFY(editor.isVisible());
         QVERIFY(!editor.outcome());

@@ -2,6 +2,7 @@
 // points, the PDF's pages, and every layout's symbol read back by zbarimg
 // from the rendered page.
 #include "foundation/service_exception.h"
+#include "l10n/app_locale_state.h"
 #include "printing/barcode_label_layout.h"
 #include "printing/barcode_label_pdf.h"
 #include "printing/barcode_label_print_options.h"
@@ -104,8 +105,10 @@ private slots:
         QTest::newRow("A4 3x8") << Mode::A4 << 3 << 8 << a4 << QSizeF(179.76, 91.24) << false << 22.0;
         QTest::newRow("A4 3x10") << Mode::A4 << 3 << 10 << a4 << QSizeF(179.76, 70.59) << true << 16.0;
         QTest::newRow("A4 5x14") << Mode::A4 << 5 << 14 << a4 << QSizeF(102.26, 46.99) << true << 16.0;
-        QTest::newRow("Letter 2x6") << Mode::Letter << 2 << 6 << letter << QSizeF(285.00, 117.33) << false << 22.0;
-        QTest::newRow("Letter 3x8") << Mode::Letter << 3 << 8 << letter << QSizeF(185.33, 85.00) << true << 16.0;
+        QTest::newRow("Letter 2x6") << Mode::Letter << 2 << 6 << letter << QSizeF(285.00, 117.33) << false
+                                    << 22.0;
+        QTest::newRow("Letter 3x8") << Mode::Letter << 3 << 8 << letter << QSizeF(185.33, 85.00) << true
+                                    << 16.0;
         QTest::newRow("thermal 72x42") << Mode::Thermal72x42 << 2 << 7 << QSizeF(204.094, 119.055)
                                        << QSizeF(198.094, 113.055) << false << 22.0;
         QTest::newRow("thermal 50x30") << Mode::Thermal50x30 << 2 << 7 << QSizeF(141.732, 85.039)
@@ -144,17 +147,18 @@ private slots:
     }
 
     void pdfPagesHaveTheirExactSize() {
-        const QByteArray sheets = BarcodeLabelPdf::build(QStringLiteral("6281000012345"), QStringLiteral("12.50"),
-                                                         optionsOf(Mode::A4, 2, 7, 15), QStringLiteral("قلم أزرق"),
-                                                         QStringLiteral("متجر النور"));
+        const QByteArray sheets = BarcodeLabelPdf::build(
+            QStringLiteral("6281000012345"), QStringLiteral("12.50"), optionsOf(Mode::A4, 2, 7, 15),
+            QStringLiteral("قلم أزرق"), QStringLiteral("متجر النور"));
         PdfProbe a4(sheets);
         QCOMPARE(a4.pageCount(), 2);
         QVERIFY(qAbs(a4.pageSizes().at(1).width() - 595.28) < 0.02);
         QVERIFY(qAbs(a4.pageSizes().at(1).height() - 841.89) < 0.02);
         QCOMPARE(a4.countOf(QStringLiteral("6281000012345")), 15);
         QVERIFY(a4.allFontsEmbedded());
-        const QByteArray rolls = BarcodeLabelPdf::build(QStringLiteral("42"), QString(), optionsOf(Mode::Thermal40x25, 1, 1, 3),
-                                                        QStringLiteral("x"), QString());
+        const QByteArray rolls =
+            BarcodeLabelPdf::build(QStringLiteral("42"), QString(), optionsOf(Mode::Thermal40x25, 1, 1, 3),
+                                   QStringLiteral("x"), QString());
         PdfProbe thermal(rolls);
         QCOMPARE(thermal.pageCount(), 3);
         QVERIFY(qAbs(thermal.pageSizes().at(2).width() - 113.39) < 0.02);
@@ -163,11 +167,13 @@ private slots:
 
     void blankAndPlaceholderStoreNamesPrintNothing() {
         BarcodeLabelPrintOptions o = optionsOf(Mode::Thermal72x42);
-        const QByteArray withName = BarcodeLabelPdf::build(QStringLiteral("111"), QStringLiteral("5"), o,
-                                                           QStringLiteral("Pen"), QStringLiteral("Nour Store"));
+        const QByteArray withName =
+            BarcodeLabelPdf::build(QStringLiteral("111"), QStringLiteral("5"), o, QStringLiteral("Pen"),
+                                   QStringLiteral("Nour Store"));
         QVERIFY(PdfProbe(withName).text().contains(QStringLiteral("Nour Store")));
-        const QByteArray placeholder = BarcodeLabelPdf::build(QStringLiteral("111"), QStringLiteral("5"), o,
-                                                              QStringLiteral("Pen"), QStringLiteral("محلات (....) التجارية"));
+        const QByteArray placeholder =
+            BarcodeLabelPdf::build(QStringLiteral("111"), QStringLiteral("5"), o, QStringLiteral("Pen"),
+                                   QStringLiteral("محلات (....) التجارية"));
         QVERIFY(!PdfProbe(placeholder).text().contains(QStringLiteral("....")));
         o.showPrice = o.showProductName = o.showStoreName = o.showBarcodeText = false;
         const QByteArray bare = BarcodeLabelPdf::build(QStringLiteral("111"), QStringLiteral("5"), o,
@@ -175,14 +181,37 @@ private slots:
         QCOMPARE(PdfProbe(bare).text(), QString());
     }
 
+    void refusesWhatCode128CannotCarry_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("barcode");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("arabic letters, Arabic")
+            << false << QStringLiteral("قلم") << QStringLiteral("لا يمكن طباعة هذا الباركود");
+        QTest::newRow("arabic letters, English")
+            << true << QStringLiteral("قلم") << QStringLiteral("This barcode cannot be printed");
+        QTest::newRow("blank, English")
+            << true << QStringLiteral("   ") << QStringLiteral("This item has no barcode.");
+    }
+
+    // What the symbol cannot carry is refused in the user's language, never
+    // in the barcode library's own words.
     void refusesWhatCode128CannotCarry() {
-        bool refused = false;
+        QFETCH(bool, english);
+        QFETCH(QString, barcode);
+        QFETCH(QString, expected);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        QString message;
         try {
-            BarcodeLabelPdf::build(QStringLiteral("قلم"), QString(), BarcodeLabelPrintOptions(), QStringLiteral("x"), QString());
+            BarcodeLabelPdf::build(barcode, QString(), BarcodeLabelPrintOptions(), QStringLiteral("x"),
+                                   QString());
         } catch (const ServiceException& e) {
-            refused = e.message().startsWith(QStringLiteral("Code 128"));
+            message = e.message();
         }
-        QVERIFY(refused);
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        QVERIFY2(message.startsWith(expected), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("Invalid")) && !message.contains(QStringLiteral("Error ")),
+                 qPrintable(message));
     }
 
     void everyLayoutScansBack_data() {
@@ -196,8 +225,10 @@ private slots:
         QTest::newRow("A4 5x14 densest") << Mode::A4 << 5 << 14 << true << QStringLiteral("880123");
         QTest::newRow("Letter 2x6") << Mode::Letter << 2 << 6 << true << QStringLiteral("ABC-123");
         QTest::newRow("Letter 3x8") << Mode::Letter << 3 << 8 << false << QStringLiteral("ABC-123");
-        QTest::newRow("thermal 72x42") << Mode::Thermal72x42 << 1 << 1 << true << QStringLiteral("6281000012345");
-        QTest::newRow("thermal 50x30") << Mode::Thermal50x30 << 1 << 1 << true << QStringLiteral("6281000012345");
+        QTest::newRow("thermal 72x42")
+            << Mode::Thermal72x42 << 1 << 1 << true << QStringLiteral("6281000012345");
+        QTest::newRow("thermal 50x30")
+            << Mode::Thermal50x30 << 1 << 1 << true << QStringLiteral("6281000012345");
         QTest::newRow("thermal 40x25") << Mode::Thermal40x25 << 1 << 1 << true << QStringLiteral("12345678");
         QTest::newRow("symbol only") << Mode::Thermal40x25 << 1 << 1 << false << QStringLiteral("12345678");
     }
@@ -217,7 +248,8 @@ private slots:
         const QStringList pngs = probe.renderPng(dir.filePath(QStringLiteral("label")), 300);
         if (qEnvironmentVariableIsSet("LABEL_PNG_DIR")) { // to look at the labels by eye
             QFile::copy(pngs.first(), qEnvironmentVariable("LABEL_PNG_DIR") + QLatin1Char('/') +
-                                          QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png"));
+                                          QString::fromLatin1(QTest::currentDataTag()) +
+                                          QStringLiteral(".png"));
         }
         QVERIFY(!pngs.isEmpty());
         const QStringList decoded = decode(pngs.first());
@@ -225,8 +257,10 @@ private slots:
     }
 
     void fileNames() {
-        QVERIFY(BarcodeLabelPdf::suggestedFileName(QStringLiteral("62/81 x")).startsWith(QStringLiteral("barcode_62_81_x_")));
-        QVERIFY(BarcodeLabelPdf::suggestedFileName(QStringLiteral("62/81 x")).endsWith(QStringLiteral(".pdf")));
+        QVERIFY(BarcodeLabelPdf::suggestedFileName(QStringLiteral("62/81 x"))
+                    .startsWith(QStringLiteral("barcode_62_81_x_")));
+        QVERIFY(
+            BarcodeLabelPdf::suggestedFileName(QStringLiteral("62/81 x")).endsWith(QStringLiteral(".pdf")));
     }
 };
 
