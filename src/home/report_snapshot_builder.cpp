@@ -71,7 +71,7 @@ OrderedJson ReportSnapshotBuilder::build() const {
     std::optional<QString> storeName;
     try {
         const QString name = _service.context().storeSettings().storeDisplayName().trimmed();
-        if (!name.isEmpty() && name != StoreSettingsBundle::kPlaceholderStoreName) {
+        if (!StoreSettingsBundle::isPlaceholderStoreName(name)) {
             storeName = name;
         }
     } catch (const std::exception&) {

@@ -1,5 +1,10 @@
 #include "settings/store_settings_bundle.h"
 
+bool StoreSettingsBundle::isPlaceholderStoreName(const QString& name) {
+    const QString trimmed = name.trimmed();
+    return trimmed.isEmpty() || trimmed == kPlaceholderStoreName || trimmed == kOlderPlaceholderStoreName;
+}
+
 QStringList StoreSettingsBundle::dashboardTileKeys() {
     return {QStringLiteral("sales"),    QStringLiteral("purchases"), QStringLiteral("customers"),
             QStringLiteral("suppliers"), QStringLiteral("banks"),     QStringLiteral("cash"),

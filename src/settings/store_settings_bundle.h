@@ -16,6 +16,11 @@ struct StoreSettingsBundle {
     using TileShortcuts = std::vector<std::pair<QString, QStringList>>; // tile key → shortcut ids
 
     static inline const QString kPlaceholderStoreName = QStringLiteral("محلات (....) التجارية");
+    // The name older versions gave a new store before it was named.
+    static inline const QString kOlderPlaceholderStoreName = QStringLiteral("متجر فلسطين");
+    // True for a blank name and for either built-in placeholder, blanks
+    // around them ignored: a name the shopkeeper never chose.
+    static bool isPlaceholderStoreName(const QString& name);
 
     QString storeName = kPlaceholderStoreName;
     QString storeCountry;

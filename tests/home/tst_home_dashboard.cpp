@@ -393,6 +393,51 @@ private slots:
         QCOMPARE(six.result(), int(QDialog::Accepted));
     }
 
+    // A tap on a supplier reminder opens the suppliers; one on a cheque
+    // opens that cheque, unless the cheque has no id to open.
+    void hubRowsOpenWhatTheyName_data() {
+        QTest::addColumn<QString>("rowName");
+        QTest::addColumn<QString>("chequeId");
+        QTest::addColumn<int>("action"); // -1: the row does not react
+        QTest::newRow("supplier") << QStringLiteral("hubSupplierRow") << QStringLiteral("c1")
+                                  << int(NotificationsHubDialog::Action::suppliers);
+        QTest::newRow("cheque") << QStringLiteral("hubChequeRow") << QStringLiteral("c1")
+                                << int(NotificationsHubDialog::Action::cheque);
+        QTest::newRow("cheque without an id") << QStringLiteral("hubChequeRow") << QStringLiteral(" ") << -1;
+    }
+    void hubRowsOpenWhatTheyName() {
+        QFETCH(QString, rowName);
+        QFETCH(QString, chequeId);
+        QFETCH(int, action);
+        NotificationsHubDialog::Input in;
+        PartnerBalanceRow supplier;
+        supplier.id = QStringLiteral("s1");
+        supplier.name = QStringLiteral("Supplier");
+        supplier.payStatus = QStringLiteral("due_today");
+        in.supplierReminders.push_back(supplier);
+        ChequeAlertRow cheque;
+        cheque.cheque.id = chequeId;
+        cheque.cheque.chequeNumber = QStringLiteral("C1");
+        cheque.alertKind = QStringLiteral("due_today");
+        in.chequeAlerts.push_back(cheque);
+        NotificationsHubDialog hub(in);
+        hub.show();
+        QWidget* row = hub.findChild<QWidget*>(rowName);
+        QVERIFY(row);
+        QCOMPARE(row->cursor().shape(), action < 0 ? Qt::ArrowCursor : Qt::PointingHandCursor);
+        QTest::mouseClick(row, Qt::LeftButton);
+        if (action < 0) {
+            QVERIFY(!hub.chosen());
+            QVERIFY(hub.isVisible());
+            return;
+        }
+        QCOMPARE(hub.chosen(), std::optional<NotificationsHubDialog::Action>(NotificationsHubDialog::Action(action)));
+        QCOMPARE(hub.result(), int(QDialog::Accepted));
+        if (action == int(NotificationsHubDialog::Action::cheque)) {
+            QCOMPARE(hub.chosenChequeId(), chequeId);
+        }
+    }
+
     // An older, slower search never replaces the hits of a newer one.
     void searchKeepsTheNewestAnswer() {
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);

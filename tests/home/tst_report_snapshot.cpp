@@ -7,6 +7,10 @@
 #include "reports/dashboard_figures_service.h"
 #include "home/report_snapshot_builder.h"
 #include "home/subscriber_report_sync.h"
+#include "core/domain_context.h"
+#include "domain/accounting_service.h"
+#include "settings/held_store_settings.h"
+#include "settings/store_settings_bundle.h"
 #include "settings/store_settings_store.h"
 #include "support/cloud_account_test_env.h"
 #include "support/report_test_shop.h"
@@ -162,6 +166,38 @@ private Q_SLOTS:
         QVERIFY(str(s["generatedAt"]).endsWith('Z'));
         // The placeholder store name is never sent; a real one is.
         QVERIFY(!s.contains("storeName"));
+    }
+
+    // A name the shopkeeper never chose, either built-in placeholder or a
+    // blank, is left out; any other name goes trimmed.
+    void theStoreNameGoesOnlyWhenItWasChosen_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("blanks") << QStringLiteral("   ") << QString();
+        QTest::newRow("the placeholder") << StoreSettingsBundle::kPlaceholderStoreName << QString();
+        QTest::newRow("the placeholder in blanks")
+            << (QStringLiteral("  ") + StoreSettingsBundle::kPlaceholderStoreName + QStringLiteral(" ")) << QString();
+        QTest::newRow("the older placeholder") << StoreSettingsBundle::kOlderPlaceholderStoreName << QString();
+        QTest::newRow("a chosen name") << QStringLiteral("  Corner shop ") << QStringLiteral("Corner shop");
+        QTest::newRow("a name holding a placeholder")
+            << (StoreSettingsBundle::kOlderPlaceholderStoreName + QStringLiteral(" 2"))
+            << (StoreSettingsBundle::kOlderPlaceholderStoreName + QStringLiteral(" 2"));
+    }
+    void theStoreNameGoesOnlyWhenItWasChosen() {
+        QFETCH(QString, stored);
+        QFETCH(QString, sent);
+        QFile file(_shop->service().context().storeSettings().path());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        OrderedJson settings = OrderedJson::object();
+        settings["storeName"] = stored.toStdString();
+        file.write(QByteArray::fromStdString(settings.dump(2)));
+        file.close();
+        const OrderedJson s = ReportSnapshotBuilder(_shop->service(), *_figures).build();
+        if (sent.isEmpty()) {
+            QVERIFY(!s.contains("storeName"));
+        } else {
+            QCOMPARE(str(s["storeName"]), sent);
+        }
     }
 
     void emptyMonthGivesNoTopProducts() {

@@ -352,6 +352,45 @@ private Q_SLOTS:
         QTRY_VERIFY(screen->linesTable()->horizontalHeader()->length() >= InvoiceEditorScreen::kMinTableWidth);
     }
 
+    // On a narrow window a tap on a card's product name asks for the unit,
+    // as the chip does, only for a line whose product has sale units.
+    void aCardsProductNameOpensItsUnits_data() {
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<bool>("asksForTheUnit");
+        QTest::newRow("with a box unit") << QStringLiteral("MILK-1") << true;
+        QTest::newRow("without sale units") << QStringLiteral("BREAD-1") << false;
+    }
+    void aCardsProductNameOpensItsUnits() {
+        QFETCH(QString, product);
+        QFETCH(bool, asksForTheUnit);
+        _scope->addProduct(QStringLiteral("Bread"), QStringLiteral("BREAD-1"), 50);
+        auto screen = open(configFor(InvoiceEditorMode::sale), QSize(899, 700));
+        QTRY_VERIFY(screen->isCompactLayout());
+        screen->quickAddBySearch(product, false);
+        QCOMPARE(screen->lineBook().count(), 1);
+        InvoiceLineCardsArea* cards = screen->linesArea().cards();
+        QLabel* name = nullptr;
+        QTRY_VERIFY((name = cards->findChild<QLabel*>(QStringLiteral("lineCardName"))) != nullptr);
+        QCOMPARE(name->cursor().shape(), asksForTheUnit ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        QSignalSpy asked(cards, &InvoiceLineCardsArea::unitRequested);
+        ModalScript script;
+        if (asksForTheUnit) {
+            script.then(QStringLiteral("lineSaleUnitDialog"), [](QWidget* w) {
+                w->findChild<QToolButton*>(QStringLiteral("unitSegment1"))->click();
+                w->findChild<QPushButton*>(QStringLiteral("unitApply"))->click();
+            });
+        }
+        QTest::mouseClick(name, Qt::LeftButton);
+        QVERIFY(queuedEventsRun());
+        QCOMPARE(asked.count(), asksForTheUnit ? 1 : 0);
+        if (asksForTheUnit) {
+            QTRY_VERIFY(script.finished());
+            QTRY_COMPARE(screen->lineBook().lines()[0].entryUnitChoice, QStringLiteral("Box"));
+        } else {
+            QVERIFY(!script.closedStuckDialog());
+        }
+    }
+
     void startupActionsRunOnTheFirstLoadOnly() {
         // A saved sale opened for editing.
         InvoiceCreateInput input;

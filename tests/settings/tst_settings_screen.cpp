@@ -317,6 +317,51 @@ private Q_SLOTS:
         QCOMPARE(store.loadSettings().bundle.baseCurrencyCode, QStringLiteral("USD"));
     }
 
+    // A tap on a switch's tile, its title or its explanation flips the
+    // switch as a tap on the switch does; a switch switched off stays.
+    void aTapOnASwitchTileFlipsIt_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("title") << QStringLiteral("title") << true;
+        QTest::newRow("explanation") << QStringLiteral("explanation") << true;
+        QTest::newRow("tile margin") << QStringLiteral("tile") << true;
+        QTest::newRow("switch switched off") << QStringLiteral("title") << false;
+    }
+    void aTapOnASwitchTileFlipsIt() {
+        QFETCH(QString, where);
+        QFETCH(bool, enabled);
+        auto s = open("owner");
+        s->show();
+        QCheckBox* box = s->findChild<QCheckBox*>("sw_enableSounds");
+        QVERIFY(box);
+        QFrame* tile = s->findChild<QFrame*>("sw_enableSounds_tile");
+        QVERIFY(tile);
+        QLabel* sub = s->findChild<QLabel*>("sw_enableSounds_sub");
+        QLabel* title = nullptr;
+        for (QLabel* l : tile->findChildren<QLabel*>()) {
+            if (l != sub) {
+                title = l;
+            }
+        }
+        QVERIFY(title);
+        box->setEnabled(enabled);
+        const bool before = box->isChecked();
+        QWidget* target = where == QLatin1String("title") ? static_cast<QWidget*>(title)
+                          : where == QLatin1String("explanation") ? static_cast<QWidget*>(sub)
+                                                                  : static_cast<QWidget*>(tile);
+        const QPoint at = where == QLatin1String("tile") ? QPoint(3, 3) : target->rect().center();
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        QCOMPARE(box->isChecked(), enabled ? !before : before);
+        // A second tap puts it back; the saved bundle follows the switch.
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        QCOMPARE(box->isChecked(), before);
+        if (enabled) {
+            QTest::mouseClick(target, Qt::LeftButton, {}, at);
+            QVERIFY(s->save());
+            QCOMPARE(s->result()->uiPrefs.enableSounds(), !before);
+        }
+    }
+
     void formatting() {
         QCOMPARE(StoreSettingsScreen::formatQtyStepForField(1), QStringLiteral("1"));
         QCOMPARE(StoreSettingsScreen::formatQtyStepForField(0.5), QStringLiteral("0.5"));

@@ -187,9 +187,13 @@ NotificationsHubDialog::NotificationsHubDialog(const Input& in, QWidget* parent)
     } else {
         for (const PartnerBalanceRow& r : in.supplierReminders) {
             const bool overdue = r.payStatus == QLatin1String("overdue");
-            col->addWidget(row(overdue ? QStringLiteral("error") : QStringLiteral("event"),
-                               overdue ? colors.errorStrong : colors.reminderSupplier,
-                               supplierReminderText(r), in.money.format(r.balanceDue), content, true));
+            QWidget* supplierRow = row(overdue ? QStringLiteral("error") : QStringLiteral("event"),
+                                       overdue ? colors.errorStrong : colors.reminderSupplier,
+                                       supplierReminderText(r), in.money.format(r.balanceDue), content, true);
+            supplierRow->setObjectName(QStringLiteral("hubSupplierRow"));
+            // A tap on a supplier opens the suppliers, as the section's button does.
+            new RowClick(supplierRow, [this] { choose(Action::suppliers); });
+            col->addWidget(supplierRow);
         }
         button(H::notificationsOpenSuppliers(), Action::suppliers, false, QStringLiteral("hubOpenSuppliers"));
     }
@@ -213,8 +217,11 @@ NotificationsHubDialog::NotificationsHubDialog(const Input& in, QWidget* parent)
                                      overdue ? colors.errorStrong : colors.reminderCheque, chequeAlertText(r),
                                      who.join(QStringLiteral(" · ")), content, true);
             chequeRow->setObjectName(QStringLiteral("hubChequeRow"));
+            // A cheque without an id has no detail to open: its row does not react.
             const QString id = r.cheque.id;
-            new RowClick(chequeRow, [this, id] { chooseCheque(id); });
+            if (!id.trimmed().isEmpty()) {
+                new RowClick(chequeRow, [this, id] { chooseCheque(id); });
+            }
             col->addWidget(chequeRow);
         }
         button(H::notificationsOpenBanks(), Action::banks, false, QStringLiteral("hubOpenBanks"));

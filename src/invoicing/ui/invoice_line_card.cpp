@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -57,11 +58,14 @@ InvoiceLineCard::InvoiceLineCard(const Values& v, QWidget* parent) : QFrame(pare
     del->setStyleSheet(QStringLiteral("color:%1;font-weight:700;")
                            .arg(AppDesign::css(colors.deleteAction)));
     auto* nameBox = new QVBoxLayout;
-    auto* name = new QLabel(v.productName, this);
-    name->setWordWrap(true);
-    name->setStyleSheet(QStringLiteral("font-weight:700;"));
-    nameBox->addWidget(name);
+    _name = new QLabel(v.productName, this);
+    _name->setObjectName(QStringLiteral("lineCardName"));
+    _name->setWordWrap(true);
+    _name->setStyleSheet(QStringLiteral("font-weight:700;"));
+    nameBox->addWidget(_name);
     if (v.canChangeUnit) {
+        _name->setCursor(Qt::PointingHandCursor);
+        _name->installEventFilter(this);
         auto* chip = new QToolButton(this);
         chip->setObjectName(QStringLiteral("lineCardUnitChip"));
         chip->setText(v.unit + QStringLiteral(" ▾"));
@@ -117,4 +121,24 @@ InvoiceLineCard::InvoiceLineCard(const Values& v, QWidget* parent) : QFrame(pare
     grid->addWidget(total, 1, 2);
     root->addLayout(grid);
     connect(del, &QToolButton::clicked, this, [this] { Q_EMIT deleteRequested(_index); });
+}
+
+bool InvoiceLineCard::eventFilter(QObject* watched, QEvent* event) {
+    // A press on the name and its release there make a tap; the press is
+    // taken so that the release comes back to the name.
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if (watched == _name && (press || event->type() == QEvent::MouseButtonRelease)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton) {
+            return QFrame::eventFilter(watched, event);
+        }
+        if (press) {
+            return true;
+        }
+        if (_name->rect().contains(mouse->position().toPoint())) {
+            Q_EMIT unitRequested(_index);
+        }
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
 }

@@ -28,6 +28,9 @@ public:
     QLineEdit* quantityField() const { return _qty; }
     QLineEdit* priceField() const { return _price; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 Q_SIGNALS:
     void deleteRequested(int index);
     void unitRequested(int index);
@@ -36,6 +39,7 @@ Q_SIGNALS:
 
 private:
     int _index = 0;
+    QLabel* _name = nullptr;
     QLineEdit* _qty = nullptr;
     QLineEdit* _price = nullptr;
 };

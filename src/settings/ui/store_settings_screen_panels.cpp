@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
@@ -27,6 +28,37 @@
 // The panels' building blocks (a panel with its tinted band, a switch tile,
 // a labelled field), the panels of the store, its people and its look, and
 // how the panels form the sections.
+
+namespace {
+// A tap anywhere on a switch tile flips its switch, as a tap on the switch
+// does; a switch that is switched off for this user stays as it is.
+class SwitchTileTap : public QObject {
+public:
+    SwitchTileTap(QWidget* tile, QCheckBox* box) : QObject(tile), _tile(tile), _box(box) {
+        tile->setCursor(Qt::PointingHandCursor);
+        tile->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (watched != _tile || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)) {
+            return QObject::eventFilter(watched, event);
+        }
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton) {
+            return QObject::eventFilter(watched, event);
+        }
+        if (type == QEvent::MouseButtonRelease && _box->isEnabled() &&
+            _tile->rect().contains(_tile->mapFromGlobal(mouse->globalPosition().toPoint()))) {
+            _box->click();
+        }
+        return true;
+    }
+
+private:
+    QWidget* _tile;
+    QCheckBox* _box;
+};
+} // namespace
 
 using L = AppLocalizations;
 using StoreSettingsStyles::colors;
@@ -110,6 +142,7 @@ QCheckBox* StoreSettingsScreen::addSwitch(QVBoxLayout* rows, const QString& titl
         tint();
         onChange(on);
     });
+    new SwitchTileTap(tile, box);
     rows->addWidget(tile);
     return box;
 }
