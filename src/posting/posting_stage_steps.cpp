@@ -194,6 +194,7 @@ PostingStageResult PostingStageSteps::runInventory(PostingContext& context, bool
     }
     context.scratch().set(QStringLiteral("inventory_posted"), true);
     context.scratch().set(QStringLiteral("inventory_movements"), inventoryJson(stocked));
+    context.scratch().set(kStockedMovements, std::move(stocked));
     return PostingStageResult::proceed();
 }
 
