@@ -82,3 +82,40 @@ LineDocument LineDocument::fromAggregate(const LinePostingKind& kind, const MapT
     }
     return d;
 }
+
+MapTransactionAggregate LineDocument::toAggregate(const LinePostingKind& kind) const {
+    MapTransactionAggregate a;
+    a.header.id = id;
+    a.header.companyId = companyId;
+    a.header.branchId = branchId;
+    a.header.documentType = documentType;
+    a.header.status = QStringLiteral("draft");
+    a.header.transactionVersion = transactionVersion;
+    a.header.rowVersion = rowVersion;
+    OrderedJson& extras = a.header.extras;
+    if (kind.isReturn) {
+        extras["original_invoice_id"] = PostingValues::json(originalInvoice);
+    }
+    extras[kind.partnerKey.toStdString()] = PostingValues::json(partner);
+    extras[kind.dateKey.toStdString()] = PostingValues::json(date);
+    extras[kind.paymentKey.toStdString()] = PostingValues::json(payment);
+    extras["line_subtotal"] = lineSubtotal;
+    extras["discount_amount"] = discountAmount;
+    extras["tax_percent"] = taxPercent;
+    extras["total"] = total;
+    extras["paid_amount"] = paidAmount;
+    extras["notes"] = PostingValues::json(notes);
+    extras["created_by_user_id"] = PostingValues::json(createdBy);
+    a.lines.reserve(lines.size());
+    for (const LineDocumentLine& line : lines) {
+        MapTransactionLine entry;
+        entry.lineId = line.lineId;
+        entry.fields["line_id"] = line.lineId.toStdString();
+        entry.fields["product_id"] = line.productId.toStdString();
+        entry.fields["quantity"] = line.quantity;
+        entry.fields[kind.priceKey.toStdString()] = line.price;
+        entry.fields["line_total"] = line.storedTotal ? OrderedJson(*line.storedTotal) : OrderedJson(nullptr);
+        a.lines.push_back(std::move(entry));
+    }
+    return a;
+}

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "posting/post_amounts.h"
+#include "posting/transactions/map_transaction_aggregate.h"
 
 #include <QString>
 #include <optional>
 #include <vector>
 
-class MapTransactionAggregate;
 struct LinePostingKind;
 
 // One line of a document posted line by line, as its posting uses it.
@@ -65,4 +65,9 @@ struct LineDocument {
     // their text, a line's id from "line_id", else "id"; its price is the
     // unit cost of a purchase side line that has one, else its unit price.
     static LineDocument fromAggregate(const LinePostingKind& kind, const MapTransactionAggregate& aggregate);
+    // The document in transit as the shared posting steps read it: the
+    // header's fixed fields with the status "draft", then the document's
+    // fields under the kind's keys; the lines with their id, product,
+    // quantity, price and total.
+    MapTransactionAggregate toAggregate(const LinePostingKind& kind) const;
 };

@@ -1,6 +1,7 @@
 #include "posting/lines/line_draft_posting.h"
 
 #include "posting/document_posting_service.h"
+#include "posting/lines/line_document.h"
 #include "posting/lines/line_post_db.h"
 #include "posting/lines/line_post_payload.h"
 #include "posting/lines/line_posting_kind.h"
@@ -14,19 +15,29 @@ PostingResult LineDraftPosting::post(DatabaseService& databaseService, Transacti
     DocumentPostingService::PostSpec spec;
     spec.entityType = kind.entityType;
     spec.notFoundCode = kind.notFoundCode;
-    spec.loadDraft = [&kind](QSqlDatabase& db, const QString& id) {
-        return LinePostDb::loadDraftAggregate(db, kind, id);
+    // The stored draft is read once, typed; the run's context carries its
+    // aggregate form and its stages the document itself.
+    std::optional<LineDocument> draft;
+    spec.loadDraft = [&kind, &draft](QSqlDatabase& db, const QString& id) -> std::optional<MapTransactionAggregate> {
+        draft = LinePostDb::loadDraft(db, kind, id);
+        if (!draft) {
+            return std::nullopt;
+        }
+        return draft->toAggregate(kind);
     };
     spec.createPipeline = [&kind] { return LinePostingPipeline::create(kind.document); };
-    if (!kind.isReturn) {
-        spec.seedScratch = [&options](PostingScratch& scratch) {
+    spec.seedScratch = [&kind, &options, &draft](PostingScratch& scratch) {
+        if (draft) {
+            scratch.set(LineDocument::kScratchKey, *draft);
+        }
+        if (!kind.isReturn) {
             scratch.set(QStringLiteral("record_cash_box_movement"), options.recordCashBoxMovement);
             scratch.set(QStringLiteral("keep_overpay_credit"), options.keepOverpaymentAsCredit);
             if (options.cashBoxAmount) {
                 scratch.set(QStringLiteral("cash_box_amount"), *options.cashBoxAmount);
             }
-        };
-    }
+        }
+    };
     spec.buildPostEnvelope = [&kind](const PostingContext& context) {
         return LinePostPayload::postEnvelope(kind, context);
     };

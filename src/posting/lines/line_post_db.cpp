@@ -1,12 +1,13 @@
 #include "posting/lines/line_post_db.h"
 
 #include "posting/lines/line_posting_kind.h"
+#include "posting/post_amounts.h"
 #include "posting/posting_values.h"
 #include "posting/posting_version_rules.h"
 #include "storage/sql.h"
 
 namespace {
-std::string text(const QVariant& v) { return v.isNull() ? std::string() : v.toString().toStdString(); }
+QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 } // namespace
 
 std::optional<QVariantMap> LinePostDb::loadState(QSqlDatabase& db, const LinePostingKind& kind, const QString& id) {
@@ -16,33 +17,7 @@ std::optional<QVariantMap> LinePostDb::loadState(QSqlDatabase& db, const LinePos
                     {id});
 }
 
-OrderedJson LinePostDb::lineMapsFromDb(const LinePostingKind& kind, const std::vector<QVariantMap>& rows) {
-    OrderedJson lines = JsonText::array(rows.size());
-    for (const QVariantMap& row : rows) {
-        const double quantity = row.value(QStringLiteral("quantity")).toDouble();
-        const double price = row.value(kind.priceColumn).toDouble();
-        const QVariant total = row.value(QStringLiteral("lineTotal"));
-        OrderedJson line = JsonText::object(6);
-        line["line_id"] = text(row.value(QStringLiteral("id")));
-        if (kind.linesCarryId()) {
-            line["id"] = text(row.value(QStringLiteral("id")));
-        }
-        line["product_id"] = text(row.value(QStringLiteral("productId")));
-        line["quantity"] = quantity;
-        line[kind.priceKey.toStdString()] = price;
-        if (total.isNull()) {
-            line["line_total"] = kind.linesCarryId() ? OrderedJson(quantity * price) : OrderedJson(nullptr);
-        } else {
-            line["line_total"] = total.toDouble();
-        }
-        lines.push_back(std::move(line));
-    }
-    return lines;
-}
-
-std::optional<MapTransactionAggregate> LinePostDb::loadDraftAggregate(QSqlDatabase& db, const LinePostingKind& kind,
-                                                                      const QString& id) {
-    const QString documentColumn = kind.isReturn ? QStringLiteral("returnId") : QStringLiteral("invoiceId");
+std::optional<LineDocument> LinePostDb::loadDraft(QSqlDatabase& db, const LinePostingKind& kind, const QString& id) {
     const auto row =
         Sql::row(db,
                  QStringLiteral("SELECT organizationId, branchId, transactionVersion, rowVersion, ") +
@@ -55,37 +30,58 @@ std::optional<MapTransactionAggregate> LinePostDb::loadDraftAggregate(QSqlDataba
     if (!row) {
         return std::nullopt;
     }
-    const auto col = [&](const QString& name) { return PostingValues::fromStored(row->value(name)); };
-    OrderedJson header = JsonText::object(19);
-    header["id"] = id.toStdString();
-    header["company_id"] = text(row->value(QStringLiteral("organizationId")));
-    header["branch_id"] = text(row->value(QStringLiteral("branchId")));
-    header["document_type"] = kind.entityType.toStdString();
-    header["status"] = "draft";
-    header["transaction_version"] = PostingVersionRules::storedVersion(row->value(QStringLiteral("transactionVersion")));
-    header["row_version"] = PostingVersionRules::storedVersion(row->value(QStringLiteral("rowVersion")), 1);
+    // Each stored value is read as the document in transit would carry it.
+    const auto textOf = [&](const QString& column) -> std::optional<QString> {
+        const OrderedJson value = PostingValues::fromStored(row->value(column));
+        return value.is_null() ? std::nullopt : std::optional<QString>(PostingValues::text(value));
+    };
+    const auto numberOf = [&](const char* column) {
+        return PostAmounts::lineDouble(PostingValues::fromStored(row->value(QString::fromLatin1(column))));
+    };
+    LineDocument d;
+    d.id = id;
+    d.companyId = text(row->value(QStringLiteral("organizationId")));
+    d.branchId = text(row->value(QStringLiteral("branchId")));
+    d.documentType = kind.entityType;
+    d.transactionVersion = PostingVersionRules::storedVersion(row->value(QStringLiteral("transactionVersion")));
+    d.rowVersion = PostingVersionRules::storedVersion(row->value(QStringLiteral("rowVersion")), 1);
+    d.partner = textOf(kind.partnerColumn);
     if (kind.isReturn) {
-        header["original_invoice_id"] = col(QStringLiteral("originalInvoiceId"));
+        d.originalInvoice = textOf(QStringLiteral("originalInvoiceId"));
     }
-    header[kind.partnerKey.toStdString()] = col(kind.partnerColumn);
-    header[kind.dateKey.toStdString()] = col(kind.dateColumn);
-    header[kind.paymentKey.toStdString()] = col(kind.paymentColumn);
-    header["line_subtotal"] = col(QStringLiteral("lineSubtotal"));
-    header["discount_amount"] = col(QStringLiteral("discountAmount"));
-    header["tax_percent"] = col(QStringLiteral("taxPercent"));
-    header["total"] = col(QStringLiteral("total"));
-    header["paid_amount"] = col(QStringLiteral("paidAmount"));
-    header["notes"] = col(QStringLiteral("notes"));
-    header["created_by_user_id"] = col(QStringLiteral("createdBy"));
-    OrderedJson metadata = OrderedJson::object();
-    metadata["payload_schema_version"] = 1;
+    d.date = textOf(kind.dateColumn);
+    d.payment = textOf(kind.paymentColumn);
+    d.lineSubtotal = numberOf("lineSubtotal");
+    d.discountAmount = numberOf("discountAmount");
+    d.taxPercent = numberOf("taxPercent");
+    d.total = numberOf("total");
+    d.paidAmount = numberOf("paidAmount");
+    d.notes = textOf(QStringLiteral("notes"));
+    d.createdBy = textOf(QStringLiteral("createdBy"));
+    const QString documentColumn = kind.isReturn ? QStringLiteral("returnId") : QStringLiteral("invoiceId");
     const std::vector<QVariantMap> items =
         Sql::rows(db,
                   QStringLiteral("SELECT id, productId, quantity, ") + kind.priceColumn +
                       QStringLiteral(", lineTotal FROM ") + kind.itemTable + QStringLiteral(" WHERE ") +
                       documentColumn + QStringLiteral(" = ? ORDER BY rowid"),
                   {id});
-    return MapTransactionAggregate::fromParts(header, lineMapsFromDb(kind, items), metadata);
+    d.lines.reserve(items.size());
+    for (const QVariantMap& item : items) {
+        LineDocumentLine line;
+        line.lineId = text(item.value(QStringLiteral("id")));
+        line.productId = text(item.value(QStringLiteral("productId")));
+        line.quantity = item.value(QStringLiteral("quantity")).toDouble();
+        line.price = item.value(kind.priceColumn).toDouble();
+        const QVariant total = item.value(QStringLiteral("lineTotal"));
+        if (!total.isNull()) {
+            line.storedTotal = total.toDouble();
+        } else if (kind.linesCarryId()) {
+            // A sales invoice saved before its lines kept their totals.
+            line.storedTotal = line.quantity * line.price;
+        }
+        d.lines.push_back(std::move(line));
+    }
+    return d;
 }
 
 bool LinePostDb::hasPostMovements(QSqlDatabase& db, const LinePostingKind& kind, const QString& id) {

@@ -44,7 +44,10 @@ PostingStageResult LineValidationStage::run(PostingContext& context) const {
     if (header.documentType != context.entityType()) {
         return fail("document_type_mismatch", _kind.documentTypeMismatch);
     }
-    LineDocument read = LineDocument::fromAggregate(_kind, context.aggregate());
+    // The draft as its loader read it, else as the document in transit
+    // carries it.
+    const LineDocument* loaded = context.scratch().get<LineDocument>(LineDocument::kScratchKey);
+    LineDocument read = loaded ? *loaded : LineDocument::fromAggregate(_kind, context.aggregate());
     if (_kind.isReturn && !read.originalInvoiceId()) {
         return fail("missing_original_invoice", QStringLiteral("original_invoice_id is required for post"));
     }
