@@ -392,9 +392,7 @@ private Q_SLOTS:
                                                               parse(R"({"payload_schema_version":1})")),
                            QSqlDatabase(), sale ? "sales_invoice" : "purchase_invoice");
         if (versions) {
-            ctx.scratch().set(QStringLiteral("next_transaction_version"), qint64(7));
-            ctx.scratch().set(QStringLiteral("next_row_version"), qint64(8));
-            ctx.scratch().set(QStringLiteral("posted_at"), QStringLiteral("2026-03-02T10:15:01.250"));
+            ctx.setFinalization({7, 8, QStringLiteral("2026-03-02T10:15:01.250")});
         }
         if (effects == 1) {
             ctx.scratch().set(QStringLiteral("inventory_movements"),

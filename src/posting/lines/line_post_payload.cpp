@@ -25,10 +25,8 @@ OrderedJson lineJson(const LinePostingKind& kind, const LineDocumentLine& line) 
     return out;
 }
 
-OrderedJson headerJson(const LinePostingKind& kind, const LineDocument& document, const PostingScratch& scratch,
-                       const QString& postedAt) {
-    const qint64* tv = scratch.get<qint64>(QStringLiteral("next_transaction_version"));
-    const qint64* rv = scratch.get<qint64>(QStringLiteral("next_row_version"));
+OrderedJson headerJson(const LinePostingKind& kind, const LineDocument& document,
+                       const std::optional<PostingFinalization>& finalized, const QString& postedAt) {
     const auto textOr = [](const std::optional<QString>& text, const char* fallback) {
         return text ? utf8(*text) : std::string(fallback);
     };
@@ -39,8 +37,8 @@ OrderedJson headerJson(const LinePostingKind& kind, const LineDocument& document
     header["branch_id"] = utf8(document.branchId);
     header["document_type"] = utf8(kind.entityType);
     header["status"] = "posted";
-    header["transaction_version"] = tv ? *tv : document.transactionVersion + 1;
-    header["row_version"] = rv ? *rv : document.rowVersion + 1;
+    header["transaction_version"] = finalized ? finalized->transactionVersion : document.transactionVersion + 1;
+    header["row_version"] = finalized ? finalized->rowVersion : document.rowVersion + 1;
     if (kind.isReturn) {
         header["original_invoice_id"] = textOr(document.originalInvoice, "");
     }
@@ -84,8 +82,8 @@ OrderedJson LinePostPayload::postAggregate(const LinePostingKind& kind, const Po
     const LineDocument* held = scratch.get<LineDocument>(LineDocument::kScratchKey);
     const LineDocument read = held ? LineDocument() : LineDocument::fromAggregate(kind, context.aggregate());
     const LineDocument& document = held ? *held : read;
-    const QString* postedAtValue = scratch.get<QString>(QStringLiteral("posted_at"));
-    const QString postedAt = postedAtValue ? *postedAtValue : LocalTimestamp::now();
+    const std::optional<PostingFinalization>& finalized = context.finalization();
+    const QString postedAt = finalized ? finalized->postedAt : LocalTimestamp::now();
     OrderedJson lines = JsonText::array(document.lines.size());
     for (const LineDocumentLine& line : document.lines) {
         lines.push_back(lineJson(kind, line));
@@ -93,7 +91,7 @@ OrderedJson LinePostPayload::postAggregate(const LinePostingKind& kind, const Po
     // Built in place: the lists are the largest part of the payload and
     // stand once, beside the header; the metadata only dates the posting.
     OrderedJson out = JsonText::object(6);
-    out["header"] = headerJson(kind, document, scratch, postedAt);
+    out["header"] = headerJson(kind, document, finalized, postedAt);
     out["lines"] = std::move(lines);
     // The movements are those of the lines that hold stock; the ledger and
     // cash rows all that were planned.
