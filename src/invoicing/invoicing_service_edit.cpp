@@ -13,8 +13,9 @@
 #include "foundation/uuid_text.h"
 #include "inventory/stock/warehouse_stock_mutator.h"
 #include "invoicing/invoicing_messages.h"
-#include "posting/invoice/invoice_post_db.h"
-#include "posting/invoice/invoice_post_effects.h"
+#include "posting/lines/line_post_db.h"
+#include "posting/lines/line_post_effects.h"
+#include "posting/lines/line_posting_kind.h"
 #include "posting/invoice/invoice_posting_kind.h"
 #include "posting/post_effect_writer.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
@@ -89,8 +90,8 @@ std::vector<PostAccountingEffect> editedLedger(const InvoicePostingKind& kind, c
                                                const QString& invoiceDate) {
     const bool isSale = kind.sale;
     const bool hasSplits = amounts.hasSplits;
-    std::vector<PostAccountingEffect> ledger = InvoicePostEffects::buildAccounting(
-        kind, amounts.total, amounts.taxAmount, author, partnerId, invoiceId, org, amounts.paid);
+    std::vector<PostAccountingEffect> ledger = LinePostEffects::invoiceLedger(
+        LinePostingKind::of(kind), amounts.total, amounts.taxAmount, author, partnerId, invoiceId, org, amounts.paid);
     const QString accountType = isSale ? QStringLiteral("sale_post_dr") : QStringLiteral("purchase_ap");
     for (PostAccountingEffect& e : ledger) {
         e.entryDate = invoiceDate;
@@ -179,7 +180,7 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
             TransactionWalkInPartners::ensureCustomer(db, branch, org);
         } else if (!isSale && TransactionWalkInPartners::isSystemWalkInSupplier(partnerId, org)) {
             TransactionWalkInPartners::ensureSupplier(db, branch, org);
-        } else if (!InvoicePostDb::partnerExists(db, kind.partnerTable, partnerId)) {
+        } else if (!LinePostDb::rowExists(db, kind.partnerTable, partnerId)) {
             throw ServiceException(InvoicingMessages::partnerNotFound(isSale));
         }
 
@@ -316,9 +317,9 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
         // The same rule as a posting: what changed hands at once, the change
         // handed back left out unless it stays on the partner's account.
         const bool kept = isSale ? prepared.keepCredit
-                                 : InvoicePostEffects::purchaseKeepsOverpayment(partnerId, org, total, prepared.paid);
+                                 : LinePostEffects::purchaseKeepsOverpayment(partnerId, org, total, prepared.paid);
         for (const PostCashEffect& c :
-             InvoicePostEffects::buildCash(kind, session.userId, invoiceId, prepared.headerType,
+             LinePostEffects::invoiceCash(LinePostingKind::of(kind), session.userId, invoiceId, prepared.headerType,
                                            input.recordCashBoxMovement, invoiceDate,
                                            prepared.cashBoxAmount.value_or(prepared.paid), total, kept)) {
             CashPayloadInput cash;

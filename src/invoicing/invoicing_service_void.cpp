@@ -11,7 +11,6 @@
 #include "invoicing/invoicing_messages.h"
 #include "l10n/app_localizations.h"
 #include "partners/ledger/partner_ledger_writer.h"
-#include "posting/invoice/invoice_post_db.h"
 #include "posting/invoice/invoice_posting_kind.h"
 #include "posting/invoice/transaction_invoice_void_outbox.h"
 #include "posting/posting_ids.h"

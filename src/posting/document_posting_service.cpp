@@ -85,14 +85,12 @@ PostingResult DocumentPostingService::postDraft(const PostSpec& spec, const QStr
 MapTransactionAggregate DocumentPostingService::defaultPostAggregate(const PostingContext& context) {
     MapTransactionAggregate posted = context.aggregate();
     const PostingScratch& scratch = context.scratch();
-    const qint64* tv = scratch.get<qint64>(QStringLiteral("next_transaction_version"));
-    const qint64* rv = scratch.get<qint64>(QStringLiteral("next_row_version"));
-    const QString* postedAt = scratch.get<QString>(QStringLiteral("posted_at"));
+    const std::optional<PostingFinalization>& finalized = context.finalization();
     const MapTransactionHeader& header = context.aggregate().header;
-    posted.header.transactionVersion = tv ? *tv : header.transactionVersion + 1;
-    posted.header.rowVersion = rv ? *rv : header.rowVersion + 1;
+    posted.header.transactionVersion = finalized ? finalized->transactionVersion : header.transactionVersion + 1;
+    posted.header.rowVersion = finalized ? finalized->rowVersion : header.rowVersion + 1;
     posted.header.status = QStringLiteral("posted");
-    posted.header.extras["posted_at"] = (postedAt ? *postedAt : LocalTimestamp::now()).toStdString();
+    posted.header.extras["posted_at"] = (finalized ? finalized->postedAt : LocalTimestamp::now()).toStdString();
     const auto listOr = [&](const char* jsonKey) {
         const OrderedJson* list = scratch.get<OrderedJson>(QString::fromLatin1(jsonKey));
         return list ? *list : OrderedJson::array();

@@ -30,12 +30,22 @@ double PostAmounts::lineTotal(const OrderedJson& line) {
 
 PostAmounts PostAmounts::compute(const OrderedJson& lineMaps, double discountAmount, double taxPercent,
                                  std::optional<double> headerTotal) {
+    std::vector<double> totals;
+    if (lineMaps.is_array()) {
+        totals.reserve(lineMaps.size());
+        for (const auto& line : lineMaps) {
+            totals.push_back(lineTotal(line));
+        }
+    }
+    return fromLineTotals(totals, discountAmount, taxPercent, headerTotal);
+}
+
+PostAmounts PostAmounts::fromLineTotals(const std::vector<double>& lineTotals, double discountAmount,
+                                        double taxPercent, std::optional<double> headerTotal) {
     PostAmounts a;
     double subtotal = 0.0;
-    if (lineMaps.is_array()) {
-        for (const auto& line : lineMaps) {
-            subtotal += lineTotal(line);
-        }
+    for (const double total : lineTotals) {
+        subtotal += total;
     }
     a.lineSubtotal = MoneyRounding::round(subtotal);
     double net = MoneyRounding::round(a.lineSubtotal - discountAmount);

@@ -3,6 +3,7 @@
 #include "foundation/ordered_json.h"
 
 #include <optional>
+#include <vector>
 
 // A document's amounts recomputed from its line maps, rounded to cents as
 // the documents store them.
@@ -18,6 +19,9 @@ public:
     // given, else net + tax; the discount is kept as given.
     static PostAmounts compute(const OrderedJson& lineMaps, double discountAmount, double taxPercent,
                                std::optional<double> headerTotal = std::nullopt);
+    // The same from the lines' totals, in their order.
+    static PostAmounts fromLineTotals(const std::vector<double>& lineTotals, double discountAmount,
+                                      double taxPercent, std::optional<double> headerTotal = std::nullopt);
 
     // The number reader with a fallback: numbers as they are, else parsed
     // from their text, else the fallback.

@@ -34,19 +34,35 @@ OrderedJson PostIntegrityVerifier::aggregateLineMaps(const MapTransactionAggrega
 void PostIntegrityVerifier::verify(const std::vector<PostAccountingEffectView>& accounting, PostingContext& context,
                                    const std::vector<PostInventoryEffectView>& inventory, const RowLoader& loadRow,
                                    const QString& referenceType, const QString& statusColumn) {
+    const auto& header = context.aggregate().header;
+    PostDocumentAmountsView document;
+    document.documentId = header.id;
+    for (const auto& line : aggregateLineMaps(context.aggregate())) {
+        document.lines.push_back({PostAmounts::lineQuantity(line), PostAmounts::linePrice(line), PostAmounts::lineTotal(line)});
+    }
+    document.lineSubtotal = PostAmounts::lineDouble(header.extra("line_subtotal"), 0.0);
+    document.discountAmount = PostAmounts::lineDouble(header.extra("discount_amount"), 0.0);
+    document.taxPercent = PostAmounts::lineDouble(header.extra("tax_percent"), 0.0);
+    document.total = PostAmounts::lineDouble(header.extra("total"), 0.0);
+    verify(accounting, context, inventory, document, loadRow, referenceType, statusColumn);
+}
+
+void PostIntegrityVerifier::verify(const std::vector<PostAccountingEffectView>& accounting, PostingContext& context,
+                                   const std::vector<PostInventoryEffectView>& inventory,
+                                   const PostDocumentAmountsView& document, const RowLoader& loadRow,
+                                   const QString& referenceType, const QString& statusColumn) {
     const bool replay = context.isReplay();
     if (inventory.empty() || accounting.empty()) {
         fail(QStringLiteral("Inventory and accounting effects must be planned before integrity"));
     }
-    const OrderedJson lines = aggregateLineMaps(context.aggregate());
+    const std::vector<PostLineAmountView>& lines = document.lines;
     if (lines.empty()) {
         fail(QStringLiteral("At least one line is required"));
     }
-    const auto& header = context.aggregate().header;
-    const double s = PostAmounts::lineDouble(header.extra("line_subtotal"), 0.0);
-    const double d = PostAmounts::lineDouble(header.extra("discount_amount"), 0.0);
-    const double p = PostAmounts::lineDouble(header.extra("tax_percent"), 0.0);
-    const double t = PostAmounts::lineDouble(header.extra("total"), 0.0);
+    const double s = document.lineSubtotal;
+    const double d = document.discountAmount;
+    const double p = document.taxPercent;
+    const double t = document.total;
     if (t < -kZero) {
         fail(QStringLiteral("Invoice total must not be negative"));
     }
@@ -57,19 +73,22 @@ void PostIntegrityVerifier::verify(const std::vector<PostAccountingEffectView>& 
         fail(QStringLiteral("Tax percent must not be negative"));
     }
     double l = 0.0;
+    std::vector<double> totals;
+    totals.reserve(lines.size());
     for (const auto& line : lines) {
-        if (PostAmounts::lineQuantity(line) <= 0) {
+        if (line.quantity <= 0) {
             fail(QStringLiteral("Line quantity must be > 0"));
         }
-        if (PostAmounts::linePrice(line) < 0) {
+        if (line.price < 0) {
             fail(QStringLiteral("Line unit price must not be negative"));
         }
-        l += PostAmounts::lineTotal(line);
+        l += line.total;
+        totals.push_back(line.total);
     }
     if (differ(l, s)) {
         fail(QStringLiteral("Line subtotal mismatch: lines=%1 header=%2").arg(num(l), num(s)));
     }
-    const PostAmounts computed = PostAmounts::compute(lines, d, p);
+    const PostAmounts computed = PostAmounts::fromLineTotals(totals, d, p);
     const double linesNet = std::max(0.0, l - d);
     const double linesTax = linesNet * p / 100.0;
     // A document written before amounts were rounded to cents holds the
@@ -119,17 +138,17 @@ void PostIntegrityVerifier::verify(const std::vector<PostAccountingEffectView>& 
     }
     QSqlDatabase& db = context.transaction();
     if (!replay) {
-        const std::optional<QVariantMap> row = loadRow ? loadRow(db, header.id) : std::nullopt;
+        const std::optional<QVariantMap> row = loadRow ? loadRow(db, document.documentId) : std::nullopt;
         const QString stored = row ? row->value(statusColumn).toString() : QString();
         if (stored == QLatin1String("posted")) {
             fail(QStringLiteral("Document is already posted"));
         }
     }
-    const qint64 movements = PostEffectWriter::countStockMovementsFor(db, referenceType, header.id);
+    const qint64 movements = PostEffectWriter::countStockMovementsFor(db, referenceType, document.documentId);
     if (movements > static_cast<qint64>(inventory.size())) {
         fail(QStringLiteral("Unexpected stock movements in DB: %1").arg(movements));
     }
-    const qint64 entries = PostEffectWriter::countLedgerEntriesFor(db, referenceType, header.id);
+    const qint64 entries = PostEffectWriter::countLedgerEntriesFor(db, referenceType, document.documentId);
     if (entries > static_cast<qint64>(accounting.size())) {
         fail(QStringLiteral("Unexpected ledger entries in DB: %1").arg(entries));
     }

@@ -194,6 +194,7 @@ PostingStageResult PostingStageSteps::runInventory(PostingContext& context, bool
     }
     context.scratch().set(QStringLiteral("inventory_posted"), true);
     context.scratch().set(QStringLiteral("inventory_movements"), inventoryJson(stocked));
+    context.scratch().set(kStockedMovements, std::move(stocked));
     return PostingStageResult::proceed();
 }
 
@@ -250,11 +251,7 @@ PostingStageResult PostingStageSteps::runFinalize(PostingContext& context, const
                                           "WHERE id = ? AND %2 = ?")
                                .arg(table, status);
     const QVariantList binds = {QStringLiteral("posted"), now, nextTv, nextRv, header.id, QStringLiteral("draft")};
-    auto setVersions = [&]() {
-        context.scratch().set(QStringLiteral("next_transaction_version"), nextTv);
-        context.scratch().set(QStringLiteral("next_row_version"), nextRv);
-        context.scratch().set(QStringLiteral("posted_at"), now);
-    };
+    auto setVersions = [&]() { context.setFinalization({nextTv, nextRv, now}); };
 
     if (context.isReplay()) {
         if (target.replayFinalizesDraft) {

@@ -42,6 +42,10 @@ public:
     // movements written: the inventory step then writes every one without
     // looking for them first.
     static inline const QString kNoMovementsWritten = QStringLiteral("no_movements_written");
+    // Set by the inventory step: the planned movements of what holds stock
+    // (std::vector<PostInventoryEffect>, services left out), the list
+    // "inventory_movements" holds as JSON.
+    static inline const QString kStockedMovements = QStringLiteral("stocked_movements");
 
     static OrderedJson inventoryJson(const std::vector<PostInventoryEffect>& effects);
     static OrderedJson accountingJson(const std::vector<PostAccountingEffect>& effects);

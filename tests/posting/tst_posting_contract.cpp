@@ -17,7 +17,8 @@
 #include "posting/posting_stage_steps.h"
 #include "posting/posting_transaction_guard.h"
 #include "posting/invoice/invoice_posting_kind.h"
-#include "posting/invoice/transaction_invoice_sync_service.h"
+#include "posting/lines/line_post_payload.h"
+#include "posting/lines/line_posting_kind.h"
 #include "posting/posting_values.h"
 #include "posting/posting_version_rules.h"
 #include "posting/transactions/transaction_posting_pipeline.h"
@@ -391,9 +392,7 @@ private Q_SLOTS:
                                                               parse(R"({"payload_schema_version":1})")),
                            QSqlDatabase(), sale ? "sales_invoice" : "purchase_invoice");
         if (versions) {
-            ctx.scratch().set(QStringLiteral("next_transaction_version"), qint64(7));
-            ctx.scratch().set(QStringLiteral("next_row_version"), qint64(8));
-            ctx.scratch().set(QStringLiteral("posted_at"), QStringLiteral("2026-03-02T10:15:01.250"));
+            ctx.setFinalization({7, 8, QStringLiteral("2026-03-02T10:15:01.250")});
         }
         if (effects == 1) {
             ctx.scratch().set(QStringLiteral("inventory_movements"),
@@ -417,11 +416,10 @@ private Q_SLOTS:
             c.amount = 12.5;
             ctx.scratch().set(QStringLiteral("cash"), std::vector<PostCashEffect>{c});
         }
-        const InvoicePostingKind& kind = InvoicePostingKind::forSale(sale);
-        const OrderedJson post = TransactionInvoiceSyncService::postAggregate(kind, ctx);
-        const QString twoStep =
-            dump(TransactionInvoiceSyncService::postPushEnvelope(post, post["header"]["row_version"].get<qint64>()));
-        const QString onePass = dump(TransactionInvoiceSyncService::postEnvelope(kind, ctx));
+        const LinePostingKind& kind = LinePostingKind::of(InvoicePostingKind::forSale(sale));
+        const OrderedJson post = LinePostPayload::postAggregate(kind, ctx);
+        const QString twoStep = dump(LinePostPayload::pushEnvelope(post, post["header"]["row_version"].get<qint64>()));
+        const QString onePass = dump(LinePostPayload::postEnvelope(kind, ctx));
         LocalTimestamp::resetClock();
         QCOMPARE(onePass, twoStep);
         QVERIFY(onePass.startsWith(R"({"payload_schema_version":1,"operation":"post","client_row_version":)"));

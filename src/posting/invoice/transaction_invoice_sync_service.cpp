@@ -4,16 +4,10 @@
 #include "foundation/local_timestamp.h"
 #include "foundation/money_rounding.h"
 #include "posting/document_posting_service.h"
-#include "posting/invoice/invoice_post_db.h"
 #include "posting/invoice/invoice_posting_kind.h"
-#include "posting/invoice/purchase_invoice_posting_pipeline.h"
-#include "posting/invoice/sales_invoice_posting_pipeline.h"
-#include "posting/post_amounts.h"
-#include "posting/posting_context.h"
-#include "posting/posting_stage_steps.h"
+#include "posting/lines/line_draft_posting.h"
+#include "posting/lines/line_posting_kind.h"
 #include "posting/posting_values.h"
-#include "posting/transactions/map_transaction_line.h"
-#include "posting/transactions/transaction_payload_serializer.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
 #include "storage/sql.h"
 
@@ -162,122 +156,5 @@ PostingResult TransactionInvoiceSyncService::createDraftAndPost(const InvoicePos
 
 PostingResult TransactionInvoiceSyncService::postDraft(const InvoicePostingKind& kind, const QString& invoiceId,
                                                        const PostOptions& options) {
-    DocumentPostingService documents(_databaseService, *_outbox);
-    DocumentPostingService::PostSpec spec;
-    spec.entityType = kind.entityType;
-    spec.notFoundCode = QStringLiteral("invoice_not_found");
-    spec.loadDraft = [&kind](QSqlDatabase& db, const QString& id) {
-        return InvoicePostDb::loadDraftAggregate(db, kind, id);
-    };
-    spec.createPipeline = kind.sale ? &SalesInvoicePostingPipeline::create : &PurchaseInvoicePostingPipeline::create;
-    spec.seedScratch = [options](PostingScratch& scratch) {
-        scratch.set(QStringLiteral("record_cash_box_movement"), options.recordCashBoxMovement);
-        scratch.set(QStringLiteral("keep_overpay_credit"), options.keepOverpaymentAsCredit);
-        if (options.cashBoxAmount) {
-            scratch.set(QStringLiteral("cash_box_amount"), *options.cashBoxAmount);
-        }
-    };
-    spec.buildPostEnvelope = [&kind](const PostingContext& context) { return postEnvelope(kind, context); };
-    spec.completeInTransaction = options.completeInTransaction;
-    return documents.postDraft(spec, invoiceId);
-}
-
-OrderedJson TransactionInvoiceSyncService::postAggregate(const InvoicePostingKind& kind,
-                                                         const PostingContext& context) {
-    const MapTransactionHeader& source = context.aggregate().header;
-    const PostingScratch& scratch = context.scratch();
-    const qint64* tv = scratch.get<qint64>(QStringLiteral("next_transaction_version"));
-    const qint64* rv = scratch.get<qint64>(QStringLiteral("next_row_version"));
-    const QString* postedAtValue = scratch.get<QString>(QStringLiteral("posted_at"));
-    const QString postedAt = postedAtValue ? *postedAtValue : LocalTimestamp::now();
-    const auto textOr = [&](const char* key, const char* fallback) {
-        const OrderedJson& value = source.extra(key);
-        return value.is_null() ? std::string(fallback) : PostingValues::utf8(PostingValues::text(value));
-    };
-    const QDateTime date = LocalTimestamp::parse(PostingValues::text(source.extra("invoice_date")));
-    OrderedJson header = JsonText::object(18);
-    header["id"] = PostingValues::utf8(source.id);
-    header["company_id"] = PostingValues::utf8(source.companyId);
-    header["branch_id"] = PostingValues::utf8(source.branchId);
-    header["document_type"] = PostingValues::utf8(kind.entityType);
-    header["status"] = "posted";
-    header["transaction_version"] = tv ? *tv : source.transactionVersion + 1;
-    header["row_version"] = rv ? *rv : source.rowVersion + 1;
-    header[PostingValues::utf8(kind.partnerKey)] = textOr(kind.partnerKey.toUtf8().constData(), "");
-    header["invoice_date"] = PostingValues::utf8(date.isValid() ? LocalTimestamp::format(date) : LocalTimestamp::now());
-    header["payment_type"] = textOr("payment_type", "cash");
-    for (const char* key : {"line_subtotal", "discount_amount", "tax_percent", "total", "paid_amount"}) {
-        header[key] = PostAmounts::lineDouble(source.extra(key));
-    }
-    if (!source.extra("notes").is_null()) {
-        header["notes"] = PostingValues::utf8(PostingValues::text(source.extra("notes")));
-    }
-    header["created_by_user_id"] = textOr("created_by_user_id", "sync");
-    header["posted_at"] = PostingValues::utf8(postedAt);
-    OrderedJson lines = JsonText::array(context.aggregate().lines.size());
-    for (const MapTransactionLine& line : context.aggregate().lines) {
-        lines.push_back(line.toJson());
-    }
-    // Built in place: the lists are the largest part of the payload and
-    // stand once, beside the header; the metadata only dates the posting.
-    OrderedJson out = JsonText::object(6);
-    out["header"] = std::move(header);
-    out["lines"] = std::move(lines);
-    out["inventory"] = PostingStageSteps::scratchList(scratch, "inventory_movements", "inventory");
-    out["accounting"] = PostingStageSteps::scratchList(scratch, "journal_entries", "accounting");
-    out["cash"] = PostingStageSteps::scratchList(scratch, "cash_transactions", "cash");
-    OrderedJson metadata = JsonText::object(2);
-    metadata["payload_schema_version"] = 1;
-    metadata["posted_at"] = PostingValues::utf8(postedAt);
-    out["metadata"] = std::move(metadata);
-    return out;
-}
-
-OrderedJson TransactionInvoiceSyncService::postEnvelope(const InvoicePostingKind& kind, const PostingContext& context) {
-    OrderedJson post = postAggregate(kind, context);
-    // The aggregate's header, lines and metadata are already in the form
-    // the envelope's aggregate gives them (fixed header keys first, each
-    // line's id first, the metadata's schema version first): they move in
-    // as they are, in postPushEnvelope's order.
-    const qint64 rowVersion = post["header"]["row_version"].get<qint64>();
-    OrderedJson aggregate = JsonText::object(6);
-    aggregate["header"] = std::move(post["header"]);
-    aggregate["lines"] = std::move(post["lines"]);
-    aggregate["metadata"] = std::move(post["metadata"]);
-    for (const char* key : {"inventory", "accounting", "cash"}) {
-        aggregate[key] = std::move(post[key]);
-    }
-    OrderedJson envelope = JsonText::object(4);
-    envelope["payload_schema_version"] = 1;
-    envelope["operation"] = "post";
-    envelope["client_row_version"] = rowVersion;
-    envelope["aggregate"] = std::move(aggregate);
-    return envelope;
-}
-
-OrderedJson TransactionInvoiceSyncService::postPushEnvelope(const OrderedJson& post, qint64 clientRowVersion,
-                                                            const QString& operation) {
-    const OrderedJson& header = PostingValues::member(post, "header");
-    const OrderedJson& metadata = PostingValues::member(post, "metadata");
-    MapTransactionAggregate aggregate = MapTransactionAggregate::fromParts(
-        header.is_object() ? header : OrderedJson::object(), OrderedJson::array(),
-        metadata.is_object() ? metadata : OrderedJson::object());
-    // The line maps are read where they are, not copied first.
-    const OrderedJson& rawLines = PostingValues::member(post, "lines");
-    if (rawLines.is_array()) {
-        aggregate.lines.reserve(rawLines.size());
-        for (const OrderedJson& line : rawLines) {
-            if (line.is_object()) {
-                aggregate.lines.push_back(MapTransactionLine::fromJson(line));
-            }
-        }
-    }
-    OrderedJson envelope = TransactionPayloadSerializer::envelope(aggregate, clientRowVersion, operation);
-    for (const char* key : {"inventory", "accounting", "cash"}) {
-        const OrderedJson& list = PostingValues::member(post, key);
-        if (list.is_array()) {
-            envelope["aggregate"][key] = list;
-        }
-    }
-    return envelope;
+    return LineDraftPosting::post(_databaseService, *_outbox, LinePostingKind::of(kind), invoiceId, options);
 }

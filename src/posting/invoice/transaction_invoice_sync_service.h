@@ -1,6 +1,7 @@
 #pragma once
 
 #include "posting/invoice/invoice_draft_input.h"
+#include "posting/lines/line_draft_posting.h"
 #include "posting/posting_result.h"
 #include "posting/transactions/map_transaction_aggregate.h"
 
@@ -8,7 +9,6 @@
 
 class DatabaseService;
 class DeviceIdentityStore;
-class PostingContext;
 class TransactionSyncOutboxWriter;
 struct InvoicePostingKind;
 
@@ -27,29 +27,12 @@ public:
     PostingResult createSalesDraftAndPost(const InvoiceDraftInput& input);
     PostingResult createPurchaseDraftAndPost(const InvoiceDraftInput& input);
 
-    struct PostOptions {
-        bool recordCashBoxMovement = true;
-        bool keepOverpaymentAsCredit = false;
-        std::optional<double> cashBoxAmount;
-        std::function<void(PostingContext&)> completeInTransaction;
-    };
+    using PostOptions = LineDraftPosting::Options;
     PostingResult postDraft(const InvoicePostingKind& kind, const QString& invoiceId, const PostOptions& options);
 
     // The "create" aggregate of a draft.
     static MapTransactionAggregate draftAggregate(const InvoicePostingKind& kind, const InvoiceDraftInput& input,
                                                   const QString& partnerId);
-    // The "post" aggregate: header (status "posted", versions and time of
-    // the run), lines, the three effect lists, metadata with the schema
-    // version and posted_at (each list stands once).
-    static OrderedJson postAggregate(const InvoicePostingKind& kind, const PostingContext& context);
-    // The envelope of a post aggregate: aggregate header, lines, metadata,
-    // then inventory, accounting and cash.
-    static OrderedJson postPushEnvelope(const OrderedJson& postAggregate, qint64 clientRowVersion,
-                                        const QString& operation = QStringLiteral("post"));
-    // The "post" envelope of a posting run, built in one pass: equal to
-    // postPushEnvelope(postAggregate(kind, context), its row version), with
-    // everything moved, nothing copied.
-    static OrderedJson postEnvelope(const InvoicePostingKind& kind, const PostingContext& context);
 
 private:
     PostingResult createDraftAndPost(const InvoicePostingKind& kind, const InvoiceDraftInput& input);

@@ -4,7 +4,7 @@
 #include "foundation/local_timestamp.h"
 #include "foundation/zorv_payment_types.h"
 #include "posting/invoice/invoice_posting_kind.h"
-#include "posting/invoice/transaction_invoice_sync_service.h"
+#include "posting/lines/line_post_payload.h"
 #include "posting/posting_ids.h"
 #include "posting/posting_values.h"
 #include "posting/posting_version_rules.h"
@@ -200,5 +200,5 @@ std::optional<OrderedJson> TransactionInvoiceVoidOutbox::voidEnvelope(QSqlDataba
     post["inventory"] = inventory;
     post["accounting"] = accounting;
     post["cash"] = cash;
-    return TransactionInvoiceSyncService::postPushEnvelope(post, rowVersion, QStringLiteral("void"));
+    return LinePostPayload::pushEnvelope(post, rowVersion, QStringLiteral("void"));
 }

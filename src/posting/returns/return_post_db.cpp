@@ -1,85 +1,10 @@
 #include "posting/returns/return_post_db.h"
 
-#include "posting/posting_values.h"
-#include "posting/posting_version_rules.h"
 #include "posting/returns/return_posting_kind.h"
 #include "storage/sql.h"
 
-namespace {
-std::string text(const QVariant& v) { return v.isNull() ? std::string() : v.toString().toStdString(); }
-} // namespace
-
 QString ReturnPostDb::liveReturnCondition(const QString& alias) {
     return QStringLiteral("COALESCE(NULLIF(TRIM(%1.returnStatus), ''), 'posted') = 'posted'").arg(alias);
-}
-
-std::optional<QVariantMap> ReturnPostDb::loadReturn(QSqlDatabase& db, const ReturnPostingKind& kind, const QString& id) {
-    return Sql::row(db, QStringLiteral("SELECT * FROM ") + kind.table + QStringLiteral(" WHERE id = ? LIMIT 1"), {id});
-}
-
-std::vector<QVariantMap> ReturnPostDb::loadReturnLines(QSqlDatabase& db, const ReturnPostingKind& kind,
-                                                       const QString& id) {
-    return Sql::rows(db,
-                     QStringLiteral("SELECT * FROM ") + kind.itemTable + QStringLiteral(" WHERE returnId = ? ORDER BY rowid"),
-                     {id});
-}
-
-OrderedJson ReturnPostDb::lineMapsFromDb(const ReturnPostingKind& kind, const std::vector<QVariantMap>& rows) {
-    OrderedJson lines = OrderedJson::array();
-    for (const QVariantMap& row : rows) {
-        const QVariant total = row.value(QStringLiteral("lineTotal"));
-        OrderedJson line = OrderedJson::object();
-        line["line_id"] = text(row.value(QStringLiteral("id")));
-        line["product_id"] = text(row.value(QStringLiteral("productId")));
-        line["quantity"] = row.value(QStringLiteral("quantity")).toDouble();
-        line[kind.priceKey.toStdString()] = row.value(kind.priceColumn).toDouble();
-        line["line_total"] = total.isNull() ? OrderedJson(nullptr) : OrderedJson(total.toDouble());
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::optional<MapTransactionAggregate> ReturnPostDb::loadDraftAggregate(QSqlDatabase& db,
-                                                                        const ReturnPostingKind& kind,
-                                                                        const QString& id) {
-    const auto row = loadReturn(db, kind, id);
-    if (!row) {
-        return std::nullopt;
-    }
-    const auto col = [&](const char* name) { return PostingValues::fromStored(row->value(QString::fromLatin1(name))); };
-    OrderedJson header = OrderedJson::object();
-    header["id"] = id.toStdString();
-    header["company_id"] = text(row->value(QStringLiteral("organizationId")));
-    header["branch_id"] = text(row->value(QStringLiteral("branchId")));
-    header["document_type"] = kind.entityType.toStdString();
-    header["status"] = "draft";
-    header["transaction_version"] = PostingVersionRules::storedVersion(row->value(QStringLiteral("transactionVersion")));
-    header["row_version"] = PostingVersionRules::storedVersion(row->value(QStringLiteral("rowVersion")), 1);
-    header["original_invoice_id"] = col("originalInvoiceId");
-    header[kind.partnerKey.toStdString()] = PostingValues::fromStored(row->value(kind.partnerColumn));
-    header["return_date"] = col("returnDate");
-    header["refund_payment_type"] = col("refundPaymentType");
-    header["line_subtotal"] = col("lineSubtotal");
-    header["discount_amount"] = col("discountAmount");
-    header["tax_percent"] = col("taxPercent");
-    header["total"] = col("total");
-    header["paid_amount"] = col("paidAmount");
-    header["notes"] = col("notes");
-    header["created_by_user_id"] = col("createdBy");
-    OrderedJson metadata = OrderedJson::object();
-    metadata["payload_schema_version"] = 1;
-    return MapTransactionAggregate::fromParts(header, lineMapsFromDb(kind, loadReturnLines(db, kind, id)), metadata);
-}
-
-bool ReturnPostDb::hasPostMovementsForReturn(QSqlDatabase& db, const ReturnPostingKind& kind, const QString& id) {
-    return Sql::scalar(db, "SELECT id FROM stockMovements WHERE referenceType = ? AND referenceId = ? LIMIT 1",
-                       {kind.referenceType, id})
-        .has_value();
-}
-
-bool ReturnPostDb::rowExists(QSqlDatabase& db, const QString& table, const QString& id) {
-    return Sql::scalar(db, QStringLiteral("SELECT id FROM ") + table + QStringLiteral(" WHERE id = ? LIMIT 1"), {id})
-        .has_value();
 }
 
 std::optional<QString> ReturnPostDb::originalInvoiceStatus(QSqlDatabase& db, const ReturnPostingKind& kind,

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "posting/transactions/map_transaction_aggregate.h"
-
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantMap>
@@ -10,25 +8,11 @@
 
 struct ReturnPostingKind;
 
-// The stored return as its posting reads it, and what the posting asks of
-// the original invoice: its status, what it sold and what live returns
-// already took back.
+// What a return's posting asks of its original invoice: its status, its
+// partner, what it sold, what live returns already took back and where it
+// moved the goods.
 class ReturnPostDb {
 public:
-    static std::optional<QVariantMap> loadReturn(QSqlDatabase& db, const ReturnPostingKind& kind, const QString& id);
-    static std::vector<QVariantMap> loadReturnLines(QSqlDatabase& db, const ReturnPostingKind& kind,
-                                                    const QString& id);
-    // "line_id", "product_id", "quantity", the price key, "line_total"
-    // (null when not stored), in the order the rows came.
-    static OrderedJson lineMapsFromDb(const ReturnPostingKind& kind, const std::vector<QVariantMap>& rows);
-    // Header status "draft" whatever is stored, the stored versions, and the
-    // partner, original invoice, date, refund type, amounts, notes and
-    // author as stored.
-    static std::optional<MapTransactionAggregate> loadDraftAggregate(QSqlDatabase& db, const ReturnPostingKind& kind,
-                                                                     const QString& id);
-    static bool hasPostMovementsForReturn(QSqlDatabase& db, const ReturnPostingKind& kind, const QString& id);
-    static bool rowExists(QSqlDatabase& db, const QString& table, const QString& id);
-
     // The original invoice's status in the organization and branch ("posted"
     // when the column is empty); none when there is no such invoice.
     static std::optional<QString> originalInvoiceStatus(QSqlDatabase& db, const ReturnPostingKind& kind,

@@ -4,16 +4,11 @@
 #include "cloud/outbox/transaction_sync_outbox_writer.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/money_rounding.h"
+#include "posting/lines/line_draft_posting.h"
+#include "posting/lines/line_posting_kind.h"
 #include "posting/document_posting_service.h"
-#include "posting/invoice/transaction_invoice_sync_service.h"
-#include "posting/post_amounts.h"
-#include "posting/posting_context.h"
-#include "posting/posting_stage_steps.h"
 #include "posting/posting_values.h"
-#include "posting/returns/purchase_return_posting_pipeline.h"
-#include "posting/returns/return_post_db.h"
 #include "posting/returns/return_posting_kind.h"
-#include "posting/returns/sales_return_posting_pipeline.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
 #include "storage/sql.h"
 
@@ -119,68 +114,5 @@ PostingResult TransactionReturnSyncService::createDraftAndPost(const ReturnPosti
 }
 
 PostingResult TransactionReturnSyncService::postDraft(const ReturnPostingKind& kind, const QString& returnId) {
-    DocumentPostingService documents(_databaseService, *_outbox);
-    DocumentPostingService::PostSpec spec;
-    spec.entityType = kind.entityType;
-    spec.notFoundCode = QStringLiteral("return_not_found");
-    spec.loadDraft = [&kind](QSqlDatabase& db, const QString& id) {
-        return ReturnPostDb::loadDraftAggregate(db, kind, id);
-    };
-    spec.createPipeline = kind.sale ? &SalesReturnPostingPipeline::create : &PurchaseReturnPostingPipeline::create;
-    spec.buildPostEnvelope = [&kind](const PostingContext& context) {
-        const OrderedJson post = postAggregate(kind, context);
-        return TransactionInvoiceSyncService::postPushEnvelope(post, post["header"]["row_version"].get<qint64>());
-    };
-    return documents.postDraft(spec, returnId);
-}
-
-OrderedJson TransactionReturnSyncService::postAggregate(const ReturnPostingKind& kind, const PostingContext& context) {
-    const MapTransactionHeader& source = context.aggregate().header;
-    const PostingScratch& scratch = context.scratch();
-    const qint64* tv = scratch.get<qint64>(QStringLiteral("next_transaction_version"));
-    const qint64* rv = scratch.get<qint64>(QStringLiteral("next_row_version"));
-    const QString* postedAtValue = scratch.get<QString>(QStringLiteral("posted_at"));
-    const QString postedAt = postedAtValue ? *postedAtValue : LocalTimestamp::now();
-    const auto textOr = [&](const char* key, const char* fallback) {
-        const OrderedJson& value = source.extra(key);
-        return value.is_null() ? std::string(fallback) : PostingValues::utf8(PostingValues::text(value));
-    };
-    const QDateTime date = LocalTimestamp::parse(PostingValues::text(source.extra("return_date")));
-    const std::string refund = textOr("refund_payment_type", "cash");
-    OrderedJson header = OrderedJson::object();
-    header["id"] = PostingValues::utf8(source.id);
-    header["company_id"] = PostingValues::utf8(source.companyId);
-    header["branch_id"] = PostingValues::utf8(source.branchId);
-    header["document_type"] = PostingValues::utf8(kind.entityType);
-    header["status"] = "posted";
-    header["transaction_version"] = tv ? *tv : source.transactionVersion + 1;
-    header["row_version"] = rv ? *rv : source.rowVersion + 1;
-    header["original_invoice_id"] = textOr("original_invoice_id", "");
-    header[PostingValues::utf8(kind.partnerKey)] = textOr(kind.partnerKey.toUtf8().constData(), "");
-    header["return_date"] = PostingValues::utf8(date.isValid() ? LocalTimestamp::format(date) : LocalTimestamp::now());
-    header["refund_payment_type"] = refund;
-    header["payment_type"] = refund;
-    for (const char* key : {"line_subtotal", "discount_amount", "tax_percent", "total", "paid_amount"}) {
-        header[key] = PostAmounts::lineDouble(source.extra(key));
-    }
-    if (!source.extra("notes").is_null()) {
-        header["notes"] = PostingValues::utf8(PostingValues::text(source.extra("notes")));
-    }
-    header["created_by_user_id"] = textOr("created_by_user_id", "sync");
-    header["posted_at"] = PostingValues::utf8(postedAt);
-    OrderedJson lines = OrderedJson::array();
-    for (const MapTransactionLine& line : context.aggregate().lines) {
-        lines.push_back(line.toJson());
-    }
-    OrderedJson out = OrderedJson::object();
-    out["header"] = header;
-    out["lines"] = lines;
-    out["inventory"] = PostingStageSteps::scratchList(scratch, "inventory_movements", "inventory");
-    out["accounting"] = PostingStageSteps::scratchList(scratch, "journal_entries", "accounting");
-    out["cash"] = PostingStageSteps::scratchList(scratch, "cash_transactions", "cash");
-    OrderedJson metadata = OrderedJson::object();
-    metadata["payload_schema_version"] = 1;
-    metadata["posted_at"] = PostingValues::utf8(postedAt);
-    out["metadata"] = metadata;
-    return out;
+    return LineDraftPosting::post(_databaseService, *_outbox, LinePostingKind::of(kind), returnId, {});
 }

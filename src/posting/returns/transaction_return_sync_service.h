@@ -41,11 +41,6 @@ public:
     // price key, "line_total"; metadata "payload_schema_version" 1.
     static MapTransactionAggregate draftAggregate(const ReturnPostingKind& kind, const ReturnDraftInput& input,
                                                   const QString& partnerId, const QString& author);
-    // The "post" aggregate: "header" (status "posted", the new versions,
-    // the fields of the draft, "posted_at" last), "lines" as loaded,
-    // "inventory", "accounting", "cash", and "metadata" with
-    // "payload_schema_version" and "posted_at" (each list stands once).
-    static OrderedJson postAggregate(const ReturnPostingKind& kind, const PostingContext& context);
 
 private:
     PostingResult createDraftAndPost(const ReturnPostingKind& kind, const ReturnDraftInput& input);

@@ -37,20 +37,17 @@ struct PostedHead {
 
 PostedHead postedHead(const PostingContext& context) {
     const MapTransactionHeader& h = context.aggregate().header;
-    const PostingScratch& scratch = context.scratch();
-    const qint64* tv = scratch.get<qint64>(QStringLiteral("next_transaction_version"));
-    const qint64* rv = scratch.get<qint64>(QStringLiteral("next_row_version"));
-    const QString* postedAt = scratch.get<QString>(QStringLiteral("posted_at"));
+    const std::optional<PostingFinalization>& finalized = context.finalization();
     PostedHead out;
-    out.postedAt = postedAt ? *postedAt : LocalTimestamp::now();
+    out.postedAt = finalized ? finalized->postedAt : LocalTimestamp::now();
     OrderedJson header = OrderedJson::object();
     header["id"] = h.id.toStdString();
     header["company_id"] = h.companyId.toStdString();
     header["branch_id"] = h.branchId.toStdString();
     header["document_type"] = h.documentType.toStdString();
     header["status"] = "posted";
-    header["transaction_version"] = tv ? *tv : h.transactionVersion + 1;
-    header["row_version"] = rv ? *rv : h.rowVersion + 1;
+    header["transaction_version"] = finalized ? finalized->transactionVersion : h.transactionVersion + 1;
+    header["row_version"] = finalized ? finalized->rowVersion : h.rowVersion + 1;
     out.header = std::move(header);
     return out;
 }

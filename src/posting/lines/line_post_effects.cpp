@@ -1,12 +1,12 @@
-#include "posting/invoice/invoice_post_effects.h"
+#include "posting/lines/line_post_effects.h"
 
 #include "foundation/book_limits.h"
 #include "foundation/local_timestamp.h"
-#include "foundation/zorv_payment_types.h"
-#include "posting/invoice/invoice_posting_kind.h"
-#include "posting/post_amounts.h"
+#include "posting/lines/line_document.h"
+#include "posting/lines/line_posting_kind.h"
 #include "posting/posting_ids.h"
-#include "posting/posting_values.h"
+#include "posting/returns/return_post_db.h"
+#include "posting/returns/return_posting_kind.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
 
 #include <algorithm>
@@ -15,36 +15,35 @@ namespace {
 constexpr double kZero = BookLimits::kTolerance;
 }
 
-std::vector<PostInventoryEffect> InvoicePostEffects::buildInventory(const InvoicePostingKind& kind,
-                                                                    const QString& author, const QString& invoiceId,
-                                                                    const OrderedJson& lineMaps) {
+std::vector<PostInventoryEffect> LinePostEffects::inventory(QSqlDatabase& db, const LinePostingKind& kind,
+                                                            const QString& author, const LineDocument& document) {
     const QString now = LocalTimestamp::now();
+    // A return's goods come back into (or leave) the warehouse the original
+    // invoice moved them in.
+    const std::optional<QString> original = kind.isReturn ? document.originalInvoiceId() : std::nullopt;
     std::vector<PostInventoryEffect> out;
-    for (const OrderedJson& line : lineMaps) {
-        QString lineId = PostingValues::textMember(line, "line_id");
-        if (lineId.isEmpty()) {
-            lineId = PostingValues::textMember(line, "id");
-        }
-        const QString productId = PostingValues::textMember(line, "product_id");
-        const double quantity = PostAmounts::lineQuantity(line);
-        if (lineId.isEmpty() || productId.isEmpty() || !(quantity > 0)) {
+    for (const LineDocumentLine& line : document.lines) {
+        if (line.lineId.isEmpty() || line.productId.isEmpty() || !(line.quantity > 0)) {
             continue;
         }
         PostInventoryEffect effect;
-        effect.id = PostingIds::stockMovementId(kind.prefix, invoiceId, lineId);
-        effect.productId = productId;
-        effect.quantity = quantity;
+        effect.id = PostingIds::stockMovementId(kind.prefix, document.id, line.lineId);
+        effect.productId = line.productId;
+        effect.quantity = line.quantity;
         effect.movementType = kind.movementType;
         effect.referenceType = kind.referenceType;
-        effect.referenceId = invoiceId;
+        effect.referenceId = document.id;
         effect.movementDate = now;
         effect.createdBy = author;
+        if (original) {
+            effect.warehouseId = ReturnPostDb::originalWarehouse(db, *kind.returned, *original, line.productId);
+        }
         out.push_back(effect);
     }
     return out;
 }
 
-std::vector<PostAccountingEffect> InvoicePostEffects::buildAccounting(const InvoicePostingKind& kind, double total,
+std::vector<PostAccountingEffect> LinePostEffects::invoiceLedger(const LinePostingKind& kind, double total,
                                                                       double taxAmount, const QString& author,
                                                                       const QString& partnerId,
                                                                       const QString& invoiceId,
@@ -113,14 +112,14 @@ std::vector<PostAccountingEffect> InvoicePostEffects::buildAccounting(const Invo
     return out;
 }
 
-bool InvoicePostEffects::purchaseKeepsOverpayment(const QString& supplierId, const QString& organizationId,
+bool LinePostEffects::purchaseKeepsOverpayment(const QString& supplierId, const QString& organizationId,
                                                   double total, double paidAmount) {
     const QString partner = supplierId.trimmed();
     return paidAmount - total > kZero && !partner.isEmpty() &&
            !TransactionWalkInPartners::isSystemWalkInSupplier(partner, organizationId);
 }
 
-std::vector<PostCashEffect> InvoicePostEffects::buildCash(const InvoicePostingKind& kind, const QString& author,
+std::vector<PostCashEffect> LinePostEffects::invoiceCash(const LinePostingKind& kind, const QString& author,
                                                           const QString& invoiceId, const QString& paymentType,
                                                           bool cashWanted, const std::optional<QString>& invoiceDate,
                                                           double paidAmount, double total, bool overpaymentKept) {
@@ -142,6 +141,86 @@ std::vector<PostCashEffect> InvoicePostEffects::buildCash(const InvoicePostingKi
     effect.referenceType = kind.referenceType;
     effect.referenceId = invoiceId;
     effect.transactionDate = invoiceDate ? *invoiceDate : LocalTimestamp::now();
+    effect.createdBy = author;
+    return {effect};
+}
+
+std::vector<PostAccountingEffect> LinePostEffects::returnLedger(const LinePostingKind& kind, double total,
+                                                                     double taxAmount, const QString& author,
+                                                                     const QString& partnerId,
+                                                                     const QString& organizationId,
+                                                                     const QString& returnId,
+                                                                     const QString& refundKind) {
+    const QString now = LocalTimestamp::now();
+    const double t = total;
+    const double x = taxAmount;
+    const bool cash = refundKind == QLatin1String("cash");
+    std::vector<PostAccountingEffect> out;
+    const auto add = [&](const char* role, const QString& partnerKind, const QString& partner, const char* entryType,
+                         double amount, const QString& notes) {
+        PostAccountingEffect effect;
+        effect.id = PostingIds::accountingEntryId(kind.prefix, returnId, QString::fromLatin1(role));
+        effect.partnerKind = partnerKind;
+        effect.partnerId = partner;
+        effect.entryType = QString::fromLatin1(entryType);
+        effect.referenceType = kind.referenceType;
+        effect.referenceId = returnId;
+        effect.amountSigned = amount;
+        effect.entryDate = now;
+        effect.createdBy = author;
+        effect.notes = notes;
+        out.push_back(effect);
+    };
+    const QString supplier = QStringLiteral("supplier");
+    if (kind.sale) {
+        if (!cash) {
+            add("cr_customer", QStringLiteral("customer"), partnerId, "sale_return_cr_customer", -t,
+                QStringLiteral("Cr Customer"));
+        }
+        add("dr_sales", supplier, PostingIds::organizationScopedId("sr", "sales-revenue", organizationId),
+            "sale_return_dr_sales", t - x, QStringLiteral("Dr Sales"));
+        if (x > kZero) {
+            add("dr_tax", supplier, PostingIds::organizationScopedId("sr", "tax-payable", organizationId),
+                "sale_return_dr_tax", x, QStringLiteral("Dr Tax"));
+        }
+        if (cash) {
+            add("refund_clearing", supplier,
+                PostingIds::organizationScopedId("sr", "sales-refund-clearing", organizationId),
+                "sale_return_refund_clearing", -t, QStringLiteral("Sale return cash refund clearing"));
+        }
+        return out;
+    }
+    add("cr_purchases", supplier, PostingIds::organizationScopedId("pr", "purchase-expense", organizationId),
+        "purchase_return_cr_purchases", t - x, QStringLiteral("Purchases return (contra AP)"));
+    if (x > kZero) {
+        add("cr_tax", supplier, PostingIds::organizationScopedId("pr", "tax-input", organizationId),
+            "purchase_return_cr_tax", x, QStringLiteral("Tax Input return (contra AP)"));
+    }
+    if (cash) {
+        add("refund_clearing", supplier,
+            PostingIds::organizationScopedId("pr", "purchase-refund-clearing", organizationId),
+            "purchase_return_refund_clearing", -t, QStringLiteral("Purchase return cash refund clearing"));
+    } else {
+        add("dr_supplier", supplier, partnerId, "purchase_return_ap", -t,
+            QString::fromUtf8("AP Supplier return (تنقص علينا)"));
+    }
+    return out;
+}
+
+std::vector<PostCashEffect> LinePostEffects::refundCash(const LinePostingKind& kind, const QString& author,
+                                                         const QString& returnId, const QString& refundKind,
+                                                         double total, const std::optional<QString>& notes) {
+    if (refundKind != QLatin1String("cash") || !(total > kZero)) {
+        return {};
+    }
+    PostCashEffect effect;
+    effect.id = PostingIds::cashTransactionId(kind.prefix, returnId);
+    effect.transactionType = kind.cashType;
+    effect.amount = total;
+    effect.description = notes && !notes->isEmpty() ? *notes : kind.cashDescription;
+    effect.referenceType = kind.referenceType;
+    effect.referenceId = returnId;
+    effect.transactionDate = LocalTimestamp::now();
     effect.createdBy = author;
     return {effect};
 }
