@@ -14,6 +14,9 @@ QString BankingMessages::cardNameRequired() {
 QString BankingMessages::bankMovementAmountInvalid() {
     return AppLocalizations::bankingMsgBankMovementAmountInvalid();
 }
+QString BankingMessages::movementAmountInvalid() {
+    return AppLocalizations::bankingMsgMovementAmountInvalid();
+}
 QString BankingMessages::accountNotFound() {
     return AppLocalizations::bankingMsgAccountNotFound();
 }

@@ -9,7 +9,10 @@ public:
     static QString bankNameRequired();
     static QString walletNameRequired();
     static QString cardNameRequired();
+    // A movement of no amount (1e-9 or less); any other amount the books
+    // refuse gets the amount rule's sentence.
     static QString bankMovementAmountInvalid();
+    static QString movementAmountInvalid();
     // An update named an account that is not in the working branch.
     static QString accountNotFound();
 

@@ -22,6 +22,8 @@
 namespace {
 using M = BankingMessages;
 using T = BankingTables;
+// A movement of this amount or less is no movement at all.
+constexpr double kNoMovementAmount = 1e-9;
 
 QVariant trimmedOrNull(const std::optional<QString>& v) {
     if (!v || v->trimmed().isEmpty()) {
@@ -327,6 +329,9 @@ QString BankingService::_insertMovement(const AppUserSession& s, const QString& 
                                         const QString& type, double amount, const std::optional<QString>& chequeId,
                                         const std::optional<QString>& referenceNumber,
                                         const std::optional<QString>& partnerName) {
+    if (amount <= kNoMovementAmount) {
+        throw ServiceException(M::bankMovementAmountInvalid());
+    }
     amount = AmountEntry::require(amount);
     QSqlDatabase db = _db();
     const QString id = UuidText::v4();
@@ -343,6 +348,9 @@ QString BankingService::_insertMovement(const AppUserSession& s, const QString& 
 
 QString BankingService::_insertNamedMovement(const AppUserSession& s, FinanceAccountKind kind,
                                              const QString& accountId, const NamedMovement& m) {
+    if (m.amount <= kNoMovementAmount) {
+        throw ServiceException(M::movementAmountInvalid());
+    }
     const double amount = AmountEntry::require(m.amount);
     const double fee =
         kind == FinanceAccountKind::Wallet ? 0.0 : AmountEntry::require(m.feeAmount, AmountEntry::Sign::ZeroOrMore);

@@ -35,6 +35,12 @@ QString PartnerMessages::customerIdInvalid() {
 QString PartnerMessages::supplierIdInvalid() {
     return AppLocalizations::partnerMsgSupplierIdInvalid();
 }
+QString PartnerMessages::openingBalanceAmountInvalid() {
+    return AppLocalizations::partnerMsgOpeningBalanceAmountInvalid();
+}
+QString PartnerMessages::paymentAmountInvalid() {
+    return AppLocalizations::partnerMsgPaymentAmountInvalid();
+}
 QString PartnerMessages::alertDaysInvalid() {
     return AppLocalizations::partnerMsgAlertDaysInvalid();
 }

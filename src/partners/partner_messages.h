@@ -19,6 +19,11 @@ public:
     static QString customerIdInvalid();
     static QString supplierIdInvalid();
     static QString alertDaysInvalid();
+    // An amount of zero or below; any other amount the books refuse (no
+    // number, past the bound, a fraction of a cent) gets the amount rule's
+    // sentence.
+    static QString openingBalanceAmountInvalid();
+    static QString paymentAmountInvalid();
     static QString partnerKindInvalid();
     // Listing vouchers to void them, or voiding one, without the cash right.
     static QString voidVoucherRefused();

@@ -65,6 +65,9 @@ QString PartnerOpeningBalances::addCustomerOpeningBalance(const QString& custome
                                                   const std::optional<QString>& voucherNumber) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
+    if (amount <= 0) {
+        throw ServiceException(PartnerMessages::openingBalanceAmountInvalid());
+    }
     amount = AmountEntry::require(amount);
     const QString partnerId = customerId.trimmed();
     requireLivePartner(db, PartnerKind::Customer, partnerId);
@@ -123,6 +126,9 @@ QString PartnerOpeningBalances::addSupplierOpeningBalance(const QString& supplie
                                                   const std::optional<QString>& voucherNumber) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
+    if (amount <= 0) {
+        throw ServiceException(PartnerMessages::openingBalanceAmountInvalid());
+    }
     amount = AmountEntry::require(amount);
     const QString partnerId = supplierId.trimmed();
     requireLivePartner(db, PartnerKind::Supplier, partnerId);

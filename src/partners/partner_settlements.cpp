@@ -98,6 +98,9 @@ QString PartnerSettlements::recordPayment(PartnerKind kind, const QString& partn
     if (id.isEmpty()) {
         throw ServiceException(customer ? PartnerMessages::customerIdInvalid() : PartnerMessages::supplierIdInvalid());
     }
+    if (amount <= 0) {
+        throw ServiceException(PartnerMessages::paymentAmountInvalid());
+    }
     amount = AmountEntry::require(amount);
     QSqlDatabase db = _context.database();
     QString voucher = voucherNumber.trimmed();

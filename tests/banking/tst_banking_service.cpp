@@ -5,6 +5,7 @@
 #include "banking/banking_service.h"
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
+#include "l10n/amount_entry.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 #include "support/banking_test_scope.h"
@@ -78,6 +79,8 @@ private slots:
     void settlementMovementFields();
     void attachRefusalsWriteNothing_data();
     void attachRefusalsWriteNothing();
+    void movementsOfNoAmountRefused_data();
+    void movementsOfNoAmountRefused();
     void attachInsideCallerTransactionRollsBackWithIt();
 
     void voidsNetToZeroExceptCardFee();
@@ -693,6 +696,43 @@ void TstBankingService::settlementMovementFields() {
                              m.referenceNumber.value_or(""), m.partnerKind.value_or(""), m.partnerId.value_or(""),
                              m.partnerName.value_or(""), m.notes.value_or(""), QString::number(m.feeAmount), m.reason};
     QCOMPARE(got.join(QLatin1Char('|')), row);
+}
+
+// A settlement part of no amount is no movement: each account says so in
+// its own words and nothing is written; a fraction of a cent is the amount
+// rule's to refuse.
+void TstBankingService::movementsOfNoAmountRefused_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("message");
+    const QString bank = QStringLiteral("مبلغ حركة البنك غير صالح.");
+    const QString other = QStringLiteral("مبلغ الحركة غير صالح.");
+    QTest::newRow("bank, zero") << "bank_account" << 0.0 << bank;
+    QTest::newRow("bank, below zero") << "bank_account" << -70.0 << bank;
+    QTest::newRow("bank, a billionth") << "bank_account" << 1e-9 << bank;
+    QTest::newRow("card, zero") << "card" << 0.0 << other;
+    QTest::newRow("wallet, below zero") << "wallet" << -0.5 << other;
+    QTest::newRow("wallet, half a cent") << "wallet" << 0.005 << AmountEntry::refusal(BookLimits::Sign::Positive);
+}
+
+void TstBankingService::movementsOfNoAmountRefused() {
+    QFETCH(QString, type);
+    QFETCH(double, amount);
+    QFETCH(QString, message);
+    BankingTestScope w;
+    PartnerSettlementInput in;
+    in.paymentId = QStringLiteral("pay-0");
+    in.isCustomer = true;
+    in.paymentType = type == QLatin1String("wallet") ? QStringLiteral("wallet") : QStringLiteral("bank");
+    in.amount = amount;
+    if (type == QLatin1String("bank_account")) in.bankId = w.addBank();
+    in.cardId = w.addCard();
+    in.walletId = w.addWallet();
+    in.partnerName = QStringLiteral("Partner");
+    QCOMPARE(BankingTestScope::refusal([&] { w.banking().attachPartnerSettlement(in); }), message);
+    QCOMPARE(w.count("SELECT COUNT(*) FROM bank_movements") + w.count("SELECT COUNT(*) FROM card_movements") +
+                 w.count("SELECT COUNT(*) FROM wallet_movements"),
+             0);
 }
 
 void TstBankingService::attachRefusalsWriteNothing_data() {

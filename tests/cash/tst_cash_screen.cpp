@@ -5,6 +5,7 @@
 #include "cash/cash_book.h"
 #include "cash/cash_service.h"
 #include "banking/ui/finance_movement_detail_dialog.h"
+#include "cash/ui/cash_movement_form.h"
 #include "cash/ui/cash_movement_pdf_preview.h"
 #include "cash/ui/cash_row_title.h"
 #include "cash/ui/cash_screen.h"
@@ -28,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 #include <algorithm>
 #include <time.h>
@@ -381,6 +383,33 @@ private slots:
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
     }
 
+
+    // The form's close button, named "إغلاق", leaves it as Cancel does: in
+    // both modes, nothing is handed on to be saved.
+    void formCloseButtonSavesNothing_data() {
+        QTest::addColumn<QString>("editLine");
+        QTest::newRow("new movement") << QString();
+        QTest::newRow("edit") << QStringLiteral("إضافة للصندوق · USD 5.00 · 2026-03-01");
+    }
+    void formCloseButtonSavesNothing() {
+        QFETCH(QString, editLine);
+        bool handed = false;
+        CashMovementForm::Values values;
+        values.description = QStringLiteral("Till top-up");
+        values.amountText = QStringLiteral("5");
+        CashMovementForm form(values, editLine, [&handed](const CashMovementForm::Values&) {
+            handed = true;
+            return true;
+        }, nullptr);
+        form.show();
+        auto* close = form.findChild<QToolButton*>(QStringLiteral("cashFormClose"));
+        QVERIFY(close);
+        QCOMPARE(close->toolTip(), QStringLiteral("إغلاق"));
+        close->click();
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.result(), int(QDialog::Rejected));
+        QVERIFY(!handed);
+    }
 
     // A deposit saved with no description carries the default text of the
     // interface language.

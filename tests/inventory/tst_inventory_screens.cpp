@@ -12,6 +12,7 @@
 #include "inventory/ui/inventory_products_browse_page.h"
 #include "inventory/ui/inventory_screen.h"
 #include "inventory/ui/inventory_sized_dialog.h"
+#include "inventory/ui/product_browse_item_delegate.h"
 #include "inventory/ui/product_browse_table_model.h"
 #include "inventory/ui/product_deletion_flow.h"
 #include "inventory/ui/product_photo_dialog.h"
@@ -29,15 +30,19 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 using L = AppLocalizations;
 
@@ -454,6 +459,48 @@ private slots:
         QVERIFY(completed);
         QCOMPARE(messages, QStringList{L::invPermanentDeleted()});
         QVERIFY(svc().catalog().listTrashedProducts().empty());
+    }
+
+    // The icons a row paints say what a click on them does: the point is
+    // found by the delegate's own hit areas, so a tooltip over the wrong
+    // icon fails. Elsewhere a cell shows its text.
+    void rowIconTooltips_data() {
+        QTest::addColumn<bool>("cards");
+        QTest::addColumn<int>("hit");
+        QTest::addColumn<QString>("tip");
+        using Hit = ProductBrowseItemDelegate::Hit;
+        QTest::newRow("table trash") << false << int(Hit::Trash) << QStringLiteral("إلغاء المنتج");
+        QTest::newRow("table more") << false << int(Hit::More) << QStringLiteral("إجراءات");
+        QTest::newRow("table name") << false << int(Hit::Row) << QStringLiteral("Labelled tea");
+        QTest::newRow("card more") << true << int(Hit::More) << QStringLiteral("إجراءات");
+    }
+    void rowIconTooltips() {
+        QFETCH(bool, cards);
+        QFETCH(int, hit);
+        QFETCH(QString, tip);
+        _s->addProduct("Labelled tea");
+        auto p = page(cards ? QSize(700, 700) : QSize(1500, 900));
+        QCOMPARE(p->showsCards(), cards);
+        QAbstractItemView* view = cards ? static_cast<QAbstractItemView*>(p->cards()) : p->table();
+        auto* delegate = qobject_cast<ProductBrowseItemDelegate*>(view->itemDelegate());
+        QVERIFY(delegate);
+        const QModelIndex index =
+            p->model().index(0, cards || hit == int(ProductBrowseItemDelegate::Hit::Row) ? 0 : p->model().actionsColumn());
+        QStyleOptionViewItem option;
+        option.initFrom(view->viewport());
+        option.rect = view->visualRect(index);
+        option.direction = view->layoutDirection();
+        std::optional<QPoint> at;
+        for (int y = option.rect.top(); y <= option.rect.bottom() && !at; y += 2) {
+            for (int x = option.rect.left(); x <= option.rect.right() && !at; x += 2) {
+                if (int(delegate->hitAt(option, index, QPoint(x, y))) == hit) at = QPoint(x, y);
+            }
+        }
+        QVERIFY(at);
+        QHelpEvent help(QEvent::ToolTip, *at, view->viewport()->mapToGlobal(*at));
+        QCoreApplication::sendEvent(view->viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), tip);
+        QToolTip::hideText();
     }
 
     // The move to the trash from a row asks first and removes the row.

@@ -120,8 +120,13 @@ private slots:
         QTest::addColumn<bool>("knownPartner");
         QTest::addColumn<QString>("refusal");
         const QString amountText = AppLocalizations::bookAmountOutOfRange();
-        QTest::newRow("zero") << 0.0 << true << amountText;
-        QTest::newRow("negative") << -5.0 << true << amountText;
+        // Nothing to open with says so in its own words; a number the books
+        // cannot hold gets the amount rule's sentence.
+        const QString notAboveZero = QStringLiteral("الرصيد الافتتاحي يجب أن يكون أكبر من صفر.");
+        QTest::newRow("zero") << 0.0 << true << notAboveZero;
+        QTest::newRow("negative zero") << -0.0 << true << notAboveZero;
+        QTest::newRow("negative") << -5.0 << true << notAboveZero;
+        QTest::newRow("negative, unknown customer") << -5.0 << false << notAboveZero;
         QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << true << amountText;
         QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << true << amountText;
         QTest::newRow("absurd") << 1e15 << true << amountText;
@@ -294,7 +299,10 @@ private slots:
         QTest::addColumn<qint64>("drafts");
         QTest::newRow("blank id") << "   " << "cash" << 10.0 << "معرف العميل غير صالح." << qint64(0);
         const QString amountText = AppLocalizations::bookAmountOutOfRange();
-        QTest::newRow("zero") << "C" << "cash" << 0.0 << amountText << qint64(0);
+        const QString notAboveZero = QStringLiteral("المبلغ يجب أن يكون أكبر من صفر.");
+        QTest::newRow("zero") << "C" << "cash" << 0.0 << notAboveZero << qint64(0);
+        QTest::newRow("negative") << "C" << "cash" << -150.0 << notAboveZero << qint64(0);
+        QTest::newRow("nan") << "C" << "cash" << std::numeric_limits<double>::quiet_NaN() << amountText << qint64(0);
         QTest::newRow("infinite") << "C" << "cash" << std::numeric_limits<double>::infinity() << amountText
                                   << qint64(0);
         QTest::newRow("half a cent") << "C" << "cash" << 0.005 << amountText << qint64(0);
@@ -319,6 +327,29 @@ private slots:
                  refusal);
         QCOMPARE(s.count("SELECT COUNT(*) FROM customerPayments WHERE paymentStatus = 'draft'"), drafts);
         QCOMPARE(s.count("SELECT COUNT(*) FROM partnerLedger") + s.count("SELECT COUNT(*) FROM cashTransactions"), qint64(0));
+    }
+
+    // The supplier side refuses an amount of zero or below with the same
+    // words as the customer side, before it looks at the supplier.
+    void supplierAmountsNotAboveZero() {
+        CatalogTestScope s;
+        PartnerService& p = s.service().partners();
+        const QString sup = addPartner(s, PartnerKind::Supplier, "S");
+        QCOMPARE(CatalogTestScope::refusal([&] {
+                     p.openingBalances().addSupplierOpeningBalance(sup, -1, true, kDate, std::nullopt);
+                 }),
+                 QStringLiteral("الرصيد الافتتاحي يجب أن يكون أكبر من صفر."));
+        QCOMPARE(CatalogTestScope::refusal([&] {
+                     p.openingBalances().addSupplierOpeningBalance("ghost", 0, false, kDate, std::nullopt);
+                 }),
+                 QStringLiteral("الرصيد الافتتاحي يجب أن يكون أكبر من صفر."));
+        QCOMPARE(CatalogTestScope::refusal([&] {
+                     p.settlements().recordSupplierPayment(sup, "", kDate, "cash", "", 0);
+                 }),
+                 QStringLiteral("المبلغ يجب أن يكون أكبر من صفر."));
+        QCOMPARE(s.count("SELECT COUNT(*) FROM partnerLedger") + s.count("SELECT COUNT(*) FROM cashTransactions") +
+                     s.count("SELECT COUNT(*) FROM purchaseInvoices") + s.count("SELECT COUNT(*) FROM supplierPayments"),
+                 qint64(0));
     }
 
     void cancelRestoresBalanceOnce() {

@@ -24,6 +24,7 @@
 #include "support/banking_test_scope.h"
 #include "support/modal_script.h"
 #include "support/pdf_probe.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -97,6 +98,7 @@ private slots:
     void openingBalanceRefusals();
 
     void screenPanelsAndAddShortcut();
+    void openingBalanceOfARowWithoutId();
 };
 
 void TestSuppliersModule::directoryOrdersBySerial() {
@@ -652,6 +654,29 @@ void TestSuppliersModule::screenPanelsAndAddShortcut() {
     QCOMPARE(screen.directory()->actions().offeredReports().size(), 7);
     screen.directory()->actions().run(QStringLiteral("qr:تقرير بالفواتير لمورد"), screen.directory()->rows().front());
     QCOMPARE(ran, QStringLiteral("تقرير بالفواتير لمورد"));
+}
+
+// A row without an id opens no opening-balance form: the screen says to pick
+// a supplier; a row of a listed supplier opens the form.
+void TestSuppliersModule::openingBalanceOfARowWithoutId() {
+    BankingTestScope w;
+    addSupplier(w.service(), QStringLiteral("Listed"));
+    SupplierScreen screen(w.service(), false);
+    screen.show();
+    QTRY_COMPARE(int(screen.directory()->rows().size()), 1);
+    PartnerDirectoryRow blank = screen.directory()->rows().front();
+    blank.id = QStringLiteral("  ");
+    screen.openOpeningBalance(blank);
+    QCOMPARE(SnackBar::lastMessage(), QStringLiteral("ابحث واختر مورداً أولاً."));
+    ModalScript script;
+    bool opened = false;
+    script.then("supplierOpeningBalanceFormPage", [&opened](QWidget* wdg) {
+        opened = true;
+        static_cast<QDialog*>(wdg)->reject();
+    });
+    screen.openOpeningBalance(screen.directory()->rows().front());
+    waitFor(script);
+    QVERIFY(opened);
 }
 
 QTEST_MAIN(TestSuppliersModule)

@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/interface_calendar.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/kit_icon_button.h"
 
 #include <QBoxLayout>
 #include <QDateEdit>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QToolButton>
 
 using L = AppLocalizations;
 
@@ -24,7 +26,13 @@ CashMovementForm::CashMovementForm(const Values& values, const QString& editLine
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.2);
     title->setFont(f);
-    v->addWidget(title);
+    auto* header = new QHBoxLayout;
+    header->addWidget(title, 1);
+    QToolButton* close = KitIconButton::make(this, QStringLiteral("close"), L::close(), QStringLiteral("cashFormClose"),
+                                             AppTheme::instance().colors().textSecondary, 32);
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    header->addWidget(close);
+    v->addLayout(header);
     v->addWidget(new QLabel(_edit ? L::cashBoxFormEditLine() : L::cashBoxFormNewLine(), this));
     _description = new QLineEdit(values.description, this);
     _description->setObjectName(QStringLiteral("cashFormDescription"));

@@ -5,9 +5,12 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
+#include "ui_kit/delegate_tooltip.h"
 #include "ui_kit/kit_icons.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <algorithm>
 #include <QFontDatabase>
 #include <QPainter>
@@ -111,6 +114,25 @@ QRect ProductBrowseItemDelegate::_moreRect(const QStyleOptionViewItem& option) c
     const bool trash = _model->display().canTrash;
     const int left = r.left() + kPad + (trash ? kIcon + 16 : 0);
     return visual(option, QRect(left, r.top() + (r.height() - kIcon) / 2 - 4, kIcon + 8, kIcon + 8));
+}
+
+QString ProductBrowseItemDelegate::tooltipAt(const QStyleOptionViewItem& option, const QModelIndex& index,
+                                             const QPoint& point) const {
+    switch (hitAt(option, index, point)) {
+    case Hit::Trash: return L::invProductCancelMenu();
+    case Hit::More: return L::invTableActionColumn();
+    case Hit::Row:
+    case Hit::Thumbnail: break;
+    }
+    return {};
+}
+
+bool ProductBrowseItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                          const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event && DelegateTooltip::show(event, view, tooltipAt(option, index, event->pos()))) {
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 ProductBrowseItemDelegate::Hit ProductBrowseItemDelegate::hitAt(const QStyleOptionViewItem& option,

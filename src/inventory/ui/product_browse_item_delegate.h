@@ -27,9 +27,14 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The painted trash and "more" icons name what they do.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
     // What a click at the point (view coordinates) inside the cell means.
     Hit hitAt(const QStyleOptionViewItem& option, const QModelIndex& index, const QPoint& point) const;
+    // The tooltip of the icon at the point, or empty where no icon is.
+    QString tooltipAt(const QStyleOptionViewItem& option, const QModelIndex& index, const QPoint& point) const;
 
     // Row heights of the table: at least 52 with thumbnails, 44 without,
     // more for a barcode line, at most 76.

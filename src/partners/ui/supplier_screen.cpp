@@ -9,6 +9,7 @@
 #include "partners/ui/suppliers_directory_page.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_flow_layout.h"
+#include "ui_kit/snack_bar.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -51,6 +52,10 @@ void SupplierScreen::openAddSupplierPage() {
 }
 
 void SupplierScreen::openOpeningBalance(const PartnerDirectoryRow& supplier) {
+    if (supplier.id.trimmed().isEmpty()) {
+        SnackBar::show(this, L::supplierOpeningBalanceFormErrSearchPickSupplier(), SnackBar::Kind::Error);
+        return;
+    }
     QPointer<SupplierScreen> self(this);
     const std::optional<bool> saved = SupplierOpeningBalanceFormPage::open(_ctx, supplier, this);
     if (self && saved && *saved && _directory) {
