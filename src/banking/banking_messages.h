@@ -3,7 +3,7 @@
 #include <QString>
 
 // The refusal texts of the banking area (accounts, movements, cheques and
-// settlements). They are Arabic in both interface languages.
+// settlements), in the interface language.
 class BankingMessages {
 public:
     static QString bankNameRequired();

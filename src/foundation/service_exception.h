@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 // A refusal or failure of a service, carrying the message a screen shows
-// (Arabic in both interface languages unless a screen translates a code).
+// (in the interface language at the time the refusal was made).
 class ServiceException : public std::runtime_error {
 public:
     explicit ServiceException(const QString& message)

@@ -3,9 +3,7 @@
 #include <QString>
 
 // The texts of the spreadsheet import: its refusals and the row and invoice
-// errors of a run. The fixed texts of the import are Arabic in both
-// interface languages, as the result card lists them; the reasons a value
-// or a posting is refused are sentences in the interface language.
+// errors of a run, all in the interface language.
 class ImportingMessages {
 public:
     static QString noImportPermission();

@@ -3,8 +3,7 @@
 #include <QString>
 
 // The refusal texts of customers and suppliers, their opening balances and
-// settlements, as the screens show them (Arabic in both interface
-// languages).
+// settlements, as the screens show them, in the interface language.
 class PartnerMessages {
 public:
     static QString customerNameRequired();
