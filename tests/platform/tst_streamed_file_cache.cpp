@@ -100,7 +100,11 @@ private Q_SLOTS:
             // Read from a cache that holds the whole file, already on the
             // disk, as a file copied in a moment ago.
             QCOMPARE(::fsync(fd), 0);
-            QCOMPARE(cachedBytes(fd, size), size);
+            // The kernel may already have let some pages go on a machine
+            // short of memory; what matters is that most of the file was
+            // cached before the read, so what the reader leaves shows.
+            const qint64 before = cachedBytes(fd, size);
+            QVERIFY2(before > size / 2, qPrintable(QStringLiteral("%1 MiB cached before the read").arg(before >> 20)));
             QCOMPARE(::lseek(fd, 0, SEEK_SET), off_t(0));
             StreamedFileCache reader(fd);
             QByteArray bytes(int(kChunk), '\0');
