@@ -235,21 +235,34 @@ void BM_CreateSale(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
     std::vector<double> ms, floor, bareRows, replay, cpu, floorCpu;
     int n = 0;
-    for (auto _ : state) {
-        const InvoiceCreateInput in = cashSaleOf(firstProductOf(lines, n), lines);
-        QElapsedTimer timer;
-        timer.start();
-        const double cpuStart = threadCpuMs();
-        const QString sale = g_service->invoicing().createSale(in);
-        cpu.push_back(threadCpuMs() - cpuStart);
-        ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        // In the same iteration, on the same file: the sale's own rows
-        // written again, then the replayed statements.
+    QString last;
+    // In the same iteration, on the same file: a sale's own rows written
+    // again, without the kept figures, then the replayed statements. They
+    // run after the sale in one iteration (its rows) and before it in the
+    // next (the last sale's rows), so neither side always meets the
+    // checkpointer just woken by the other's commits.
+    const auto floors = [&](const QString& sale) {
         double floorCpuMs = 0;
         floor.push_back(floorSaleMs(sale, &floorCpuMs));
         floorCpu.push_back(floorCpuMs);
         bareRows.push_back(bareRowsMs(sale));
         replay.push_back(bareSaleMs(lines));
+    };
+    for (auto _ : state) {
+        const bool floorsFirst = n % 2 == 1;
+        if (floorsFirst) {
+            floors(last);
+        }
+        const InvoiceCreateInput in = cashSaleOf(firstProductOf(lines, n), lines);
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuStart = threadCpuMs();
+        last = g_service->invoicing().createSale(in);
+        cpu.push_back(threadCpuMs() - cpuStart);
+        ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        if (!floorsFirst) {
+            floors(last);
+        }
         ++n;
     }
     countersOf(state, ms, "");
