@@ -1,14 +1,23 @@
 // createSale of 1, 20 and 100 lines through the whole road (amounts, number,
 // draft, walk-in check, posting stages, stock writer, ledger, cash, splits
 // hook, outbox rows, audit) on a catalogue of 100,000 products, against the
-// bare statements such a sale needs at the least, run in the same process on
-// the same file, in the one commit the sale makes: its items and header,
-// a stock row, a product total and a movement per line, the ledger rows, the
-// cash row and the header update. Counters give the median and the 99th
-// percentile in milliseconds and their ratio. An edit of one line of a sale
+// least work that leaves the same final rows, run in the same iteration on
+// the same file with the program's checkpointer running: the rows the sale
+// left (its header as posted, items, movements, ledger and cash rows) read
+// back and written again under new ids with plain prepared INSERTs, each row
+// once, and the kept stock rows moved, the kept figures following by the
+// schema's triggers (FinalSaleRows; floor_*, x_floor_median). Below it, the
+// same rows without the kept figures, on a connection of the bench's own
+// where no trigger fires (bare_rows_*, x_bare_rows_median): no sale can
+// cost less than that.
+// A second line replays the statements a sale ran before its stock moved
+// together (replay_*, x_replay_median): items, a draft header, a stock row,
+// a product total and a movement per line, the ledger rows, the cash row and
+// the header's update to posted. Each side prints its median, 99th
+// percentile and slowest call in milliseconds. An edit of one line of a sale
 // of 20 lines is timed beside the bare rows that edit changes.
 // RUZIDOV_BENCH_PROFILE=1 first prints, for one sale of each size and its
-// bare rows, the statements run, the triggers fired and the pages read and
+// floor, the statements run, the triggers fired and the pages read and
 // written (the page cache's hits and misses, the frames the commit wrote).
 // RUZIDOV_BENCH_DATA_DIR names a seeded folder (copied first, opened with the
 // program's own settings): the sales then sell its products with the most
@@ -29,6 +38,7 @@
 #include "support/plain_bench_catalogue.h"
 #include "support/bare_statement.h"
 #include "support/bench_store.h"
+#include "support/final_sale_rows.h"
 #include "support/statement_profile.h"
 
 #include <QCoreApplication>
@@ -54,8 +64,11 @@ QString g_warehouse;
 QStringList g_products;
 // The bare headers' numbers: below zero, where the program never numbers,
 // and apart from an earlier run's on the same copy (a run writes fewer than
-// a thousand a second).
+// a thousand a second), one count for the replayed and the floor's sales.
 qint64 g_firstBareNumber = 0;
+qint64 g_bareNumbers = 0;
+qint64 g_lastBareNumber = 0;
+qint64 nextBareNumber() { return g_lastBareNumber = -(g_firstBareNumber + g_bareNumbers++); }
 
 // The calling thread's processor time in milliseconds: what a call spent
 // off the processor (waiting on a lock or the disk) is its time less this.
@@ -125,7 +138,7 @@ double bareSaleMs(int lines = kLines, double* cpuMs = nullptr) {
         for (int l = 0; l < lines; ++l) {
             b.item.run({UuidText::v4(), id, productAt(n * lines + l)});
         }
-        b.header.run({id, kOrg, kBranch, now, -(g_firstBareNumber + n), g_warehouse});
+        b.header.run({id, kOrg, kBranch, now, nextBareNumber(), g_warehouse});
         for (int l = 0; l < lines; ++l) {
             const QString p = productAt(n * lines + l);
             b.stock.run({p, g_warehouse});
@@ -154,6 +167,31 @@ void BM_BareSaleTransactions(benchmark::State& state) {
 }
 BENCHMARK(BM_BareSaleTransactions)->Unit(benchmark::kMillisecond)->Iterations(300);
 
+std::unique_ptr<FinalSaleRows> g_floor;
+std::unique_ptr<FinalSaleRows> g_bareRows;
+// The floor of a saved sale: its final rows, read back (untimed), written
+// again each once under new ids, the kept figures by the schema's triggers
+// (or, with `kept` none, not at all: on a connection of its own where no
+// trigger fires); its time in milliseconds.
+double floorSaleMs(const QString& saleId, double* cpuMs = nullptr,
+                   FinalSaleRows::Kept kept = FinalSaleRows::Kept::byTheSchema) {
+    std::unique_ptr<FinalSaleRows>& floor = kept == FinalSaleRows::Kept::none ? g_bareRows : g_floor;
+    if (!floor) {
+        floor = std::make_unique<FinalSaleRows>(g_service->context().database(), kept);
+    }
+    const FinalSaleRows::Sale rows = floor->read(saleId);
+    const qint64 number = nextBareNumber();
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuStart = threadCpuMs();
+    benchmark::DoNotOptimize(floor->write(rows, number));
+    if (cpuMs) {
+        *cpuMs = threadCpuMs() - cpuStart;
+    }
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+double bareRowsMs(const QString& saleId) { return floorSaleMs(saleId, nullptr, FinalSaleRows::Kept::none); }
+
 // A cash sale of one piece of each of `lines` products from the first given
 // on.
 InvoiceCreateInput cashSaleOf(int firstProduct, int lines = kLines) {
@@ -175,41 +213,74 @@ InvoiceCreateInput cashSaleOf(int firstProduct, int lines = kLines) {
 // sizes' and from the edited sale's.
 int firstProductOf(int lines, int n) { return g_products.size() / 2 + lines * 1000 + n * lines; }
 
+// The median, 99th percentile and slowest of `ms` as counters named
+// `prefix` + median_ms, p99_ms, max_ms.
+void countersOf(benchmark::State& state, std::vector<double> ms, const char* prefix) {
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty()) {
+        return;
+    }
+    const std::string p(prefix);
+    state.counters[p + "median_ms"] = ms[ms.size() / 2];
+    state.counters[p + "p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters[p + "max_ms"] = ms.back();
+}
+
+double medianOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
 void BM_CreateSale(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
-    std::vector<double> ms, bare, cpu, bareCpu;
+    std::vector<double> ms, floor, bareRows, replay, cpu, floorCpu;
     int n = 0;
+    QString last;
+    // In the same iteration, on the same file: a sale's own rows written
+    // again, without the kept figures, then the replayed statements. They
+    // run after the sale in one iteration (its rows) and before it in the
+    // next (the last sale's rows), so neither side always meets the
+    // checkpointer just woken by the other's commits.
+    const auto floors = [&](const QString& sale) {
+        double floorCpuMs = 0;
+        floor.push_back(floorSaleMs(sale, &floorCpuMs));
+        floorCpu.push_back(floorCpuMs);
+        bareRows.push_back(bareRowsMs(sale));
+        replay.push_back(bareSaleMs(lines));
+    };
     for (auto _ : state) {
+        const bool floorsFirst = n % 2 == 1;
+        if (floorsFirst) {
+            floors(last);
+        }
         const InvoiceCreateInput in = cashSaleOf(firstProductOf(lines, n), lines);
         QElapsedTimer timer;
         timer.start();
         const double cpuStart = threadCpuMs();
-        benchmark::DoNotOptimize(g_service->invoicing().createSale(in));
+        last = g_service->invoicing().createSale(in);
         cpu.push_back(threadCpuMs() - cpuStart);
         ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        double bareCpuMs = 0;
-        bare.push_back(bareSaleMs(lines, &bareCpuMs)); // in the same iteration, on the same file
-        bareCpu.push_back(bareCpuMs);
+        if (!floorsFirst) {
+            floors(last);
+        }
         ++n;
     }
-    report(state, ms);
-    const auto median = [](std::vector<double>& v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
-    if (!bare.empty()) {
-        state.counters["bare_median_ms"] = median(bare);
-        state.counters["bare_p99_ms"] = bare[std::min(bare.size() - 1, bare.size() * 99 / 100)];
-        state.counters["bare_max_ms"] = bare.back();
-        state.counters["x_bare_median"] = ms[ms.size() / 2] / median(bare);
+    countersOf(state, ms, "");
+    if (!floor.empty()) {
+        countersOf(state, floor, "floor_");
+        countersOf(state, replay, "replay_");
+        countersOf(state, bareRows, "bare_rows_");
+        state.counters["x_floor_median"] = medianOf(ms) / medianOf(floor);
+        state.counters["x_bare_rows_median"] = medianOf(ms) / medianOf(bareRows);
+        state.counters["x_replay_median"] = medianOf(ms) / medianOf(replay);
         // On the processor: the rest of each median was spent waiting.
-        state.counters["cpu_median_ms"] = median(cpu);
-        state.counters["bare_cpu_median_ms"] = median(bareCpu);
+        state.counters["cpu_median_ms"] = medianOf(cpu);
+        state.counters["floor_cpu_median_ms"] = medianOf(floorCpu);
     }
 }
 BENCHMARK(BM_CreateSale)->ArgName("lines")->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(300);
 
-// One sale of `lines` lines and its bare rows, each under a profile.
+// One sale of `lines` lines, its floor and its replay, each under a profile.
 void profileSale(int lines) {
     QSqlDatabase db = g_service->context().database();
     const auto printRun = [&](const char* title, const std::function<void()>& call) {
@@ -232,11 +303,15 @@ void profileSale(int lines) {
     // Sales before, so the profiled one finds the statements prepared and
     // the page cache as a day of sales leaves it.
     for (int n = 240; n < 250; ++n) {
-        g_service->invoicing().createSale(cashSaleOf(firstProductOf(lines, n), lines));
+        floorSaleMs(g_service->invoicing().createSale(cashSaleOf(firstProductOf(lines, n), lines)));
         bareSaleMs(lines);
     }
-    printRun("createSale", [&] { g_service->invoicing().createSale(cashSaleOf(firstProductOf(lines, 250), lines)); });
-    printRun("bare sale", [&] { bareSaleMs(lines); });
+    QString sale;
+    printRun("createSale", [&] { sale = g_service->invoicing().createSale(cashSaleOf(firstProductOf(lines, 250), lines)); });
+    const FinalSaleRows::Sale rows = g_floor->read(sale);
+    const qint64 number = nextBareNumber();
+    printRun("floor (its final rows)", [&] { g_floor->write(rows, number); });
+    printRun("replay", [&] { bareSaleMs(lines); });
 }
 
 // The bare rows an edit of one line's quantity changes, in one commit, on a
@@ -270,7 +345,7 @@ void BM_EditSale20Lines(benchmark::State& state) {
     // them, its lines and cash row then found by the sale.
     bareSaleMs();
     const QString bareSale = Sql::scalar(db, QStringLiteral("SELECT id FROM salesInvoices WHERE invoiceNumber = ?"),
-                                         {-(g_firstBareNumber + g_bareSales - 1)})
+                                         {g_lastBareNumber})
                                  .value_or(QVariant())
                                  .toString();
     std::vector<std::pair<QString, QString>> bareLines; // item id, product
@@ -341,23 +416,14 @@ qint64 bytesInUse(QSqlDatabase& db) {
            page;
 }
 
-void countersOf(benchmark::State& state, std::vector<double> ms, const char* prefix) {
-    std::sort(ms.begin(), ms.end());
-    if (ms.empty()) {
-        return;
-    }
-    const std::string p(prefix);
-    state.counters[p + "median_ms"] = ms[ms.size() / 2];
-    state.counters[p + "p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    state.counters[p + "max_ms"] = ms.back();
-}
-
 // 200 sales of 20 lines, back to back (gap 0) or one every 300 ms, with
 // the program's own checkpointer; the log file's size is read after every
-// sale (it only grows in a commit). Beside them, the same number of bare
-// sales timed the same way right after (bare_*): the least a sale's commit
-// costs on the same file. Targets: p99 at most 30 ms, max at most 100 ms,
-// the log never over 64 MB.
+// sale (it only grows in a commit). Beside them, timed the same way right
+// after: each sale's final rows written again (floor_*, x_floor_median and
+// x_floor_p99: the least a sale's commit costs on the same file), the same
+// rows without the kept figures (bare_rows_*) and the replayed statements
+// (replay_*). Targets: p99 at most 30 ms, max at most
+// 100 ms, the log never over 64 MB.
 void BM_SaleBurst(benchmark::State& state) {
     const int gapMs = static_cast<int>(state.range(0));
     constexpr int kSales = 200;
@@ -366,7 +432,8 @@ void BM_SaleBurst(benchmark::State& state) {
     for (auto _ : state) {
         const int fullBefore = checkpointer.fullRuns();
         const int runsBefore = checkpointer.backgroundRuns();
-        std::vector<double> ms, bare;
+        std::vector<double> ms, floor, bareRows, bare;
+        QStringList sales;
         qint64 peak = logBytes();
         QElapsedTimer clock;
         clock.start();
@@ -383,9 +450,21 @@ void BM_SaleBurst(benchmark::State& state) {
             pace(n);
             QElapsedTimer timer;
             timer.start();
-            benchmark::DoNotOptimize(g_service->invoicing().createSale(in));
+            sales << g_service->invoicing().createSale(in);
             ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
             peak = std::max(peak, logBytes());
+        }
+        qint64 floorPeak = logBytes();
+        clock.restart();
+        for (int n = 0; n < kSales; ++n) {
+            pace(n);
+            floor.push_back(floorSaleMs(sales.at(n)));
+            floorPeak = std::max(floorPeak, logBytes());
+        }
+        clock.restart();
+        for (int n = 0; n < kSales; ++n) {
+            pace(n);
+            bareRows.push_back(bareRowsMs(sales.at(n)));
         }
         qint64 barePeak = logBytes();
         clock.restart();
@@ -396,9 +475,15 @@ void BM_SaleBurst(benchmark::State& state) {
         }
         ++burst;
         countersOf(state, ms, "");
-        countersOf(state, bare, "bare_");
+        countersOf(state, floor, "floor_");
+        countersOf(state, bare, "replay_");
+        countersOf(state, bareRows, "bare_rows_");
+        state.counters["x_floor_median"] = medianOf(ms) / medianOf(floor);
+        state.counters["x_bare_rows_median"] = medianOf(ms) / medianOf(bareRows);
+        state.counters["x_floor_p99"] = state.counters["p99_ms"] / state.counters["floor_p99_ms"];
+        state.counters["floor_log_peak_mb"] = static_cast<double>(floorPeak) / (1024.0 * 1024.0);
         state.counters["log_peak_mb"] = static_cast<double>(peak) / (1024.0 * 1024.0);
-        state.counters["bare_log_peak_mb"] = static_cast<double>(barePeak) / (1024.0 * 1024.0);
+        state.counters["replay_log_peak_mb"] = static_cast<double>(barePeak) / (1024.0 * 1024.0);
         state.counters["checkpoints"] = checkpointer.backgroundRuns() - runsBefore;
         state.counters["full_checkpoints"] = checkpointer.fullRuns() - fullBefore;
     }
@@ -507,6 +592,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     g_bare.reset(); // its statements before the connection
+    g_floor.reset();
+    g_bareRows.reset();
     benchmark::Shutdown();
     g_service = nullptr;
     return 0;

@@ -118,7 +118,12 @@ std::vector<ProductPeriodSales::Line> ProductPeriodSales::read(QSqlDatabase& db,
     }
     const QList<Piece> pieces = KeptSalesPieces::of(db, org, branch, period);
     const std::size_t products = ProductSumReads::branchProducts(db, org, branch);
-    parts = ProductSumReads::partsFor(products, parts);
+    // On the caller's connection unless parts are asked for: on 100,000
+    // products and five years of sales the parts with the catalogue's pass
+    // beside them took longer than the same statements one after the other
+    // (a month: 141-163 ms against 73-85 ms; a year: 264-323 ms against
+    // 236-290 ms).
+    parts = ProductSumReads::partsFor(products, parts > 0 ? parts : 1);
     ProductSumList list;
     CatalogueCosts catalogue;
     const std::vector<ProductIdRange> ranges = ProductIdRange::cut(parts);

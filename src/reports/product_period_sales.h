@@ -38,8 +38,8 @@ public:
     // The period's days must be valid. With a warehouse only the invoices
     // of that warehouse count. `parts` ranges of product ids are read at
     // once, each on a connection of its own, with the catalogue beside
-    // them (1: all on db; 0: as many as suit the branch's catalogue and the
-    // machine). When db cannot share its rows with other connections (a
+    // them (0 or 1: all on db, measured the faster on a large store). When
+    // db cannot share its rows with other connections (a
     // transaction open on it, a database in memory), or another connection
     // commits during the reads, everything is read on db alone.
     static std::vector<Line> read(QSqlDatabase& db, const QString& organizationId, const QString& branchId,

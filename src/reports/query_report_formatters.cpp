@@ -49,6 +49,46 @@ std::optional<QDateTime> parsedMoment(const QVariant& value) {
     return std::nullopt;
 }
 
+// The program's own stamp ("2026-03-05T14:07:09.123", or without the
+// milliseconds) cut to the minute or the day as the calendar pattern would
+// write it, without parsing it into a moment and formatting it back; none
+// for any other text, which takes the long way.
+std::optional<QString> storedStampText(const QVariant& value, bool withTime) {
+    if (value.metaType().id() != QMetaType::QString) {
+        return std::nullopt;
+    }
+    const QString t = value.toString();
+    if (t.size() != 19 && t.size() != 23) {
+        return std::nullopt;
+    }
+    const auto digits = [&t](qsizetype from, qsizetype count) {
+        int n = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const char16_t c = t.at(i).unicode();
+            if (c < u'0' || c > u'9') {
+                return -1;
+            }
+            n = n * 10 + int(c - u'0');
+        }
+        return n;
+    };
+    const int year = digits(0, 4);
+    const int month = digits(5, 2);
+    const int day = digits(8, 2);
+    const int hour = digits(11, 2);
+    const int minute = digits(14, 2);
+    const int second = digits(17, 2);
+    if (t.at(4) != u'-' || t.at(7) != u'-' || t.at(10) != u'T' || t.at(13) != u':' || t.at(16) != u':' ||
+        year < 1 || !QDate::isValid(year, month, day) || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+        second < 0 || second > 59) {
+        return std::nullopt;
+    }
+    if (t.size() == 23 && (t.at(19) != u'.' || digits(20, 3) < 0)) {
+        return std::nullopt;
+    }
+    return withTime ? t.left(10) + QLatin1Char(' ') + t.mid(11, 5) : t.left(10);
+}
+
 QString dateText(const QVariant& value, const QString& pattern) {
     if (!value.isValid() || value.isNull() || value.toString().trimmed().isEmpty()) {
         if (value.metaType().id() != QMetaType::QDateTime && value.metaType().id() != QMetaType::QDate) {
@@ -123,10 +163,16 @@ QString QueryReportFormatters::formatQty(double value) {
 QString QueryReportFormatters::formatMoney(double value) { return twoDecimals(value); }
 
 QString QueryReportFormatters::formatDate(const QVariant& value) {
+    if (std::optional<QString> stamp = storedStampText(value, false)) {
+        return *std::move(stamp);
+    }
     return dateText(value, QStringLiteral("yyyy-MM-dd"));
 }
 
 QString QueryReportFormatters::formatDateTime(const QVariant& value) {
+    if (std::optional<QString> stamp = storedStampText(value, true)) {
+        return *std::move(stamp);
+    }
     return dateText(value, QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
@@ -186,7 +232,24 @@ QString QueryReportFormatters::formatCell(const QVariant& value) {
 }
 
 QString QueryReportFormatters::referenceTypeAr(const QString& code) {
-    static const QHash<QString, QString> labels{
+    // Kept per thread for the interface language they were made in.
+    struct Labels {
+        std::optional<bool> english;
+        QHash<QString, QString> byCode;
+    };
+    thread_local Labels kept;
+    if (kept.english != AppLocalizations::isEnglish()) {
+        kept.english = AppLocalizations::isEnglish();
+        kept.byCode = referenceTypeLabels();
+    }
+    if (code.isEmpty()) {
+        return QStringLiteral("-");
+    }
+    return kept.byCode.value(code.trimmed().toLower(), code);
+}
+
+QHash<QString, QString> QueryReportFormatters::referenceTypeLabels() {
+    return {
         {"sale", AppLocalizations::reportsRefSale()},
         {"purchase", AppLocalizations::reportsRefPurchase()},
         {"sale_void", AppLocalizations::reportsRefSaleVoid()},
@@ -204,10 +267,6 @@ QString QueryReportFormatters::referenceTypeAr(const QString& code) {
         {"supplier_payment", AppLocalizations::reportsRefSupplierPayment()},
         {"manual", AppLocalizations::reportsRefManual()},
         {"expense", AppLocalizations::reportsRefExpense()}};
-    if (code.isEmpty()) {
-        return QStringLiteral("-");
-    }
-    return labels.value(code.trimmed().toLower(), code);
 }
 
 QString QueryReportFormatters::stockMovementTypeAr(const QString& type) {
@@ -254,6 +313,26 @@ QString QueryReportFormatters::misdecoded(const QString& text) {
 }
 
 QString QueryReportFormatters::cashDescriptionAr(const QString& description) {
+    // A cash list repeats a few descriptions over thousands of rows: each is
+    // worked out once per language and thread (the texts follow the
+    // interface language; report rows are made on workers too).
+    struct Known {
+        bool english = false;
+        QHash<QString, QString> labels;
+    };
+    thread_local Known known;
+    const bool english = AppLocalizations::isEnglish();
+    if (known.english != english || known.labels.size() > 4096) {
+        known.english = english;
+        known.labels.clear();
+    }
+    if (const auto found = known.labels.constFind(description); found != known.labels.constEnd()) {
+        return *found;
+    }
+    return *known.labels.insert(description, cashDescriptionWorkedOut(description));
+}
+
+QString QueryReportFormatters::cashDescriptionWorkedOut(const QString& description) {
     const QString t = description.trimmed();
     if (t.isEmpty()) {
         return QStringLiteral("-");
@@ -265,7 +344,8 @@ QString QueryReportFormatters::cashDescriptionAr(const QString& description) {
     }
     static const QRegularExpression spaces(QStringLiteral("\\s+"));
     const QString n = t.toLower().replace(spaces, QStringLiteral(" "));
-    static const QHash<QString, QString> labels{
+    // Built here, not kept: the texts follow the interface language.
+    const QHash<QString, QString> labels{
         {"purchase invoice payment", AppLocalizations::reportsCashPurchasePayment()},
         {"purchase invoice payment (updated)", AppLocalizations::reportsCashPurchasePaymentUpdated()},
         {"sales invoice payment", AppLocalizations::reportsCashSalesPayment()},

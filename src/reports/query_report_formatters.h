@@ -7,6 +7,7 @@
 #include "reports/stock_movement_report_row.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -87,4 +88,10 @@ public:
     static QList<ReportRow> localizeDeferredSales(const QList<DeferredSaleRow>& rows);
     static QList<ReportRow> localizeExpenseRows(const QList<ReportRow>& rows);
     static QList<ReportRow> localizeExpenseGrouped(const QList<ReportRow>& rows);
+
+private:
+    // The labels of referenceTypeAr in the interface language.
+    static QHash<QString, QString> referenceTypeLabels();
+    // cashDescriptionAr of one description, worked out.
+    static QString cashDescriptionWorkedOut(const QString& description);
 };

@@ -435,6 +435,35 @@ QList<InvoiceCashRow> ReportLists::cashAgainstInvoices(QSqlDatabase& db, const Q
     // Few cash rows of the kind in the period: few of the partner's.
     const QString candidates = rowsOfKind + QStringLiteral("c.transactionDate >= ? AND c.transactionDate <= ?");
     const QVariantList periodBinds = scope + QVariantList{period.start(), period.end()};
+    // A partner with at least as many invoices as the period has cash rows
+    // of the kind (the walk-in customer, a busy supplier): each of those
+    // rows' invoice is found by its id, so the read costs what the period
+    // holds, not the partner's whole history (which an IN list, or a set of
+    // it on each part's connection, reads and sorts in full).
+    // Past kLookedUpAtMost rows the lookups cost more than any list.
+    constexpr qint64 kLookedUpAtMost = 50000;
+    if (parts <= 0) {
+        DirectStatement rows(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 %1 LIMIT %2)")
+                                     .arg(candidates)
+                                     .arg(kLookedUpAtMost + 1));
+        rows.bind(periodBinds);
+        const qint64 inPeriod = rows.next() ? rows.whole(0) : 0;
+        DirectStatement invoicesOf(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 i WHERE i.%2 = ? AND "
+                                                      "i.organizationId = ? AND i.branchId = ? LIMIT ?)")
+                                           .arg(invoices, partnerColumn));
+        invoicesOf.bind(partner + QVariantList{inPeriod});
+        if (inPeriod > 0 && inPeriod <= kLookedUpAtMost && invoicesOf.next() && invoicesOf.whole(0) >= inPeriod) {
+            return ReportPartsReader::recordsOf<InvoiceCashRow>(
+                db,
+                {columns + candidates +
+                     QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 i WHERE i.id = c.referenceId AND i.%2 = ? AND "
+                                    "i.organizationId = ? AND i.branchId = ? AND %3)")
+                         .arg(invoices, partnerColumn, counted) +
+                     order,
+                 periodBinds + partner},
+                invoiceCashOf);
+        }
+    }
     const int runs = listDayRuns(
         period, parts, [&] { return fewListRows(db, QStringLiteral("SELECT 1 ") + candidates, periodBinds); });
     const std::optional<ReportPeriod> held =

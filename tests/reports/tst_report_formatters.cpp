@@ -4,6 +4,7 @@
 // expense notes, summaries and row localizers; the report records; and a
 // negative amount printed in a right-to-left report PDF as one run.
 #include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
 #include "printing/report_export_helper.h"
 #include "reports/queries_embedded_chrome_reporter.h"
 #include "reports/query_report_formatters.h"
@@ -70,6 +71,47 @@ private slots:
         QCOMPARE(F::shortId(QStringLiteral("3f2a9c1e-aaaa-4bbb-8ccc-123456789abc")), QStringLiteral("3F2A9C1E"));
         QCOMPARE(F::shortId(QStringLiteral("  ab  ")), QStringLiteral("AB"));
         QCOMPARE(F::shortId(QVariant()), QStringLiteral("-"));
+    }
+
+    // The stored stamps of the program, with or without their milliseconds,
+    // cut to the minute or the day; anything else read as a moment first,
+    // or kept as it is when it is none.
+    void storedStamps_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("dateTime");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("with milliseconds") << QVariant("2026-03-05T14:07:09.123") << "2026-03-05 14:07" << "2026-03-05";
+        QTest::newRow("without milliseconds") << QVariant("2026-03-05T14:07:09") << "2026-03-05 14:07" << "2026-03-05";
+        QTest::newRow("midnight") << QVariant("2026-01-01T00:00:00.000") << "2026-01-01 00:00" << "2026-01-01";
+        QTest::newRow("leap day") << QVariant("2024-02-29T23:59:59.999") << "2024-02-29 23:59" << "2024-02-29";
+        QTest::newRow("blanks around") << QVariant(" 2026-03-05T14:07:09.123 ") << "2026-03-05 14:07" << "2026-03-05";
+        QTest::newRow("no such day") << QVariant("2026-02-30T10:00:00.000") << "2026-02-30T10:00:00.000"
+                                     << "2026-02-30T10:00:00.000";
+        // Read as its day by the long way, as before.
+        QTest::newRow("no such hour") << QVariant("2026-03-05T25:00:00.000") << "2026-03-05 00:00" << "2026-03-05";
+        QTest::newRow("letters for digits") << QVariant("2026-O3-05T14:07:09.123") << "2026-O3-05T14:07:09.123"
+                                            << "2026-O3-05T14:07:09.123";
+        QTest::newRow("a day alone") << QVariant("2026-03-05") << "2026-03-05 00:00" << "2026-03-05";
+        QTest::newRow("a moment") << QVariant(QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9))) << "2026-03-05 14:07"
+                                  << "2026-03-05";
+    }
+    void storedStamps() {
+        QFETCH(QVariant, stored);
+        QTEST(F::formatDateTime(stored), "dateTime");
+        QTEST(F::formatDate(stored), "date");
+    }
+
+    // The labels of reference types and cash descriptions follow the
+    // interface language, however often they were asked before.
+    void labelsFollowTheLanguage() {
+        AppLocaleState& locale = AppLocaleState::instance();
+        for (const auto language : {AppLocaleState::Language::Arabic, AppLocaleState::Language::English,
+                                    AppLocaleState::Language::Arabic}) {
+            locale.setLanguage(language);
+            QCOMPARE(F::referenceTypeAr(QStringLiteral("sale")), AppLocalizations::reportsRefSale());
+            QCOMPARE(F::cashDescriptionAr(QStringLiteral("Sales invoice payment")),
+                     AppLocalizations::reportsCashSalesPayment());
+        }
     }
 
     void invoiceCodes_data() {

@@ -334,6 +334,50 @@ private slots:
         QVERIFY2(d.isEmpty(), qPrintable(d));
     }
 
+    // A partner with more invoices than the period has cash rows of the kind
+    // (a few days of a busy customer's or supplier's history): the rows of
+    // the service's read are those of the one statement with the partner's
+    // invoices listed, other branches, voided and quoted invoices, other
+    // kinds of cash rows and stamps at the period's edges left out alike.
+    void busyPartnerCashRowsEqualTheListedRead_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        for (const char* list : {"cash receipts", "cash payments"}) {
+            QTest::addRow("%s, one day", list) << QString::fromLatin1(list) << QDate(2026, 3, 9) << QDate(2026, 3, 9);
+            QTest::addRow("%s, ten days", list) << QString::fromLatin1(list) << QDate(2026, 2, 25) << QDate(2026, 3, 6);
+            QTest::addRow("%s, the first day", list) << QString::fromLatin1(list) << kPeriod.from() << kPeriod.from();
+        }
+    }
+    void busyPartnerCashRowsEqualTheListedRead() {
+        QFETCH(QString, list);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        const ReportPeriod period(from, to);
+        const bool sales = list == QLatin1String("cash receipts");
+        const QString partner = sales ? _period.ali : _period.sam;
+        QSqlDatabase db = _shop->db();
+        // The case at hand: the partner's invoices outnumber the cash rows.
+        const qint64 cashRows = Sql::count(
+            db, QStringLiteral("SELECT COUNT(*) FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND "
+                               "referenceType = ? AND transactionType = ? AND transactionDate >= ? AND "
+                               "transactionDate <= ?"),
+            {kOrg, kBranch, sales ? "sale" : "purchase", sales ? "in" : "out", period.start(), period.end()});
+        const qint64 invoices = Sql::count(
+            db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND organizationId = ? AND branchId = ?")
+                    .arg(sales ? "salesInvoices" : "purchaseInvoices", sales ? "customerId" : "supplierId"),
+            {partner, kOrg, kBranch});
+        QVERIFY2(cashRows > 0 && invoices >= cashRows, qPrintable(QStringLiteral("%1 %2").arg(cashRows).arg(invoices)));
+        const QList<ReportRow> listed = periodList(list, period)(db, 1);
+        QVERIFY(!listed.isEmpty());
+        ReportsService& r = _shop->service().reports();
+        const QList<ReportRow> service =
+            sales ? ReportRowsMatch::cells(r.cashReceiptsFromCustomerSalesBetween(partner, from, to))
+                  : ReportRowsMatch::cells(r.cashPaymentsToSupplierPurchasesBetween(partner, from, to));
+        const QString d = firstDifference(service, listed);
+        QVERIFY2(d.isEmpty(), qPrintable(d));
+    }
+
     void catalogueListsInPartsEqualOneRead_data() {
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("code");
