@@ -287,8 +287,14 @@ private Q_SLOTS:
         QTest::newRow("part of an id") << "3D" << QStringList{"c3d4"};
         QTest::newRow("partner name in any case") << "LAYLA" << QStringList{"a1b2"};
         QTest::newRow("digits of a total") << "150" << QStringList{"c3d4"};
-        // 0042 is the first row's display number: not searched.
-        QTest::newRow("display number") << "0042" << QStringList{};
+        QTest::newRow("display number") << "0042" << QStringList{"a1b2"};
+        QTest::newRow("invoice number without its zeros") << "42" << QStringList{"a1b2"};
+        QTest::newRow("invoice number as the row shows it") << " #0044 " << QStringList{"e5f6"};
+        QTest::newRow("the sign alone") << "#" << QStringList{};
+        QTest::newRow("invoice number in Arabic-Indic digits") << "٤٣" << QStringList{"c3d4"};
+        QTest::newRow("shared digits of the numbers") << "004" << QStringList{"a1b2", "c3d4", "e5f6"};
+        QTest::newRow("a number no row has") << "0045" << QStringList{};
+        QTest::newRow("total in Arabic-Indic digits") << "١٥٠" << QStringList{"c3d4"};
         QTest::newRow("walk-in rows have no name") << "walk" << QStringList{};
     }
     void archiveSearch() {
@@ -354,6 +360,11 @@ private Q_SLOTS:
         archive.setSearchText(QStringLiteral("COPY-1"));
         // copy-1, copy-10..19, copy-100..199
         QCOMPARE(archive.shownIds().size(), 111);
+        // The number the hint names, as typed at the counter.
+        archive.setSearchText(QStringLiteral("1400"));
+        QCOMPARE(archive.shownIds(), QStringList{QStringLiteral("copy-400")});
+        archive.setSearchText(QStringLiteral("١٣٩٩"));
+        QCOMPARE(archive.shownIds(), QStringList{QStringLiteral("copy-399")});
     }
 
     // ---- Loading and saving again in place ----
