@@ -30,6 +30,7 @@
 #include "ui_kit/app_notice_dialog.h"
 #include "ui_kit/snack_bar.h"
 #include "support/queued_events.h"
+#include "support/screen_pictures.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -365,6 +366,16 @@ private Q_SLOTS:
         QCOMPARE(archive.shownIds(), QStringList{QStringLiteral("copy-400")});
         archive.setSearchText(QStringLiteral("١٣٩٩"));
         QCOMPARE(archive.shownIds(), QStringList{QStringLiteral("copy-399")});
+        archive.setSearchText(QStringLiteral("139"));
+        // 1139 and 1390 to 1399.
+        QCOMPARE(archive.shownIds().size(), 11);
+        ScreenPictures::save(&archive, QStringLiteral("invoice-archive-number-search-en"));
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        InvoiceArchiveDialog arabic(screen.get(), true, EditorMoneyFormat(QStringLiteral("USD"), 2), hooks);
+        arabic.setSearchText(QStringLiteral("١٣٩"));
+        QCOMPARE(arabic.shownIds(), archive.shownIds());
+        ScreenPictures::save(&arabic, QStringLiteral("invoice-archive-number-search-ar"));
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
     }
 
     // ---- Loading and saving again in place ----
