@@ -29,6 +29,7 @@
 #include "support/modal_script.h"
 #include "ui_kit/app_notice_dialog.h"
 #include "ui_kit/snack_bar.h"
+#include "storage/sql.h"
 #include "support/queued_events.h"
 #include "support/screen_pictures.h"
 
@@ -309,6 +310,43 @@ private Q_SLOTS:
         QTEST(ids, "found");
     }
 
+    // The walk-in partner's stored name never shows: its rows read as the
+    // screen's own caption, in the screen's language; a named customer keeps
+    // the name.
+    void walkInRowsCarryNoStoredName() {
+        const QString walkIn = sell(1);
+        QSqlDatabase db = _scope->db();
+        Sql::exec(db, "INSERT INTO customers (id, organizationId, branchId, name, createdAt) VALUES (?, ?, ?, 'Layla', ?)",
+                  {QStringLiteral("cust-1"), CatalogTestScope::kOrg, CatalogTestScope::kBranch,
+                   "2026-01-01T00:00:00.000"});
+        InvoiceCreateInput in;
+        in.partnerId = QStringLiteral("cust-1");
+        in.invoiceDate = QDateTime::currentDateTime();
+        in.lines.push_back(InvoiceLineInput{_milk, 1, 25.0, std::nullopt, 1});
+        in.paymentType = QStringLiteral("cash");
+        const QString named = service().invoicing().createSale(in);
+        const std::vector<InvoiceListRow> stored = service().invoicing().listRecentSalesInvoices(10);
+        QCOMPARE(int(stored.size()), 2);
+        // As stored, the walk-in row carries the system partner's name.
+        QVERIFY(std::any_of(stored.begin(), stored.end(),
+                            [&](const InvoiceListRow& r) { return r.id == walkIn && r.partnerName.has_value(); }));
+        const std::vector<InvoiceListRow> rows =
+            InvoiceArchiveRules::withoutWalkInNames(stored, true, CatalogTestScope::kOrg);
+        QHash<QString, QString> names;
+        for (const InvoiceListRow& r : rows) {
+            names.insert(r.id, r.partnerName.value_or(QStringLiteral("<none>")));
+        }
+        QCOMPARE(names.value(walkIn), QStringLiteral("<none>"));
+        QCOMPARE(names.value(named), QStringLiteral("Layla"));
+        // Another organization's walk-in id is no walk-in here: the stored
+        // names stay as read.
+        for (const InvoiceListRow& r : InvoiceArchiveRules::withoutWalkInNames(stored, true, QStringLiteral("org-2"))) {
+            const auto same = std::find_if(stored.begin(), stored.end(),
+                                           [&](const InvoiceListRow& s) { return s.id == r.id; });
+            QCOMPARE(r.partnerName, same->partnerName);
+        }
+    }
+
     // 401 invoices: the archive lists and searches the 400 with the latest dates.
     void archiveHoldsTheLatest400() {
         const QDateTime start(QDate(2026, 1, 1), QTime(8, 0));
@@ -350,7 +388,12 @@ private Q_SLOTS:
         db.commit();
         auto screen = open();
         InvoiceArchiveDialog::Hooks hooks;
-        hooks.load = [this] { return service().invoicing().listRecentSalesInvoices(InvoiceArchiveRules::kArchiveLimit); };
+        // As the editor's archive reads them.
+        hooks.load = [this] {
+            return InvoiceArchiveRules::withoutWalkInNames(
+                service().invoicing().listRecentSalesInvoices(InvoiceArchiveRules::kArchiveLimit), true,
+                CatalogTestScope::kOrg);
+        };
         InvoiceArchiveDialog archive(screen.get(), true, EditorMoneyFormat(QStringLiteral("USD"), 2), hooks);
         QCOMPARE(archive.loadedRowCount(), 400);
         QCOMPARE(archive.shownIds().first(), QStringLiteral("copy-400"));
