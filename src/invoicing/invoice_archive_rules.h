@@ -15,9 +15,14 @@ public:
     static constexpr int kEditListLimit = 30;
 
     // The search trimmed and in lower case finds a row by its id, its
-    // partner's name or its total written as a plain number ("150.0"); the
-    // display number is not searched. An empty search finds every row.
+    // partner's name, its invoice number as shown ("42", "0042" and "#42"
+    // all find 0042) or its total written as a plain number ("150.0");
+    // digits may be typed Arabic-Indic. An empty search finds every row.
     static bool matches(const InvoiceListRow& row, const QString& search);
+    // The rows with the system walk-in partner's stored name dropped: such a
+    // row reads as the screen's own walk-in caption, in the screen's language.
+    static std::vector<InvoiceListRow> withoutWalkInNames(std::vector<InvoiceListRow> rows, bool sale,
+                                                          const QString& organizationId);
     // The rows found, in the order given.
     static std::vector<InvoiceListRow> filter(const std::vector<InvoiceListRow>& rows, const QString& search);
     // "2026-03-04 · 09:05": the invoice's date and its time on a 24-hour

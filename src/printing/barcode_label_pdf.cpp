@@ -191,8 +191,8 @@ QByteArray BarcodeLabelPdf::build(const QString& barcode, const QString& priceTe
     const Code128Symbol symbol = Code128Symbol::encode(barcode.trimmed());
     LabelTexts texts;
     const QString store = storeName.trimmed();
-    // The settings' placeholder is no store name.
-    texts.store = store == StoreSettingsBundle::kPlaceholderStoreName ? QString() : store;
+    // A placeholder name, new or from an older version, is no store name.
+    texts.store = StoreSettingsBundle::isPlaceholderStoreName(store) ? QString() : store;
     texts.product = productName.trimmed();
     texts.price = priceText.trimmed();
     texts.digits = barcode.trimmed();

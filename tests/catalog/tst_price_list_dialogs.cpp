@@ -478,7 +478,7 @@ private slots:
         QCOMPARE(editor.listPriceField(p.milkA)->text(), QString());
         QCOMPARE(editor.findChildren<QWidget*>("priceListItemRow").size(), 4);
 
-        // Typed and not saved: discarded by the reload a search brings.
+        // Typed and not saved: kept through the reload a search brings.
         typeInto(editor.listPriceField(p.bread), "99");
         auto* search = editor.findChild<QLineEdit*>("priceListItemsSearch");
         QVERIFY(search);
@@ -491,7 +491,7 @@ private slots:
         QCOMPARE(editor.rows().size(), size_t(4)); // the milks, then bread and cheese for their prices
         const QSet<QString> appended{editor.rows()[2].id, editor.rows()[3].id};
         QCOMPARE(appended, (QSet<QString>{p.bread, p.cheese}));
-        QCOMPARE(editor.listPriceField(p.bread)->text(), QString("3"));
+        QCOMPARE(editor.listPriceField(p.bread)->text(), QString("99"));
         QVERIFY(!editor.listPriceField(p.bread)->isVisible());
         QVERIFY(editor.listPriceField(p.milkA)->isVisible());
 
@@ -502,7 +502,7 @@ private slots:
         QTest::mouseClick(copy, Qt::LeftButton);
         QCOMPARE(editor.listPriceField(p.milkA)->text(), QString("12.5"));
         QCOMPARE(editor.listPriceField(p.milkB)->text(), QString("12"));
-        QCOMPARE(editor.listPriceField(p.bread)->text(), QString("3"));
+        QCOMPARE(editor.listPriceField(p.bread)->text(), QString("99"));
         QCOMPARE(editor.listPriceField(p.cheese)->text(), QString("4.5"));
 
         // The base column shows the formatted sale prices.
@@ -517,9 +517,53 @@ private slots:
         QCOMPARE(editor.outcome(), std::optional<bool>(true));
         QVERIFY(!editor.isVisible());
         QCOMPARE(SnackBar::lastMessage(), QString("List prices saved."));
-        QStringList expected{p.bread + "=3", p.cheese + "=4.5", p.milkA + "=12.5", p.milkB + "=12"};
+        QStringList expected{p.bread + "=99", p.cheese + "=4.5", p.milkA + "=12.5", p.milkB + "=12"};
         expected.sort();
         QCOMPARE(storedPrices(list), expected);
+    }
+
+    // Prices typed (or cleared) for products the next search leaves out,
+    // with no price stored yet, stay through any number of searches and
+    // are saved; a product deleted meanwhile is dropped.
+    void typedPricesOutlastSearches_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("a new price") << "7" << true;
+        QTest::newRow("a price of 0") << "0" << true;
+        QTest::newRow("typed then cleared") << "" << false;
+    }
+    void typedPricesOutlastSearches() {
+        QFETCH(QString, typed);
+        QFETCH(bool, stored);
+        const Shop p = shop();
+        const QString list = addList("Retail");
+        const QString dropped = _s->addProduct("Dropped");
+        QWidget opener;
+        EditPriceListItemsDialog editor(svc(), &opener, false, list, "Retail");
+        editor.show();
+        QVERIFY(!editor.isLoading());
+        typeInto(editor.listPriceField(p.cheese), "5");
+        typeInto(editor.listPriceField(p.cheese), typed);
+        typeInto(editor.listPriceField(dropped), "8");
+        {
+            QSqlDatabase db = _s->db();
+            Sql::exec(db, "DELETE FROM products WHERE id = ?", {dropped});
+        }
+        auto* search = editor.findChild<QLineEdit*>("priceListItemsSearch");
+        for (const char* text : {"MILK", "bread"}) {
+            const quint64 loads = editor.loadSequence();
+            search->clear();
+            QTest::keyClicks(search, text);
+            QTRY_COMPARE(editor.loadSequence(), loads + 1);
+            QVERIFY(!editor.isLoading());
+            QVERIFY(editor.listPriceField(p.cheese));
+            QVERIFY(!editor.listPriceField(p.cheese)->isVisible());
+            QCOMPARE(editor.listPriceField(p.cheese)->text(), typed);
+            QVERIFY(!editor.listPriceField(dropped));
+        }
+        click(&editor, "priceListItemsSave");
+        QCOMPARE(editor.outcome(), std::optional<bool>(true));
+        QCOMPARE(storedPrices(list), stored ? QStringList{p.cheese + "=" + typed} : QStringList{});
     }
 
     // A search matching nothing: the box stays, empty, without the "No

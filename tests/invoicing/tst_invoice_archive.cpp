@@ -29,7 +29,9 @@
 #include "support/modal_script.h"
 #include "ui_kit/app_notice_dialog.h"
 #include "ui_kit/snack_bar.h"
+#include "storage/sql.h"
 #include "support/queued_events.h"
+#include "support/screen_pictures.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -287,8 +289,14 @@ private Q_SLOTS:
         QTest::newRow("part of an id") << "3D" << QStringList{"c3d4"};
         QTest::newRow("partner name in any case") << "LAYLA" << QStringList{"a1b2"};
         QTest::newRow("digits of a total") << "150" << QStringList{"c3d4"};
-        // 0042 is the first row's display number: not searched.
-        QTest::newRow("display number") << "0042" << QStringList{};
+        QTest::newRow("display number") << "0042" << QStringList{"a1b2"};
+        QTest::newRow("invoice number without its zeros") << "42" << QStringList{"a1b2"};
+        QTest::newRow("invoice number as the row shows it") << " #0044 " << QStringList{"e5f6"};
+        QTest::newRow("the sign alone") << "#" << QStringList{};
+        QTest::newRow("invoice number in Arabic-Indic digits") << "٤٣" << QStringList{"c3d4"};
+        QTest::newRow("shared digits of the numbers") << "004" << QStringList{"a1b2", "c3d4", "e5f6"};
+        QTest::newRow("a number no row has") << "0045" << QStringList{};
+        QTest::newRow("total in Arabic-Indic digits") << "١٥٠" << QStringList{"c3d4"};
         QTest::newRow("walk-in rows have no name") << "walk" << QStringList{};
     }
     void archiveSearch() {
@@ -300,6 +308,43 @@ private Q_SLOTS:
             ids << r.id;
         }
         QTEST(ids, "found");
+    }
+
+    // The walk-in partner's stored name never shows: its rows read as the
+    // screen's own caption, in the screen's language; a named customer keeps
+    // the name.
+    void walkInRowsCarryNoStoredName() {
+        const QString walkIn = sell(1);
+        QSqlDatabase db = _scope->db();
+        Sql::exec(db, "INSERT INTO customers (id, organizationId, branchId, name, createdAt) VALUES (?, ?, ?, 'Layla', ?)",
+                  {QStringLiteral("cust-1"), CatalogTestScope::kOrg, CatalogTestScope::kBranch,
+                   "2026-01-01T00:00:00.000"});
+        InvoiceCreateInput in;
+        in.partnerId = QStringLiteral("cust-1");
+        in.invoiceDate = QDateTime::currentDateTime();
+        in.lines.push_back(InvoiceLineInput{_milk, 1, 25.0, std::nullopt, 1});
+        in.paymentType = QStringLiteral("cash");
+        const QString named = service().invoicing().createSale(in);
+        const std::vector<InvoiceListRow> stored = service().invoicing().listRecentSalesInvoices(10);
+        QCOMPARE(int(stored.size()), 2);
+        // As stored, the walk-in row carries the system partner's name.
+        QVERIFY(std::any_of(stored.begin(), stored.end(),
+                            [&](const InvoiceListRow& r) { return r.id == walkIn && r.partnerName.has_value(); }));
+        const std::vector<InvoiceListRow> rows =
+            InvoiceArchiveRules::withoutWalkInNames(stored, true, CatalogTestScope::kOrg);
+        QHash<QString, QString> names;
+        for (const InvoiceListRow& r : rows) {
+            names.insert(r.id, r.partnerName.value_or(QStringLiteral("<none>")));
+        }
+        QCOMPARE(names.value(walkIn), QStringLiteral("<none>"));
+        QCOMPARE(names.value(named), QStringLiteral("Layla"));
+        // Another organization's walk-in id is no walk-in here: the stored
+        // names stay as read.
+        for (const InvoiceListRow& r : InvoiceArchiveRules::withoutWalkInNames(stored, true, QStringLiteral("org-2"))) {
+            const auto same = std::find_if(stored.begin(), stored.end(),
+                                           [&](const InvoiceListRow& s) { return s.id == r.id; });
+            QCOMPARE(r.partnerName, same->partnerName);
+        }
     }
 
     // 401 invoices: the archive lists and searches the 400 with the latest dates.
@@ -343,7 +388,12 @@ private Q_SLOTS:
         db.commit();
         auto screen = open();
         InvoiceArchiveDialog::Hooks hooks;
-        hooks.load = [this] { return service().invoicing().listRecentSalesInvoices(InvoiceArchiveRules::kArchiveLimit); };
+        // As the editor's archive reads them.
+        hooks.load = [this] {
+            return InvoiceArchiveRules::withoutWalkInNames(
+                service().invoicing().listRecentSalesInvoices(InvoiceArchiveRules::kArchiveLimit), true,
+                CatalogTestScope::kOrg);
+        };
         InvoiceArchiveDialog archive(screen.get(), true, EditorMoneyFormat(QStringLiteral("USD"), 2), hooks);
         QCOMPARE(archive.loadedRowCount(), 400);
         QCOMPARE(archive.shownIds().first(), QStringLiteral("copy-400"));
@@ -354,6 +404,21 @@ private Q_SLOTS:
         archive.setSearchText(QStringLiteral("COPY-1"));
         // copy-1, copy-10..19, copy-100..199
         QCOMPARE(archive.shownIds().size(), 111);
+        // The number the hint names, as typed at the counter.
+        archive.setSearchText(QStringLiteral("1400"));
+        QCOMPARE(archive.shownIds(), QStringList{QStringLiteral("copy-400")});
+        archive.setSearchText(QStringLiteral("١٣٩٩"));
+        QCOMPARE(archive.shownIds(), QStringList{QStringLiteral("copy-399")});
+        archive.setSearchText(QStringLiteral("139"));
+        // 1139 and 1390 to 1399.
+        QCOMPARE(archive.shownIds().size(), 11);
+        ScreenPictures::save(&archive, QStringLiteral("invoice-archive-number-search-en"));
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        InvoiceArchiveDialog arabic(screen.get(), true, EditorMoneyFormat(QStringLiteral("USD"), 2), hooks);
+        arabic.setSearchText(QStringLiteral("١٣٩"));
+        QCOMPARE(arabic.shownIds(), archive.shownIds());
+        ScreenPictures::save(&arabic, QStringLiteral("invoice-archive-number-search-ar"));
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
     }
 
     // ---- Loading and saving again in place ----

@@ -8,6 +8,7 @@
 #include "catalog/catalog_service.h"
 #include "catalog/product_sale_unit_input.h"
 #include "core/domain_context.h"
+#include "core/security_preferences.h"
 #include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
 #include "invoicing/invoicing_service.h"
@@ -422,6 +423,69 @@ private Q_SLOTS:
         auto screen = open(config);
         QVERIFY(!screen->editingInvoiceId());
         QVERIFY(screen->lastNotice().isEmpty());
+    }
+
+    // An invoice asked for at start that cannot be edited leaves a new
+    // document with a notice, and the archive asked for with it stays shut.
+    void anEditThatCannotRunSkipsTheArchive_data() {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<int>("archives");
+        QTest::newRow("no right to modify") << "right" << L::txEditorNoModifyPermission() << 0;
+        QTest::newRow("no such invoice") << "missing" << L::txEditorInvoiceNotFound() << 0;
+        QTest::newRow("an invoice of the other mode") << "otherMode" << QString() << 1;
+        QTest::newRow("may edit") << "" << L::txLoadedForEdit() << 1;
+    }
+    void anEditThatCannotRunSkipsTheArchive() {
+        QFETCH(QString, refusal);
+        InvoiceCreateInput input;
+        input.invoiceDate = QDateTime::currentDateTime();
+        input.paymentType = QStringLiteral("cash");
+        InvoiceLineInput line;
+        line.productId = _milk;
+        line.quantity = 2;
+        line.unitPrice = 2.5;
+        input.lines = {line};
+        const QString invoiceId = service().invoicing().createSale(input);
+        if (refusal == QStringLiteral("right")) {
+            _scope->signInAs(QStringLiteral("cashier"));
+            DomainContext& context = service().context();
+            SecurityPreferences::Changes rights;
+            rights.roleOverrides = SecurityPreferences::RoleOverrides{
+                {QStringLiteral("cashier"), {{QStringLiteral("modifyInvoices"), false}}}};
+            context.setSecurity(context.security().copyWith(rights));
+            QVERIFY(!context.permissions().canModifyInvoices());
+        }
+        InvoiceEditorConfig config = configFor(InvoiceEditorMode::sale);
+        config.openArchiveOnStart = true;
+        if (refusal == QStringLiteral("otherMode")) {
+            config.editPurchaseInvoiceId = invoiceId;
+        } else {
+            config.editSaleInvoiceId = refusal == QStringLiteral("missing") ? QStringLiteral("gone-1") : invoiceId;
+        }
+        auto screen = std::make_unique<InvoiceEditorScreen>(service(), std::move(config));
+        int opened = 0;
+        InvoiceEditorOpeners openers;
+        openers.openInvoiceArchive = [&opened](InvoiceEditorScreen&) { ++opened; };
+        screen->setOpeners(openers);
+        screen->resize(1400, 860);
+        screen->show();
+        QTRY_VERIFY(!screen->isLoading());
+        QFETCH(int, archives);
+        if (archives) {
+            QTRY_COMPARE(opened, 1);
+        } else {
+            // The archive would open on the next turn of the event loop.
+            QCoreApplication::processEvents();
+            QCOMPARE(opened, 0);
+        }
+        QTEST(screen->lastNotice(), "notice");
+        const bool edited = refusal.isEmpty();
+        QCOMPARE(screen->editingInvoiceId().has_value(), edited);
+        QCOMPARE(screen->lineBook().count(), edited ? 1 : 0);
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            w->close();
+        }
     }
 
     void theUsersTaxChoiceSurvivesReloads() {

@@ -104,25 +104,27 @@ private slots:
         QCOMPARE(d.options().copies, 7);
     }
 
+    void storeSwitchFollowsTheStoreName_data() {
+        QTest::addColumn<QString>("storeName");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("a chosen name") << QStringLiteral("Nour") << true;
+        QTest::newRow("blank") << QString() << false;
+        QTest::newRow("the placeholder") << QStringLiteral("محلات (....) التجارية") << false;
+        QTest::newRow("an older version's placeholder") << QStringLiteral(" متجر فلسطين ") << false;
+    }
     void storeSwitchFollowsTheStoreName() {
-        BarcodeLabelPrintDialog blank(nullptr, QStringLiteral("1"), QString(), QStringLiteral("x"),
-                                      QStringLiteral("محلات (....) التجارية"));
+        QFETCH(QString, storeName);
+        QFETCH(bool, offered);
+        BarcodeLabelPrintDialog dialog(nullptr, QStringLiteral("1"), QString(), QStringLiteral("x"), storeName);
         QCheckBox* store = nullptr;
-        for (QCheckBox* c : blank.findChildren<QCheckBox*>()) {
+        for (QCheckBox* c : dialog.findChildren<QCheckBox*>()) {
             if (c->text() == QStringLiteral("اسم المتجر")) {
                 store = c;
             }
         }
         QVERIFY(store);
-        QVERIFY(!store->isEnabled());
-        QVERIFY(!store->isChecked());
-        BarcodeLabelPrintDialog named(nullptr, QStringLiteral("1"), QString(), QStringLiteral("x"), QStringLiteral("Nour"));
-        for (QCheckBox* c : named.findChildren<QCheckBox*>()) {
-            if (c->text() == QStringLiteral("اسم المتجر")) {
-                QVERIFY(c->isEnabled());
-                QVERIFY(c->isChecked());
-            }
-        }
+        QCOMPARE(store->isEnabled(), offered);
+        QCOMPARE(store->isChecked(), offered);
     }
 };
 

@@ -165,19 +165,33 @@ private slots:
         QVERIFY(qAbs(thermal.pageSizes().at(2).height() - 70.87) < 0.02);
     }
 
+    void blankAndPlaceholderStoreNamesPrintNothing_data() {
+        QTest::addColumn<QString>("storeName");
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("a chosen name") << QStringLiteral("Nour Store") << true;
+        QTest::newRow("a chosen Arabic name") << QStringLiteral("متجر النور") << true;
+        QTest::newRow("blank") << QStringLiteral("   ") << false;
+        QTest::newRow("the placeholder") << QStringLiteral("محلات (....) التجارية") << false;
+        QTest::newRow("the placeholder in blanks") << QStringLiteral("  محلات (....) التجارية ") << false;
+        QTest::newRow("an older version's placeholder") << QStringLiteral("متجر فلسطين") << false;
+    }
     void blankAndPlaceholderStoreNamesPrintNothing() {
+        QFETCH(QString, storeName);
+        QFETCH(bool, printed);
         BarcodeLabelPrintOptions o = optionsOf(Mode::Thermal72x42);
-        const QByteArray withName =
-            BarcodeLabelPdf::build(QStringLiteral("111"), QStringLiteral("5"), o, QStringLiteral("Pen"),
-                                   QStringLiteral("Nour Store"));
-        QVERIFY(PdfProbe(withName).text().contains(QStringLiteral("Nour Store")));
-        const QByteArray placeholder =
-            BarcodeLabelPdf::build(QStringLiteral("111"), QStringLiteral("5"), o, QStringLiteral("Pen"),
-                                   QStringLiteral("محلات (....) التجارية"));
-        QVERIFY(!PdfProbe(placeholder).text().contains(QStringLiteral("....")));
+        const QString noStore = PdfProbe(BarcodeLabelPdf::build(QStringLiteral("111"), QStringLiteral("5"), o,
+                                                                QStringLiteral("Pen"), QString()))
+                                    .text();
+        const QString label = PdfProbe(BarcodeLabelPdf::build(QStringLiteral("111"), QStringLiteral("5"), o,
+                                                              QStringLiteral("Pen"), storeName))
+                                  .text();
+        QCOMPARE(label != noStore, printed);
+        if (storeName == QStringLiteral("Nour Store")) {
+            QVERIFY(label.contains(storeName));
+        }
         o.showPrice = o.showProductName = o.showStoreName = o.showBarcodeText = false;
-        const QByteArray bare = BarcodeLabelPdf::build(QStringLiteral("111"), QStringLiteral("5"), o,
-                                                       QStringLiteral("Pen"), QStringLiteral("Nour Store"));
+        const QByteArray bare =
+            BarcodeLabelPdf::build(QStringLiteral("111"), QStringLiteral("5"), o, QStringLiteral("Pen"), storeName);
         QCOMPARE(PdfProbe(bare).text(), QString());
     }
 

@@ -277,13 +277,16 @@ EditPriceListItemsDialog::LoadResult EditPriceListItemsDialog::_readLoad() const
     for (const ProductRow& row : result.rows)
         shown.insert(row.id);
     // A list's prices are always loaded, also for products the search or
-    // the first page leaves out; prices of products gone are not shown.
-    for (const QString& productId : result.storedIds) {
-        if (shown.contains(productId))
-            continue;
-        if (const auto product = _service.catalog().getProductById(productId)) {
-            result.rows.push_back(*product);
-            shown.insert(productId);
+    // the first page leaves out, and so are the prices typed and not yet
+    // saved; prices of products gone are not shown.
+    for (const QStringList& ids : {result.storedIds, _typedOrder}) {
+        for (const QString& productId : ids) {
+            if (shown.contains(productId))
+                continue;
+            if (const auto product = _service.catalog().getProductById(productId)) {
+                result.rows.push_back(*product);
+                shown.insert(productId);
+            }
         }
     }
     return result;
@@ -329,6 +332,10 @@ bool EditPriceListItemsDialog::_applyLoad(qint64 sequence, LoadResult result) {
         if (QLineEdit* field = _fields.value(productId))
             field->setText(formatPrice(result.storedPrices.value(productId)));
     }
+    for (const QString& productId : std::as_const(_typedOrder)) {
+        if (QLineEdit* field = _fields.value(productId))
+            field->setText(_typedPrices.value(productId));
+    }
     _rows = std::move(result.rows);
     _loadFailure->hide();
     _setLoading(false);
@@ -357,8 +364,15 @@ void EditPriceListItemsDialog::_ensureProductRow(const ProductRow& row) {
     field->setAlignment(Qt::AlignCenter);
     field->setFixedWidth(kListColumnWidth);
     field->setStyleSheet(denseFieldStyle());
+    connect(field, &QLineEdit::textEdited, this, [this, id](const QString& text) { _rememberTyped(id, text); });
     _fields.insert(id, field);
     _fieldOrder.append(id);
+}
+
+void EditPriceListItemsDialog::_rememberTyped(const QString& productId, const QString& text) {
+    if (!_typedPrices.contains(productId))
+        _typedOrder.append(productId);
+    _typedPrices.insert(productId, text);
 }
 
 void EditPriceListItemsDialog::_disposeListPriceFields() {
@@ -456,8 +470,10 @@ void EditPriceListItemsDialog::_onSearchChanged(const QString& value) {
 
 void EditPriceListItemsDialog::_copyBaseForVisible() {
     for (const QString& id : std::as_const(_visibleIds)) {
-        if (QLineEdit* field = _fields.value(id))
+        if (QLineEdit* field = _fields.value(id)) {
             field->setText(formatPrice(_basePrices.value(id, 0.0)));
+            _rememberTyped(id, field->text());
+        }
     }
 }
 

@@ -88,6 +88,7 @@ private:
     void _showRows();
     void _onSearchChanged(const QString& text);
     void _copyBaseForVisible();
+    void _rememberTyped(const QString& productId, const QString& text);
     void _save();
     void _setLoading(bool loading);
     void _setSaving(bool saving);
@@ -107,6 +108,11 @@ private:
     QHash<QString, QLineEdit*> _fields;
     QStringList _fieldOrder;
     QStringList _visibleIds;
+    // What the user typed or copied into a field since the editor opened,
+    // by product id in the order first changed: a reload (a search) keeps
+    // it, so typed prices are never lost before Save.
+    QHash<QString, QString> _typedPrices;
+    QStringList _typedOrder;
     bool _loading = true;
     bool _saving = false;
     bool _closed = false;

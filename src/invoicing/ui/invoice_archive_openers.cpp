@@ -32,8 +32,10 @@ EditorMoneyFormat moneyOf(const InvoiceEditorScreen& screen) {
 }
 
 std::vector<InvoiceListRow> latest(AccountingService& service, bool sale, int limit) {
-    return sale ? service.invoicing().listRecentSalesInvoices(limit)
-                : service.invoicing().listRecentPurchaseInvoices(limit);
+    std::vector<InvoiceListRow> rows = sale ? service.invoicing().listRecentSalesInvoices(limit)
+                                            : service.invoicing().listRecentPurchaseInvoices(limit);
+    return InvoiceArchiveRules::withoutWalkInNames(std::move(rows), sale,
+                                                   service.context().requireSession().organizationId);
 }
 } // namespace
 

@@ -58,7 +58,7 @@ QToolButton* stepButton(const QString& glyph, const QString& tip, QWidget* paren
 BarcodeLabelPrintDialog::BarcodeLabelPrintDialog(QWidget* parent, const QString& barcode, const QString& priceText,
                                                  const QString& productName, const QString& storeName)
     : QDialog(parent), _barcode(barcode), _price(priceText), _product(productName), _store(storeName.trimmed()) {
-    if (_store == StoreSettingsBundle::kPlaceholderStoreName) {
+    if (StoreSettingsBundle::isPlaceholderStoreName(_store)) {
         _store.clear();
     }
     setObjectName(QStringLiteral("barcodeLabelPrintDialog"));
