@@ -105,10 +105,11 @@ void HomeScreen::installModuleOpeners() {
         } else if (request.shortcut == QLatin1String("cash_payment")) {
             direction = CashScreen::Direction::Withdrawal;
         }
-        CashScreen::open(_service, this, direction, InlineQueryReports::builder(_service));
-        if (self) {
-            self->_loadDashboard();
-        }
+        CashScreen::open(_service, this, direction, InlineQueryReports::builder(_service), [self] {
+            if (self) {
+                self->_loadDashboard();
+            }
+        });
     });
     // The suppliers tile opens the suppliers module, its "add" shortcut
     // with the new-supplier form showing.
