@@ -181,6 +181,8 @@ private slots:
         QTest::addColumn<bool>("reloads");
         QTest::newRow("expenses") << "expenses" << "" << "ExpenseScreen" << true;
         QTest::newRow("cash") << "cash" << "" << "CashScreen" << true;
+        QTest::newRow("customers") << "customers" << "" << "customerScreen" << true;
+        QTest::newRow("suppliers") << "suppliers" << "" << "supplierScreen" << true;
         QTest::newRow("cloud account") << "" << "login" << "subscriberAccountScreen" << false;
     }
     void screensOpenWithoutALoopOfTheirOwn() {
