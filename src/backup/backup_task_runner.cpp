@@ -12,6 +12,9 @@ namespace {
 // What the screen shows: a refusal's message, never the engine's words.
 QString messageOf(const std::exception& e) { return UserErrorText::of(e); }
 
+// Thrown on the worker at a step after the task was cancelled.
+struct TaskCancelled {};
+
 // The pool thread's own connection, released on that thread.
 template <typename F>
 void withThreadConnection(F&& f) {
@@ -64,7 +67,11 @@ void BackupTaskRunner::finishUnannounced() {
 // the worker may post to it.
 BackupProgressCallback BackupTaskRunner::progressCallback() {
     const qint64 ticket = _tasks.latest();
-    return [this, ticket](int done, int total, const QString& step) {
+    _stop = std::make_shared<std::atomic_bool>(false);
+    return [this, ticket, stop = _stop](int done, int total, const QString& step) {
+        if (stop->load()) {
+            throw TaskCancelled{};
+        }
         QMetaObject::invokeMethod(
             this,
             [this, ticket, done, total, step] {
@@ -74,6 +81,20 @@ BackupProgressCallback BackupTaskRunner::progressCallback() {
             },
             Qt::QueuedConnection);
     };
+}
+
+void BackupTaskRunner::cancel() {
+    if (_running && _stop) {
+        _stop->store(true);
+    }
+}
+
+void BackupTaskRunner::endCancelled() {
+    _tasks.invalidate();
+    _plan.reset();
+    _running = false;
+    BackupOperationGuard::release();
+    Q_EMIT cancelled();
 }
 
 void BackupTaskRunner::fail(const QString& message) {
@@ -112,6 +133,8 @@ bool BackupTaskRunner::startBackup(const QString& path) {
         try {
             withThreadConnection([&](QSqlDatabase& db) { BackupService::writeBackup(db, plan, report); });
             result.ok = true;
+        } catch (const TaskCancelled&) {
+            result.cancelled = true;
         } catch (const std::exception& e) {
             result.error = messageOf(e);
         }
@@ -121,6 +144,10 @@ bool BackupTaskRunner::startBackup(const QString& path) {
 }
 
 void BackupTaskRunner::finishBackup(const BackupService::BackupPlan& plan, const WorkResult& result) {
+    if (result.cancelled) {
+        endCancelled();
+        return;
+    }
     if (!result.ok) {
         fail(result.error);
         return;
@@ -160,6 +187,8 @@ bool BackupTaskRunner::startRestore(const QString& path) {
             withThreadConnection(
                 [&](QSqlDatabase& db) { result.restore = BackupService::restoreData(db, path, report); });
             result.ok = true;
+        } catch (const TaskCancelled&) {
+            result.cancelled = true;
         } catch (const std::exception& e) {
             result.error = messageOf(e);
         }
@@ -169,6 +198,10 @@ bool BackupTaskRunner::startRestore(const QString& path) {
 }
 
 void BackupTaskRunner::finishRestore(const WorkResult& result) {
+    if (result.cancelled) {
+        endCancelled();
+        return;
+    }
     if (!result.ok) {
         fail(result.error);
         return;

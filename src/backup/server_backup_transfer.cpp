@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSaveFile>
 #include <QUuid>
 #include <stdexcept>
@@ -42,65 +43,90 @@ void ServerBackupTransfer::createAndUpload(QObject* owner, const SubscriberBacku
     const QString json = folder.filePath(BackupFileNames::serverBackup(QDateTime::currentDateTime()));
     const QString gz = json + QStringLiteral(".gz");
     const QString images = ProductImageStorage::siblingImagesFolderPath(json);
-    bool gzWritten = false;
-    try {
-        writeBackup(json);
-        QFile in(json);
-        if (!in.open(QIODevice::ReadOnly)) {
-            throw std::runtime_error(in.errorString().toStdString());
+    QPointer<QObject> guard(owner);
+    writeBackup(json, [guard, api, json, gz, images, reply](const Outcome<Done>& written) {
+        bool gzWritten = false;
+        try {
+            written.value();
+            QFile in(json);
+            if (!in.open(QIODevice::ReadOnly)) {
+                throw std::runtime_error(in.errorString().toStdString());
+            }
+            const QByteArray packed = gzipBytes(in.readAll());
+            in.close();
+            if (packed.isEmpty()) {
+                throw VoucherApiException(QStringLiteral("invalid_backup"), QStringLiteral("compression gave nothing"));
+            }
+            QSaveFile out(gz);
+            if (!out.open(QIODevice::WriteOnly) || out.write(packed) != packed.size() || !out.commit()) {
+                throw std::runtime_error(out.errorString().toStdString());
+            }
+            gzWritten = true;
+            removeQuietly(json);
+            // Server backups carry no product photos.
+            QDir(images).removeRecursively();
+        } catch (...) {
+            removeQuietly(json);
+            QDir(images).removeRecursively();
+            if (gzWritten) {
+                removeQuietly(gz);
+            }
+            if (guard) {
+                answerLater(guard.data(), reply, Outcome<SubscriberBackupRecord>::current());
+            }
+            return;
         }
-        const QByteArray packed = gzipBytes(in.readAll());
-        in.close();
-        if (packed.isEmpty()) {
-            throw VoucherApiException(QStringLiteral("invalid_backup"), QStringLiteral("compression gave nothing"));
-        }
-        QSaveFile out(gz);
-        if (!out.open(QIODevice::WriteOnly) || out.write(packed) != packed.size() || !out.commit()) {
-            throw std::runtime_error(out.errorString().toStdString());
-        }
-        gzWritten = true;
-        removeQuietly(json);
-        // Server backups carry no product photos.
-        QDir(images).removeRecursively();
-    } catch (...) {
-        removeQuietly(json);
-        QDir(images).removeRecursively();
-        if (gzWritten) {
+        if (!guard) {
             removeQuietly(gz);
+            return;
         }
-        answerLater(owner, std::move(reply), Outcome<SubscriberBackupRecord>::current());
-        return;
-    }
-    // The compressed file goes when the upload ends, and also when its owner
-    // went first and the answer is dropped.
-    auto* cleanup = new QObject(owner);
-    QObject::connect(cleanup, &QObject::destroyed, [gz]() { QFile::remove(gz); });
-    api.uploadGzipFile(cleanup, gz, SubscriberBackupApi::deviceLabel(), {},
-                       [cleanup, reply](const Outcome<SubscriberBackupRecord>& outcome) {
-                           cleanup->deleteLater();
-                           reply(outcome);
-                       });
+        // The compressed file goes when the upload ends, and also when its
+        // owner went first and the answer is dropped.
+        auto* cleanup = new QObject(guard.data());
+        QObject::connect(cleanup, &QObject::destroyed, [gz]() { QFile::remove(gz); });
+        api.uploadGzipFile(cleanup, gz, SubscriberBackupApi::deviceLabel(), {},
+                           [cleanup, reply](const Outcome<SubscriberBackupRecord>& outcome) {
+                               cleanup->deleteLater();
+                               reply(outcome);
+                           });
+    });
 }
 
 void ServerBackupTransfer::downloadAndRestore(QObject* owner, const SubscriberBackupApi& api,
-                                              const SubscriberBackupRecord& record, std::function<QString()> safety,
+                                              const SubscriberBackupRecord& record, SafetyCopy safety,
                                               Restore restore, Reply<QString> reply) {
     const qint64 limit = api.limits().maxUnpackedBytes;
-    api.downloadBytes(owner, record.id, [record, limit, safety, restore, reply](const Outcome<QByteArray>& bytes) {
-        reply(Outcome<QString>::of([&] {
-            const QString text = QDir(temporaryFolder())
-                                     .filePath(QStringLiteral("restore_") + QUuid::createUuid().toString(QUuid::Id128) +
-                                               QStringLiteral(".json"));
-            try {
-                SubscriberBackupApi::unpackBackup(bytes.value(), record.sha256, text, limit);
-                const QString kept = safety();
-                restore(text);
+    QPointer<QObject> guard(owner);
+    api.downloadBytes(owner, record.id, [guard, record, limit, safety, restore, reply](const Outcome<QByteArray>& bytes) {
+        const QString text = QDir(temporaryFolder())
+                                 .filePath(QStringLiteral("restore_") + QUuid::createUuid().toString(QUuid::Id128) +
+                                           QStringLiteral(".json"));
+        try {
+            SubscriberBackupApi::unpackBackup(bytes.value(), record.sha256, text, limit);
+        } catch (...) {
+            removeQuietly(text);
+            reply(Outcome<QString>::current());
+            return;
+        }
+        // The downloaded text stays until the restore has answered.
+        safety([guard, text, restore, reply](const Outcome<QString>& kept) {
+            if (!kept.ok()) {
                 removeQuietly(text);
-                return kept;
-            } catch (...) {
-                removeQuietly(text);
-                throw;
+                if (guard) {
+                    reply(Outcome<QString>::failure(kept.error()));
+                }
+                return;
             }
-        }));
+            const QString keptPath = kept.value();
+            restore(text, [guard, text, keptPath, reply](const Outcome<Done>& restored) {
+                removeQuietly(text);
+                if (guard) {
+                    reply(Outcome<QString>::of([&] {
+                        restored.value();
+                        return keptPath;
+                    }));
+                }
+            });
+        });
     });
 }

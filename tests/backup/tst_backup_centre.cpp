@@ -33,6 +33,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtTest>
 #include <deque>
@@ -173,6 +175,36 @@ void zipFiles(const QString& zipPath, const QList<QPair<QString, QString>>& entr
     }
     QCOMPARE(zip_close(z), 0);
 }
+
+// Keeps every thread of the global pool busy until released, so a worker
+// started meanwhile waits in the queue: what the screen does before the
+// worker's first step is then done for certain before it.
+class PoolHold {
+public:
+    PoolHold() {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        _threads = pool->maxThreadCount();
+        for (int i = 0; i < _threads; ++i) {
+            pool->start([this] {
+                _started.release();
+                _go.acquire();
+            });
+        }
+        _started.acquire(_threads);
+    }
+    ~PoolHold() { release(); }
+    void release() {
+        if (_threads > 0) {
+            _go.release(_threads);
+            _threads = 0;
+        }
+    }
+
+private:
+    int _threads = 0;
+    QSemaphore _started;
+    QSemaphore _go;
+};
 
 QString labelText(QWidget* root, const char* name) {
     auto* l = root->findChild<QLabel*>(name);
@@ -318,7 +350,7 @@ private Q_SLOTS:
                       w->findChild<QPushButton*>("choice_close")->click();
                   });
         _flows->showBackupCenter();
-        QVERIFY2(script.steps.isEmpty(), qPrintable(script.done.join(',')));
+        QTRY_VERIFY2(script.steps.isEmpty(), qPrintable(script.done.join(',')));
         QVERIFY(script.shown.contains("backupProgressDialog"));
         QVERIFY(QFileInfo(target).isFile());
         QCOMPARE(_picker->saves.size(), 1);
@@ -344,6 +376,7 @@ private Q_SLOTS:
         _flows->showBackupCenter();
         QVERIFY2(script.steps.isEmpty(), qPrintable(script.done.join(',')));
         QVERIFY(script.shown.contains("backupProgressDialog"));
+        QTRY_VERIFY(!_flows->taskRunning());
         QCOMPARE(orgName(), QStringLiteral("Old Store"));
         QCOMPARE(restores, 1);
         QCOMPARE(_flows->lastNotice(), L::restoreOk());
@@ -374,6 +407,7 @@ private Q_SLOTS:
             });
         _flows->showBackupCenter();
         QVERIFY2(script.steps.isEmpty(), qPrintable(script.done.join(',')));
+        QTRY_VERIFY(!_flows->taskRunning());
         QCOMPARE(_flows->lastNotice(), L::restoreOk());
         QVERIFY(!_flows->lastNoticeWasError());
         QCOMPARE(orgName(), QStringLiteral("Zipped Store"));
@@ -397,6 +431,7 @@ private Q_SLOTS:
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
         script.click("restoreConfirmDialog", "choice_yes");
         _flows->restoreBackupFromPickedFile(_app->path("gone.json"));
+        QTRY_VERIFY(!_flows->taskRunning());
         QCOMPARE(_flows->lastNotice(), QStringLiteral("ملف النسخة الاحتياطية غير موجود."));
         QVERIFY(_flows->lastNoticeWasError());
         QCOMPARE(orgName(), QStringLiteral("Kept"));
@@ -411,7 +446,7 @@ private Q_SLOTS:
         DialogScript script;
         script.click("backupSavedDialog", "choice_close");
         _flows->backupDirectlyToDevice();
-        QVERIFY(script.steps.isEmpty());
+        QTRY_VERIFY(script.steps.isEmpty());
         QCOMPARE(_picker->saves.first().initialDirectory, _app->path("gone-folder"));
         QVERIFY(QFileInfo(target).isFile());
         // The restore dialog does not start in a missing folder: the cloud
@@ -435,6 +470,7 @@ private Q_SLOTS:
         _picker->answers = {_app->path("taken.json")};
         script.shown.clear();
         _flows->backupDirectlyToDevice();
+        QTRY_VERIFY(!_flows->taskRunning());
         QVERIFY(_flows->lastNoticeWasError());
         QVERIFY(!_flows->lastNotice().isEmpty());
         QVERIFY(script.shown.contains("backupProgressDialog"));
@@ -444,6 +480,7 @@ private Q_SLOTS:
         _picker->answers = {_app->path("busy.json")};
         _flows->backupDirectlyToDevice();
         BackupOperationGuard::release();
+        QTRY_VERIFY(!_flows->taskRunning());
         QCOMPARE(_flows->lastNotice(), BackupMessages::operationBusy());
         QVERIFY(!QFileInfo(_app->path("busy.json")).exists());
     }
@@ -458,7 +495,7 @@ private Q_SLOTS:
         DialogScript script;
         script.click("backupCentreDialog", "backupCardGoogleBackup").click("backupSavedDialog", "choice_close");
         _flows->showBackupCenter();
-        QVERIFY(script.steps.isEmpty());
+        QTRY_VERIFY(script.steps.isEmpty());
         const QString written = drive + "/ruzidov_backup_20260502_090807.json";
         QVERIFY(QFileInfo(written).isFile());
         QVERIFY(_picker->saves.isEmpty());
@@ -482,6 +519,7 @@ private Q_SLOTS:
             .click("restoreConfirmDialog", "choice_yes");
         _flows->showBackupCenter();
         QVERIFY2(script.steps.isEmpty(), qPrintable(script.done.join(',')));
+        QTRY_VERIFY(!_flows->taskRunning());
         QCOMPARE(orgName(), QStringLiteral("Drive Store"));
         QCOMPARE(_flows->lastNotice(), L::restoreOk());
     }
@@ -502,7 +540,7 @@ private Q_SLOTS:
                   })
             .click("backupSavedDialog", "choice_close");
         QVERIFY(_flows->showGoogleDriveNotFoundDialog(BackupCentreFlows::timeStamp()));
-        QVERIFY(script.steps.isEmpty());
+        QTRY_VERIFY(script.steps.isEmpty());
         QCOMPARE(_opener->opened.size(), 1);
         QVERIFY(QFileInfo(target).isFile());
         QCOMPARE(_picker->saves.first().suggestedName, QStringLiteral("ruzidov_backup_20260503_010203.json"));
@@ -546,7 +584,7 @@ private Q_SLOTS:
                   })
             .click("backupSavedDialog", "choice_close");
         QVERIFY(_flows->interactiveBackup());
-        QVERIFY(script.steps.isEmpty());
+        QTRY_VERIFY(script.steps.isEmpty());
         QVERIFY(QFileInfo(target).isFile());
         // The save dialog starts in the cloud-drive folder when there is one.
         QVERIFY(QDir().mkpath(_app->path("home/GoogleDrive")));
@@ -560,6 +598,7 @@ private Q_SLOTS:
         LocalTimestamp::setClockForTesting([] { return QDateTime(QDate(2026, 5, 4), QTime(5, 6, 7)); });
         script.click("backupDestinationDialog", "backupOption_gdrive").click("backupSavedDialog", "choice_close");
         QVERIFY(_flows->interactiveBackup());
+        QTRY_VERIFY(script.steps.isEmpty());
         QVERIFY(QFileInfo(_app->path("home/GoogleDrive/ruzidov_backup_20260504_050607.json")).isFile());
         // The server without a signed-in cloud account.
         QVERIFY(!_flows->uploadBackupToServer());
@@ -625,13 +664,102 @@ private Q_SLOTS:
         // Shown by itself after the figures have loaded.
         _flows->onFiguresLoaded(std::nullopt);
         QTRY_VERIFY2(script.steps.isEmpty(), qPrintable(script.done.join(',')));
-        QCOMPARE(reloads, 1);
+        QTRY_COMPARE(reloads, 1);
         QVERIFY(_flows->lastBackupAuditAt());
         QVERIFY(!_flows->backupReminderDue());
         // A guest is never reminded.
         _acc->identity().enterGuestMode();
         _flows->setLastBackupAudit(std::nullopt);
         QVERIFY(!_flows->backupReminderDue());
+    }
+
+    // The progress window is over the screen without a loop of its own: the
+    // call returns at once, the window answers, and its Cancel stops the
+    // worker at its next step. A cancelled backup leaves no file and no
+    // "backup" entry; a cancelled restore leaves the data as they were.
+    // Both read as a cancel, not as an error, and the next one runs.
+    void cancelStopsTheWorker_data() {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("backup") << false;
+        QTest::newRow("restore") << true;
+    }
+    void cancelStopsTheWorker() {
+        QFETCH(bool, restore);
+        useOwner();
+        const QString source = _app->path("source.json");
+        _acc->backup().backupToJson(source);
+        const auto auditBefore = _acc->backup().lastBackupAuditTime();
+        renameOrganizations("Current");
+        const QString target = _app->path("cancelled.json");
+        _picker->answers = {target};
+        DialogScript script;
+        if (restore) {
+            script.click("restoreConfirmDialog", "choice_yes");
+        }
+        QPointer<QWidget> progress;
+        {
+            PoolHold hold;
+            if (restore) {
+                _flows->restoreBackupFromPickedFile(source);
+            } else {
+                _flows->backupDirectlyToDevice();
+            }
+            QVERIFY(_flows->taskRunning());
+            progress = _screen->window()->findChild<QWidget*>("backupProgressDialog");
+            QVERIFY(progress);
+            QTRY_VERIFY(progress->isVisible());
+            QCOMPARE(QApplication::activeModalWidget(), progress.data());
+            auto* cancel = progress->findChild<QPushButton*>("backupProgressCancel");
+            QVERIFY(cancel);
+            cancel->click();
+            QVERIFY(!cancel->isEnabled());
+            QCOMPARE(progress->findChild<QLabel*>("backupProgressStep")->text(), L::backupProgressStopping());
+        }
+        QTRY_VERIFY(!_flows->taskRunning());
+        QTRY_VERIFY(!progress);
+        QCOMPARE(_flows->lastNotice(), restore ? L::restoreCancelled() : L::backupCancelled());
+        QVERIFY(!_flows->lastNoticeWasError());
+        QCOMPARE(orgName(), QStringLiteral("Current"));
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(_acc->backup().lastBackupAuditTime(), auditBefore);
+        QVERIFY(!script.shown.contains("backupSavedDialog"));
+        // Nothing is held: the same work runs to its end now.
+        if (restore) {
+            script.click("restoreConfirmDialog", "choice_yes");
+            _flows->restoreBackupFromPickedFile(source);
+            QTRY_VERIFY(!_flows->taskRunning());
+            QCOMPARE(_flows->lastNotice(), L::restoreOk());
+            QVERIFY(orgName() != QStringLiteral("Current"));
+        } else {
+            _picker->answers = {target};
+            script.click("backupSavedDialog", "choice_close");
+            _flows->backupDirectlyToDevice();
+            QTRY_VERIFY(script.steps.isEmpty());
+            QVERIFY(QFileInfo(target).isFile());
+        }
+    }
+
+    // The screen closes while the worker runs: the progress window goes with
+    // it, the backup still counts, and its answer opens nothing and tells
+    // nobody.
+    void answerAfterTheScreenClosedIsDropped() {
+        const QString target = _app->path("late.json");
+        _picker->answers = {target};
+        DialogScript script;
+        int written = 0;
+        connect(_flows.get(), &BackupCentreFlows::backupWritten, this, [&] { ++written; });
+        {
+            PoolHold hold;
+            _flows->backupDirectlyToDevice();
+            QVERIFY(_flows->taskRunning());
+            _screen.reset();
+        }
+        QTRY_VERIFY(!_flows->taskRunning());
+        QVERIFY(queuedEventsRun());
+        QCOMPARE(written, 1);
+        QVERIFY(QFileInfo(target).isFile());
+        QVERIFY(_flows->lastNotice().isEmpty());
+        QVERIFY(!script.shown.contains("backupSavedDialog"));
     }
 
     void backupBeforeUpdate() {

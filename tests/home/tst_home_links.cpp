@@ -10,6 +10,7 @@
 #include "cloud/subscriber_session_manager.h"
 #include "support/booted_home_screen.h"
 #include "support/cloud_account_test_env.h"
+#include "support/queued_events.h"
 #include "support/settled_modals.h"
 #include "ui_kit/snack_bar.h"
 
@@ -19,6 +20,7 @@
 #include <QDialog>
 #include <QMap>
 #include <QMenu>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
@@ -166,6 +168,72 @@ private slots:
         action->trigger();
         QTRY_VERIFY(!closer.closed.isEmpty() && !QApplication::activeModalWidget());
         QCOMPARE(closer.closed, windows);
+    }
+
+    // A module screen opens over the home and the call that opened it has
+    // returned: the screen runs in the program's own loop, not in one of its
+    // own, is window-modal over the home, and goes when it is closed; after
+    // a module's screen the figures are read again.
+    void screensOpenWithoutALoopOfTheirOwn_data() {
+        QTest::addColumn<QString>("tile");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("reloads");
+        QTest::newRow("expenses") << "expenses" << "" << "ExpenseScreen" << true;
+        QTest::newRow("cash") << "cash" << "" << "CashScreen" << true;
+        QTest::newRow("customers") << "customers" << "" << "customerScreen" << true;
+        QTest::newRow("suppliers") << "suppliers" << "" << "supplierScreen" << true;
+        QTest::newRow("cloud account") << "" << "login" << "subscriberAccountScreen" << false;
+    }
+    void screensOpenWithoutALoopOfTheirOwn() {
+        QFETCH(QString, tile);
+        QFETCH(QString, entry);
+        QFETCH(QString, window);
+        QFETCH(bool, reloads);
+        CloudAccountTestEnv cloud;
+        SubscriberSessionManager::setInstance(cloud.manager.get());
+        const auto unset = qScopeGuard([] { SubscriberSessionManager::setInstance(nullptr); });
+        BootedHomeScreen booted;
+        QVERIFY(booted.show());
+        QVERIFY(queuedEventsRun());
+        const int loads = booted.home.dashboardLoads();
+        // A screen in a loop of its own would hold the opening call (or the
+        // wait below) inside it; then this closes it, so that the test fails
+        // rather than hangs.
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        connect(&rescue, &QTimer::timeout, this, [] {
+            if (QWidget* held = QApplication::activeModalWidget()) {
+                held->close();
+            }
+        });
+        rescue.start(15000);
+        if (!tile.isEmpty()) {
+            booted.home.findChild<HomeDashboard*>()->openTile(tile);
+        } else {
+            auto* menu = booted.home.findChild<HomeAdminMenu*>();
+            menu->button()->menu()->findChild<QAction*>(QStringLiteral("admin_") + entry)->trigger();
+        }
+        QTRY_VERIFY(QApplication::activeModalWidget() &&
+                    SettledModals::nameOf(QApplication::activeModalWidget()) == window);
+        rescue.stop();
+        QPointer<QWidget> screen = QApplication::activeModalWidget();
+        QVERIFY(screen->isVisible());
+        QCOMPARE(screen->windowModality(), Qt::WindowModal);
+        QCOMPARE(screen->parentWidget()->window(), booted.home.window());
+        QVERIFY(queuedEventsRun());
+        if (reloads) {
+            // Not while the screen is open, only once it has closed.
+            QCOMPARE(booted.home.dashboardLoads(), loads);
+        }
+        const int whileOpen = booted.home.dashboardLoads();
+        QVERIFY(screen->close());
+        QTRY_VERIFY(!screen);
+        QVERIFY(queuedEventsRun());
+        if (reloads) {
+            QVERIFY(booted.home.dashboardLoads() > whileOpen);
+        }
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     // The store settings' start-with-the-system switch is applied as it is

@@ -67,16 +67,29 @@ inline SubscriberBackupRecord uploadGzipFile(const SubscriberBackupApi& api, con
     return awaited<SubscriberBackupRecord>(
         [&](QObject* o, Reply<SubscriberBackupRecord> r) { api.uploadGzipFile(o, path, device, {}, r); });
 }
+// A backup written (or restored) at once, in the call, answered at once.
+inline ServerBackupTransfer::WriteBackup writtenAtOnce(std::function<void(const QString&)> write) {
+    return [write](const QString& path, Reply<Done> done) {
+        done(Outcome<Done>::of([&] {
+            write(path);
+            return Done{};
+        }));
+    };
+}
 inline SubscriberBackupRecord createAndUpload(const SubscriberBackupApi& api,
-                                              const ServerBackupTransfer::WriteBackup& write) {
+                                              const std::function<void(const QString&)>& write) {
     return awaited<SubscriberBackupRecord>([&](QObject* o, Reply<SubscriberBackupRecord> r) {
-        ServerBackupTransfer::createAndUpload(o, api, write, r);
+        ServerBackupTransfer::createAndUpload(o, api, writtenAtOnce(write), r);
     });
 }
 inline QString downloadAndRestore(const SubscriberBackupApi& api, const SubscriberBackupRecord& record,
-                                  const std::function<QString()>& safety, const ServerBackupTransfer::Restore& restore) {
+                                  const std::function<QString()>& safety,
+                                  const std::function<void(const QString&)>& restore) {
+    const ServerBackupTransfer::SafetyCopy safetyAtOnce = [safety](Reply<QString> kept) {
+        kept(Outcome<QString>::of([&] { return safety(); }));
+    };
     return awaited<QString>([&](QObject* o, Reply<QString> r) {
-        ServerBackupTransfer::downloadAndRestore(o, api, record, safety, restore, r);
+        ServerBackupTransfer::downloadAndRestore(o, api, record, safetyAtOnce, writtenAtOnce(restore), r);
     });
 }
 

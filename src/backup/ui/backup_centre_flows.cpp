@@ -157,59 +157,120 @@ QUrl BackupCentreFlows::googleDriveMyFilesUrl() {
 
 // ---- Worker with progress ----
 
-QString BackupCentreFlows::runBackup(const QString& path) {
-    BackupProgressDialog dialog(L::backupProgressCreating(), dialogParent());
-    bool done = false;
-    std::optional<QString> error;
-    connect(&_runner, &BackupTaskRunner::progress, &dialog, &BackupProgressDialog::setProgress);
-    connect(&_runner, &BackupTaskRunner::backupFinished, &dialog, [&](const QString&) {
-        done = true;
-        dialog.accept();
+void BackupCentreFlows::runTask(const QString& title, const QString& cancelledText, const std::function<bool()>& start,
+                                std::function<void(const TaskEnd&)> ended) {
+    auto* progress = new BackupProgressDialog(title, dialogParent());
+    progress->allowCancel(L::cancel());
+    QPointer<BackupProgressDialog> window(progress);
+    auto links = std::make_shared<QList<QMetaObject::Connection>>();
+    auto settled = std::make_shared<bool>(false);
+    // Once, whichever end comes first: the window goes, and the answer runs
+    // on a later turn, so its own dialogs never open inside the runner's
+    // signal. Dropped when these flows have gone by then.
+    auto finish = [this, window, links, settled, ended](const TaskEnd& end) {
+        if (*settled) {
+            return;
+        }
+        *settled = true;
+        for (const QMetaObject::Connection& link : *links) {
+            disconnect(link);
+        }
+        links->clear();
+        if (window) {
+            window->hide();
+            window->deleteLater();
+        }
+        QTimer::singleShot(0, this, [this, ended, end] {
+            --_tasksRunning;
+            ended(end);
+        });
+    };
+    ++_tasksRunning;
+    *links << connect(&_runner, &BackupTaskRunner::progress, progress, &BackupProgressDialog::setProgress);
+    *links << connect(&_runner, &BackupTaskRunner::backupFinished, this, [finish](const QString& path) {
+        TaskEnd end;
+        end.path = path;
+        finish(end);
     });
-    connect(&_runner, &BackupTaskRunner::failed, &dialog, [&](const QString& message) {
-        error = message;
-        done = true;
-        dialog.accept();
+    *links << connect(&_runner, &BackupTaskRunner::restoreFinished, this, [finish](const BackupRestoreReport& report) {
+        TaskEnd end;
+        end.report = report;
+        finish(end);
     });
-    if (!_runner.startBackup(path)) {
-        throw ServiceException(BackupMessages::operationBusy());
+    *links << connect(&_runner, &BackupTaskRunner::failed, this, [finish](const QString& message) {
+        TaskEnd end;
+        end.error = std::make_exception_ptr(ServiceException(message));
+        finish(end);
+    });
+    *links << connect(&_runner, &BackupTaskRunner::cancelled, this, [finish, cancelledText] {
+        TaskEnd end;
+        end.error = std::make_exception_ptr(BackupCancelled(cancelledText));
+        finish(end);
+    });
+    connect(progress, &BackupProgressDialog::cancelRequested, this, [this, window] {
+        if (window) {
+            window->showStopping(L::backupProgressStopping());
+        }
+        _runner.cancel();
+    });
+    if (!start()) {
+        TaskEnd busy;
+        busy.error = std::make_exception_ptr(ServiceException(BackupMessages::operationBusy()));
+        finish(busy);
+        return;
     }
-    if (!done) {
-        dialog.exec();
+    // Over the window, which stays drawn and answers; no loop of its own.
+    if (window) {
+        window->open();
     }
-    if (error) {
-        throw ServiceException(*error);
-    }
-    Q_EMIT backupWritten(path);
-    return path;
 }
 
-BackupRestoreReport BackupCentreFlows::runRestore(const QString& path) {
-    BackupProgressDialog dialog(L::backupProgressRestoring(), dialogParent());
-    bool done = false;
-    std::optional<QString> error;
-    BackupRestoreReport report;
-    connect(&_runner, &BackupTaskRunner::progress, &dialog, &BackupProgressDialog::setProgress);
-    connect(&_runner, &BackupTaskRunner::restoreFinished, &dialog, [&](const BackupRestoreReport& r) {
-        report = r;
-        done = true;
-        dialog.accept();
-    });
-    connect(&_runner, &BackupTaskRunner::failed, &dialog, [&](const QString& message) {
-        error = message;
-        done = true;
-        dialog.accept();
-    });
-    if (!_runner.startRestore(path)) {
-        throw ServiceException(BackupMessages::operationBusy());
+void BackupCentreFlows::runBackup(const QString& path, Reply<QString> written) {
+    runTask(L::backupProgressCreating(), L::backupCancelled(), [this, path] { return _runner.startBackup(path); },
+            [this, written](const TaskEnd& end) {
+                if (end.error) {
+                    written(Outcome<QString>::failure(end.error));
+                    return;
+                }
+                Q_EMIT backupWritten(end.path);
+                written(Outcome<QString>::success(end.path));
+            });
+}
+
+void BackupCentreFlows::runRestore(const QString& path, Reply<BackupRestoreReport> restored) {
+    runTask(L::backupProgressRestoring(), L::restoreCancelled(), [this, path] { return _runner.startRestore(path); },
+            [restored](const TaskEnd& end) {
+                restored(end.error ? Outcome<BackupRestoreReport>::failure(end.error)
+                                   : Outcome<BackupRestoreReport>::success(end.report));
+            });
+}
+
+void BackupCentreFlows::reportFailure(const std::exception& error) {
+    if (const auto* cancelled = dynamic_cast<const BackupCancelled*>(&error)) {
+        _lastNotice = cancelled->message();
+        _lastNoticeError = false;
+        SnackBar::show(_screen, _lastNotice, SnackBar::Kind::Info);
+        Q_EMIT noticeShown(_lastNotice, false);
+        return;
     }
-    if (!done) {
-        dialog.exec();
+    errorNotice(friendlyError(error));
+}
+
+void BackupCentreFlows::backupEnded(const Outcome<QString>& outcome, const std::function<void()>& written) {
+    try {
+        const QString path = outcome.value();
+        refreshLastBackupAuditTime();
+        showBackupCreatedDialog(path);
+        if (written && screenShown()) {
+            written();
+        }
+    } catch (const std::exception& e) {
+        reportFailure(e);
     }
-    if (error) {
-        throw ServiceException(*error);
-    }
-    return report;
+}
+
+void BackupCentreFlows::backUpTo(const QString& path, std::function<void()> written) {
+    runBackup(path, [this, written](const Outcome<QString>& outcome) { backupEnded(outcome, written); });
 }
 
 void BackupCentreFlows::settleAfterRestore() {
@@ -323,9 +384,7 @@ void BackupCentreFlows::backupDirectlyToDevice() {
         if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
             throw ServiceException(AppLocalizations::backupFolderCreateFailed(folder));
         }
-        const QString written = runBackup(*path);
-        refreshLastBackupAuditTime();
-        showBackupCreatedDialog(written);
+        backUpTo(*path);
     } catch (const std::exception& e) {
         errorNotice(friendlyError(e));
     }
@@ -339,9 +398,7 @@ void BackupCentreFlows::backupToGoogleDriveFromCenter() {
             showGoogleDriveNotFoundDialog(stamp);
             return;
         }
-        const QString written = runBackup(BackupDestination::googleDriveBackupPath(*folder, stamp));
-        refreshLastBackupAuditTime();
-        showBackupCreatedDialog(written);
+        backUpTo(BackupDestination::googleDriveBackupPath(*folder, stamp));
     } catch (const std::exception& e) {
         errorNotice(friendlyError(e));
     }
@@ -376,19 +433,22 @@ void BackupCentreFlows::restoreBackupFromPickedFile(const std::optional<QString>
         if (!confirmRestore() || !screenShown()) {
             return;
         }
-        const BackupRestoreReport report = runRestore(*chosen);
-        if (_afterRestore) {
-            _afterRestore();
-        }
-        refreshLastBackupAuditTime();
-        Q_EMIT restoreCompleted();
-        successNotice(L::restoreOk());
-        if (report.hasWarning()) {
-            showAppNoticeDialog(dialogParent(), true, report.warningMessage());
-        }
     } catch (const std::exception& e) {
         errorNotice(friendlyError(e));
+        return;
     }
+    runRestore(*chosen, [this](const Outcome<BackupRestoreReport>& outcome) {
+        try {
+            const BackupRestoreReport report = outcome.value();
+            settleAfterRestore();
+            successNotice(L::restoreOk());
+            if (report.hasWarning() && screenShown()) {
+                showAppNoticeDialog(dialogParent(), true, report.warningMessage());
+            }
+        } catch (const std::exception& e) {
+            reportFailure(e);
+        }
+    });
 }
 
 void BackupCentreFlows::restoreBackupFromGoogleDrive() {
@@ -454,7 +514,7 @@ void BackupCentreFlows::showBackupCreatedDialog(const QString& path) {
               L::backupSavedBody(QDir::toNativeSeparators(path)), {{QStringLiteral("close"), L::close(), true, {}}});
 }
 
-bool BackupCentreFlows::showGoogleDriveNotFoundDialog(const QString& stamp) {
+bool BackupCentreFlows::showGoogleDriveNotFoundDialog(const QString& stamp, std::function<void()> written) {
     const QString body = L::backupGoogleDriveNotFoundBody(BidiText::leftToRight(googleDriveWebUrl().toString()));
     const QString answer = askChoice(
         dialogParent(), QStringLiteral("googleDriveNotFoundDialog"), QStringLiteral("drive"),
@@ -473,8 +533,7 @@ bool BackupCentreFlows::showGoogleDriveNotFoundDialog(const QString& stamp) {
         if (!path || !screenShown()) {
             return false;
         }
-        const QString written = runBackup(*path);
-        showBackupCreatedDialog(written);
+        backUpTo(*path, std::move(written));
         return true;
     } catch (const std::exception& e) {
         errorNotice(friendlyError(e));
@@ -484,7 +543,7 @@ bool BackupCentreFlows::showGoogleDriveNotFoundDialog(const QString& stamp) {
 
 // ---- Quick backup ----
 
-bool BackupCentreFlows::interactiveBackup() {
+bool BackupCentreFlows::interactiveBackup(std::function<void()> written) {
     if (!_accounting.context().permissions().canAccessBackup()) {
         showNoPermissionDialog(dialogParent());
         return false;
@@ -495,7 +554,7 @@ bool BackupCentreFlows::interactiveBackup() {
         return false;
     }
     if (*choice == QLatin1String("server")) {
-        return uploadBackupToServer();
+        return uploadBackupToServer(std::move(written));
     }
     try {
         if (*choice == QLatin1String("local")) {
@@ -503,19 +562,14 @@ bool BackupCentreFlows::interactiveBackup() {
             if (!path || !screenShown()) {
                 return false;
             }
-            const QString written = runBackup(*path);
-            if (!screenShown()) {
-                return true;
-            }
-            showBackupCreatedDialog(written);
+            backUpTo(*path, std::move(written));
             return true;
         }
         const auto folder = BackupDestination::googleDriveMyDriveFolder();
         if (!folder) {
-            return screenShown() && showGoogleDriveNotFoundDialog(stamp);
+            return screenShown() && showGoogleDriveNotFoundDialog(stamp, std::move(written));
         }
-        const QString written = runBackup(BackupDestination::googleDriveBackupPath(*folder, stamp));
-        showBackupCreatedDialog(written);
+        backUpTo(BackupDestination::googleDriveBackupPath(*folder, stamp), std::move(written));
         return true;
     } catch (const std::exception& e) {
         errorNotice(friendlyError(e));
@@ -523,7 +577,7 @@ bool BackupCentreFlows::interactiveBackup() {
     }
 }
 
-bool BackupCentreFlows::uploadBackupToServer() {
+bool BackupCentreFlows::uploadBackupToServer(std::function<void()> uploaded) {
     if (!_accounting.identity().cloudAccountLink().session()) {
         errorNotice(L::subscriberBackupNeedLogin());
         return false;
@@ -541,7 +595,7 @@ bool BackupCentreFlows::uploadBackupToServer() {
     connect(progress, &BackupProgressDialog::cancelRequested, progress, &QObject::deleteLater);
     progress->show();
     QPointer<BackupCentreFlows> self(this);
-    _uploadToServer(progress, [self, progress](const Outcome<Done>& answer) {
+    _uploadToServer(progress, [self, progress, uploaded](const Outcome<Done>& answer) {
         progress->hide();
         progress->deleteLater();
         if (!self || !self->screenShown()) {
@@ -550,6 +604,11 @@ bool BackupCentreFlows::uploadBackupToServer() {
         try {
             answer.value();
             self->showBackupUploadedDialog();
+            if (uploaded && self && self->screenShown()) {
+                uploaded();
+            }
+        } catch (const BackupCancelled& e) {
+            self->reportFailure(e);
         } catch (const VoucherOfflineException&) {
             self->errorNotice(L::subscriberBackupOffline());
         } catch (const VoucherApiException& e) {
@@ -596,12 +655,12 @@ void BackupCentreFlows::maybeShowBackupReminderDialog() {
     if (answer != QLatin1String("backupNow")) {
         return;
     }
-    if (interactiveBackup() && screenShown()) {
+    interactiveBackup([this] {
         if (_reloadFigures) {
             _reloadFigures();
         }
         refreshLastBackupAuditTime();
-    }
+    });
 }
 
 void BackupCentreFlows::onFiguresLoaded(const std::optional<QDateTime>& lastBackupAt) {

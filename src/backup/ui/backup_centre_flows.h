@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -21,10 +22,12 @@ class UrlOpener;
 // cloud account's server, the backup reminder and the automatic backup
 // before an update. Every flow checks the backup permission where the user
 // starts it, asks before a restore, runs backups and restores on the worker
-// with a progress dialog, and reports its outcome in a dialog or a snack
-// bar; a failure never reads as success. The home screen creates one per
-// screen and calls these entry points; a flow whose screen has gone stops
-// silently.
+// with a progress window and its Cancel (the window over the screen, no
+// loop of its own: the flow goes on when the worker answers), and reports
+// its outcome in a dialog or a snack bar; a failure never reads as success,
+// a cancel reads as a cancel. The home screen creates one per screen and
+// calls these entry points; a flow whose screen has gone stops silently,
+// and an answer that comes after these flows have gone is dropped.
 class BackupCentreFlows : public QObject {
     Q_OBJECT
 public:
@@ -35,9 +38,9 @@ public:
     // ---- Hooks of the home screen and the cloud account ----
     // Where the store preferences come from (default: the settings file).
     void setPreferencesSource(std::function<BackupPreferences()> source) { _preferences = std::move(source); }
-    // Opens the cloud account's server backups screen and returns when it
-    // has closed. Installed by the cloud account; until then the server card
-    // asks the user to sign in first.
+    // Opens the cloud account's server backups screen over the window.
+    // Installed by the cloud account; until then the server card asks the
+    // user to sign in first.
     void setServerBackupsScreen(std::function<void(QWidget*)> open) { _openServerBackups = std::move(open); }
     // Writes a backup, compresses and uploads it; the requests belong to
     // owner; fails with VoucherOfflineException, VoucherApiException or
@@ -70,14 +73,17 @@ public:
     void restoreBackupFromGoogleDrive();
     std::optional<QString> pickGoogleDriveBackupForRestore();
     void showBackupCreatedDialog(const QString& path);
-    // True exactly when a backup was written through the dialog.
-    bool showGoogleDriveNotFoundDialog(const QString& stamp);
+    // True when a backup was started through the dialog; `written` runs
+    // once it has been written and its dialog closed.
+    bool showGoogleDriveNotFoundDialog(const QString& stamp, std::function<void()> written = {});
 
     // ---- Quick backup, server upload, reminder, before an update ----
-    bool interactiveBackup();
+    // True when a backup or an upload started; `written` runs once it was
+    // written (or uploaded) and its dialog closed, while the screen stands.
+    bool interactiveBackup(std::function<void()> written = {});
     // Starts the upload: true when it started; its outcome follows in a
     // dialog or a snack bar, the window responsive meanwhile.
-    bool uploadBackupToServer();
+    bool uploadBackupToServer(std::function<void()> uploaded = {});
     void showBackupUploadedDialog();
     bool backupReminderDue() const;
     void maybeShowBackupReminderDialog();
@@ -98,13 +104,19 @@ public:
     static QUrl googleDriveWebUrl();
     static QUrl googleDriveMyFilesUrl();
 
-    // Backup and restore on the worker with the progress dialog. Throw
-    // ServiceException with the failure's message.
-    QString runBackup(const QString& path);
-    BackupRestoreReport runRestore(const QString& path);
+    // Backup and restore on the worker with the progress window. The answer
+    // comes on a later turn, never inside the call: the written file's path
+    // or the restore's report, a ServiceException with the failure's
+    // message, or BackupCancelled after the Cancel.
+    void runBackup(const QString& path, Reply<QString> written);
+    void runRestore(const QString& path, Reply<BackupRestoreReport> restored);
     // What follows every finished restore, the server's too: the settings
     // and figures reload and the last backup time is read again.
     void settleAfterRestore();
+
+    // A backup or restore of these flows runs, or its answer is still to
+    // be handled.
+    bool taskRunning() const { return _tasksRunning > 0; }
 
     // The snack bar text shown last by these flows (empty before any).
     QString lastNotice() const { return _lastNotice; }
@@ -124,6 +136,22 @@ private:
     void successNotice(const QString& text);
     bool confirmRestore();
     void showDriveRestoreNeedSync();
+    // How a task on the runner ended: an error, or the backup's path or the
+    // restore's report.
+    struct TaskEnd {
+        std::exception_ptr error;
+        QString path;
+        BackupRestoreReport report;
+    };
+    // Starts a task (start answers false when another runs) under the
+    // progress window; `ended` runs once, on a later turn.
+    void runTask(const QString& title, const QString& cancelledText, const std::function<bool()>& start,
+                 std::function<void(const TaskEnd&)> ended);
+    // A backup to the path, then its dialog and `written`.
+    void backUpTo(const QString& path, std::function<void()> written = {});
+    void backupEnded(const Outcome<QString>& outcome, const std::function<void()>& written);
+    // A cancel as a plain notice, anything else as an error.
+    void reportFailure(const std::exception& error);
 
     AccountingService& _accounting;
     QPointer<QWidget> _screen;
@@ -140,4 +168,5 @@ private:
     bool _backupReminderShown = false;
     QString _lastNotice;
     bool _lastNoticeError = false;
+    int _tasksRunning = 0;
 };

@@ -34,7 +34,9 @@ void BackupProgressDialog::setProgress(int done, int total, const QString& step)
         _bar->setRange(0, total);
         _bar->setValue(qBound(0, done, total));
     }
-    _step->setText(step);
+    if (!_stopping) {
+        _step->setText(step);
+    }
 }
 
 int BackupProgressDialog::value() const { return _bar->value(); }
@@ -42,11 +44,19 @@ int BackupProgressDialog::value() const { return _bar->value(); }
 int BackupProgressDialog::maximum() const { return _bar->maximum(); }
 
 void BackupProgressDialog::allowCancel(const QString& label) {
-    auto* cancel = new QPushButton(label, this);
-    cancel->setObjectName(QStringLiteral("backupProgressCancel"));
-    connect(cancel, &QPushButton::clicked, this, &BackupProgressDialog::cancelRequested);
-    layout()->addWidget(cancel);
-    layout()->setAlignment(cancel, Qt::AlignTrailing);
+    _cancel = new QPushButton(label, this);
+    _cancel->setObjectName(QStringLiteral("backupProgressCancel"));
+    connect(_cancel, &QPushButton::clicked, this, &BackupProgressDialog::cancelRequested);
+    layout()->addWidget(_cancel);
+    layout()->setAlignment(_cancel, Qt::AlignTrailing);
+}
+
+void BackupProgressDialog::showStopping(const QString& text) {
+    _stopping = true;
+    _step->setText(text);
+    if (_cancel) {
+        _cancel->setEnabled(false);
+    }
 }
 
 void BackupProgressDialog::closeEvent(QCloseEvent* event) { event->ignore(); }

@@ -4,11 +4,13 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 // Shown while a backup or a restore runs on the worker: the step being
 // worked on and how far it got. It cannot be closed by the user; the flow
 // closes it when the worker reports its outcome. A flow whose work may be
-// given up (an upload) adds a Cancel button.
+// given up adds a Cancel button; once pressed, the window says it is
+// stopping until the work has stopped.
 class BackupProgressDialog : public QDialog {
     Q_OBJECT
 public:
@@ -19,6 +21,9 @@ public:
     int maximum() const;
     // Shows a Cancel button; pressing it emits cancelRequested.
     void allowCancel(const QString& label);
+    // The Cancel was taken: the button is off and the step says so.
+    void showStopping(const QString& text);
+    bool stopping() const { return _stopping; }
 
 Q_SIGNALS:
     void cancelRequested();
@@ -30,4 +35,6 @@ protected:
 private:
     QLabel* _step = nullptr;
     QProgressBar* _bar = nullptr;
+    QPushButton* _cancel = nullptr;
+    bool _stopping = false;
 };

@@ -92,11 +92,16 @@ CashScreen::CashScreen(AccountingService& service, std::optional<Direction> init
     }
 }
 
-void CashScreen::open(AccountingService& service, QWidget* parent, std::optional<Direction> initialDirection,
-                      InlineQueryReportHost::Builder reports) {
-    CashScreen screen(service, initialDirection, parent);
-    screen.setInlineReportBuilder(std::move(reports));
-    screen.exec();
+CashScreen* CashScreen::open(AccountingService& service, QWidget* parent, std::optional<Direction> initialDirection,
+                             InlineQueryReportHost::Builder reports, std::function<void()> closed) {
+    auto* screen = new CashScreen(service, initialDirection, parent);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    screen->setInlineReportBuilder(std::move(reports));
+    if (closed) {
+        connect(screen, &QDialog::finished, screen, [closed = std::move(closed)] { closed(); });
+    }
+    screen->QDialog::open();
+    return screen;
 }
 
 void CashScreen::setInlineReportBuilder(InlineQueryReportHost::Builder reports) {

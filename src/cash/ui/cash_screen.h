@@ -41,9 +41,11 @@ public:
 
     CashScreen(AccountingService& service, std::optional<Direction> initialDirection, QWidget* parent);
     // `reports` builds the report titles the screen shows in its body (the
-    // zakat estimate); without it the screen offers none of them.
-    static void open(AccountingService& service, QWidget* parent, std::optional<Direction> initialDirection = {},
-                     InlineQueryReportHost::Builder reports = {});
+    // zakat estimate); without it the screen offers none of them. Opens the
+    // screen over parent and returns at once; it goes when closed, after
+    // `closed` has run.
+    static CashScreen* open(AccountingService& service, QWidget* parent, std::optional<Direction> initialDirection = {},
+                            InlineQueryReportHost::Builder reports = {}, std::function<void()> closed = {});
     void setInlineReportBuilder(InlineQueryReportHost::Builder reports);
 
     // The instant range of a period by today's date: from its first midnight

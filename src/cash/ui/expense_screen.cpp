@@ -82,12 +82,18 @@ ExpenseScreen::ExpenseScreen(AccountingService& service, QWidget* parent)
     reload();
 }
 
-void ExpenseScreen::open(AccountingService& service, QWidget* parent, bool startNewExpense) {
-    ExpenseScreen screen(service, parent);
-    if (startNewExpense) {
-        QTimer::singleShot(0, &screen, [&screen] { screen.openNewExpense(); });
+ExpenseScreen* ExpenseScreen::open(AccountingService& service, QWidget* parent, bool startNewExpense,
+                                   std::function<void()> closed) {
+    auto* screen = new ExpenseScreen(service, parent);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    if (closed) {
+        connect(screen, &QDialog::finished, screen, [closed = std::move(closed)] { closed(); });
     }
-    screen.exec();
+    if (startNewExpense) {
+        QTimer::singleShot(0, screen, [screen] { screen->openNewExpense(); });
+    }
+    screen->QDialog::open();
+    return screen;
 }
 
 std::pair<QDateTime, QDateTime> ExpenseScreen::periodRange(Period period, const QDate& today, const QDate& customFrom,

@@ -42,7 +42,10 @@ public:
 
     // Shows the store's cash-box rules as the program holds them.
     ExpenseScreen(AccountingService& service, QWidget* parent);
-    static void open(AccountingService& service, QWidget* parent, bool startNewExpense = false);
+    // Opens the screen over parent and returns at once; it goes when closed,
+    // after `closed` has run.
+    static ExpenseScreen* open(AccountingService& service, QWidget* parent, bool startNewExpense = false,
+                               std::function<void()> closed = {});
 
     // The half-open instant range of a period by today's date, in calendar days.
     static std::pair<QDateTime, QDateTime> periodRange(Period period, const QDate& today, const QDate& customFrom,

@@ -12,7 +12,9 @@
 #include "home/home_startup_screen.h"
 #include "home/ui/home_admin_menu.h"
 #include "home/ui/home_dashboard.h"
-#include "home/ui/home_screen.h"
+#include "home/ui/home_screen_options.h"
+#include "home/ui/home_session_controller.h"
+#include "home/ui/home_view.h"
 #include "home/ui/home_session_controller.h"
 #include "identity/identity_service.h"
 #include "l10n/app_locale_state.h"
@@ -52,8 +54,8 @@ public:
 };
 } // namespace
 
-HomeBootstrap::HomeBootstrap(AccountingService& service, HomeScreen& screen)
-    : _service(service), _screen(screen) {
+HomeBootstrap::HomeBootstrap(AccountingService& service, HomeView& view)
+    : _service(service), _view(view) {
     _watchdog = new QTimer(this);
     _watchdog->setSingleShot(true);
     connect(_watchdog, &QTimer::timeout, this, [this]() {
@@ -77,7 +79,7 @@ void HomeBootstrap::start() {
         return;
     }
     _startAsked = true;
-    _watchdog->start(_screen._options.timings.watchdogMs);
+    _watchdog->start(_view.options().timings.watchdogMs);
     QTimer::singleShot(0, this, &HomeBootstrap::bootstrap);
 }
 
@@ -118,13 +120,13 @@ void HomeBootstrap::bootstrap() {
     _sessionStepStarted = false;
     _defaultsError = QString();
 
-    const AsyncStep defaults = _screen._options.bootstrapDefaults
-                                   ? _screen._options.bootstrapDefaults
+    const AsyncStep defaults = _view.options().bootstrapDefaults
+                                   ? _view.options().bootstrapDefaults
                                    : AsyncStep([this](Done done) {
                                          _service.identity().bootstrapDefaults();
                                          done(nullptr);
                                      });
-    runWithLimit(defaults, _screen._options.timings.bootstrapDefaultsMs, QStringLiteral("bootstrapDefaults"),
+    runWithLimit(defaults, _view.options().timings.bootstrapDefaultsMs, QStringLiteral("bootstrapDefaults"),
                  [this](std::exception_ptr error) {
                      if (error) {
                          const QString text = bootstrapStepErrorText(error);
@@ -136,18 +138,18 @@ void HomeBootstrap::bootstrap() {
                      afterDefaultsAndSettings();
                  });
 
-    const AsyncStep settings = _screen._options.loadStoreSettings ? _screen._options.loadStoreSettings
+    const AsyncStep settings = _view.options().loadStoreSettings ? _view.options().loadStoreSettings
                                                                   : AsyncStep([this](Done done) {
                                                                         loadStoreSettings();
                                                                         done(nullptr);
                                                                     });
-    runWithLimit(settings, _screen._options.timings.loadStoreSettingsMs, QStringLiteral("loadStoreSettings"),
+    runWithLimit(settings, _view.options().timings.loadStoreSettingsMs, QStringLiteral("loadStoreSettings"),
                  [this](std::exception_ptr error) {
                      if (error) {
                          qWarning().noquote()
                              << "HomeScreen loadStoreSettings: " + bootstrapStepErrorText(error);
                      } else {
-                         AppLocaleState::instance().applySavedLanguageCode(_screen._uiPrefs.languageCode);
+                         AppLocaleState::instance().applySavedLanguageCode(_view.preferences().languageCode);
                      }
                      _settingsDone = true;
                      afterDefaultsAndSettings();
@@ -169,13 +171,13 @@ void HomeBootstrap::afterDefaultsAndSettings() {
     }
     syncStartupRegistrationInBackground();
 
-    const AsyncStep session = _screen._options.ensureWorkingSession
-                                  ? _screen._options.ensureWorkingSession
+    const AsyncStep session = _view.options().ensureWorkingSession
+                                  ? _view.options().ensureWorkingSession
                                   : AsyncStep([this](Done done) {
                                         _service.context().ensureWorkingSession();
                                         done(nullptr);
                                     });
-    runWithLimit(session, _screen._options.timings.ensureWorkingSessionMs,
+    runWithLimit(session, _view.options().timings.ensureWorkingSessionMs,
                  QStringLiteral("ensureWorkingSession"), [this](std::exception_ptr error) {
                      bool guestOk = _service.context().session().has_value();
                      if (error) {
@@ -191,8 +193,8 @@ void HomeBootstrap::afterDefaultsAndSettings() {
 // The start-with-the-system entry may start a process: it runs on a worker
 // and only its message is logged.
 void HomeBootstrap::syncStartupRegistrationInBackground() {
-    auto registration = _screen._options.startupRegistration;
-    const bool enabled = _screen._uiPrefs.startWithWindows;
+    auto registration = _view.options().startupRegistration;
+    const bool enabled = _view.preferences().startWithWindows;
     auto* watcher = new QFutureWatcher<std::optional<QString>>(this);
     auto* limit = new QTimer(watcher);
     limit->setSingleShot(true);
@@ -212,7 +214,7 @@ void HomeBootstrap::syncStartupRegistrationInBackground() {
         }
         watcher->deleteLater();
     });
-    limit->start(_screen._options.timings.startupRegistrationMs);
+    limit->start(_view.options().timings.startupRegistrationMs);
     watcher->setFuture(QtConcurrent::run([registration, enabled]() -> std::optional<QString> {
         try {
             return registration->syncStartWithSystem(enabled);
@@ -231,29 +233,26 @@ void HomeBootstrap::afterSession(bool guestOk) {
     } catch (const std::exception& e) {
         qWarning().noquote() << "logDatabaseStartupDiagnostics: " + QString::fromUtf8(e.what());
     }
-    _screen._session->setSessionUserName(_service.context().session() ? _service.context().session()->username
+    _view.session().setSessionUserName(_service.context().session() ? _service.context().session()->username
                                                                       : QStringLiteral("-"));
     BootstrapDiagLog::write(BootstrapDiagLog::doneLine(guestOk, _defaultsError));
     StartupStepTimes::mark(QStringLiteral("home bootstrap done"));
-    _screen._session->syncStaffLoginGateFromPrefs();
-    _screen._session->lockAtStartWhenProtected();
+    _view.session().syncStaffLoginGateFromPrefs();
+    _view.session().lockAtStartWhenProtected();
     // The figures are read once, below, after the session's scope is
     // reconciled: opening the window does not read them a second time.
     openBootstrapUi(false);
-    _screen._session->startIdleWatcher();
+    _view.session().startIdleWatcher();
     QTimer::singleShot(0, this, [this]() {
         try {
             _service.identity().reconcileSessionOperationalScope();
-            _screen._loadDashboard();
+            _view.loadDashboard();
         } catch (const std::exception&) {
             // A failing reconciliation or reload is left for the next one.
         }
     });
     finishBootstrap();
-    if (_screen._adminMenu) {
-        _screen._adminMenu->onHomeReady();
-    }
-    Q_EMIT _screen.bootstrapFinished();
+    _view.announceReady();
 }
 
 void HomeBootstrap::openBootstrapUi(bool loadFigures) {
@@ -265,43 +264,43 @@ void HomeBootstrap::openBootstrapUi(bool loadFigures) {
     const auto cloudName =
         HomeCloudAccountName::displayName(_service.identity().cloudAccountLink().session());
     _loading = false;
-    _screen._stack->setCurrentWidget(_screen._frame);
+    _view.showFrame();
     if (cloudName) {
-        _screen._session->showCloudOwner(*cloudName);
+        _view.session().showCloudOwner(*cloudName);
     }
     // Layers decided while the loading view was up appear now.
-    _screen._session->showIdleLock(_screen._session->idleLockShown());
-    _screen._session->showLoginBarrier(_screen._session->loginBarrierShown());
+    _view.session().showIdleLock(_view.session().idleLockShown());
+    _view.session().showLoginBarrier(_view.session().loginBarrierShown());
     QTimer::singleShot(0, this, [this, loadFigures]() {
-        _screen._session->refreshAppBarLoginDisplay();
+        _view.session().refreshAppBarLoginDisplay();
         if (loadFigures) {
-            _screen._loadDashboard();
+            _view.loadDashboard();
         }
     });
 }
 
 void HomeBootstrap::finishBootstrap() {
-    _screen._session->refreshAppBarLoginDisplay();
+    _view.session().refreshAppBarLoginDisplay();
     QTimer::singleShot(0, this, &HomeBootstrap::tryStartupScreenAfterLogin);
 }
 
 void HomeBootstrap::tryStartupScreenAfterLogin() {
-    if (!_screen._session->sessionReady() || _screen._session->loginBarrierShown() ||
-        _screen._session->idleLockShown() || _startupScreenDone) {
+    if (!_view.session().sessionReady() || _view.session().loginBarrierShown() ||
+        _view.session().idleLockShown() || _startupScreenDone) {
         return;
     }
-    const QString screen = _screen._uiPrefs.startupScreen;
+    const QString screen = _view.preferences().startupScreen;
     if (screen == QLatin1String("home")) {
         return;
     }
     _startupScreenDone = true;
     if (const auto module = HomeStartupScreen::moduleKey(screen)) {
         _openedStartupScreen = screen;
-        Q_EMIT _screen.startupScreenRequested(screen);
+        _view.announceStartupScreen(screen);
         // The chosen screen opens when its module exists; openModule says
         // so otherwise and reloads the figures once it has closed.
         QTimer::singleShot(0, this, [this, module = *module]() {
-            _screen._dashboard->openModule({module, QString(), false});
+            _view.openModule(module);
         });
     }
 }
@@ -309,7 +308,7 @@ void HomeBootstrap::tryStartupScreenAfterLogin() {
 void HomeBootstrap::loadStoreSettings() {
     const ShellStoreSettings::Loaded loaded = ShellStoreSettings::load(_service.context().storeSettings());
     if (const auto notice = StoreSettingsStore::takeRecoveryNotice()) {
-        _screen._showError(*notice);
+        _view.showError(*notice);
     }
     if (loaded.state == ShellStoreSettings::State::NotAnObject) {
         qWarning().noquote() << "store_settings.json parse failed: not a JSON object";
@@ -319,13 +318,11 @@ void HomeBootstrap::loadStoreSettings() {
         return;
     }
     applyLoadedSettings(loaded.values);
-    _screen._dashboard->reloadSettings();
-    _screen.refreshLogo();
+    _view.reloadStoreLook();
 }
 
 void HomeBootstrap::applyLoadedSettings(const ShellStoreSettings::Values& values) {
-    _screen._storeName = values.storeName;
-    _screen._uiPrefs = values.uiPrefs;
+    _view.takeStoreSettings(values.storeName, values.uiPrefs);
     _service.context().setSecurity(values.security);
     // The store preference owns the scanner switch; screens that need scans
     // whatever the preference turn it on for themselves.
@@ -337,5 +334,5 @@ void HomeBootstrap::applyLoadedSettings(const ShellStoreSettings::Values& values
     // A language saved in the settings turns the whole interface at once:
     // every open screen follows AppLocaleState::languageChanged.
     AppLocaleState::instance().applySavedLanguageCode(values.uiPrefs.languageCode);
-    _screen.retranslate();
+    _view.retranslate();
 }

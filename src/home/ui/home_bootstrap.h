@@ -9,7 +9,7 @@
 #include <functional>
 
 class AccountingService;
-class HomeScreen;
+class HomeView;
 class QTimer;
 
 // The home screen's start: the default rows and the store settings side by
@@ -17,8 +17,8 @@ class QTimer;
 // step with its time limit, and a watchdog that opens the interface even
 // when a step hangs; then the interface opens, the figures load and the
 // chosen startup screen follows the sign-in. It also reads the store
-// settings again when they change. It drives the home screen's view and
-// lives as long as it.
+// settings again when they change. It drives the home screen through its
+// HomeView and lives as long as it.
 class HomeBootstrap : public QObject {
     Q_OBJECT
 public:
@@ -27,7 +27,7 @@ public:
     using Done = std::function<void(std::exception_ptr)>;
     using AsyncStep = std::function<void(Done)>;
 
-    HomeBootstrap(AccountingService& service, HomeScreen& screen);
+    HomeBootstrap(AccountingService& service, HomeView& view);
     ~HomeBootstrap() override;
 
     // Starts the bootstrap and its watchdog; once.
@@ -55,7 +55,7 @@ private:
     void applyLoadedSettings(const ShellStoreSettings::Values& values);
 
     AccountingService& _service;
-    HomeScreen& _screen;
+    HomeView& _view;
     bool _startAsked = false;
     bool _loading = true;
     bool _bootstrapUiOpened = false;

@@ -6,7 +6,8 @@
 #include "backup/exit_backup_writer.h"
 #include "foundation/local_timestamp.h"
 #include "home/ui/exit_backup_result_dialog.h"
-#include "home/ui/home_screen.h"
+#include "home/ui/home_screen_options.h"
+#include "home/ui/home_view.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
 #include "platform/startup_registration.h"
@@ -17,7 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-HomeExitFlow::HomeExitFlow(HomeScreen& screen) : _screen(screen) {}
+HomeExitFlow::HomeExitFlow(HomeView& view) : _view(view) {}
 
 void HomeExitFlow::promptCloseApplication() {
     QPointer<HomeExitFlow> self(this);
@@ -50,11 +51,11 @@ void HomeExitFlow::handleAppExit(std::function<void(bool)> answered) {
         answered(false);
         return;
     }
-    const bool backup = _screen._uiPrefs.autoBackupOnExit;
+    const bool backup = _view.preferences().autoBackupOnExit;
     const QString message =
-        exitQuestionText(backup, _screen._uiPrefs.backupFolderPath, _screen._uiPrefs.backupDriveLetter);
+        exitQuestionText(backup, _view.preferences().backupFolderPath, _view.preferences().backupDriveLetter);
     QPointer<HomeExitFlow> self(this);
-    ThankYouExitDialog::ask(&_screen, message, _screen._storeName, [self, backup, answered](bool close) {
+    ThankYouExitDialog::ask(&_view.host(), message, _view.storeName(), [self, backup, answered](bool close) {
         if (!self || !close) {
             answered(false);
             return;
@@ -65,7 +66,7 @@ void HomeExitFlow::handleAppExit(std::function<void(bool)> answered) {
         }
         self->_exiting = true;
         const QString path = ExitBackupWriter::resolveBackupFilePath(
-            self->_screen._uiPrefs.backupFolderPath, self->_screen._uiPrefs.backupDriveLetter,
+            self->_view.preferences().backupFolderPath, self->_view.preferences().backupDriveLetter,
             ExitBackupWriter::stamp(LocalTimestamp::currentDateTime()));
         auto finished = [self, answered](bool ok, const QString& pathOrError) {
             if (!self) {
@@ -75,26 +76,26 @@ void HomeExitFlow::handleAppExit(std::function<void(bool)> answered) {
             self->_exiting = false;
             self->showExitBackupResult(ok, pathOrError, [answered]() { answered(true); });
         };
-        if (!self->_screen._options.exitBackupWriter) {
+        if (!self->_view.options().exitBackupWriter) {
             finished(false, AppLocalizationsHome::homeExitBackupUnavailable());
             return;
         }
-        self->_screen._options.exitBackupWriter->start(path, finished);
+        self->_view.options().exitBackupWriter->start(path, finished);
     });
 }
 
 void HomeExitFlow::showExitBackupResult(bool ok, const QString& text, std::function<void()> closed) {
-    ExitBackupResultDialog::showResult(&_screen, ok, text, std::move(closed));
+    ExitBackupResultDialog::showResult(&_view.host(), ok, text, std::move(closed));
 }
 
 void HomeExitFlow::leaveApplication() {
-    if (_screen._options.exitApplication) {
-        _screen._options.exitApplication(_screen.window());
+    if (_view.options().exitApplication) {
+        _view.options().exitApplication(_view.host().window());
     } else {
-        AppShutdown::exitApplication(_screen.window());
+        AppShutdown::exitApplication(_view.host().window());
     }
 }
 
 std::optional<QString> HomeExitFlow::syncWindowsStartupRegistration(bool enabled) {
-    return _screen._options.startupRegistration->syncStartWithSystem(enabled);
+    return _view.options().startupRegistration->syncStartWithSystem(enabled);
 }

@@ -5,16 +5,17 @@
 #include <functional>
 #include <optional>
 
-class HomeScreen;
+class HomeView;
 
 // Leaving the program from the home screen: the thank-you question (which
 // names where the exit backup goes), the exit backup and its result, then
 // the end of the program; and the start-with-the-system entry the admin
-// menu switches. Its windows open over the home screen.
+// menu switches. Its windows open over the home screen, which it sees
+// through its HomeView.
 class HomeExitFlow : public QObject {
     Q_OBJECT
 public:
-    explicit HomeExitFlow(HomeScreen& screen);
+    explicit HomeExitFlow(HomeView& view);
 
     bool exiting() const { return _exiting; }
     void promptCloseApplication();
@@ -28,6 +29,6 @@ public:
 private:
     void showExitBackupResult(bool ok, const QString& text, std::function<void()> closed);
 
-    HomeScreen& _screen;
+    HomeView& _view;
     bool _exiting = false;
 };

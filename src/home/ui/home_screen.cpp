@@ -16,6 +16,7 @@
 #include "ui_kit/snack_bar.h"
 
 #include <QDebug>
+#include <QStackedLayout>
 #include <QTimer>
 
 // The frame is built in home_screen_layout.cpp and home_screen_app_bar.cpp,
@@ -32,9 +33,10 @@ HomeScreen::HomeScreen(AccountingService& service, Options options, QWidget* par
     if (!_options.startupRegistration) {
         _options.startupRegistration = StartupRegistration::createDefault();
     }
-    _starter = std::make_unique<HomeBootstrap>(_service, *this);
-    _session = std::make_unique<HomeSessionController>(_service, *this);
-    _exitFlow = std::make_unique<HomeExitFlow>(*this);
+    HomeView& view = *this;
+    _starter = std::make_unique<HomeBootstrap>(_service, view);
+    _session = std::make_unique<HomeSessionController>(_service, view);
+    _exitFlow = std::make_unique<HomeExitFlow>(view);
     buildFrame();
     // The date, the time and the greeting are there from the first layout,
     // not only from the clock's first tick: a text that arrives later widens
@@ -98,12 +100,46 @@ void HomeScreen::_toggleDarkMode() {
 
 void HomeScreen::_interactiveBackup() {
     QPointer<HomeScreen> self(this);
-    const bool done = _adminMenu->backupFlows().interactiveBackup();
-    if (self && done) {
-        _adminMenu->backupFlows().refreshLastBackupAuditTime();
-        _loadDashboard();
+    _adminMenu->backupFlows().interactiveBackup([self] {
+        if (self) {
+            self->_adminMenu->backupFlows().refreshLastBackupAuditTime();
+            self->_loadDashboard();
+        }
+    });
+}
+
+// ---------------------------------------------- what the controllers see --
+
+void HomeScreen::takeStoreSettings(const QString& storeName, const ShellStoreSettings::UiPrefs& preferences) {
+    _storeName = storeName;
+    _uiPrefs = preferences;
+}
+
+void HomeScreen::showFrame() { _stack->setCurrentWidget(_frame); }
+
+void HomeScreen::openModule(const QString& module) { _dashboard->openModule({module, QString(), false}); }
+
+void HomeScreen::reloadStoreLook() {
+    _dashboard->reloadSettings();
+    refreshLogo();
+}
+
+void HomeScreen::resetDashboardForGuest() { _dashboard->resetForGuestSession(); }
+
+void HomeScreen::announceReady() {
+    if (_adminMenu) {
+        _adminMenu->onHomeReady();
+    }
+    Q_EMIT bootstrapFinished();
+}
+
+void HomeScreen::announceStaffSignedIn() {
+    if (_adminMenu) {
+        _adminMenu->onStaffSignedIn();
     }
 }
+
+void HomeScreen::announceStartupScreen(const QString& screen) { Q_EMIT startupScreenRequested(screen); }
 
 // ------------------------------------------------------------- messages --
 

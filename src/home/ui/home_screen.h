@@ -2,21 +2,20 @@
 
 #include "home/ui/home_bootstrap.h"
 #include "home/ui/home_exit_flow.h"
+#include "home/ui/home_screen_options.h"
 #include "home/ui/home_session_controller.h"
+#include "home/ui/home_view.h"
 #include "settings/shell_store_settings.h"
 
 #include <QDateTime>
-#include <QFuture>
 #include <QPointer>
 #include <QWidget>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class AccountingService;
 class HomeAdminMenu;
-class ExitBackupWriter;
 class IdleLockBarrier;
 class QLabel;
 class QStackedLayout;
@@ -24,7 +23,6 @@ class QTimer;
 class QToolButton;
 class SessionIdentityBar;
 class StaffLoginGateBarrier;
-class StartupRegistration;
 
 // The home screen's view: the loading view, the app bar (wide and compact
 // forms, the signed-in identity, quick search, notifications bell with its
@@ -32,41 +30,16 @@ class StartupRegistration;
 // navigation bar and the keys Ctrl+D (dark mode) and Ctrl+K (quick search),
 // with the module openers of its tiles. Its start is HomeBootstrap's, who
 // works at it HomeSessionController's (staff gate, session switching, idle
-// lock), and leaving the program HomeExitFlow's.
-class HomeScreen : public QWidget {
+// lock), and leaving the program HomeExitFlow's; they see it only as the
+// HomeView it implements.
+class HomeScreen : public QWidget, private HomeView {
     Q_OBJECT
 public:
     using Done = HomeBootstrap::Done;
     using AsyncStep = HomeBootstrap::AsyncStep;
 
-    struct Timings {
-        int bootstrapDefaultsMs = 30000;
-        int loadStoreSettingsMs = 8000;
-        int startupRegistrationMs = 5000;
-        int ensureWorkingSessionMs = 8000;
-        int reconcileScopeMs = 10000;
-        int watchdogMs = 45000;
-        int idleTickMs = 30000;
-        int clockTickMs = 1000;
-    };
-
-    struct Options {
-        Timings timings;
-        // Replacements of the bootstrap steps (for hanging or failing steps
-        // in tests); empty means the service's own.
-        AsyncStep bootstrapDefaults;
-        AsyncStep loadStoreSettings;
-        AsyncStep ensureWorkingSession;
-        std::shared_ptr<StartupRegistration> startupRegistration;
-        std::shared_ptr<ExitBackupWriter> exitBackupWriter;
-        // Ends the program (AppShutdown::exitApplication by default).
-        std::function<void(QWidget* window)> exitApplication;
-        // The clock of the home figures (their "today" and cache age).
-        std::function<QDateTime()> figuresClock;
-        // Built ahead, out of sight: the start (bootstrap and its watchdog)
-        // waits for start().
-        bool startWhenShown = false;
-    };
+    using Timings = HomeScreenTimings;
+    using Options = HomeScreenOptions;
 
     explicit HomeScreen(AccountingService& service, QWidget* parent = nullptr);
     HomeScreen(AccountingService& service, Options options, QWidget* parent = nullptr);
@@ -74,9 +47,9 @@ public:
     // Starts the bootstrap of a screen built with startWhenShown; once.
     void start();
 
-    HomeBootstrap& bootstrap() { return *_starter; }
-    HomeSessionController& session() { return *_session; }
-    HomeExitFlow& exitFlow() { return *_exitFlow; }
+    HomeBootstrap& bootstrap() override { return *_starter; }
+    HomeSessionController& session() override { return *_session; }
+    HomeExitFlow& exitFlow() override { return *_exitFlow; }
 
     // ---- state read by tests and the root ----
     bool loading() const { return _starter->loading(); }
@@ -90,7 +63,7 @@ public:
     QString appBarName() const { return _session->appBarName(); }
     QString appBarRole() const { return _session->appBarRole(); }
     QString appBarAvatarPath() const { return _session->appBarAvatarPath().value_or(QString()); }
-    QString storeName() const { return _storeName; }
+    QString storeName() const override { return _storeName; }
     const ShellStoreSettings::UiPrefs& uiPrefs() const { return _uiPrefs; }
     QString openedStartupScreen() const { return _starter->openedStartupScreen(); }
     int dashboardLoads() const { return _dashboardLoads; }
@@ -132,8 +105,8 @@ private:
     void buildDashboard();
     void buildNavBar();
     void applyFrameColours();
-    void retranslate();
-    void rebuildIdentityBar();
+    void retranslate() override;
+    void rebuildIdentityBar() override;
     void rebuildMoreMenu();
     void refreshAppBarIcons();
     void refreshLogo();
@@ -149,12 +122,24 @@ private:
     // report snapshot for upload.
     void installCloudOpeners();
     // The idle lock and the login barrier cover the whole screen.
-    void stackOverlays();
+    void stackOverlays() override;
 
-    // The controllers drive this view and reach its parts.
-    friend class HomeBootstrap;
-    friend class HomeSessionController;
-    friend class HomeExitFlow;
+    // ---- what the controllers see (HomeView, home_screen.cpp) ----
+    const Options& options() const override { return _options; }
+    ShellStoreSettings::UiPrefs& preferences() override { return _uiPrefs; }
+    void takeStoreSettings(const QString& storeName, const ShellStoreSettings::UiPrefs& preferences) override;
+    QWidget& host() override { return *this; }
+    void showFrame() override;
+    void loadDashboard() override { _loadDashboard(); }
+    void openModule(const QString& module) override;
+    void reloadStoreLook() override;
+    void resetDashboardForGuest() override;
+    void announceReady() override;
+    void announceStaffSignedIn() override;
+    void announceStartupScreen(const QString& screen) override;
+    void showSuccess(const QString& message) override { _showSuccess(message); }
+    void showNotice(const QString& message) override { _showNotice(message); }
+    void showError(const QString& message) override { _showError(message); }
 
     AccountingService& _service;
     Options _options;

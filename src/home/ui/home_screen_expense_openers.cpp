@@ -12,9 +12,10 @@ void HomeScreen::installExpenseOpeners() {
     // expenses module; the "new" shortcut opens it with the new-expense form.
     _dashboard->openers().set(QStringLiteral("expenses"), [this](const HomeModuleOpeners::Request& request) {
         QPointer<HomeScreen> self(this);
-        ExpenseScreen::open(_service, this, request.shortcut == QLatin1String("expenses_new"));
-        if (self) {
-            self->_loadDashboard();
-        }
+        ExpenseScreen::open(_service, this, request.shortcut == QLatin1String("expenses_new"), [self] {
+            if (self) {
+                self->_loadDashboard();
+            }
+        });
     });
 }

@@ -89,10 +89,11 @@ void HomeScreen::installModuleOpeners() {
     openers.set(QStringLiteral("customers"), [this](const HomeModuleOpeners::Request& request) {
         QPointer<HomeScreen> self(this);
         CustomerScreen::open(_service, this, request.shortcut == QLatin1String("customers_add"),
-                             InlineQueryReports::builder(_service));
-        if (self) {
-            self->_loadDashboard();
-        }
+                             InlineQueryReports::builder(_service), [self] {
+                                 if (self) {
+                                     self->_loadDashboard();
+                                 }
+                             });
     });
     // The cash tile, its shortcuts and the "Cash" start-up screen open the
     // cash box; the receipt shortcut starts a deposit, the payment shortcut
@@ -105,19 +106,21 @@ void HomeScreen::installModuleOpeners() {
         } else if (request.shortcut == QLatin1String("cash_payment")) {
             direction = CashScreen::Direction::Withdrawal;
         }
-        CashScreen::open(_service, this, direction, InlineQueryReports::builder(_service));
-        if (self) {
-            self->_loadDashboard();
-        }
+        CashScreen::open(_service, this, direction, InlineQueryReports::builder(_service), [self] {
+            if (self) {
+                self->_loadDashboard();
+            }
+        });
     });
     // The suppliers tile opens the suppliers module, its "add" shortcut
     // with the new-supplier form showing.
     openers.set(QStringLiteral("suppliers"), [this](const HomeModuleOpeners::Request& request) {
         QPointer<HomeScreen> self(this);
         SupplierModule::open(_service, this, request.shortcut == QLatin1String("suppliers_add"),
-                             InlineQueryReports::builder(_service));
-        if (self) {
-            self->_loadDashboard();
-        }
+                             InlineQueryReports::builder(_service), [self] {
+                                 if (self) {
+                                     self->_loadDashboard();
+                                 }
+                             });
     });
 }

@@ -9,7 +9,10 @@
 #include "cloud/ui/subscriber_account_screen.h"
 #include "home/ui/home_bootstrap.h"
 #include "home/ui/home_exit_flow.h"
-#include "home/ui/home_screen.h"
+#include "home/ui/home_bootstrap.h"
+#include "home/ui/home_exit_flow.h"
+#include "home/ui/home_screen_options.h"
+#include "home/ui/home_view.h"
 
 #include "cloud/cloud_account_link.h"
 #include "core/domain_context.h"
@@ -33,10 +36,10 @@
 #include <QDialog>
 #include <QTimer>
 
-HomeSessionController::HomeSessionController(AccountingService& service, HomeScreen& screen)
-    : _service(service), _screen(screen) {
+HomeSessionController::HomeSessionController(AccountingService& service, HomeView& view)
+    : _service(service), _view(view) {
     _idleWatcher = new QTimer(this);
-    _idleWatcher->setInterval(_screen._options.timings.idleTickMs);
+    _idleWatcher->setInterval(_view.options().timings.idleTickMs);
     connect(_idleWatcher, &QTimer::timeout, this, &HomeSessionController::idleTick);
 }
 
@@ -58,7 +61,7 @@ bool HomeSessionController::idleWatcherRunning() const {
 void HomeSessionController::showCloudOwner(const QString& name) {
     _appBarName = name;
     _appBarRole = QStringLiteral("owner");
-    _screen.rebuildIdentityBar();
+    _view.rebuildIdentityBar();
 }
 
 void HomeSessionController::relabelGuest() {
@@ -74,7 +77,7 @@ void HomeSessionController::relabelGuest() {
 
 void HomeSessionController::showLoginBarrier(bool show) {
     _loginBarrierShown = show;
-    if (!show || _screen._starter->loading()) {
+    if (!show || _view.bootstrap().loading()) {
         if (_loginBarrier) {
             _loginBarrier->hide();
             _loginBarrier->deleteLater();
@@ -84,20 +87,20 @@ void HomeSessionController::showLoginBarrier(bool show) {
     }
     if (!_loginBarrier) {
         _loginBarrier = new StaffLoginGateBarrier(
-            _service, _screen._uiPrefs.rememberLoginUsername, _screen._uiPrefs.lastRememberedUsername,
+            _service, _view.preferences().rememberLoginUsername, _view.preferences().lastRememberedUsername,
             [this](bool remember) { onRememberLoginChanged(remember); },
             [this](const QString& username, const AppUserSession& session) {
                 completeLoginAfterSuccess(username, session);
             },
-            &_screen);
+            &_view.host());
         _loginBarrier->show();
     }
-    _screen.stackOverlays();
+    _view.stackOverlays();
 }
 
 void HomeSessionController::showIdleLock(bool show) {
     _idleLockShown = show;
-    if (!show || _screen._starter->loading()) {
+    if (!show || _view.bootstrap().loading()) {
         if (_idleLockBarrier) {
             _idleLockBarrier->hide();
             _idleLockBarrier->deleteLater();
@@ -113,12 +116,12 @@ void HomeSessionController::showIdleLock(bool show) {
                 _service.context().bumpActivity();
                 showIdleLock(false);
                 // A start behind the lock opens its start-up screen now.
-                QTimer::singleShot(0, this, [this]() { _screen._starter->tryStartupScreenAfterLogin(); });
+                QTimer::singleShot(0, this, [this]() { _view.bootstrap().tryStartupScreenAfterLogin(); });
             },
-            [this]() { _screen._exitFlow->promptCloseApplication(); }, &_screen);
+            [this]() { _view.exitFlow().promptCloseApplication(); }, &_view.host());
         _idleLockBarrier->show();
     }
-    _screen.stackOverlays();
+    _view.stackOverlays();
 }
 
 void HomeSessionController::lockAtStartWhenProtected() {
@@ -137,41 +140,39 @@ void HomeSessionController::syncStaffLoginGateFromPrefs() {
 }
 
 void HomeSessionController::onRememberLoginChanged(bool remember) {
-    _screen._uiPrefs.rememberLoginUsername = remember;
+    _view.preferences().rememberLoginUsername = remember;
     saveRememberedLogin();
 }
 
 void HomeSessionController::saveRememberedLogin() {
     try {
         ShellStoreSettings::saveRememberedLogin(_service.context().storeSettings(),
-                                                _screen._uiPrefs.rememberLoginUsername,
-                                                _screen._uiPrefs.lastRememberedUsername);
+                                                _view.preferences().rememberLoginUsername,
+                                                _view.preferences().lastRememberedUsername);
     } catch (const std::exception& e) {
-        _screen._showError(UserErrorText::of(e));
+        _view.showError(UserErrorText::of(e));
     }
 }
 
 void HomeSessionController::completeLoginAfterSuccess(const QString& username,
                                                       const AppUserSession& session) {
     _sessionReady = true;
-    if (_screen._adminMenu) {
-        _screen._adminMenu->onStaffSignedIn();
-    }
+    _view.announceStaffSignedIn();
     _service.context().setIdleLocked(false);
     showIdleLock(false);
     showLoginBarrier(false);
-    if (_screen._uiPrefs.rememberLoginUsername) {
-        _screen._uiPrefs.lastRememberedUsername = username;
+    if (_view.preferences().rememberLoginUsername) {
+        _view.preferences().lastRememberedUsername = username;
         saveRememberedLogin();
     }
     _sessionUserName = session.username;
     refreshAppBarLoginDisplay();
     startIdleWatcher();
-    _screen._loadDashboard();
+    _view.loadDashboard();
     QTimer::singleShot(0, this, [this]() {
-        _screen._starter->tryStartupScreenAfterLogin();
-        if (_screen._uiPrefs.secureProgramReminder) {
-            _screen._showSuccess(AppLocalizations::securityReminderSnack());
+        _view.bootstrap().tryStartupScreenAfterLogin();
+        if (_view.preferences().secureProgramReminder) {
+            _view.showSuccess(AppLocalizations::securityReminderSnack());
         }
     });
 }
@@ -213,7 +214,7 @@ void HomeSessionController::refreshAppBarLoginDisplay() {
     _appBarName = name;
     _appBarRole = role;
     _appBarAvatarPath = avatar;
-    _screen.rebuildIdentityBar();
+    _view.rebuildIdentityBar();
 }
 
 void HomeSessionController::openSessionIdentitySheet() {
@@ -233,7 +234,7 @@ void HomeSessionController::openSessionIdentitySheet() {
         }
     }
     QPointer<HomeSessionController> self(this);
-    const auto pick = showSessionIdentitySheet(&_screen, input);
+    const auto pick = showSessionIdentitySheet(&_view.host(), input);
     if (!self || !pick) {
         return;
     }
@@ -253,7 +254,7 @@ void HomeSessionController::openSessionIdentitySheet() {
             break;
         case SessionIdentitySheetAction::signOut: {
             const bool logoutCloud = !staffSignedIn && input.hasCloudAccount;
-            confirmStaffLogout(&_screen, [self, logoutCloud](bool confirmed) {
+            confirmStaffLogout(&_view.host(), [self, logoutCloud](bool confirmed) {
                 if (self && confirmed) {
                     self->returnToGuestSession(logoutCloud);
                 }
@@ -270,7 +271,7 @@ void HomeSessionController::openSessionIdentitySheet() {
 void HomeSessionController::openRoleQuickLogin(const QString& role) {
     QPointer<HomeSessionController> self(this);
     showRoleQuickLoginSheet(
-        _service, &_screen, _appBarName,
+        _service, &_view.host(), _appBarName,
         [self](const QString& u, const AppUserSession& s) {
             if (self) {
                 self->completeLoginAfterSuccess(u, s);
@@ -285,7 +286,7 @@ void HomeSessionController::openRoleQuickLogin(const QString& role) {
             if (!self) {
                 return;
             }
-            self->confirmStaffLogout(&self->_screen, [self](bool confirmed) {
+            self->confirmStaffLogout(&self->_view.host(), [self](bool confirmed) {
                 if (self && confirmed) {
                     self->returnToGuestSession();
                 }
@@ -302,7 +303,7 @@ void HomeSessionController::openRoleQuickLogin(const QString& role) {
 void HomeSessionController::openStaffLoginFormFullscreen() {
     QPointer<HomeSessionController> self(this);
     showStaffLoginDialog(
-        _service, &_screen, _screen._uiPrefs.lastRememberedUsername,
+        _service, &_view.host(), _view.preferences().lastRememberedUsername,
         [self](const QString& u, const AppUserSession& s) {
             if (self) {
                 self->completeLoginAfterSuccess(u, s);
@@ -313,10 +314,10 @@ void HomeSessionController::openStaffLoginFormFullscreen() {
                 self->onRememberLoginChanged(remember);
             }
         },
-        _screen._uiPrefs.rememberLoginUsername,
+        _view.preferences().rememberLoginUsername,
         [self](bool) {
             if (self) {
-                self->_screen.update();
+                self->_view.host().update();
             }
         });
 }
@@ -328,7 +329,7 @@ void HomeSessionController::openStaffMyAccountDialog() {
     }
     QPointer<HomeSessionController> self(this);
     showMyAccountDialog(
-        _service, &_screen,
+        _service, &_view.host(),
         [self](QDialog* dialog) {
             if (!self) {
                 return;
@@ -357,7 +358,7 @@ void HomeSessionController::openStaffMyAccountDialog() {
 }
 
 void HomeSessionController::confirmStaffLogout(QWidget* context, std::function<void(bool)> answered) {
-    StaffLogoutConfirmDialog::ask(context ? context : &_screen, std::move(answered));
+    StaffLogoutConfirmDialog::ask(context ? context : &_view.host(), std::move(answered));
 }
 
 void HomeSessionController::returnToGuestSession(bool logoutSubscriber) {
@@ -369,7 +370,7 @@ void HomeSessionController::returnToGuestSession(bool logoutSubscriber) {
         }
     }
     _service.context().clearSession();
-    _screen._dashboard->resetForGuestSession();
+    _view.resetDashboardForGuest();
     try {
         _service.identity().enterGuestMode();
     } catch (const std::exception& e) {
@@ -382,7 +383,7 @@ void HomeSessionController::returnToGuestSession(bool logoutSubscriber) {
     _appBarName = AppLocalizations::sessionIdentityGuestLabel();
     _appBarRole = QStringLiteral("guest");
     _appBarAvatarPath.reset();
-    _screen.rebuildIdentityBar();
+    _view.rebuildIdentityBar();
     syncStaffLoginGateFromPrefs();
     finalizeGuestSessionAfterLogout();
 }
@@ -394,10 +395,10 @@ void HomeSessionController::finalizeGuestSessionAfterLogout() {
         // The guest session still works; the user hears why the owner account
         // of the subscription is missing.
         SwallowedFailure::log("the local owner of the subscription after sign-out", e);
-        _screen._showNotice(UserErrorText::of(e));
+        _view.showNotice(UserErrorText::of(e));
     }
     refreshAppBarLoginDisplay();
-    _screen._loadDashboard();
+    _view.loadDashboard();
     startIdleWatcher();
 }
 
@@ -410,18 +411,19 @@ void HomeSessionController::openMyAccountPage() {
         return;
     }
     QPointer<HomeSessionController> self(this);
-    SubscriberAccountScreen page(
+    // Over the home, answering while it is open; the app bar shows who is
+    // signed in once it has closed.
+    auto* page = new SubscriberAccountScreen(
         *manager, &_service,
         [self]() {
             if (self) {
                 self->returnToGuestSession(false);
             }
         },
-        &_screen);
-    page.exec();
-    if (self) {
-        refreshAppBarLoginDisplay();
-    }
+        &_view.host());
+    page->setAttribute(Qt::WA_DeleteOnClose);
+    connect(page, &QDialog::finished, this, [this] { refreshAppBarLoginDisplay(); });
+    page->open();
 }
 
 // ------------------------------------------------------------ idle lock --
@@ -433,7 +435,7 @@ void HomeSessionController::startIdleWatcher() {
     }
     if (_service.context().security().idleLockEnabled()) {
         _service.context().bumpActivity();
-        _idleWatcher->start(_screen._options.timings.idleTickMs);
+        _idleWatcher->start(_view.options().timings.idleTickMs);
     }
 }
 

@@ -9,7 +9,7 @@
 #include <optional>
 
 class AccountingService;
-class HomeScreen;
+class HomeView;
 class IdleLockBarrier;
 class QTimer;
 class QWidget;
@@ -19,12 +19,12 @@ class StaffLoginGateBarrier;
 // user name, the identity the app bar shows after each change, the identity
 // sheet with its quick role sign-in, the full sign-in form, the staff
 // member's own account and the cloud-account page, signing out to the guest
-// session, and the idle lock with its watcher. It drives the home screen's
-// view (the barriers cover it) and lives as long as it.
+// session, and the idle lock with its watcher. It drives the home screen
+// through its HomeView (the barriers cover it) and lives as long as it.
 class HomeSessionController : public QObject {
     Q_OBJECT
 public:
-    HomeSessionController(AccountingService& service, HomeScreen& screen);
+    HomeSessionController(AccountingService& service, HomeView& view);
     ~HomeSessionController() override;
 
     bool sessionReady() const { return _sessionReady; }
@@ -80,7 +80,7 @@ private:
     void saveRememberedLogin();
 
     AccountingService& _service;
-    HomeScreen& _screen;
+    HomeView& _view;
 
     bool _sessionReady = true;
     bool _loginBarrierShown = false;

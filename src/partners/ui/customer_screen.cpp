@@ -58,11 +58,16 @@ CustomerScreen::CustomerScreen(AccountingService& service, bool openAdd, QWidget
     }
 }
 
-void CustomerScreen::open(AccountingService& service, QWidget* parent, bool openAdd,
-                          InlineQueryReportHost::Builder reports) {
-    CustomerScreen screen(service, openAdd, parent);
-    screen.installQueryReports(std::move(reports));
-    screen.exec();
+CustomerScreen* CustomerScreen::open(AccountingService& service, QWidget* parent, bool openAdd,
+                                     InlineQueryReportHost::Builder reports, std::function<void()> closed) {
+    auto* screen = new CustomerScreen(service, openAdd, parent);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    screen->installQueryReports(std::move(reports));
+    if (closed) {
+        connect(screen, &QDialog::finished, screen, [closed = std::move(closed)] { closed(); });
+    }
+    screen->QDialog::open();
+    return screen;
 }
 
 PartnerQueryReports* CustomerScreen::installQueryReports(InlineQueryReportHost::Builder reports) {

@@ -4,6 +4,7 @@
 #include "ui_kit/inline_query_report_host.h"
 
 #include <QDialog>
+#include <functional>
 
 class AccountingService;
 class CustomersDirectoryPage;
@@ -18,11 +19,12 @@ class CustomerScreen : public QDialog {
 public:
     CustomerScreen(AccountingService& service, bool openAdd = false, QWidget* parent = nullptr);
 
-    // Opens the module over the parent and returns when it is closed.
-    // `reports` builds the catalogue's customer reports, shown in the list's
-    // place; without it the toolbar offers none of them.
-    static void open(AccountingService& service, QWidget* parent, bool openAdd = false,
-                     InlineQueryReportHost::Builder reports = {});
+    // Opens the module over the parent and returns at once; it goes when
+    // closed, after `closed` has run. `reports` builds the catalogue's
+    // customer reports, shown in the list's place; without it the toolbar
+    // offers none of them.
+    static CustomerScreen* open(AccountingService& service, QWidget* parent, bool openAdd = false,
+                                InlineQueryReportHost::Builder reports = {}, std::function<void()> closed = {});
     // Puts the query reports menu on the toolbar (once).
     PartnerQueryReports* installQueryReports(InlineQueryReportHost::Builder reports);
     PartnerQueryReports* queryReports() const { return _query; }

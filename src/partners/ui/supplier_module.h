@@ -2,6 +2,8 @@
 
 #include "ui_kit/inline_query_report_host.h"
 
+#include <functional>
+
 class AccountingService;
 class QWidget;
 
@@ -11,9 +13,10 @@ class QWidget;
 // nothing of its reports; this is where the two are put together.
 class SupplierModule {
 public:
-    // Opens the module over the parent and returns when it is closed.
-    // `reports` builds the catalogue's supplier reports shown in the list's
-    // place; without it the toolbar offers none of them.
+    // Opens the module over the parent and returns at once; the screen goes
+    // when closed, after `closed` has run. `reports` builds the catalogue's
+    // supplier reports shown in the list's place; without it the toolbar
+    // offers none of them.
     static void open(AccountingService& service, QWidget* parent, bool openAdd = false,
-                     InlineQueryReportHost::Builder reports = {});
+                     InlineQueryReportHost::Builder reports = {}, std::function<void()> closed = {});
 };
