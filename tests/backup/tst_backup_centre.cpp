@@ -13,6 +13,7 @@
 #include "platform/url_opener.h"
 #include "backup/ui/backup_centre_dialog.h"
 #include "backup/ui/backup_centre_flows.h"
+#include "backup/ui/backup_progress_dialog.h"
 #include "backup/ui/backup_destination_choice_dialog.h"
 #include "domain/accounting_service.h"
 #include "backup/backup_service.h"
@@ -678,6 +679,32 @@ private Q_SLOTS:
     // worker at its next step. A cancelled backup leaves no file and no
     // "backup" entry; a cancelled restore leaves the data as they were.
     // Both read as a cancel, not as an error, and the next one runs.
+    // The worker names the table it is on; the window says how much is
+    // done, in the user's language, and never shows the table's name.
+    void progressReadsAsAShare_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<int>("done");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("tables, Arabic") << false << 3 << 80 << QStringLiteral("اكتمل 3%");
+        QTest::newRow("tables, English") << true << 40 << 80 << QStringLiteral("50% done");
+        QTest::newRow("percent, English") << true << 100 << 100 << QStringLiteral("100% done");
+    }
+    void progressReadsAsAShare() {
+        QFETCH(bool, english);
+        QFETCH(int, done);
+        QFETCH(int, total);
+        QFETCH(QString, expected);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        BackupProgressDialog dialog(QStringLiteral("x"));
+        dialog.setProgress(done, total, QStringLiteral("invoices"));
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        QCOMPARE(dialog.findChild<QLabel*>("backupProgressStep")->text(), expected);
+        QCOMPARE(dialog.value(), done);
+        QCOMPARE(dialog.maximum(), total);
+    }
+
     void cancelStopsTheWorker_data() {
         QTest::addColumn<bool>("restore");
         QTest::newRow("backup") << false;

@@ -1,5 +1,6 @@
 #include "backup/ui/backup_progress_dialog.h"
 
+#include "l10n/app_localizations.h"
 #include "ui_kit/ui_style_tokens.h"
 
 #include <QCloseEvent>
@@ -30,12 +31,16 @@ BackupProgressDialog::BackupProgressDialog(const QString& title, QWidget* parent
 }
 
 void BackupProgressDialog::setProgress(int done, int total, const QString& step) {
-    if (total > 0) {
-        _bar->setRange(0, total);
-        _bar->setValue(qBound(0, done, total));
+    // The step names a table of the database: words for the log, not for
+    // the user, who reads how much is done.
+    Q_UNUSED(step);
+    if (total <= 0) {
+        return;
     }
+    _bar->setRange(0, total);
+    _bar->setValue(qBound(0, done, total));
     if (!_stopping) {
-        _step->setText(step);
+        _step->setText(AppLocalizations::backupProgressPercent(qint64(qBound(0, done, total)) * 100 / total));
     }
 }
 
