@@ -440,6 +440,119 @@ private slots:
         QCOMPARE(screen.shownBalance(), 8.0);
     }
 
+    // Editing and cancelling a recent row: only a manual row, only with the
+    // cash right (also when the right goes while the form is open), an
+    // empty description refused, a row deleted meanwhile reported as not
+    // found; each message in the screen's snack bar, the book as expected.
+    void editAndCancelOutcomes_data() {
+        QTest::addColumn<QString>("action");      // "edit" or "cancel"
+        QTest::addColumn<QString>("reference");   // the row's reference type
+        QTest::addColumn<QString>("storedText");  // the row's description
+        QTest::addColumn<QString>("role");        // signed in before acting; empty: the owner
+        QTest::addColumn<QString>("typed");       // the edit's description
+        QTest::addColumn<bool>("loseRight");      // the right goes before Save
+        QTest::addColumn<bool>("confirm");        // the cancel's answer
+        QTest::addColumn<bool>("goneMeanwhile");  // another screen deleted the row
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("asked");       // the cancel's question, or empty: not asked
+        QTest::addColumn<QString>("remaining");   // the row's description afterwards; empty: row gone
+        const QString till = QStringLiteral("Till top-up");
+        const QString body = QStringLiteral("سيتم حذف «Till top-up» من سجل الصندوق.");
+        QTest::newRow("edit saved, trimmed") << "edit" << "manual" << till << "" << "  Float  " << false << false << false
+                                             << QStringLiteral("تم حفظ البيان.") << "" << "Float";
+        QTest::newRow("edit, empty text") << "edit" << "manual" << till << "" << "   " << false << false << false
+                                          << QStringLiteral("البيان") << "" << till;
+        QTest::newRow("edit, right gone at save") << "edit" << "manual" << till << "" << "Float" << true << false << false
+                                                  << QStringLiteral("لا يمكن تعديل الحركة في هذه الجلسة.") << "" << till;
+        QTest::newRow("edit, row gone") << "edit" << "manual" << till << "" << "Float" << false << false << true
+                                        << QStringLiteral("تعذر تعديل البيان.") << "" << "";
+        QTest::newRow("edit, no right") << "edit" << "manual" << till << "distributor" << "Float" << false << false << false
+                                        << QStringLiteral("لا يمكن تعديل الحركة في هذه الجلسة.") << "" << till;
+        QTest::newRow("edit, a sale's row") << "edit" << "sale" << "sale" << "" << "Float" << false << false << false
+                                            << QStringLiteral("يمكن تعديل بيان الحركات اليدوية فقط.") << "" << "sale";
+        QTest::newRow("cancel confirmed") << "cancel" << "manual" << till << "" << "" << false << true << false
+                                          << QStringLiteral("تم إلغاء الحركة.") << body << "";
+        QTest::newRow("cancel kept") << "cancel" << "manual" << till << "" << "" << false << false << false
+                                     << QString() << body << till;
+        QTest::newRow("cancel, unnamed row") << "cancel" << "manual" << "" << "" << "" << false << true << false
+                                             << QStringLiteral("تم إلغاء الحركة.") << QStringLiteral("سيتم حذف «حركة» من سجل الصندوق.") << "";
+        QTest::newRow("cancel, row gone") << "cancel" << "manual" << till << "" << "" << false << true << true
+                                          << QStringLiteral("لم يُعثر على السجل أو لا يمكن إلغاؤه.") << body << "";
+        QTest::newRow("cancel, no right") << "cancel" << "manual" << till << "distributor" << "" << false << true << false
+                                          << QStringLiteral("لا يمكن إلغاء الحركة في هذه الجلسة.") << "" << till;
+        QTest::newRow("cancel, an expense's row")
+            << "cancel" << "expense" << "expense" << "" << "" << false << true << false
+            << QStringLiteral("يمكن إلغاء الحركات اليدوية فقط. الحركات المرتبطة بفواتير تُلغى من مصدرها.") << "" << "expense";
+    }
+    void editAndCancelOutcomes() {
+        QFETCH(QString, action);
+        QFETCH(QString, reference);
+        QFETCH(QString, storedText);
+        QFETCH(QString, role);
+        QFETCH(QString, typed);
+        QFETCH(bool, loseRight);
+        QFETCH(bool, confirm);
+        QFETCH(bool, goneMeanwhile);
+        QFETCH(QString, message);
+        QFETCH(QString, asked);
+        QFETCH(QString, remaining);
+        cashScreenRow(*_scope, "in", 40, reference, kNow.addSecs(-600), storedText);
+        CashScreen screen(_scope->service(), std::nullopt, nullptr);
+        CASH_SCREEN_SETTLED(screen);
+        QCOMPARE(screen.recentRows().size(), size_t(1));
+        const QVariantMap row = screen.recentRows().front();
+        const QString id = row.value("id").toString();
+        if (goneMeanwhile) {
+            QSqlDatabase db = _scope->db();
+            Sql::exec(db, "DELETE FROM cashTransactions WHERE id = ?", {id});
+        }
+        if (!role.isEmpty()) {
+            _scope->signInAs(role);
+        }
+        SnackBar::show(nullptr, QString()); // forget an earlier test's message
+        QString question;
+        screen.setConfirmForTesting([&](const QString& text) {
+            question = text;
+            return confirm;
+        });
+        bool formShown = false;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, &screen, [&] {
+            CashMovementForm* form = screen.movementForm();
+            if (!form || !form->isVisible() || formShown) {
+                return;
+            }
+            formShown = true;
+            QCOMPARE(form->descriptionField()->text(), storedText);
+            QVERIFY(!form->amountField());
+            form->descriptionField()->setText(typed);
+            if (loseRight) {
+                _scope->signInAs("distributor");
+            }
+            form->saveButton()->click();
+            if (form->isVisible()) {
+                form->reject();
+            }
+        });
+        poll.start();
+        if (action == "edit") {
+            screen.openEditMovement(row);
+        } else {
+            screen.cancelMovement(row);
+        }
+        poll.stop();
+        CASH_SCREEN_SETTLED(screen);
+        QCOMPARE(formShown, action == "edit" && role.isEmpty() && reference == "manual");
+        QCOMPARE(question, asked);
+        QCOMPARE(SnackBar::lastMessage(), message);
+        if (remaining.isEmpty()) {
+            QCOMPARE(_scope->count("SELECT COUNT(*) FROM cashTransactions"), 0);
+        } else {
+            QCOMPARE(_scope->count("SELECT COUNT(*) FROM cashTransactions WHERE description = ?", {remaining}), 1);
+        }
+    }
+
     // A switch flips only its own rule in the file as stored now.
     void ruleSwitchKeepsOtherWriters() {
         CashScreen screen(_scope->service(), std::nullopt, nullptr);

@@ -734,6 +734,11 @@ bool CashScreen::saveEdit(const QString& id, const CashMovementForm::Values& v) 
         SnackBar::show(where, L::cashFormDescription());
         return false;
     }
+    // The right may have gone while the form was open (another sign-in).
+    if (!_service.context().permissions().canManageCash()) {
+        SnackBar::show(where, L::cashBoxEditRefused());
+        return false;
+    }
     try {
         if (!_service.cash().book().updateManualCashDescription(id, v.description)) {
             SnackBar::show(where, L::cashBoxEditFailed());
@@ -759,7 +764,7 @@ void CashScreen::cancelMovement(const QVariantMap& row) {
     }
     QString description = row.value(QStringLiteral("description")).toString().trimmed();
     if (description.isEmpty()) {
-        description = QStringLiteral("حركة");
+        description = L::cashBoxCancelUnnamed();
     }
     const QString body = L::cashBoxCancelBody(description);
     bool yes = false;
@@ -770,6 +775,7 @@ void CashScreen::cancelMovement(const QVariantMap& row) {
         box.setLayoutDirection(Qt::RightToLeft);
         auto* no = box.addButton(L::cashBoxCancelKeep(), QMessageBox::RejectRole);
         auto* ok = box.addButton(L::cashBoxCancelTip(), QMessageBox::DestructiveRole);
+        ok->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::instance().colors().reportToneRed.name()));
         box.setDefaultButton(no);
         box.exec();
         yes = box.clickedButton() == ok;
