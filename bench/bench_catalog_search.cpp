@@ -232,6 +232,19 @@ int main(int argc, char** argv) {
         const double built = static_cast<double>(building.nsecsElapsed()) / 1e6;
         const double takenKey = timed([&] { benchmark::DoNotOptimize(catalog.searchProducts(QStringLiteral("ab"), 80).size()); });
         const double againKey = timed([&] { benchmark::DoNotOptimize(catalog.searchProducts(QStringLiteral("ab"), 80).size()); });
+        // No word of the catalogue starts with it: the key is looked for
+        // inside names and barcodes, as this bare scan of the branch does.
+        const double bareScan = timed([&] {
+            benchmark::DoNotOptimize(Sql::rows(db,
+                                               QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? "
+                                                              "AND p.branchId = ? AND (p.name LIKE '%ab%' OR "
+                                                              "COALESCE(p.barcode, '') LIKE '%ab%') ORDER BY "
+                                                              "p.sortOrder, p.name COLLATE NOCASE LIMIT 80"),
+                                               {session.organizationId, session.branchId})
+                                         .size());
+        });
+        std::fprintf(stderr, "the key inside names and barcodes: %.2f ms, the bare scan of the branch for it %.2f ms\n",
+                     takenKey, bareScan);
         std::fprintf(stderr, "the same key again: %.2f ms\n", againKey);
         const double laterKey = timed([&] { benchmark::DoNotOptimize(catalog.searchProducts(QStringLiteral("abc"), 80).size()); });
         std::fprintf(stderr,

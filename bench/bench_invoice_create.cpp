@@ -41,6 +41,8 @@
 #include "support/final_sale_rows.h"
 #include "support/statement_profile.h"
 
+#include <sqlite3.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -403,6 +405,21 @@ void BM_EditSale20Lines(benchmark::State& state) {
 }
 BENCHMARK(BM_EditSale20Lines)->Unit(benchmark::kMillisecond)->Iterations(300);
 
+// Whether the connection still holds a read (a transaction, or a statement
+// left running), which would keep the log from starting again.
+bool readLeftOpen(QSqlDatabase& db) {
+    sqlite3* handle = Sql::sqliteHandle(db);
+    if (!handle || sqlite3_txn_state(handle, nullptr) != SQLITE_TXN_NONE) {
+        return handle != nullptr;
+    }
+    for (sqlite3_stmt* st = sqlite3_next_stmt(handle, nullptr); st; st = sqlite3_next_stmt(handle, st)) {
+        if (sqlite3_stmt_busy(st)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The size of the write-ahead log file beside the store, in bytes.
 qint64 logBytes() {
     return QFileInfo(g_service->context().databaseService().databasePath() + QStringLiteral("-wal")).size();
@@ -434,6 +451,8 @@ void BM_SaleBurst(benchmark::State& state) {
         const int runsBefore = checkpointer.backgroundRuns();
         std::vector<double> ms, floor, bareRows, bare;
         QStringList sales;
+        QSqlDatabase mainDb = g_service->context().database();
+        int readsLeftOpen = 0;
         qint64 peak = logBytes();
         QElapsedTimer clock;
         clock.start();
@@ -452,6 +471,7 @@ void BM_SaleBurst(benchmark::State& state) {
             timer.start();
             sales << g_service->invoicing().createSale(in);
             ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+            readsLeftOpen += readLeftOpen(mainDb) ? 1 : 0;
             peak = std::max(peak, logBytes());
         }
         qint64 floorPeak = logBytes();
@@ -486,6 +506,7 @@ void BM_SaleBurst(benchmark::State& state) {
         state.counters["replay_log_peak_mb"] = static_cast<double>(barePeak) / (1024.0 * 1024.0);
         state.counters["checkpoints"] = checkpointer.backgroundRuns() - runsBefore;
         state.counters["full_checkpoints"] = checkpointer.fullRuns() - fullBefore;
+        state.counters["reads_left_open"] = readsLeftOpen;
     }
 }
 BENCHMARK(BM_SaleBurst)->ArgName("gap_ms")->Arg(0)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);

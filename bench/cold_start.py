@@ -1,13 +1,19 @@
 #!/usr/bin/python3
 """Cold start of the program on a seeded folder, measured from outside.
 
-    cold_start.py BUILD_DIR DATA_DIR [--runs N]
+    cold_start.py BUILD_DIR DATA_DIR [--runs N] [--drop-store-pages]
 
 Runs `LOCALAPPDATA=DATA_DIR ruzidov` on the X display in $DISPLAY and times
 launch to the start-up log's done line (DATA_DIR/RuziDov/bootstrap_diag.log,
 "done guestOk=..."), then stops it; beside it, launch to "done" of a bare Qt
 window opening the same database file (ruzidov-bare-window). Prints the
 median of each and their ratio.
+
+With --drop-store-pages every start (the program's and the bare window's)
+begins with the store's own files out of the page cache: their pages are
+written and handed back (posix_fadvise DONTNEED on the database, its log
+and its shared memory file only), the rest of the machine's cache stays.
+The pages of the store still cached are printed before each start.
 """
 import os
 import signal
@@ -24,6 +30,27 @@ def wait_for(predicate, timeout):
             return True
         time.sleep(0.002)
     return False
+
+
+def drop_store_pages(database):
+    """Hands the store's cached pages back; returns the share of the
+    database file's pages that were still cached right after."""
+    for path in (database, database + "-wal", database + "-shm"):
+        if not os.path.exists(path):
+            continue
+        fd = os.open(path, os.O_RDONLY)
+        try:
+            os.fdatasync(fd)
+            os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+        finally:
+            os.close(fd)
+    out = subprocess.run(["fincore", "--bytes", "--noheadings", "--output", "RES,SIZE", database],
+                         capture_output=True, text=True)
+    try:
+        res, size = (int(x) for x in out.stdout.split())
+        return res / size if size else 0.0
+    except ValueError:
+        return -1.0
 
 
 def program_run(build, data):
@@ -70,15 +97,29 @@ def main():
         i = args.index("--runs")
         runs = int(args[i + 1])
         del args[i:i + 2]
+    cold = "--drop-store-pages" in args
+    if cold:
+        args.remove("--drop-store-pages")
     if len(args) != 2:
         raise SystemExit(__doc__)
     build, data = (os.path.abspath(a) for a in args)
     database = os.path.join(data, "RuziDov", "data", "ruzidov.db")
     program_run(build, data)  # the first start may still upgrade the file
-    program = [program_run(build, data) for _ in range(runs)]
-    bare = [bare_run(build, database) for _ in range(runs)]
+
+    def prepared(run):
+        if cold:
+            cached = drop_store_pages(database)
+            print(f"store pages still cached before the start: {cached * 100:.1f}%")
+        return run()
+
+    # Taken in turns, so both meet the machine in the same state.
+    program, bare = [], []
+    for _ in range(runs):
+        program.append(prepared(lambda: program_run(build, data)))
+        bare.append(prepared(lambda: bare_run(build, database)))
     p, b = statistics.median(program), statistics.median(bare)
-    print(f"cold start to the done line: program {p * 1000:.0f} ms, bare window {b * 1000:.0f} ms, "
+    kind = "store out of the page cache" if cold else "store as cached"
+    print(f"start to the done line ({kind}): program {p * 1000:.0f} ms, bare window {b * 1000:.0f} ms, "
           f"ratio {p / b:.1f} (median of {runs}; program runs {', '.join(f'{x * 1000:.0f}' for x in program)})")
 
 

@@ -152,6 +152,9 @@ private:
     bool searchByCatalogueWalk(QSqlDatabase& db, const AppUserSession& s, const ProductSearchMatcher& matcher,
                                const QString& match, const QString& picker, int limit,
                                std::vector<QVariantMap>* out);
+    // The product rows at the index's places, in that order.
+    void rowsAtIndexPlaces(QSqlDatabase& db, const AppUserSession& s, const std::vector<std::uint32_t>& places,
+                           std::vector<QVariantMap>* out);
     bool searchByIndex(QSqlDatabase& db, const AppUserSession& s, const ProductSearchMatcher& matcher,
                        const QString& match, bool pickerOnly, int limit, std::vector<QVariantMap>* out);
     static qint64 _nextProductSortOrder(QSqlDatabase& db, const QString& organizationId, const QString& branchId);

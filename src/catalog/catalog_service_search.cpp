@@ -115,7 +115,25 @@ std::vector<ProductRow> CatalogService::searchProducts(const QString& query, int
             rows.clear();
         }
     }
-    if (rows.empty()) {
+    // What was typed, found inside a name or barcode: from the index when
+    // it is current (a branch of many products is not read whole on the
+    // interface thread), else by the database.
+    std::vector<std::uint32_t> within;
+    if (rows.empty() && !indexCurrent && _searchIndex.productCount() > _searchWalkRows &&
+        !searchIndexStillBuilding(db, s)) {
+        // A text the index does not fold (the full-text table answered it):
+        // its names and barcodes are still the branch's.
+        try {
+            _searchIndex.refresh(db, s.organizationId, s.branchId);
+            indexCurrent = true;
+        } catch (const std::exception& e) {
+            qDebug().noquote() << "[catalog] search index fell back:" << e.what();
+        }
+    }
+    if (rows.empty() && indexCurrent && _searchIndex.productCount() > _searchWalkRows &&
+        _searchIndex.containing(q, forSaleOrPurchasePicker, n, &within)) {
+        rowsAtIndexPlaces(db, s, within, &rows);
+    } else if (rows.empty()) {
         // What was typed is matched as written: "%" and "_" are no wildcards.
         const QString pattern = SqlLikePattern::contains(q);
         rows = Sql::rows(db,
@@ -233,9 +251,15 @@ bool CatalogService::searchByIndex(QSqlDatabase& db, const AppUserSession& s,
             places.resize(std::size_t(limit));
         }
     }
+    rowsAtIndexPlaces(db, s, places, out);
+    return true;
+}
+
+void CatalogService::rowsAtIndexPlaces(QSqlDatabase& db, const AppUserSession& s,
+                                       const std::vector<std::uint32_t>& places, std::vector<QVariantMap>* out) {
     out->clear();
     if (places.empty()) {
-        return true;
+        return;
     }
     QStringList marks;
     QVariantList binds{s.organizationId, s.branchId};
@@ -261,7 +285,6 @@ bool CatalogService::searchByIndex(QSqlDatabase& db, const AppUserSession& s,
             out->push_back(*row);
         }
     }
-    return true;
 }
 
 bool CatalogService::searchByCatalogueWalk(QSqlDatabase& db, const AppUserSession& s,

@@ -92,6 +92,40 @@ int searchIndexNoCaseCompare(QStringView a, QStringView b) {
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
+// A barcode as the substring search reads it (COALESCE(barcode, '')); false
+// when the column holds something else than a text, which only the database
+// turns into text as its LIKE does.
+bool keepBarcode(QString* out, const QVariant& v) {
+    if (v.isNull()) {
+        out->clear();
+        return true;
+    }
+    *out = v.toString();
+    return v.typeId() == QMetaType::QString;
+}
+
+// Whether text holds part, as SQLite's LIKE '%part%' finds it: letters of
+// the ASCII range match in either case, every other character only itself.
+bool likeContains(const QString& text, const QString& part) {
+    const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    const qsizetype n = part.size();
+    if (n == 0) {
+        return true;
+    }
+    const char16_t* p = reinterpret_cast<const char16_t*>(part.utf16());
+    const char16_t* t = reinterpret_cast<const char16_t*>(text.utf16());
+    for (qsizetype i = 0; i + n <= text.size(); ++i) {
+        qsizetype k = 0;
+        while (k < n && fold(t[i + k]) == fold(p[k])) {
+            ++k;
+        }
+        if (k == n) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool searchIndexIsNumber(const QVariant& v) {
     if (v.isNull()) {
         return false;
@@ -265,6 +299,7 @@ void ProductSearchIndex::clear() {
     _postings.clear();
     _usable = false;
     _placeable = false;
+    _textual = false;
 }
 
 std::uint32_t ProductSearchIndex::tokenId(QStringView folded) {
@@ -333,7 +368,7 @@ void ProductSearchIndex::build(QSqlDatabase& db, const QString& organizationId, 
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral(
             "SELECT p.rowid, COALESCE(p.isHidden, 0) = 0 AND COALESCE(p.isFrozen, 0) = 0, p.id, p.sortOrder, "
-            "p.name FROM products p INDEXED BY idx_products_scope_sort "
+            "p.name, p.barcode FROM products p INDEXED BY idx_products_scope_sort "
             "WHERE p.organizationId = ? AND p.branchId = ? "
             "ORDER BY p.sortOrder ASC, p.name COLLATE NOCASE ASC"))) {
         return;
@@ -345,6 +380,7 @@ void ProductSearchIndex::build(QSqlDatabase& db, const QString& organizationId, 
     }
     std::vector<QString> productIds;
     bool placeable = true;
+    bool textual = true;
     while (q.next()) {
         Product p;
         p.rowid = q.value(0).toLongLong();
@@ -355,6 +391,7 @@ void ProductSearchIndex::build(QSqlDatabase& db, const QString& organizationId, 
                     name.typeId() == QMetaType::QString;
         p.sortOrder = sortOrder.toDouble();
         p.name = name.toString();
+        textual = textual && keepBarcode(&p.barcode, q.value(5));
         p.live = true;
         productIds.push_back(q.value(2).toString());
         _slotOfRowid.emplace(p.rowid, std::uint32_t(_products.size()));
@@ -413,6 +450,7 @@ void ProductSearchIndex::build(QSqlDatabase& db, const QString& organizationId, 
     std::sort(_sorted.begin(), _sorted.end(),
               [&](std::uint32_t a, std::uint32_t b) { return token(a) < token(b); });
     _placeable = placeable;
+    _textual = textual;
     _usable = true;
 }
 
@@ -444,7 +482,7 @@ bool ProductSearchIndex::applyChanges(QSqlDatabase& db, const std::vector<qint64
     text.setForwardOnly(true);
     if (!product.prepare(QStringLiteral(
             "SELECT p.organizationId, p.branchId, COALESCE(p.isHidden, 0) = 0 AND COALESCE(p.isFrozen, 0) = 0, "
-            "p.id, p.sortOrder, p.name FROM products p WHERE p.rowid = ?")) ||
+            "p.id, p.sortOrder, p.name, p.barcode FROM products p WHERE p.rowid = ?")) ||
         !text.prepare(QStringLiteral("SELECT name, barcode, productId, organizationId, branchId FROM products_fts "
                                      "WHERE rowid = ?"))) {
         return false;
@@ -472,6 +510,7 @@ bool ProductSearchIndex::applyChanges(QSqlDatabase& db, const std::vector<qint64
         p.pickable = product.value(2).toBool();
         p.sortOrder = sortOrder.toDouble();
         p.name = name.toString();
+        _textual = keepBarcode(&p.barcode, product.value(6)) && _textual;
         p.live = true;
         const QString id = product.value(3).toString();
         product.finish();
@@ -628,4 +667,19 @@ ProductSearchIndex::Found ProductSearchIndex::find(const QStringList& tokens, bo
     std::sort(undecided.begin(), undecided.end());
     out.undecided = std::move(undecided);
     return out;
+}
+
+bool ProductSearchIndex::containing(const QString& part, bool pickerOnly, int limit,
+                                    std::vector<std::uint32_t>* places) const {
+    if (!_built || !_usable || !_textual) {
+        return false;
+    }
+    places->clear();
+    for (std::uint32_t place = 0; place < _order.size() && places->size() < std::size_t(limit); ++place) {
+        const Product& p = _products[_order[place]];
+        if (p.live && (!pickerOnly || p.pickable) && (likeContains(p.name, part) || likeContains(p.barcode, part))) {
+            places->push_back(place);
+        }
+    }
+    return true;
 }

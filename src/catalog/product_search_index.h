@@ -57,6 +57,13 @@ public:
 
     qint64 rowid(std::uint32_t place) const { return _products.at(_order.at(place)).rowid; }
 
+    // The first `limit` products whose name or barcode holds `part` as the
+    // database's LIKE '%part%' finds it (letters of the ASCII range in
+    // either case), by their place in catalogue order: the substring
+    // search's answer without reading the branch's rows. False when the
+    // index cannot give it (not built, or a barcode that is no text).
+    bool containing(const QString& part, bool pickerOnly, int limit, std::vector<std::uint32_t>* places) const;
+
     // A whole build on another connection (a worker's), so that the one
     // this index serves never waits for it. The marks are taken on the
     // serving connection first (its notes installed and emptied); the
@@ -86,7 +93,8 @@ private:
     struct Product {
         qint64 rowid = 0;
         double sortOrder = 0;
-        QString name; // for its place in catalogue order
+        QString name; // for its place in catalogue order and the substring search
+        QString barcode; // as the substring search reads it
         std::vector<std::uint32_t> tokens; // name tokens, kColumnBreak, barcode tokens
         bool pickable = false;
         bool undecided = false;
@@ -131,6 +139,8 @@ private:
     // Every stored sort order is a number and every name a text, so a
     // changed product's place can be found here.
     bool _placeable = false;
+    // Every barcode is a text or none, as the substring search compares them.
+    bool _textual = false;
     // Built whole inside a transaction: a rollback may undo rows the notes
     // no longer name, so the next change rebuilds.
     bool _rebuildOnChange = false;

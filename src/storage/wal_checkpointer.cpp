@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <limits>
 
 namespace {
 // SQLite's own automatic checkpoint, in pages of the log.
@@ -11,8 +12,12 @@ constexpr int kSqliteAutoCheckpoint = 1000;
 // for a few milliseconds and lets it go between its steps, a gap that
 // SQLite's own waits (1, 2, 5, 10 ms ...) would mostly miss.
 constexpr auto kFullPoll = std::chrono::microseconds(200);
-// The most the full checkpoint copies while it holds the writer back.
-constexpr int kFullTailPages = 1024;
+// How long a commit leaves the writer's lock to a full checkpoint waiting
+// for it: a few of its polls.
+constexpr auto kHandOver = std::chrono::microseconds(600);
+// A rest of the log small enough to copy while the writer is held back at
+// once, without another round: about one sale of twenty lines.
+constexpr int kFullTailPages = 512;
 
 // The writer's own wait for a lock held by the full checkpoint: in steps of
 // a quarter of a millisecond, where SQLite's waits (1, 2, 5, 10, 15, 20,
@@ -46,33 +51,77 @@ sqlite3* openOwn(const QByteArray& path) {
     return own;
 }
 
-// Copies the log back; true when a full checkpoint ran.
-bool checkpoint(sqlite3* own) {
+// Puts the log's pages written so far on the disk, outside any lock, so the
+// sync a full checkpoint makes under the writer's lock finds little left.
+void syncLog(sqlite3* own) {
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(own, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log &&
+        log->pMethods) {
+        log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+    }
+}
+
+} // namespace
+
+bool WalCheckpointer::copyBack(sqlite3* own, int& copiedWhole, std::atomic<bool>* waiting) {
     int lastCopied = -1;
+    int lastTail = std::numeric_limits<int>::max();
     for (;;) {
         int log = 0;
         int copied = 0;
-        // Busy (another checkpoint runs) or short of the end (a reader
-        // still needs older pages): the next commit asks again.
+        // Busy (another checkpoint runs): the next commit asks again.
         if (sqlite3_wal_checkpoint_v2(own, "main", SQLITE_CHECKPOINT_PASSIVE, &log, &copied) != SQLITE_OK) {
             return false;
         }
-        if (log >= WalCheckpointer::kRestartPages && log - copied <= kFullTailPages) {
-            // Only what came during the last round is left: copy it under
-            // the writer's lock, so the next write starts the log again. (A
-            // reader still on older pages keeps the copy far behind; the
-            // writer is not held back for it.)
-            return sqlite3_wal_checkpoint_v2(own, "main", SQLITE_CHECKPOINT_FULL, nullptr, nullptr) == SQLITE_OK;
-        }
-        // Copied to the end, or held back by a reader: done for now. A
-        // commit that came meanwhile is copied in the next round.
-        if (copied >= log || copied == lastCopied) {
+        const int tail = log - copied;
+        if (tail <= 0 && log == copiedWhole) {
+            // Nothing written since the last full checkpoint: the next write
+            // starts the log again without holding anyone back.
             return false;
         }
+        copiedWhole = 0;
+        if (log < kRestartPages) {
+            // Copied to the end: the next write starts the log again. Or
+            // held back by a reader still on older pages: a commit that
+            // came meanwhile asks again.
+            if (tail <= 0 || copied == lastCopied) {
+                return false;
+            }
+        } else if (copied == lastCopied && tail > 0) {
+            // A reader still on older pages keeps the copy behind: the
+            // writer is not held back for it.
+            return false;
+        } else if (tail <= kFullTailPages || tail >= lastTail || log >= kBoundPages) {
+            // Each round copies what the commits made during the one
+            // before, and syncs: while sales come back to back the rest
+            // never reaches zero, and even a round that copied to the end
+            // does not start the log again (the sale under way began before
+            // it ended, on the log as it was). Once the rest is that small
+            // (or stops shrinking, or the log reaches its bound), it is
+            // copied under the writer's lock, the log's own pages put on
+            // the disk here first: the writer waits only for the last
+            // sale's pages and the file's sync, and the next write starts
+            // the log again.
+            syncLog(own);
+            int finalLog = 0;
+            int finalCopied = -1;
+            if (waiting) {
+                waiting->store(true);
+            }
+            const int rc = sqlite3_wal_checkpoint_v2(own, "main", SQLITE_CHECKPOINT_FULL, &finalLog, &finalCopied);
+            if (waiting) {
+                waiting->store(false);
+            }
+            if (rc != SQLITE_OK || finalCopied < finalLog) {
+                return false;
+            }
+            copiedWhole = finalLog;
+            return true;
+        }
         lastCopied = copied;
+        lastTail = tail;
     }
 }
-} // namespace
 
 // At the end of the process the connection may be gone already: only the
 // thread is stopped.
@@ -135,8 +184,16 @@ bool WalCheckpointer::busy() const {
 }
 
 int WalCheckpointer::onCommit(void* self, sqlite3*, const char*, int pages) {
+    auto* checkpointer = static_cast<WalCheckpointer*>(self);
     if (pages >= kBackgroundPages) {
-        static_cast<WalCheckpointer*>(self)->request();
+        checkpointer->request();
+    }
+    // The commit has let the writer's lock go. A full checkpoint waiting for
+    // it polls; sales back to back would take it again at once, before the
+    // poll comes: the writer gives it a moment first.
+    if (checkpointer->_fullWaiting.load()) {
+        std::unique_lock<std::mutex> hold(checkpointer->_mutex);
+        checkpointer->_fullDone.wait_for(hold, kHandOver, [checkpointer] { return !checkpointer->_fullWaiting.load(); });
     }
     return SQLITE_OK;
 }
@@ -151,6 +208,7 @@ void WalCheckpointer::request() {
 
 void WalCheckpointer::run() {
     sqlite3* own = nullptr;
+    int copiedWhole = 0;
     std::unique_lock<std::mutex> hold(_mutex);
     for (;;) {
         _wake.wait(hold, [this] { return _stop || _pending; });
@@ -166,7 +224,8 @@ void WalCheckpointer::run() {
         if (!own) {
             own = openOwn(path);
         }
-        const bool full = own && checkpoint(own);
+        const bool full = own && copyBack(own, copiedWhole, &_fullWaiting);
+        _fullDone.notify_all();
         hold.lock();
         _running = false;
         ++_runs;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -18,17 +19,25 @@ struct sqlite3;
 // copies passively (readers and the writer go on meanwhile), round after
 // round while commits keep coming, until the log is copied; the next write
 // then starts the log again from its beginning. Sales back to back leave no
-// moment between them for that, so once the log holds kRestartPages the
-// thread copies what is left while holding new writes back for a moment
-// (a full checkpoint: only the last few pages, the rest copied already);
-// it waits at most kFullWaitMs for the writer's lock and otherwise tries
-// again at the next commit. The writer's log file is cut back to
-// kLogLimitBytes when it starts again. The log is synced by each
-// checkpoint as before, so what a commit risks on a power cut is unchanged.
+// moment between them for that (the sale under way began on the log as it
+// was), so once the log holds kRestartPages the thread copies rounds until
+// what is left stops shrinking (the last sale or so), puts the log's pages
+// on the disk, and copies that rest while holding new writes back for a
+// moment (a full checkpoint); from kBoundPages it does so whatever is left.
+// It waits at most kFullWaitMs for the writer's lock and otherwise tries
+// again at the next commit; meanwhile a commit that let the lock go waits a
+// moment before the writer goes on, so the copy gets it between two sales. A full checkpoint that copied the log to its
+// end is not repeated before something new is written. The writer's log
+// file is cut back to kLogLimitBytes when it starts again. The log is
+// synced by each checkpoint as before, so what a commit risks on a power
+// cut is unchanged.
 class WalCheckpointer {
 public:
     static constexpr int kBackgroundPages = 1000;
     static constexpr int kRestartPages = 8192;
+    // The log's bound: from here the rest is copied under the writer's lock
+    // however much it is.
+    static constexpr int kBoundPages = 12288;
     static constexpr int kFullWaitMs = 25;
     static constexpr qint64 kLogLimitBytes = 32 * 1024 * 1024;
     // How long the writer waits for a lock, as the program's connections do.
@@ -52,6 +61,15 @@ public:
     // Whether a checkpoint is asked for or under way.
     bool busy() const;
 
+    // One run of the thread on own, a connection of its own to the file:
+    // passive rounds, then the full checkpoint when the log is long. True
+    // when a full checkpoint copied the log to its end; copiedWhole keeps
+    // that log's length between runs (0 at first), so the next run does not
+    // hold the writer back again for a log the next write starts again.
+    // waiting, when given, is set while the full checkpoint waits for the
+    // writer's lock and holds it.
+    static bool copyBack(sqlite3* own, int& copiedWhole, std::atomic<bool>* waiting = nullptr);
+
 private:
     static int onCommit(void* self, sqlite3* handle, const char* schema, int pages);
     // Ends the thread; the connection it was installed on, if any.
@@ -65,6 +83,10 @@ private:
     sqlite3* _handle = nullptr;
     QByteArray _path;
     bool _pending = false;
+    // A full checkpoint waits for the writer's lock or holds it; the writer
+    // is told when it has ended.
+    std::atomic<bool> _fullWaiting{false};
+    std::condition_variable _fullDone;
     bool _running = false;
     bool _stop = false;
     int _runs = 0;

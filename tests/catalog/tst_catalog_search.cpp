@@ -287,6 +287,73 @@ private slots:
         }
     }
 
+    // A text no name or barcode starts a word with is looked for inside
+    // them: answered from the index as the database's LIKE answers it
+    // (letters of the ASCII range in either case, every other character
+    // only itself, "%", "_" and "\\" as themselves), without reading the
+    // branch's rows; a barcode stored as a number leaves it to the database.
+    void substringSearchAgreesWithTheDatabase_data() {
+        QTest::addColumn<bool>("numberBarcode");
+        QTest::newRow("texts") << false;
+        QTest::newRow("a barcode stored as a number") << true;
+    }
+    void substringSearchAgreesWithTheDatabase() {
+        QFETCH(bool, numberBarcode);
+        const QStringList words{"Pineapple", "pineAPPLE", "حليب", "الحليب", "100%", "a_b", "B\\W", "x-ray", "Milo"};
+        // Words only the full-text index folds, on few products: with many
+        // the key is answered by the full-text table before the index.
+        const QStringList folded{"CAFÉ", "café", "Ünïcode"};
+        QRandomGenerator random(11);
+        QSqlDatabase d = _s->db();
+        Sql::exec(d, "BEGIN");
+        constexpr int kProducts = 240;
+        for (int i = 0; i < kProducts; ++i) {
+            QStringList name;
+            for (int w = 0, n = 1 + int(random.bounded(3)); w < n; ++w) {
+                name << words.at(int(random.bounded(words.size())));
+            }
+            if (i % 10 == 0) {
+                name << folded.at((i / 10) % folded.size());
+            }
+            name << QString::number(i);
+            const int kind = int(random.bounded(4));
+            const QVariant barcode = kind == 0   ? QVariant()
+                                     : kind == 1 ? QVariant(QString("ab%1CD").arg(i))
+                                                 : QVariant(QString("62%1").arg(i * 37, 5, 10, QChar('0')));
+            rawProduct(QString("s%1").arg(i), name.join(" "),
+                       {{"barcode", barcode}, {"sortOrder", int(random.bounded(20))},
+                        {"isHidden", random.bounded(8) == 0 ? 1 : 0}});
+        }
+        if (numberBarcode) {
+            rawProduct("n1", "plain 1", {{"barcode", 4455667}});
+        }
+        Sql::exec(d, "COMMIT");
+        svc().catalog().setSearchWalkRows(50);
+        // The index is built at the first key.
+        QVERIFY(!svc().catalog().searchProducts("Milo", 5).empty());
+        const QStringList queries{"neapp", "NEAPP", "eAPp", "afé", "AFÉ", "afe", "nïco", "NÏCO", "لحلي", "0%",
+                                  "_b", "\\w", "B\\", "-ra", "bcd", "BC", "5566", "556", "o 1", "zzq"};
+        for (const QString& q : queries) {
+            for (const bool picker : {true, false}) {
+                for (const int limit : {5, 80}) {
+                    SqliteWorkCount work(d);
+                    const QStringList got = ids(svc().catalog().searchProducts(q, limit, picker));
+                    const bool scanned = work.statementTexts().join('\n').contains(QStringLiteral(" LIKE "));
+                    work.reset();
+                    if (got != fullTextIds(q, limit, picker)) {
+                        qWarning().noquote() << "query" << q << "limit" << limit << "picker" << picker;
+                    }
+                    QCOMPARE(got, fullTextIds(q, limit, picker));
+                    // The branch's rows are not scanned for it, unless a
+                    // barcode is no text.
+                    if (!numberBarcode) {
+                        QVERIFY2(!scanned, qPrintable(q));
+                    }
+                }
+            }
+        }
+    }
+
     // The index is kept current whoever changes the products, without
     // being told: rows written by plain statements, a change rolled back
     // after a search saw it, and a commit by another connection.

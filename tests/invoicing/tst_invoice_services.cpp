@@ -20,6 +20,8 @@
 #include "support/catalog_test_scope.h"
 #include "support/test_rows.h"
 
+#include <sqlite3.h>
+
 #include <QRandomGenerator>
 #include <QtTest>
 #include <cmath>
@@ -184,6 +186,52 @@ private slots:
         QCOMPARE(post["aggregate"]["header"]["status"].get<std::string>(), std::string("posted"));
         QCOMPARE(post["aggregate"]["cash"].size(), size_t(1));
         QCOMPARE(shop.count("SELECT COUNT(*) FROM auditLogs WHERE entityId = ?", {id}), qint64(1));
+    }
+
+    // After each document the shared connection holds no read: a statement
+    // left running keeps the state it began in, and with it the log, which
+    // then can never start again while sales come.
+    void documentsLeaveNoReadOpen_data() {
+        QTest::addColumn<QString>("step");
+        for (const char* step : {"cash sale", "deferred sale", "refused sale", "purchase", "edit", "void", "read"}) {
+            QTest::newRow(step) << QString::fromLatin1(step);
+        }
+    }
+
+    void documentsLeaveNoReadOpen() {
+        QFETCH(QString, step);
+        Shop shop;
+        const QString sold = shop.invoices().createSale(shop.input(shop.customer, "cash", std::nullopt));
+        if (step == QLatin1String("cash sale")) {
+            shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt));
+        } else if (step == QLatin1String("deferred sale")) {
+            shop.invoices().createSale(shop.input(shop.customer, "deferred", 0.0));
+        } else if (step == QLatin1String("refused sale")) {
+            QVERIFY(!CatalogTestScope::refusal([&] {
+                         shop.invoices().createSale(shop.input(QStringLiteral("no-such-customer"), "cash", std::nullopt));
+                     }).isEmpty());
+        } else if (step == QLatin1String("purchase")) {
+            shop.invoices().createPurchase(shop.input(shop.supplier, "cash", std::nullopt));
+        } else if (step == QLatin1String("edit")) {
+            QVERIFY(shop.invoices().updateSaleInvoice(
+                sold, shop.input(shop.customer, "cash", std::nullopt, {line(shop.p1, 1, 10)})));
+        } else if (step == QLatin1String("void")) {
+            shop.invoices().voidSaleInvoice(sold);
+        } else {
+            QVERIFY(shop.invoices().invoiceHeaderById(sold, true).has_value());
+            QCOMPARE(shop.invoices().invoiceDisplayNumber(sold, true), QStringLiteral("0001"));
+        }
+        QSqlDatabase db = shop.scope.db();
+        sqlite3* handle = Sql::sqliteHandle(db);
+        QVERIFY(handle);
+        QCOMPARE(sqlite3_txn_state(handle, nullptr), SQLITE_TXN_NONE);
+        QStringList running;
+        for (sqlite3_stmt* st = sqlite3_next_stmt(handle, nullptr); st; st = sqlite3_next_stmt(handle, st)) {
+            if (sqlite3_stmt_busy(st)) {
+                running << QString::fromUtf8(sqlite3_sql(st));
+            }
+        }
+        QVERIFY2(running.isEmpty(), qPrintable(running.join(QStringLiteral("\n"))));
     }
 
     void numbersFollowEachOtherAndFailedPostingsKeepTheirs() {

@@ -8,6 +8,8 @@
 #include "storage/wal_checkpointer.h"
 #include "support/test_app_data.h"
 
+#include <sqlite3.h>
+
 #include <QElapsedTimer>
 #include <algorithm>
 #include <QFileInfo>
@@ -22,6 +24,26 @@ constexpr int kRowsPerCommit = 100;
 constexpr int kCommits = 45;
 
 qint64 walPages(const QString& path) { return QFileInfo(path + QStringLiteral("-wal")).size() / (kPageBytes + 24); }
+
+// The log's length in pages and how many of them are in the file, as a
+// passive checkpoint on conn (which copies what it can) finds them.
+std::pair<int, int> logState(sqlite3* conn) {
+    int log = -1;
+    int copied = -1;
+    sqlite3_wal_checkpoint_v2(conn, "main", SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
+    return {log, copied};
+}
+
+sqlite3* openRaw(const QString& path) {
+    sqlite3* conn = nullptr;
+    // Its first read finds the file in WAL mode.
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &conn, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(conn, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(conn);
+        return nullptr;
+    }
+    return conn;
+}
 
 void commitRows(QSqlDatabase& db, int commit) {
     QVERIFY(db.transaction());
@@ -132,6 +154,89 @@ private slots:
             QVERIFY(again.open());
             QCOMPARE(Sql::count(again, QStringLiteral("SELECT COUNT(*) FROM t")),
                      qint64(kBurstCommits * kRowsPerCommit));
+            QCOMPARE(Sql::scalar(again, QStringLiteral("PRAGMA integrity_check"))->toString(), QStringLiteral("ok"));
+            again.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    // One run of the thread, driven here on the test's thread: a log past
+    // the point where it must start again is copied to its end under the
+    // writer's lock, and the next write starts it again; the run after,
+    // with nothing written, does not hold the writer back once more. A
+    // reader still on an older state keeps the copy behind: the run gives
+    // up at once instead of holding the writer back for it, and the log
+    // starts again once the reader has ended. A short log is only copied.
+    void oneRunCopiesBackAndTheLogStartsAgain_data() {
+        QTest::addColumn<int>("commits");
+        QTest::addColumn<bool>("readerOnOlderState");
+        QTest::addColumn<bool>("full");
+        // Some 100 pages a commit.
+        QTest::newRow("long log") << 90 << false << true;
+        QTest::newRow("long log, a reader on an older state") << 90 << true << false;
+        QTest::newRow("short log") << 20 << false << false;
+    }
+
+    void oneRunCopiesBackAndTheLogStartsAgain() {
+        QFETCH(int, commits);
+        QFETCH(bool, readerOnOlderState);
+        QFETCH(bool, full);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("run.db"));
+        const QString name = QStringLiteral("wal-run");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            Sql::exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+            Sql::exec(db, QStringLiteral("PRAGMA synchronous=NORMAL"));
+            // Nothing copies the log but the runs below.
+            sqlite3_wal_autocheckpoint(Sql::sqliteHandle(db), 0);
+            Sql::exec(db, QStringLiteral("CREATE TABLE t (n INTEGER PRIMARY KEY, body BLOB)"));
+            sqlite3* own = openRaw(path);
+            sqlite3* reader = openRaw(path);
+            QVERIFY(own && reader);
+            commitRows(db, 0);
+            if (readerOnOlderState) {
+                // A read left open: it keeps the state of the first commit.
+                QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM t;", nullptr, nullptr, nullptr),
+                         SQLITE_OK);
+            }
+            for (int c = 1; c < commits; ++c) {
+                commitRows(db, c);
+            }
+            const int written = logState(own).first;
+            QVERIFY2(written >= (full || readerOnOlderState ? WalCheckpointer::kRestartPages : 0) &&
+                         written < WalCheckpointer::kBoundPages,
+                     qPrintable(QString::number(written)));
+            int copiedWhole = 0;
+            QCOMPARE(WalCheckpointer::copyBack(own, copiedWhole), full);
+            QCOMPARE(copiedWhole, full ? written : 0);
+            if (full) {
+                // Nothing written since: no second hold.
+                QVERIFY(!WalCheckpointer::copyBack(own, copiedWhole));
+            }
+            if (readerOnOlderState) {
+                const auto [log, copied] = logState(own);
+                QVERIFY(copied < log);
+                sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+                QVERIFY(WalCheckpointer::copyBack(own, copiedWhole));
+            }
+            // Copied to its end: the next commit starts the log again.
+            commitRows(db, commits);
+            const auto [log, copied] = logState(own);
+            QVERIFY2(log > 0 && log < 2 * kRowsPerCommit, qPrintable(QString::number(log)));
+            sqlite3_close(reader);
+            sqlite3_close(own);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        {
+            QSqlDatabase again = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            again.setDatabaseName(path);
+            QVERIFY(again.open());
+            QCOMPARE(Sql::count(again, QStringLiteral("SELECT COUNT(*) FROM t")),
+                     qint64((commits + 1) * kRowsPerCommit));
             QCOMPARE(Sql::scalar(again, QStringLiteral("PRAGMA integrity_check"))->toString(), QStringLiteral("ok"));
             again.close();
         }
