@@ -12,6 +12,7 @@
 #include "foundation/uuid_text.h"
 #include "l10n/amount_entry.h"
 #include "settings/store_ui_preferences.h"
+#include "storage/direct_statement.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
@@ -290,9 +291,16 @@ std::vector<ChequeRow> BankingService::queryCheques(const ChequeQueryFilter& fil
         binds << midnightText(filter.dueTo->addDays(1));
     }
     QSqlDatabase db = _db();
-    const std::vector<ChequeRow> rows = RowColumns::all<ChequeRow>(
-        Sql::rows(db, QStringLiteral("SELECT * FROM cheques WHERE %1 ORDER BY dueDate ASC, createdAt DESC").arg(where),
-                  binds));
+    // Read straight into rows: the register can hold years of cheques.
+    std::vector<ChequeRow> rows;
+    {
+        DirectStatement q(db, QStringLiteral("SELECT %1 FROM cheques WHERE %2 ORDER BY dueDate ASC, createdAt DESC")
+                                  .arg(ChequeRow::columns(), where));
+        q.bind(binds);
+        while (q.next()) {
+            rows.push_back(ChequeRow::fromStatement(q));
+        }
+    }
     const QString virtualStatus = filter.virtualStatus ? *filter.virtualStatus : QString();
     if (virtualStatus.isEmpty()) {
         return rows;

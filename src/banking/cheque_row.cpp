@@ -1,6 +1,43 @@
 #include "banking/cheque_row.h"
 
+#include "storage/direct_statement.h"
 #include "storage/row_columns.h"
+
+namespace {
+// A column of the statement's row as RowColumns reads the same value: null
+// is none, text as stored, any other value as its QVariant reads.
+std::optional<QString> columnOptionalText(const DirectStatement& q, int column) {
+    switch (q.kind(column)) {
+    case DirectStatement::Kind::null:
+        return std::nullopt;
+    case DirectStatement::Kind::text:
+        return q.text(column).toString();
+    default:
+        return q.value(column).toString();
+    }
+}
+
+QString columnText(const DirectStatement& q, int column) { return columnOptionalText(q, column).value_or(QString()); }
+
+double columnReal(const DirectStatement& q, int column) {
+    switch (q.kind(column)) {
+    case DirectStatement::Kind::whole:
+    case DirectStatement::Kind::real:
+        return q.real(column);
+    case DirectStatement::Kind::null:
+        return 0.0;
+    default: {
+        bool ok = false;
+        const double d = q.value(column).toDouble(&ok);
+        return ok ? d : 0.0;
+    }
+    }
+}
+
+bool columnFlag(const DirectStatement& q, int column) {
+    return q.kind(column) != DirectStatement::Kind::null && q.value(column).toDouble() != 0.0;
+}
+} // namespace
 
 ChequeRow ChequeRow::fromMap(const QVariantMap& row) {
     using C = RowColumns;
@@ -27,5 +64,38 @@ ChequeRow ChequeRow::fromMap(const QVariantMap& row) {
     r.createdAt = C::text(row, QStringLiteral("createdAt"));
     r.updatedAt = C::text(row, QStringLiteral("updatedAt"));
     r.createdBy = C::optionalText(row, QStringLiteral("createdBy"));
+    return r;
+}
+
+QString ChequeRow::columns() {
+    return QStringLiteral("id, organizationId, branchId, direction, chequeNumber, drawerName, bankId, bankName, "
+                          "issueDate, dueDate, amount, imagePath, status, partnerKind, partnerId, partnerName, "
+                          "invoiceKind, invoiceId, bankPosted, createdAt, updatedAt, createdBy");
+}
+
+ChequeRow ChequeRow::fromStatement(const DirectStatement& q) {
+    ChequeRow r;
+    r.id = columnText(q, 0);
+    r.organizationId = columnText(q, 1);
+    r.branchId = columnText(q, 2);
+    r.direction = columnText(q, 3);
+    r.chequeNumber = columnText(q, 4);
+    r.drawerName = columnText(q, 5);
+    r.bankId = columnOptionalText(q, 6);
+    r.bankName = columnOptionalText(q, 7);
+    r.issueDate = columnOptionalText(q, 8);
+    r.dueDate = columnText(q, 9);
+    r.amount = columnReal(q, 10);
+    r.imagePath = columnOptionalText(q, 11);
+    r.status = columnText(q, 12);
+    r.partnerKind = columnOptionalText(q, 13);
+    r.partnerId = columnOptionalText(q, 14);
+    r.partnerName = columnOptionalText(q, 15);
+    r.invoiceKind = columnOptionalText(q, 16);
+    r.invoiceId = columnOptionalText(q, 17);
+    r.bankPosted = columnFlag(q, 18);
+    r.createdAt = columnText(q, 19);
+    r.updatedAt = columnText(q, 20);
+    r.createdBy = columnOptionalText(q, 21);
     return r;
 }

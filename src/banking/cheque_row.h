@@ -4,6 +4,8 @@
 #include <QVariantMap>
 #include <optional>
 
+class DirectStatement;
+
 // One cheque of the register (`cheques`).
 struct ChequeRow {
     QString id;
@@ -32,4 +34,8 @@ struct ChequeRow {
     bool isIncoming() const { return direction == QLatin1String("incoming"); }
 
     static ChequeRow fromMap(const QVariantMap& row);
+    // The stored columns, named in the order fromStatement reads them, for
+    // a list read straight into rows; each reads as fromMap reads it.
+    static QString columns();
+    static ChequeRow fromStatement(const DirectStatement& q);
 };

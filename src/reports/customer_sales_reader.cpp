@@ -185,3 +185,26 @@ InvoiceCountSum CustomerSalesReader::invoiceTotals(QSqlDatabase& db, const QStri
                           arms.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(")"),
                       binds);
 }
+
+QList<CustomerProductTotalRow> CustomerSalesReader::productTotals(QSqlDatabase& db, const QString& org,
+                                                                 const QString& branch, const ReportPeriod& period,
+                                                                 const QString& customerId) {
+    // The customer's invoices come from its index and are walked in id
+    // order, so their lines are met in the order the items index keeps
+    // them: each page of that index is read once, not once for every
+    // invoice on it. The lines are summed per product before each product
+    // is found once by id for its name.
+    return ReportSql::records<CustomerProductTotalRow>(
+        db,
+        QStringLiteral("WITH ids AS MATERIALIZED (SELECT i.id AS id FROM salesInvoices i WHERE i.organizationId = ? "
+                       "AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND i.customerId = ? AND ") +
+            PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
+            QStringLiteral(" ORDER BY i.id), g AS (SELECT it.productId AS productId, COALESCE(SUM(it.quantity), 0) "
+                           "AS q, COALESCE(SUM(it.lineTotal), 0) AS r FROM ids CROSS JOIN salesInvoiceItems it ON "
+                           "it.invoiceId = ids.id GROUP BY it.productId) SELECT COALESCE(p.name, '?') AS productName, "
+                           "g.q, g.r FROM g LEFT JOIN products p ON p.id = g.productId AND p.organizationId = ? AND "
+                           "p.branchId = ? ORDER BY productName, g.productId"),
+        {org, branch, period.start(), period.end(), customerId, org, branch}, [](const QSqlQuery& q) {
+            return CustomerProductTotalRow{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble()};
+        });
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/report_row.h"
+#include "reports/customer_product_total_row.h"
 #include "reports/estimated_tax_row.h"
 #include "reports/invoice_count_sum.h"
 #include "reports/report_period.h"
@@ -12,8 +13,8 @@
 class QSqlQuery;
 
 // A period's sales per customer as bound statements on a given connection:
-// the estimated tax by customer, the top customers by sales and one
-// customer's invoice count and sum.
+// the estimated tax by customer, the top customers by sales, one
+// customer's invoice count and sum and what it bought of each product.
 // The sums come from the kept customer sales of whole years and months and
 // from the invoices of the days around them (KeptSalesPieces); they equal
 // one grouped read of the period's invoices and item lines (`grouped…`),
@@ -45,4 +46,10 @@ public:
     static InvoiceCountSum groupedInvoiceTotals(QSqlDatabase& db, const QString& organizationId,
                                                 const QString& branchId, const ReportPeriod& period,
                                                 const QString& customerId);
+    // What the customer bought of each product in the period, by name, then
+    // product id (a product gone since or of another branch reads "?"): one
+    // grouped read of its invoices' lines joined to the catalogue.
+    static QList<CustomerProductTotalRow> productTotals(QSqlDatabase& db, const QString& organizationId,
+                                                        const QString& branchId, const ReportPeriod& period,
+                                                        const QString& customerId);
 };

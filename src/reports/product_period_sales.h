@@ -59,18 +59,6 @@ public:
                                                         const QString& branchId, const ReportPeriod& period,
                                                         int parts = 0);
 
-    // The products one customer bought in the period over all warehouses,
-    // frozen ones too, summed from the lines of its invoices, in the same
-    // order and with the same names as read(). `parts` ranges of invoice
-    // ids are read at once (0: so when the customer has many invoices in
-    // the period and the machine more than one thread).
-    static std::vector<Line> readForCustomer(QSqlDatabase& db, const QString& organizationId,
-                                             const QString& branchId, const ReportPeriod& period,
-                                             const QString& customerId, int parts = 0);
-    // A customer with this many invoices in the period or more is read in
-    // parts.
-    static constexpr qint64 kCustomerInvoicesInPartsFrom = 5000;
-
     // Up to this many products sold, or a tenth of the branch's catalogue
     // when that is more, are found by id (in one statement, ProductsById);
     // more are read in one pass over the catalogue. Finding one by id costs

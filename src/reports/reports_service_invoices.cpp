@@ -265,36 +265,7 @@ QList<CustomerProductTotalRow> ReportsService::customerProductTotalsBetween(cons
                                                                             const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
-    const ReportPeriod period(from, to);
-    if (!period.from().isValid() || !period.to().isValid()) {
-        // The customer's invoices of the period come from the customer's
-        // index with their ids, their lines are summed per product first,
-        // and each product is then read once for its name; products of one
-        // name (all the gone ones read "?") keep the order of their ids.
-        return ReportSql::records<CustomerProductTotalRow>(
-            db,
-            QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, g.q, g.r FROM "
-                           "(SELECT it.productId AS productId, COALESCE(SUM(it.quantity), 0) AS q, "
-                           "COALESCE(SUM(it.lineTotal), 0) AS r FROM salesInvoices i JOIN salesInvoiceItems it ON "
-                           "it.invoiceId = i.id WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? "
-                           "AND i.invoiceDate <= ? AND i.customerId = ? AND ") +
-                PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
-                QStringLiteral(" GROUP BY it.productId) g LEFT JOIN products p ON p.id = g.productId AND "
-                               "p.organizationId = ? AND p.branchId = ? ORDER BY productName, g.productId"),
-            {org, branch, period.start(), period.end(), customerId, org, branch}, [](const QSqlQuery& q) {
-                return CustomerProductTotalRow{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble()};
-            });
-    }
-    // The same sums and order from the customer's lines summed as read,
-    // many invoices in ranges of ids at once, the names from the catalogue.
-    const std::vector<ProductPeriodSales::Line> lines =
-        ProductPeriodSales::readForCustomer(db, org, branch, period, customerId);
-    QList<CustomerProductTotalRow> out;
-    out.reserve(qsizetype(lines.size()));
-    for (const ProductPeriodSales::Line& l : lines) {
-        out.append(CustomerProductTotalRow{l.name, l.quantity, l.revenue});
-    }
-    return out;
+    return CustomerSalesReader::productTotals(db, org, branch, ReportPeriod(from, to), customerId);
 }
 
 namespace {

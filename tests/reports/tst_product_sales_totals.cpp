@@ -11,6 +11,7 @@
 // whatever the day weights.
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
+#include "reports/customer_sales_reader.h"
 #include "reports/product_period_sales.h"
 #include "reports/product_profit_reader.h"
 #include "reports/product_sales_period_plan.h"
@@ -338,10 +339,9 @@ private slots:
     // still in the branch and not frozen, read alone or in ranges of
     // products at once; and a customer's products (frozen ones too, gone
     // and other branches' ones as "?") equal the grouped read of its lines,
-    // read alone or in ranges of invoices at once, for a customer of most
-    // sales and one of a few: products without a category or with an
-    // empty one, frozen, deleted and other branches' products, voided
-    // sales, a year, a few days and the next year's days.
+    // for a customer of most sales and one of a few: products without a
+    // category or with an empty one, frozen, deleted and other branches'
+    // products, voided sales, a year, a few days and the next year's days.
     void categoryAndCustomerSumsEqualAGroupedRead_data() {
         QTest::addColumn<int>("products");
         QTest::newRow("a few products") << 40;
@@ -411,15 +411,16 @@ private slots:
                 }
                 // The next year's days hold a sale of the first only.
                 QVERIFY(!lines.isEmpty() || customer == QStringLiteral("c-few"));
-                for (const int parts : {1, 2, 3, 4}) {
-                    const auto got = ProductPeriodSales::readForCustomer(db, kOrg, kBranch, period, customer, parts);
-                    const QString where = QStringLiteral("%1, %2 to %3 in %4 parts")
-                                              .arg(customer, from.toString(Qt::ISODate), to.toString(Qt::ISODate))
-                                              .arg(parts);
-                    QVERIFY2(got.size() == std::size_t(lines.size()), qPrintable(where));
-                    for (std::size_t i = 0; i < got.size(); ++i) {
-                        const auto& [name, quantity, total] = lines[qsizetype(i)];
-                        QVERIFY2(got[i].name == name && got[i].quantity == quantity && got[i].revenue == total,
+                {
+                    const QList<CustomerProductTotalRow> got =
+                        CustomerSalesReader::productTotals(db, kOrg, kBranch, period, customer);
+                    const QString where = QStringLiteral("%1, %2 to %3")
+                                              .arg(customer, from.toString(Qt::ISODate), to.toString(Qt::ISODate));
+                    QVERIFY2(got.size() == lines.size(), qPrintable(where));
+                    for (qsizetype i = 0; i < got.size(); ++i) {
+                        const auto& [name, quantity, total] = lines[i];
+                        QVERIFY2(got[i].productName == name && got[i].quantitySold == quantity &&
+                                     got[i].lineTotal == total,
                                  qPrintable(where + QStringLiteral(": ") + name));
                     }
                 }
