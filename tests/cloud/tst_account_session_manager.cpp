@@ -266,7 +266,7 @@ private Q_SLOTS:
             SubscriberAuthSession s;
             s.email = record.value("email");
             s.token = QStringLiteral("t");
-            m().store().saveOfflineCredentials(record.value("pwdHash"), s);
+            QVERIFY(m().store().saveOfflineCredentials(record.value("pwdHash"), s));
         }
         peer().clearRequests();
         if (server == QLatin1String("hang-health")) {
@@ -329,7 +329,7 @@ private Q_SLOTS:
         s.email = record.value("email");
         s.token = record.value("token");
         s.organizationId = record.value("organizationId");
-        m().store().saveOfflineCredentials(record.value("pwdHash"), s);
+        QVERIFY(m().store().saveOfflineCredentials(record.value("pwdHash"), s));
         const auto before = m().store().readOfflineCredentials();
         m().logout();
         QCOMPARE(m().readRememberedEmail(), QString());
