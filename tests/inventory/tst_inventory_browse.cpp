@@ -404,7 +404,7 @@ private slots:
         QCOMPARE(int(s.products().size()), 0);
         const auto trash = svc().catalog().listTrashedProducts();
         QCOMPARE(int(trash.size()), 1);
-        svc().catalog().restoreProduct(trash.front());
+        svc().catalog().restoreProduct(trash.front().id);
         s.fullLoad();
         QCOMPARE(int(s.products().size()), 1);
         QCOMPARE(s.products().front().name, QString("Restored"));
