@@ -117,6 +117,23 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(QStringLiteral("orgs"));
     }
 
+    // A credential store that will not keep the secrets: the sign-in goes on
+    // for this run, each copy that was not kept is said in the log (never a
+    // secret), and the next start finds no session to bring back.
+    void unkeptSecretsAreLoggedAndLastThisRunOnly() {
+        _env->secure->setFailWrites(true);
+        QTest::ignoreMessage(QtWarningMsg, "[RUZIDOV_SECURE_STORE] keeping the account session failed");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "[RUZIDOV_SECURE_STORE] keeping the offline sign-in record failed");
+        const auto s = _env->signInOwner();
+        QCOMPARE(m().session(), std::optional<SubscriberAuthSession>(s));
+        QVERIFY(!m().store().readSession());
+        QVERIFY(!m().hasOfflineCredentials());
+        auto next = _env->restartedManager();
+        next->bootstrap();
+        QVERIFY(!next->hasSession());
+    }
+
     // Signing out means signed out: the next start signs nobody in, while an
     // offline sign-in with the password still works.
     void signOutIsNotUndoneAtTheNextStart() {
