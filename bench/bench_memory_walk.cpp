@@ -238,23 +238,24 @@ int main(int argc, char** argv) {
         const double before = walk.last();
         processMemoryResetPeak();
 
-        QStringList titles;
-        for (const QString& title : ReportCatalogue::allTitles()) {
-            if (ReportCatalogue::kindOf(title) != ReportCatalogue::Kind::Unsupported) {
-                titles << title;
+        QList<ReportId> reports;
+        for (const ReportId report : ReportCatalogue::allReports()) {
+            if (ReportCatalogue::kindOf(report) != ReportCatalogue::Kind::Unsupported) {
+                reports << report;
             }
         }
-        for (const QString& title : titles) {
-            QueryReportRequest request{title, from, last, 15, QStringLiteral("SAR")};
+        for (const ReportId report : reports) {
+            const QString title = ReportCatalogue::titleOf(report);
+            QueryReportRequest request{report, from, last, 15, QStringLiteral("SAR")};
             QPointer<QWidget> view;
             std::unique_ptr<QWidget> window;
-            if (title == ReportCatalogue::capitalTitle()) {
+            if (report == ReportId::Capital) {
                 view = new CapitalScreen(service, hub.get());
                 view->show();
             } else {
                 QWidget* built = QueryReportsDispatcher::buildQueryReportWidget(
                     hub.get(), service, request, pickers, [&view](QWidget* late) { view = late; });
-                if (title == ReportCatalogue::profitTitle()) {
+                if (report == ReportId::Profit) {
                     settle([&view] { return view.isNull(); });
                 } else {
                     view = built;

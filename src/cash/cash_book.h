@@ -42,7 +42,7 @@ public:
     void addCashTransaction(const CashTransactionInput& input);
     // True when the description of a manual row of the branch changed;
     // false when there was nothing to change. Refusals throw.
-    bool updateManualCashDescription(const QString& id, const QString& description);
+    [[nodiscard]] bool updateManualCashDescription(const QString& id, const QString& description);
     // True when a manual row of the branch was deleted, false when none was
     // left. Needs the cash permission; refusals throw.
     bool cancelManualCashTransactionById(const QString& id);

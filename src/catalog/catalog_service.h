@@ -11,6 +11,7 @@
 #include "catalog/product_search_index.h"
 #include "catalog/product_unit_row.h"
 #include "catalog/tax_row.h"
+#include "catalog/trashed_product_row.h"
 #include "cloud/outbox/product_entity.h"
 #include "foundation/ordered_json.h"
 
@@ -110,18 +111,23 @@ public:
     void updateProductDetails(const ProductDetailsChange& change);
     void setProductFrozen(bool frozen, const QString& productId);
     void setProductBarcode(const QString& barcode, const QString& productId);
-    void restoreProduct(const QVariantMap& trashRow);
+    // Puts the product of the working branch's trash back (its whole kept
+    // row); refused when its barcode was taken meanwhile.
+    void restoreProduct(const QString& trashedProductId);
     void updateProductPrices(const QString& productId, double costPrice, double salePrice);
     void setProductStockQuantity(const QString& productId, const std::optional<QString>& warehouseId,
                                  double targetQuantity);
 
     // ---- Trash and permanent deletion ----
-    QVariantMap deleteProduct(const QString& productId);
-    std::vector<QVariantMap> listTrashedProducts();
+    // Moves the product to the trash; the row kept there.
+    TrashedProductRow deleteProduct(const QString& productId);
+    // The working branch's trash, newest first.
+    std::vector<TrashedProductRow> listTrashedProducts();
     void permanentlyDeleteProduct(const QString& productId, bool forceIfReferenced = false);
     qint64 productTransactionalReferenceCount(const QString& productId);
     static QString productPermanentDeleteBlockedMessage(qint64 count);
-    // The trash row kept for a deleted product.
+    // The trash row kept for a deleted product: its whole stored row, kept
+    // as it is so that it comes back whole.
     static QVariantMap productTrashRowFromProduct(const QVariantMap& product);
 
     // ---- Units, categories, taxes, price lists ----

@@ -10,14 +10,15 @@
 
 #include "cloud/outbox/master_data_sync_outbox.h"
 #include "core/catalog_text.h"
-#include "storage/database_error_messages.h"
-#include "foundation/service_exception.h"
-#include "storage/sql.h"
-#include "storage/sql_transaction.h"
-#include "inventory/stock/warehouse_stock_mutator.h"
 #include "foundation/double_text.h"
 #include "foundation/local_timestamp.h"
+#include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
+#include "inventory/stock/warehouse_stock_mutator.h"
+#include "storage/database_error_messages.h"
+#include "storage/row_columns.h"
+#include "storage/sql.h"
+#include "storage/sql_transaction.h"
 
 #include <QDebug>
 #include <QSet>
@@ -410,17 +411,28 @@ void CatalogService::setProductBarcode(const QString& barcode, const QString& pr
     _context.changes().notify(ChangeNotices::catalog());
 }
 
-void CatalogService::restoreProduct(const QVariantMap& trashRow) {
+void CatalogService::restoreProduct(const QString& trashedProductId) {
     _context.permissions().requireProductTrashAccess();
-    const QString id = CatalogText::text(trashRow.value(QStringLiteral("id")));
+    const QString id = trashedProductId.trimmed();
     if (id.isEmpty()) {
         throw ServiceException(M::restoreDataInvalid());
     }
-    QVariantMap row = trashRow;
-    row.remove(QStringLiteral("deletedAt"));
-    const QString org = CatalogText::text(row.value(QStringLiteral("organizationId")));
-    const QString branch = CatalogText::text(row.value(QStringLiteral("branchId")));
+    const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
+    // The row comes back as the trash kept it, and only from the working
+    // branch's trash.
+    const auto kept = Sql::row(
+        db,
+        QStringLiteral(
+            "SELECT * FROM product_trash WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
+        {id, s.organizationId, s.branchId});
+    if (!kept) {
+        throw ServiceException(M::productNotFound());
+    }
+    QVariantMap row = *kept;
+    row.remove(QStringLiteral("deletedAt"));
+    const QString org = s.organizationId;
+    const QString branch = s.branchId;
     const auto barcode = CatalogText::trimmedOrNone(CatalogText::text(row.value(QStringLiteral("barcode"))));
     _assertBarcodeUniqueForBranch(db, org, branch, barcode);
     const auto categoryId = CatalogText::trimmedOrNone(CatalogText::text(row.value(QStringLiteral("categoryId"))));
@@ -502,7 +514,7 @@ QVariantMap CatalogService::productTrashRowFromProduct(const QVariantMap& produc
     return trash;
 }
 
-QVariantMap CatalogService::deleteProduct(const QString& productId) {
+TrashedProductRow CatalogService::deleteProduct(const QString& productId) {
     if (!_context.session()) {
         throw ServiceException(M::signInFirst());
     }
@@ -530,16 +542,18 @@ QVariantMap CatalogService::deleteProduct(const QString& productId) {
     _context.audit().record(QStringLiteral("delete"), QStringLiteral("product"), productId, QStringLiteral("Deleted product"));
     _context.changes().notify(ChangeNotices::catalog());
     _syncOutboxAfterProductChange(QStringLiteral("delete"), productId, nullptr, &snapshot);
-    return snapshot;
+    return TrashedProductRow::fromMap(trash);
 }
 
-std::vector<QVariantMap> CatalogService::listTrashedProducts() {
+std::vector<TrashedProductRow> CatalogService::listTrashedProducts() {
     _context.permissions().requireProductTrashAccess();
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
-    return Sql::rows(db,
-                     QStringLiteral("SELECT * FROM product_trash WHERE organizationId = ? AND branchId = ? ORDER BY deletedAt DESC"),
-                     {s.organizationId, s.branchId});
+    return RowColumns::all<TrashedProductRow>(Sql::rows(
+        db,
+        QStringLiteral(
+            "SELECT * FROM product_trash WHERE organizationId = ? AND branchId = ? ORDER BY deletedAt DESC"),
+        {s.organizationId, s.branchId}));
 }
 
 qint64 CatalogService::productTransactionalReferenceCount(const QString& productId) {

@@ -23,8 +23,9 @@ public:
     std::optional<OrderedJson> value(const QString& key);
     std::optional<QString> text(const QString& key);
     std::optional<bool> flag(const QString& key);
-    bool set(const QString& key, const OrderedJson& value);
-    bool remove(const QStringList& keys);
+    // False when the file could not be saved.
+    [[nodiscard]] bool set(const QString& key, const OrderedJson& value);
+    [[nodiscard]] bool remove(const QStringList& keys);
     QString movedAsidePath() const { return _movedAside; }
 
 private:

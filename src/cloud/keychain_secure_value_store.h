@@ -27,8 +27,8 @@ public:
     // The answer is handed to `done` on the calling thread through its event
     // loop, and dropped if this store has gone by then.
     void readWithoutWaiting(const QString& key, ReadDone done) override;
-    bool write(const QString& key, const QString& value) override;
-    bool remove(const QString& key) override;
+    [[nodiscard]] bool write(const QString& key, const QString& value) override;
+    [[nodiscard]] bool remove(const QString& key) override;
     bool persistent() const override;
 
     struct State;

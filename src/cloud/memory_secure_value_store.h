@@ -12,8 +12,8 @@
 class MemorySecureValueStore : public SecureValueStore {
 public:
     std::optional<QString> read(const QString& key) override;
-    bool write(const QString& key, const QString& value) override;
-    bool remove(const QString& key) override;
+    [[nodiscard]] bool write(const QString& key, const QString& value) override;
+    [[nodiscard]] bool remove(const QString& key) override;
     bool persistent() const override { return _persistent; }
 
     // For tests: make every write fail, as a locked credential store does.

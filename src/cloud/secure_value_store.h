@@ -17,8 +17,9 @@ public:
     using ReadDone = std::function<void(const std::optional<QString>&)>;
     virtual void readWithoutWaiting(const QString& key, ReadDone done) { done(read(key)); }
     // False when the value was not stored.
-    virtual bool write(const QString& key, const QString& value) = 0;
-    virtual bool remove(const QString& key) = 0;
+    [[nodiscard]] virtual bool write(const QString& key, const QString& value) = 0;
+    // False when the value may still be stored (nothing stored is a success).
+    [[nodiscard]] virtual bool remove(const QString& key) = 0;
     // False when this store keeps its values only for the running process.
     virtual bool persistent() const = 0;
 };

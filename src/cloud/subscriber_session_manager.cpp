@@ -10,9 +10,21 @@
 #include "foundation/password_crypto.h"
 #include "foundation/swallowed_failure.h"
 
+#include <QDebug>
 #include <QSqlQuery>
 #include <QThread>
 #include <QTimer>
+
+namespace {
+// The account's copies live in the credential store and two small files: a
+// copy that could not be written or removed is logged, never dropped
+// silently (the sign-in itself goes on for this run).
+void logUnkept(bool done, const char* what) {
+    if (!done) {
+        qWarning().noquote() << QStringLiteral("[RUZIDOV_SECURE_STORE] %1 failed").arg(QLatin1String(what));
+    }
+}
+} // namespace
 
 namespace {
 
@@ -64,7 +76,7 @@ void SubscriberSessionManager::setSession(const std::optional<SubscriberAuthSess
 }
 
 void SubscriberSessionManager::storeAndSet(const SubscriberAuthSession& session) {
-    _store.saveSession(session);
+    logUnkept(_store.saveSession(session), "keeping the account session");
     setSession(session);
 }
 
@@ -79,7 +91,7 @@ void SubscriberSessionManager::bootstrap() {
     if (!found && _store.readRememberLogin()) {
         found = sessionFromOfflineCache();
         if (found) {
-            _store.saveSession(*found);
+            logUnkept(_store.saveSession(*found), "keeping the account session");
         }
     }
     if (found) {
@@ -182,13 +194,13 @@ void SubscriberSessionManager::healthCheck(QObject* owner, int timeoutMs, Reply<
 
 void SubscriberSessionManager::finalizeLogin(const QString& email, const QString& password,
                                              const SubscriberAuthSession& session, bool rememberLogin) {
-    _store.saveRememberLogin(rememberLogin);
+    logUnkept(_store.saveRememberLogin(rememberLogin), "keeping the remember-login choice");
     if (rememberLogin) {
-        _store.saveRememberedEmail(email);
+        logUnkept(_store.saveRememberedEmail(email), "keeping the remembered e-mail");
     } else {
-        _store.clearRememberedEmail();
+        logUnkept(_store.clearRememberedEmail(), "forgetting the remembered e-mail");
     }
-    _store.saveSession(session);
+    logUnkept(_store.saveSession(session), "keeping the account session");
     cacheOfflineCredentials(email, password, session);
     setSession(session);
 }
@@ -207,7 +219,7 @@ void SubscriberSessionManager::cacheOfflineCredentials(const QString& email, con
     try {
         const QString hash = PasswordCrypto::hash(password);
         if (!hash.isEmpty() && PasswordCrypto::looksLikeBcrypt(hash)) {
-            _store.saveOfflineCredentials(hash, record);
+            logUnkept(_store.saveOfflineCredentials(hash, record), "keeping the offline sign-in record");
         }
     } catch (const std::exception&) {
         // A password bcrypt cannot take: the older record stays.
@@ -351,8 +363,8 @@ void SubscriberSessionManager::requestPasswordReset(QObject* owner, const QStrin
 }
 
 void SubscriberSessionManager::logout() {
-    _store.clearSession();
-    _store.clearOfflineToken();
+    logUnkept(_store.clearSession(), "removing the account session");
+    logUnkept(_store.clearOfflineToken(), "removing the offline token");
     setSession(std::nullopt);
 }
 
@@ -361,9 +373,9 @@ void SubscriberSessionManager::forgetEverything() {
         QMetaObject::invokeMethod(this, [this]() { forgetEverything(); }, Qt::QueuedConnection);
         return;
     }
-    _store.clearSession();
-    _store.clearOfflineCredentials();
-    _store.clearRememberedEmail();
+    logUnkept(_store.clearSession(), "removing the account session");
+    logUnkept(_store.clearOfflineCredentials(), "removing the offline sign-in record");
+    logUnkept(_store.clearRememberedEmail(), "forgetting the remembered e-mail");
     setSession(std::nullopt);
 }
 
@@ -423,8 +435,8 @@ void SubscriberSessionManager::applyProfile(const OrderedJson& reply) {
 void SubscriberSessionManager::invalidateSessionFromServer() {
     // The token was refused: it goes from the session and the offline record,
     // so it is never brought back.
-    _store.clearSession();
-    _store.clearOfflineToken();
+    logUnkept(_store.clearSession(), "removing the account session");
+    logUnkept(_store.clearOfflineToken(), "removing the offline token");
     setSession(std::nullopt);
 }
 
@@ -467,7 +479,7 @@ SubscriberAuthSession SubscriberSessionManager::loginOffline(const QString& emai
     s.phone = r.value("phone");
     s.dialCode = r.value("dialCode");
     storeAndSet(s);
-    _store.saveRememberedEmail(cached);
+    logUnkept(_store.saveRememberedEmail(cached), "keeping the remembered e-mail");
     return s;
 }
 

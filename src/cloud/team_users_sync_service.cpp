@@ -2,11 +2,11 @@
 
 #include "foundation/password_crypto.h"
 
-bool TeamUsersSyncService::isEligibleTeamUserRow(const QVariantMap& row) {
-    const QString role = row.value(QStringLiteral("role")).toString().trimmed().toLower();
+bool TeamUsersSyncService::isEligibleTeamUser(const QString& storedRole, const QString& storedPassword) {
+    const QString role = storedRole.trimmed().toLower();
     if (role == QLatin1String("guest") || role == QLatin1String("owner")) {
         return false;
     }
-    const QString password = row.value(QStringLiteral("password")).toString().trimmed();
+    const QString password = storedPassword.trimmed();
     return !password.isEmpty() && PasswordCrypto::looksLikeBcrypt(password);
 }

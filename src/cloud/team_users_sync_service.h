@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QVariantMap>
+#include <QString>
 
 // Which local users count as team users of the cloud account.
 class TeamUsersSyncService {
 public:
-    // A `users` row whose role (trimmed, any case) is neither guest nor owner
-    // and whose password is a bcrypt hash; a plain-text password never counts.
-    static bool isEligibleTeamUserRow(const QVariantMap& row);
+    // A user whose stored role (trimmed, any case) is neither guest nor owner
+    // and whose stored password is a bcrypt hash; a plain-text password never
+    // counts.
+    static bool isEligibleTeamUser(const QString& storedRole, const QString& storedPassword);
 };

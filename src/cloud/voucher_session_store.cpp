@@ -8,6 +8,7 @@
 #include "storage/database_runtime_config.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -121,14 +122,27 @@ bool VoucherSessionStore::writeTextFile(const Places& p, const QString& name, co
     return !WholeFileSave::write(QDir(p.stableFolder).filePath(name), text.toUtf8());
 }
 
-void VoucherSessionStore::deleteFile(const Places& p, const QString& name) {
+bool VoucherSessionStore::deleteFile(const Places& p, const QString& name) {
     QStringList folders{p.stableFolder};
     folders << p.legacyFolders;
     for (const QString& folder : folders) {
         const QString path = QDir(folder).filePath(name);
         if (QFile::exists(path) && !QFile::remove(path)) {
-            return;
+            return false;
         }
+    }
+    return true;
+}
+
+void VoucherSessionStore::dropPlainCopies(const Places& p, const QString& file,
+                                          const QStringList& preferenceKeys) {
+    const bool fileGone = deleteFile(p, file);
+    const bool keysGone = AccountPreferenceFile(p.preferencePath).remove(preferenceKeys);
+    if (!fileGone || !keysGone) {
+        qWarning().noquote() << QStringLiteral(
+                                    "[RUZIDOV_SECURE_STORE] a plain copy of %1 could not be removed after "
+                                    "it was secured; it is tried again at the next start")
+                                    .arg(file);
     }
 }
 
@@ -172,8 +186,7 @@ std::optional<SubscriberAuthSession> VoucherSessionStore::readSession() {
         // The plain copies go only once the secure copy exists.
         if (_secure->persistent() &&
             _secure->write(QString::fromLatin1(kSessionKey), QString::fromUtf8(JsonText::dumpCompact(found->toJson())))) {
-            deleteFile(p, QString::fromLatin1(kPlainSessionFile));
-            prefs.remove(kSessionPrefKeys);
+            dropPlainCopies(p, QString::fromLatin1(kPlainSessionFile), kSessionPrefKeys);
         }
         return found;
     } catch (const std::exception&) {
@@ -181,15 +194,21 @@ std::optional<SubscriberAuthSession> VoucherSessionStore::readSession() {
     }
 }
 
-void VoucherSessionStore::saveSession(const SubscriberAuthSession& session) {
-    _secure->write(QString::fromLatin1(kSessionKey), QString::fromUtf8(JsonText::dumpCompact(session.toJson())));
+bool VoucherSessionStore::saveSession(const SubscriberAuthSession& session) {
+    return _secure->write(QString::fromLatin1(kSessionKey),
+                          QString::fromUtf8(JsonText::dumpCompact(session.toJson())));
 }
 
-void VoucherSessionStore::clearSession() {
-    _secure->remove(QString::fromLatin1(kSessionKey));
-    const Places p = _places();
-    deleteFile(p, QString::fromLatin1(kPlainSessionFile));
-    AccountPreferenceFile(p.preferencePath).remove(kSessionPrefKeys);
+bool VoucherSessionStore::clearSession() {
+    bool cleared = _secure->remove(QString::fromLatin1(kSessionKey));
+    try {
+        const Places p = _places();
+        cleared = deleteFile(p, QString::fromLatin1(kPlainSessionFile)) && cleared;
+        cleared = AccountPreferenceFile(p.preferencePath).remove(kSessionPrefKeys) && cleared;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return cleared;
 }
 
 QHash<QString, QString> VoucherSessionStore::recordFromJson(const OrderedJson& o) {
@@ -204,12 +223,12 @@ QHash<QString, QString> VoucherSessionStore::recordFromJson(const OrderedJson& o
     return r;
 }
 
-void VoucherSessionStore::writeOfflineRecord(const QHash<QString, QString>& record) {
+bool VoucherSessionStore::writeOfflineRecord(const QHash<QString, QString>& record) {
     OrderedJson o = OrderedJson::object();
     for (const QString& k : offlineKeys()) {
         o[k.toStdString()] = record.value(k).toStdString();
     }
-    _secure->write(QString::fromLatin1(kOfflineKey), QString::fromUtf8(JsonText::dumpCompact(o)));
+    return _secure->write(QString::fromLatin1(kOfflineKey), QString::fromUtf8(JsonText::dumpCompact(o)));
 }
 
 QHash<QString, QString> VoucherSessionStore::readOfflineCredentials() {
@@ -264,8 +283,7 @@ QHash<QString, QString> VoucherSessionStore::readOfflineCredentials() {
                 o[k.toStdString()] = found.value(k).toStdString();
             }
             if (_secure->write(QString::fromLatin1(kOfflineKey), QString::fromUtf8(JsonText::dumpCompact(o)))) {
-                deleteFile(p, QString::fromLatin1(kPlainOfflineFile));
-                prefs.remove(kOfflinePrefKeys);
+                dropPlainCopies(p, QString::fromLatin1(kPlainOfflineFile), kOfflinePrefKeys);
             }
         }
         return found;
@@ -274,7 +292,7 @@ QHash<QString, QString> VoucherSessionStore::readOfflineCredentials() {
     }
 }
 
-void VoucherSessionStore::saveOfflineCredentials(const QString& pwdHash, const SubscriberAuthSession& s) {
+bool VoucherSessionStore::saveOfflineCredentials(const QString& pwdHash, const SubscriberAuthSession& s) {
     QHash<QString, QString> r;
     r["email"] = s.email.trimmed().toLower();
     r["pwdHash"] = pwdHash;
@@ -284,23 +302,28 @@ void VoucherSessionStore::saveOfflineCredentials(const QString& pwdHash, const S
     r["phone"] = s.phone;
     r["dialCode"] = s.dialCode;
     r["lastAt"] = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
-    writeOfflineRecord(r);
+    return writeOfflineRecord(r);
 }
 
-void VoucherSessionStore::clearOfflineCredentials() {
-    _secure->remove(QString::fromLatin1(kOfflineKey));
-    const Places p = _places();
-    deleteFile(p, QString::fromLatin1(kPlainOfflineFile));
-    AccountPreferenceFile(p.preferencePath).remove(kOfflinePrefKeys);
+bool VoucherSessionStore::clearOfflineCredentials() {
+    bool cleared = _secure->remove(QString::fromLatin1(kOfflineKey));
+    try {
+        const Places p = _places();
+        cleared = deleteFile(p, QString::fromLatin1(kPlainOfflineFile)) && cleared;
+        cleared = AccountPreferenceFile(p.preferencePath).remove(kOfflinePrefKeys) && cleared;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return cleared;
 }
 
-void VoucherSessionStore::clearOfflineToken() {
+bool VoucherSessionStore::clearOfflineToken() {
     auto r = readOfflineCredentials();
     if (r.isEmpty() || r.value("token").isEmpty()) {
-        return;
+        return true;
     }
     r["token"] = QString();
-    writeOfflineRecord(r);
+    return writeOfflineRecord(r);
 }
 
 bool VoucherSessionStore::readRememberLogin() {
@@ -320,10 +343,11 @@ bool VoucherSessionStore::readRememberLogin() {
     }
 }
 
-void VoucherSessionStore::saveRememberLogin(bool remember) {
+bool VoucherSessionStore::saveRememberLogin(bool remember) {
     const Places p = _places();
-    writeTextFile(p, QString::fromLatin1(kRememberFile), remember ? QStringLiteral("1") : QStringLiteral("0"));
-    AccountPreferenceFile(p.preferencePath).set(kRememberPref, remember);
+    const bool file = writeTextFile(p, QString::fromLatin1(kRememberFile),
+                                    remember ? QStringLiteral("1") : QStringLiteral("0"));
+    return AccountPreferenceFile(p.preferencePath).set(kRememberPref, remember) && file;
 }
 
 QString VoucherSessionStore::readRememberedEmail() {
@@ -334,15 +358,15 @@ QString VoucherSessionStore::readRememberedEmail() {
     return AccountPreferenceFile(p.preferencePath).text(kEmailPref).value_or(QString());
 }
 
-void VoucherSessionStore::saveRememberedEmail(const QString& email) {
+bool VoucherSessionStore::saveRememberedEmail(const QString& email) {
     const QString e = email.trimmed().toLower();
     const Places p = _places();
-    writeTextFile(p, QString::fromLatin1(kEmailFile), e);
-    AccountPreferenceFile(p.preferencePath).set(kEmailPref, e.toStdString());
+    const bool file = writeTextFile(p, QString::fromLatin1(kEmailFile), e);
+    return AccountPreferenceFile(p.preferencePath).set(kEmailPref, e.toStdString()) && file;
 }
 
-void VoucherSessionStore::clearRememberedEmail() {
+bool VoucherSessionStore::clearRememberedEmail() {
     const Places p = _places();
-    deleteFile(p, QString::fromLatin1(kEmailFile));
-    AccountPreferenceFile(p.preferencePath).remove({QString::fromLatin1(kEmailPref)});
+    const bool file = deleteFile(p, QString::fromLatin1(kEmailFile));
+    return AccountPreferenceFile(p.preferencePath).remove({QString::fromLatin1(kEmailPref)}) && file;
 }

@@ -18,7 +18,8 @@
 // mirrored in the account preference file. Plain session and offline files or preference
 // keys that older versions left in the known application-data and database
 // folders are moved into the credential store once and then deleted. No
-// operation throws: a failure reads as "nothing stored".
+// operation throws: a failed read reads as "nothing stored", and every write
+// or removal answers false when some copy was not written or not removed.
 class VoucherSessionStore {
 public:
     static constexpr const char* kSessionKey = "voucher.secure.session";
@@ -41,23 +42,24 @@ public:
                                  std::function<Places()> places = &VoucherSessionStore::standardPlaces);
 
     std::optional<SubscriberAuthSession> readSession();
-    void saveSession(const SubscriberAuthSession& session);
-    void clearSession();
+    [[nodiscard]] bool saveSession(const SubscriberAuthSession& session);
+    [[nodiscard]] bool clearSession();
 
     // Keys: email, pwdHash, token, organizationId, fullName, phone,
     // dialCode, lastAt; empty when there is no record.
     QHash<QString, QString> readOfflineCredentials();
-    void saveOfflineCredentials(const QString& pwdHash, const SubscriberAuthSession& session);
-    void clearOfflineCredentials();
+    [[nodiscard]] bool saveOfflineCredentials(const QString& pwdHash, const SubscriberAuthSession& session);
+    [[nodiscard]] bool clearOfflineCredentials();
     // Keeps the e-mail and the password hash, so a later offline sign-in
-    // still needs the password, and drops the token the server gave.
-    void clearOfflineToken();
+    // still needs the password, and drops the token the server gave (true
+    // when there was none).
+    [[nodiscard]] bool clearOfflineToken();
 
     bool readRememberLogin();
-    void saveRememberLogin(bool remember);
+    [[nodiscard]] bool saveRememberLogin(bool remember);
     QString readRememberedEmail();
-    void saveRememberedEmail(const QString& email);
-    void clearRememberedEmail();
+    [[nodiscard]] bool saveRememberedEmail(const QString& email);
+    [[nodiscard]] bool clearRememberedEmail();
 
     SecureValueStore& secure() { return *_secure; }
     static QStringList offlineKeys();
@@ -65,9 +67,13 @@ public:
 private:
     std::optional<QString> readTextFile(const Places& p, const QString& name);
     // False when the file could not be written.
-    bool writeTextFile(const Places& p, const QString& name, const QString& text);
-    void deleteFile(const Places& p, const QString& name);
-    void writeOfflineRecord(const QHash<QString, QString>& record);
+    [[nodiscard]] bool writeTextFile(const Places& p, const QString& name, const QString& text);
+    // False when a copy of the file is still there.
+    [[nodiscard]] bool deleteFile(const Places& p, const QString& name);
+    [[nodiscard]] bool writeOfflineRecord(const QHash<QString, QString>& record);
+    // After a plain copy was moved into the credential store: the plain file
+    // and preference keys go, and a copy that stays is logged.
+    void dropPlainCopies(const Places& p, const QString& file, const QStringList& preferenceKeys);
     static QHash<QString, QString> recordFromJson(const OrderedJson& object);
 
     std::shared_ptr<SecureValueStore> _secure;

@@ -25,14 +25,14 @@ public:
     void load();
     // Writes the whole object; the reason when it could not be written (the
     // change stays in memory).
-    std::optional<QString> persist();
+    [[nodiscard]] std::optional<QString> persist();
 
     QList<CalendarAppointment> entriesFor(const QDate& day) const;
     bool hasEntries(const QDate& day) const { return !entriesFor(day).isEmpty(); }
     // Appends to the day and writes.
-    std::optional<QString> add(const QDate& day, const CalendarAppointment& appointment);
+    [[nodiscard]] std::optional<QString> add(const QDate& day, const CalendarAppointment& appointment);
     // Removes every appointment of the day with the id and writes.
-    std::optional<QString> remove(const QDate& day, const QString& id);
+    [[nodiscard]] std::optional<QString> remove(const QDate& day, const QString& id);
     int dayCount() const { return int(_days.size()); }
 
     static QString dayKey(const QDate& day);

@@ -64,7 +64,8 @@ public:
     // "h:mm:ss a" of the due time, Arabic marker when the language is "ar".
     static QString timeText(const QDateTime& due, const QString& languageCode);
     static QStringList readFired(DeskPreferenceStore& store);
-    static std::optional<QString> writeFired(DeskPreferenceStore& store, const QStringList& keys);
+    [[nodiscard]] static std::optional<QString> writeFired(DeskPreferenceStore& store,
+                                                           const QStringList& keys);
     // The stable number source of an appointment id.
     static int idHash(const QString& id);
 

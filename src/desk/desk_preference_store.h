@@ -25,7 +25,7 @@ public:
     std::optional<QString> getString(const QString& key);
     // Writes the key and the whole file; the reason when the file could not
     // be written (the value is then not kept).
-    std::optional<QString> setString(const QString& key, const QString& value);
+    [[nodiscard]] std::optional<QString> setString(const QString& key, const QString& value);
     // The name the last damaged file was moved to (empty when none).
     QString movedAsidePath() const { return _movedAside; }
 

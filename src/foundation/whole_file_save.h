@@ -18,13 +18,13 @@ class QSaveFile;
 class WholeFileSave {
 public:
     // nullopt on success, else the reason the file was not replaced.
-    static std::optional<QString> write(const QString& path, const QByteArray& bytes);
+    [[nodiscard]] static std::optional<QString> write(const QString& path, const QByteArray& bytes);
 
     // For a writer that streams its content: opens `file` unbuffered.
-    static bool open(QSaveFile& file);
+    [[nodiscard]] static bool open(QSaveFile& file);
     // Writes one piece; false (and the file cancelled) when it did not all
     // reach the disk.
-    static bool append(QSaveFile& file, const QByteArray& bytes);
+    [[nodiscard]] static bool append(QSaveFile& file, const QByteArray& bytes);
     // Flushes and commits; false when any earlier write or the commit failed.
-    static bool finish(QSaveFile& file);
+    [[nodiscard]] static bool finish(QSaveFile& file);
 };

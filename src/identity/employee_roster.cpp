@@ -3,10 +3,6 @@
 
 #include <algorithm>
 
-QString EmployeeRoster::field(const QVariantMap& row, const char* key) {
-    return row.value(QString::fromLatin1(key)).toString();
-}
-
 int EmployeeRoster::roleRank(const QString& role) {
     if (role == QLatin1String("accountant") || role == QLatin1String("branch_manager")) return 0;
     if (role == QLatin1String("cashier")) return 1;
@@ -14,29 +10,28 @@ int EmployeeRoster::roleRank(const QString& role) {
     return 9;
 }
 
-void EmployeeRoster::sort(std::vector<QVariantMap>& users) {
-    std::stable_sort(users.begin(), users.end(), [](const QVariantMap& a, const QVariantMap& b) {
-        const int ra = roleRank(field(a, "role"));
-        const int rb = roleRank(field(b, "role"));
+void EmployeeRoster::sort(std::vector<UserRow>& users) {
+    std::stable_sort(users.begin(), users.end(), [](const UserRow& a, const UserRow& b) {
+        const int ra = roleRank(a.role);
+        const int rb = roleRank(b.role);
         if (ra != rb) {
             return ra < rb;
         }
-        return field(a, "fullName").toLower() < field(b, "fullName").toLower();
+        return a.fullName.toLower() < b.fullName.toLower();
     });
 }
 
-std::vector<QVariantMap> EmployeeRoster::filtered(const std::vector<QVariantMap>& users, const QString& search) {
+std::vector<UserRow> EmployeeRoster::filtered(const std::vector<UserRow>& users, const QString& search) {
     const QString needle = search.trimmed().toLower();
-    std::vector<QVariantMap> out;
+    std::vector<UserRow> out;
     for (const auto& row : users) {
         if (IdentityService::isHiddenFromEmployeeRoster(row)) {
             continue;
         }
         if (!needle.isEmpty()) {
-            const bool hit = field(row, "fullName").toLower().contains(needle) ||
-                             field(row, "username").toLower().contains(needle) ||
-                             field(row, "phone").toLower().contains(needle) ||
-                             field(row, "dialCode").toLower().contains(needle);
+            const bool hit = row.fullName.toLower().contains(needle) ||
+                             row.username.toLower().contains(needle) ||
+                             row.phone.toLower().contains(needle) || row.dialCode.toLower().contains(needle);
             if (!hit) {
                 continue;
             }

@@ -3,6 +3,7 @@
 #include "core/app_user_session.h"
 #include "core/security_preferences.h"
 #include "foundation/outcome.h"
+#include "identity/user_row.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -85,9 +86,9 @@ public:
                                const std::optional<QString>& expectedRole,
                                Reply<std::optional<AppUserSession>> reply);
     bool lastLoginOffline() const { return _lastLoginOffline; }
-    bool userMatchesActiveSubscriptionTenant(const QVariantMap& userRow);
-    std::vector<QVariantMap> listStaffLoginQuickPicks();
-    std::vector<QVariantMap> listActiveUsersByRole(const QString& role);
+    bool userMatchesActiveSubscriptionTenant(const UserRow& user);
+    std::vector<UserRow> listStaffLoginQuickPicks();
+    std::vector<UserRow> listActiveUsersByRole(const QString& role);
     bool isOwnerLoginIdentifier(const QString& identifier);
     // Answers one of the "auth_reset_…" / "auth_err_email_invalid" codes.
     // Asks the cloud account's server first when it is enabled, else (or
@@ -136,12 +137,12 @@ public:
         QString userId;
         QString username;
     };
-    std::vector<QVariantMap> listUsers();
+    std::vector<UserRow> listUsers();
     // Returns the new user's id.
     QString addUser(const NewUser& user);
     void updateUser(const UserChanges& changes);
     void deleteUser(const QString& userId);
-    static bool isHiddenFromEmployeeRoster(const QVariantMap& userRow);
+    static bool isHiddenFromEmployeeRoster(const UserRow& user);
     void setUserAvatarPath(const QString& storedPath, const QString& userId);
     std::optional<QString> avatarPathForUser(const QString& userId);
     std::optional<QString> currentUserAvatarPath();

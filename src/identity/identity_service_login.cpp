@@ -130,7 +130,7 @@ std::optional<AppUserSession> IdentityService::_loginLocally(const QString& iden
             *mirror = _ownerMirrorCandidate(R::text(*row, "email"), R::text(*row, "organizationId"), password,
                                             R::text(*row, "id"), R::text(*row, "username"));
         }
-        if (!ok || !userMatchesActiveSubscriptionTenant(*row)) {
+        if (!ok || !userMatchesActiveSubscriptionTenant(UserRow::fromRow(*row))) {
             continue;
         }
         if (!PasswordCrypto::looksLikeBcrypt(stored)) {
@@ -146,14 +146,14 @@ std::optional<AppUserSession> IdentityService::_loginLocally(const QString& iden
     return std::nullopt;
 }
 
-bool IdentityService::userMatchesActiveSubscriptionTenant(const QVariantMap& row) {
-    const QString role = R::lowerTrim(R::text(row, "role"));
+bool IdentityService::userMatchesActiveSubscriptionTenant(const UserRow& user) {
+    const QString role = R::lowerTrim(user.role);
     if (role == QLatin1String("owner") || role == QLatin1String("guest")) {
         return true;
     }
-    const auto email = activeSubscriptionEmailForSync(R::text(row, "organizationId"));
+    const auto email = activeSubscriptionEmailForSync(user.organizationId);
     if (email && email->contains(QLatin1Char('@'))) {
-        return R::lowerTrim(R::text(row, "teamSubscriptionEmail")) == *email;
+        return R::lowerTrim(user.teamSubscriptionEmail) == *email;
     }
     return true;
 }
@@ -174,7 +174,7 @@ std::optional<IdentityService::OwnerMirror> IdentityService::_ownerMirrorCandida
     return OwnerMirror{address, organizationId.trimmed(), userId.trimmed()};
 }
 
-std::vector<QVariantMap> IdentityService::listStaffLoginQuickPicks() {
+std::vector<UserRow> IdentityService::listStaffLoginQuickPicks() {
     QSqlDatabase db = _context.database();
     const QString scope = _loginOrganizationScope(db).value_or(QString());
     QString sql = QStringLiteral("SELECT username, email, fullName, jobTitle, role, avatarPath FROM users WHERE ") +
@@ -186,10 +186,10 @@ std::vector<QVariantMap> IdentityService::listStaffLoginQuickPicks() {
         binds << scope;
     }
     sql += QStringLiteral(" ORDER BY CASE WHEN LOWER(TRIM(role)) = 'owner' THEN 0 ELSE 1 END, fullName COLLATE NOCASE LIMIT 8");
-    return Sql::rows(db, sql, binds);
+    return UserRow::fromRows(Sql::rows(db, sql, binds));
 }
 
-std::vector<QVariantMap> IdentityService::listActiveUsersByRole(const QString& role) {
+std::vector<UserRow> IdentityService::listActiveUsersByRole(const QString& role) {
     QSqlDatabase db = _context.database();
     QString org = _context.session() ? _context.session()->organizationId.trimmed() : QString();
     if (org.isEmpty()) {
@@ -214,7 +214,7 @@ std::vector<QVariantMap> IdentityService::listActiveUsersByRole(const QString& r
         binds << email->toLower();
     }
     sql += QStringLiteral(" ORDER BY fullName COLLATE NOCASE, username COLLATE NOCASE");
-    return Sql::rows(db, sql, binds);
+    return UserRow::fromRows(Sql::rows(db, sql, binds));
 }
 
 bool IdentityService::isOwnerLoginIdentifier(const QString& identifier) {

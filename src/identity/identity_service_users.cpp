@@ -81,19 +81,22 @@ bool IdentityService::_nonOwnerMustNotTouchOwnerRole(const QString& currentRole,
     return R::lowerTrim(currentRole) == QLatin1String("owner") || (newRole && R::lowerTrim(*newRole) == QLatin1String("owner"));
 }
 
-bool IdentityService::isHiddenFromEmployeeRoster(const QVariantMap& row) {
-    const QString role = R::lowerTrim(R::text(row, "role"));
+bool IdentityService::isHiddenFromEmployeeRoster(const UserRow& user) {
+    const QString role = R::lowerTrim(user.role);
     return role == QLatin1String("owner") || role == QLatin1String("guest") ||
-           R::lowerTrim(R::text(row, "username")) == QLatin1String("owner");
+           R::lowerTrim(user.username) == QLatin1String("owner");
 }
 
-std::vector<QVariantMap> IdentityService::listUsers() {
+std::vector<UserRow> IdentityService::listUsers() {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
-    return Sql::rows(db,
-                     QStringLiteral("SELECT * FROM users WHERE organizationId = ? AND LOWER(TRIM(COALESCE(role, ''))) <> 'guest' "
-                                    "ORDER BY fullName COLLATE NOCASE"),
-                     {s.organizationId});
+    // The columns the team page shows and edits; the password stays here.
+    return UserRow::fromRows(Sql::rows(
+        db,
+        QStringLiteral("SELECT id, organizationId, username, email, fullName, phone, dialCode, role, "
+                       "jobTitle, avatarPath, teamSubscriptionEmail FROM users WHERE organizationId = ? "
+                       "AND LOWER(TRIM(COALESCE(role, ''))) <> 'guest' ORDER BY fullName COLLATE NOCASE"),
+        {s.organizationId}));
 }
 
 QString IdentityService::addUser(const NewUser& user) {
@@ -241,7 +244,8 @@ void IdentityService::deleteUser(const QString& userId) {
     }
     // The audit line says whether the account was one of the cloud account's
     // team users (a staff role with a hashed password).
-    const bool teamUser = TeamUsersSyncService::isEligibleTeamUserRow(*row);
+    const bool teamUser =
+        TeamUsersSyncService::isEligibleTeamUser(R::text(*row, "role"), R::text(*row, "password"));
     const QString avatar = R::text(*row, "avatarPath").trimmed();
     Sql::exec(db, QStringLiteral("DELETE FROM users WHERE id = ? AND organizationId = ?"), {userId, s.organizationId});
     deleteAvatarIfManaged(avatar);

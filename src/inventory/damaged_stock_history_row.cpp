@@ -11,7 +11,8 @@ DamagedStockHistoryRow DamagedStockHistoryRow::fromMap(const QVariantMap& row) {
     r.productName = C::text(row, QStringLiteral("productName"));
     // The listing signs "out" movements; a write-off reads as the amount
     // that left the warehouse.
-    r.quantity = std::fabs(C::real(row, QStringLiteral("quantity")));
+    r.signedQuantity = C::real(row, QStringLiteral("quantity"));
+    r.quantity = std::fabs(r.signedQuantity);
     r.warehouseName = C::text(row, QStringLiteral("warehouseName"));
     r.reason = C::text(row, QStringLiteral("reason"));
     return r;

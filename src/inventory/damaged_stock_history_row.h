@@ -10,6 +10,8 @@ struct DamagedStockHistoryRow {
     QString movementDate;
     QString productName;
     double quantity = 0;
+    // The same as the movement moved it: below zero out of the warehouse.
+    double signedQuantity = 0;
     QString warehouseName;
     QString reason;
 

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "inventory/damaged_stock_history_row.h"
+#include "inventory/product_stock_row.h"
 #include "inventory/warehouse_row.h"
+#include "inventory/warehouse_transfer_line_input.h"
 #include "inventory/warehouse_transfer_line_row.h"
 #include "inventory/warehouse_transfer_row.h"
-#include "inventory/warehouse_transfer_line_input.h"
 
 #include <QDate>
 #include <QString>
-#include <QVariantMap>
 #include <optional>
 #include <vector>
 
@@ -33,19 +33,17 @@ public:
     void setDefaultWarehouse(const QString& warehouseId);
 
     // ---- Stock rows, transfers, damaged stock ----
-    std::vector<QVariantMap> listProductStock(const std::optional<QString>& productId = std::nullopt,
-                                              const std::optional<QString>& warehouseId = std::nullopt);
-    std::vector<QVariantMap> listWarehouseTransfers();
+    std::vector<ProductStockRow> listProductStock(const std::optional<QString>& productId = std::nullopt,
+                                                  const std::optional<QString>& warehouseId = std::nullopt);
+    // The newest 100 transfers, newest first.
+    std::vector<WarehouseTransferRow> listWarehouseTransfers();
     QString createWarehouseTransfer(const QString& fromWarehouseId, const std::vector<WarehouseTransferLineInput>& lines,
                                     const QString& notes, const QString& toWarehouseId);
-    std::vector<QVariantMap> listWarehouseTransferLines(const QString& transferId);
+    std::vector<WarehouseTransferLineRow> listWarehouseTransferLines(const QString& transferId);
     QString recordDamagedStock(const QString& reason, const QString& productId,
                                const std::optional<QString>& warehouseId, double damagedQuantity);
-    std::vector<QVariantMap> listDamagedStockHistory();
-    // The same three listings as typed rows, for the screens.
-    std::vector<WarehouseTransferRow> listWarehouseTransferRows();
-    std::vector<WarehouseTransferLineRow> listWarehouseTransferLineRows(const QString& transferId);
-    std::vector<DamagedStockHistoryRow> listDamagedStockHistoryRows();
+    // The newest 500 write-offs, newest first.
+    std::vector<DamagedStockHistoryRow> listDamagedStockHistory();
 
     // ---- Stock documents ----
     // Moves one product's stock in one warehouse (blank: the default) by a
@@ -61,16 +59,18 @@ public:
                                const std::optional<QString>& warehouseId = std::nullopt);
 
     // The damaged stock of the period, both days included, newest first.
-    std::vector<QVariantMap> damagedStockBetween(const QDate& from, const QDate& to,
-                                                 const std::optional<QString>& warehouseId = std::nullopt) {
+    std::vector<DamagedStockHistoryRow>
+    damagedStockBetween(const QDate& from, const QDate& to,
+                        const std::optional<QString>& warehouseId = std::nullopt) {
         return _queryDamagedStockRows(warehouseId, from, to);
     }
 
 private:
-    std::vector<QVariantMap> _queryDamagedStockRows(const std::optional<QString>& warehouseId = std::nullopt,
-                                                    const std::optional<QDate>& from = std::nullopt,
-                                                    const std::optional<QDate>& to = std::nullopt,
-                                                    std::optional<int> limit = std::nullopt);
+    std::vector<DamagedStockHistoryRow>
+    _queryDamagedStockRows(const std::optional<QString>& warehouseId = std::nullopt,
+                           const std::optional<QDate>& from = std::nullopt,
+                           const std::optional<QDate>& to = std::nullopt,
+                           std::optional<int> limit = std::nullopt);
 
     DomainContext& _context;
 };

@@ -106,8 +106,8 @@ std::vector<WarehouseRow> InventoryService::listWarehouses(bool activeOnly) {
     return RowColumns::all<WarehouseRow>(Sql::rows(db, sql, {s.organizationId, s.branchId.trimmed()}));
 }
 
-std::vector<QVariantMap> InventoryService::listProductStock(const std::optional<QString>& productId,
-                                                             const std::optional<QString>& warehouseId) {
+std::vector<ProductStockRow> InventoryService::listProductStock(const std::optional<QString>& productId,
+                                                                const std::optional<QString>& warehouseId) {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
     WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
@@ -122,35 +122,25 @@ std::vector<QVariantMap> InventoryService::listProductStock(const std::optional<
         binds << *w;
     }
     sql += QStringLiteral(" ORDER BY productId, warehouseId");
-    return Sql::rows(db, sql, binds);
+    return RowColumns::all<ProductStockRow>(Sql::rows(db, sql, binds));
 }
 
-std::vector<QVariantMap> InventoryService::listWarehouseTransfers() {
+std::vector<WarehouseTransferRow> InventoryService::listWarehouseTransfers() {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
     WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
-    return Sql::rows(db,
-                     QStringLiteral("SELECT t.*, fw.name AS fromWarehouseName, fw.code AS fromWarehouseCode, "
-                                    "tw.name AS toWarehouseName, tw.code AS toWarehouseCode, "
-                                    "(SELECT COUNT(*) FROM warehouseTransferLines l WHERE l.transferId = t.id) AS lineCount "
-                                    "FROM warehouseTransfers t "
-                                    "LEFT JOIN warehouses fw ON fw.id = t.fromWarehouseId "
-                                    "LEFT JOIN warehouses tw ON tw.id = t.toWarehouseId "
-                                    "WHERE t.organizationId = ? AND t.branchId = ? "
-                                    "ORDER BY t.transferDate DESC LIMIT 100"),
-                     {s.organizationId, s.branchId});
-}
-
-std::vector<WarehouseTransferRow> InventoryService::listWarehouseTransferRows() {
-    return RowColumns::all<WarehouseTransferRow>(listWarehouseTransfers());
-}
-
-std::vector<WarehouseTransferLineRow> InventoryService::listWarehouseTransferLineRows(const QString& transferId) {
-    return RowColumns::all<WarehouseTransferLineRow>(listWarehouseTransferLines(transferId));
-}
-
-std::vector<DamagedStockHistoryRow> InventoryService::listDamagedStockHistoryRows() {
-    return RowColumns::all<DamagedStockHistoryRow>(listDamagedStockHistory());
+    return RowColumns::all<WarehouseTransferRow>(Sql::rows(
+        db,
+        QStringLiteral(
+            "SELECT t.*, fw.name AS fromWarehouseName, fw.code AS fromWarehouseCode, "
+            "tw.name AS toWarehouseName, tw.code AS toWarehouseCode, "
+            "(SELECT COUNT(*) FROM warehouseTransferLines l WHERE l.transferId = t.id) AS lineCount "
+            "FROM warehouseTransfers t "
+            "LEFT JOIN warehouses fw ON fw.id = t.fromWarehouseId "
+            "LEFT JOIN warehouses tw ON tw.id = t.toWarehouseId "
+            "WHERE t.organizationId = ? AND t.branchId = ? "
+            "ORDER BY t.transferDate DESC LIMIT 100"),
+        {s.organizationId, s.branchId}));
 }
 
 // ---- Stock documents ----
@@ -164,14 +154,14 @@ QString InventoryService::recordDamagedStock(const QString& reason, const QStrin
     return createInventoryAdjustment(QStringLiteral("damage"), productId, warehouseId, -damagedQuantity, reason);
 }
 
-std::vector<QVariantMap> InventoryService::listDamagedStockHistory() {
+std::vector<DamagedStockHistoryRow> InventoryService::listDamagedStockHistory() {
     return _queryDamagedStockRows(std::nullopt, std::nullopt, std::nullopt, 500);
 }
 
-std::vector<QVariantMap> InventoryService::_queryDamagedStockRows(const std::optional<QString>& warehouseId,
-                                                                   const std::optional<QDate>& from,
-                                                                   const std::optional<QDate>& to,
-                                                                   std::optional<int> limit) {
+std::vector<DamagedStockHistoryRow>
+InventoryService::_queryDamagedStockRows(const std::optional<QString>& warehouseId,
+                                         const std::optional<QDate>& from, const std::optional<QDate>& to,
+                                         std::optional<int> limit) {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
     WarehouseSchema::ensureMultiWarehouseSchema(db, _context.databaseService().runtimeState());
@@ -209,7 +199,7 @@ std::vector<QVariantMap> InventoryService::_queryDamagedStockRows(const std::opt
         sql += QStringLiteral(" LIMIT ?");
         binds << *limit;
     }
-    return Sql::rows(db, sql, binds);
+    return RowColumns::all<DamagedStockHistoryRow>(Sql::rows(db, sql, binds));
 }
 
 // ---- Warehouse management ----
@@ -515,13 +505,15 @@ QString InventoryService::createWarehouseTransfer(const QString& fromWarehouseId
     return transferId;
 }
 
-std::vector<QVariantMap> InventoryService::listWarehouseTransferLines(const QString& transferId) {
+std::vector<WarehouseTransferLineRow>
+InventoryService::listWarehouseTransferLines(const QString& transferId) {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
-    return Sql::rows(db,
-                     QStringLiteral("SELECT l.*, p.name AS productName, p.barcode AS productBarcode "
-                                    "FROM warehouseTransferLines l JOIN products p ON p.id = l.productId "
-                                    "WHERE l.transferId = ? AND p.organizationId = ? AND p.branchId = ? "
-                                    "ORDER BY p.name COLLATE NOCASE ASC"),
-                     {transferId, s.organizationId, s.branchId});
+    return RowColumns::all<WarehouseTransferLineRow>(
+        Sql::rows(db,
+                  QStringLiteral("SELECT l.*, p.name AS productName, p.barcode AS productBarcode "
+                                 "FROM warehouseTransferLines l JOIN products p ON p.id = l.productId "
+                                 "WHERE l.transferId = ? AND p.organizationId = ? AND p.branchId = ? "
+                                 "ORDER BY p.name COLLATE NOCASE ASC"),
+                  {transferId, s.organizationId, s.branchId}));
 }

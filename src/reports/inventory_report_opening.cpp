@@ -3,39 +3,45 @@
 #include "inventory/inventory_service.h"
 #include "l10n/app_localizations.h"
 #include "reports/inventory_report_table.h"
+#include "reports/report_catalogue.h"
 #include "reports/reports_service.h"
 
 using L = AppLocalizations;
 
-const QStringList& InventoryReportOpening::titles() {
-    static const QStringList t{L::rcTitleStockCount(),   L::rcTitleStockCountByCategory(), L::rcTitleStockCountForProduct(),
-                               L::rcTitleExpiry(),       L::rcTitleProductMovement(),     L::rcTitleDamaged()};
-    return t;
+const QList<ReportId>& InventoryReportOpening::reports() {
+    static const QList<ReportId> r{ReportId::StockCount,           ReportId::StockCountByCategory,
+                                   ReportId::StockCountForProduct, ReportId::Expiry,
+                                   ReportId::ProductMovement,      ReportId::Damaged};
+    return r;
 }
 
 namespace {
-// The kind of each title, in menu order (the menu lists the product
+// The kind of each report, in menu order (the menu lists the product
 // movement before the damaged stock).
 constexpr InventoryReportKind kMenuKinds[] = {InventoryReportKind::stock,     InventoryReportKind::byCategory,
                                               InventoryReportKind::singleProduct, InventoryReportKind::expiry,
                                               InventoryReportKind::productMovement, InventoryReportKind::damaged};
 } // namespace
 
-std::optional<InventoryReportKind> InventoryReportOpening::kindOf(const QString& title) {
-    const qsizetype i = titles().indexOf(title);
+std::optional<InventoryReportKind> InventoryReportOpening::kindOf(ReportId report) {
+    const qsizetype i = reports().indexOf(report);
     if (i < 0) {
         return std::nullopt;
     }
     return kMenuKinds[i];
 }
 
-QString InventoryReportOpening::titleOf(InventoryReportKind kind) {
-    for (qsizetype i = 0; i < titles().size(); ++i) {
+ReportId InventoryReportOpening::reportOf(InventoryReportKind kind) {
+    for (qsizetype i = 0; i < reports().size(); ++i) {
         if (kMenuKinds[i] == kind) {
-            return titles().at(i);
+            return reports().at(i);
         }
     }
-    return {};
+    return ReportId::StockCount;
+}
+
+QString InventoryReportOpening::titleOf(InventoryReportKind kind) {
+    return ReportCatalogue::titleOf(reportOf(kind));
 }
 
 bool InventoryReportOpening::needsProducts(InventoryReportKind kind) {

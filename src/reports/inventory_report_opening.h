@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/report_id.h"
 #include "reports/inventory_report_kind.h"
 
 #include <QDate>
@@ -12,7 +13,7 @@
 class InventoryService;
 class ReportsService;
 
-// What the six inventory report titles open with: the kind, the title and
+// What the six inventory reports open with: the kind, the title and
 // description shown, and the live parameters with the first rows already
 // read. The product-based kinds are given the products picked first.
 class InventoryReportOpening {
@@ -37,9 +38,11 @@ public:
         InventoryReportLive live;
     };
 
-    // The six titles in menu order, and the kind a title names.
-    static const QStringList& titles();
-    static std::optional<InventoryReportKind> kindOf(const QString& title);
+    // The six reports in menu order, the kind a report opens (none for the
+    // other reports), the report of a kind and its title.
+    static const QList<ReportId>& reports();
+    static std::optional<InventoryReportKind> kindOf(ReportId report);
+    static ReportId reportOf(InventoryReportKind kind);
     static QString titleOf(InventoryReportKind kind);
     static bool needsProducts(InventoryReportKind kind);
     static QString descriptionOf(InventoryReportKind kind);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/report_id.h"
 #include "printing/report_row.h"
 #include "reports/query_report_column.h"
 
@@ -18,6 +19,8 @@ struct QueryReportSpec {
     QList<ReportRow> rows;
     QString subtitle;
     std::optional<ReportRow> summary;
+    // The catalogue report it answers, when it answers one.
+    std::optional<ReportId> report;
 
     // The rows cut down to the columns, in column order (a key a row lacks
     // reads as no value).

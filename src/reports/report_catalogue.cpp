@@ -14,34 +14,29 @@ using P = ReportCatalogue::Parameter;
 using B = ReportSpecBuilders;
 using Entry = ReportCatalogue::Entry;
 
-Entry screen(ReportCatalogue::Text title, R route, P parameter = P::None) {
-    return {title, K::DedicatedScreen, route, parameter, nullptr, nullptr, -1};
+using Id = ReportId;
+
+Entry screen(Id id, ReportCatalogue::Text title, R route, P parameter = P::None) {
+    return {id, title, K::DedicatedScreen, route, parameter, nullptr, nullptr, -1};
 }
-Entry table(ReportCatalogue::Text title, ReportCatalogue::Builder build, P parameter = P::None) {
-    return {title, K::Spec, R::Table, parameter, build, nullptr, -1};
+Entry table(Id id, ReportCatalogue::Text title, ReportCatalogue::Builder build, P parameter = P::None) {
+    return {id, title, K::Spec, R::Table, parameter, build, nullptr, -1};
 }
-// A table title that the report dialogs hand to a window of its own.
-Entry window(ReportCatalogue::Text title, ReportCatalogue::Builder build, R route, int expenseKind, P parameter) {
-    return {title, K::Spec, route, parameter, build, nullptr, expenseKind};
+// A table report that the report dialogs hand to a window of its own.
+Entry window(Id id, ReportCatalogue::Text title, ReportCatalogue::Builder build, R route, int expenseKind,
+             P parameter) {
+    return {id, title, K::Spec, route, parameter, build, nullptr, expenseKind};
 }
-Entry notice(ReportCatalogue::Text title, ReportCatalogue::Text message) {
-    return {title, K::Unsupported, R::Notice, P::None, nullptr, message, -1};
+Entry notice(Id id, ReportCatalogue::Text title, ReportCatalogue::Text message) {
+    return {id, title, K::Unsupported, R::Notice, P::None, nullptr, message, -1};
 }
 
-QStringList titlesOf(K kind) {
-    QStringList out;
+QList<ReportId> reportsOf(K kind) {
+    QList<ReportId> out;
     for (const Entry& e : ReportCatalogue::entries()) {
         if (e.kind == kind) {
-            out << e.title();
+            out << e.id;
         }
-    }
-    return out;
-}
-
-QStringList textsOf(std::initializer_list<ReportCatalogue::Text> texts) {
-    QStringList out;
-    for (const ReportCatalogue::Text t : texts) {
-        out << t();
     }
     return out;
 }
@@ -50,175 +45,188 @@ QStringList textsOf(std::initializer_list<ReportCatalogue::Text> texts) {
 const std::vector<ReportCatalogue::Entry>& ReportCatalogue::entries() {
     static const std::vector<Entry> all = {
         // Screens of their own.
-        screen(&L::rcTitleCheques, R::Cheques),
-        screen(&L::rcTitleCapital, R::Capital),
-        screen(&L::rcTitleStoreMovement, R::StoreMovement),
-        screen(&L::rcTitleStoreMovementChart, R::StoreMovementChart),
-        screen(&L::rcTitleSalesInvoices, R::SalesInvoices),
-        screen(&L::rcTitlePurchaseInvoices, R::PurchaseInvoices),
-        screen(&L::rcTitleProfit, R::Profit, P::Warehouse),
-        screen(&L::rcTitleStockCount, R::InventoryReport),
-        screen(&L::rcTitleStockCountByCategory, R::InventoryReport),
-        screen(&L::rcTitleStockCountForProduct, R::InventoryReport),
-        screen(&L::rcTitleExpiry, R::InventoryReport),
-        screen(&L::rcTitleProductMovement, R::InventoryReport),
-        screen(&L::rcTitleDamaged, R::InventoryReport),
+        screen(Id::Cheques, &L::rcTitleCheques, R::Cheques),
+        screen(Id::Capital, &L::rcTitleCapital, R::Capital),
+        screen(Id::StoreMovement, &L::rcTitleStoreMovement, R::StoreMovement),
+        screen(Id::StoreMovementChart, &L::rcTitleStoreMovementChart, R::StoreMovementChart),
+        screen(Id::SalesInvoices, &L::rcTitleSalesInvoices, R::SalesInvoices),
+        screen(Id::PurchaseInvoices, &L::rcTitlePurchaseInvoices, R::PurchaseInvoices),
+        screen(Id::Profit, &L::rcTitleProfit, R::Profit, P::Warehouse),
+        screen(Id::StockCount, &L::rcTitleStockCount, R::InventoryReport),
+        screen(Id::StockCountByCategory, &L::rcTitleStockCountByCategory, R::InventoryReport),
+        screen(Id::StockCountForProduct, &L::rcTitleStockCountForProduct, R::InventoryReport),
+        screen(Id::Expiry, &L::rcTitleExpiry, R::InventoryReport),
+        screen(Id::ProductMovement, &L::rcTitleProductMovement, R::InventoryReport),
+        screen(Id::Damaged, &L::rcTitleDamaged, R::InventoryReport),
         // Sales.
-        table(&L::rcTitleSales, &B::sales),
-        table(&L::rcTitleDeferredSales, &B::deferredSales),
-        table(&L::rcTitleSaleReturns, &B::saleReturns),
-        table(&L::rcTitleCancelledSales, &B::cancelledSales),
-        table(&L::rcTitleTaxByProduct, &B::taxByProduct, P::TaxPercent),
-        table(&L::rcTitleTaxByCustomer, &B::taxByCustomer, P::TaxPercent),
-        table(&L::rcTitleEditedSales, &B::editedSales),
+        table(Id::Sales, &L::rcTitleSales, &B::sales),
+        table(Id::DeferredSales, &L::rcTitleDeferredSales, &B::deferredSales),
+        table(Id::SaleReturns, &L::rcTitleSaleReturns, &B::saleReturns),
+        table(Id::CancelledSales, &L::rcTitleCancelledSales, &B::cancelledSales),
+        table(Id::TaxByProduct, &L::rcTitleTaxByProduct, &B::taxByProduct, P::TaxPercent),
+        table(Id::TaxByCustomer, &L::rcTitleTaxByCustomer, &B::taxByCustomer, P::TaxPercent),
+        table(Id::EditedSales, &L::rcTitleEditedSales, &B::editedSales),
         // Cash and zakat.
-        window(&L::rcTitleCashMovement, &B::cashMovement, R::CashMovementWindow, -1, P::None),
-        table(&L::rcTitleZakat, &B::zakat),
+        window(Id::CashMovement, &L::rcTitleCashMovement, &B::cashMovement, R::CashMovementWindow, -1,
+               P::None),
+        table(Id::Zakat, &L::rcTitleZakat, &B::zakat),
         // Customers.
-        table(&L::rcTitleReceivables, &B::receivables),
-        table(&L::rcTitleCustomerStatement, &B::customerStatement, P::Customer),
-        table(&L::rcTitleCustomerOpening, &B::customerOpening),
-        table(&L::rcTitleCustomerInvoices, &B::customerInvoices, P::Customer),
-        table(&L::rcTitleCustomerInvoiceTotals, &B::customerInvoiceTotals, P::Customer),
-        table(&L::rcTitleCustomerReceipts, &B::customerReceipts, P::Customer),
-        table(&L::rcTitleCustomerSettlement, &B::customerSettlement, P::Customer),
-        table(&L::rcTitleCustomerProducts, &B::customerProducts, P::Customer),
-        table(&L::rcTitleCustomersDeferred, &B::customersDeferred),
-        table(&L::rcTitleCustomersByPayment, &B::customersByPayment),
+        table(Id::Receivables, &L::rcTitleReceivables, &B::receivables),
+        table(Id::CustomerStatement, &L::rcTitleCustomerStatement, &B::customerStatement, P::Customer),
+        table(Id::CustomerOpening, &L::rcTitleCustomerOpening, &B::customerOpening),
+        table(Id::CustomerInvoices, &L::rcTitleCustomerInvoices, &B::customerInvoices, P::Customer),
+        table(Id::CustomerInvoiceTotals, &L::rcTitleCustomerInvoiceTotals, &B::customerInvoiceTotals,
+              P::Customer),
+        table(Id::CustomerReceipts, &L::rcTitleCustomerReceipts, &B::customerReceipts, P::Customer),
+        table(Id::CustomerSettlement, &L::rcTitleCustomerSettlement, &B::customerSettlement, P::Customer),
+        table(Id::CustomerProducts, &L::rcTitleCustomerProducts, &B::customerProducts, P::Customer),
+        table(Id::CustomersDeferred, &L::rcTitleCustomersDeferred, &B::customersDeferred),
+        table(Id::CustomersByPayment, &L::rcTitleCustomersByPayment, &B::customersByPayment),
         // Purchases and suppliers.
-        table(&L::rcTitlePurchases, &B::purchases),
-        table(&L::rcTitlePurchaseReturns, &B::purchaseReturns),
-        table(&L::rcTitleCancelledPurchases, &B::cancelledPurchases),
-        table(&L::rcTitleSuppliersOutstanding, &B::suppliersOutstanding),
-        table(&L::rcTitleSupplierStatement, &B::supplierStatement, P::Supplier),
-        table(&L::rcTitleSupplierOpening, &B::supplierOpening),
-        table(&L::rcTitleSupplierInvoices, &B::supplierInvoices, P::Supplier),
-        table(&L::rcTitleSupplierInvoiceTotals, &B::supplierInvoiceTotals, P::Supplier),
-        table(&L::rcTitleSupplierPayments, &B::supplierPayments, P::Supplier),
-        table(&L::rcTitleSupplierSettlement, &B::supplierSettlement, P::Supplier),
-        table(&L::rcTitleSupplierProducts, &B::supplierProducts, P::Supplier),
-        table(&L::rcTitleSuppliersDeferred, &B::suppliersDeferred),
-        table(&L::rcTitleSuppliersByPayment, &B::suppliersByPayment),
+        table(Id::Purchases, &L::rcTitlePurchases, &B::purchases),
+        table(Id::PurchaseReturns, &L::rcTitlePurchaseReturns, &B::purchaseReturns),
+        table(Id::CancelledPurchases, &L::rcTitleCancelledPurchases, &B::cancelledPurchases),
+        table(Id::SuppliersOutstanding, &L::rcTitleSuppliersOutstanding, &B::suppliersOutstanding),
+        table(Id::SupplierStatement, &L::rcTitleSupplierStatement, &B::supplierStatement, P::Supplier),
+        table(Id::SupplierOpening, &L::rcTitleSupplierOpening, &B::supplierOpening),
+        table(Id::SupplierInvoices, &L::rcTitleSupplierInvoices, &B::supplierInvoices, P::Supplier),
+        table(Id::SupplierInvoiceTotals, &L::rcTitleSupplierInvoiceTotals, &B::supplierInvoiceTotals,
+              P::Supplier),
+        table(Id::SupplierPayments, &L::rcTitleSupplierPayments, &B::supplierPayments, P::Supplier),
+        table(Id::SupplierSettlement, &L::rcTitleSupplierSettlement, &B::supplierSettlement, P::Supplier),
+        table(Id::SupplierProducts, &L::rcTitleSupplierProducts, &B::supplierProducts, P::Supplier),
+        table(Id::SuppliersDeferred, &L::rcTitleSuppliersDeferred, &B::suppliersDeferred),
+        table(Id::SuppliersByPayment, &L::rcTitleSuppliersByPayment, &B::suppliersByPayment),
         // Expenses.
-        window(&L::rcTitleExpenses, &B::expenses, R::ExpenseReportWindow, 0, P::None),
-        window(&L::rcTitleExpensesByAccount, &B::expensesByAccount, R::ExpenseReportWindow, 1, P::None),
-        window(&L::rcTitleExpensesForAccount, &B::expensesForAccount, R::ExpenseReportWindow, 2, P::ExpenseTitle),
+        window(Id::Expenses, &L::rcTitleExpenses, &B::expenses, R::ExpenseReportWindow, 0, P::None),
+        window(Id::ExpensesByAccount, &L::rcTitleExpensesByAccount, &B::expensesByAccount,
+               R::ExpenseReportWindow, 1, P::None),
+        window(Id::ExpensesForAccount, &L::rcTitleExpensesForAccount, &B::expensesForAccount,
+               R::ExpenseReportWindow, 2, P::ExpenseTitle),
         // Titles answered with a notice.
-        notice(&L::rcTitleQuotes, &L::rcNoticeQuotes),
-        notice(&L::rcTitleCustomerReturns, &L::rcNoticeCustomerReturns),
-        notice(&L::rcTitleCustomerPayments, &L::rcNoticeCustomerPayments),
-        notice(&L::rcTitlePurchaseOrders, &L::rcNoticePurchaseOrders),
-        notice(&L::rcTitleSupplierReceipts, &L::rcNoticeSupplierReceipts),
+        notice(Id::Quotes, &L::rcTitleQuotes, &L::rcNoticeQuotes),
+        notice(Id::CustomerReturns, &L::rcTitleCustomerReturns, &L::rcNoticeCustomerReturns),
+        notice(Id::CustomerPayments, &L::rcTitleCustomerPayments, &L::rcNoticeCustomerPayments),
+        notice(Id::PurchaseOrders, &L::rcTitlePurchaseOrders, &L::rcNoticePurchaseOrders),
+        notice(Id::SupplierReceipts, &L::rcTitleSupplierReceipts, &L::rcNoticeSupplierReceipts),
     };
     return all;
 }
 
-const ReportCatalogue::Entry* ReportCatalogue::find(const QString& title) {
-    for (const Entry& e : entries()) {
-        if (e.title() == title) {
-            return &e;
-        }
-    }
-    return nullptr;
+const ReportCatalogue::Entry* ReportCatalogue::find(ReportId id) {
+    // The table is in the enumeration's order (a test holds it so).
+    const std::vector<Entry>& all = entries();
+    const auto i = static_cast<std::size_t>(id);
+    return i < all.size() && all[i].id == id ? &all[i] : nullptr;
 }
 
-const QStringList& ReportCatalogue::dedicatedTitles() {
-    static const QStringList titles = titlesOf(K::DedicatedScreen);
-    return titles;
+QString ReportCatalogue::titleOf(ReportId id) {
+    const Entry* e = find(id);
+    return e ? e->title() : QString();
 }
 
-const QStringList& ReportCatalogue::specTitles() {
-    static const QStringList titles = titlesOf(K::Spec);
-    return titles;
+const QList<ReportId>& ReportCatalogue::dedicatedReports() {
+    static const QList<ReportId> reports = reportsOf(K::DedicatedScreen);
+    return reports;
 }
 
-const QStringList& ReportCatalogue::unsupportedTitles() {
-    static const QStringList titles = titlesOf(K::Unsupported);
-    return titles;
+const QList<ReportId>& ReportCatalogue::specReports() {
+    static const QList<ReportId> reports = reportsOf(K::Spec);
+    return reports;
 }
 
-QStringList ReportCatalogue::allTitles() { return dedicatedTitles() + specTitles() + unsupportedTitles(); }
+const QList<ReportId>& ReportCatalogue::unsupportedReports() {
+    static const QList<ReportId> reports = reportsOf(K::Unsupported);
+    return reports;
+}
 
-ReportCatalogue::Kind ReportCatalogue::kindOf(const QString& title) {
-    const Entry* e = find(title);
+QList<ReportId> ReportCatalogue::allReports() {
+    return dedicatedReports() + specReports() + unsupportedReports();
+}
+
+ReportCatalogue::Kind ReportCatalogue::kindOf(ReportId id) {
+    const Entry* e = find(id);
     return e ? e->kind : Kind::Unknown;
 }
 
-ReportCatalogue::Route ReportCatalogue::routeOf(const QString& title) {
-    const Entry* e = find(title);
+ReportCatalogue::Route ReportCatalogue::routeOf(ReportId id) {
+    const Entry* e = find(id);
     return e ? e->route : Route::Notice;
 }
 
-ReportCatalogue::Parameter ReportCatalogue::parameterOf(const QString& title) {
-    const Entry* e = find(title);
+ReportCatalogue::Parameter ReportCatalogue::parameterOf(ReportId id) {
+    const Entry* e = find(id);
     return e ? e->parameter : Parameter::None;
 }
 
-QString ReportCatalogue::noticeFor(const QString& title) {
-    const Entry* e = find(title);
+QString ReportCatalogue::noticeFor(ReportId id) {
+    const Entry* e = find(id);
     return e && e->notice ? e->notice() : unknownTitleNotice();
 }
 
 QString ReportCatalogue::unknownTitleNotice() { return L::rcNoticeUnknown(); }
 QString ReportCatalogue::noticeTitle() { return L::rcNoticeTitle(); }
 
-const QStringList& ReportCatalogue::salesMenu() {
-    static const QStringList titles =
-        textsOf({&L::rcTitleSales, &L::rcTitleProfit, &L::rcTitleSalesInvoices, &L::rcTitleDeferredSales,
-                 &L::rcTitleSaleReturns, &L::rcTitleCancelledSales, &L::rcTitleTaxByProduct, &L::rcTitleTaxByCustomer,
-                 &L::rcTitleEditedSales});
-    return titles;
+const QList<ReportId>& ReportCatalogue::salesMenu() {
+    static const QList<ReportId> reports{Id::Sales,         Id::Profit,        Id::SalesInvoices,
+                                         Id::DeferredSales, Id::SaleReturns,   Id::CancelledSales,
+                                         Id::TaxByProduct,  Id::TaxByCustomer, Id::EditedSales};
+    return reports;
 }
 
-const QStringList& ReportCatalogue::purchasesMenu() {
-    static const QStringList titles = textsOf(
-        {&L::rcTitlePurchases, &L::rcTitlePurchaseInvoices, &L::rcTitlePurchaseReturns, &L::rcTitleCancelledPurchases});
-    return titles;
+const QList<ReportId>& ReportCatalogue::purchasesMenu() {
+    static const QList<ReportId> reports{Id::Purchases, Id::PurchaseInvoices, Id::PurchaseReturns,
+                                         Id::CancelledPurchases};
+    return reports;
 }
 
-const QStringList& ReportCatalogue::cashScreenTitles() {
-    static const QStringList titles = textsOf({&L::rcTitleZakat});
-    return titles;
+const QList<ReportId>& ReportCatalogue::cashScreenReports() {
+    static const QList<ReportId> reports{Id::Zakat};
+    return reports;
 }
 
-const QStringList& ReportCatalogue::customerScreenTitles() {
-    static const QStringList titles =
-        textsOf({&L::rcTitleCustomerStatement, &L::rcTitleCustomerInvoices, &L::rcTitleCustomerInvoiceTotals,
-                 &L::rcTitleCustomerReceipts, &L::rcTitleCustomerSettlement, &L::rcTitleCustomerProducts,
-                 &L::rcTitleCustomerOpening, &L::rcTitleCustomersDeferred, &L::rcTitleCustomersByPayment,
-                 &L::rcTitleCustomerReturns, &L::rcTitleCustomerPayments, &L::rcTitleQuotes});
-    return titles;
+const QList<ReportId>& ReportCatalogue::customerScreenReports() {
+    static const QList<ReportId> reports{
+        Id::CustomerStatement,  Id::CustomerInvoices, Id::CustomerInvoiceTotals, Id::CustomerReceipts,
+        Id::CustomerSettlement, Id::CustomerProducts, Id::CustomerOpening,       Id::CustomersDeferred,
+        Id::CustomersByPayment, Id::CustomerReturns,  Id::CustomerPayments,      Id::Quotes};
+    return reports;
 }
 
-const QStringList& ReportCatalogue::supplierScreenTitles() {
-    static const QStringList titles =
-        textsOf({&L::rcTitleSupplierStatement, &L::rcTitleSupplierInvoices, &L::rcTitleSupplierInvoiceTotals,
-                 &L::rcTitleSupplierPayments, &L::rcTitleSupplierSettlement, &L::rcTitleSupplierProducts,
-                 &L::rcTitleSupplierOpening, &L::rcTitleSuppliersDeferred, &L::rcTitleSuppliersByPayment,
-                 &L::rcTitleSupplierReceipts, &L::rcTitlePurchaseOrders});
-    return titles;
+const QList<ReportId>& ReportCatalogue::supplierScreenReports() {
+    static const QList<ReportId> reports{
+        Id::SupplierStatement,  Id::SupplierInvoices, Id::SupplierInvoiceTotals, Id::SupplierPayments,
+        Id::SupplierSettlement, Id::SupplierProducts, Id::SupplierOpening,       Id::SuppliersDeferred,
+        Id::SuppliersByPayment, Id::SupplierReceipts, Id::PurchaseOrders};
+    return reports;
 }
 
-QString ReportCatalogue::cashMovementTitle() { return L::rcTitleCashMovement(); }
-QString ReportCatalogue::capitalTitle() { return L::rcTitleCapital(); }
-QString ReportCatalogue::chequesTitle() { return L::rcTitleCheques(); }
-QString ReportCatalogue::profitTitle() { return L::rcTitleProfit(); }
-QString ReportCatalogue::salesInvoicesTitle() { return L::rcTitleSalesInvoices(); }
-QString ReportCatalogue::storeMovementTitle() { return L::rcTitleStoreMovement(); }
-QString ReportCatalogue::storeMovementChartTitle() { return L::rcTitleStoreMovementChart(); }
+QStringList ReportCatalogue::titlesOf(const QList<ReportId>& reports) {
+    QStringList out;
+    for (const ReportId id : reports) {
+        out << titleOf(id);
+    }
+    return out;
+}
 
-bool ReportCatalogue::showsMovementCards(const QString& title) { return title.contains(storeMovementTitle()); }
+bool ReportCatalogue::showsMovementCards(std::optional<ReportId> id) {
+    return id == Id::StoreMovement || id == Id::StoreMovementChart;
+}
 
-std::optional<int> ReportCatalogue::expenseReportKind(const QString& title) {
-    const Entry* e = find(title);
+std::optional<int> ReportCatalogue::expenseReportKind(ReportId id) {
+    const Entry* e = find(id);
     if (!e || e->route != Route::ExpenseReportWindow) {
         return std::nullopt;
     }
     return e->expenseKind;
 }
 
-bool ReportCatalogue::asksForSupplier(const QString& title) { return parameterOf(title) == Parameter::Supplier; }
-bool ReportCatalogue::asksForCustomer(const QString& title) { return parameterOf(title) == Parameter::Customer; }
+bool ReportCatalogue::asksForSupplier(ReportId id) {
+    return parameterOf(id) == Parameter::Supplier;
+}
+bool ReportCatalogue::asksForCustomer(ReportId id) {
+    return parameterOf(id) == Parameter::Customer;
+}
 
 QString ReportCatalogue::fmtDay(const QDate& day) {
     return QStringLiteral("%1-%2-%3")

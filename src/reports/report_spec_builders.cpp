@@ -25,7 +25,8 @@ QueryReportColumn specColumn(const char* key, const QString& label) { return {QS
 
 QueryReportSpec makeSpec(const QString& title, QList<QueryReportColumn> columns, QList<ReportRow> rows,
                          const QString& subtitle, std::optional<ReportRow> summary = std::nullopt) {
-    return QueryReportSpec{title, std::move(columns), std::move(rows), subtitle, std::move(summary)};
+    return QueryReportSpec{title,    std::move(columns), std::move(rows),
+                           subtitle, std::move(summary), std::nullopt};
 }
 
 QString period(const ReportInputs& in) { return ReportCatalogue::periodLine(in.from, in.to); }
@@ -612,13 +613,17 @@ QueryReportSpec B::expensesForAccount(const ReportSources& s, const ReportInputs
 
 QueryReportSpec B::storeMovementTable(ReportsService& reports, const QDate& from, const QDate& to) {
     const QList<StockMovementReportRow> raw = reports.stockMovementsBetween(from, to);
-    return makeSpec(L::rcTitleStoreMovement(),
-                    {specColumn("movementDate", L::rcColDateTime()), specColumn("productName", L::rcColProduct()),
-                     specColumn("movementType", L::rcColMovementType()), specColumn("quantityEffect", L::rcColQuantity()),
-                     specColumn("referenceType", L::rcColReferenceType()), specColumn("referenceId", L::rcColReferenceNumber())},
-                    QueryReportFormatters::localizeStockMovements(raw),
-                    L::rcSubStoreMovement(QueryReportFormatters::formatDate(from), QueryReportFormatters::formatDate(to)),
-                    QueryReportFormatters::stockMovementTotals(raw));
+    QueryReportSpec spec = makeSpec(
+        L::rcTitleStoreMovement(),
+        {specColumn("movementDate", L::rcColDateTime()), specColumn("productName", L::rcColProduct()),
+         specColumn("movementType", L::rcColMovementType()), specColumn("quantityEffect", L::rcColQuantity()),
+         specColumn("referenceType", L::rcColReferenceType()),
+         specColumn("referenceId", L::rcColReferenceNumber())},
+        QueryReportFormatters::localizeStockMovements(raw),
+        L::rcSubStoreMovement(QueryReportFormatters::formatDate(from), QueryReportFormatters::formatDate(to)),
+        QueryReportFormatters::stockMovementTotals(raw));
+    spec.report = ReportId::StoreMovement;
+    return spec;
 }
 
 QueryReportSpec B::expensesPeriodTable(const QList<ReportRow>& rows, const QDate& from, const QDate& to,

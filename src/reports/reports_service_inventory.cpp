@@ -436,10 +436,9 @@ QList<DamagedStockRow> ReportsService::damagedStockBetween(const QDate& from, co
     QString org, branch;
     requireReports(org, branch);
     QList<DamagedStockRow> out;
-    for (const QVariantMap& r : _inventory.damagedStockBetween(from, to, activeWarehouse(warehouseId))) {
-        out.append({r.value(QStringLiteral("movementDate")).toString(), r.value(QStringLiteral("quantity")).toDouble(),
-                    r.value(QStringLiteral("productName")).toString(),
-                    r.value(QStringLiteral("warehouseName")).toString(), r.value(QStringLiteral("reason")).toString()});
+    for (const DamagedStockHistoryRow& r :
+         _inventory.damagedStockBetween(from, to, activeWarehouse(warehouseId))) {
+        out.append({r.movementDate, r.signedQuantity, r.productName, r.warehouseName, r.reason});
     }
     return out;
 }

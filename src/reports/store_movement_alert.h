@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/report_id.h"
+
 #include <QString>
 #include <optional>
 
@@ -7,10 +9,10 @@
 enum class StoreMovementAlertSeverity { info, warning, danger };
 
 // One alert of the store-movement summary, with the report that tapping it
-// opens (its catalogue title), when there is one.
+// opens, when there is one.
 struct StoreMovementAlert {
     QString message;
     StoreMovementAlertSeverity severity = StoreMovementAlertSeverity::info;
-    std::optional<QString> reportTitle;
+    std::optional<ReportId> report;
     bool operator==(const StoreMovementAlert&) const = default;
 };

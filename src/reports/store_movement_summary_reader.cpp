@@ -411,7 +411,7 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
     if (sales > 0.0001 && out.amount(QStringLiteral("salesReturns")) / sales >= 0.15) {
         const double pct = out.amount(QStringLiteral("salesReturns")) / sales * 100.0;
         out.alerts.append({AppLocalizations::reportsAlertHighReturns(QString::number(pct, 'f', 1)),
-                           StoreMovementAlertSeverity::warning, AppLocalizations::rcTitleSaleReturns()});
+                           StoreMovementAlertSeverity::warning, ReportId::SaleReturns});
     }
     if (!low.empty()) {
         out.alerts.append({AppLocalizations::reportsAlertLowStock(qint64(low.size())),
@@ -419,7 +419,7 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
     }
     if (supplierReminders > 0) {
         out.alerts.append({AppLocalizations::reportsAlertSupplierDebts(supplierReminders),
-                           StoreMovementAlertSeverity::warning, AppLocalizations::rcTitleSuppliersOutstanding()});
+                           StoreMovementAlertSeverity::warning, ReportId::SuppliersOutstanding});
     }
     if (customersAtRisk > 0) {
         out.alerts.append({AppLocalizations::reportsAlertCustomerRisk(customersAtRisk),
@@ -427,7 +427,7 @@ StoreMovementDashboard StoreMovementSummaryReader::readOn(QSqlDatabase& db, cons
     }
     if (out.amount(QStringLiteral("netProfitAfterExpenses")) < 0) {
         out.alerts.append({AppLocalizations::reportsAlertNegativeNet(), StoreMovementAlertSeverity::danger,
-                           AppLocalizations::rcTitleProfit()});
+                           ReportId::Profit});
     }
     return out;
 }

@@ -1,8 +1,9 @@
 #include "storage/database_location.h"
 
-#include "storage/database_runtime_config.h"
+#include "foundation/whole_file_save.h"
 #include "platform/platform_environment.h"
 #include "storage/database_migrate_log.h"
+#include "storage/database_runtime_config.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -85,21 +86,22 @@ std::optional<QString> DatabaseLocation::readPersistedDatabasePath() {
     return path;
 }
 
-void DatabaseLocation::persistDatabasePath(const QString& path) {
+bool DatabaseLocation::persistDatabasePath(const QString& path) {
     auto pointer = activeDatabasePointerFile();
     if (!pointer) {
-        return;
+        return true;
     }
     const QString folder = QFileInfo(*pointer).absolutePath();
     QDir().mkpath(folder);
-    QFile f(*pointer);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        return;
-    }
     // A database inside the application-data folder is named relative to
     // it, so a copy of the whole folder opens its own copy of the database.
-    f.write(pointerText(path, folder).toUtf8());
-    f.flush();
+    if (const std::optional<QString> failure =
+            WholeFileSave::write(*pointer, pointerText(path, folder).toUtf8())) {
+        DatabaseMigrateLog::write(QStringLiteral("pointer not written for ") + path + QStringLiteral(": ") +
+                                  *failure);
+        return false;
+    }
+    return true;
 }
 
 int DatabaseLocation::operationalScoreForPath(const QString& path) {
@@ -252,13 +254,15 @@ QString DatabaseLocation::resolveDatabasePath() {
     if (!chosen || best.score < 1) {
         const QString path = fallbackPath();
         DatabaseMigrateLog::write(QStringLiteral("OPEN FALLBACK ") + path + QStringLiteral(" (no existing db)"));
-        persistDatabasePath(path);
+        // A pointer that cannot be written says so in the log; the file
+        // opens all the same and the next start ranks again.
+        static_cast<void>(persistDatabasePath(path));
         return path;
     }
 
     // 8. The winner.
     DatabaseMigrateLog::write(QStringLiteral("OPEN ") + best.path + QStringLiteral(" score=") +
                               QString::number(best.score) + QStringLiteral(" size=") + QString::number(best.length));
-    persistDatabasePath(best.path);
+    static_cast<void>(persistDatabasePath(best.path));
     return best.path;
 }

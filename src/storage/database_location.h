@@ -35,7 +35,11 @@ public:
     // The database path the pointer file names, when that file exists; a
     // pointer to a missing file is logged and gives nothing.
     static std::optional<QString> readPersistedDatabasePath();
-    static void persistDatabasePath(const QString& path);
+    // Points the pointer file at the path, replacing it whole; false (and the
+    // reason in db_migrate.log) when it could not be written, the old pointer
+    // then left as it was. Without a local state folder there is no pointer
+    // to keep, which is no failure.
+    [[nodiscard]] static bool persistDatabasePath(const QString& path);
     static std::optional<QString> activeDatabasePointerFile();
 
     // Business rows in the file (products, salesInvoices, customers, users,

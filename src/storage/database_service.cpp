@@ -15,6 +15,7 @@
 #include "storage/schema/database_schema.h"
 #include "foundation/local_timestamp.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,6 +27,18 @@
 
 namespace {
 const QString kMain = QStringLiteral("ruzidov_main");
+
+// The store opens from the path either way; a pointer that could not be
+// written (its reason is in db_migrate.log) only means the next start
+// chooses among the candidate files again.
+void warnUnkeptPointer(bool kept, const QString& path) {
+    if (!kept) {
+        qWarning().noquote() << QStringLiteral(
+                                    "[RUZIDOV_DB] the active database pointer could not be set to %1; "
+                                    "the next start chooses among the candidates again")
+                                    .arg(path);
+    }
+}
 
 QString threadConnectionName() {
     return QStringLiteral("ruzidov_thread_%1").arg(reinterpret_cast<quintptr>(QThread::currentThread()));
@@ -268,14 +281,14 @@ QString DatabaseService::resolvedPathLocked() {
         return *_preparedPath;
     }
     const QString path = DatabaseLocation::resolveDatabasePath();
-    DatabaseLocation::persistDatabasePath(path);
+    warnUnkeptPointer(DatabaseLocation::persistDatabasePath(path), path);
     return path;
 }
 
 DatabaseOpenReport DatabaseService::prepareOnCurrentThread(const std::function<void()>& onUpgrade) {
     QMutexLocker lock(&_mutex);
     const QString path = DatabaseLocation::resolveDatabasePath();
-    DatabaseLocation::persistDatabasePath(path);
+    warnUnkeptPointer(DatabaseLocation::persistDatabasePath(path), path);
     QDir().mkpath(QFileInfo(path).absolutePath());
     DatabaseOpenReport report;
     const QString name = QStringLiteral("ruzidov_prepare_%1").arg(reinterpret_cast<quintptr>(QThread::currentThread()));
@@ -490,7 +503,7 @@ void DatabaseService::wipeAndRecreateDatabase() {
         }
     }
     DatabaseMigrateLog::write(QStringLiteral("factory reset: new database ") + fresh);
-    DatabaseLocation::persistDatabasePath(fresh);
+    warnUnkeptPointer(DatabaseLocation::persistDatabasePath(fresh), fresh);
     {
         QMutexLocker lock(&_mutex);
         _preparedPath = fresh;

@@ -97,7 +97,8 @@ QString UpgradeSafetyCopy::take(QSqlDatabase& db, const QString& path, int versi
     }
     // The store itself is still at the old version: an earlier copy of it
     // (a start broken off during its upgrade) is worth no more than the new.
-    removeAll(path);
+    // One that cannot be removed is named in the log and only takes room.
+    static_cast<void>(removeAll(path));
     const QString copy = path + QStringLiteral(".v") + QString::number(version) + QStringLiteral("-") +
                          LocalTimestamp::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
                          QStringLiteral(".bak");

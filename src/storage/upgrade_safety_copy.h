@@ -37,5 +37,5 @@ public:
     // (its unfinished file removed).
     static QString take(QSqlDatabase& db, const QString& path, int version);
     // Removes every copy of the store at path; false when one stays.
-    static bool removeAll(const QString& path);
+    [[nodiscard]] static bool removeAll(const QString& path);
 };

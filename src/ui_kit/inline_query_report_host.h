@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/latest_request_gate.h"
+#include "foundation/report_id.h"
 
 #include <QDate>
 #include <QPointer>
@@ -18,10 +19,10 @@
 class InlineQueryReportHost : public QStackedWidget {
     Q_OBJECT
 public:
-    // What a host asks for: a catalogue title, its period, and the customer
+    // What a host asks for: a catalogue report, its period, and the customer
     // or supplier the report is about when the host knows it.
     struct Ask {
-        QString title;
+        ReportId report = ReportId::Sales;
         QDate from;
         QDate to;
         QString supplierId;
@@ -47,7 +48,7 @@ public:
 
     // buildInlineQueryOr: the host's own content, shown when no report is.
     void buildInlineQueryOr(QWidget* body);
-    // Prepares the title's report and shows it in place of the body; the
+    // Prepares the asked report and shows it in place of the body; the
     // spinner shows meanwhile. When nothing comes of it, the previous report
     // stays, else the body shows again.
     void openInlineQueryReport(const Ask& ask);

@@ -284,10 +284,12 @@ private slots:
         // Nothing to change answers false; a refusal throws.
         QVERIFY(!book().updateManualCashDescription(saleId, "x"));
         QVERIFY(!book().updateManualCashDescription("no such row", "x"));
-        QCOMPARE(CatalogTestScope::refusal([&] { book().updateManualCashDescription(id, "   "); }),
+        QCOMPARE(CatalogTestScope::refusal(
+                     [&] { static_cast<void>(book().updateManualCashDescription(id, "   ")); }),
                  CashMessages::expenseTitleRequired());
-        QVERIFY(CatalogTestScope::refusal([&] { book().updateManualCashDescription(id, QString(201, 'x')); }) !=
-                "<no refusal>");
+        QVERIFY(CatalogTestScope::refusal([&] {
+                    static_cast<void>(book().updateManualCashDescription(id, QString(201, 'x')));
+                }) != "<no refusal>");
         QVERIFY(book().updateManualCashDescription(id, " new "));
         QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions WHERE description = 'new'"), 1);
         QVERIFY(!book().cancelManualCashTransactionById(saleId));
@@ -313,7 +315,8 @@ private slots:
                       "SELECT RAISE(ABORT, 'database is locked'); END");
         Sql::exec(db, "CREATE TRIGGER lock_delete BEFORE DELETE ON cashTransactions BEGIN "
                       "SELECT RAISE(ABORT, 'database is locked'); END");
-        QCOMPARE(CatalogTestScope::refusal([&] { book().updateManualCashDescription(id, "x"); }),
+        QCOMPARE(CatalogTestScope::refusal(
+                     [&] { static_cast<void>(book().updateManualCashDescription(id, "x")); }),
                  AppLocalizations::dbErrorLocked());
         QCOMPARE(CatalogTestScope::refusal([&] { book().cancelManualCashTransactionById(id); }),
                  AppLocalizations::dbErrorLocked());

@@ -291,7 +291,11 @@ private slots:
         QCOMPARE(d.layoutDirection(), Qt::LeftToRight);
         QCOMPARE(ExpenseSmartReport::title(d.kind()), QString("Expenses by account"));
         QCOMPARE(QString(d.headerText()).remove(BidiText::kLeftToRightMark), QString("2026-03-01 → 2026-03-18"));
-        QCOMPARE(ExpenseSmartReport::kindForReportTitle("تقرير بالمصروفات لحساب"), ExpenseSmartReport::Kind::ForAccount);
+        QCOMPARE(ExpenseSmartReport::kindForReport(ReportId::ExpensesForAccount),
+                 ExpenseSmartReport::Kind::ForAccount);
+        QCOMPARE(ExpenseSmartReport::reportTitle(ExpenseSmartReport::Kind::ForAccount),
+                 QString::fromUtf8("تقرير بالمصروفات لحساب"));
+        QVERIFY(!ExpenseSmartReport::kindForReport(ReportId::Sales));
     }
 };
 

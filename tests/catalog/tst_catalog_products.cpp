@@ -387,9 +387,10 @@ private slots:
         svc().inventory().recordDamagedStock("broken jars", id, {}, 3);
         const auto history = svc().inventory().listDamagedStockHistory();
         QCOMPARE(history.size(), size_t(1));
-        QCOMPARE(history[0].value("quantity").toDouble(), -3.0);
-        QCOMPARE(history[0].value("reason").toString(), QString("broken jars"));
-        QCOMPARE(history[0].value("productName").toString(), QString("Beans"));
+        QCOMPARE(history[0].quantity, 3.0);
+        QCOMPARE(history[0].signedQuantity, -3.0);
+        QCOMPARE(history[0].reason, QString("broken jars"));
+        QCOMPARE(history[0].productName, QString("Beans"));
         QCOMPARE(refusal([&] { svc().inventory().recordDamagedStock("x", id, {}, 0); }), QString("كمية التالف يجب أن تكون أكبر من صفر."));
         QCOMPARE(_s->stockQty(id), 1.0);
     }

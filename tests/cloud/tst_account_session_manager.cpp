@@ -117,6 +117,23 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(QStringLiteral("orgs"));
     }
 
+    // A credential store that will not keep the secrets: the sign-in goes on
+    // for this run, each copy that was not kept is said in the log (never a
+    // secret), and the next start finds no session to bring back.
+    void unkeptSecretsAreLoggedAndLastThisRunOnly() {
+        _env->secure->setFailWrites(true);
+        QTest::ignoreMessage(QtWarningMsg, "[RUZIDOV_SECURE_STORE] keeping the account session failed");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "[RUZIDOV_SECURE_STORE] keeping the offline sign-in record failed");
+        const auto s = _env->signInOwner();
+        QCOMPARE(m().session(), std::optional<SubscriberAuthSession>(s));
+        QVERIFY(!m().store().readSession());
+        QVERIFY(!m().hasOfflineCredentials());
+        auto next = _env->restartedManager();
+        next->bootstrap();
+        QVERIFY(!next->hasSession());
+    }
+
     // Signing out means signed out: the next start signs nobody in, while an
     // offline sign-in with the password still works.
     void signOutIsNotUndoneAtTheNextStart() {
@@ -266,7 +283,7 @@ private Q_SLOTS:
             SubscriberAuthSession s;
             s.email = record.value("email");
             s.token = QStringLiteral("t");
-            m().store().saveOfflineCredentials(record.value("pwdHash"), s);
+            QVERIFY(m().store().saveOfflineCredentials(record.value("pwdHash"), s));
         }
         peer().clearRequests();
         if (server == QLatin1String("hang-health")) {
@@ -329,7 +346,7 @@ private Q_SLOTS:
         s.email = record.value("email");
         s.token = record.value("token");
         s.organizationId = record.value("organizationId");
-        m().store().saveOfflineCredentials(record.value("pwdHash"), s);
+        QVERIFY(m().store().saveOfflineCredentials(record.value("pwdHash"), s));
         const auto before = m().store().readOfflineCredentials();
         m().logout();
         QCOMPARE(m().readRememberedEmail(), QString());

@@ -66,11 +66,11 @@ private Q_SLOTS:
     void cleanup() { _env.reset(); }
 
     void sessionAndRecordLiveOnlyInTheCredentialStore() {
-        store().saveSession(sampleSession());
-        store().saveOfflineCredentials(QStringLiteral("$2a$10$abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUV"),
-                                       sampleSession());
-        store().saveRememberLogin(true);
-        store().saveRememberedEmail(QStringLiteral(" Owner@Shop.TEST "));
+        QVERIFY(store().saveSession(sampleSession()));
+        QVERIFY(store().saveOfflineCredentials(
+            QStringLiteral("$2a$10$abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUV"), sampleSession()));
+        QVERIFY(store().saveRememberLogin(true));
+        QVERIFY(store().saveRememberedEmail(QStringLiteral(" Owner@Shop.TEST ")));
         QCOMPARE(store().readSession(), std::optional<SubscriberAuthSession>(sampleSession()));
         const auto record = store().readOfflineCredentials();
         QCOMPARE(record.value("email"), QString("owner@shop.test"));
@@ -110,7 +110,8 @@ private Q_SLOTS:
         QVERIFY(!store().readRememberLogin());
         // "1" with a line break is not "1": the preference decides.
         TestAppData::writeFile(stable(VoucherSessionStore::kRememberFile), "1\n");
-        AccountPreferenceFile(_env->places().preferencePath).set(VoucherSessionStore::kRememberPref, false);
+        QVERIFY(AccountPreferenceFile(_env->places().preferencePath)
+                    .set(VoucherSessionStore::kRememberPref, false));
         QVERIFY(!store().readRememberLogin());
     }
 
@@ -132,6 +133,30 @@ private Q_SLOTS:
                                R"({"email":"Owner@Shop.test","pwdHash":"$2a$10$x","token":"t"})");
         QCOMPARE(store().readOfflineCredentials().value("email"), QString("owner@shop.test"));
         QVERIFY(QFile::exists(stable(VoucherSessionStore::kPlainOfflineFile)));
+    }
+
+    // A credential store that refuses the value answers false for every
+    // write of a secret, so the caller can say so; the remember choice and
+    // e-mail, which live in files, are unaffected.
+    void refusedSecretWritesAnswerFalse() {
+        _env->secure->setFailWrites(true);
+        QVERIFY(!store().saveSession(sampleSession()));
+        QVERIFY(!store().saveOfflineCredentials(
+            QStringLiteral("$2a$10$abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUV"), sampleSession()));
+        QVERIFY(!store().readSession());
+        QVERIFY(store().readOfflineCredentials().isEmpty());
+        QVERIFY(store().saveRememberedEmail(QStringLiteral("owner@shop.test")));
+        // Nothing to drop is no failure.
+        QVERIFY(store().clearOfflineToken());
+    }
+
+    // A remembered e-mail whose file cannot be replaced (its folder is a
+    // file) answers false instead of reading as saved.
+    void unwritableRememberFileAnswersFalse() {
+        QVERIFY(QDir().mkpath(_env->stableFolder()));
+        QVERIFY(QDir().mkpath(stable(VoucherSessionStore::kEmailFile)));
+        QVERIFY(!store().saveRememberedEmail(QStringLiteral("owner@shop.test")));
+        QVERIFY(!store().clearRememberedEmail());
     }
 
     void offlineRecordSources_data() {
@@ -161,8 +186,8 @@ private Q_SLOTS:
         }
         if (!prefEmail.isEmpty()) {
             AccountPreferenceFile prefs(_env->places().preferencePath);
-            prefs.set("voucher.offline.email", prefEmail.toStdString());
-            prefs.set("voucher.offline.pwd_hash", "$2a$y");
+            QVERIFY(prefs.set("voucher.offline.email", prefEmail.toStdString()));
+            QVERIFY(prefs.set("voucher.offline.pwd_hash", "$2a$y"));
         }
         QCOMPARE(store().readOfflineCredentials().value("email"), expectedEmail);
         if (!expectedEmail.isEmpty()) {
@@ -194,7 +219,7 @@ private Q_SLOTS:
         QCOMPARE(first.readRememberedEmail(), QString("stray@shop.test"));
         QVERIFY(!QFile::exists(QDir(startA).filePath(QStringLiteral("RuziDov/sqlite/databases/") +
                                                      VoucherSessionStore::kEmailFile)));
-        first.saveRememberLogin(false);
+        QVERIFY(first.saveRememberLogin(false));
         QVERIFY(QFile::exists(QDir(besideDb).filePath(VoucherSessionStore::kRememberFile)));
         QVERIFY(QDir(startA).entryList(QDir::Files).isEmpty());
         // A start from another folder finds them.
@@ -210,7 +235,7 @@ private Q_SLOTS:
         TestAppData::writeFile(legacy(VoucherSessionStore::kEmailFile), "old@shop.test");
         QCOMPARE(store().readRememberedEmail(), QString("old@shop.test"));
         QCOMPARE(TestAppData::readFile(stable(VoucherSessionStore::kEmailFile)), QByteArray("old@shop.test"));
-        store().clearRememberedEmail();
+        QVERIFY(store().clearRememberedEmail());
         QVERIFY(!QFile::exists(legacy(VoucherSessionStore::kEmailFile)));
         QVERIFY(!QFile::exists(stable(VoucherSessionStore::kEmailFile)));
         QCOMPARE(store().readRememberedEmail(), QString());
@@ -218,7 +243,7 @@ private Q_SLOTS:
 
     void clearingTheRecordClearsOlderCopiesToo() {
         TestAppData::writeFile(legacy(VoucherSessionStore::kPlainOfflineFile), R"({"email":"a@b.c","pwdHash":"$2a$x"})");
-        store().clearOfflineCredentials();
+        QVERIFY(store().clearOfflineCredentials());
         QVERIFY(store().readOfflineCredentials().isEmpty());
     }
 
@@ -234,9 +259,9 @@ private Q_SLOTS:
 
     void withoutACredentialStoreSecretsStayInThisRunOnly() {
         VoucherSessionStore secured(std::make_shared<KeychainSecureValueStore>(), [this] { return _env->places(); });
-        secured.saveSession(sampleSession());
-        secured.saveOfflineCredentials(QStringLiteral("$2a$10$abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUV"),
-                                       sampleSession());
+        QVERIFY(secured.saveSession(sampleSession()));
+        QVERIFY(secured.saveOfflineCredentials(
+            QStringLiteral("$2a$10$abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUV"), sampleSession()));
         QVERIFY(!secured.secure().persistent());
         QCOMPARE(secured.readSession(), std::optional<SubscriberAuthSession>(sampleSession()));
         QCOMPARE(secured.readOfflineCredentials().value("token"), QString("tok-SECRET-123"));
@@ -245,7 +270,7 @@ private Q_SLOTS:
         // A later start finds nothing, and clearing clears the run's copy.
         VoucherSessionStore nextRun(std::make_shared<KeychainSecureValueStore>(), [this] { return _env->places(); });
         QVERIFY(!nextRun.readSession());
-        secured.clearSession();
+        QVERIFY(secured.clearSession());
         QVERIFY(!secured.readSession());
     }
 
@@ -306,11 +331,11 @@ private Q_SLOTS:
     }
 
     void blankTokenIsNoSession() {
-        AccountPreferenceFile(_env->places().preferencePath).set("voucher.session.token", "   ");
+        QVERIFY(AccountPreferenceFile(_env->places().preferencePath).set("voucher.session.token", "   "));
         QVERIFY(!store().readSession());
         SubscriberAuthSession s = sampleSession();
         s.token = " ";
-        store().saveSession(s);
+        QVERIFY(store().saveSession(s));
         QVERIFY(!store().readSession());
     }
 };

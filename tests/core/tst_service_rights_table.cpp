@@ -104,12 +104,17 @@ std::vector<Guarded> cashOperations() {
          },
          cash},
         {"cash movement edit", "manageCash",
-         [](AccountingService& a) { a.cash().book().updateManualCashDescription(missing(), QStringLiteral("x")); },
+         [](AccountingService& a) {
+             static_cast<void>(a.cash().book().updateManualCashDescription(missing(), QStringLiteral("x")));
+         },
          cash},
         {"cash movement cancel", "manageCash",
          [](AccountingService& a) { a.cash().book().cancelManualCashTransactionById(missing()); }, cash},
         {"cash movement list", "manageCash",
-         [](AccountingService& a) { a.cash().book().listManualCashTransactions(QStringLiteral("in"), {}, 10); }, cash},
+         [](AccountingService& a) {
+             a.cash().book().listManualCashTransactions(QStringLiteral("in"), {}, 10);
+         },
+         cash},
         {"expense add", "manageExpenses",
          [](AccountingService& a) {
              ExpenseInput in;

@@ -91,10 +91,9 @@ private Q_SLOTS:
         const auto unlink = qScopeGuard([&service] { service.identity().setCloudAccountLink(nullptr); });
         const auto s = *service.context().session();
         service.context().setSession(AppUserSession{s.organizationId, s.branchId, "owner-user", "owner", "owner"});
-        const auto holdsTheAccount = [](const std::vector<QVariantMap>& users) {
-            return std::any_of(users.begin(), users.end(), [](const QVariantMap& u) {
-                return u.value(QStringLiteral("email")).toString() == QLatin1String("owner@shop.test") &&
-                       u.value(QStringLiteral("role")).toString() == QLatin1String("owner");
+        const auto holdsTheAccount = [](const std::vector<UserRow>& users) {
+            return std::any_of(users.begin(), users.end(), [](const UserRow& u) {
+                return u.email == QLatin1String("owner@shop.test") && u.role == QLatin1String("owner");
             });
         };
         QVERIFY(!holdsTheAccount(service.identity().listUsers()));

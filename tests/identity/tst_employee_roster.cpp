@@ -6,16 +6,22 @@
 #include <QtTest>
 
 namespace {
-QVariantMap user(const QString& username, const QString& fullName, const QString& role,
-                 const QString& phone = QString(), const QString& dialCode = QString()) {
-    return QVariantMap{{"id", username},   {"username", username}, {"fullName", fullName},
-                       {"role", role},     {"phone", phone},       {"dialCode", dialCode}};
+UserRow user(const QString& username, const QString& fullName, const QString& role,
+             const QString& phone = QString(), const QString& dialCode = QString()) {
+    UserRow u;
+    u.id = username;
+    u.username = username;
+    u.fullName = fullName;
+    u.role = role;
+    u.phone = phone;
+    u.dialCode = dialCode;
+    return u;
 }
 
-QStringList usernames(const std::vector<QVariantMap>& rows) {
+QStringList usernames(const std::vector<UserRow>& rows) {
     QStringList out;
-    for (const QVariantMap& row : rows) {
-        out << EmployeeRoster::field(row, "username");
+    for (const UserRow& row : rows) {
+        out << row.username;
     }
     return out;
 }
@@ -61,7 +67,7 @@ private Q_SLOTS:
     void sortByRankThenName() {
         QFETCH(QStringList, users);
         QFETCH(QStringList, order);
-        std::vector<QVariantMap> rows;
+        std::vector<UserRow> rows;
         for (const QString& u : users) {
             const QStringList parts = u.split(':');
             rows.push_back(user(parts[0], parts[1], parts[2]));
@@ -85,12 +91,12 @@ private Q_SLOTS:
     void filteredHidesAndSearches() {
         QFETCH(QString, search);
         QFETCH(QStringList, found);
-        const std::vector<QVariantMap> users = {
+        const std::vector<UserRow> users = {
             user("amal", "Amal Cashier", "cashier", "0599111", "+970"),
             user("owner", "Store Owner", "owner"),
             user("OWNER", "Named like the owner", "cashier"), // the owner's user name, any case
             user("zaid", "Zaid Accountant", "accountant", QString(), "+970"),
-            user("second", "Second owner", " Owner "),        // the owner role, padded
+            user("second", "Second owner", " Owner "), // the owner role, padded
             user("guest", "Guest", "guest"),
             user("odd", "Aaron Other", "auditor"),
         };

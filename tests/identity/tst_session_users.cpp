@@ -414,10 +414,10 @@ private slots:
         Sql::exec(d, "UPDATE users SET username = '  ' WHERE username = 'staff0'");
         const auto picks = _service->identity().listStaffLoginQuickPicks();
         QCOMPARE(picks.size(), size_t(8));
-        QCOMPARE(picks.front().value("role").toString(), QString("owner"));
+        QCOMPARE(picks.front().role, QString("owner"));
         for (const auto& p : picks) {
-            QVERIFY(p.value("role").toString() != "guest");
-            QVERIFY(!p.value("username").toString().trimmed().isEmpty());
+            QVERIFY(p.role != "guest");
+            QVERIFY(!p.username.trimmed().isEmpty());
         }
     }
 
@@ -537,8 +537,8 @@ private slots:
         const auto users = _service->identity().listUsers();
         bool hasOwner = false;
         for (const auto& u : users) {
-            QVERIFY(u.value("id").toString() != guestUserId());
-            hasOwner = hasOwner || u.value("role").toString() == "owner";
+            QVERIFY(u.id != guestUserId());
+            hasOwner = hasOwner || u.role == "owner";
         }
         QVERIFY(hasOwner);
     }

@@ -144,8 +144,9 @@ private slots:
                        {id}),
                  qint64(1));
         const auto list = svc().inventory().listWarehouseTransfers();
-        QCOMPARE(list.front().value("lineCount").toInt(), 3);
-        QCOMPARE(list.front().value("toWarehouseCode").toString(), QString("B"));
+        QCOMPARE(list.front().lineCount, qint64(3));
+        QCOMPARE(list.front().toWarehouseId, other);
+        QCOMPARE(list.front().toWarehouseName, std::optional<QString>(QStringLiteral("Other")));
         QCOMPARE(svc().inventory().listWarehouseTransferLines(id).size(), size_t(3));
         svc().catalog().deleteProduct(c);
         QCOMPARE(svc().inventory().listWarehouseTransferLines(id).size(), size_t(2));
@@ -184,8 +185,10 @@ private slots:
         box.unitName = "Box";
         box.toBaseFactor = 6;
         svc().catalog().replaceProductSaleUnits(p, {box});
-        const QVariantMap snapshot = svc().catalog().deleteProduct(p);
-        QCOMPARE(snapshot.value("name").toString(), QString("Lamp"));
+        const TrashedProductRow kept = svc().catalog().deleteProduct(p);
+        QCOMPARE(kept.id, p);
+        QCOMPARE(kept.name, QString("Lamp"));
+        QCOMPARE(kept.barcode, QString("L-1"));
         QCOMPARE(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'product' AND entity_id = ? "
                        "AND operation = 'delete'",
                        {p}),
@@ -195,16 +198,24 @@ private slots:
         QCOMPARE(refusal([&] { svc().catalog().deleteProduct(p); }), QString("الصنف غير موجود."));
         auto trash = svc().catalog().listTrashedProducts();
         QCOMPARE(trash.size(), size_t(1));
-        QVERIFY(!trash[0].value("deletedAt").toString().isEmpty());
+        QCOMPARE(trash[0].deletedAt, kept.deletedAt);
+        QVERIFY(!trash[0].deletedAt.isEmpty());
 
         // Restoring with a barcode taken meanwhile is refused; the trash row stays.
         const QString taker = _s->addProduct("Other lamp", "l-1");
-        QCOMPARE(refusal([&] { svc().catalog().restoreProduct(trash[0]); }), QString("هذا الباركود مستخدم لصنف آخر في نفس الفرع."));
+        QCOMPARE(refusal([&] { svc().catalog().restoreProduct(trash[0].id); }),
+                 QString("هذا الباركود مستخدم لصنف آخر في نفس الفرع."));
         QCOMPARE(svc().catalog().listTrashedProducts().size(), size_t(1));
         svc().catalog().setProductBarcode("", taker);
-        QVariantMap forged = trash[0];
-        forged.insert("no such column\"; DROP TABLE products; --", 1); // unknown keys are ignored
-        svc().catalog().restoreProduct(forged);
+        // The row comes back only from the working branch's own trash: the
+        // same id kept for another branch is not found there.
+        QCOMPARE(refusal([&] { svc().catalog().restoreProduct("  "); }),
+                 QString("بيانات الاسترجاع غير صالحة."));
+        Sql::exec(d, "UPDATE product_trash SET branchId = 'br-other' WHERE id = ?", {p});
+        QCOMPARE(refusal([&] { svc().catalog().restoreProduct(p); }), QString("الصنف غير موجود."));
+        QVERIFY(!svc().catalog().getProductById(p));
+        Sql::exec(d, "UPDATE product_trash SET branchId = 'br-1' WHERE id = ?", {p});
+        svc().catalog().restoreProduct(trash[0].id);
         QCOMPARE(svc().catalog().getProductById(p)->sortOrder,
                  svc().catalog().getProductById(taker)->sortOrder + 1);
         QVERIFY(svc().catalog().listTrashedProducts().empty());

@@ -404,7 +404,7 @@ private slots:
         QCOMPARE(int(s.products().size()), 0);
         const auto trash = svc().catalog().listTrashedProducts();
         QCOMPARE(int(trash.size()), 1);
-        svc().catalog().restoreProduct(trash.front());
+        svc().catalog().restoreProduct(trash.front().id);
         s.fullLoad();
         QCOMPARE(int(s.products().size()), 1);
         QCOMPARE(s.products().front().name, QString("Restored"));
@@ -433,7 +433,8 @@ private slots:
         const auto reports = InventoryModuleMenus::reportsMenu();
         QCOMPARE(int(reports.size()), 8);
         QCOMPARE(reports.front().value, QString("warehouse_report"));
-        QCOMPARE(reports[2].value, QString("جرد مخزني حسب التصنيف"));
+        QCOMPARE(reports[2].value, InventoryModuleMenus::reportValue(ReportId::StockCountByCategory));
+        QCOMPARE(reports[2].label, InventoryModuleMenus::queryReports()[1].label);
         QCOMPARE(reports.back().value, QString("trash"));
     }
     // The listed copy after a full edit reads as the stored product does:

@@ -729,11 +729,11 @@ private slots:
         };
         QStringList opened;
         for (const auto& r : InventoryModuleMenus::queryReports()) {
-            screen.onInventoryReportsAction(r.title);
+            screen.onInventoryReportsAction(r.value);
             QueryReportSmartDialog* dialog = nullptr;
             QTRY_VERIFY((dialog = screen.findChild<QueryReportSmartDialog*>()) && dialog->isVisible());
             auto* report = qobject_cast<QueryInventoryReportScreen*>(dialog->view());
-            QVERIFY2(report, qPrintable(r.title));
+            QVERIFY2(report, qPrintable(r.value));
             QVERIFY(dialog->titleLabel() && !dialog->titleLabel()->text().isEmpty());
             opened << report->title();
             dialog->close();
@@ -749,7 +749,7 @@ private slots:
         QWidget host;
         host.show();
         QueryReportRequest request;
-        request.title = u("جرد مخزني");
+        request.report = ReportId::StockCount;
         request.from = QDate(2026, 3, 1);
         request.to = QDate(2026, 3, 31);
         std::unique_ptr<QueryReportSmartDialog> dialog(QueryReportSmartDialog::create(&host, s.service(), request));

@@ -301,11 +301,15 @@ private slots:
     }
 
     void trashMatchingAndDetails() {
-        std::vector<QVariantMap> rows{{{"name", "Milk"}, {"description", "FRESH cow"}},
-                                      {{"name", "Tea"}, {"barcode", "T-1"}, {"unitName", "box"},
-                                       {"deletedAt", "2026-03-05T14:07:09.123"}}};
+        std::vector<TrashedProductRow> rows(2);
+        rows[0].name = "Milk";
+        rows[0].description = "FRESH cow";
+        rows[1].name = "Tea";
+        rows[1].barcode = "T-1";
+        rows[1].unitName = "box";
+        rows[1].deletedAt = "2026-03-05T14:07:09.123";
         QCOMPARE(int(ProductTrashDialog::matching(rows, "  Fresh ").size()), 1);
-        QCOMPARE(ProductTrashDialog::matching(rows, "t-1").front().value("name").toString(), QString("Tea"));
+        QCOMPARE(ProductTrashDialog::matching(rows, "t-1").front().name, QString("Tea"));
         QCOMPARE(ProductTrashDialog::detailLine(rows[0]), QString());
         QCOMPARE(ProductTrashDialog::detailLine(rows[1]),
                  QString("T-1  ·  box  ·  ") + L::invTrashDeletedAt() + ": 2026/03/05 14:07");

@@ -20,10 +20,10 @@
 #include <QtTest>
 
 namespace {
-QueryReportSpec cancelledReport(AccountingService& a, const QString& title) {
-    const ReportCatalogue::Entry* entry = ReportCatalogue::find(title);
+QueryReportSpec cancelledReport(AccountingService& a, ReportId report) {
+    const ReportCatalogue::Entry* entry = ReportCatalogue::find(report);
     if (!entry || !entry->build) {
-        qFatal("no table report %s", qPrintable(title));
+        qFatal("no table report %d", int(report));
     }
     const ReportSources sources{a.reports(),        a.partners(),        a.returns(), a.cash().book(),
                                 a.cash().expenses(), a.context().audit(), [&a] {
@@ -84,8 +84,8 @@ private Q_SLOTS:
         sales ? invoicing.voidSaleInvoice(voided) : invoicing.voidPurchaseInvoice(voided);
         sales ? invoicing.deleteSaleInvoice(deleted) : invoicing.deletePurchaseInvoice(deleted);
 
-        const QueryReportSpec spec = cancelledReport(
-            s.service(), sales ? AppLocalizations::rcTitleCancelledSales() : AppLocalizations::rcTitleCancelledPurchases());
+        const QueryReportSpec spec =
+            cancelledReport(s.service(), sales ? ReportId::CancelledSales : ReportId::CancelledPurchases);
         const QHash<QString, QString> shown = actionsByInvoice(spec);
         QCOMPARE(shown.size(), 2);
         QVERIFY(!shown.contains(kept));

@@ -337,14 +337,17 @@ private slots:
         auto count = InventoryReportOpening::prepare(shop.service().inventory(), Kind::singleProduct, request);
         QCOMPARE(count.title, u("جرد مخزني لصنف"));
         QVERIFY(count.live.productName.isEmpty());
-        // Each title names its own kind, whatever the menu order.
-        QCOMPARE(int(*InventoryReportOpening::kindOf(u("تقرير بالمنتجات التالفة"))), int(Kind::damaged));
-        QCOMPARE(int(*InventoryReportOpening::kindOf(u("تقرير بحركة منتج"))), int(Kind::productMovement));
+        // Each report names its own kind, whatever the menu order, under its
+        // own title.
+        QCOMPARE(int(*InventoryReportOpening::kindOf(ReportId::Damaged)), int(Kind::damaged));
+        QCOMPARE(int(*InventoryReportOpening::kindOf(ReportId::ProductMovement)), int(Kind::productMovement));
+        QCOMPARE(InventoryReportOpening::titleOf(Kind::damaged), u("تقرير بالمنتجات التالفة"));
+        QCOMPARE(InventoryReportOpening::titleOf(Kind::productMovement), u("تقرير بحركة منتج"));
         for (Kind k : {Kind::stock, Kind::byCategory, Kind::singleProduct, Kind::expiry, Kind::damaged,
                        Kind::productMovement}) {
-            QCOMPARE(int(*InventoryReportOpening::kindOf(InventoryReportOpening::titleOf(k))), int(k));
+            QCOMPARE(int(*InventoryReportOpening::kindOf(InventoryReportOpening::reportOf(k))), int(k));
         }
-        QVERIFY(!InventoryReportOpening::kindOf(u("عرض حركة المتجر")));
+        QVERIFY(!InventoryReportOpening::kindOf(ReportId::StoreMovement));
     }
 
     void eachKindQueriesItsRows() {

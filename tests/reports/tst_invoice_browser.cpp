@@ -872,7 +872,7 @@ private slots:
         QWidget host;
         host.show();
         QStringList opened;
-        QueryReportRequest request{u("عرض فواتير المبيعات"), kFrom, kTo};
+        QueryReportRequest request{ReportId::SalesInvoices, kFrom, kTo};
         request.paymentTypeFilter = QStringLiteral("deferred");
         request.onOpenSaleInvoiceForEdit = [&](const QString& id) { opened << QStringLiteral("sale:") + id; };
         request.onOpenPurchaseInvoiceForEdit = [&](const QString& id) { opened << QStringLiteral("purchase:") + id; };
@@ -884,7 +884,7 @@ private slots:
         QTRY_COMPARE(browser->cards().size(), 1);
         QTest::mouseClick(browser->cards().first(), Qt::LeftButton);
         QCOMPARE(opened, QStringList{QStringLiteral("sale:") + sale});
-        request.title = u("عرض فواتير المشتريات");
+        request.report = ReportId::PurchaseInvoices;
         request.paymentTypeFilter.reset();
         std::unique_ptr<QWidget> purchases(QueryReportsDispatcher::buildQueryReportWidget(&host, shop.service(), request));
         auto* other = qobject_cast<QuerySalesInvoicesScreen*>(purchases.get());

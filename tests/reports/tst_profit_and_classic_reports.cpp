@@ -319,7 +319,7 @@ private slots:
         AllWarehouses pickers;
         QWidget host;
         host.show();
-        QueryReportRequest request{u("تقارير الأرباح"), kFrom, kTo};
+        QueryReportRequest request{ReportId::Profit, kFrom, kTo};
         request.currencyCode = QStringLiteral("SAR");
         std::unique_ptr<QWidget> view;
         QVERIFY(!QueryReportsDispatcher::buildQueryReportWidget(&host, shop.service(), request, pickers,
@@ -341,7 +341,7 @@ private slots:
         const QString tea = shop.product(QStringLiteral("Tea"), 10);
         shop.sale(QStringLiteral("2026-03-05T10:00:00.000"), 12, "cash", {}, {}, {Item{tea, 1, 12}});
         AllWarehouses pickers;
-        QueryReportRequest request{u("تقارير الأرباح"), kFrom, kTo};
+        QueryReportRequest request{ReportId::Profit, kFrom, kTo};
         int opened = 0;
         const auto late = [&](QWidget* view) {
             ++opened;

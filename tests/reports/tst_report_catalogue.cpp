@@ -20,6 +20,7 @@
 
 #include <QWidget>
 #include <QtTest>
+#include <set>
 
 namespace {
 using Item = ReportTestShop::Item;
@@ -119,103 +120,166 @@ QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 class TestReportCatalogue : public QObject {
     Q_OBJECT
 private slots:
-    void catalogueHoldsFiftyThreeTitles() {
-        QCOMPARE(ReportCatalogue::dedicatedTitles().size(), 13);
-        QCOMPARE(ReportCatalogue::specTitles().size(), 35);
-        QCOMPARE(ReportCatalogue::unsupportedTitles().size(), 5);
-        const QStringList all = ReportCatalogue::allTitles();
-        QCOMPARE(QSet<QString>(all.begin(), all.end()).size(), 53);
-        for (const QString& title : ReportCatalogue::salesMenu() + ReportCatalogue::purchasesMenu()) {
-            QVERIFY2(all.contains(title), qPrintable(title));
+    void catalogueHoldsFiftyThreeReports() {
+        QCOMPARE(ReportCatalogue::dedicatedReports().size(), 13);
+        QCOMPARE(ReportCatalogue::specReports().size(), 35);
+        QCOMPARE(ReportCatalogue::unsupportedReports().size(), 5);
+        const QList<ReportId> all = ReportCatalogue::allReports();
+        QCOMPARE(std::set<ReportId>(all.begin(), all.end()).size(), std::size_t(53));
+        // Every id has its entry at its own place, and a title of its own.
+        const QStringList titles = ReportCatalogue::titlesOf(all);
+        QCOMPARE(QSet<QString>(titles.begin(), titles.end()).size(), 53);
+        for (int i = 0; i < 53; ++i) {
+            const ReportCatalogue::Entry* entry = ReportCatalogue::find(ReportId(i));
+            QVERIFY(entry);
+            QCOMPARE(int(entry->id), i);
+            QVERIFY(!entry->title().isEmpty());
+        }
+        QVERIFY(!ReportCatalogue::find(ReportId(53)));
+        QVERIFY(!ReportCatalogue::find(ReportId(-1)));
+        for (const ReportId report : ReportCatalogue::salesMenu() + ReportCatalogue::purchasesMenu()) {
+            QVERIFY(all.contains(report));
         }
         QCOMPARE(ReportCatalogue::salesMenu().size(), 9);
         QCOMPARE(ReportCatalogue::purchasesMenu().size(), 4);
     }
 
     void eachTitleThroughTheDispatcher_data() {
+        QTest::addColumn<ReportId>("report");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("columns");
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("first");
         // Dedicated screens.
-        QTest::newRow("cheques") << u("استعلام الشيكات") << "cheques" << "" << 0 << "";
-        QTest::newRow("capital") << u("تقرير رأس المال") << "capital" << "" << 0 << "";
-        QTest::newRow("sales invoices") << u("عرض فواتير المبيعات") << "browser" << "" << 0 << "";
-        QTest::newRow("purchase invoices") << u("عرض فواتير المشتريات") << "browser" << "" << 0 << "";
-        QTest::newRow("profit") << u("تقارير الأرباح") << "profit"
+        QTest::newRow("cheques") << ReportId::Cheques << u("استعلام الشيكات") << "cheques"
+                                 << "" << 0 << "";
+        QTest::newRow("capital") << ReportId::Capital << u("تقرير رأس المال") << "capital"
+                                 << "" << 0 << "";
+        QTest::newRow("sales invoices") << ReportId::SalesInvoices << u("عرض فواتير المبيعات") << "browser"
+                                        << "" << 0 << "";
+        QTest::newRow("purchase invoices")
+            << ReportId::PurchaseInvoices << u("عرض فواتير المشتريات") << "browser"
+            << "" << 0 << "";
+        QTest::newRow("profit") << ReportId::Profit << u("تقارير الأرباح") << "profit"
                                 << "productName,quantitySold,revenue,costEstimate,grossProfit" << 1 << "Tea";
-        QTest::newRow("store movement") << u("عرض حركة المتجر") << "dashboard" << "" << 0 << "";
-        QTest::newRow("store movement chart") << u("عرض حركة المتجر - الرسم البياني") << "chart" << "" << 0 << "";
-        for (const char* title : {"جرد مخزني", "جرد مخزني حسب التصنيف", "جرد مخزني لصنف",
-                                  "تقرير بالمنتجات حسب تاريخ الإنتهاء", "تقرير بحركة منتج", "تقرير بالمنتجات التالفة"}) {
-            QTest::newRow(title) << u(title) << "inventory" << "" << 0 << "";
+        QTest::newRow("store movement") << ReportId::StoreMovement << u("عرض حركة المتجر") << "dashboard"
+                                        << "" << 0 << "";
+        QTest::newRow("store movement chart")
+            << ReportId::StoreMovementChart << u("عرض حركة المتجر - الرسم البياني") << "chart"
+            << "" << 0 << "";
+        const std::pair<ReportId, const char*> inventory[] = {
+            {ReportId::StockCount, "جرد مخزني"},
+            {ReportId::StockCountByCategory, "جرد مخزني حسب التصنيف"},
+            {ReportId::StockCountForProduct, "جرد مخزني لصنف"},
+            {ReportId::Expiry, "تقرير بالمنتجات حسب تاريخ الإنتهاء"},
+            {ReportId::ProductMovement, "تقرير بحركة منتج"},
+            {ReportId::Damaged, "تقرير بالمنتجات التالفة"}};
+        for (const auto& [report, title] : inventory) {
+            QTest::newRow(title) << report << u(title) << "inventory"
+                                 << "" << 0 << "";
         }
         // Table reports.
-        auto spec = [](const char* title, const char* columns, int rows, const char* first) {
-            QTest::newRow(title) << u(title) << "spec" << QString::fromLatin1(columns) << rows << u(first);
+        auto spec = [](ReportId report, const char* title, const char* columns, int rows, const char* first) {
+            QTest::newRow(title) << report << u(title) << "spec" << QString::fromLatin1(columns) << rows
+                                 << u(first);
         };
-        spec("تقرير بالمبيعات", "invoicesCount,totalSales,avgInvoice", 1, "2");
-        spec("تقرير بفواتير الآجل", "invoiceCode,invoiceDate,customerName,total,paidAmount,remaining,paymentType", 1, "");
-        spec("تقرير بالفواتير المرتجع - مبيعات",
+        spec(ReportId::Sales, "تقرير بالمبيعات", "invoicesCount,totalSales,avgInvoice", 1, "2");
+        spec(ReportId::DeferredSales, "تقرير بفواتير الآجل",
+             "invoiceCode,invoiceDate,customerName,total,paidAmount,remaining,paymentType", 1, "");
+        spec(ReportId::SaleReturns, "تقرير بالفواتير المرتجع - مبيعات",
              "returnCode,returnDate,customerName,total,refundType,originalInvoice,status", 1, "");
-        spec("تقرير بالفواتير التي تم إلغاؤها", "createdAt,action,entityId,details", 1, "");
-        spec("إجمالي الضرائب حسب الصنف", "productName,estimatedTax", 1, "Tea");
-        spec("إجمالي الضرائب حسب العميل", "customerName,estimatedTax", 1, "Ali");
-        spec("الفواتير المعدلة مبيعات", "createdAt,entityId,details", 1, "");
-        spec("تقرير بحركة الصندوق", "transactionDate,transactionType,amount,description,referenceType,referenceId", 1,
+        spec(ReportId::CancelledSales, "تقرير بالفواتير التي تم إلغاؤها", "createdAt,action,entityId,details",
+             1, "");
+        spec(ReportId::TaxByProduct, "إجمالي الضرائب حسب الصنف", "productName,estimatedTax", 1, "Tea");
+        spec(ReportId::TaxByCustomer, "إجمالي الضرائب حسب العميل", "customerName,estimatedTax", 1, "Ali");
+        spec(ReportId::EditedSales, "الفواتير المعدلة مبيعات", "createdAt,entityId,details", 1, "");
+        spec(ReportId::CashMovement, "تقرير بحركة الصندوق",
+             "transactionDate,transactionType,amount,description,referenceType,referenceId", 1,
              "2026-03-05 10:00");
-        spec("حساب الزكاة", "cashBalance,stockValue,baseAmount,zakatDue", 1, "");
-        spec("ذمم العملاء", "name,balanceDeferredInvoices,balanceOpeningCash,balanceTotal", 1, "Ali");
-        spec("كشف حساب العميل", "eventDate,movementKind,amount,paymentType,referenceId", 1, "2026-03-06 10:00");
-        spec("تقرير بحركة رصيد الإفتتاحي للعملاء", "invoiceDate,total,paymentType,customerName,id", 0, "<none>");
-        spec("تقرير بالفواتير لعميل", "invoiceDate,total,paymentType,id", 2, "2026-03-06 10:00");
-        spec("تقرير بالفواتير لعميل - إجمالي", "invoicesCount,totalAmount", 1, "2");
-        spec("تقرير بسندات القبض لعميل", "transactionDate,amount,description,invoiceId", 0, "<none>");
-        spec("تقرير بحركة التسديد لعميل", "eventDate,movementKind,amount,paymentType,referenceId", 1,
+        spec(ReportId::Zakat, "حساب الزكاة", "cashBalance,stockValue,baseAmount,zakatDue", 1, "");
+        spec(ReportId::Receivables, "ذمم العملاء",
+             "name,balanceDeferredInvoices,balanceOpeningCash,balanceTotal", 1, "Ali");
+        spec(ReportId::CustomerStatement, "كشف حساب العميل",
+             "eventDate,movementKind,amount,paymentType,referenceId", 1, "2026-03-06 10:00");
+        spec(ReportId::CustomerOpening, "تقرير بحركة رصيد الإفتتاحي للعملاء",
+             "invoiceDate,total,paymentType,customerName,id", 0, "<none>");
+        spec(ReportId::CustomerInvoices, "تقرير بالفواتير لعميل", "invoiceDate,total,paymentType,id", 2,
              "2026-03-06 10:00");
-        spec("تقرير إجمالي حسب الصنف لعميل", "productName,quantitySold,lineTotal", 1, "Tea");
-        spec("تقرير بحركة السداد للعملاء", "customerName,invoicesCount,deferredTotal", 1, "Ali");
-        spec("تقرير بحركة السداد للعملاء حسب طريقة الدفع", "paymentType,invoicesCount,totalAmount", 2, "نقدي");
-        spec("تقارير المشتريات", "invoicesCount,totalPurchases,avgInvoice", 1, "1");
-        spec("تقرير بالفواتير المرتجعة", "returnCode,returnDate,supplierName,total,refundType,originalInvoice,status", 1,
-             "");
-        spec("تقرير بالفواتير المشتريات التي تم إلغاؤها", "createdAt,action,entityId,details", 0, "<none>");
-        spec("تقرير بالمتبقي للموردين", "name,phone,balanceDue,invoicesCount,lastInvoiceDate", 1, "Sami");
-        spec("كشف حساب المورد", "eventDate,movementKind,amount,paymentType,referenceId", 1, "2026-03-07 11:00");
-        spec("تقرير بحركة الرصيد الإفتتاحي للمورد", "invoiceDate,total,paymentType,supplierName,id", 0, "<none>");
-        spec("تقرير بالفواتير لمورد", "invoiceDate,total,paymentType,id", 1, "2026-03-07 10:00");
-        spec("تقرير بالفواتير لمورد إجمالي", "invoicesCount,totalAmount", 1, "1");
-        spec("تقرير بسندات الصرف لمورد", "transactionDate,amount,description,invoiceId", 0, "<none>");
-        spec("تقرير بحركة التسديد لمورد", "eventDate,movementKind,amount,paymentType,referenceId", 1,
-             "2026-03-07 11:00");
-        spec("تقرير إجمالي حسب الصنف لمورد", "productName,quantityPurchased,lineTotal", 1, "Tea");
-        spec("تقرير بحركة السداد للموردين", "supplierName,invoicesCount,deferredTotal", 0, "<none>");
-        spec("تقرير بحركة السداد للموردين حسب طريقة الدفع", "paymentType,invoicesCount,totalAmount", 1, "نقدي");
-        spec("تقرير بالمصروفات", "expenseDate,title,amount,paymentMethod,notes,entryId", 1, "2026-03-10 10:00");
-        spec("تقرير بالمصروفات حسب الحساب", "expenseTitle,entriesCount,totalAmount", 1, "Rent");
-        spec("تقرير بالمصروفات لحساب", "expenseDate,title,amount,paymentMethod,notes,entryId", 1, "2026-03-10 10:00");
+        spec(ReportId::CustomerInvoiceTotals, "تقرير بالفواتير لعميل - إجمالي", "invoicesCount,totalAmount",
+             1, "2");
+        spec(ReportId::CustomerReceipts, "تقرير بسندات القبض لعميل",
+             "transactionDate,amount,description,invoiceId", 0, "<none>");
+        spec(ReportId::CustomerSettlement, "تقرير بحركة التسديد لعميل",
+             "eventDate,movementKind,amount,paymentType,referenceId", 1, "2026-03-06 10:00");
+        spec(ReportId::CustomerProducts, "تقرير إجمالي حسب الصنف لعميل", "productName,quantitySold,lineTotal",
+             1, "Tea");
+        spec(ReportId::CustomersDeferred, "تقرير بحركة السداد للعملاء",
+             "customerName,invoicesCount,deferredTotal", 1, "Ali");
+        spec(ReportId::CustomersByPayment, "تقرير بحركة السداد للعملاء حسب طريقة الدفع",
+             "paymentType,invoicesCount,totalAmount", 2, "نقدي");
+        spec(ReportId::Purchases, "تقارير المشتريات", "invoicesCount,totalPurchases,avgInvoice", 1, "1");
+        spec(ReportId::PurchaseReturns, "تقرير بالفواتير المرتجعة",
+             "returnCode,returnDate,supplierName,total,refundType,originalInvoice,status", 1, "");
+        spec(ReportId::CancelledPurchases, "تقرير بالفواتير المشتريات التي تم إلغاؤها",
+             "createdAt,action,entityId,details", 0, "<none>");
+        spec(ReportId::SuppliersOutstanding, "تقرير بالمتبقي للموردين",
+             "name,phone,balanceDue,invoicesCount,lastInvoiceDate", 1, "Sami");
+        spec(ReportId::SupplierStatement, "كشف حساب المورد",
+             "eventDate,movementKind,amount,paymentType,referenceId", 1, "2026-03-07 11:00");
+        spec(ReportId::SupplierOpening, "تقرير بحركة الرصيد الإفتتاحي للمورد",
+             "invoiceDate,total,paymentType,supplierName,id", 0, "<none>");
+        spec(ReportId::SupplierInvoices, "تقرير بالفواتير لمورد", "invoiceDate,total,paymentType,id", 1,
+             "2026-03-07 10:00");
+        spec(ReportId::SupplierInvoiceTotals, "تقرير بالفواتير لمورد إجمالي", "invoicesCount,totalAmount", 1,
+             "1");
+        spec(ReportId::SupplierPayments, "تقرير بسندات الصرف لمورد",
+             "transactionDate,amount,description,invoiceId", 0, "<none>");
+        spec(ReportId::SupplierSettlement, "تقرير بحركة التسديد لمورد",
+             "eventDate,movementKind,amount,paymentType,referenceId", 1, "2026-03-07 11:00");
+        spec(ReportId::SupplierProducts, "تقرير إجمالي حسب الصنف لمورد",
+             "productName,quantityPurchased,lineTotal", 1, "Tea");
+        spec(ReportId::SuppliersDeferred, "تقرير بحركة السداد للموردين",
+             "supplierName,invoicesCount,deferredTotal", 0, "<none>");
+        spec(ReportId::SuppliersByPayment, "تقرير بحركة السداد للموردين حسب طريقة الدفع",
+             "paymentType,invoicesCount,totalAmount", 1, "نقدي");
+        spec(ReportId::Expenses, "تقرير بالمصروفات", "expenseDate,title,amount,paymentMethod,notes,entryId",
+             1, "2026-03-10 10:00");
+        spec(ReportId::ExpensesByAccount, "تقرير بالمصروفات حسب الحساب",
+             "expenseTitle,entriesCount,totalAmount", 1, "Rent");
+        spec(ReportId::ExpensesForAccount, "تقرير بالمصروفات لحساب",
+             "expenseDate,title,amount,paymentMethod,notes,entryId", 1, "2026-03-10 10:00");
         // Notices.
-        QTest::newRow("quotes") << u("تقرير بعروض الأسعار") << "notice" << "" << 0
-                                << u("لا توجد جداول عروض أسعار في النظام الحالي.");
-        QTest::newRow("customer returns") << u("تقرير بالفواتير المرتجع لعميل") << "notice" << "" << 0
-                                          << u("فواتير المرتجع غير مخزنة بعد.");
+        QTest::newRow("quotes") << ReportId::Quotes << u("تقرير بعروض الأسعار") << "notice"
+                                << "" << 0 << u("لا توجد جداول عروض أسعار في النظام الحالي.");
+        QTest::newRow("customer returns")
+            << ReportId::CustomerReturns << u("تقرير بالفواتير المرتجع لعميل") << "notice"
+            << "" << 0 << u("فواتير المرتجع غير مخزنة بعد.");
         QTest::newRow("customer payments")
-            << u("تقرير بسندات الصرف لعميل") << "notice" << "" << 0
-            << u("لا توجد حركات «صرف» نقدية مرتبطة بالعملاء في النموذج الحالي (الصرف يُسجَّل للمشتريات/الموردين أو "
+            << ReportId::CustomerPayments << u("تقرير بسندات الصرف لعميل") << "notice"
+            << "" << 0
+            << u("لا توجد حركات «صرف» نقدية مرتبطة بالعملاء في النموذج الحالي (الصرف يُسجَّل للمشتريات/الموردين "
+                 "أو "
                  "يدويًا).");
-        QTest::newRow("purchase orders") << u("تقرير بطلبات الشراء") << "notice" << "" << 0
-                                         << u("لا توجد طلبات شراء منفصلة عن فواتير المشتريات في النظام الحالي.");
+        QTest::newRow("purchase orders")
+            << ReportId::PurchaseOrders << u("تقرير بطلبات الشراء") << "notice"
+            << "" << 0 << u("لا توجد طلبات شراء منفصلة عن فواتير المشتريات في النظام الحالي.");
         QTest::newRow("supplier receipts")
-            << u("تقرير بسندات القبض لمورد") << "notice" << "" << 0
-            << u("سندات القبض للمورد غير مميزة في الصندوق الحالي؛ استخدم «كشف حساب المورد» أو المدفوعات النقدية "
+            << ReportId::SupplierReceipts << u("تقرير بسندات القبض لمورد") << "notice"
+            << "" << 0
+            << u("سندات القبض للمورد غير مميزة في الصندوق الحالي؛ استخدم «كشف حساب المورد» أو المدفوعات "
+                 "النقدية "
                  "للمشتريات.");
-        QTest::newRow("unknown") << u("تقرير لا وجود له") << "notice" << "" << 0 << u("لم يُربط هذا البند بعد.");
-        QTest::newRow("english text") << QStringLiteral("Sales report") << "notice" << "" << 0
-                                      << u("لم يُربط هذا البند بعد.");
+        // A value outside the catalogue (a damaged id) answers with the
+        // general notice, never a crash.
+        QTest::newRow("unknown") << ReportId(53) << QString() << "notice"
+                                 << "" << 0 << u("لم يُربط هذا البند بعد.");
+        QTest::newRow("negative id") << ReportId(-1) << QString() << "notice"
+                                     << "" << 0 << u("لم يُربط هذا البند بعد.");
     }
 
     void eachTitleThroughTheDispatcher() {
+        QFETCH(ReportId, report);
         QFETCH(QString, title);
         QFETCH(QString, kind);
         QFETCH(QString, columns);
@@ -228,7 +292,9 @@ private slots:
         pickers.expenseTitle = QStringLiteral("Rent");
         pickers.scope = ReportWarehouseScope{u("كل المخازن"), std::nullopt};
         QueryReportsDispatcher dispatcher(fixture.shop.service(), pickers);
-        const QueryReportOutcome outcome = dispatcher.resolve(nullptr, {title, kFrom, kTo, 15.0});
+        // The id is shown under the title of its text-table row.
+        QCOMPARE(ReportCatalogue::titleOf(report), title);
+        const QueryReportOutcome outcome = dispatcher.resolve(nullptr, {report, kFrom, kTo, 15.0});
         QCOMPARE(kindName(outcome.kind), kind);
         if (kind == QLatin1String("notice")) {
             QCOMPARE(outcome.message, first);
@@ -249,6 +315,9 @@ private slots:
                       fixture.shop.service().reports().profitByProductBetween(kFrom, kTo, std::nullopt), kFrom, kTo,
                       outcome.warehouse->label)
                 : *outcome.spec;
+        if (kind == QLatin1String("spec")) {
+            QCOMPARE(spec.report, std::optional<ReportId>(report));
+        }
         QCOMPARE(keysOf(spec), columns);
         QCOMPARE(spec.rows.size(), rows);
         if (!first.isEmpty()) {
@@ -265,27 +334,27 @@ private slots:
         pickers.supplier = fixture.supplier;
         pickers.expenseTitle = QStringLiteral("Rent");
         QueryReportsDispatcher dispatcher(fixture.shop.service(), pickers);
-        auto spec = [&](const char* title, double tax = 15) {
-            return *dispatcher.resolve(nullptr, {u(title), kFrom, kTo, tax}).spec;
+        auto spec = [&](ReportId report, double tax = 15) {
+            return *dispatcher.resolve(nullptr, {report, kFrom, kTo, tax}).spec;
         };
-        const QueryReportSpec deferred = spec("تقرير بفواتير الآجل");
+        const QueryReportSpec deferred = spec(ReportId::DeferredSales);
         QCOMPARE(ReportSql::value(*deferred.summary, u("عدد الفواتير")).toString(), QStringLiteral("1"));
         QCOMPARE(ReportSql::value(*deferred.summary, u("إجمالي المتبقي")).toString(), QStringLiteral("80.00"));
         QCOMPARE(deferred.subtitle, u("فواتير البيع الآجلة في الفترة من 2026-03-01 إلى 2026-03-31"));
-        const QueryReportSpec tax = spec("إجمالي الضرائب حسب الصنف");
+        const QueryReportSpec tax = spec(ReportId::TaxByProduct);
         QVERIFY2(tax.subtitle.contains(QStringLiteral("15.00")), qPrintable(tax.subtitle));
-        const QueryReportSpec returns = spec("تقرير بالفواتير المرتجع - مبيعات");
+        const QueryReportSpec returns = spec(ReportId::SaleReturns);
         QCOMPARE(ReportSql::value(*returns.summary, u("إجمالي قيمة المرتجعات")).toString(), QStringLiteral("20.00"));
-        const QueryReportSpec oneAccount = spec("تقرير بالمصروفات لحساب");
+        const QueryReportSpec oneAccount = spec(ReportId::ExpensesForAccount);
         QCOMPARE(oneAccount.title, u("تقرير بالمصروفات — Rent"));
-        const QueryReportSpec statement = spec("كشف حساب العميل");
+        const QueryReportSpec statement = spec(ReportId::CustomerStatement);
         QCOMPARE(statement.title, u("كشف حساب العميل (2026-03-01 — 2026-03-31)"));
-        QCOMPARE(spec("كشف حساب المورد").title, u("كشف حساب المورد"));
-        const QueryReportSpec deleted = spec("تقرير بالفواتير التي تم إلغاؤها");
+        QCOMPARE(spec(ReportId::SupplierStatement).title, u("كشف حساب المورد"));
+        const QueryReportSpec deleted = spec(ReportId::CancelledSales);
         QCOMPARE(ReportSql::value(deleted.rows.first(), QStringLiteral("entityId")).toString(), QStringLiteral("inv-9"));
         // The profit screen's subtitle names the picked warehouse.
         const auto profitSubtitle = [&] {
-            const QueryReportOutcome picked = dispatcher.resolve(nullptr, {u("تقارير الأرباح"), kFrom, kTo});
+            const QueryReportOutcome picked = dispatcher.resolve(nullptr, {ReportId::Profit, kFrom, kTo});
             return picked.warehouse ? QueryReportSpecBuilder::profitSpec({}, kFrom, kTo, picked.warehouse->label).subtitle
                                     : QString();
         };
@@ -293,7 +362,7 @@ private slots:
         QVERIFY(profitSubtitle().endsWith(u(" — Main")));
         pickers.scope = ReportWarehouseScope{};
         QVERIFY(profitSubtitle().endsWith(u("إلى 2026-03-31")));
-        const QueryReportSpec edited = spec("الفواتير المعدلة مبيعات");
+        const QueryReportSpec edited = spec(ReportId::EditedSales);
         QCOMPARE(ReportSql::value(edited.rows.first(), QStringLiteral("entityId")).toString(), QStringLiteral("inv-7"));
     }
 
@@ -314,26 +383,28 @@ private slots:
         shop.product(QStringLiteral("Stock"), 1, stock);
         ScriptedPickers pickers;
         QueryReportsDispatcher dispatcher(shop.service(), pickers);
-        const QueryReportSpec spec = *dispatcher.resolve(nullptr, {u("حساب الزكاة"), kFrom, kTo}).spec;
+        const QueryReportSpec spec = *dispatcher.resolve(nullptr, {ReportId::Zakat, kFrom, kTo}).spec;
         const ReportRow row = spec.rows.first();
         QCOMPARE(ReportSql::value(row, QStringLiteral("baseAmount")).toDouble(), cash + stock);
         QCOMPARE(ReportSql::value(row, QStringLiteral("zakatDue")).toDouble(), zakat);
     }
 
     void estimatedTaxWithoutPercentIsANotice_data() {
-        QTest::addColumn<QString>("title");
+        QTest::addColumn<ReportId>("report");
         QTest::addColumn<QString>("message");
-        QTest::newRow("by product") << u("إجمالي الضرائب حسب الصنف")
-                                    << u("اضبط نسبة الضريبة من الإعدادات (لوحة المتجر) لتفعيل هذا التقرير التقديري.");
-        QTest::newRow("by customer") << u("إجمالي الضرائب حسب العميل")
+        QTest::newRow("by product")
+            << ReportId::TaxByProduct
+            << u("اضبط نسبة الضريبة من الإعدادات (لوحة المتجر) لتفعيل هذا التقرير التقديري.");
+        QTest::newRow("by customer") << ReportId::TaxByCustomer
                                      << u("اضبط نسبة الضريبة من الإعدادات لتفعيل هذا التقرير التقديري.");
     }
     void estimatedTaxWithoutPercentIsANotice() {
-        QFETCH(QString, title);
+        QFETCH(ReportId, report);
         QFETCH(QString, message);
         ReportTestShop shop;
         ScriptedPickers pickers;
-        const QueryReportOutcome outcome = QueryReportsDispatcher(shop.service(), pickers).resolve(nullptr, {title, kFrom, kTo, 0});
+        const QueryReportOutcome outcome =
+            QueryReportsDispatcher(shop.service(), pickers).resolve(nullptr, {report, kFrom, kTo, 0});
         QCOMPARE(kindName(outcome.kind), QStringLiteral("notice"));
         QCOMPARE(outcome.message, message);
     }
@@ -344,13 +415,14 @@ private slots:
         CatalogueShop fixture;
         ScriptedPickers pickers;
         QueryReportsDispatcher dispatcher(fixture.shop.service(), pickers);
-        for (const char* title : {"كشف حساب العميل", "تقرير بالفواتير لمورد", "تقرير بالمصروفات لحساب"}) {
-            const QueryReportOutcome outcome = dispatcher.resolve(nullptr, {u(title), kFrom, kTo});
+        for (const ReportId report :
+             {ReportId::CustomerStatement, ReportId::SupplierInvoices, ReportId::ExpensesForAccount}) {
+            const QueryReportOutcome outcome = dispatcher.resolve(nullptr, {report, kFrom, kTo});
             QCOMPARE(kindName(outcome.kind), QStringLiteral("cancelled"));
             QVERIFY(outcome.message.isEmpty());
         }
         QCOMPARE(pickers.asked, 3);
-        QueryReportRequest request{u("تقرير بالفواتير لمورد"), kFrom, kTo};
+        QueryReportRequest request{ReportId::SupplierInvoices, kFrom, kTo};
         request.preselectedSupplierId = fixture.supplier;
         const QueryReportOutcome outcome = dispatcher.resolve(nullptr, request);
         QCOMPARE(kindName(outcome.kind), QStringLiteral("spec"));
@@ -379,8 +451,9 @@ private slots:
         pickers.supplier = fixture.supplier;
         pickers.expenseTitle = QStringLiteral("Rent");
         QueryReportsDispatcher dispatcher(fixture.shop.service(), pickers);
-        for (const QString& title : ReportCatalogue::allTitles()) {
-            const QueryReportOutcome outcome = dispatcher.resolve(nullptr, {title, kFrom, kTo, 15});
+        for (const ReportId report : ReportCatalogue::allReports()) {
+            const QString title = ReportCatalogue::titleOf(report);
+            const QueryReportOutcome outcome = dispatcher.resolve(nullptr, {report, kFrom, kTo, 15});
             if (refused) {
                 QCOMPARE(kindName(outcome.kind), QStringLiteral("refused"));
                 QCOMPARE(outcome.message, u("ليس لديك صلاحية عرض التقارير المالية."));
@@ -399,8 +472,8 @@ private slots:
         QSqlDatabase db = fixture.shop.db();
         QSqlQuery(db).exec(QStringLiteral("DROP TABLE expenses"));
         ScriptedPickers pickers;
-        const QueryReportOutcome outcome =
-            QueryReportsDispatcher(fixture.shop.service(), pickers).resolve(nullptr, {u("تقرير بالمصروفات"), kFrom, kTo});
+        const QueryReportOutcome outcome = QueryReportsDispatcher(fixture.shop.service(), pickers)
+                                               .resolve(nullptr, {ReportId::Expenses, kFrom, kTo});
         QCOMPARE(kindName(outcome.kind), QStringLiteral("failed"));
         QVERIFY2(outcome.message.startsWith(u("تعذر تحميل التقرير: ")), qPrintable(outcome.message));
         QVERIFY(outcome.message.size() > u("تعذر تحميل التقرير: ").size());
@@ -411,6 +484,9 @@ private slots:
         fixture.shop.movement(fixture.product, "2026-03-05T10:00:00.000", "out", 2);
         const QueryReportSpec movement = QueryReportSpecBuilder::storeMovementTableSpec(fixture.shop.service(), kFrom, kTo);
         QCOMPARE(movement.title, u("عرض حركة المتجر"));
+        // Its rows show as movement cards on a narrow window.
+        QCOMPARE(movement.report, std::optional<ReportId>(ReportId::StoreMovement));
+        QVERIFY(ReportCatalogue::showsMovementCards(movement.report));
         QCOMPARE(keysOf(movement), QStringLiteral("movementDate,productName,movementType,quantityEffect,referenceType,referenceId"));
         QCOMPARE(movement.rows.size(), 1);
         QVERIFY(movement.subtitle.endsWith(u("من 2026-03-01 إلى 2026-03-31")));

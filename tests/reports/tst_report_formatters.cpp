@@ -274,6 +274,7 @@ private slots:
                              {{"a", "أ"}, {"b", "ب"}},
                              {{{"b", 2}, {"hidden", 9}, {"a", 1}}},
                              QString(),
+                             std::nullopt,
                              std::nullopt};
         const QList<ReportRow> shown = spec.shownRows();
         QCOMPARE(shown.first().size(), 2);

@@ -8,6 +8,7 @@
 #include "cash/ui/expense_screen.h"
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
+#include "inventory/browse/inventory_module_menus.h"
 #include "inventory/ui/inventory_screen.h"
 #include "l10n/app_locale_state.h"
 #include "partners/ui/customer_screen.h"
@@ -84,9 +85,9 @@ PartnerReportPeriod march() {
 } // namespace
 
 namespace {
-InlineQueryReportHost::Ask askFor(const QString& title) {
+InlineQueryReportHost::Ask askFor(ReportId report) {
     InlineQueryReportHost::Ask ask;
-    ask.title = title;
+    ask.report = report;
     return ask;
 }
 } // namespace
@@ -131,17 +132,21 @@ private slots:
         take(offered(&suppliers));
         InventoryScreen inventory(service, {}, &window);
         for (const auto& entry : inventory.reportsMenuEntries()) {
-            reached.insert(entry.value);
+            for (const auto& query : InventoryModuleMenus::queryReports()) {
+                if (query.value == entry.value) {
+                    reached.insert(ReportCatalogue::titleOf(query.report));
+                }
+            }
         }
 
         QStringList missing;
-        for (const QString& title : ReportCatalogue::allTitles()) {
-            if (!reached.contains(title)) {
-                missing << title;
+        for (const ReportId report : ReportCatalogue::allReports()) {
+            if (!reached.contains(ReportCatalogue::titleOf(report))) {
+                missing << ReportCatalogue::titleOf(report);
             }
         }
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(" | "))));
-        QCOMPARE(ReportCatalogue::allTitles().size(), 53);
+        QCOMPARE(ReportCatalogue::allReports().size(), 53);
     }
 
     // The customer and supplier screens: each of their titles opens in the
@@ -185,14 +190,14 @@ private slots:
         screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
         int asked = 0;
-        QStringList chosenFor;
         reports->setPeriodAskForTesting([&asked](const QString&, const QDate&, const QDate&) {
             ++asked;
             return std::optional<PartnerReportPeriod>(march());
         });
         const QString partner = customers ? s.customer : s.supplier;
-        reports->setChooser([&chosenFor, partner](const QString& title, const QString&) {
-            chosenFor << title;
+        QList<ReportId> chosenFor;
+        reports->setChooser([&chosenFor, partner](ReportId report, const QString&) {
+            chosenFor << report;
             return std::optional<QString>(partner);
         });
         auto* supplierScreen = qobject_cast<SupplierScreen*>(screen.get());
@@ -202,10 +207,11 @@ private slots:
         }
         QStringList notices;
         SettledModals modals(200, [&notices](QWidget* w) { notices << SettledModals::nameOf(w); });
-        for (const QString& title : reports->titles()) {
+        for (const ReportId report : reports->reports()) {
+            const QString title = ReportCatalogue::titleOf(report);
             const int before = int(notices.size());
-            reports->run(title);
-            const ReportCatalogue::Kind kind = ReportCatalogue::kindOf(title);
+            reports->run(report);
+            const ReportCatalogue::Kind kind = ReportCatalogue::kindOf(report);
             if (kind == ReportCatalogue::Kind::Unsupported) {
                 QTRY_VERIFY_WITH_TIMEOUT(notices.size() > before, 4000);
                 QCOMPARE(notices.last(), QStringLiteral("reportNoticeDialog"));
@@ -220,17 +226,18 @@ private slots:
             if (supplierScreen) {
                 QCOMPARE(supplierScreen->currentPanel(), SupplierMainPanel::directory);
             }
-            ScreenPictures::save(screen.get(), QStringLiteral("host_%1_%2_%3_%4")
-                                          .arg(customers ? "customers" : "suppliers", language)
-                                          .arg(size.width())
-                                          .arg(reports->titles().indexOf(title) + 1, 2, 10, QLatin1Char('0')));
-            const bool perPartner = customers ? ReportCatalogue::asksForCustomer(title)
-                                              : ReportCatalogue::asksForSupplier(title);
-            QCOMPARE(chosenFor.contains(title), perPartner);
+            ScreenPictures::save(screen.get(),
+                                 QStringLiteral("host_%1_%2_%3_%4")
+                                     .arg(customers ? "customers" : "suppliers", language)
+                                     .arg(size.width())
+                                     .arg(reports->reports().indexOf(report) + 1, 2, 10, QLatin1Char('0')));
+            const bool perPartner = customers ? ReportCatalogue::asksForCustomer(report)
+                                              : ReportCatalogue::asksForSupplier(report);
+            QCOMPARE(chosenFor.contains(report), perPartner);
         }
-        QCOMPARE(asked, int(reports->titles().size()));
+        QCOMPARE(asked, int(reports->reports().size()));
         // The statements read the chosen partner's movements.
-        reports->run(customers ? u("كشف حساب العميل") : u("كشف حساب المورد"));
+        reports->run(customers ? ReportId::CustomerStatement : ReportId::SupplierStatement);
         QTRY_VERIFY(shownReport(reports->host()));
         QCOMPARE(shownReport(reports->host())->spec().rows.size(), 1);
         // Clearing brings the list back.
@@ -302,22 +309,22 @@ private slots:
         host.setBuilder([&pending](QWidget*, const InlineQueryReportHost::Ask&, const InlineQueryReportHost::Done& done) {
             pending << done;
         });
-        host.openInlineQueryReport(askFor(QStringLiteral("first")));
+        host.openInlineQueryReport(askFor(ReportId::Sales));
         QTRY_COMPARE(pending.size(), 1);
         auto* first = new QWidget;
         pending.takeFirst()(first);
         QCOMPARE(host.inlineQueryPanel(), first);
         // A picker cancelled: the shown report stays.
-        host.openInlineQueryReport(askFor(QStringLiteral("cancelled")));
+        host.openInlineQueryReport(askFor(ReportId::CustomerStatement));
         QVERIFY(host.inlineQueryLoading());
         QTRY_COMPARE(pending.size(), 1);
         pending.takeFirst()(nullptr);
         QCOMPARE(host.inlineQueryPanel(), first);
         QCOMPARE(host.currentWidget(), first);
         // Two requests: the older answer, arriving last, is dropped.
-        host.openInlineQueryReport(askFor(QStringLiteral("older")));
+        host.openInlineQueryReport(askFor(ReportId::Purchases));
         QTRY_COMPARE(pending.size(), 1);
-        host.openInlineQueryReport(askFor(QStringLiteral("newer")));
+        host.openInlineQueryReport(askFor(ReportId::Zakat));
         QTRY_COMPARE(pending.size(), 2);
         auto* newer = new QWidget;
         pending.takeLast()(newer);
@@ -326,7 +333,7 @@ private slots:
         QCOMPARE(host.inlineQueryPanel(), newer);
         QVERIFY(older.isNull());
         // An answer after a clear is dropped too.
-        host.openInlineQueryReport(askFor(QStringLiteral("late")));
+        host.openInlineQueryReport(askFor(ReportId::Receivables));
         QTRY_COMPARE(pending.size(), 1);
         host.clearInlineQueryPanel();
         QPointer<QWidget> late(new QWidget);

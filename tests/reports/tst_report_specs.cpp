@@ -84,12 +84,23 @@ struct Shop {
         }
         return q.value(0).toDouble();
     }
+    // The tables below name each report by the title the user reads; the
+    // report asked for is the one shown under that title.
+    static ReportId reportTitled(const QString& title) {
+        for (const ReportId report : ReportCatalogue::specReports()) {
+            if (ReportCatalogue::titleOf(report) == title) {
+                return report;
+            }
+        }
+        qFatal("no table report titled %s", qPrintable(title));
+    }
     QueryReportSpec spec(const QString& title, double tax = 15) {
         FixedPickers pickers;
         pickers.customer = customer;
         pickers.supplier = supplier;
         QueryReportsDispatcher dispatcher(shop.service(), pickers);
-        const QueryReportOutcome outcome = dispatcher.resolve(nullptr, {title, kFrom, kTo, tax});
+        const QueryReportOutcome outcome =
+            dispatcher.resolve(nullptr, {reportTitled(title), kFrom, kTo, tax});
         if (!outcome.spec) {
             qFatal("no table for %s: %s", qPrintable(title), qPrintable(outcome.message));
         }
@@ -273,7 +284,7 @@ private slots:
             }
             return text;
         };
-        QCOMPARE(rows.size(), ReportCatalogue::specTitles().size());
+        QCOMPARE(rows.size(), ReportCatalogue::specReports().size());
         for (const Row& r : rows) {
             for (const char* language : {"ar", "en"}) {
                 const bool en = QLatin1String(language) == QLatin1String("en");
@@ -289,7 +300,7 @@ private slots:
         QFETCH(QString, language);
         AppLocaleState::instance().applySavedLanguageCode(language);
         Shop shop;
-        QVERIFY(ReportCatalogue::specTitles().contains(title));
+        QVERIFY(ReportCatalogue::titlesOf(ReportCatalogue::specReports()).contains(title));
         const QueryReportSpec spec = shop.spec(title);
         QCOMPARE(labelsOf(spec), labels);
         QCOMPARE(spec.subtitle, subtitle);
@@ -419,7 +430,7 @@ private slots:
         }
         FixedPickers pickers;
         QueryReportsDispatcher dispatcher(shop.service(), pickers);
-        const QueryReportSpec spec = *dispatcher.resolve(nullptr, {u("حساب الزكاة"), kFrom, kTo}).spec;
+        const QueryReportSpec spec = *dispatcher.resolve(nullptr, {ReportId::Zakat, kFrom, kTo}).spec;
         QCOMPARE(ReportSql::value(spec.rows.first(), QStringLiteral("baseAmount")).toDouble(), base);
         QCOMPARE(ReportSql::value(spec.rows.first(), QStringLiteral("zakatDue")).toDouble(), zakat);
     }

@@ -88,8 +88,8 @@ private slots:
         QVERIFY(hub.toPill()->text().contains(today));
         QCOMPARE(hub.appBarTitle(), AppLocalizations::navQueries());
         // The titles stay Arabic in both languages.
-        QCOMPARE(menuTexts(hub.salesMenu()), ReportCatalogue::salesMenu());
-        QCOMPARE(menuTexts(hub.purchasesMenu()), ReportCatalogue::purchasesMenu());
+        QCOMPARE(menuTexts(hub.salesMenu()), ReportCatalogue::titlesOf(ReportCatalogue::salesMenu()));
+        QCOMPARE(menuTexts(hub.purchasesMenu()), ReportCatalogue::titlesOf(ReportCatalogue::purchasesMenu()));
         QVERIFY(!hub.pdfButton()->isVisible());
         QVERIFY(qobject_cast<StoreMovementSummaryPage*>(hub.bodyView()));
         QTRY_VERIFY(!hub.dashboardPage()->isLoading());
@@ -211,8 +211,11 @@ private slots:
         ReportTestShop shop;
         QueriesScreen hub(shop.service(), {});
         QStringList opened;
-        hub.setReportOpener([&](const QString& t, const QDate& f, const QDate& to) {
-            opened << t + QLatin1Char('|') + f.toString(Qt::ISODate) + QLatin1Char('|') + to.toString(Qt::ISODate);
+        QList<ReportId> reports;
+        hub.setReportOpener([&](ReportId r, const QDate& f, const QDate& to) {
+            reports << r;
+            opened << ReportCatalogue::titleOf(r) + QLatin1Char('|') + f.toString(Qt::ISODate) +
+                          QLatin1Char('|') + to.toString(Qt::ISODate);
         });
         hub.setFromDay(QDate(2026, 3, 1));
         hub.setToDay(QDate(2026, 3, 31));
@@ -220,8 +223,11 @@ private slots:
             a->trigger();
         }
         QCOMPARE(opened.size(), 13);
-        QCOMPARE(opened.first(), ReportCatalogue::salesMenu().first() + QStringLiteral("|2026-03-01|2026-03-31"));
-        QCOMPARE(opened.last(), ReportCatalogue::purchasesMenu().last() + QStringLiteral("|2026-03-01|2026-03-31"));
+        QCOMPARE(reports, ReportCatalogue::salesMenu() + ReportCatalogue::purchasesMenu());
+        QCOMPARE(opened.first(),
+                 QString::fromUtf8("تقرير بالمبيعات") + QStringLiteral("|2026-03-01|2026-03-31"));
+        QCOMPARE(opened.last(), QString::fromUtf8("تقرير بالفواتير المشتريات التي تم إلغاؤها") +
+                                    QStringLiteral("|2026-03-01|2026-03-31"));
     }
 
     void datesKeepTheirOrder() {
@@ -342,7 +348,7 @@ private slots:
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         std::unique_ptr<QueryReportSmartDialog> dialog(QueryReportSmartDialog::create(
-            &host, shop.service(), {QString::fromUtf8("تقرير بالمبيعات"), QDate(2026, 3, 1), QDate(2026, 3, 31)}));
+            &host, shop.service(), {ReportId::Sales, QDate(2026, 3, 1), QDate(2026, 3, 31)}));
         QVERIFY(dialog);
         auto* result = qobject_cast<QueryReportResultScreen*>(dialog->view());
         QVERIFY(result);
@@ -363,9 +369,10 @@ private slots:
         shop.service().context().setSecurity(SecurityPreferences::fromJson(
             OrderedJson::parse(R"({"rolePermissions": {"cashier": {"viewFinancialReports": false}}})")));
         shop.scope().signInAs(QStringLiteral("cashier"));
-        for (const char* title : {"تقرير بحركة الصندوق", "تقرير بالمصروفات", "تقرير بالمصروفات حسب الحساب"}) {
+        for (const ReportId report :
+             {ReportId::CashMovement, ReportId::Expenses, ReportId::ExpensesByAccount}) {
             QVERIFY(!QueryReportSmartDialog::open(&host, shop.service(),
-                                                  {QString::fromUtf8(title), QDate(2026, 3, 1), QDate(2026, 3, 31)}));
+                                                  {report, QDate(2026, 3, 1), QDate(2026, 3, 31)}));
             SnackBar* snack = SnackBar::current(&host);
             QVERIFY(snack);
             QCOMPARE(snack->text(), QString::fromUtf8("ليس لديك صلاحية عرض التقارير المالية."));

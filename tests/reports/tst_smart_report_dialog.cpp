@@ -64,8 +64,8 @@ private slots:
         host.resize(1400, 900);
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
-        QVERIFY(QueryReportSmartDialog::open(&host, shop.service(),
-                                             {u("تقرير بفواتير الآجل"), QDate(2026, 3, 1), QDate(2026, 3, 31)}));
+        QVERIFY(QueryReportSmartDialog::open(
+            &host, shop.service(), {ReportId::DeferredSales, QDate(2026, 3, 1), QDate(2026, 3, 31)}));
         // The notice shows at once; the report comes on the next turn.
         QWidget* notice = preparingNotice();
         QVERIFY(notice);
@@ -125,7 +125,7 @@ private slots:
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         QVERIFY(QueryReportSmartDialog::open(&host, shop.service(),
-                                             {u("تقرير بالمبيعات"), QDate(2026, 3, 1), QDate(2026, 3, 31)}));
+                                             {ReportId::Sales, QDate(2026, 3, 1), QDate(2026, 3, 31)}));
         QTRY_VERIFY(openDialog());
         QueryReportSmartDialog* dialog = openDialog();
         QTRY_VERIFY(dialog->findChild<QLabel*>(QStringLiteral("smartReportSubtitle")));
@@ -143,7 +143,7 @@ private slots:
         host->show();
         QVERIFY(QTest::qWaitForWindowExposed(host));
         QVERIFY(QueryReportSmartDialog::open(host, shop.service(),
-                                             {u("تقرير بالمبيعات"), QDate(2026, 3, 1), QDate(2026, 3, 31)}));
+                                             {ReportId::Sales, QDate(2026, 3, 1), QDate(2026, 3, 31)}));
         host->hide();
         QVERIFY(pooledWorkSettled());
         QVERIFY(!openDialog());
@@ -152,7 +152,7 @@ private slots:
         // A closed caller starts nothing.
         QWidget hidden;
         QVERIFY(!QueryReportSmartDialog::open(&hidden, shop.service(),
-                                              {u("تقرير بالمبيعات"), QDate(2026, 3, 1), QDate(2026, 3, 31)}));
+                                              {ReportId::Sales, QDate(2026, 3, 1), QDate(2026, 3, 31)}));
     }
 
     // A report whose rows cannot be read: the notice closes, no dialog
@@ -166,7 +166,7 @@ private slots:
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         QVERIFY(QueryReportSmartDialog::open(&host, shop.service(),
-                                             {u("تقرير بالمبيعات"), QDate(2026, 3, 1), QDate(2026, 3, 31)}));
+                                             {ReportId::Sales, QDate(2026, 3, 1), QDate(2026, 3, 31)}));
         QVERIFY(preparingNotice());
         QTRY_VERIFY(!preparingNotice());
         QVERIFY(queuedEventsRun());
@@ -185,14 +185,15 @@ private slots:
         host.resize(1200, 800);
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
-        const QString title = ReportCatalogue::unsupportedTitles().first();
-        QVERIFY(QueryReportSmartDialog::open(&host, shop.service(), {title, QDate(2026, 3, 1), QDate(2026, 3, 31)}));
+        const ReportId report = ReportCatalogue::unsupportedReports().first();
+        QVERIFY(QueryReportSmartDialog::open(&host, shop.service(),
+                                             {report, QDate(2026, 3, 1), QDate(2026, 3, 31)}));
         QWidget* notice = nullptr;
         QTRY_VERIFY((notice = host.findChild<QWidget*>(QStringLiteral("reportNoticeDialog"))) && notice->isVisible());
         QTRY_VERIFY(!preparingNotice());
         QVERIFY(!openDialog());
         QCOMPARE(notice->findChild<QLabel*>(QStringLiteral("reportNoticeMessage"))->text(),
-                 ReportCatalogue::noticeFor(title));
+                 ReportCatalogue::noticeFor(report));
         QPointer<QWidget> gone(notice);
         notice->findChild<QPushButton*>(QStringLiteral("reportNoticeOk"))->click();
         QTRY_VERIFY(!gone);
@@ -201,19 +202,20 @@ private slots:
     // Store movements: cards on a narrow window ("الكمية: " and the
     // quantity), the table on a wide one; other titles keep the table.
     void movementCardsOnANarrowWindow_data() {
-        QTest::addColumn<QString>("title");
+        QTest::addColumn<ReportId>("report");
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("cards");
-        QTest::newRow("store movement narrow") << u("عرض حركة المتجر") << 700 << true;
-        QTest::newRow("store movement wide") << u("عرض حركة المتجر") << 1400 << false;
-        QTest::newRow("other title narrow") << u("تقرير بالمبيعات") << 700 << false;
+        QTest::newRow("store movement narrow") << ReportId::StoreMovement << 700 << true;
+        QTest::newRow("store movement wide") << ReportId::StoreMovement << 1400 << false;
+        QTest::newRow("chart table narrow") << ReportId::StoreMovementChart << 700 << true;
+        QTest::newRow("other report narrow") << ReportId::Sales << 700 << false;
     }
     void movementCardsOnANarrowWindow() {
-        QFETCH(QString, title);
+        QFETCH(ReportId, report);
         QFETCH(int, width);
         QFETCH(bool, cards);
         ReportTestShop shop;
-        QueryReportSpec spec{title,
+        QueryReportSpec spec{ReportCatalogue::titleOf(report),
                              {{QStringLiteral("movementDate"), u("التاريخ والوقت")},
                               {QStringLiteral("productName"), u("الصنف")},
                               {QStringLiteral("movementType"), u("نوع الحركة")},
@@ -225,7 +227,8 @@ private slots:
                                {QStringLiteral("referenceType"), u("فاتورة بيع")},
                                {QStringLiteral("referenceId"), QStringLiteral("INV-7")}}},
                              QString(),
-                             std::nullopt};
+                             std::nullopt,
+                             report};
         QWidget window;
         window.resize(width, 700);
         QueryReportResultScreen screen(spec, shop.service(), {}, &window);

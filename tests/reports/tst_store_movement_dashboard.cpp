@@ -8,6 +8,7 @@
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "l10n/app_locale_state.h"
+#include "reports/report_catalogue.h"
 #include "reports/reports_service.h"
 #include "reports/store_movement_export_table.h"
 #include "reports/ui/daily_sales_spark_chart.h"
@@ -345,12 +346,12 @@ private slots:
         ReportTestShop shop;
         fillMarch(shop);
         QStringList calls;
-        StoreMovementSummaryPage page(shop.service(),
-                                      march("SAR", [&](const QString& t, const QDate& f, const QDate& to,
-                                                       const std::optional<QString>& p) {
-                                          calls << t + "|" + f.toString(Qt::ISODate) + "|" + to.toString(Qt::ISODate) +
-                                                       "|" + p.value_or("-");
-                                      }));
+        StoreMovementSummaryPage page(
+            shop.service(),
+            march("SAR", [&](ReportId r, const QDate& f, const QDate& to, const std::optional<QString>& p) {
+                calls << ReportCatalogue::titleOf(r) + "|" + f.toString(Qt::ISODate) + "|" +
+                             to.toString(Qt::ISODate) + "|" + p.value_or("-");
+            }));
         page.resize(1400, 900);
         page.show();
         QVERIFY(waitLoaded(page));

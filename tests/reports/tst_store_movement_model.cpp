@@ -251,7 +251,7 @@ private slots:
         shop.sale("2026-03-10T09:00:00.000", 1000);
         shop.salesReturn("2026-03-11T09:00:00.000", returns);
         const StoreMovementDashboard d = shop.service().reports().storeMovementSummaryBetween(kFrom, kTo, 0);
-        const bool found = !d.alerts.isEmpty() && d.alerts.first().reportTitle == QStringLiteral("تقرير بالفواتير المرتجع - مبيعات");
+        const bool found = !d.alerts.isEmpty() && d.alerts.first().report == ReportId::SaleReturns;
         QCOMPARE(found, alert);
         if (alert) {
             QCOMPARE(d.alerts.first().message, QStringLiteral("مرتجعات المبيعات مرتفعة (15.0٪ من المبيعات)"));
@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(d.alerts.at(0).message, QStringLiteral("أصناف منخفضة المخزون: 5+"));
         QCOMPARE(d.alerts.at(0).severity, StoreMovementAlertSeverity::danger);
         QCOMPARE(d.alerts.at(1).message, QStringLiteral("صافي الفترة سالب بعد خصم المصروفات"));
-        QCOMPARE(d.alerts.at(1).reportTitle, std::optional<QString>(QStringLiteral("تقارير الأرباح")));
+        QCOMPARE(d.alerts.at(1).report, std::optional<ReportId>(ReportId::Profit));
     }
 
     // t = 700 owed, d = 1000 on deferred invoices with items, o = 200 on an

@@ -65,7 +65,8 @@ private Q_SLOTS:
     void startsOnceWithTheStoredIdentifiers() {
         _env->peer.clearRequests();
         BackgroundSyncBootstrap::useLinkReader([this]() { return _link; });
-        _env->secure->write(QString::fromLatin1(DeviceIdentityStore::kDeviceIdKey), QStringLiteral("dev-secure"));
+        QVERIFY(_env->secure->write(QString::fromLatin1(DeviceIdentityStore::kDeviceIdKey),
+                                    QStringLiteral("dev-secure")));
         CloudStartup::deferredBootstrap(_service->context(), _env->secure);
         QVERIFY(CloudStartup::hasRun());
         SyncScheduler* scheduler = CloudStartup::scheduler();
@@ -81,7 +82,8 @@ private Q_SLOTS:
 
         // A second start, even with another store, changes nothing.
         auto other = std::make_shared<MemorySecureValueStore>();
-        other->write(QString::fromLatin1(DeviceIdentityStore::kDeviceIdKey), QStringLiteral("dev-other"));
+        QVERIFY(other->write(QString::fromLatin1(DeviceIdentityStore::kDeviceIdKey),
+                             QStringLiteral("dev-other")));
         CloudStartup::deferredBootstrap(_service->context(), other);
         BackgroundSyncBootstrap::initialize(_service->context(), CloudConfig::production(QStringLiteral("https://x.test")),
                                             DatabaseService::instance(),

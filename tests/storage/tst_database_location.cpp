@@ -98,7 +98,7 @@ private Q_SLOTS:
         TestAppData env;
         const QString original = inside ? env.appDataFolder() + "/data/ruzidov.db" : env.path("elsewhere/shop.db");
         writeBytes(original, 20000);
-        DatabaseLocation::persistDatabasePath(original);
+        QVERIFY(DatabaseLocation::persistDatabasePath(original));
         QCOMPARE(pointerText(env), inside ? QStringLiteral("data/ruzidov.db") : QDir::cleanPath(original));
 
         // The folder is copied and the program is started on the copy.
@@ -125,6 +125,20 @@ private Q_SLOTS:
         QCOMPARE(log.first(), "pointer names a missing file " + QDir::cleanPath(env.appDataFolder() + "/data/moved.db") +
                                   "; choosing among the candidates");
         QVERIFY(log.last().startsWith("OPEN FALLBACK "));
+    }
+
+    // A pointer that cannot be written answers false and says why in the
+    // log (here a folder stands where the pointer file goes), so the store
+    // can say the next start will choose again.
+    void unwritablePointerAnswersFalseAndIsLogged() {
+        TestAppData env;
+        TestAppData::writeFile(env.appDataFolder() + "/active_database_path.txt/held", "x");
+        const QString path = env.path("elsewhere/other.db");
+        QVERIFY(!DatabaseLocation::persistDatabasePath(path));
+        const QStringList log = logMessages(env);
+        QVERIFY(!log.isEmpty());
+        QVERIFY2(log.last().startsWith("pointer not written for " + path + ": "), qPrintable(log.last()));
+        QVERIFY(QFileInfo(env.appDataFolder() + "/active_database_path.txt").isDir());
     }
 
     void largerFileBeatsFewRows() {

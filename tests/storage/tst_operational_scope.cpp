@@ -179,8 +179,7 @@ private Q_SLOTS:
         QFETCH(QString, role);
         QFETCH(QString, password);
         QFETCH(bool, eligible);
-        const QVariantMap row{{"id", "u-1"}, {"role", role}, {"password", password}};
-        QCOMPARE(TeamUsersSyncService::isEligibleTeamUserRow(row), eligible);
+        QCOMPARE(TeamUsersSyncService::isEligibleTeamUser(role, password), eligible);
     }
 
     void ownPairCheckDoesNotGrowWithHistory() {

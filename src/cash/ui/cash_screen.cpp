@@ -174,24 +174,25 @@ void CashScreen::build() {
     auto* flow = new QPushButton(L::cashBoxFlowChip(), toolbarHost);
     flow->setObjectName(QStringLiteral("cashFlowChip"));
     flow->setToolTip(L::cashBoxFlowChipTip());
-    flow->setProperty("reportTitle", ReportCatalogue::cashMovementTitle());
+    flow->setProperty("reportTitle", ReportCatalogue::titleOf(ReportId::CashMovement));
     connect(flow, &QPushButton::clicked, this, &CashScreen::openMovementDialog);
     toolbar->addWidget(flow);
     auto* capital = new QPushButton(L::cashBoxCapitalChip(), toolbarHost);
     capital->setObjectName(QStringLiteral("cashCapitalChip"));
     capital->setToolTip(L::cashBoxCapitalChipTip());
-    capital->setProperty("reportTitle", ReportCatalogue::capitalTitle());
+    capital->setProperty("reportTitle", ReportCatalogue::titleOf(ReportId::Capital));
     connect(capital, &QPushButton::clicked, this, &CashScreen::openInlineCapital);
     toolbar->addWidget(capital);
-    // The report titles of the cash box, beside the capital page; offered
-    // once the screen has a report builder.
-    for (const QString& title : ReportCatalogue::cashScreenTitles()) {
+    // The reports of the cash box, beside the capital page; offered once the
+    // screen has a report builder.
+    for (const ReportId report : ReportCatalogue::cashScreenReports()) {
+        const QString title = ReportCatalogue::titleOf(report);
         auto* chip = new QPushButton(L::cashBoxZakatChip(), toolbarHost);
         chip->setObjectName(QStringLiteral("cashReportChip"));
         chip->setToolTip(title);
         chip->setProperty("reportTitle", title);
         chip->hide();
-        connect(chip, &QPushButton::clicked, this, [this, title] { openInlineQueryReport(title); });
+        connect(chip, &QPushButton::clicked, this, [this, report] { openInlineQueryReport(report); });
         _reportChips << chip;
         toolbar->addWidget(chip);
     }
@@ -804,10 +805,10 @@ void CashScreen::openInlineCapital() {
     _bodyStack->openInlineReportView(page);
 }
 
-void CashScreen::openInlineQueryReport(const QString& title) {
+void CashScreen::openInlineQueryReport(ReportId report) {
     const QDate today = LocalTimestamp::currentDateTime().date();
     InlineQueryReportHost::Ask ask;
-    ask.title = title;
+    ask.report = report;
     ask.from = QDate(today.year(), 1, 1);
     ask.to = today;
     ask.withBack = true;

@@ -77,8 +77,8 @@ public:
     // The capital report shown in place of the dashboard, under the same
     // band and toolbar; the band's button then leads back.
     void openInlineCapital();
-    // A report title of the screen (from 1 January to today) in the body.
-    void openInlineQueryReport(const QString& title);
+    // A report of the screen (from 1 January to today) in the body.
+    void openInlineQueryReport(ReportId report);
     void clearInlinePanel();
     bool hasInlinePanel() const { return _bodyStack->hasInlineQueryPanel(); }
     QWidget* inlinePanel() const { return _bodyStack->inlineQueryPanel(); }

@@ -4,6 +4,7 @@
 #include "foundation/money_rounding.h"
 #include "l10n/app_localizations.h"
 #include "reports/query_report_formatters.h"
+#include "reports/report_catalogue.h"
 #include "ui_kit/app_theme.h"
 
 using L = AppLocalizations;
@@ -19,25 +20,29 @@ QString reportDateTime(const QString& stored) {
 }
 } // namespace
 
-QString ExpenseSmartReport::reportTitle(Kind kind) {
+ReportId ExpenseSmartReport::reportOf(Kind kind) {
     switch (kind) {
     case Kind::Log:
-        return L::rcTitleExpenses();
+        return ReportId::Expenses;
     case Kind::ByAccount:
-        return L::rcTitleExpensesByAccount();
+        return ReportId::ExpensesByAccount;
     case Kind::ForAccount:
-        return L::rcTitleExpensesForAccount();
+        return ReportId::ExpensesForAccount;
     }
-    return {};
+    return ReportId::Expenses;
 }
 
-std::optional<ExpenseSmartReport::Kind> ExpenseSmartReport::kindForReportTitle(const QString& title) {
+std::optional<ExpenseSmartReport::Kind> ExpenseSmartReport::kindForReport(ReportId report) {
     for (Kind k : {Kind::Log, Kind::ByAccount, Kind::ForAccount}) {
-        if (reportTitle(k) == title) {
+        if (reportOf(k) == report) {
             return k;
         }
     }
     return std::nullopt;
+}
+
+QString ExpenseSmartReport::reportTitle(Kind kind) {
+    return ReportCatalogue::titleOf(reportOf(kind));
 }
 
 QString ExpenseSmartReport::title(Kind kind) {

@@ -3,6 +3,7 @@
 #include "banking/finance_money_format.h"
 #include "cash/expense_account_total.h"
 #include "cash/expense_row.h"
+#include "foundation/report_id.h"
 
 #include <QColor>
 #include <QDate>
@@ -39,9 +40,10 @@ public:
         QStringList headers;
     };
 
-    // The report titles that select the kinds.
+    // The catalogue reports that select the kinds, and their titles.
+    static ReportId reportOf(Kind kind);
+    static std::optional<Kind> kindForReport(ReportId report);
     static QString reportTitle(Kind kind);
-    static std::optional<Kind> kindForReportTitle(const QString& title);
     static QString title(Kind kind);
 
     // The first and last day of a preset on `today`; `all` starts on the day

@@ -301,12 +301,9 @@ double InventoryPriceEditPage::_stockForProduct(const QString& productId, double
         return fallback;
     }
     try {
-        const std::vector<QVariantMap> rows = _service.inventory().listProductStock(productId, _selectedWarehouseId);
-        if (rows.empty()) {
-            return 0;
-        }
-        const QVariant q = rows.front().value(QStringLiteral("qty"));
-        return (!q.isValid() || q.isNull()) ? 0.0 : q.toDouble();
+        const std::vector<ProductStockRow> rows =
+            _service.inventory().listProductStock(productId, _selectedWarehouseId);
+        return rows.empty() ? 0.0 : rows.front().qty;
     } catch (const std::exception&) {
         return fallback;
     }

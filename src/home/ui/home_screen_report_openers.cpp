@@ -18,8 +18,8 @@
 #include <QPointer>
 
 void HomeScreen::installReportOpeners() {
-    // The inventory module's report titles open in the report dialog, as
-    // every report title does.
+    // The inventory module's reports open in the report dialog, as every
+    // catalogue report does.
     InventoryReportOpeners::smartReportOpener() = QueryReportSmartDialog::inventoryReportOpener();
     // The tile and "queries_open" open the reports hub; "queries_classic"
     // asks it for the classic reports at start.

@@ -39,8 +39,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString cell(const QVariantMap& row, const char* key) { return row.value(QString::fromLatin1(key)).toString().trimmed(); }
-
 // One staff tile: avatar, name and job title; a click picks the account.
 class StaffChip : public QFrame {
 public:
@@ -396,22 +394,22 @@ void LoginScreen::loadQuickPicks() {
     std::vector<QuickPick> picks;
     try {
         const auto rows = _service.identity().listStaffLoginQuickPicks();
-        for (const QVariantMap& row : rows) {
+        for (const UserRow& row : rows) {
             QuickPick p;
-            p.username = cell(row, "username");
-            p.email = cell(row, "email");
-            p.role = cell(row, "role").toLower();
+            p.username = row.username.trimmed();
+            p.email = row.email.trimmed();
+            p.role = row.role.trimmed().toLower();
             if (p.role == QLatin1String("guest") || p.username.isEmpty()) {
                 continue;
             }
-            const QString full = cell(row, "fullName");
+            const QString full = row.fullName.trimmed();
             p.displayName = full.isEmpty() ? p.username : full;
-            p.jobTitle = cell(row, "jobTitle");
+            p.jobTitle = row.jobTitle.trimmed();
             if (p.jobTitle.isEmpty()) {
                 p.jobTitle = AppLocalizations::isEnglish() ? SecurityPermissions::roleLabelEn(p.role)
                                                            : SecurityPermissions::roleLabelAr(p.role);
             }
-            p.avatarPath = cell(row, "avatarPath");
+            p.avatarPath = row.avatarPath.trimmed();
             picks.push_back(p);
         }
     } catch (const std::exception&) {

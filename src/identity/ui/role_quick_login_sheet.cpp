@@ -125,15 +125,14 @@ QList<QWidget*> RoleQuickLoginSheet::userCards() const {
     return out;
 }
 
-QString RoleQuickLoginSheet::displayNameFor(const QVariantMap& row, const QString& role) {
-    const QString name = IdentityService::resolveStaffDisplayName(
-        role, row.value(QStringLiteral("username")).toString(), row.value(QStringLiteral("fullName")).toString(),
-        AppLocalizations::ownerDisplayNameAdmin());
+QString RoleQuickLoginSheet::displayNameFor(const UserRow& row, const QString& role) {
+    const QString name = IdentityService::resolveStaffDisplayName(role, row.username, row.fullName,
+                                                                  AppLocalizations::ownerDisplayNameAdmin());
     return name.trimmed().isEmpty() ? QStringLiteral("—") : name;
 }
 
 void RoleQuickLoginSheet::loadUsers() {
-    std::vector<QVariantMap> rows;
+    std::vector<UserRow> rows;
     try {
         rows = _service.identity().listActiveUsersByRole(_role);
     } catch (const std::exception&) {
@@ -150,7 +149,7 @@ void RoleQuickLoginSheet::loadUsers() {
     }
     _loading = false;
     if (_users.size() == 1) {
-        _selected = _users.front().value(QStringLiteral("username")).toString().trimmed();
+        _selected = _users.front().username.trimmed();
     }
     redraw();
     if (_users.size() == 1) {
@@ -393,8 +392,8 @@ void RoleQuickLoginSheet::buildSignIn() {
         ShellFonts::apply(caption, 0.95, true);
         _body->addWidget(caption);
     }
-    for (const QVariantMap& row : _users) {
-        const QString username = row.value(QStringLiteral("username")).toString().trimmed();
+    for (const UserRow& row : _users) {
+        const QString username = row.username.trimmed();
         const bool selected = !username.isEmpty() && username == _selected;
         auto* card = new ClickFrame([this, username]() {
             if (!_busy) {
@@ -410,8 +409,8 @@ void RoleQuickLoginSheet::buildSignIn() {
         auto* line = new QHBoxLayout(card);
         line->setContentsMargins(10, 8, 10, 8);
         const QString name = displayNameFor(row, _role);
-        auto* avatar = new UserAvatarWidget(row.value(QStringLiteral("avatarPath")).toString().trimmed(), name, _role, 18,
-                                            std::nullopt, {}, false, card);
+        auto* avatar =
+            new UserAvatarWidget(row.avatarPath.trimmed(), name, _role, 18, std::nullopt, {}, false, card);
         avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(avatar);
         auto* texts = new QVBoxLayout;

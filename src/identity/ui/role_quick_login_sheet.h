@@ -2,9 +2,9 @@
 
 #include "core/app_user_session.h"
 
+#include "identity/user_row.h"
 #include <QDialog>
 #include <QPointer>
-#include <QVariantMap>
 #include <functional>
 #include <vector>
 
@@ -45,7 +45,7 @@ public:
     void submit();
     void setShowLoginForm(bool show);
     void signOut();
-    static QString displayNameFor(const QVariantMap& row, const QString& role);
+    static QString displayNameFor(const UserRow& row, const QString& role);
     // The sheet's width in a window of the given width.
     static int sheetWidth(int windowWidth);
     // Stands the sheet on the bottom edge of the host's window, centred, 12
@@ -79,7 +79,7 @@ private:
     bool _passwordHidden = true;
     QString _errorText;
     QString _selected;
-    std::vector<QVariantMap> _users;
+    std::vector<UserRow> _users;
     bool _loading = true;
     bool _showLoginForm = false;
     // The owner account still opens with the first password: the sign-in

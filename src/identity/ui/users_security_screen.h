@@ -3,9 +3,9 @@
 #include "core/security_preferences.h"
 #include "settings/store_ui_preferences.h"
 
+#include "identity/user_row.h"
 #include <QHash>
 #include <QString>
-#include <QVariantMap>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -62,15 +62,15 @@ public:
     // The loaded users (in EmployeeRoster order) without those hidden from
     // the roster, filtered by the search text (full name, user name, phone
     // or dial code).
-    std::vector<QVariantMap> filteredRoster() const;
-    const std::vector<QVariantMap>& loadedUsers() const { return _users; }
+    std::vector<UserRow> filteredRoster() const;
+    const std::vector<UserRow>& loadedUsers() const { return _users; }
 
     void reloadUsers();
-    void startEdit(const QVariantMap& row);
+    void startEdit(const UserRow& row);
     void clearForm();
     void submitForm();
     // Asks for confirmation, then deletes.
-    void requestDelete(const QVariantMap& row);
+    void requestDelete(const UserRow& row);
 
     bool isEditing() const { return _editingId.has_value(); }
     QString selectedTemplateRole() const { return _templateRole; }
@@ -121,7 +121,7 @@ private:
     Inputs _inputs;
 
     // view state
-    std::vector<QVariantMap> _users;
+    std::vector<UserRow> _users;
     bool _loading = true;
     bool _saving = false;
     QString _search;

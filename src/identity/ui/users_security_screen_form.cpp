@@ -220,19 +220,19 @@ void UsersSecurityScreen::refreshFormMode() {
     refreshAvatar();
 }
 
-void UsersSecurityScreen::startEdit(const QVariantMap& row) {
-    _editingId = EmployeeRoster::field(row, "id");
-    _editingStoredRole = EmployeeRoster::field(row, "role");
-    _usernameField->setText(EmployeeRoster::field(row, "username"));
-    _fullNameField->setText(EmployeeRoster::field(row, "fullName"));
-    _phoneField->setText(EmployeeRoster::field(row, "phone"));
+void UsersSecurityScreen::startEdit(const UserRow& row) {
+    _editingId = row.id;
+    _editingStoredRole = row.role;
+    _usernameField->setText(row.username);
+    _fullNameField->setText(row.fullName);
+    _phoneField->setText(row.phone);
     _passwordField->clear();
     _confirmField->clear();
     // A role without a template card (a distributor) shows no card selected
     // and keeps its role unless the owner picks a card.
     _templateRole = SecurityPermissions::configurableRoles().contains(_editingStoredRole) ? _editingStoredRole : QString();
     _templatePicked = false;
-    const QString avatar = EmployeeRoster::field(row, "avatarPath").trimmed();
+    const QString avatar = row.avatarPath.trimmed();
     _avatarPath = avatar.isEmpty() ? std::nullopt : std::optional<QString>(avatar);
     _avatarRemoved = false;
     refreshFormMode();
@@ -299,10 +299,10 @@ void UsersSecurityScreen::submitForm() {
         return;
     }
     for (const auto& other : _users) {
-        if (_editingId && EmployeeRoster::field(other, "id") == *_editingId) {
+        if (_editingId && other.id == *_editingId) {
             continue;
         }
-        if (EmployeeRoster::field(other, "username").trimmed().toLower() == username.toLower()) {
+        if (other.username.trimmed().toLower() == username.toLower()) {
             showSnack(H::usersErrUsernameTaken());
             return;
         }

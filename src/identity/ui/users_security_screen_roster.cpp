@@ -150,7 +150,7 @@ bool UsersSecurityScreen::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-std::vector<QVariantMap> UsersSecurityScreen::filteredRoster() const {
+std::vector<UserRow> UsersSecurityScreen::filteredRoster() const {
     return EmployeeRoster::filtered(_users, _search);
 }
 
@@ -158,7 +158,7 @@ void UsersSecurityScreen::reloadUsers() {
     _loading = true;
     _rosterStack->setCurrentIndex(0);
     try {
-        std::vector<QVariantMap> users = _service.identity().listUsers();
+        std::vector<UserRow> users = _service.identity().listUsers();
         EmployeeRoster::sort(users);
         _users = std::move(users);
         _loading = false;
@@ -178,11 +178,11 @@ void UsersSecurityScreen::rebuildRoster() {
     }
     _rosterStack->setCurrentIndex(1);
     auto* inner = _rosterStack->widget(1)->findChild<QStackedWidget*>(QStringLiteral("usersRosterInner"));
-    const std::vector<QVariantMap> rows = filteredRoster();
+    const std::vector<UserRow> rows = filteredRoster();
     _table->clearContents();
     _table->setRowCount(0);
     if (rows.empty()) {
-        const bool anyone = std::any_of(_users.begin(), _users.end(), [](const QVariantMap& r) {
+        const bool anyone = std::any_of(_users.begin(), _users.end(), [](const UserRow& r) {
             return !IdentityService::isHiddenFromEmployeeRoster(r);
         });
         _emptyLabel->setText(anyone && !_search.trimmed().isEmpty() ? L::searchNoResults() : L::usersListEmpty());
@@ -193,9 +193,9 @@ void UsersSecurityScreen::rebuildRoster() {
     const auto& session = _service.context().session();
     _table->setRowCount(int(rows.size()));
     for (int i = 0; i < int(rows.size()); ++i) {
-        const QVariantMap& row = rows[size_t(i)];
-        const QString id = EmployeeRoster::field(row, "id");
-        const QString role = EmployeeRoster::field(row, "role");
+        const UserRow& row = rows[size_t(i)];
+        const QString id = row.id;
+        const QString role = row.role;
         const bool edited = _editingId && *_editingId == id;
         auto item = [](const QString& t) {
             auto* it = new QTableWidgetItem(t);
@@ -203,7 +203,7 @@ void UsersSecurityScreen::rebuildRoster() {
             return it;
         };
         _table->setItem(i, 0, item(QString::number(i + 1)));
-        _table->setItem(i, 1, item(EmployeeRoster::field(row, "username")));
+        _table->setItem(i, 1, item(row.username));
         if (edited) {
             // The edited user's name and phone are typed here or in the form.
             auto bind = [this, i](int column, QLineEdit* formField, const QString& name) {
@@ -220,11 +220,10 @@ void UsersSecurityScreen::rebuildRoster() {
             bind(2, _fullNameField, QStringLiteral("rosterFullNameEdit"));
             bind(3, _phoneField, QStringLiteral("rosterPhoneEdit"));
         } else {
-            const QString name = IdentityService::resolveStaffDisplayName(role, EmployeeRoster::field(row, "username"),
-                                                                            EmployeeRoster::field(row, "fullName"),
-                                                                            L::usersOwnerFallbackName());
+            const QString name = IdentityService::resolveStaffDisplayName(role, row.username, row.fullName,
+                                                                          L::usersOwnerFallbackName());
             _table->setItem(i, 2, item(name.isEmpty() ? QStringLiteral("—") : name));
-            const QString phone = EmployeeRoster::field(row, "phone").trimmed();
+            const QString phone = row.phone.trimmed();
             _table->setItem(i, 3, item(phone.isEmpty() ? QStringLiteral("—") : phone));
         }
         const RosterChipColors chipColors = rosterChipColorsFor(role);
@@ -285,17 +284,17 @@ void UsersSecurityScreen::rebuildRoster() {
     }
 }
 
-void UsersSecurityScreen::requestDelete(const QVariantMap& row) {
-    QString name = EmployeeRoster::field(row, "fullName");
+void UsersSecurityScreen::requestDelete(const UserRow& row) {
+    QString name = row.fullName;
     if (name.isEmpty()) {
-        name = EmployeeRoster::field(row, "username");
+        name = row.username;
     }
     UserDeleteConfirmDialog dialog(name, this);
     QPointer<UsersSecurityScreen> self(this);
     if (dialog.exec() != QDialog::Accepted || !self) {
         return;
     }
-    const QString id = EmployeeRoster::field(row, "id");
+    const QString id = row.id;
     try {
         _service.identity().deleteUser(id);
     } catch (const std::exception& e) {

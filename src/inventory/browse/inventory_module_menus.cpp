@@ -14,14 +14,21 @@ const QString& InventoryModuleMenus::trashValue() {
     return v;
 }
 
+QString InventoryModuleMenus::reportValue(ReportId report) {
+    return QStringLiteral("report_%1").arg(static_cast<int>(report));
+}
+
 std::vector<InventoryModuleMenus::QueryReport> InventoryModuleMenus::queryReports() {
+    const auto report = [](ReportId id, const QString& label, const char* icon) {
+        return QueryReport{id, reportValue(id), label, QString::fromLatin1(icon)};
+    };
     return {
-        {L::rcTitleStockCount(), L::invQueryStockCount(), QStringLiteral("warehouse")},
-        {L::rcTitleStockCountByCategory(), L::invQueryByCategory(), QStringLiteral("folder")},
-        {L::rcTitleStockCountForProduct(), L::invQueryOneProduct(), QStringLiteral("sell")},
-        {L::rcTitleExpiry(), L::invQueryExpiry(), QStringLiteral("error")},
-        {L::rcTitleProductMovement(), L::invQueryProductMoves(), QStringLiteral("call_received")},
-        {L::rcTitleDamaged(), L::invQueryDamaged(), QStringLiteral("error")},
+        report(ReportId::StockCount, L::invQueryStockCount(), "warehouse"),
+        report(ReportId::StockCountByCategory, L::invQueryByCategory(), "folder"),
+        report(ReportId::StockCountForProduct, L::invQueryOneProduct(), "sell"),
+        report(ReportId::Expiry, L::invQueryExpiry(), "error"),
+        report(ReportId::ProductMovement, L::invQueryProductMoves(), "call_received"),
+        report(ReportId::Damaged, L::invQueryDamaged(), "error"),
     };
 }
 
@@ -29,7 +36,7 @@ std::vector<InventoryModuleMenus::Entry> InventoryModuleMenus::reportsMenu() {
     std::vector<Entry> out;
     out.push_back({fullReportValue(), L::invReportFullWarehouse(), QStringLiteral("picture_as_pdf")});
     for (const QueryReport& r : queryReports()) {
-        out.push_back({r.title, r.label, r.icon});
+        out.push_back({r.value, r.label, r.icon});
     }
     out.push_back({trashValue(), L::invTrashTitle(), QStringLiteral("delete_outline")});
     return out;

@@ -355,7 +355,7 @@ void DamagedStockScreen::_loadHistory() {
     _showHistory();
     QPointer<DamagedStockScreen> self(this);
     try {
-        auto rows = _service.inventory().listDamagedStockHistoryRows();
+        auto rows = _service.inventory().listDamagedStockHistory();
         if (!self) {
             return;
         }

@@ -18,13 +18,13 @@ using L = AppLocalizations;
 
 QueryInventoryReportScreen* InventoryReportOpeners::build(QWidget* caller, AccountingService& service,
                                                           const Request& request) {
-    const std::optional<InventoryReportKind> kind = InventoryReportOpening::kindOf(request.title);
+    const std::optional<InventoryReportKind> kind = InventoryReportOpening::kindOf(request.report);
     if (!kind) {
         return nullptr;
     }
     QPointer<QWidget> guard(caller);
     InventoryReportOpening::Request open;
-    open.title = request.title;
+    open.title = InventoryReportOpening::titleOf(*kind);
     open.from = request.from;
     open.to = request.to;
     open.initialWarehouseId = request.initialWarehouseId;

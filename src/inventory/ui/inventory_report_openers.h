@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/report_id.h"
+
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -10,11 +12,11 @@ class QueryInventoryReportScreen;
 class QWidget;
 
 // Where the inventory reports open from: the inventory module's reports
-// menu and the report titles of the reports hub build the same screens.
+// menu and the reports hub build the same screens.
 class InventoryReportOpeners {
 public:
     struct Request {
-        QString title;
+        ReportId report = ReportId::StockCount;
         QDate from;
         QDate to;
         std::optional<QString> initialWarehouseId;
@@ -23,9 +25,9 @@ public:
         std::function<void()> onEmbeddedClose;
     };
 
-    // The report screen of one of the six inventory titles with its first
-    // rows read; the product-based titles ask for the products first. None
-    // for another title, when the pick is cancelled, or when the first query
+    // The report screen of one of the six inventory reports with its first
+    // rows read; the product-based reports ask for the products first. None
+    // for another report, when the pick is cancelled, or when the first query
     // fails ("تعذر تحميل التقرير: " and the error, shown on the caller).
     static QueryInventoryReportScreen* build(QWidget* caller, AccountingService& service, const Request& request);
 
@@ -34,7 +36,7 @@ public:
     // notice, search and period line) when one is installed, else the screen
     // in the module's sized dialog.
     static void openQueryReport(QWidget* host, AccountingService& service, const Request& request);
-    // The program's report dialog for a title, installed by the screens above
+    // The program's report dialog for a report, installed by the screens above
     // this module (it lives with the reports' screens); answers whether it
     // started anything.
     using SmartReportOpener = std::function<bool(QWidget* host, AccountingService& service, const Request& request)>;

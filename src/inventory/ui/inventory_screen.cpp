@@ -311,9 +311,9 @@ void InventoryScreen::onInventoryReportsAction(const QString& value) {
         return;
     }
     for (const InventoryModuleMenus::QueryReport& r : InventoryModuleMenus::queryReports()) {
-        if (r.title == value) {
+        if (r.value == value) {
             InventoryReportOpeners::Request request;
-            request.title = r.title;
+            request.report = r.report;
             request.from = _queryFrom;
             request.to = _queryTo;
             request.currencyCode = _inputs.currencyCode;

@@ -30,9 +30,7 @@
 
 using L = AppLocalizations;
 
-namespace {
-QString text(const QVariantMap& row, const char* key) { return row.value(QLatin1String(key)).toString(); }
-} // namespace
+namespace {} // namespace
 
 ProductTrashDialog::ProductTrashDialog(AccountingService& service, std::function<void()> onClose, QWidget* parent)
     : QWidget(parent), _service(service), _onClose(std::move(onClose)) {
@@ -119,15 +117,16 @@ ProductTrashDialog::ProductTrashDialog(AccountingService& service, std::function
     });
 }
 
-std::vector<QVariantMap> ProductTrashDialog::matching(const std::vector<QVariantMap>& rows, const QString& query) {
+std::vector<TrashedProductRow> ProductTrashDialog::matching(const std::vector<TrashedProductRow>& rows,
+                                                            const QString& query) {
     const QString q = query.trimmed().toLower();
     if (q.isEmpty()) {
         return rows;
     }
-    std::vector<QVariantMap> out;
-    for (const QVariantMap& row : rows) {
-        for (const char* key : {"name", "barcode", "unitName", "description"}) {
-            if (text(row, key).toLower().contains(q)) {
+    std::vector<TrashedProductRow> out;
+    for (const TrashedProductRow& row : rows) {
+        for (const QString* field : {&row.name, &row.barcode, &row.unitName, &row.description}) {
+            if (field->toLower().contains(q)) {
                 out.push_back(row);
                 break;
             }
@@ -158,17 +157,17 @@ QString ProductTrashDialog::formatDeletedAt(const QString& stored) {
         .arg(time.minute(), 2, 10, QLatin1Char('0'));
 }
 
-QString ProductTrashDialog::detailLine(const QVariantMap& row) {
+QString ProductTrashDialog::detailLine(const TrashedProductRow& row) {
     QStringList parts;
-    const QString barcode = text(row, "barcode").trimmed();
+    const QString barcode = row.barcode.trimmed();
     if (!barcode.isEmpty()) {
         parts << barcode;
     }
-    const QString unit = text(row, "unitName").trimmed();
+    const QString unit = row.unitName.trimmed();
     if (!unit.isEmpty()) {
         parts << unit;
     }
-    const QString when = formatDeletedAt(text(row, "deletedAt"));
+    const QString when = formatDeletedAt(row.deletedAt);
     if (!when.isEmpty()) {
         parts << L::invTrashDeletedAt() + QStringLiteral(": ") + when;
     }
@@ -192,7 +191,7 @@ void ProductTrashDialog::reload() {
 QString ProductTrashDialog::statusText() const { return _status->isVisibleTo(this) ? _status->text() : QString(); }
 
 void ProductTrashDialog::_showRows() {
-    const std::vector<QVariantMap> shown = matching(_rows, _search->text());
+    const std::vector<TrashedProductRow> shown = matching(_rows, _search->text());
     _countLine->setText(L::invTrashCountLine(static_cast<qint64>(shown.size()), static_cast<qint64>(_rows.size())));
     while (QLayoutItem* item = _cardsLayout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -219,7 +218,7 @@ void ProductTrashDialog::_showRows() {
     }
     const AppStyleColors& c = AppTheme::instance().colors();
     const bool canDelete = _service.context().permissions().canDeleteProducts();
-    for (const QVariantMap& row : shown) {
+    for (const TrashedProductRow& row : shown) {
         auto* card = new QFrame(_cards);
         card->setObjectName(QStringLiteral("trashCard"));
         card->setStyleSheet(QStringLiteral("#trashCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
@@ -227,7 +226,7 @@ void ProductTrashDialog::_showRows() {
         auto* layout = new QHBoxLayout(card);
         layout->setContentsMargins(14, 10, 14, 10);
         auto* texts = new QVBoxLayout;
-        const QString name = text(row, "name");
+        const QString name = row.name;
         auto* nameLabel = new QLabel(BidiText::paragraphs(name.isEmpty() ? QStringLiteral("-") : name, Qt::RightToLeft), card);
         nameLabel->setTextFormat(Qt::PlainText);
         nameLabel->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(AppDesign::css(c.textStrong)));
@@ -261,10 +260,10 @@ void ProductTrashDialog::_showRows() {
     _cardsLayout->addStretch();
 }
 
-void ProductTrashDialog::restore(const QVariantMap& row) {
+void ProductTrashDialog::restore(const TrashedProductRow& row) {
     QPointer<ProductTrashDialog> self(this);
     try {
-        _service.catalog().restoreProduct(row);
+        _service.catalog().restoreProduct(row.id);
     } catch (const std::exception& e) {
         if (self) {
             SnackBar::show(this, UserErrorText::printable(e), SnackBar::Kind::Error);
@@ -278,12 +277,15 @@ void ProductTrashDialog::restore(const QVariantMap& row) {
     reload();
 }
 
-void ProductTrashDialog::permanentDelete(const QVariantMap& row) {
-    const QString name = text(row, "name");
+void ProductTrashDialog::permanentDelete(const TrashedProductRow& row) {
+    const QString name = row.name;
     QPointer<ProductTrashDialog> self(this);
-    ProductDeletionFlow::runPermanentProductDelete(_service, this, [self] {
-        if (self) {
-            self->reload();
-        }
-    }, text(row, "id"), name.isEmpty() ? QStringLiteral("-") : name, true);
+    ProductDeletionFlow::runPermanentProductDelete(
+        _service, this,
+        [self] {
+            if (self) {
+                self->reload();
+            }
+        },
+        row.id, name.isEmpty() ? QStringLiteral("-") : name, true);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "catalog/trashed_product_row.h"
 #include <QString>
-#include <QVariantMap>
+
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -25,16 +27,17 @@ public:
     void reload();
     // The rows whose name, barcode, unit or description holds the trimmed,
     // lower-cased text, in their order.
-    static std::vector<QVariantMap> matching(const std::vector<QVariantMap>& rows, const QString& text);
+    static std::vector<TrashedProductRow> matching(const std::vector<TrashedProductRow>& rows,
+                                                   const QString& text);
     // "yyyy/MM/dd HH:mm"; a text that is no date and time shows as stored.
     static QString formatDeletedAt(const QString& stored);
     // The line under the name: barcode, unit and deletion time.
-    static QString detailLine(const QVariantMap& row);
+    static QString detailLine(const TrashedProductRow& row);
 
-    void restore(const QVariantMap& row);
-    void permanentDelete(const QVariantMap& row);
+    void restore(const TrashedProductRow& row);
+    void permanentDelete(const TrashedProductRow& row);
 
-    const std::vector<QVariantMap>& rows() const { return _rows; }
+    const std::vector<TrashedProductRow>& rows() const { return _rows; }
     QLineEdit* searchField() const { return _search; }
     QLabel* countLabel() const { return _countLine; }
     QString statusText() const;
@@ -44,7 +47,7 @@ private:
 
     AccountingService& _service;
     std::function<void()> _onClose;
-    std::vector<QVariantMap> _rows;
+    std::vector<TrashedProductRow> _rows;
     bool _loading = true;
     QString _failure;
     QLabel* _countLine = nullptr;

@@ -197,7 +197,7 @@ void WarehouseTransferScreen::_loadHistory() {
     _showAll();
     QPointer<WarehouseTransferScreen> self(this);
     try {
-        auto rows = _service.inventory().listWarehouseTransferRows();
+        auto rows = _service.inventory().listWarehouseTransfers();
         if (!self) {
             return;
         }
@@ -313,7 +313,7 @@ void WarehouseTransferScreen::showTransferDetail(const WarehouseTransferRow& tra
     QPointer<WarehouseTransferScreen> self(this);
     std::vector<WarehouseTransferLineRow> lines;
     try {
-        lines = _service.inventory().listWarehouseTransferLineRows(transfer.id);
+        lines = _service.inventory().listWarehouseTransferLines(transfer.id);
     } catch (const std::exception& e) {
         if (self) {
             _msg(UserErrorText::of(e), true);

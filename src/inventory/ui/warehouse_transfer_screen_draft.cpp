@@ -201,7 +201,7 @@ void WarehouseTransferScreen::submitTransfer() {
     _setView(View::history);
     std::vector<WarehouseTransferLineRow> saved;
     try {
-        saved = _service.inventory().listWarehouseTransferLineRows(id);
+        saved = _service.inventory().listWarehouseTransferLines(id);
     } catch (const std::exception& e) {
         if (self) {
             _msg(UserErrorText::of(e), true);

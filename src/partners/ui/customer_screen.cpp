@@ -73,7 +73,7 @@ CustomerScreen* CustomerScreen::open(AccountingService& service, QWidget* parent
 PartnerQueryReports* CustomerScreen::installQueryReports(InlineQueryReportHost::Builder reports) {
     if (_query || !reports) return _query;
     // The customer is chosen by the report's own picker after the period.
-    _query = new PartnerQueryReports(*_directory, *this, ReportCatalogue::customerScreenTitles(), true,
+    _query = new PartnerQueryReports(*_directory, *this, ReportCatalogue::customerScreenReports(), true,
                                      std::move(reports));
     _toolbar->addWidget(_query->button());
     return _query;

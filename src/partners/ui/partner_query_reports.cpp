@@ -15,9 +15,11 @@
 
 using L = AppLocalizations;
 
-PartnerQueryReports::PartnerQueryReports(PartnerDirectoryPage& directory, QWidget& screen, QStringList titles,
-                                         bool customers, InlineQueryReportHost::Builder builder, const QDate& today)
-    : QObject(&screen), _directory(directory), _screen(screen), _titles(std::move(titles)), _customers(customers) {
+PartnerQueryReports::PartnerQueryReports(PartnerDirectoryPage& directory, QWidget& screen,
+                                         QList<ReportId> reports, bool customers,
+                                         InlineQueryReportHost::Builder builder, const QDate& today)
+    : QObject(&screen), _directory(directory), _screen(screen), _reports(std::move(reports)),
+      _customers(customers) {
     setObjectName(QStringLiteral("partnerQueryReports"));
     const QDate day = today.isValid() ? today : LocalTimestamp::currentDateTime().date();
     _from = QDate(day.year(), day.month(), 1);
@@ -54,23 +56,23 @@ PartnerQueryReports::PartnerQueryReports(PartnerDirectoryPage& directory, QWidge
     // The titles are Arabic in both interface languages, so the menu reads
     // right to left in both.
     menu->setLayoutDirection(Qt::RightToLeft);
-    for (const QString& title : _titles) {
+    int widest = 0;
+    for (const ReportId report : _reports) {
+        const QString title = ReportCatalogue::titleOf(report);
         QAction* action = menu->addAction(title);
         action->setData(title);
-        connect(action, &QAction::triggered, this, [this, title] { run(title); });
-    }
-    // Wide enough for the longest title, which the menu would otherwise cut.
-    int widest = 0;
-    for (const QString& title : _titles) {
+        connect(action, &QAction::triggered, this, [this, report] { run(report); });
+        // Wide enough for the longest title, which the menu would otherwise cut.
         widest = std::max(widest, menu->fontMetrics().horizontalAdvance(title));
     }
     menu->setMinimumWidth(widest + 96);
     _button->setMenu(menu);
 }
 
-void PartnerQueryReports::run(const QString& title, const QString& partnerId) {
+void PartnerQueryReports::run(ReportId report, const QString& partnerId) {
     QPointer<PartnerQueryReports> self(this);
-    const std::optional<PartnerReportPeriod> period = _askPeriod(title, _from, _to);
+    const std::optional<PartnerReportPeriod> period =
+        _askPeriod(ReportCatalogue::titleOf(report), _from, _to);
     if (!period || !self) {
         return;
     }
@@ -79,20 +81,20 @@ void PartnerQueryReports::run(const QString& title, const QString& partnerId) {
     clear();
     QString partner = partnerId;
     const bool perPartner =
-        _customers ? ReportCatalogue::asksForCustomer(title) : ReportCatalogue::asksForSupplier(title);
+        _customers ? ReportCatalogue::asksForCustomer(report) : ReportCatalogue::asksForSupplier(report);
     if (perPartner && _chooser) {
-        const std::optional<QString> chosen = _chooser(title, partnerId);
+        const std::optional<QString> chosen = _chooser(report, partnerId);
         if (!chosen || !self) {
             return;
         }
         partner = *chosen;
     }
-    open(title, perPartner ? partner : QString());
+    open(report, perPartner ? partner : QString());
 }
 
-void PartnerQueryReports::open(const QString& title, const QString& partnerId) {
+void PartnerQueryReports::open(ReportId report, const QString& partnerId) {
     InlineQueryReportHost::Ask ask;
-    ask.title = title;
+    ask.report = report;
     ask.from = _from;
     ask.to = _to;
     (_customers ? ask.customerId : ask.supplierId) = partnerId;

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "foundation/report_id.h"
 #include "partners/partner_report_period.h"
 #include "ui_kit/inline_query_report_host.h"
 
 #include <QDate>
+#include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -15,22 +16,23 @@ class QToolButton;
 class QWidget;
 
 // The query reports of the customer or supplier screen: a toolbar menu of
-// the catalogue's titles for that screen; a title asks for its period (kept
-// for the next one; it starts at the current month), then, for a title about
-// one customer or supplier, for that partner, and is shown in the
+// the catalogue's reports for that screen; a report asks for its period
+// (kept for the next one; it starts at the current month), then, for a
+// report about one customer or supplier, for that partner, and is shown in the
 // directory's body under its header, in an inline report host, until the
 // list comes back.
 class PartnerQueryReports : public QObject {
     Q_OBJECT
 public:
-    // The partner of a per-partner title: its id, or none when the choice
+    // The partner of a per-partner report: its id, or none when the choice
     // was dismissed. With no chooser the report's own picker asks.
-    using Chooser = std::function<std::optional<QString>(const QString& title, const QString& partnerId)>;
+    using Chooser = std::function<std::optional<QString>(ReportId report, const QString& partnerId)>;
+    // The period, asked under the report's shown title.
     using PeriodAsk = std::function<std::optional<PartnerReportPeriod>(const QString& title, const QDate& from,
                                                                        const QDate& to)>;
 
-    PartnerQueryReports(PartnerDirectoryPage& directory, QWidget& screen, QStringList titles, bool customers,
-                        InlineQueryReportHost::Builder builder, const QDate& today = {});
+    PartnerQueryReports(PartnerDirectoryPage& directory, QWidget& screen, QList<ReportId> reports,
+                        bool customers, InlineQueryReportHost::Builder builder, const QDate& today = {});
 
     void setChooser(Chooser chooser) { _chooser = std::move(chooser); }
     // Runs before a report is shown (the supplier screen brings its list
@@ -38,13 +40,13 @@ public:
     void setBeforeOpen(std::function<void()> before) { _beforeOpen = std::move(before); }
     void setPeriodAskForTesting(PeriodAsk ask) { _askPeriod = std::move(ask); }
 
-    // The toolbar button with the menu of titles.
+    // The toolbar button with the menu of reports.
     QToolButton* button() const { return _button; }
-    const QStringList& titles() const { return _titles; }
-    // A menu title, with the row's partner when known.
-    void run(const QString& title, const QString& partnerId = {});
-    // Shows the title for the kept period at once.
-    void open(const QString& title, const QString& partnerId);
+    const QList<ReportId>& reports() const { return _reports; }
+    // A menu report, with the row's partner when known.
+    void run(ReportId report, const QString& partnerId = {});
+    // Shows the report for the kept period at once.
+    void open(ReportId report, const QString& partnerId);
     // Back to the list.
     void clear();
 
@@ -57,7 +59,7 @@ private:
 
     PartnerDirectoryPage& _directory;
     QWidget& _screen;
-    QStringList _titles;
+    QList<ReportId> _reports;
     bool _customers;
     QPointer<InlineQueryReportHost> _host;
     QPointer<QToolButton> _button;

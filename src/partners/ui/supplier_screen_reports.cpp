@@ -225,11 +225,12 @@ void SupplierScreenReports::openInlineReport(const QString& title) {
 
 PartnerQueryReports* SupplierScreenReports::installQueryReports(InlineQueryReportHost::Builder builder) {
     if (_query || !builder) return _query;
-    _query = new PartnerQueryReports(*_screen.directory(), _screen, ReportCatalogue::supplierScreenTitles(), false,
-                                     std::move(builder));
-    _query->setChooser([this](const QString&, const QString& supplierId) -> std::optional<QString> {
+    _query = new PartnerQueryReports(*_screen.directory(), _screen, ReportCatalogue::supplierScreenReports(),
+                                     false, std::move(builder));
+    _query->setChooser([this](ReportId, const QString& supplierId) -> std::optional<QString> {
         const std::optional<PartnerRow> supplier = supplierFor(supplierId);
-        if (!supplier) return std::nullopt;
+        if (!supplier)
+            return std::nullopt;
         return supplier->id;
     });
     _query->setBeforeOpen([this] {

@@ -21,7 +21,7 @@ QueryReportResultScreen* resultView(QueryReportSpec spec, AccountingService& ser
 InlineQueryReportHost::Builder InlineQueryReports::builder(AccountingService& service) {
     return [&service](QWidget* caller, const InlineQueryReportHost::Ask& ask, const InlineQueryReportHost::Done& done) {
         QueryReportRequest request;
-        request.title = ask.title;
+        request.report = ask.report;
         request.from = ask.from;
         request.to = ask.to;
         try {

@@ -50,14 +50,15 @@ QToolButton* hubChip(QWidget* parent, const QString& name, const QString& text, 
     return chip;
 }
 
-QMenu* titleMenu(QWidget* parent, const QStringList& titles, const std::function<void(const QString&)>& onChoice) {
+QMenu* reportMenu(QWidget* parent, const QList<ReportId>& reports,
+                  const std::function<void(ReportId)>& onChoice) {
     auto* menu = new QMenu(parent);
     menu->setLayoutDirection(Qt::RightToLeft);
     menu->setMinimumWidth(200);
     menu->setStyleSheet(QStringLiteral("QMenu::item{min-height:36px;padding:6px 18px;}"));
-    for (const QString& title : titles) {
-        QAction* a = menu->addAction(title);
-        QObject::connect(a, &QAction::triggered, parent, [onChoice, title] { onChoice(title); });
+    for (const ReportId report : reports) {
+        QAction* a = menu->addAction(ReportCatalogue::titleOf(report));
+        QObject::connect(a, &QAction::triggered, parent, [onChoice, report] { onChoice(report); });
     }
     return menu;
 }
@@ -70,8 +71,8 @@ QueriesScreen::QueriesScreen(AccountingService& service, Inputs inputs, QWidget*
     _from = QDate::currentDate();
     _to = _from;
     setLayoutDirection(AppLocaleState::instance().layoutDirection());
-    _openReport = [this](const QString& title, const QDate& from, const QDate& to) {
-        QueryReportRequest request{title, from, to, _inputs.taxPercent, _inputs.currencyCode};
+    _openReport = [this](ReportId report, const QDate& from, const QDate& to) {
+        QueryReportRequest request{report, from, to, _inputs.taxPercent, _inputs.currencyCode};
         request.onOpenSaleInvoiceForEdit = _inputs.onOpenSaleInvoice;
         request.onOpenPurchaseInvoiceForEdit = _inputs.onOpenPurchaseInvoice;
         QueryReportSmartDialog::open(this, _service, request);
@@ -180,24 +181,25 @@ void QueriesScreen::buildToolbar() {
     _sales = hubChip(_toolbar, QStringLiteral("queriesSalesMenu"), L::queriesHubSalesMenu(),
                      c.blue600);
     _sales->setPopupMode(QToolButton::InstantPopup);
-    _sales->setMenu(titleMenu(_sales, ReportCatalogue::salesMenu(), [this](const QString& t) { openReportFromToolbar(t); }));
+    _sales->setMenu(
+        reportMenu(_sales, ReportCatalogue::salesMenu(), [this](ReportId r) { openReportFromToolbar(r); }));
     flow->addWidget(_sales);
     _purchases = hubChip(_toolbar, QStringLiteral("queriesPurchasesMenu"),
                          L::queriesHubPurchasesMenu(), c.orange600);
     _purchases->setPopupMode(QToolButton::InstantPopup);
-    _purchases->setMenu(
-        titleMenu(_purchases, ReportCatalogue::purchasesMenu(), [this](const QString& t) { openReportFromToolbar(t); }));
+    _purchases->setMenu(reportMenu(_purchases, ReportCatalogue::purchasesMenu(),
+                                   [this](ReportId r) { openReportFromToolbar(r); }));
     flow->addWidget(_purchases);
     const QColor seed = AppTheme::instance().seedColor();
     QToolButton* month = hubChip(_toolbar, QStringLiteral("queriesMonthComparison"), L::menuMonthCompare(), seed);
     connect(month, &QToolButton::clicked, this, &QueriesScreen::openMonthComparison);
     flow->addWidget(month);
     QToolButton* cheques = hubChip(_toolbar, QStringLiteral("queriesCheques"), L::queriesToolbarCheques(), seed);
-    cheques->setProperty("reportTitle", ReportCatalogue::chequesTitle());
+    cheques->setProperty("reportTitle", ReportCatalogue::titleOf(ReportId::Cheques));
     connect(cheques, &QToolButton::clicked, this, &QueriesScreen::openCheques);
     flow->addWidget(cheques);
     QToolButton* chart = hubChip(_toolbar, QStringLiteral("queriesChart"), L::queriesToolbarOpenChart(), seed);
-    chart->setProperty("reportTitle", ReportCatalogue::storeMovementChartTitle());
+    chart->setProperty("reportTitle", ReportCatalogue::titleOf(ReportId::StoreMovementChart));
     connect(chart, &QToolButton::clicked, this, &QueriesScreen::showEmbeddedStoreChart);
     flow->addWidget(chart);
 }
@@ -245,9 +247,9 @@ void QueriesScreen::showDashboard() {
     config.to = _to.startOfDay();
     config.taxPercent = _inputs.taxPercent;
     config.currencyCode = _inputs.currencyCode;
-    config.openRelated = [this](const QString& title, const QDate& from, const QDate& to,
+    config.openRelated = [this](ReportId report, const QDate& from, const QDate& to,
                                 const std::optional<QString>& paymentType) {
-        openRelatedReport(title, from, to, paymentType);
+        openRelatedReport(report, from, to, paymentType);
     };
     if (_dashboardPage && _bodyView == _dashboardPage) {
         // The same page takes the new period; it reloads only for other days.
@@ -255,7 +257,7 @@ void QueriesScreen::showDashboard() {
         return;
     }
     auto* page = new StoreMovementSummaryPage(_service, std::move(config));
-    page->setProperty("reportTitle", ReportCatalogue::storeMovementTitle());
+    page->setProperty("reportTitle", ReportCatalogue::titleOf(ReportId::StoreMovement));
     placeBody(page);
     _dashboardPage = page;
 }
@@ -272,14 +274,16 @@ void QueriesScreen::placeBody(QWidget* view) {
     _body->setCurrentWidget(view);
 }
 
-void QueriesScreen::openRelatedReport(const QString& title, const QDate& from, const QDate& to,
+void QueriesScreen::openRelatedReport(ReportId report, const QDate& from, const QDate& to,
                                       const std::optional<QString>& paymentType) {
-    QueryReportRequest request{title, from, to, _inputs.taxPercent, _inputs.currencyCode};
+    QueryReportRequest request{report, from, to, _inputs.taxPercent, _inputs.currencyCode};
     request.paymentTypeFilter = paymentType;
     QueryReportSmartDialog::open(this, _service, request);
 }
 
-void QueriesScreen::openReportFromToolbar(const QString& title) { _openReport(title, _from, _to); }
+void QueriesScreen::openReportFromToolbar(ReportId report) {
+    _openReport(report, _from, _to);
+}
 
 void QueriesScreen::setFromDay(const QDate& day) {
     _from = day;

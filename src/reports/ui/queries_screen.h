@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/report_id.h"
 #include "reports/month_over_month.h"
 #include "reports/queries_embedded_chrome.h"
 
@@ -36,7 +37,7 @@ public:
         std::function<void(const QString& invoiceId)> onOpenSaleInvoice{};
         std::function<void(const QString& invoiceId)> onOpenPurchaseInvoice{};
     };
-    using ReportOpener = std::function<void(const QString& title, const QDate& from, const QDate& to)>;
+    using ReportOpener = std::function<void(ReportId report, const QDate& from, const QDate& to)>;
     using DayPicker = std::function<std::optional<QDate>(QWidget*, const QDate& current)>;
     // Where the month comparison's figures go (its screen by default).
     using MonthComparisonShower = std::function<void(QWidget*, const MonthOverMonth&)>;
@@ -59,7 +60,7 @@ public:
     QWidget* bodyView() const { return _bodyView; }
     bool isCompact() const { return _compact; }
 
-    // Where a chosen title goes (the smart report dialog by default).
+    // Where a chosen report goes (the smart report dialog by default).
     void setReportOpener(ReportOpener opener) { _openReport = std::move(opener); }
     void setDayPicker(DayPicker picker) { _pickDay = std::move(picker); }
     void setMonthComparisonShower(MonthComparisonShower shower) { _showMonth = std::move(shower); }
@@ -69,10 +70,10 @@ public:
     StoreMovementChartPage* chartPage() const { return _chartPage; }
     // A figure of the dashboard asks for its report, with an optional
     // payment filter.
-    void openRelatedReport(const QString& title, const QDate& from, const QDate& to,
+    void openRelatedReport(ReportId report, const QDate& from, const QDate& to,
                            const std::optional<QString>& paymentType);
 
-    void openReportFromToolbar(const QString& title);
+    void openReportFromToolbar(ReportId report);
     void pickFrom();
     void pickTo();
     void setFromDay(const QDate& day);

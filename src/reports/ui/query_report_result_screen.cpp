@@ -156,7 +156,7 @@ QWidget* QueryReportResultScreen::buildBody() {
     options.ownScroll = true;
     // The table reads the report's own rows (the list is shared, not copied).
     _table = new AdaptiveDataTable(columns, std::make_shared<ReportRowsTableSource>(_spec.rows), options, body);
-    if (!ReportCatalogue::showsMovementCards(_spec.title)) {
+    if (!ReportCatalogue::showsMovementCards(_spec.report)) {
         col->addWidget(_table, 1);
         return body;
     }

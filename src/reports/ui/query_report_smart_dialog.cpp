@@ -88,7 +88,8 @@ QueryReportSmartDialog::QueryReportSmartDialog(AccountingService& service, const
                                                QWidget* view, QWidget* parent)
     : QDialog(parent), _service(service), _view(view) {
     setObjectName(QStringLiteral("queryReportSmartDialog"));
-    setWindowTitle(request.title);
+    const QString title = ReportCatalogue::titleOf(request.report);
+    setWindowTitle(title);
     setLayoutDirection(Qt::RightToLeft);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -103,7 +104,7 @@ QueryReportSmartDialog::QueryReportSmartDialog(AccountingService& service, const
     row->setContentsMargins(14, 4, 14, 4);
     auto* heading = new QVBoxLayout;
     heading->setSpacing(0);
-    _title = new QLabel(request.title, band);
+    _title = new QLabel(title, band);
     _title->setObjectName(QStringLiteral("smartReportTitle"));
     _title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     heading->addWidget(_title);
@@ -336,7 +337,7 @@ QueryReportSmartDialog* QueryReportSmartDialog::create(QWidget* parent, Accounti
 InventoryReportOpeners::SmartReportOpener QueryReportSmartDialog::inventoryReportOpener() {
     return [](QWidget* host, AccountingService& service, const InventoryReportOpeners::Request& request) {
         QueryReportRequest report;
-        report.title = request.title;
+        report.report = request.report;
         report.from = request.from;
         report.to = request.to;
         report.currencyCode = request.currencyCode;
@@ -347,7 +348,7 @@ InventoryReportOpeners::SmartReportOpener QueryReportSmartDialog::inventoryRepor
 
 bool QueryReportSmartDialog::open(QWidget* parent, AccountingService& service, const QueryReportRequest& request) {
     QPointer<QWidget> guard(parent);
-    const ReportCatalogue::Route route = ReportCatalogue::routeOf(request.title);
+    const ReportCatalogue::Route route = ReportCatalogue::routeOf(request.report);
     if (route == ReportCatalogue::Route::CashMovementWindow || route == ReportCatalogue::Route::ExpenseReportWindow) {
         // The cash and expense windows pass the same gate as the catalogue.
         if (!QueryReportsDispatcher::mayOpenReports(service)) {
@@ -361,8 +362,8 @@ bool QueryReportSmartDialog::open(QWidget* parent, AccountingService& service, c
             static const ExpenseSmartReportDialog::Kind kinds[] = {ExpenseSmartReportDialog::Kind::Log,
                                                                    ExpenseSmartReportDialog::Kind::ByAccount,
                                                                    ExpenseSmartReportDialog::Kind::ForAccount};
-            ExpenseSmartReportDialog::open(service, parent, kinds[*ReportCatalogue::expenseReportKind(request.title)],
-                                           store.money);
+            ExpenseSmartReportDialog::open(
+                service, parent, kinds[*ReportCatalogue::expenseReportKind(request.report)], store.money);
         }
         return true;
     }
@@ -395,7 +396,8 @@ bool QueryReportSmartDialog::open(QWidget* parent, AccountingService& service, c
                 show(late);
             });
         } catch (const std::exception& e) {
-            qWarning().noquote() << "report" << request.title << "could not be prepared:" << e.what();
+            const QString title = ReportCatalogue::titleOf(request.report);
+            qWarning().noquote() << "report" << title << "could not be prepared:" << e.what();
             if (done()) {
                 SnackBar::show(guard, L::qrsPrepareFailed(UserErrorText::of(e)), SnackBar::Kind::Error);
             }

@@ -12,29 +12,30 @@ class QToolButton;
 class QVBoxLayout;
 class QueryReportResultScreen;
 
-// A report opened from a menu: a dialog with a dark header band (title, the
-// period line, PDF action, close) over what the catalogue built for the
-// title. A table report shows a search field, its summary chips, its
-// subtitle and one card per row the search keeps; a screen of its own shows
-// as it is. The cash-movement title opens the cash-movement window and the
-// three expense titles the expense reports instead, after the same
-// financial-reports gate as every other title. Laid out right to left.
+// A report opened from a menu: a dialog with a dark header band (the
+// report's title, the period line, PDF action, close) over what the
+// catalogue built for the report. A table report shows a search field, its
+// summary chips, its subtitle and one card per row the search keeps; a
+// screen of its own shows as it is. The cash-movement report opens the
+// cash-movement window and the three expense reports the expense windows
+// instead, after the same financial-reports gate as every other report.
+// Laid out right to left.
 class QueryReportSmartDialog : public QDialog {
     Q_OBJECT
 public:
     QueryReportSmartDialog(AccountingService& service, const QueryReportRequest& request, QWidget* view,
                            QWidget* parent);
 
-    // showQueryReportSmartDialog: a routed title opens its window; any other
+    // showQueryReportSmartDialog: a routed report opens its window; any other
     // shows the notice "جاري تجهيز التقرير…" while the report is prepared on
     // the next turn of the event loop, then the dialog (window-modal, no
     // nested loop). A result that comes after the caller closed is dropped.
     // Answers whether anything was started.
     static bool open(QWidget* parent, AccountingService& service, const QueryReportRequest& request);
-    // The inventory module's way to its report titles: through open(), with
+    // The inventory module's way to its reports: through open(), with
     // the module's period, warehouse and currency.
     static InventoryReportOpeners::SmartReportOpener inventoryReportOpener();
-    // The dialog before it is shown (none when the title led elsewhere or
+    // The dialog before it is shown (none when the report led elsewhere or
     // its rows are read first: that dialog comes later through `late`),
     // for the hub's tests and screenshots.
     using Late = std::function<void(QueryReportSmartDialog* dialog)>;

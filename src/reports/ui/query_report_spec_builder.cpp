@@ -29,13 +29,13 @@ ReportSources QueryReportSpecBuilder::sourcesOf(AccountingService& service) {
                          }};
 }
 
-std::optional<QueryReportSpec> QueryReportSpecBuilder::build(const QString& title, const QDate& from, const QDate& to,
-                                                             const std::optional<QString>& preselectedSupplierId,
-                                                             double taxPercent,
-                                                             const std::optional<QString>& preselectedCustomerId) {
-    const ReportCatalogue::Entry* entry = ReportCatalogue::find(title);
+std::optional<QueryReportSpec>
+QueryReportSpecBuilder::build(ReportId report, const QDate& from, const QDate& to,
+                              const std::optional<QString>& preselectedSupplierId, double taxPercent,
+                              const std::optional<QString>& preselectedCustomerId) {
+    const ReportCatalogue::Entry* entry = ReportCatalogue::find(report);
     if (!entry || !entry->build) {
-        throw ReportNotice(ReportCatalogue::noticeFor(title));
+        throw ReportNotice(ReportCatalogue::noticeFor(report));
     }
     ReportInputs inputs{from, to, {}, {}, taxPercent};
     std::optional<QString> chosen;
@@ -72,7 +72,9 @@ std::optional<QueryReportSpec> QueryReportSpecBuilder::build(const QString& titl
     case ReportCatalogue::Parameter::Warehouse:
         break;
     }
-    return ReportSpecBuilders::readTable(entry->build, sourcesOf(_service), inputs);
+    QueryReportSpec spec = ReportSpecBuilders::readTable(entry->build, sourcesOf(_service), inputs);
+    spec.report = report;
+    return spec;
 }
 
 QueryReportSpec QueryReportSpecBuilder::storeMovementTableSpec(AccountingService& service, const QDate& from,

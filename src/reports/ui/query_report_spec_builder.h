@@ -12,11 +12,11 @@ class AccountingService;
 class ReportParameterPickers;
 class QWidget;
 
-// Runs the table report of a catalogue title: asks what the catalogue says
-// the title needs (a customer, a supplier or an expense title; a customer
-// or supplier given by the host is taken as it is), then hands the inputs
-// to the title's builder. No answer gives no report. A title that cannot
-// run with the given inputs throws ReportNotice with the message to show.
+// Runs a table report of the catalogue: asks what the catalogue says the
+// report needs (a customer, a supplier or an expense title; a customer or
+// supplier given by the host is taken as it is), then hands the inputs to
+// the report's builder. No answer gives no report. A report that cannot run
+// with the given inputs throws ReportNotice with the message to show.
 class QueryReportSpecBuilder {
 public:
     using ReportNotice = ::ReportNotice;
@@ -24,8 +24,9 @@ public:
     QueryReportSpecBuilder(AccountingService& service, ReportParameterPickers& pickers, QWidget* caller)
         : _service(service), _pickers(pickers), _caller(caller) {}
 
-    std::optional<QueryReportSpec> build(const QString& title, const QDate& from, const QDate& to,
-                                         const std::optional<QString>& preselectedSupplierId, double taxPercent,
+    std::optional<QueryReportSpec> build(ReportId report, const QDate& from, const QDate& to,
+                                         const std::optional<QString>& preselectedSupplierId,
+                                         double taxPercent,
                                          const std::optional<QString>& preselectedCustomerId = std::nullopt);
 
     // The services of the working session the builders read from.

@@ -52,9 +52,9 @@ QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryR
     if (!mayOpenReports(_service)) {
         return {Kind::Refused, std::nullopt, refusalText()};
     }
-    const QString& title = request.title;
+    const ReportId report = request.report;
     using Route = ReportCatalogue::Route;
-    switch (ReportCatalogue::routeOf(title)) {
+    switch (ReportCatalogue::routeOf(report)) {
     case Route::Cheques:
         return {Kind::ChequesScreen, std::nullopt, {}};
     case Route::Capital:
@@ -71,7 +71,7 @@ QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryR
         // The sales or purchase invoices: the browser reads its own pages.
         return {Kind::InvoiceBrowser, std::nullopt, {}};
     case Route::Notice:
-        return {Kind::Notice, std::nullopt, ReportCatalogue::noticeFor(title)};
+        return {Kind::Notice, std::nullopt, ReportCatalogue::noticeFor(report)};
     case Route::Profit:
     case Route::Table:
     case Route::CashMovementWindow:
@@ -81,7 +81,7 @@ QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryR
     QPointer<QWidget> guard(caller);
     try {
         QueryReportSpecBuilder builder(_service, _pickers, caller);
-        if (ReportCatalogue::routeOf(title) == Route::Profit) {
+        if (ReportCatalogue::routeOf(report) == Route::Profit) {
             // The profit of the warehouse the user picks, on its own screen;
             // its rows are read when the screen is built.
             const std::optional<ReportWarehouseScope> scope = _pickers.pickWarehouseScope(
@@ -93,8 +93,9 @@ QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryR
             picked.warehouse = scope;
             return picked;
         }
-        std::optional<QueryReportSpec> spec = builder.build(title, request.from, request.to, request.preselectedSupplierId,
-                                                            request.taxPercent, request.preselectedCustomerId);
+        std::optional<QueryReportSpec> spec =
+            builder.build(report, request.from, request.to, request.preselectedSupplierId, request.taxPercent,
+                          request.preselectedCustomerId);
         if (caller && !callerShown(guard)) {
             return {Kind::Cancelled, std::nullopt, {}};
         }
@@ -105,7 +106,7 @@ QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryR
     } catch (const QueryReportSpecBuilder::ReportNotice& notice) {
         return {Kind::Notice, std::nullopt, notice.message()};
     } catch (const std::exception& e) {
-        qWarning().noquote() << "report" << title << "failed:" << e.what();
+        qWarning().noquote() << "report" << ReportCatalogue::titleOf(report) << "failed:" << e.what();
         return {Kind::Failed, std::nullopt, loadFailedText(UserErrorText::of(e))};
     }
 }
@@ -175,7 +176,7 @@ QWidget* QueryReportsDispatcher::buildQueryReportWidget(QWidget* caller, Account
         return new ChequesScreen(service, true);
     case Kind::InvoiceBrowser: {
         QuerySalesInvoicesScreen::Inputs inputs;
-        inputs.sales = ReportCatalogue::routeOf(request.title) == ReportCatalogue::Route::SalesInvoices;
+        inputs.sales = ReportCatalogue::routeOf(request.report) == ReportCatalogue::Route::SalesInvoices;
         inputs.from = request.from;
         inputs.to = request.to;
         inputs.paymentTypeFilter = request.paymentTypeFilter.value_or(QString());
@@ -200,7 +201,7 @@ QWidget* QueryReportsDispatcher::buildQueryReportWidget(QWidget* caller, Account
         return new StoreMovementChartPage(service, request.from, request.to, request.onStoreMovementTableInline);
     case Kind::InventoryReport: {
         InventoryReportOpeners::Request inventory;
-        inventory.title = request.title;
+        inventory.report = request.report;
         inventory.from = request.from;
         inventory.to = request.to;
         inventory.initialWarehouseId = request.initialWarehouseId;

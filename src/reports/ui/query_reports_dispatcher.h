@@ -12,10 +12,10 @@ class AccountingService;
 class ReportParameterPickers;
 class QWidget;
 
-// What a host asks for: a catalogue title, the period and the host's
+// What a host asks for: a catalogue report, the period and the host's
 // options.
 struct QueryReportRequest {
-    QString title{};
+    ReportId report = ReportId::Sales;
     QDate from{};
     QDate to{};
     double taxPercent = 0;
@@ -37,7 +37,7 @@ struct QueryReportRequest {
     std::function<void(const QString& invoiceId)> onOpenPurchaseInvoiceForEdit{};
 };
 
-// Where a title led: a screen of its own, a table report, an inventory
+// Where a report led: a screen of its own, a table report, an inventory
 // report screen, a notice, a refusal, a failure, or nothing (a picker closed
 // without a choice).
 struct QueryReportOutcome {
@@ -63,11 +63,11 @@ struct QueryReportOutcome {
     std::optional<ReportWarehouseScope> warehouse{};
 };
 
-// Turns a report title into its ready view. Every title passes the same
+// Turns a catalogue report into its ready view. Every report passes the same
 // gate first: the right to view financial reports, or a guest session.
-// Then the cheques and capital titles open their screens, the two invoice
-// lists open the invoice browser, the profit title (after the warehouse
-// pick) the profit screen with its rows, the table titles run
+// Then the cheques and capital reports open their screens, the two invoice
+// lists open the invoice browser, the profit report (after the warehouse
+// pick) the profit screen with its rows, the table reports run
 // their query and give a spec, and the rest answer with the catalogue's
 // notice. A failed query answers with its error.
 class QueryReportsDispatcher {
@@ -75,7 +75,7 @@ public:
     QueryReportsDispatcher(AccountingService& service, ReportParameterPickers& pickers)
         : _service(service), _pickers(pickers) {}
 
-    // Where the title leads; shows no message itself (pickers may ask).
+    // Where the report leads; shows no message itself (pickers may ask).
     QueryReportOutcome resolve(QWidget* caller, const QueryReportRequest& request);
 
     // Whether the session may open reports at all.
@@ -83,7 +83,7 @@ public:
     static QString refusalText();
     static QString loadFailedText(const QString& error);
 
-    // buildQueryReportWidget: resolves the title and shows what it leads to
+    // buildQueryReportWidget: resolves the report and shows what it leads to
     // for the calling screen: the embedded view to place (a table report or
     // the cheque register), or none after opening the capital window,
     // showing the notice dialog, or the refusal or failure in a snack bar.

@@ -232,13 +232,13 @@ void StoreMovementSummaryPage::buildNextCard(qint64 build) {
     });
 }
 
-void StoreMovementSummaryPage::openRelated(const QString& title, const std::optional<QString>& paymentType) {
+void StoreMovementSummaryPage::openRelated(ReportId report, const std::optional<QString>& paymentType) {
     if (!_config.openRelated) {
         return;
     }
     QPointer<StoreMovementSummaryPage> self(this);
     try {
-        _config.openRelated(title, from(), to(), paymentType);
+        _config.openRelated(report, from(), to(), paymentType);
     } catch (const std::exception& e) {
         if (self) {
             SnackBar::show(self, UserErrorText::of(e));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/latest_request_gate.h"
+#include "foundation/report_id.h"
 #include "printing/report_row.h"
 #include "reports/store_movement_dashboard.h"
 #include "reports/ui/store_movement_summary_rules.h"
@@ -40,7 +41,7 @@ class StoreMovementTapTile;
 class StoreMovementSummaryPage : public QWidget {
     Q_OBJECT
 public:
-    using OpenRelated = std::function<void(const QString& title, const QDate& from, const QDate& to,
+    using OpenRelated = std::function<void(ReportId report, const QDate& from, const QDate& to,
                                            const std::optional<QString>& paymentType)>;
     struct Config {
         QDateTime from;
@@ -95,7 +96,7 @@ private:
     void rebuildContent();
     // Builds the content's next card, then queues the one after it.
     void buildNextCard(qint64 build);
-    void openRelated(const QString& title, const std::optional<QString>& paymentType);
+    void openRelated(ReportId report, const std::optional<QString>& paymentType);
     void exportPdf(const QList<ReportRow>& rows, const QString& title);
 
     // Value functions of the loaded dashboard (0 without one).
@@ -125,7 +126,7 @@ private:
         QString label;
         QString value;
         QColor valueColor;
-        std::optional<QString> report;
+        std::optional<ReportId> report;
         std::optional<QString> paymentType;
     };
     QWidget* metricGrid(QWidget* parent, const QList<MetricSpec>& tiles, const QColor& background);
@@ -139,7 +140,7 @@ private:
                       const QColor& accent, const QColor& tint, const QList<StoreMovementRankRow>& rows);
     QWidget* sectionCard(QWidget* parent, const QString& name, const QString& title, const QString& icon,
                          const QColor& accent, const QColor& tint, const std::function<QWidget*(QWidget* card)>& body);
-    StoreMovementTapTile* tapTile(QWidget* parent, const QString& name, const std::optional<QString>& report,
+    StoreMovementTapTile* tapTile(QWidget* parent, const QString& name, std::optional<ReportId> report,
                                   const std::optional<QString>& paymentType = std::nullopt);
 
     AccountingService& _service;

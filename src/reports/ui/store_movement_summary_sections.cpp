@@ -3,6 +3,7 @@
 #include "reports/ui/store_movement_summary_page.h"
 
 #include "l10n/app_localizations.h"
+#include "reports/report_catalogue.h"
 #include "reports/ui/daily_sales_spark_chart.h"
 #include "reports/ui/store_movement_summary_rules.h"
 #include "reports/ui/store_movement_tap_tile.h"
@@ -68,15 +69,16 @@ QString chipStyle(const QColor& background, const QColor& ink) {
 } // namespace
 
 StoreMovementTapTile* StoreMovementSummaryPage::tapTile(QWidget* parent, const QString& name,
-                                                        const std::optional<QString>& report,
+                                                        std::optional<ReportId> report,
                                                         const std::optional<QString>& paymentType) {
     auto* tile = new StoreMovementTapTile(parent);
     tile->setObjectName(name);
     // Without a host callback nothing is opened, so nothing invites a tap.
     tile->setTarget(_config.openRelated ? report : std::nullopt, paymentType);
-    tile->setProperty("reportTitle", report.value_or(QString()));
-    connect(tile, &StoreMovementTapTile::tapped, this,
-            [this](const QString& title, const std::optional<QString>& payment) { openRelated(title, payment); });
+    tile->setProperty("reportTitle", report ? ReportCatalogue::titleOf(*report) : QString());
+    connect(
+        tile, &StoreMovementTapTile::tapped, this,
+        [this](ReportId related, const std::optional<QString>& payment) { openRelated(related, payment); });
     return tile;
 }
 
@@ -121,7 +123,7 @@ QWidget* StoreMovementSummaryPage::heroStrip(QWidget* parent) {
     struct Hero {
         QString name, title, value, sub, icon;
         QColor accent, tint, valueColor;
-        QString report;
+        ReportId report;
         std::optional<QString> compareKey;
     };
     const auto signedColor = [this](const QString& key) { return Rules::colorOf(Rules::signedTone(n(key))); };
@@ -129,21 +131,21 @@ QWidget* StoreMovementSummaryPage::heroStrip(QWidget* parent) {
     const auto unit = [this](const QString& key) { return BidiText::amountUnit(fmt(key), Qt::RightToLeft); };
     const QList<Hero> heroes{
         {"heroCash", L::smdHeroCash(), fmt("cashBalance"), L::smdHeroCashSub(unit("cashBalancePeriod")),
-         "wallet", c.smdTeal, c.smdTintTeal, signedColor("cashBalance"), L::rcTitleCashMovement(),
+         "wallet", c.smdTeal, c.smdTintTeal, signedColor("cashBalance"), ReportId::CashMovement,
          QStringLiteral("cashBalancePeriod")},
         {"heroNetSales", L::smdHeroNetSales(), fmt("netSales"), L::smdHeroNetSalesSub(), "sell", c.smdSteel,
-         c.smdTintSteel, signedColor("netSales"), L::rcTitleSales(), QStringLiteral("netSales")},
+         c.smdTintSteel, signedColor("netSales"), ReportId::Sales, QStringLiteral("netSales")},
         {"heroSales", L::smdHeroSales(), fmt("totalSales"),
          L::smdHeroSalesSub(unit("cashSales"), unit("deferredSales")), "store", c.smdNavy, c.smdTintNavy,
-         signedColor("totalSales"), L::rcTitleSales(), QStringLiteral("totalSales")},
+         signedColor("totalSales"), ReportId::Sales, QStringLiteral("totalSales")},
         {"heroProfit", L::smdHeroProfit(), fmt("grossProfit"),
          L::smdHeroProfitSub(unit("netProfitAfterExpenses")), "call_made", c.smdRise, c.smdTintGreen,
-         signedColor("grossProfit"), L::rcTitleProfit(), QStringLiteral("grossProfit")},
+         signedColor("grossProfit"), ReportId::Profit, QStringLiteral("grossProfit")},
         {"heroPurchases", L::smdHeroPurchases(), fmt("totalPurchases"),
          L::smdHeroPurchasesSub(unit("deferredPurchases")), "truck", c.smdCopper, c.smdTintCopper,
-         signedColor("totalPurchases"), L::rcTitlePurchases(), std::nullopt},
+         signedColor("totalPurchases"), ReportId::Purchases, std::nullopt},
         {"heroExpenses", L::smdHeroExpenses(), fmt("totalExpenses"), L::smdHeroExpensesSub(), "payments",
-         c.smdNegative, c.smdTintRose, c.smdNegative, L::rcTitleExpenses(), std::nullopt},
+         c.smdNegative, c.smdTintRose, c.smdNegative, ReportId::Expenses, std::nullopt},
     };
     auto* strip = new QWidget(parent);
     strip->setObjectName(QStringLiteral("storeMovementHero"));
@@ -385,10 +387,9 @@ QWidget* StoreMovementSummaryPage::alertsSection(QWidget* parent) {
                 ink = c.smdNegative;
                 icon = QStringLiteral("error");
             }
-            const QString related = alert.reportTitle.value_or(QString()).trimmed();
+            const std::optional<ReportId> related = alert.report;
             const QString name = QStringLiteral("alert%1").arg(index++);
-            StoreMovementTapTile* tile =
-                tapTile(body, name, related.isEmpty() ? std::nullopt : std::optional<QString>(related));
+            StoreMovementTapTile* tile = tapTile(body, name, related);
             tile->setStyleSheet(QStringLiteral("#%1{background:%2;border-radius:10px;}").arg(name, AppDesign::css(bg)));
             auto* row = new QHBoxLayout(tile);
             row->setContentsMargins(12, 8, 12, 8);
@@ -400,7 +401,7 @@ QWidget* StoreMovementSummaryPage::alertsSection(QWidget* parent) {
                                         name + QStringLiteral("Message"));
             message->setWordWrap(true);
             row->addWidget(message, 1);
-            if (!related.isEmpty()) {
+            if (related) {
                 auto* chevron = new QLabel(tile);
                 chevron->setObjectName(name + QStringLiteral("Chevron"));
                 chevron->setAttribute(Qt::WA_TransparentForMouseEvents, true);
@@ -464,21 +465,25 @@ QWidget* StoreMovementSummaryPage::salesCard(QWidget* parent) {
                                {c.smdMixSales3, L::smdMixCard(), n("cardSales")},
                                {c.smdMixSales4, L::smdMixCheck(), n("checkSales")}},
                               QStringLiteral("salesMix")));
-        const QString invoices = L::rcTitleSalesInvoices();
+        const ReportId invoices = ReportId::SalesInvoices;
         const QColor normal = c.smdNormal;
         col->addWidget(metricGrid(
             body,
-            {{"salesCash", L::smdTileCash(), fmtWithCount("cashSales", "cashSales"), normal, invoices, "cash"},
-             {"salesDeferred", L::smdTileDeferred(), fmtWithCount("deferredSales", "deferredSales"), normal, invoices,
-              "deferred"},
-             {"salesCard", L::smdTileCard(), fmtWithCount("cardSales", "cardSales"), normal, invoices, "card"},
-             {"salesCheck", L::smdTileCheck(), fmtWithCount("checkSales", "checkSales"), normal, invoices, "check"},
-             {"salesReturns", L::smdTileReturns(), fmtWithCount("salesReturns", "salesReturns"), c.smdNegative,
-              L::rcTitleSaleReturns(), std::nullopt},
+            {{"salesCash", L::smdTileCash(), fmtWithCount("cashSales", "cashSales"), normal, invoices,
+              "cash"},
+             {"salesDeferred", L::smdTileDeferred(), fmtWithCount("deferredSales", "deferredSales"), normal,
+              invoices, "deferred"},
+             {"salesCard", L::smdTileCard(), fmtWithCount("cardSales", "cardSales"), normal, invoices,
+              "card"},
+             {"salesCheck", L::smdTileCheck(), fmtWithCount("checkSales", "checkSales"), normal, invoices,
+              "check"},
+             {"salesReturns", L::smdTileReturns(), fmtWithCount("salesReturns", "salesReturns"),
+              c.smdNegative, ReportId::SaleReturns, std::nullopt},
              {"salesDiscounts", L::smdTileDiscounts(), fmt("salesDiscounts"), normal, invoices, std::nullopt},
-             {"salesTax", L::smdTileTax(), fmt("salesTax"), normal, L::rcTitleTaxByProduct(), std::nullopt},
-             {"salesCustomerPayments", L::smdTileCustomerPayments(), fmtWithCount("customerPayments", "customerPayments"),
-              normal, L::rcTitleCustomersDeferred(), std::nullopt}},
+             {"salesTax", L::smdTileTax(), fmt("salesTax"), normal, ReportId::TaxByProduct, std::nullopt},
+             {"salesCustomerPayments", L::smdTileCustomerPayments(),
+              fmtWithCount("customerPayments", "customerPayments"), normal, ReportId::CustomersDeferred,
+              std::nullopt}},
             c.smdSalesGrid));
         return body;
     });
@@ -488,21 +493,25 @@ QWidget* StoreMovementSummaryPage::partnersCard(QWidget* parent) {
     const AppStyleColors& c = AppTheme::instance().colors();
     const auto tone = [this](const QString& key) { return Rules::colorOf(Rules::signedTone(n(key))); };
     // The customers' two figures open the customers' balances report.
-    const QString customers = L::rcTitleReceivables();
-    return sectionCard(parent, QStringLiteral("sectionPartners"), L::smdSectionPartners(), QStringLiteral("group"),
-                       c.smdTeal, c.smdTintTeal, [&](QWidget* card) {
-        return metricGrid(
-            card,
-            {{"partnersCustomerInvoices", L::smdTileCustomerRemainingInvoices(), fmt("customerRemainingInvoices"),
-              tone("customerRemainingInvoices"), customers, std::nullopt},
-             {"partnersCustomerOpening", L::smdTileCustomerRemainingOpening(), fmt("customerRemainingOpening"),
-              tone("customerRemainingOpening"), customers, std::nullopt},
-             {"partnersSupplierInvoices", L::smdTileSupplierRemainingInvoices(), fmt("supplierRemainingInvoices"),
-              tone("supplierRemainingInvoices"), L::rcTitleSuppliersOutstanding(), std::nullopt},
-             {"partnersSupplierOpening", L::smdTileSupplierRemainingOpening(), fmt("supplierRemainingOpening"),
-              tone("supplierRemainingOpening"), L::rcTitleSupplierOpening(), std::nullopt}},
-            c.smdPartnersGrid);
-    });
+    const ReportId customers = ReportId::Receivables;
+    return sectionCard(
+        parent, QStringLiteral("sectionPartners"), L::smdSectionPartners(), QStringLiteral("group"),
+        c.smdTeal, c.smdTintTeal, [&](QWidget* card) {
+            return metricGrid(
+                card,
+                {{"partnersCustomerInvoices", L::smdTileCustomerRemainingInvoices(),
+                  fmt("customerRemainingInvoices"), tone("customerRemainingInvoices"), customers,
+                  std::nullopt},
+                 {"partnersCustomerOpening", L::smdTileCustomerRemainingOpening(),
+                  fmt("customerRemainingOpening"), tone("customerRemainingOpening"), customers, std::nullopt},
+                 {"partnersSupplierInvoices", L::smdTileSupplierRemainingInvoices(),
+                  fmt("supplierRemainingInvoices"), tone("supplierRemainingInvoices"),
+                  ReportId::SuppliersOutstanding, std::nullopt},
+                 {"partnersSupplierOpening", L::smdTileSupplierRemainingOpening(),
+                  fmt("supplierRemainingOpening"), tone("supplierRemainingOpening"),
+                  ReportId::SupplierOpening, std::nullopt}},
+                c.smdPartnersGrid);
+        });
 }
 
 QWidget* StoreMovementSummaryPage::purchasesCard(QWidget* parent) {
@@ -519,20 +528,22 @@ QWidget* StoreMovementSummaryPage::purchasesCard(QWidget* parent) {
                                {c.smdMixPurchases3, L::smdMixCard(), n("cardPurchases")},
                                {c.smdMixPurchases4, L::smdMixCheck(), n("checkPurchases")}},
                               QStringLiteral("purchasesMix")));
-        const QString invoices = L::rcTitlePurchaseInvoices();
+        const ReportId invoices = ReportId::PurchaseInvoices;
         const QColor normal = c.smdNormal;
         col->addWidget(metricGrid(
             body,
-            {{"purchasesCash", L::smdTileCash(), fmtWithCount("cashPurchases", "cashPurchases"), normal, invoices, "cash"},
-             {"purchasesDeferred", L::smdTileDeferred(), fmtWithCount("deferredPurchases", "deferredPurchases"), normal,
-              invoices, "deferred"},
-             {"purchasesCard", L::smdTileCard(), fmtWithCount("cardPurchases", "cardPurchases"), normal, invoices, "card"},
-             {"purchasesCheck", L::smdTileCheck(), fmtWithCount("checkPurchases", "checkPurchases"), normal, invoices,
-              "check"},
-             {"purchasesReturns", L::smdTileReturns(), fmtWithCount("purchaseReturns", "purchaseReturns"), c.smdNegative,
-              L::rcTitlePurchaseReturns(), std::nullopt},
+            {{"purchasesCash", L::smdTileCash(), fmtWithCount("cashPurchases", "cashPurchases"), normal,
+              invoices, "cash"},
+             {"purchasesDeferred", L::smdTileDeferred(),
+              fmtWithCount("deferredPurchases", "deferredPurchases"), normal, invoices, "deferred"},
+             {"purchasesCard", L::smdTileCard(), fmtWithCount("cardPurchases", "cardPurchases"), normal,
+              invoices, "card"},
+             {"purchasesCheck", L::smdTileCheck(), fmtWithCount("checkPurchases", "checkPurchases"), normal,
+              invoices, "check"},
+             {"purchasesReturns", L::smdTileReturns(), fmtWithCount("purchaseReturns", "purchaseReturns"),
+              c.smdNegative, ReportId::PurchaseReturns, std::nullopt},
              {"purchasesSupplierPayments", L::smdTileSupplierPayments(),
-              fmtWithCount("supplierPayments", "supplierPayments"), normal, L::rcTitleSuppliersDeferred(),
+              fmtWithCount("supplierPayments", "supplierPayments"), normal, ReportId::SuppliersDeferred,
               std::nullopt}},
             c.smdPurchasesGrid));
         return body;
@@ -557,7 +568,7 @@ QWidget* StoreMovementSummaryPage::rankCard(QWidget* parent, const QString& name
         for (qsizetype i = 0; i < std::min<qsizetype>(5, rows.size()); ++i) {
             const StoreMovementRankRow& r = rows[i];
             const QString lineName = name + QStringLiteral("Line%1").arg(i);
-            StoreMovementTapTile* line = tapTile(body, lineName, L::rcTitleSales());
+            StoreMovementTapTile* line = tapTile(body, lineName, ReportId::Sales);
             line->setStyleSheet(QStringLiteral("#%1{background:%2;border-radius:10px;}").arg(lineName, AppDesign::css(c.smdSalesGrid)));
             auto* row = new QHBoxLayout(line);
             row->setContentsMargins(8, 6, 10, 6);
@@ -594,14 +605,16 @@ QWidget* StoreMovementSummaryPage::rankingsRow(QWidget* parent) {
 
 QWidget* StoreMovementSummaryPage::expensesCard(QWidget* parent) {
     const AppStyleColors& c = AppTheme::instance().colors();
-    return sectionCard(parent, QStringLiteral("sectionExpenses"), L::smdSectionExpenses(), QStringLiteral("payments"),
-                       c.smdNegative, c.smdTintRose, [&](QWidget* card) {
-        return metricGrid(
-            card,
-            {{"expensesTotal", L::smdTileTotalExpenses(), fmtWithCount("totalExpenses", "totalExpenses", Rules::Counted::Expenses), c.smdNegative,
-              L::rcTitleExpenses(), std::nullopt},
-             {"expensesProfitAfter", L::smdTileProfitAfter(), fmt("netProfitAfterExpenses"),
-              Rules::colorOf(Rules::signedTone(n("netProfitAfterExpenses"))), L::rcTitleProfit(), std::nullopt}},
-            c.smdExpensesGrid);
-    });
+    return sectionCard(
+        parent, QStringLiteral("sectionExpenses"), L::smdSectionExpenses(), QStringLiteral("payments"),
+        c.smdNegative, c.smdTintRose, [&](QWidget* card) {
+            return metricGrid(card,
+                              {{"expensesTotal", L::smdTileTotalExpenses(),
+                                fmtWithCount("totalExpenses", "totalExpenses", Rules::Counted::Expenses),
+                                c.smdNegative, ReportId::Expenses, std::nullopt},
+                               {"expensesProfitAfter", L::smdTileProfitAfter(), fmt("netProfitAfterExpenses"),
+                                Rules::colorOf(Rules::signedTone(n("netProfitAfterExpenses"))),
+                                ReportId::Profit, std::nullopt}},
+                              c.smdExpensesGrid);
+        });
 }

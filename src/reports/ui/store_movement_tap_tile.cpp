@@ -6,17 +6,17 @@ StoreMovementTapTile::StoreMovementTapTile(QWidget* parent) : QFrame(parent) {
     setAttribute(Qt::WA_StyledBackground, true);
 }
 
-void StoreMovementTapTile::setTarget(const std::optional<QString>& reportTitle,
+void StoreMovementTapTile::setTarget(std::optional<ReportId> report,
                                      const std::optional<QString>& paymentType) {
-    _title = reportTitle;
+    _report = report;
     _paymentType = paymentType;
-    setCursor(_title ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setCursor(_report ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void StoreMovementTapTile::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && _title && rect().contains(event->position().toPoint())) {
+    if (event->button() == Qt::LeftButton && _report && rect().contains(event->position().toPoint())) {
         event->accept();
-        Q_EMIT tapped(*_title, _paymentType);
+        Q_EMIT tapped(*_report, _paymentType);
         return;
     }
     QFrame::mouseReleaseEvent(event);
