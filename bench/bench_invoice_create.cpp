@@ -197,7 +197,7 @@ double bareRowsMs(const QString& saleId) { return floorSaleMs(saleId, nullptr, F
 InvoiceCreateInput cashSaleOf(int firstProduct, int lines = kLines) {
     InvoiceCreateInput in;
     in.invoiceDate = QDateTime::currentDateTime();
-    in.paymentType = QStringLiteral("cash");
+    in.paymentKind = PaymentKind::Cash;
     in.warehouseId = g_warehouse;
     for (int l = 0; l < lines; ++l) {
         InvoiceLineInput line;

@@ -560,27 +560,27 @@ void seedInvoices(SeedRun& run, qint64 count, bool sale) {
         in.warehouseId = run.warehouseIds.at(static_cast<qsizetype>(i % run.warehouseIds.size()));
         switch (i % 5) {
         case 0:
-            in.paymentType = QStringLiteral("cash");
+            in.paymentKind = PaymentKind::Cash;
             break;
         case 1:
-            in.paymentType = QStringLiteral("card");
+            in.paymentKind = PaymentKind::Wallet;
             break;
         case 2:
             in.partnerId = partners.at(static_cast<qsizetype>(i % partners.size()));
-            in.paymentType = QStringLiteral("split");
+            in.paymentKind = PaymentKind::Split;
             in.allowCreditLimitOverride = true;
-            in.paymentSplits = QList<InvoicePaymentSplitInput>{{QStringLiteral("cash"), money(total / 2)},
-                                                                {QStringLiteral("deferred"), total - money(total / 2)}};
+            in.paymentSplits = QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, money(total / 2)},
+                                                                {PaymentKind::Deferred, total - money(total / 2)}};
             break;
         case 3:
             in.partnerId = partners.at(static_cast<qsizetype>(i % partners.size()));
-            in.paymentType = QStringLiteral("deferred");
+            in.paymentKind = PaymentKind::Deferred;
             in.paidAmount = money(total / 4);
             in.allowCreditLimitOverride = true;
             break;
         default:
             in.partnerId = partners.at(static_cast<qsizetype>(i % partners.size()));
-            in.paymentType = QStringLiteral("cash");
+            in.paymentKind = PaymentKind::Cash;
             in.paidAmount = std::ceil(total / 10) * 10;
             in.creditOverpayToCustomer = (i % 2) == 0;
         }
@@ -662,10 +662,10 @@ void SeedKinds::finance(SeedRun& run, qint64 count) {
         // A sale: a third by card, the rest by cheque; a purchase: all by cheque.
         const double cardPart = sale ? money(total / 3) : 0;
         const double chequePart = total - cardPart;
-        in.paymentType = QStringLiteral("split");
-        in.paymentSplits = QList<InvoicePaymentSplitInput>{{QStringLiteral("check"), chequePart}};
+        in.paymentKind = PaymentKind::Split;
+        in.paymentSplits = QList<InvoicePaymentSplitInput>{{PaymentKind::Check, chequePart}};
         if (cardPart > 0) {
-            in.paymentSplits->append({QStringLiteral("bank"), cardPart});
+            in.paymentSplits->append({PaymentKind::Bank, cardPart});
         }
         const QString id = sale ? invoices.createSale(in) : invoices.createPurchase(in);
 
@@ -682,10 +682,10 @@ void SeedKinds::finance(SeedRun& run, qint64 count) {
         InvoiceSettlementInput settle;
         settle.invoiceId = id;
         settle.isSale = sale;
-        settle.paymentType = QStringLiteral("split");
-        settle.paymentSplits = {{chequePart, QStringLiteral("check")}};
+        settle.paymentKind = PaymentKind::Split;
+        settle.paymentSplits = {{chequePart, PaymentKind::Check}};
         if (cardPart > 0) {
-            settle.paymentSplits.push_back({cardPart, QStringLiteral("bank")});
+            settle.paymentSplits.push_back({cardPart, PaymentKind::Bank});
             settle.cardId = cards.at(static_cast<size_t>(i % static_cast<qint64>(cards.size()))).id;
             settle.feeAmount = money(cardPart * 0.015);
         }

@@ -73,25 +73,21 @@ void BankingService::attachInvoiceSettlement(const InvoiceSettlementInput& in) {
     double walletPart = 0;
     if (!in.paymentSplits.empty()) {
         for (const PaymentSplitItem& split : in.paymentSplits) {
-            const QString type = ZorvPaymentTypes::normalize(split.paymentType);
             const double amount = std::isfinite(split.amount) ? split.amount : 0;
-            if (type == ZorvPaymentTypes::check) {
+            if (split.kind == PaymentKind::Check) {
                 chequePart += amount;
-            } else if (type == ZorvPaymentTypes::bank) {
+            } else if (split.kind == PaymentKind::Bank) {
                 cardPart += amount;
-            } else if (type == ZorvPaymentTypes::wallet) {
+            } else if (split.kind == PaymentKind::Wallet) {
                 walletPart += amount;
             }
         }
-    } else {
-        const QString type = normalized(in.paymentType);
-        if (type == ZorvPaymentTypes::check) {
-            chequePart = in.paidAmount;
-        } else if (type == ZorvPaymentTypes::bank) {
-            cardPart = in.paidAmount;
-        } else if (type == ZorvPaymentTypes::wallet) {
-            walletPart = in.paidAmount;
-        }
+    } else if (in.paymentKind == PaymentKind::Check) {
+        chequePart = in.paidAmount;
+    } else if (in.paymentKind == PaymentKind::Bank) {
+        cardPart = in.paidAmount;
+    } else if (in.paymentKind == PaymentKind::Wallet) {
+        walletPart = in.paidAmount;
     }
     const QString referenceType = in.isSale ? QStringLiteral("sale") : QStringLiteral("purchase");
     NamedMovement document;

@@ -1,7 +1,7 @@
 #include "invoicing/invoice_payment_state.h"
 
 #include "foundation/book_limits.h"
-#include "foundation/zorv_payment_types.h"
+#include "foundation/payment_kind.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoice_line_book.h"
 
@@ -71,7 +71,7 @@ double InvoicePaymentState::currentSaleArAmount() const {
         }
         return 0;
     }
-    if (ZorvPaymentTypes::isDeferred(_paymentType)) {
+    if (_paymentKind == PaymentKind::Deferred) {
         return std::max(0.0, total - paidEntered());
     }
     return 0;
@@ -106,9 +106,9 @@ bool InvoicePaymentState::canCreditOverpay(bool partnerSelected, bool allowBalan
     return _isSale && !_splitOn && changeToCustomer() > kShown && partnerSelected && allowBalanceActions;
 }
 
-void InvoicePaymentState::choosePaymentType(const QString& code) {
-    _paymentType = code;
-    if (ZorvPaymentTypes::isDeferred(code)) {
+void InvoicePaymentState::choosePaymentKind(PaymentKind kind) {
+    _paymentKind = kind;
+    if (kind == PaymentKind::Deferred) {
         _paidText = moneyFieldText(0);
         _overpayToAccount = false;
     } else {
@@ -134,44 +134,44 @@ void InvoicePaymentState::ensureDefaultSplits() {
     if (!(amount > kPresent)) {
         amount = total;
     }
-    _splits.push_back(InvoicePaymentSplitInput(ZorvPaymentTypes::normalize(_paymentType), amount));
+    _splits.push_back(InvoicePaymentSplitInput(_paymentKind, amount));
     if (total - amount > kShown) {
-        _splits.push_back(InvoicePaymentSplitInput(ZorvPaymentTypes::cash, total - amount));
+        _splits.push_back(InvoicePaymentSplitInput(PaymentKind::Cash, total - amount));
     }
 }
 
 void InvoicePaymentState::reset() {
     _discountText = QStringLiteral("0");
     _notesText.clear();
-    _paymentType = ZorvPaymentTypes::cash;
+    _paymentKind = PaymentKind::Cash;
     _splitOn = false;
     _splits.clear();
     _overpayToAccount = false;
     syncPaidToGrand();
 }
 
-void InvoicePaymentState::load(const QString& paymentType, double discount, double paid,
+void InvoicePaymentState::load(PaymentKind kind, double discount, double paid,
                                const QList<InvoicePaymentSplitInput>& splits, bool overpayToAccount,
                                const QString& notes) {
     _discountText = moneyFieldText(discount);
     _notesText = notes;
     const QList<InvoicePaymentSplitInput> rows = InvoiceAmounts::normalizePaymentSplits(splits);
-    _splitOn = ZorvPaymentTypes::isSplit(paymentType) || rows.size() > 1;
+    _splitOn = kind == PaymentKind::Split || rows.size() > 1;
     _splits = _splitOn ? rows : QList<InvoicePaymentSplitInput>();
-    _paymentType = _splitOn ? ZorvPaymentTypes::cash : ZorvPaymentTypes::normalize(paymentType);
+    _paymentKind = _splitOn ? PaymentKind::Cash : kind;
     _overpayToAccount = overpayToAccount;
     _paidText = moneyFieldText(paid);
 }
 
 InvoicePaymentState::Entry InvoicePaymentState::entry() const {
-    return Entry{_discountText, _paidText, _notesText, _paymentType, _splitOn, _splits, _overpayToAccount};
+    return Entry{_discountText, _paidText, _notesText, _paymentKind, _splitOn, _splits, _overpayToAccount};
 }
 
 void InvoicePaymentState::setEntry(const Entry& entry) {
     _discountText = entry.discountText;
     _paidText = entry.paidText;
     _notesText = entry.notesText;
-    _paymentType = entry.paymentType;
+    _paymentKind = entry.paymentKind;
     _splitOn = entry.splitOn;
     _splits = entry.splits;
     _overpayToAccount = entry.overpayToAccount;
@@ -183,7 +183,7 @@ void InvoicePaymentState::followGrandTotal() {
         return;
     }
     _followedTotal = total;
-    if (!_splitOn && !ZorvPaymentTypes::isDeferred(_paymentType)) {
+    if (!_splitOn && _paymentKind != PaymentKind::Deferred) {
         syncPaidToGrand();
     }
 }

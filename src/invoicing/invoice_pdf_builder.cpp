@@ -1,7 +1,7 @@
 #include "invoicing/invoice_pdf_builder.h"
 
 #include "foundation/invoice_applied_taxes_codec.h"
-#include "foundation/zorv_payment_types.h"
+#include "foundation/payment_kind.h"
 #include "invoicing/invoice_pdf_totals.h"
 #include "invoicing/invoice_print_line_units.h"
 #include "l10n/built_in_name_text.h"
@@ -247,7 +247,7 @@ QByteArray InvoicePdfBuilder::build(const Request& request) {
     if (totals.showSplits) {
         doc.add(c.text(HL::pdfSplitPaymentDetails(), 9.5, true, kInk));
         for (const auto& split : totals.splits) {
-            doc.add(c.text(HL::pdfSplitPaymentLine(L::invoicePaymentMethodLabel(split.paymentType()),
+            doc.add(c.text(HL::pdfSplitPaymentLine(L::invoicePaymentMethodLabel(split.paymentKind()),
                                                    money(split.amount())),
                            9.5, false, kSoft));
         }

@@ -1,6 +1,6 @@
 #include "invoicing/invoice_pdf_totals.h"
 
-#include "foundation/zorv_payment_types.h"
+#include "foundation/payment_kind.h"
 #include "invoicing/invoice_amounts.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
@@ -55,7 +55,7 @@ QList<ReportTotalsLine> InvoicePdfTotals::rows(bool isSale, const std::function<
     if (showSplits) {
         out << ReportTotalsLine{true, HL::pdfSplitPaymentDetails(), QString()};
         for (const auto& split : splits) {
-            out << ReportTotalsLine{false, L::invoicePaymentMethodLabel(split.paymentType()), money(split.amount())};
+            out << ReportTotalsLine{false, L::invoicePaymentMethodLabel(split.paymentKind()), money(split.amount())};
         }
         if (leftAfterSplits > 1e-6) {
             out << ReportTotalsLine{true, L::txInvoiceRemainingDirectionLabel(isSale), money(leftAfterSplits)};

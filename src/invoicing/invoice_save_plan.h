@@ -57,7 +57,7 @@ public:
 
     // What a payment type T was paid with: the split rows of T, else paid
     // when the invoice's type is T.
-    double amountFor(const QString& paymentType) const;
+    double amountFor(PaymentKind kind) const;
     // The capture dialogs a new invoice needs, in their order; none for an
     // edit or a quote.
     bool asksCheque() const;

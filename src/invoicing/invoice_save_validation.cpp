@@ -1,6 +1,6 @@
 #include "invoicing/invoice_save_validation.h"
 
-#include "foundation/zorv_payment_types.h"
+#include "foundation/payment_kind.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoice_payment_state.h"
 #include "l10n/app_localizations.h"
@@ -122,7 +122,7 @@ std::optional<QString> InvoiceSaveValidation::validate(const Rules& rules, const
                 return L::txSaveCreditSalesOff();
             }
         }
-    } else if (ZorvPaymentTypes::isDeferred(payment.paymentType())) {
+    } else if (payment.paymentKind() == PaymentKind::Deferred) {
         if (blank(partnerId)) {
             return L::txInvoiceSaveDeferredNoPartner();
         }

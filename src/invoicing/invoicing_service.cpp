@@ -6,7 +6,7 @@
 #include "foundation/local_timestamp.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
-#include "foundation/zorv_payment_types.h"
+#include "foundation/payment_kind.h"
 #include "inventory/stock/warehouse_stock_mutator.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoice_entry_check.h"
@@ -144,8 +144,7 @@ InvoicingService::PreparedInvoice InvoicingService::prepareInvoice(bool isSale, 
     out.splits =
         InvoiceAmounts::normalizePaymentSplits(input.paymentSplits.value_or(QList<InvoicePaymentSplitInput>()));
     const bool hasSplits = !out.splits.isEmpty();
-    out.headerType = hasSplits ? InvoiceAmounts::headerPaymentTypeFromSplits(out.splits)
-                               : ZorvPaymentTypes::normalize(input.paymentType);
+    out.headerKind = hasSplits ? InvoiceAmounts::headerPaymentKindFromSplits(out.splits) : input.paymentKind;
     out.paid = hasSplits ? InvoiceAmounts::immediatePaidFromSplits(out.splits)
                          : input.paidAmount.value_or(out.amounts.grandTotal);
     if (!(out.paid > 0)) {
@@ -156,7 +155,7 @@ InvoicingService::PreparedInvoice InvoicingService::prepareInvoice(bool isSale, 
     }
     const double total = out.amounts.grandTotal;
     const double remaining = InvoiceAmounts::invoiceRemainingForDisplay(total, out.paid);
-    const bool onAccount = ZorvPaymentTypes::isDeferred(out.headerType) ||
+    const bool onAccount = out.headerKind == PaymentKind::Deferred ||
                            (hasSplits && InvoiceAmounts::splitNeedsPartnerLedger(out.splits, total));
     // A cash, card, wallet or cheque invoice paid short would leave money
     // owed that no account records; the rest must go on account.
@@ -176,20 +175,20 @@ InvoicingService::PreparedInvoice InvoicingService::prepareInvoice(bool isSale, 
     // and for a single payment, whose down payment on a deferred invoice is
     // cash.
     if (input.recordCashBoxMovement) {
-        std::function<bool(const QString&)> rule = input.cashBoxRule;
+        std::function<bool(PaymentKind)> rule = input.cashBoxRule;
         if (!rule) {
             const StoreUiPreferences prefs = _context.storeSettings().preferences();
-            rule = [prefs](const QString& type) { return prefs.recordsCashBoxForPaymentType(type); };
+            rule = [prefs](PaymentKind kind) { return prefs.recordsCashBoxFor(kind); };
         }
         if (hasSplits) {
             double boxed = 0;
             for (const InvoicePaymentSplitInput& split : out.splits) {
-                if (!ZorvPaymentTypes::isDeferred(split.paymentType()) && rule(split.paymentType())) {
+                if (split.paymentKind() != PaymentKind::Deferred && rule(split.paymentKind())) {
                     boxed += split.amount();
                 }
             }
             out.cashBoxAmount = boxed;
-        } else if (!rule(ZorvPaymentTypes::isDeferred(out.headerType) ? ZorvPaymentTypes::cash : out.headerType)) {
+        } else if (!rule(out.headerKind == PaymentKind::Deferred ? PaymentKind::Cash : out.headerKind)) {
             out.cashBoxAmount = 0.0;
         }
     }
@@ -233,7 +232,7 @@ QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& i
     draft.taxPercent = input.taxPercent;
     draft.total = amounts.grandTotal;
     draft.paidAmount = paid;
-    draft.paymentType = prepared.headerType;
+    draft.paymentType = PaymentKinds::toStored(prepared.headerKind);
     if (isSale) {
         draft.priceListId = input.priceListId;
     }
@@ -262,7 +261,7 @@ QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& i
                       "INSERT INTO invoice_payment_splits (id, organizationId, branchId, invoiceKind, invoiceId, "
                       "paymentType, amount, lineOrder) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                       {UuidText::v4(), session.organizationId, session.branchId, kind.invoiceKind, invoiceId,
-                       split.paymentType(), split.amount(), order++});
+                       PaymentKinds::toStored(split.paymentKind()), split.amount(), order++});
         }
         if (keepCredit) {
             PartnerLedgerRow credit;

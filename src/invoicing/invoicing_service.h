@@ -173,7 +173,7 @@ private:
     struct PreparedInvoice {
         InvoiceHeaderAmounts amounts;
         QList<InvoicePaymentSplitInput> splits;
-        QString headerType;
+        PaymentKind headerKind = PaymentKind::Cash;
         double paid = 0;
         std::optional<QString> notes;
         // Sales: the change stays on the customer's account.

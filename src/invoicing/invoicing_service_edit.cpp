@@ -198,7 +198,7 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
         header.insert(kind.partnerColumn, partnerId);
         header.insert(QStringLiteral("invoiceDate"), invoiceDate);
         header.insert(QStringLiteral("total"), total);
-        header.insert(QStringLiteral("paymentType"), prepared.headerType);
+        header.insert(QStringLiteral("paymentType"), PaymentKinds::toStored(prepared.headerKind));
         header.insert(QStringLiteral("invoiceStatus"), QStringLiteral("posted"));
         header.insert(QStringLiteral("notes"), prepared.notes ? QVariant(*prepared.notes) : QVariant());
         header.insert(QStringLiteral("discountAmount"), prepared.amounts.discount);
@@ -319,7 +319,8 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
         const bool kept = isSale ? prepared.keepCredit
                                  : LinePostEffects::purchaseKeepsOverpayment(partnerId, org, total, prepared.paid);
         for (const PostCashEffect& c :
-             LinePostEffects::invoiceCash(LinePostingKind::of(kind), session.userId, invoiceId, prepared.headerType,
+             LinePostEffects::invoiceCash(LinePostingKind::of(kind), session.userId, invoiceId,
+                                          PaymentKinds::toStored(prepared.headerKind),
                                            input.recordCashBoxMovement, invoiceDate,
                                            prepared.cashBoxAmount.value_or(prepared.paid), total, kept)) {
             CashPayloadInput cash;
@@ -348,7 +349,8 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
         bool sameSplits = storedSplits.size() == static_cast<size_t>(prepared.splits.size());
         for (size_t i = 0; sameSplits && i < storedSplits.size(); ++i) {
             const InvoicePaymentSplitInput& split = prepared.splits.at(static_cast<qsizetype>(i));
-            sameSplits = storedSplits[i].value(QStringLiteral("paymentType")).toString() == split.paymentType() &&
+            sameSplits = storedSplits[i].value(QStringLiteral("paymentType")).toString() ==
+                             PaymentKinds::toStored(split.paymentKind()) &&
                          storedSplits[i].value(QStringLiteral("amount")).toDouble() == split.amount();
         }
         if (!sameSplits) {
@@ -361,7 +363,7 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
                 Sql::run(db,
                           "INSERT INTO invoice_payment_splits (id, organizationId, branchId, invoiceKind, invoiceId, "
                           "paymentType, amount, lineOrder) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                          {UuidText::v4(), org, branch, kind.invoiceKind, invoiceId, split.paymentType(),
+                          {UuidText::v4(), org, branch, kind.invoiceKind, invoiceId, PaymentKinds::toStored(split.paymentKind()),
                            split.amount(), order++});
             }
             changed = true;

@@ -175,7 +175,7 @@ QString InvoicingService::convertPriceQuoteToSale(const std::optional<QString>& 
     }
     const QDateTime date = LocalTimestamp::parse(quote->value(QStringLiteral("invoiceDate")).toString());
     sale.invoiceDate = date.isValid() ? date : QDateTime::currentDateTime();
-    sale.paymentType = QStringLiteral("cash");
+    sale.paymentKind = PaymentKind::Cash;
     sale.recordCashBoxMovement = recordCashBoxMovement;
     sale.discountAmount = InvoiceAmounts::storedNumber(quote->value(QStringLiteral("discountAmount")));
     sale.taxPercent = InvoiceAmounts::storedNumber(quote->value(QStringLiteral("taxPercent")));

@@ -3,7 +3,7 @@
 #include "catalog/catalog_service.h"
 #include "core/domain_context.h"
 #include "foundation/service_exception.h"
-#include "foundation/zorv_payment_types.h"
+#include "foundation/payment_kind.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoicing_messages.h"
 #include "printing/invoice_display_number.h"
@@ -141,9 +141,8 @@ InvoicePrintPayload InvoicingService::invoiceForPrint(const QString& invoiceId, 
                    "SELECT paymentType, amount, lineOrder FROM invoice_payment_splits WHERE organizationId = ? AND "
                    "branchId = ? AND invoiceKind = ? AND invoiceId = ? ORDER BY lineOrder ASC",
                    {org, branch, sale ? QStringLiteral("sale") : QStringLiteral("purchase"), invoiceId})) {
-        const QVariant type = split.value(QStringLiteral("paymentType"));
-        payload.paymentSplits.append(InvoicePaymentSplitInput(type.isNull() ? QStringLiteral("cash") : type.toString(),
-                                                              split.value(QStringLiteral("amount")).toDouble()));
+        payload.paymentSplits.append(InvoicePaymentSplitInput(
+            PaymentKinds::fromStored(split.value(QStringLiteral("paymentType")).toString()), split.value(QStringLiteral("amount")).toDouble()));
     }
     return payload;
 }
@@ -211,8 +210,7 @@ QList<InvoicePaymentSplitInput> InvoicingService::listInvoicePaymentSplits(const
                    "SELECT paymentType, amount FROM invoice_payment_splits WHERE organizationId = ? AND branchId = ? "
                    "AND invoiceKind = ? AND invoiceId = ? ORDER BY lineOrder ASC",
                    {session.organizationId, session.branchId, kind, invoiceId})) {
-        const QVariant type = row.value(QStringLiteral("paymentType"));
-        out.append(InvoicePaymentSplitInput(type.isNull() ? QStringLiteral("cash") : type.toString(),
+        out.append(InvoicePaymentSplitInput(PaymentKinds::fromStored(row.value(QStringLiteral("paymentType")).toString()),
                                             row.value(QStringLiteral("amount")).toDouble()));
     }
     return out;

@@ -2,7 +2,7 @@
 
 #include "foundation/invoice_applied_taxes_codec.h"
 #include "foundation/local_timestamp.h"
-#include "foundation/zorv_payment_types.h"
+#include "foundation/payment_kind.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoicing_service.h"
 #include "invoicing/sale_unit_rules.h"
@@ -88,13 +88,12 @@ SavedInvoiceLoad SavedInvoiceLoad::build(const Source& source) {
     if (paid > InvoiceAmounts::kZero) {
         out.paidAmount = paid;
     }
-    QString type = header.value(QStringLiteral("paymentType")).toString().trimmed();
-    type = ZorvPaymentTypes::normalize(type.isEmpty() ? ZorvPaymentTypes::cash : type);
-    if (source.isSale && !source.allowCreditSales && ZorvPaymentTypes::isDeferred(type)) {
-        type = ZorvPaymentTypes::cash;
+    PaymentKind kind = PaymentKinds::fromStored(header.value(QStringLiteral("paymentType")).toString());
+    if (source.isSale && !source.allowCreditSales && kind == PaymentKind::Deferred) {
+        kind = PaymentKind::Cash;
     }
-    out.paymentType = type;
-    out.splitOn = ZorvPaymentTypes::isSplit(type) || source.splits.size() > 1;
+    out.paymentKind = kind;
+    out.splitOn = kind == PaymentKind::Split || source.splits.size() > 1;
     out.splits = out.splitOn ? source.splits : QList<InvoicePaymentSplitInput>();
     out.overpayToAccount = source.isSale && source.overpayToAccount;
     return out;

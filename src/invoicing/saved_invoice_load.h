@@ -54,7 +54,7 @@ public:
     // The stored paid amount when above nothing; otherwise the paid field
     // follows the grand total (unless the payment is split).
     std::optional<double> paidAmount;
-    QString paymentType;
+    PaymentKind paymentKind = PaymentKind::Cash;
     bool splitOn = false;
     QList<InvoicePaymentSplitInput> splits;
     bool overpayToAccount = false;

@@ -1,6 +1,6 @@
 #include "l10n/app_localizations.h"
 
-#include "foundation/zorv_payment_types.h"
+#include "foundation/payment_kind.h"
 #include "foundation/double_text.h"
 
 #include <QRegularExpression>
@@ -109,18 +109,22 @@ QString AppLocalizations::invoicePaymentMethodLabel(const QString& code) {
 }
 
 QString AppLocalizations::invoicePaymentMethodLabel(const QString& code, AppLocaleState::Language language) {
-    const QString c = ZorvPaymentTypes::normalize(code);
+    return invoicePaymentMethodLabel(PaymentKinds::fromStored(code), language);
+}
+
+QString AppLocalizations::invoicePaymentMethodLabel(PaymentKind kind) {
+    return invoicePaymentMethodLabel(kind, AppLocaleState::instance().language());
+}
+
+QString AppLocalizations::invoicePaymentMethodLabel(PaymentKind kind, AppLocaleState::Language language) {
     AppTextKey key = AppTextKey::txInvoicePaymentCash;
-    if (c == ZorvPaymentTypes::bank) {
-        key = AppTextKey::txPaymentBank;
-    } else if (c == ZorvPaymentTypes::wallet) {
-        key = AppTextKey::txPaymentWallet;
-    } else if (c == ZorvPaymentTypes::check) {
-        key = AppTextKey::txPaymentCheck;
-    } else if (c == ZorvPaymentTypes::deferred) {
-        key = AppTextKey::txInvoicePaymentDeferred;
-    } else if (c == ZorvPaymentTypes::split) {
-        key = AppTextKey::txPaymentSplit;
+    switch (kind) {
+    case PaymentKind::Cash: key = AppTextKey::txInvoicePaymentCash; break;
+    case PaymentKind::Bank: key = AppTextKey::txPaymentBank; break;
+    case PaymentKind::Wallet: key = AppTextKey::txPaymentWallet; break;
+    case PaymentKind::Check: key = AppTextKey::txPaymentCheck; break;
+    case PaymentKind::Deferred: key = AppTextKey::txInvoicePaymentDeferred; break;
+    case PaymentKind::Split: key = AppTextKey::txPaymentSplit; break;
     }
     return AppTextTable::text(key, language);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/payment_kind.h"
 #include "l10n/app_text_table.h"
 #include "l10n/app_texts.h"
 
@@ -50,11 +51,13 @@ public:
     static QString subscriberBackupError(const QString& code);
 
     // --- Payment types and partner-balance directions -------------------
-    // The label of a payment type after ZorvPaymentTypes::normalize.
+    // The label of a payment kind (a stored code read as PaymentKinds::fromStored does).
     static QString invoicePaymentMethodLabel(const QString& code);
     // The same in a given language: a report card whose labels are Arabic
     // names the method in Arabic too.
     static QString invoicePaymentMethodLabel(const QString& code, AppLocaleState::Language language);
+    static QString invoicePaymentMethodLabel(PaymentKind kind);
+    static QString invoicePaymentMethodLabel(PaymentKind kind, AppLocaleState::Language language);
     // isSale: the partner is a customer (sales invoice), else a supplier.
     // A balance within 0.000001 of zero gives the neutral label.
     static QString txInvoiceAccountRemainingDirectionLabel(bool isSale, double balance);

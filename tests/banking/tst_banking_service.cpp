@@ -20,7 +20,7 @@ InvoiceSettlementInput sale(const QString& id, const QString& type, double paid)
     InvoiceSettlementInput in;
     in.invoiceId = id;
     in.isSale = true;
-    in.paymentType = type;
+    in.paymentKind = PaymentKinds::fromStored(type);
     in.paidAmount = paid;
     in.partnerName = QStringLiteral("Customer A");
     return in;
@@ -490,7 +490,7 @@ void TstBankingService::invoiceSplitGoesToEachInstrument() {
     const QString card = w.addCard();
     const QString wallet = w.addWallet();
     auto in = sale(QStringLiteral("inv-300"), QStringLiteral("split"), 300);
-    in.paymentSplits = {{100, QStringLiteral("cash")}, {120, QStringLiteral("wallet")}, {80, QStringLiteral("bank")}};
+    in.paymentSplits = {{100, PaymentKind::Cash}, {120, PaymentKind::Wallet}, {80, PaymentKind::Bank}};
     in.cardId = card;
     in.walletId = wallet;
     w.banking().attachInvoiceSettlement(in);
@@ -657,7 +657,11 @@ void TstBankingService::settlementMovementFields() {
     const QString card = w.addCard();
     const QString wallet = w.addWallet();
     auto common = [&](auto& in) {
-        in.paymentType = type;
+        if constexpr (std::is_same_v<std::decay_t<decltype(in)>, InvoiceSettlementInput>) {
+            in.paymentKind = PaymentKinds::fromStored(type);
+        } else {
+            in.paymentType = type;
+        }
         in.cardId = card;
         in.walletId = wallet;
         in.referenceNumber = QStringLiteral("R-1");
@@ -748,7 +752,7 @@ void TstBankingService::attachRefusalsWriteNothing() {
     QFETCH(QString, message);
     BankingTestScope w;
     auto in = sale(QStringLiteral("i"), QStringLiteral("split"), 300);
-    in.paymentSplits = {{100, QStringLiteral("check")}, {80, QStringLiteral("bank")}, {120, QStringLiteral("wallet")}};
+    in.paymentSplits = {{100, PaymentKind::Check}, {80, PaymentKind::Bank}, {120, PaymentKind::Wallet}};
     if (missing != QLatin1String("cheque")) in.cheque = w.draft("x", 0, std::nullopt);
     if (missing != QLatin1String("card")) in.cardId = w.addCard();
     if (missing != QLatin1String("wallet")) in.walletId = w.addWallet();
@@ -789,7 +793,7 @@ void TstBankingService::voidsNetToZeroExceptCardFee() {
     const QString card = w.addCard(QStringLiteral("C"), 100);
     const QString wallet = w.addWallet(QStringLiteral("W"), 100);
     auto in = sale(QStringLiteral("inv"), QStringLiteral("split"), 200);
-    in.paymentSplits = {{80, QStringLiteral("bank")}, {120, QStringLiteral("wallet")}};
+    in.paymentSplits = {{80, PaymentKind::Bank}, {120, PaymentKind::Wallet}};
     in.cardId = card;
     in.walletId = wallet;
     in.feeAmount = 2;

@@ -443,7 +443,7 @@ private slots:
                 l.quantity = 1 + rng.bounded(3);
                 l.unitPrice = amount;
                 in.lines = {l};
-                in.paymentType = "cash";
+                in.paymentKind = PaymentKind::Cash;
                 in.partnerId = sale ? customer : supplier;
                 in.invoiceDate = QDateTime::currentDateTime();
                 invoices[sale ? 0 : 1] << (sale ? _scope->service().invoicing().createSale(in)

@@ -159,7 +159,7 @@ private Q_SLOTS:
         if (operation == QLatin1String("purchase")) {
             InvoiceCreateInput input;
             input.invoiceDate = LocalTimestamp::currentDateTime();
-            input.paymentType = QStringLiteral("cash");
+            input.paymentKind = PaymentKind::Cash;
             error = refusalOf([&] { _acc->invoicing().createPurchase(input); });
         } else if (operation == QLatin1String("backup")) {
             error = refusalOf([&] { _acc->backup().backupToJson(target); });

@@ -83,7 +83,7 @@ class TstAmountEntries : public QObject {
         line.quantity = quantity;
         line.unitPrice = price;
         in.lines = {line};
-        in.paymentType = QStringLiteral("cash");
+        in.paymentKind = PaymentKind::Cash;
         return in;
     }
 
@@ -251,8 +251,8 @@ private Q_SLOTS:
             {"sale paid in a split", Kind::Money,
              [this](double v) {
                  InvoiceCreateInput in = sale(1, 1);
-                 in.paymentType = "credit";
-                 in.paymentSplits = QList<InvoicePaymentSplitInput>{InvoicePaymentSplitInput("cash", v)};
+                 in.paymentKind = PaymentKinds::fromStored("credit");
+                 in.paymentSplits = QList<InvoicePaymentSplitInput>{InvoicePaymentSplitInput(PaymentKind::Cash, v)};
                  in.creditOverpayToCustomer = true;
                  svc().invoicing().createSale(in);
              }},

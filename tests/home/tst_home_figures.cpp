@@ -47,7 +47,7 @@ struct Shop {
         l.quantity = qty;
         l.unitPrice = price;
         in.lines = {l};
-        in.paymentType = QStringLiteral("cash");
+        in.paymentKind = PaymentKind::Cash;
         in.recordCashBoxMovement = false;
         const QString id = scope.service().invoicing().createSale(in);
         if (!status.isEmpty()) {
@@ -204,7 +204,7 @@ private slots:
             l.quantity = 3;
             l.unitPrice = 12.5;
             in.lines = {l};
-            in.paymentType = QStringLiteral("cash");
+            in.paymentKind = PaymentKind::Cash;
             shop.scope.service().invoicing().createSale(in);
             in.lines[0].unitPrice = 4;
             shop.scope.service().invoicing().createPurchase(in);

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < count; ++i) {
             InvoiceCreateInput input;
             input.invoiceDate = QDateTime::currentDateTime();
-            input.paymentType = QStringLiteral("cash");
+            input.paymentKind = PaymentKind::Cash;
             InvoiceLineInput line;
             line.productId = products.at(i % products.size());
             line.quantity = 1;

@@ -92,7 +92,7 @@ struct Store {
     InvoiceCreateInput sale(const QString& type) {
         InvoiceCreateInput in;
         in.invoiceDate = LocalTimestamp::currentDateTime();
-        in.paymentType = type == "split" ? QStringLiteral("cash") : type;
+        in.paymentKind = type == "split" ? PaymentKind::Cash : PaymentKinds::fromStored(type);
         if (type != "cash") {
             in.partnerId = buyer;
         }
@@ -104,7 +104,7 @@ struct Store {
             in.lines.push_back(l);
         }
         if (type == "split") {
-            in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 60}, {"deferred", 40}};
+            in.paymentSplits = QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 60}, {PaymentKind::Deferred, 40}};
         }
         return in;
     }

@@ -109,7 +109,7 @@ class TestInvoiceArchive : public QObject {
         InvoiceCreateInput in;
         in.invoiceDate = when.isValid() ? when : QDateTime::currentDateTime();
         in.lines.push_back(InvoiceLineInput{_milk, qty, 25.0, std::nullopt, 1});
-        in.paymentType = QStringLiteral("cash");
+        in.paymentKind = PaymentKind::Cash;
         in.warehouseId = warehouse;
         in.priceListId = priceList;
         return service().invoicing().createSale(in);
@@ -118,7 +118,7 @@ class TestInvoiceArchive : public QObject {
     InvoiceEditorScreen::SavePrompts cashPrompts() {
         InvoiceEditorScreen::SavePrompts p;
         p.confirm = [](InvoiceEditorScreen& s) {
-            s.payment().choosePaymentType(QStringLiteral("cash"));
+            s.payment().choosePaymentKind(PaymentKind::Cash);
             return true;
         };
         return p;
@@ -154,7 +154,7 @@ private Q_SLOTS:
             InvoiceCreateInput in;
             in.invoiceDate = QDateTime::currentDateTime().addDays(-30);
             in.lines.push_back(InvoiceLineInput{_milk, 100, 10.0, std::nullopt, 1});
-            in.paymentType = QStringLiteral("cash");
+            in.paymentKind = PaymentKind::Cash;
             in.warehouseId = w;
             service().invoicing().createPurchase(in);
         }
@@ -260,10 +260,10 @@ private Q_SLOTS:
                          {QStringLiteral("customerId"), QStringLiteral("c-1")},
                          {QStringLiteral("invoiceDate"), QStringLiteral("2026-03-04T09:05:00")}};
         for (int i = 0; i < splitRows; ++i) {
-            source.splits.push_back(InvoicePaymentSplitInput(i ? QStringLiteral("bank") : QStringLiteral("cash"), 20));
+            source.splits.push_back(InvoicePaymentSplitInput(i ? PaymentKind::Bank : PaymentKind::Cash, 20));
         }
         const SavedInvoiceLoad load = SavedInvoiceLoad::build(source);
-        QTEST(load.paymentType, "loadedType");
+        QTEST(PaymentKinds::toStored(load.paymentKind), "loadedType");
         QTEST(load.splitOn, "splitOn");
         QCOMPARE(load.splits.size(), load.splitOn ? splitRows : 0);
         QFETCH(bool, paidKept);

@@ -84,13 +84,13 @@ private slots:
         in.invoiceDate = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
         in.lines = {centsLine(product, quantity, price)};
         in.taxPercent = taxPercent;
-        in.paymentType = QStringLiteral("cash");
+        in.paymentKind = PaymentKind::Cash;
         QString id;
         QString table = QStringLiteral("salesInvoices");
         if (document == "sale" || document == "return") {
             id = invoices.createSale(in);
         } else if (document == "deferred") {
-            in.paymentType = QStringLiteral("deferred");
+            in.paymentKind = PaymentKind::Deferred;
             in.paidAmount = 1.0;
             id = invoices.createSale(in);
         } else if (document == "purchase") {
@@ -100,8 +100,8 @@ private slots:
         } else if (document == "split") {
             // Splits are whole cents (a fraction of a cent is refused at
             // the door); the half cent of the total is still rounded up.
-            in.paymentSplits = QList<InvoicePaymentSplitInput>{InvoicePaymentSplitInput("cash", 1000.01),
-                                                               InvoicePaymentSplitInput("deferred", 666.66)};
+            in.paymentSplits = QList<InvoicePaymentSplitInput>{InvoicePaymentSplitInput(PaymentKind::Cash, 1000.01),
+                                                               InvoicePaymentSplitInput(PaymentKind::Deferred, 666.66)};
             id = invoices.createSale(in);
         } else {
             PriceQuoteInput q;

@@ -395,7 +395,7 @@ private Q_SLOTS:
         // A saved sale opened for editing.
         InvoiceCreateInput input;
         input.invoiceDate = QDateTime::currentDateTime();
-        input.paymentType = QStringLiteral("cash");
+        input.paymentKind = PaymentKind::Cash;
         InvoiceLineInput line;
         line.productId = _milk;
         line.quantity = 3;

@@ -35,8 +35,8 @@ private slots:
         line.unitPrice = 10;
         in.lines = {line};
         in.invoiceDate = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
-        in.paymentSplits = QList<InvoicePaymentSplitInput>{InvoicePaymentSplitInput("cash", 5),
-                                                           InvoicePaymentSplitInput("wallet", 15)};
+        in.paymentSplits = QList<InvoicePaymentSplitInput>{InvoicePaymentSplitInput(PaymentKind::Cash, 5),
+                                                           InvoicePaymentSplitInput(PaymentKind::Wallet, 15)};
         const QString id = invoices.createSale(in);
         // The invoice as another branch or organization wrote it.
         QSqlDatabase db = scope.db();

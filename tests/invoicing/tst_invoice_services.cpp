@@ -87,7 +87,7 @@ struct Shop {
         in.partnerId = std::move(partner);
         in.invoiceDate = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
         in.lines = lines.empty() ? std::vector<InvoiceLineInput>{line(p1, 3, 10), line(p2, 2, 5)} : lines;
-        in.paymentType = type;
+        in.paymentKind = PaymentKinds::fromStored(type);
         in.paidAmount = paid;
         return in;
     }
@@ -286,10 +286,10 @@ private slots:
     void splitsAreStoredWithThePosting() {
         Shop shop;
         auto in = shop.input(shop.customer, "cash", std::nullopt);
-        in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 20}, {"card", 5}, {"deferred", 15}, {"bank", 0}};
+        in.paymentSplits = QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 20}, {PaymentKind::Wallet, 5}, {PaymentKind::Deferred, 15}, {PaymentKind::Bank, 0}};
         const QString id = shop.invoices().createSale(in);
         QCOMPARE(shop.invoices().listInvoicePaymentSplits(id, "sale"),
-                 (QList<InvoicePaymentSplitInput>{{"cash", 20}, {"wallet", 5}, {"deferred", 15}}));
+                 (QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 20}, {PaymentKind::Wallet, 5}, {PaymentKind::Deferred, 15}}));
         QCOMPARE(shop.count("SELECT MAX(lineOrder) FROM invoice_payment_splits WHERE invoiceId = ?", {id}), qint64(2));
         const auto header = shop.invoices().invoiceHeaderById(id, true);
         QCOMPARE(header->value("paymentType").toString(), QStringLiteral("split"));
@@ -342,7 +342,7 @@ private slots:
         in.creditOverpayToCustomer = keepCredit;
         in.warehouseId = shop.w2;
         if (split) {
-            in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 25}, {"deferred", 15}};
+            in.paymentSplits = QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 25}, {PaymentKind::Deferred, 15}};
         }
         const QString id = sale ? shop.invoices().createSale(in) : shop.invoices().createPurchase(in);
         QVERIFY(shop.state() != before);
@@ -392,7 +392,7 @@ private slots:
         InvoiceSettlementInput settle;
         settle.invoiceId = id;
         settle.isSale = true;
-        settle.paymentType = QStringLiteral("wallet");
+        settle.paymentKind = PaymentKind::Wallet;
         settle.paidAmount = 40;
         settle.walletId = wallet;
         banking.attachInvoiceSettlement(settle);
@@ -459,7 +459,7 @@ private slots:
                     in.creditOverpayToCustomer = rng.bounded(2) == 0;
                     in.warehouseId = rng.bounded(2) ? shop.w2 : QString();
                     if (rng.bounded(5) == 0) {
-                        in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 1}, {"deferred", total - 1}};
+                        in.paymentSplits = QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 1}, {PaymentKind::Deferred, total - 1}};
                     }
                     const QString id = sale ? shop.invoices().createSale(in) : shop.invoices().createPurchase(in);
                     live.emplace_back(id, sale);
@@ -520,7 +520,7 @@ private slots:
             in.creditOverpayToCustomer = keepCredit;
             if (toSplits) {
                 const double total = toQty * 10 + 10;
-                in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", total - 15}, {"deferred", 15}};
+                in.paymentSplits = QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, total - 15}, {PaymentKind::Deferred, 15}};
             }
             return in;
         };
@@ -601,7 +601,7 @@ private slots:
         boxes.entryFactor = 12;
         in.lines.push_back(boxes);
         if (splits) {
-            in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 30}, {"card", 2}, {"deferred", 20}};
+            in.paymentSplits = QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 30}, {PaymentKind::Wallet, 2}, {PaymentKind::Deferred, 20}};
         }
         const QString id = shop.create(sale, in);
         const QString before = shop.dump();
@@ -629,8 +629,8 @@ private slots:
     void splitCashBoxFollowsTheRule() {
         Shop shop;
         auto in = shop.input(shop.customer, "cash", std::nullopt);
-        in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 25}, {"card", 5}, {"deferred", 10}};
-        in.cashBoxRule = [](const QString& type) { return type == QLatin1String("cash"); };
+        in.paymentSplits = QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 25}, {PaymentKind::Wallet, 5}, {PaymentKind::Deferred, 10}};
+        in.cashBoxRule = [](PaymentKind kind) { return kind == PaymentKind::Cash; };
         const QString id = shop.invoices().createSale(in);
         QCOMPARE(shop.cashBox(), 25.0);
         QCOMPARE(shop.balance("customer", shop.customer), 10.0);
@@ -808,7 +808,7 @@ private slots:
         in.warehouseId = shop.w2;
         in.creditOverpayToCustomer = keepCredit;
         if (splits) {
-            in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 25}, {"deferred", 15}};
+            in.paymentSplits = QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 25}, {PaymentKind::Deferred, 15}};
         }
         const QString id = shop.create(sale, in);
         if (voidFirst) {
@@ -1094,7 +1094,7 @@ private slots:
                 in.recordCashBoxMovement = rng.bounded(4) != 0;
                 in.warehouseId = rng.bounded(2) ? shop.w2 : QString();
                 if (rng.bounded(4) == 0 && in.partnerId) {
-                    in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 1}, {"deferred", total - 1}};
+                    in.paymentSplits = QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 1}, {PaymentKind::Deferred, total - 1}};
                 }
                 return in;
             };
@@ -1175,7 +1175,7 @@ private slots:
                     const auto header = shop.invoices().invoiceHeaderById(id, true);
                     in.partnerId = header->value("customerId").toString();
                     in.invoiceDate = LocalTimestamp::parse(header->value("invoiceDate").toString());
-                    in.paymentType = "cash";
+                    in.paymentKind = PaymentKind::Cash;
                     live.push_back({id, true, in});
                 }
                 QVERIFY2(shop.stockSumsHold(), qPrintable(context));

@@ -91,7 +91,7 @@ class TestInvoiceSheet : public QObject {
         line.quantity = qty;
         line.unitPrice = 12.5;
         in.lines = {line};
-        in.paymentType = QStringLiteral("cash");
+        in.paymentKind = PaymentKind::Cash;
         return service().invoicing().createSale(in);
     }
 

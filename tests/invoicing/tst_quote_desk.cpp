@@ -446,7 +446,7 @@ private Q_SLOTS:
         // Quotes and sales share one sequence: the next quote is 0003.
         InvoiceCreateInput sale;
         sale.invoiceDate = QDateTime::currentDateTime();
-        sale.paymentType = QStringLiteral("cash");
+        sale.paymentKind = PaymentKind::Cash;
         sale.lines = {InvoiceLineInput{shop.salt, 1, 2, std::nullopt, 1}};
         shop.invoices().createSale(sale);
         QSqlDatabase db = shop.scope.db();
@@ -501,7 +501,7 @@ private Q_SLOTS:
         const auto saved = desk.save(shop.lines(), std::nullopt, std::nullopt, std::nullopt, 0);
         InvoiceCreateInput sale;
         sale.invoiceDate = QDateTime::currentDateTime();
-        sale.paymentType = QStringLiteral("cash");
+        sale.paymentKind = PaymentKind::Cash;
         sale.lines = {InvoiceLineInput{shop.salt, 1, 2, std::nullopt, 1}};
         const QString saleId = shop.invoices().createSale(sale);
         const QString openFailed = QStringLiteral("تعذر فتح عرض السعر.");

@@ -257,7 +257,7 @@ private Q_SLOTS:
         QVERIFY(!ribbon->isVisible());
         InvoiceEditorScreen::SavePrompts prompts;
         prompts.confirm = [](InvoiceEditorScreen& s) {
-            s.payment().choosePaymentType(QStringLiteral("cash"));
+            s.payment().choosePaymentKind(PaymentKind::Cash);
             return true;
         };
         screen->setSavePrompts(prompts);

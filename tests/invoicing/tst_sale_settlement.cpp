@@ -35,9 +35,9 @@ struct SettlementShop {
         line.quantity = 2;
         line.unitPrice = 10;
         in.lines = {line};
-        in.paymentType = paymentType;
+        in.paymentKind = PaymentKinds::fromStored(paymentType);
         InvoiceSettlementInput settlement;
-        settlement.paymentType = paymentType;
+        settlement.paymentKind = PaymentKinds::fromStored(paymentType);
         settlement.paidAmount = 20;
         settlement.partnerId = customer;
         if (paymentType == QLatin1String("bank")) {

@@ -355,16 +355,16 @@ private slots:
             in.taxPercent = rng.bounded(3) == 0 ? 15 : 0;
             in.discountAmount = rng.bounded(4) == 0 ? 1 : 0;
             if (type == "split") {
-                in.paymentType = "cash";
-                in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 2}, {"bank", 1}, {"deferred", 1000}};
+                in.paymentKind = PaymentKind::Cash;
+                in.paymentSplits = QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 2}, {PaymentKind::Bank, 1}, {PaymentKind::Deferred, 1000}};
             } else if (type == "deferred") {
                 if (!in.partnerId) {
                     in.partnerId = pick(sale ? shop.customers : shop.suppliers);
                 }
-                in.paymentType = "deferred";
+                in.paymentKind = PaymentKind::Deferred;
                 in.paidAmount = rng.bounded(3);
             } else {
-                in.paymentType = type;
+                in.paymentKind = PaymentKinds::fromStored(type);
             }
             return in;
         };
@@ -372,12 +372,12 @@ private slots:
             InvoiceSettlementInput settle;
             settle.invoiceId = id;
             settle.isSale = sale;
-            settle.paymentType = type == "split" ? QString("split") : type;
+            settle.paymentKind = PaymentKinds::fromStored(type == "split" ? QString("split") : type);
             settle.paidAmount = paid;
             settle.cardId = shop.card;
             settle.walletId = shop.wallet;
             if (type == "split") {
-                settle.paymentSplits = {PaymentSplitItem{2, "cash"}, PaymentSplitItem{1, "bank"}};
+                settle.paymentSplits = {PaymentSplitItem{2, PaymentKind::Cash}, PaymentSplitItem{1, PaymentKind::Bank}};
             }
             ChequeDraft cheque;
             cheque.chequeNumber = QString::number(rng.bounded(1000000));
@@ -400,7 +400,7 @@ private slots:
                     in.paymentSplits = std::nullopt;
                     type = "cash";
                 } else {
-                    in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 2}, {"bank", 1}, {"deferred", total - 3}};
+                    in.paymentSplits = QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 2}, {PaymentKind::Bank, 1}, {PaymentKind::Deferred, total - 3}};
                     if (!in.partnerId) {
                         in.partnerId = pick(sale ? shop.customers : shop.suppliers);
                     }
@@ -457,8 +457,8 @@ private slots:
                         double total = 0;
                         in.lines = randomLines(d.isSale(), total);
                         in.paymentSplits = std::nullopt;
-                        in.paymentType = rng.bounded(2) ? "cash" : "deferred";
-                        in.paidAmount = in.paymentType == "deferred" ? std::optional<double>(1.0) : std::nullopt;
+                        in.paymentKind = PaymentKinds::fromStored(rng.bounded(2) ? "cash" : "deferred");
+                        in.paidAmount = in.paymentKind == PaymentKind::Deferred ? std::optional<double>(1.0) : std::nullopt;
                         if (!in.partnerId) {
                             in.partnerId = pick(d.isSale() ? shop.customers : shop.suppliers);
                         }
@@ -523,7 +523,7 @@ private slots:
                         const auto header = shop.invoices().invoiceHeaderById(id, true);
                         d.input.partnerId = header->value("customerId").toString();
                         d.input.invoiceDate = QDateTime::currentDateTime();
-                        d.input.paymentType = "cash";
+                        d.input.paymentKind = PaymentKind::Cash;
                         for (const QVariantMap& item : shop.invoices().salesInvoiceItemsForEdit(id)) {
                             d.input.lines.push_back(booksLine(item.value("productId").toString(),
                                                               item.value("quantity").toDouble(),

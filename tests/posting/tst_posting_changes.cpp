@@ -54,7 +54,7 @@ struct ChangeShop {
         in.partnerId = sale ? customer : supplier;
         in.invoiceDate = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
         in.lines = {changeLine(tea, quantity, 10)};
-        in.paymentType = QStringLiteral("cash");
+        in.paymentKind = PaymentKind::Cash;
         return in;
     }
     QString invoice(bool sale) {

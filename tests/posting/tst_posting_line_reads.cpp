@@ -23,7 +23,7 @@ constexpr double kMostStatementsPerPurchaseLine = 10.0;
 InvoiceCreateInput saleOf(const QStringList& products, const QString& warehouseId, bool purchase = false) {
     InvoiceCreateInput in;
     in.invoiceDate = QDateTime(QDate(2025, 3, 1), QTime(10, 0));
-    in.paymentType = QStringLiteral("cash");
+    in.paymentKind = PaymentKind::Cash;
     in.warehouseId = warehouseId;
     for (const QString& p : products) {
         InvoiceLineInput line;

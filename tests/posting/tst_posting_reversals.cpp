@@ -60,7 +60,7 @@ struct ReversalShop {
         in.partnerId = sale ? customer : supplier;
         in.invoiceDate = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
         in.lines = {reversalLine(tea, 4, 10)};
-        in.paymentType = type;
+        in.paymentKind = PaymentKinds::fromStored(type);
         in.paidAmount = paid;
         return in;
     }
@@ -153,7 +153,7 @@ private slots:
         auto in = shop.input(sale, type, paid);
         in.taxPercent = 15;
         if (split) {
-            in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 30}, {"deferred", 16}};
+            in.paymentSplits = QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 30}, {PaymentKind::Deferred, 16}};
         }
         const QString id = shop.create(sale, in);
         QVERIFY(!shop.openEffects(id).isEmpty());
@@ -196,7 +196,7 @@ private slots:
         auto in = shop.input(sale, type, std::nullopt);
         InvoiceSettlementInput settle;
         settle.isSale = sale;
-        settle.paymentType = type;
+        settle.paymentKind = PaymentKinds::fromStored(type);
         settle.paidAmount = 40;
         settle.cardId = card;
         settle.walletId = wallet;
@@ -245,7 +245,7 @@ private slots:
         shop.setStoreRule(cardToBox, true, false);
         auto in = shop.input(true, "bank", std::nullopt);
         if (split) {
-            in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 25}, {"bank", 15}};
+            in.paymentSplits = QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 25}, {PaymentKind::Bank, 15}};
         }
         const QString id = shop.invoices().createSale(in);
         QCOMPARE(shop.cashBox(), boxed);
@@ -255,7 +255,7 @@ private slots:
         QCOMPARE(shop.cashBox(), boxed);
         in.lines = {reversalLine(shop.tea, 5, 10)};
         if (split) {
-            in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 25}, {"bank", 25}};
+            in.paymentSplits = QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 25}, {PaymentKind::Bank, 25}};
         }
         QVERIFY(shop.invoices().updateSaleInvoice(id, in));
         QCOMPARE(shop.cashBox(), cardToBox ? 50.0 : (split ? 25.0 : 0.0));

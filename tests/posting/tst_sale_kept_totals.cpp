@@ -115,7 +115,7 @@ private slots:
         InvoicingService& invoices = s.service().invoicing();
         InvoiceCreateInput restock;
         restock.invoiceDate = QDateTime(QDate(2026, 2, 27), QTime(9, 0));
-        restock.paymentType = QStringLiteral("cash");
+        restock.paymentKind = PaymentKind::Cash;
         restock.warehouseId = second;
         for (const QString& p : products) {
             restock.lines.push_back(lineOf(p, 3, 2));
@@ -126,7 +126,7 @@ private slots:
         const QString customer = s.addPartner("customers", QStringLiteral("C1"));
         InvoiceCreateInput sale;
         sale.invoiceDate = QDateTime(QDate(2026, 2, 28), QTime(23, 30));
-        sale.paymentType = payment;
+        sale.paymentKind = PaymentKinds::fromStored(payment);
         sale.partnerId = customer;
         sale.allowCreditLimitOverride = true;
         sale.warehouseId = s.service().inventory().getDefaultWarehouseId();

@@ -74,7 +74,7 @@ private Q_SLOTS:
             line.quantity = 1;
             line.unitPrice = price;
             in.lines = {line};
-            in.paymentType = QStringLiteral("cash");
+            in.paymentKind = PaymentKind::Cash;
             in.invoiceDate = QDateTime::currentDateTime();
             return sales ? invoicing.createSale(in) : invoicing.createPurchase(in);
         };

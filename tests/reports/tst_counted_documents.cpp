@@ -65,7 +65,7 @@ private slots:
         line.quantity = 2;
         line.unitPrice = 12.5;
         in.lines = {line};
-        in.paymentType = QStringLiteral("deferred");
+        in.paymentKind = PaymentKind::Deferred;
         in.paidAmount = 0.0;
         in.recordCashBoxMovement = false;
         const QString id = service.invoicing().createSale(in);

@@ -86,7 +86,7 @@ class TestProductPartnerReturn : public QObject {
         in.partnerId = customer;
         in.invoiceDate = LocalTimestamp::currentDateTime().addDays(-daysAgo);
         in.lines = {line(_tea, q, price)};
-        in.paymentType = QStringLiteral("cash");
+        in.paymentKind = PaymentKind::Cash;
         return service().invoicing().createSale(in);
     }
     std::unique_ptr<ProductPartnerReturnDialog> wizard(bool isSale = true) {

@@ -55,7 +55,7 @@ class TestReturnFromInvoice : public QObject {
         sugar.quantity = 2;
         sugar.unitPrice = 4;
         in.lines = {tea, sugar};
-        in.paymentType = payment;
+        in.paymentKind = PaymentKinds::fromStored(payment);
         if (payment == QLatin1String("deferred")) {
             in.paidAmount = 0.0;
         }

@@ -101,7 +101,7 @@ class TestReturnsDesk : public QObject {
         in.partnerId = customer;
         in.invoiceDate = LocalTimestamp::currentDateTime().addDays(-1);
         in.lines = std::move(lines);
-        in.paymentType = type;
+        in.paymentKind = PaymentKinds::fromStored(type);
         if (type == QLatin1String("deferred")) {
             in.paidAmount = 0.0;
         }

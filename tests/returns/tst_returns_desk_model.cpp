@@ -69,7 +69,7 @@ struct DeskShop {
         in.partnerId = sale ? customer : supplier;
         in.invoiceDate = LocalTimestamp::currentDateTime().addDays(-daysAgo);
         in.lines = lines;
-        in.paymentType = type;
+        in.paymentKind = PaymentKinds::fromStored(type);
         if (type == QLatin1String("deferred")) {
             in.paidAmount = 0.0;
         }

@@ -114,7 +114,7 @@ class TestReturnsInsights : public QObject {
         in.partnerId = _customer;
         in.invoiceDate = LocalTimestamp::currentDateTime().addDays(-1);
         in.lines = {line(_tea, 6, 100)};
-        in.paymentType = QStringLiteral("cash");
+        in.paymentKind = PaymentKind::Cash;
         const QString inv = service().invoicing().createSale(in);
         service().returns().createSaleReturn(_customer, {line(_tea, 1, 100)}, inv, QStringLiteral("cash"),
                                              QStringLiteral("منتج تالف / عيب"));

@@ -82,7 +82,7 @@ class TestReturnsManager : public QObject {
         in.partnerId = _customer;
         in.invoiceDate = LocalTimestamp::currentDateTime().addDays(-1);
         in.lines = {sold(_tea, q, 10)};
-        in.paymentType = QStringLiteral("cash");
+        in.paymentKind = PaymentKind::Cash;
         return service().invoicing().createSale(in);
     }
     QString saleReturn(const QString& invoice, double q) {

@@ -99,7 +99,7 @@ struct Shop {
         in.partnerId = partner ? partner : std::optional<QString>(sale ? customer : supplier);
         in.invoiceDate = LocalTimestamp::currentDateTime().addDays(-1);
         in.lines = lines.empty() ? std::vector<InvoiceLineInput>{line(p1, 3, 10), line(p2, 2, 5)} : lines;
-        in.paymentType = type;
+        in.paymentKind = PaymentKinds::fromStored(type);
         in.discountAmount = discount;
         in.taxPercent = tax;
         if (type == QLatin1String("deferred")) {
@@ -481,7 +481,7 @@ private slots:
                 in.partnerId = sale ? shop.customer : shop.supplier;
                 in.invoiceDate = LocalTimestamp::currentDateTime();
                 in.lines = {line(shop.p1, 1, 10)};
-                in.paymentType = QStringLiteral("cash");
+                in.paymentKind = PaymentKind::Cash;
                 sale ? shop.invoices().updateSaleInvoice(inv, in) : shop.invoices().updatePurchaseInvoice(inv, in);
             } else if (operation == "void") {
                 sale ? shop.invoices().voidSaleInvoice(inv) : shop.invoices().voidPurchaseInvoice(inv);
@@ -659,7 +659,7 @@ private slots:
         in.partnerId = sale ? shop.customer : shop.supplier;
         in.invoiceDate = LocalTimestamp::currentDateTime();
         in.lines = {line(shop.p1, 3, 10), line(shop.p2, 2, 5)};
-        in.paymentType = invoiceType;
+        in.paymentKind = PaymentKinds::fromStored(invoiceType);
         in.warehouseId = w2;
         if (invoiceType == "deferred") {
             in.paidAmount = 0.0;

@@ -8,7 +8,7 @@
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
 #include "domain/accounting_service.h"
-#include "foundation/zorv_payment_types.h"
+#include "foundation/payment_kind.h"
 #include "inventory/inventory_service.h"
 #include "invoicing/invoice_editor_load_rules.h"
 #include "invoicing/invoice_tax_selection.h"
@@ -237,13 +237,13 @@ bool InvoiceEditorLoader::loadSavedInvoice(const QString& invoiceId) {
         lines.push_back(_state.book.normalize(l));
     }
     _state.book.setLines(std::move(lines));
-    _state.payment.load(load.paymentType, load.discount, load.paidAmount.value_or(0), load.splits,
+    _state.payment.load(load.paymentKind, load.discount, load.paidAmount.value_or(0), load.splits,
                           load.overpayToAccount, load.notes);
     _parts.totals->syncPaymentTax();
     // Nothing stored as paid: a cash-type invoice reads as paid in full; a
     // deferred one stays at 0, so a re-save leaves it on account.
     if (!load.paidAmount && !_state.payment.splitOn() &&
-        !ZorvPaymentTypes::isDeferred(_state.payment.paymentType())) {
+        _state.payment.paymentKind() != PaymentKind::Deferred) {
         _state.payment.syncPaidToGrand();
     }
     _state.payment.markFollowed();

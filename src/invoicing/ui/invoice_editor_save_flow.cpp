@@ -237,7 +237,7 @@ bool InvoiceEditorSaveFlow::builtInSave() {
         return true;
     };
     if (plan.asksCheque() && !take(captures.cheque, [&] {
-            const double amount = plan.amountFor(QStringLiteral("check"));
+            const double amount = plan.amountFor(PaymentKind::Check);
             return _prompts.cheque ? _prompts.cheque(amount)
                                    : ChequeCaptureDialog::showChequeCaptureDialog(_service, &_host.page(), caption,
                                                                                   _state.isSale(), amount);
@@ -245,7 +245,7 @@ bool InvoiceEditorSaveFlow::builtInSave() {
         return false;
     }
     if (plan.asksWallet() && !take(captures.wallet, [&] {
-            const double amount = plan.amountFor(QStringLiteral("wallet"));
+            const double amount = plan.amountFor(PaymentKind::Wallet);
             return _prompts.wallet ? _prompts.wallet(amount)
                                    : InstrumentCaptureDialog::showWalletCaptureDialog(
                                          &_host.page(), _service, _state.isSale(), caption, amount);
@@ -253,7 +253,7 @@ bool InvoiceEditorSaveFlow::builtInSave() {
         return false;
     }
     if (plan.asksCard() && !take(captures.card, [&] {
-            const double amount = plan.amountFor(QStringLiteral("bank"));
+            const double amount = plan.amountFor(PaymentKind::Bank);
             return _prompts.card ? _prompts.card(amount)
                                  : InstrumentCaptureDialog::showCardCaptureDialog(
                                        &_host.page(), _service, _state.isSale(), caption, amount);
@@ -349,7 +349,7 @@ void InvoiceEditorSaveFlow::issueSaleFromPriceQuote(const QString& quoteId) {
         }
         setSaving(true);
         const QString saleId = _service.invoicing().convertPriceQuoteToSale(
-            customer, quoteId, _state.config.uiPrefs.recordsCashBoxForPaymentType(QStringLiteral("cash")),
+            customer, quoteId, _state.config.uiPrefs.recordsCashBoxFor(PaymentKind::Cash),
             total);
         if (!self) {
             return;

@@ -1,7 +1,7 @@
 #include "invoicing/ui/save_invoice_confirm_dialog.h"
 
 #include "foundation/book_limits.h"
-#include "foundation/zorv_payment_types.h"
+#include "foundation/payment_kind.h"
 #include "invoicing/invoice_payment_state.h"
 #include "invoicing/split_payment_rows.h"
 #include "invoicing/ui/invoice_split_payment_editor.h"
@@ -36,23 +36,15 @@ namespace {
 constexpr double kPresent = BookLimits::kTolerance;
 constexpr double kShown = BookLimits::kFinestStep;
 
-QColor paymentTypeColor(const QString& code) {
+QColor paymentKindColor(PaymentKind kind) {
     const AppStyleColors& colors = AppTheme::instance().colors();
-    const QString c = ZorvPaymentTypes::normalize(code);
-    if (c == ZorvPaymentTypes::cash) {
-        return colors.paymentCash;
-    }
-    if (c == ZorvPaymentTypes::bank) {
-        return colors.paymentBank;
-    }
-    if (c == ZorvPaymentTypes::wallet) {
-        return colors.paymentWallet;
-    }
-    if (c == ZorvPaymentTypes::check) {
-        return colors.paymentCheque;
-    }
-    if (c == ZorvPaymentTypes::deferred) {
-        return colors.paymentDeferred;
+    switch (kind) {
+    case PaymentKind::Cash: return colors.paymentCash;
+    case PaymentKind::Bank: return colors.paymentBank;
+    case PaymentKind::Wallet: return colors.paymentWallet;
+    case PaymentKind::Check: return colors.paymentCheque;
+    case PaymentKind::Deferred: return colors.paymentDeferred;
+    case PaymentKind::Split: break;
     }
     return colors.paymentOther;
 }
@@ -285,26 +277,26 @@ QWidget* SaveInvoiceConfirmDialog::buildPaymentSection() {
     body->addWidget(_splitToggle);
     _chipsBox = new QWidget(frame);
     auto* flow = new KitFlowLayout(6, Qt::AlignLeading, _chipsBox);
-    QStringList codes{ZorvPaymentTypes::cash, ZorvPaymentTypes::bank, ZorvPaymentTypes::wallet, ZorvPaymentTypes::check};
+    QList<PaymentKind> kinds{PaymentKind::Cash, PaymentKind::Bank, PaymentKind::Wallet, PaymentKind::Check};
     if (_s.allowDeferredPayment) {
-        codes.push_back(ZorvPaymentTypes::deferred);
+        kinds.push_back(PaymentKind::Deferred);
     }
-    for (const QString& code : codes) {
-        auto* chip = new QPushButton(L::invoicePaymentMethodLabel(code), _chipsBox);
+    for (const PaymentKind kind : kinds) {
+        auto* chip = new QPushButton(L::invoicePaymentMethodLabel(kind), _chipsBox);
         chip->setAutoDefault(false);
-        chip->setObjectName(QStringLiteral("confirmPayment_") + code);
+        chip->setObjectName(QStringLiteral("confirmPayment_") + PaymentKinds::toStored(kind));
         chip->setCheckable(true);
         chip->setAutoDefault(false);
         chip->setMinimumHeight(36);
-        const QColor c = paymentTypeColor(code);
+        const QColor c = paymentKindColor(kind);
         chip->setStyleSheet(QStringLiteral("QPushButton{border:1px solid %3;border-radius:16px;padding:4px 14px;"
                                            "background:%4;color:%1;}QPushButton:checked{background:%2;border:1px solid "
                                            "%1;font-weight:700;}")
                                 .arg(AppDesign::css(c), AppDesign::rgba(AppDesign::withOpacity(c, 0.14)))
                                 .arg(AppDesign::css(colors.lineControl), AppDesign::css(colors.surfaceCard)));
         flow->addWidget(chip);
-        _chips.emplace_back(code, chip);
-        connect(chip, &QPushButton::clicked, this, [this, code] { choosePayment(code); });
+        _chips.emplace_back(kind, chip);
+        connect(chip, &QPushButton::clicked, this, [this, kind] { choosePayment(kind); });
     }
     body->addWidget(_chipsBox);
     InvoiceSplitPaymentEditor::Labels labels{L::txSplitPaymentAllocated(),
@@ -373,7 +365,7 @@ QWidget* SaveInvoiceConfirmDialog::buildAmountsSection() {
     });
     connect(_discount, &QLineEdit::textEdited, this, [this](const QString& text) {
         _s.payment->setDiscountText(text);
-        if (!ZorvPaymentTypes::isDeferred(_s.payment->paymentType())) {
+        if (_s.payment->paymentKind() != PaymentKind::Deferred) {
             _s.payment->syncPaidToGrand();
         }
         refresh();
@@ -463,17 +455,17 @@ QWidget* SaveInvoiceConfirmDialog::buildPartnerBlock() {
     return frame;
 }
 
-QPushButton* SaveInvoiceConfirmDialog::paymentChip(const QString& code) const {
-    for (const auto& [c, chip] : _chips) {
-        if (c == code) {
+QPushButton* SaveInvoiceConfirmDialog::paymentChip(PaymentKind kind) const {
+    for (const auto& [k, chip] : _chips) {
+        if (k == kind) {
             return chip;
         }
     }
     return nullptr;
 }
 
-QStringList SaveInvoiceConfirmDialog::paymentChipCodes() const {
-    QStringList out;
+QList<PaymentKind> SaveInvoiceConfirmDialog::paymentChipKinds() const {
+    QList<PaymentKind> out;
     for (const auto& chip : _chips) {
         out << chip.first;
     }
@@ -505,8 +497,8 @@ void SaveInvoiceConfirmDialog::refreshCredit() {
     }
 }
 
-void SaveInvoiceConfirmDialog::choosePayment(const QString& code) {
-    _s.payment->choosePaymentType(code);
+void SaveInvoiceConfirmDialog::choosePayment(PaymentKind kind) {
+    _s.payment->choosePaymentKind(kind);
     refreshCredit();
     refresh();
 }
@@ -591,12 +583,11 @@ void SaveInvoiceConfirmDialog::refresh() {
     if (split) {
         _split->setInputs(p.grandTotal(), p.splits());
     }
-    const QString current = ZorvPaymentTypes::normalize(p.paymentType());
-    for (const auto& [code, chip] : _chips) {
-        chip->setChecked(code == current);
+    for (const auto& [kind, chip] : _chips) {
+        chip->setChecked(kind == p.paymentKind());
     }
     _paidBox->setVisible(!split);
-    const bool deferred = !split && ZorvPaymentTypes::isDeferred(p.paymentType());
+    const bool deferred = !split && p.paymentKind() == PaymentKind::Deferred;
     _paid->setReadOnly(deferred);
     if (_paid->text() != p.paidText()) {
         _paid->setText(p.paidText());
