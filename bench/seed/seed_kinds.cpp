@@ -592,7 +592,7 @@ void seedInvoices(SeedRun& run, qint64 count, bool sale) {
             quote.lines = in.lines;
             quote.invoiceDate = in.invoiceDate;
             const QString quoteId = invoices.createPriceQuote(quote);
-            const double quoted = invoices.invoiceHeaderById(quoteId, true)->value(QStringLiteral("total")).toDouble();
+            const double quoted = invoices.invoiceHeaderById(quoteId, DocumentSide::Sale)->value(QStringLiteral("total")).toDouble();
             id = invoices.convertPriceQuoteToSale(std::nullopt, quoteId, true, quoted);
         } else {
             id = sale ? invoices.createSale(in) : invoices.createPurchase(in);
@@ -681,7 +681,7 @@ void SeedKinds::finance(SeedRun& run, qint64 count) {
         cheque.amount = chequePart;
         InvoiceSettlementInput settle;
         settle.invoiceId = id;
-        settle.isSale = sale;
+        settle.side = sale ? DocumentSide::Sale : DocumentSide::Purchase;
         settle.paymentKind = PaymentKind::Split;
         settle.paymentSplits = {{chequePart, PaymentKind::Check}};
         if (cardPart > 0) {
@@ -764,7 +764,7 @@ void SeedKinds::returns(SeedRun& run, qint64 count) {
         const QStringList& ids = sale ? sales : purchases;
         const QString invoiceId = ids.at(static_cast<qsizetype>((tried / 3) % ids.size()));
         ++tried;
-        const std::vector<ReturnableLine> lines = returns.returnableItemsForInvoice(invoiceId, sale);
+        const std::vector<ReturnableLine> lines = returns.returnableItemsForInvoice(invoiceId, sale ? DocumentSide::Sale : DocumentSide::Purchase);
         if (lines.empty()) {
             continue;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "banking/cheque_alert_row.h"
 #include "banking/cheque_draft.h"
 #include "banking/cheque_event_row.h"
@@ -127,7 +128,7 @@ public:
     // Voids the document's cheques (taking back their postings) and writes
     // a twin the other way for each of its movements. A second call for the
     // same document writes nothing.
-    void voidChequesForInvoice(const QString& invoiceId, bool isSale);
+    void voidChequesForInvoice(const QString& invoiceId, DocumentSide side);
     void voidSettlementInstruments(bool isCustomer, const QString& paymentId);
     void voidExpenseInstruments(const QString& expenseId);
 

@@ -6,8 +6,8 @@
 
 std::vector<InstrumentStoredRow> InvoiceInstrumentRows::take(QSqlDatabase& db, const QString& organizationId,
                                                              const QString& branchId, const QString& invoiceId,
-                                                             bool isSale) {
-    const QString reference = isSale ? QStringLiteral("sale") : QStringLiteral("purchase");
+                                                             DocumentSide side) {
+    const QString reference = side == DocumentSide::Sale ? QStringLiteral("sale") : QStringLiteral("purchase");
     const QString voidReference = reference + QStringLiteral("_void");
     std::vector<InstrumentStoredRow> out;
     const auto cheques = Sql::rows(db,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "banking/cheque_draft.h"
 #include "banking/payment_split_item.h"
 #include "foundation/payment_kind.h"
@@ -14,7 +15,7 @@
 // the invoice's payment kind. In banking, the Bank kind is the card.
 struct InvoiceSettlementInput {
     QString invoiceId;
-    bool isSale = true;
+    DocumentSide side = DocumentSide::Sale;
     PaymentKind paymentKind = PaymentKind::Cash;
     double paidAmount = 0;
     std::vector<PaymentSplitItem> paymentSplits;

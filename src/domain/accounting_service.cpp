@@ -43,7 +43,7 @@ AccountingService::AccountingService(DatabaseService& databaseService)
     IdentityService* identity = _identity.get();
     BankingService* banking = _banking.get();
     _invoicing->setInstrumentVoider(
-        [banking](const QString& invoiceId, bool isSale) { banking->voidChequesForInvoice(invoiceId, isSale); });
+        [banking](const QString& invoiceId, DocumentSide side) { banking->voidChequesForInvoice(invoiceId, side); });
     _context->setGuestSessionOpener([identity] { identity->enterGuestMode(); });
     _context->setCloudAccountProbe([identity] { return identity->cloudAccountSignedIn(); });
 }

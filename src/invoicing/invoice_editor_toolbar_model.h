@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "catalog/price_list_row.h"
 #include "inventory/warehouse_row.h"
 
@@ -20,7 +21,7 @@ public:
     enum class MenuEntry { draft, ribbon, archive, quoteMode, edit, returnPick, settle, addProduct };
 
     struct Inputs {
-        bool sale = true;
+        DocumentSide side = DocumentSide::Sale;
         bool allowPriceQuotes = false;
         bool allowEditSaleDate = false;
         bool allowAddBalanceFromTransaction = false;

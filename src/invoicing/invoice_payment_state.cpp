@@ -10,7 +10,7 @@
 #include <cmath>
 #include <stdexcept>
 
-InvoicePaymentState::InvoicePaymentState(const InvoiceLineBook& book, bool isSale) : _book(book), _isSale(isSale) {}
+InvoicePaymentState::InvoicePaymentState(const InvoiceLineBook& book, DocumentSide side) : _book(book), _side(side) {}
 
 double InvoicePaymentState::parseMoney(const QString& text, double fallback) {
     return BookLimits::readNumber(text).value_or(fallback);
@@ -60,7 +60,7 @@ QList<InvoicePaymentSplitInput> InvoicePaymentState::normalizedSplits() const {
 }
 
 double InvoicePaymentState::currentSaleArAmount() const {
-    if (!_isSale) {
+    if (_side == DocumentSide::Purchase) {
         return 0;
     }
     const double total = grandTotal();
@@ -92,7 +92,7 @@ double InvoicePaymentState::estimatedNetRevenue() const {
 double InvoicePaymentState::estimatedProfitAmount() const { return estimatedNetRevenue() - estimatedInvoiceCost(); }
 
 std::optional<double> InvoicePaymentState::estimatedProfitPercent() const {
-    if (!_isSale) {
+    if (_side == DocumentSide::Purchase) {
         return std::nullopt;
     }
     const double net = estimatedNetRevenue();
@@ -103,7 +103,7 @@ std::optional<double> InvoicePaymentState::estimatedProfitPercent() const {
 }
 
 bool InvoicePaymentState::canCreditOverpay(bool partnerSelected, bool allowBalanceActions) const {
-    return _isSale && !_splitOn && changeToCustomer() > kShown && partnerSelected && allowBalanceActions;
+    return _side == DocumentSide::Sale && !_splitOn && changeToCustomer() > kShown && partnerSelected && allowBalanceActions;
 }
 
 void InvoicePaymentState::choosePaymentKind(PaymentKind kind) {

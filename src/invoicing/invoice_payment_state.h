@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "foundation/book_limits.h"
 #include "foundation/invoice_payment_split_input.h"
 #include "invoicing/invoice_header_amounts.h"
@@ -23,7 +24,7 @@ public:
     static constexpr double kPresent = BookLimits::kTolerance;
     static constexpr double kShown = BookLimits::kFinestStep;
 
-    InvoicePaymentState(const InvoiceLineBook& book, bool isSale);
+    InvoicePaymentState(const InvoiceLineBook& book, DocumentSide side);
 
     // ---- What the cashier entered ----
     void setCurrencyDigits(int digits) { _digits = digits; }
@@ -112,7 +113,7 @@ public:
 
 private:
     const InvoiceLineBook& _book;
-    bool _isSale = true;
+    DocumentSide _side = DocumentSide::Sale;
     int _digits = 2;
     double _taxPercent = 0;
     std::function<double(const QString&)> _costOf;

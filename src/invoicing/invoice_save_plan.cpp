@@ -8,7 +8,7 @@
 InvoiceSavePlan InvoiceSavePlan::build(const Input& input, const InvoicePaymentState& payment,
                                        const StoreUiPreferences& prefs) {
     InvoiceSavePlan plan;
-    plan._kind = input.isSale ? (input.quoteSave ? Kind::quote : Kind::sale) : Kind::purchase;
+    plan._kind = input.side == DocumentSide::Sale ? (input.quoteSave ? Kind::quote : Kind::sale) : Kind::purchase;
     plan._editingId = CatalogText::trimmedOrNone(input.editingId);
     plan._appliedTaxesJson = input.appliedTaxesJson;
     plan._partnerCaption = input.partnerCaption;
@@ -54,7 +54,7 @@ InvoiceSavePlan InvoiceSavePlan::build(const Input& input, const InvoicePaymentS
         in.paymentKind = payment.paymentKind();
         in.recordCashBoxMovement = prefs.recordsCashBoxFor(in.paymentKind);
     }
-    if (input.isSale) {
+    if (input.side == DocumentSide::Sale) {
         in.creditOverpayToCustomer =
             !payment.splitOn() && payment.overpayToAccount() && payment.changeToCustomer() > InvoicePaymentState::kPresent;
         in.allowCreditLimitOverride = input.allowCreditLimitOverride;
@@ -95,7 +95,7 @@ bool InvoiceSavePlan::needsSettlement() const { return asksCheque() || asksWalle
 
 InvoiceSettlementInput InvoiceSavePlan::settlementFor(const Captures& captures) const {
     InvoiceSettlementInput s;
-    s.isSale = _kind != Kind::purchase;
+    s.side = _kind == Kind::purchase ? DocumentSide::Purchase : DocumentSide::Sale;
     s.paymentKind = _invoice.paymentKind;
     s.paidAmount = _invoice.paidAmount.value_or(0);
     if (_splitsInUse) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "banking/cheque_draft.h"
 #include "banking/finance_instrument_pick.h"
 #include "banking/invoice_settlement_input.h"
@@ -24,7 +25,7 @@ public:
     enum class Kind { sale, purchase, quote };
 
     struct Input {
-        bool isSale = true;
+        DocumentSide side = DocumentSide::Sale;
         bool quoteSave = false;
         std::optional<QString> editingId;
         std::vector<InvoiceLineInput> lines;

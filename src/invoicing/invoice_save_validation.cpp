@@ -43,7 +43,7 @@ std::optional<QString> discountMessage(const std::vector<InvoiceLineDraft>& line
 std::optional<InvoiceSaveValidation::BelowCost>
 InvoiceSaveValidation::firstBelowCostViolation(const Rules& rules, const std::vector<InvoiceLineDraft>& lines,
                                                const RowLookup& rowOf) {
-    if (!rules.isSale || rules.allowSellBelowCost) {
+    if (rules.side == DocumentSide::Purchase || rules.allowSellBelowCost) {
         return std::nullopt;
     }
     for (const InvoiceLineDraft& line : lines) {
@@ -77,11 +77,11 @@ std::optional<QString> InvoiceSaveValidation::validate(const Rules& rules, const
     if (lines.empty()) {
         return L::txSaveNoLines();
     }
-    const bool creditOff = rules.isSale && !rules.allowCreditSales;
+    const bool creditOff = rules.side == DocumentSide::Sale && !rules.allowCreditSales;
     if (creditOff && !blank(partnerId)) {
         return L::txSaveCreditSalesOff();
     }
-    if (rules.isSale && !rules.editing && rules.preventSaleWhenOutOfStock) {
+    if (rules.side == DocumentSide::Sale && !rules.editing && rules.preventSaleWhenOutOfStock) {
         QHash<QString, double> wanted;
         for (const InvoiceLineDraft& line : lines) {
             wanted[line.productId] += line.quantity;
@@ -97,7 +97,7 @@ std::optional<QString> InvoiceSaveValidation::validate(const Rules& rules, const
             }
         }
     }
-    if (rules.isSale) {
+    if (rules.side == DocumentSide::Sale) {
         if (auto below = belowCostMessage(rules, lines, rowOf)) {
             return below;
         }
@@ -134,7 +134,7 @@ std::optional<QString> InvoiceSaveValidation::validate(const Rules& rules, const
         // account recording it.
         return L::invoicePostingUserMessage(QStringLiteral("paid_short"));
     }
-    if (!payment.splitOn() && rules.isSale && payment.overpayToAccount() &&
+    if (!payment.splitOn() && rules.side == DocumentSide::Sale && payment.overpayToAccount() &&
         payment.changeToCustomer() > InvoicePaymentState::kPresent && blank(partnerId)) {
         return L::txCreditOverpayNeedsCustomer();
     }

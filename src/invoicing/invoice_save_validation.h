@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "catalog/product_row.h"
 #include "invoicing/invoice_line_draft.h"
 
@@ -17,7 +18,7 @@ class InvoicePaymentState;
 class InvoiceSaveValidation {
 public:
     struct Rules {
-        bool isSale = true;
+        DocumentSide side = DocumentSide::Sale;
         // A price quote is being saved (quotes allowed, quote mode on).
         bool quoteSave = false;
         // A saved document is being edited.

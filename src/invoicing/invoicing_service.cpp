@@ -103,9 +103,9 @@ void InvoicingService::assertCustomerCreditAllowsSaleAr(bool allowOverride, cons
         status->creditLimit, status->remainingCredit.value_or(0.0), status->additionalArAmount));
 }
 
-qint64 InvoicingService::allocateInvoiceNumber(QSqlDatabase& db, bool isSale, const QString& organizationId,
+qint64 InvoicingService::allocateInvoiceNumber(QSqlDatabase& db, DocumentSide side, const QString& organizationId,
                                                const QString& branchId) {
-    const QString table = isSale ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices");
+    const QString table = side == DocumentSide::Sale ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices");
     const auto max = Sql::scalar(db,
                                  QStringLiteral("SELECT MAX(invoiceNumber) FROM ") + table +
                                      QStringLiteral(" WHERE organizationId = ? AND branchId = ?"),
@@ -113,7 +113,7 @@ qint64 InvoicingService::allocateInvoiceNumber(QSqlDatabase& db, bool isSale, co
     return (max && !max->isNull() ? max->toLongLong() : 0) + 1;
 }
 
-double InvoicingService::invoiceOpenAmount(QSqlDatabase& db, bool isSale, const QString& organizationId,
+double InvoicingService::invoiceOpenAmount(QSqlDatabase& db, DocumentSide side, const QString& organizationId,
                                            const QString& branchId, const QString& invoiceId) {
     const QString id = invoiceId.trimmed();
     if (id.isEmpty()) {
@@ -121,17 +121,17 @@ double InvoicingService::invoiceOpenAmount(QSqlDatabase& db, bool isSale, const 
     }
     const auto row = Sql::row(db,
                               QStringLiteral("SELECT total, paidAmount, paymentType FROM ") +
-                                  InvoicePostingKind::forSale(isSale).table +
+                                  InvoicePostingKind::forSale(side == DocumentSide::Sale).table +
                                   QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
                               {id, organizationId, branchId});
     return row ? InvoiceAmounts::openAmountOfHeader(*row) : 0.0;
 }
 
-QString InvoicingService::createSale(const InvoiceCreateInput& input) { return createInvoice(true, input); }
+QString InvoicingService::createSale(const InvoiceCreateInput& input) { return createInvoice(DocumentSide::Sale, input); }
 
-QString InvoicingService::createPurchase(const InvoiceCreateInput& input) { return createInvoice(false, input); }
+QString InvoicingService::createPurchase(const InvoiceCreateInput& input) { return createInvoice(DocumentSide::Purchase, input); }
 
-InvoicingService::PreparedInvoice InvoicingService::prepareInvoice(bool isSale, const InvoiceCreateInput& input,
+InvoicingService::PreparedInvoice InvoicingService::prepareInvoice(DocumentSide side, const InvoiceCreateInput& input,
                                                                     const std::optional<QString>& excludeInvoiceId) {
     InvoiceEntryCheck::require(input);
     PreparedInvoice out;
@@ -162,13 +162,13 @@ InvoicingService::PreparedInvoice InvoicingService::prepareInvoice(bool isSale, 
     if (remaining > InvoiceAmounts::kZero && !onAccount) {
         throw ServiceException(InvoicingMessages::paidShort(total, out.paid));
     }
-    if (isSale && remaining > InvoiceAmounts::kZero && onAccount) {
+    if (side == DocumentSide::Sale && remaining > InvoiceAmounts::kZero && onAccount) {
         assertCustomerCreditAllowsSaleAr(input.allowCreditLimitOverride, input.partnerId, remaining,
                                          excludeInvoiceId);
     }
     const QString customerId = input.partnerId.value_or(QString()).trimmed();
     out.change = InvoiceAmounts::invoiceChangeToCustomerForDisplay(total, out.paid);
-    out.keepCredit = isSale && !hasSplits && input.creditOverpayToCustomer && !customerId.isEmpty() &&
+    out.keepCredit = side == DocumentSide::Sale && !hasSplits && input.creditOverpayToCustomer && !customerId.isEmpty() &&
                      out.change > InvoiceAmounts::kZero;
     // What reaches the cash box follows the store's rule per payment type
     // (the caller's own rule when it brings one): for each part of a split,
@@ -195,18 +195,18 @@ InvoicingService::PreparedInvoice InvoicingService::prepareInvoice(bool isSale, 
     return out;
 }
 
-QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& input) {
-    isSale ? _context.permissions().requireCreateSales() : _context.permissions().requireCreatePurchases();
+QString InvoicingService::createInvoice(DocumentSide side, const InvoiceCreateInput& input) {
+    side == DocumentSide::Sale ? _context.permissions().requireCreateSales() : _context.permissions().requireCreatePurchases();
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const InvoicePostingKind& kind = InvoicePostingKind::forSale(isSale);
+    const InvoicePostingKind& kind = InvoicePostingKind::forSale(side == DocumentSide::Sale);
 
     QString warehouseId = input.warehouseId.value_or(QString()).trimmed();
     if (warehouseId.isEmpty()) {
         warehouseId = WarehouseStockMutator::resolveDefaultWarehouseId(db, session.branchId, session.organizationId);
     }
     const QString invoiceId = UuidText::v4();
-    const PreparedInvoice prepared = prepareInvoice(isSale, input, std::nullopt);
+    const PreparedInvoice prepared = prepareInvoice(side, input, std::nullopt);
     const InvoiceHeaderAmounts& amounts = prepared.amounts;
     const QList<InvoicePaymentSplitInput>& splits = prepared.splits;
     const double paid = prepared.paid;
@@ -233,7 +233,7 @@ QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& i
     draft.total = amounts.grandTotal;
     draft.paidAmount = paid;
     draft.paymentType = PaymentKinds::toStored(prepared.headerKind);
-    if (isSale) {
+    if (side == DocumentSide::Sale) {
         draft.priceListId = input.priceListId;
     }
     draft.warehouseId = warehouseId;
@@ -250,7 +250,7 @@ QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& i
     const QString invoiceDate = LocalTimestamp::format(input.invoiceDate);
     draft.completeInTransaction = [&, lines](PostingContext& context) {
         QSqlDatabase& tx = context.transaction();
-        if (!isSale) {
+        if (side == DocumentSide::Purchase) {
             for (const InvoiceLineInput& line : lines) {
                 Sql::run(tx, "UPDATE products SET costPrice = ? WHERE id = ?", {line.unitPrice, line.productId});
             }
@@ -284,7 +284,7 @@ QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& i
             // the new invoice.
             InvoiceSettlementInput settlement = *input.settlement;
             settlement.invoiceId = invoiceId;
-            settlement.isSale = isSale;
+            settlement.side = side;
             _banking.attachInvoiceSettlement(settlement);
         }
     };
@@ -296,14 +296,14 @@ QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& i
     std::optional<PostingResult> result;
     {
         SqlTransaction tx(db);
-        draft.invoiceNumber = allocateInvoiceNumber(db, isSale, session.organizationId, session.branchId);
+        draft.invoiceNumber = allocateInvoiceNumber(db, side, session.organizationId, session.branchId);
         TransactionInvoiceSyncService documents(_context.databaseService());
-        result = isSale ? documents.createSalesDraftAndPost(draft) : documents.createPurchaseDraftAndPost(draft);
+        result = side == DocumentSide::Sale ? documents.createSalesDraftAndPost(draft) : documents.createPurchaseDraftAndPost(draft);
         if (result->success()) {
             _context.audit().record(QStringLiteral("create"),
-                                    isSale ? QStringLiteral("salesInvoice") : QStringLiteral("purchaseInvoice"),
+                                    side == DocumentSide::Sale ? QStringLiteral("salesInvoice") : QStringLiteral("purchaseInvoice"),
                                     invoiceId,
-                                    isSale ? QStringLiteral("Created sales invoice")
+                                    side == DocumentSide::Sale ? QStringLiteral("Created sales invoice")
                                            : QStringLiteral("Created purchase invoice"));
         }
         tx.commit();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "foundation/invoice_payment_split_input.h"
 #include "invoicing/invoice_line_draft.h"
 
@@ -21,7 +22,7 @@
 class SavedInvoiceLoad {
 public:
     struct Source {
-        bool isSale = true;
+        DocumentSide side = DocumentSide::Sale;
         // A deferred sale loads as cash on a store without credit sales.
         bool allowCreditSales = true;
         // The branch's taxes as maps ("id", "name", "percent", "isDefault").

@@ -25,11 +25,11 @@ QString leftChars(const QString& text, qsizetype limit) {
 
 enum class Direction { Neutral, Payable, Due };
 
-Direction directionOf(bool isSale, double balance) {
+Direction directionOf(DocumentSide side, double balance) {
     if (std::fabs(balance) < 0.000001) {
         return Direction::Neutral;
     }
-    if (isSale) {
+    if (side == DocumentSide::Sale) {
         return balance > 0 ? Direction::Due : Direction::Payable;
     }
     return balance >= 0 ? Direction::Payable : Direction::Due;
@@ -129,8 +129,8 @@ QString AppLocalizations::invoicePaymentMethodLabel(PaymentKind kind, AppLocaleS
     return AppTextTable::text(key, language);
 }
 
-QString AppLocalizations::txInvoiceAccountRemainingDirectionLabel(bool isSale, double balance) {
-    switch (directionOf(isSale, balance)) {
+QString AppLocalizations::txInvoiceAccountRemainingDirectionLabel(DocumentSide side, double balance) {
+    switch (directionOf(side, balance)) {
     case Direction::Neutral: return txInvoiceAccountRemainingDirectionNeutral();
     case Direction::Payable: return txInvoiceAccountRemainingDirectionPayable();
     case Direction::Due: break;
@@ -138,8 +138,8 @@ QString AppLocalizations::txInvoiceAccountRemainingDirectionLabel(bool isSale, d
     return txInvoiceAccountRemainingDirectionDue();
 }
 
-QString AppLocalizations::txInvoicePreviousBalanceDirectionLabel(bool isSale, double balance) {
-    switch (directionOf(isSale, balance)) {
+QString AppLocalizations::txInvoicePreviousBalanceDirectionLabel(DocumentSide side, double balance) {
+    switch (directionOf(side, balance)) {
     case Direction::Neutral: return txInvoicePreviousBalanceDirectionNeutral();
     case Direction::Payable: return txInvoicePreviousBalanceDirectionPayable();
     case Direction::Due: break;
@@ -147,8 +147,8 @@ QString AppLocalizations::txInvoicePreviousBalanceDirectionLabel(bool isSale, do
     return txInvoicePreviousBalanceDirectionDue();
 }
 
-QString AppLocalizations::txInvoiceNetBalanceDirectionLabel(bool isSale, double balance) {
-    switch (directionOf(isSale, balance)) {
+QString AppLocalizations::txInvoiceNetBalanceDirectionLabel(DocumentSide side, double balance) {
+    switch (directionOf(side, balance)) {
     case Direction::Neutral: return txInvoiceNetBalanceDirectionNeutral();
     case Direction::Payable: return txInvoiceNetBalanceDirectionPayable();
     case Direction::Due: break;
@@ -156,12 +156,12 @@ QString AppLocalizations::txInvoiceNetBalanceDirectionLabel(bool isSale, double 
     return txInvoiceNetBalanceDirectionDue();
 }
 
-QString AppLocalizations::txInvoiceChangeDirectionLabel(bool isSale) {
-    return isSale ? txInvoiceChangeDirectionSale() : txInvoiceChangeDirectionPurchase();
+QString AppLocalizations::txInvoiceChangeDirectionLabel(DocumentSide side) {
+    return side == DocumentSide::Sale ? txInvoiceChangeDirectionSale() : txInvoiceChangeDirectionPurchase();
 }
 
-QString AppLocalizations::txInvoiceRemainingDirectionLabel(bool isSale) {
-    return isSale ? txInvoiceRemainingDirectionSale() : txInvoiceRemainingDirectionPurchase();
+QString AppLocalizations::txInvoiceRemainingDirectionLabel(DocumentSide side) {
+    return side == DocumentSide::Sale ? txInvoiceRemainingDirectionSale() : txInvoiceRemainingDirectionPurchase();
 }
 
 QString AppLocalizations::dashboardTileTitle(const QString& tileId) {

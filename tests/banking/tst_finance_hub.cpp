@@ -104,7 +104,7 @@ void cardAndChequeSale(BankingTestScope& scope, const QString& bank, const QStri
                        double cardPart, double chequePart, const QString& number, const QDate& due) {
     InvoiceSettlementInput in;
     in.invoiceId = invoice;
-    in.isSale = true;
+    in.side = DocumentSide::Sale;
     in.paymentKind = PaymentKind::Split;
     in.paymentSplits = {{cardPart, PaymentKind::Bank}, {chequePart, PaymentKind::Check}};
     in.cardId = card;

@@ -44,6 +44,8 @@
 #include <QSqlRecord>
 #include "ui_kit/snack_bar.h"
 
+#include "support/side_of.h"
+
 #include <QtTest>
 #include <memory>
 
@@ -246,7 +248,7 @@ private Q_SLOTS:
         QFETCH(bool, creditSales);
         QFETCH(double, paid);
         SavedInvoiceLoad::Source source;
-        source.isSale = true;
+        source.side = DocumentSide::Sale;
         source.allowCreditSales = creditSales;
         source.invoiceId = QStringLiteral("inv-1");
         source.header = {{QStringLiteral("id"), QStringLiteral("inv-1")},
@@ -344,7 +346,7 @@ private Q_SLOTS:
         auto screen = open();
         InvoiceArchiveDialog::Hooks hooks;
         hooks.load = [this] { return service().invoicing().listRecentSalesInvoices(InvoiceArchiveRules::kArchiveLimit); };
-        InvoiceArchiveDialog archive(screen.get(), true, EditorMoneyFormat(QStringLiteral("USD"), 2), hooks);
+        InvoiceArchiveDialog archive(screen.get(), DocumentSide::Sale, EditorMoneyFormat(QStringLiteral("USD"), 2), hooks);
         QCOMPARE(archive.loadedRowCount(), 400);
         QCOMPARE(archive.shownIds().first(), QStringLiteral("copy-400"));
         QVERIFY(!archive.shownIds().contains(oldest));
@@ -594,7 +596,7 @@ private Q_SLOTS:
         auto screen = open();
         const double before = screen->rowStore().stockQtyOf(_milk);
         std::vector<ReturnSaveGroup> groups{{sold, {InvoiceLineInput{_milk, 1, 25.0, std::nullopt, 1}}}};
-        service().returns().createReturnGroups(true, std::nullopt, groups, QStringLiteral("cash"), QString());
+        service().returns().createReturnGroups(DocumentSide::Sale, std::nullopt, groups, QStringLiteral("cash"), QString());
         QTRY_COMPARE(screen->rowStore().stockQtyOf(_milk), before + 1);
     }
 

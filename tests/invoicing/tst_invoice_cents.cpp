@@ -9,6 +9,8 @@
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
 
+#include "support/side_of.h"
+
 #include <QtTest>
 #include <cmath>
 
@@ -110,7 +112,7 @@ private slots:
             q.taxPercent = taxPercent;
             id = invoices.createPriceQuote(q);
             if (document == "quoteSale") {
-                const double stored = invoices.invoiceHeaderById(id, true)->value("total").toDouble();
+                const double stored = invoices.invoiceHeaderById(id, DocumentSide::Sale)->value("total").toDouble();
                 QCOMPARE(stored, total);
                 id = invoices.convertPriceQuoteToSale(std::nullopt, id, true, stored);
             }

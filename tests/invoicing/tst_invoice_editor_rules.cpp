@@ -10,6 +10,8 @@
 #include "invoicing/open_draft_figures.h"
 
 #include <QUrlQuery>
+#include "support/side_of.h"
+
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
@@ -129,7 +131,7 @@ private Q_SLOTS:
         draft.lines = {line(QStringLiteral("a"), 2, 10), line(QStringLiteral("b"), 1, 5)};
         draft.taxIds = idSet(ticked);
         draft.payment.discountText = discount;
-        QCOMPARE(OpenDraftFigures::parkedGrandTotal(draft, taxesOrNone(withTaxes), 10, sale, 2), expected);
+        QCOMPARE(OpenDraftFigures::parkedGrandTotal(draft, taxesOrNone(withTaxes), 10, sideOf(sale), 2), expected);
     }
 
     void typedPrice_data() {

@@ -52,6 +52,8 @@
 #include <QToolButton>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "support/side_of.h"
+
 #include <QtTest>
 #include <memory>
 
@@ -146,7 +148,7 @@ private Q_SLOTS:
         prefs.allowPriceQuotes = true;
         auto screen = open(configFor(InvoiceEditorMode(mode), prefs));
         QCOMPARE(screen->screenTitle(), title);
-        QCOMPARE(screen->isSale(), mode != int(InvoiceEditorMode::purchase));
+        QCOMPARE(screen->side(), mode == int(InvoiceEditorMode::purchase) ? DocumentSide::Purchase : DocumentSide::Sale);
         QCOMPARE(screen->isPriceQuoteFlow(), mode == int(InvoiceEditorMode::quote));
         // Purchases read no price list, even when one exists.
         QCOMPARE(screen->priceLists().size(), size_t(priceLists ? 1 : 0));
@@ -653,7 +655,7 @@ private Q_SLOTS:
         // The same document as a file holds the line and the number.
         StoreSettingsBundle settings;
         settings.storeName = QStringLiteral("Corner Shop");
-        const QByteArray pdf = InvoicePdfRequest::buildSavedInvoicePdf(service().invoicing(), settings, id, true,
+        const QByteArray pdf = InvoicePdfRequest::buildSavedInvoicePdf(service().invoicing(), settings, id, DocumentSide::Sale,
                                                                        InvoicePaperFormat::a4);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("invoice.pdf"));

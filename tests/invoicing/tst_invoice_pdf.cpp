@@ -10,6 +10,8 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include "support/side_of.h"
+
 #include <QtTest>
 
 namespace {
@@ -139,7 +141,7 @@ private Q_SLOTS:
         }
         const auto totals = InvoicePdfTotals::compute(invoice, splits, 15,
                                                       std::isnan(previous) ? std::nullopt : std::optional(previous));
-        QCOMPARE(texts(totals.rows(true, plain)), expected);
+        QCOMPARE(texts(totals.rows(DocumentSide::Sale, plain)), expected);
     }
 
     void lineUnits_data() {

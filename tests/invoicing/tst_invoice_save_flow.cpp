@@ -564,7 +564,7 @@ private Q_SLOTS:
         l.quantity = 1;
         l.unitPrice = total;
         book.setLines({l});
-        InvoicePaymentState payment(book, true);
+        InvoicePaymentState payment(book, DocumentSide::Sale);
         payment.choosePaymentKind(PaymentKind::Deferred);
         bool overrideSet = false;
         SaveInvoiceConfirmScope scope;
@@ -619,7 +619,7 @@ private Q_SLOTS:
         l.quantity = 1;
         l.unitPrice = 100;
         book.setLines({l});
-        InvoicePaymentState payment(book, true);
+        InvoicePaymentState payment(book, DocumentSide::Sale);
         payment.load(PaymentKind::Deferred, 0, 40, {}, false, {});
         SaveInvoiceConfirmScope scope;
         scope.payment = &payment;
@@ -657,7 +657,7 @@ private Q_SLOTS:
         l.quantity = 2;
         l.unitPrice = 25;
         book.setLines({l});
-        InvoicePaymentState payment(book, true);
+        InvoicePaymentState payment(book, DocumentSide::Sale);
         payment.syncPaidToGrand();
         SaveInvoiceConfirmScope scope;
         scope.payment = &payment;
@@ -688,7 +688,7 @@ private Q_SLOTS:
         l.quantity = 4;
         l.unitPrice = 25;
         book.setLines({l});
-        InvoicePaymentState payment(book, true);
+        InvoicePaymentState payment(book, DocumentSide::Sale);
         payment.syncPaidToGrand();
         SaveInvoiceConfirmScope scope;
         scope.payment = &payment;
@@ -758,7 +758,7 @@ private Q_SLOTS:
         l.quantity = 4;
         l.unitPrice = 25;
         book.setLines({l});
-        InvoicePaymentState payment(book, true);
+        InvoicePaymentState payment(book, DocumentSide::Sale);
         payment.syncPaidToGrand();
         SaveInvoiceConfirmScope scope;
         scope.payment = &payment;
@@ -819,7 +819,7 @@ private Q_SLOTS:
         l.quantity = 1;
         l.unitPrice = 100;
         book.setLines({l});
-        InvoicePaymentState payment(book, true);
+        InvoicePaymentState payment(book, DocumentSide::Sale);
         QSet<QString> ticked{QStringLiteral("vat")};
         payment.setTaxPercent(15);
         payment.setPaidText(QStringLiteral("200"));

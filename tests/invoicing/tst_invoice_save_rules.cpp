@@ -13,6 +13,8 @@
 #include "l10n/app_localizations.h"
 #include "settings/store_ui_preferences.h"
 
+#include "support/side_of.h"
+
 #include <QtTest>
 #include <map>
 
@@ -48,9 +50,9 @@ QString text(const Splits& rows) {
 // A book of one line whose total is `total`.
 struct Fixture {
     InvoiceLineBook book;
-    InvoicePaymentState payment{book, true};
+    InvoicePaymentState payment{book, DocumentSide::Sale};
     std::map<QString, ProductRow> products;
-    explicit Fixture(double total = 100, bool sale = true) : payment(book, sale) {
+    explicit Fixture(double total = 100, bool sale = true) : payment(book, sideOf(sale)) {
         book.setLines({line(QStringLiteral("p1"), 1, total)});
         payment.setCostLookup([this](const QString& id) {
             auto it = products.find(id);
@@ -284,7 +286,7 @@ private Q_SLOTS:
         } else if (case_ == QStringLiteral("deferred")) {
             f.payment.choosePaymentKind(PaymentKind::Deferred);
         } else if (case_ == QStringLiteral("deferredPurchase")) {
-            rules.isSale = false;
+            rules.side = DocumentSide::Purchase;
             rules.allowCreditSales = false; // a sale preference; purchases may go on account
             f.payment.choosePaymentKind(PaymentKind::Deferred);
         } else if (case_ == QStringLiteral("paidShort")) {
@@ -316,7 +318,7 @@ private Q_SLOTS:
         const std::vector<InvoiceLineDraft> lines{line(QStringLiteral("a"), 1, 2 - 1e-10),
                                                   line(QStringLiteral("b"), 1, 4.5, QStringLiteral("Bread"))};
         InvoiceSaveValidation::Rules rules;
-        rules.isSale = sale;
+        rules.side = sale ? DocumentSide::Sale : DocumentSide::Purchase;
         rules.allowSellBelowCost = allowed;
         QFETCH(bool, hit);
         const auto found = InvoiceSaveValidation::firstBelowCostViolation(rules, lines, f.lookup());
@@ -461,7 +463,7 @@ private Q_SLOTS:
         changes.postCheckPaymentsToCashBox = true;
         const StoreUiPreferences prefs(changes);
         InvoiceSavePlan::Input in;
-        in.isSale = sale;
+        in.side = sale ? DocumentSide::Sale : DocumentSide::Purchase;
         in.quoteSave = quote;
         if (edit) {
             in.editingId = QStringLiteral("inv-1");
@@ -549,7 +551,7 @@ private Q_SLOTS:
         // A purchase never keeps an overpayment on an account.
         Fixture purchase(100, false);
         purchase.payment.setEntry(f.payment.entry());
-        in.isSale = false;
+        in.side = DocumentSide::Purchase;
         QVERIFY(!InvoiceSavePlan::build(in, purchase.payment, StoreUiPreferences()).invoice().creditOverpayToCustomer);
     }
 
@@ -569,7 +571,7 @@ private Q_SLOTS:
         // The service names the new invoice in it.
         const InvoiceSettlementInput s = plan.settlementFor(captures);
         QVERIFY(s.invoiceId.isEmpty());
-        QVERIFY(s.isSale);
+        QVERIFY(s.side == DocumentSide::Sale);
         QCOMPARE(s.paymentKind, PaymentKind::Split);
         QCOMPARE(s.paymentSplits.size(), size_t(3));
         QCOMPARE(s.paymentSplits[2].kind, PaymentKind::Bank);

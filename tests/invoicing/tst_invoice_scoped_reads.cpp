@@ -7,6 +7,8 @@
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
 
+#include "support/side_of.h"
+
 #include <QtTest>
 
 class TestInvoiceScopedReads : public QObject {
@@ -51,11 +53,11 @@ private slots:
         if (visible) {
             QCOMPARE(invoices.invoiceForPrint(id, "sale").paymentSplits.size(), 2);
         }
-        QCOMPARE(invoices.invoiceHeaderById(id, true).has_value(), visible);
+        QCOMPARE(invoices.invoiceHeaderById(id, DocumentSide::Sale).has_value(), visible);
         QCOMPARE(invoices.salesInvoiceItemsForEdit(id).size(), size_t(visible ? 1 : 0));
         QCOMPARE(invoices.listInvoicePaymentSplits(id, "sale").size(), visible ? 2 : 0);
-        QCOMPARE(invoices.invoiceListRowById(id, true).has_value(), visible);
-        QCOMPARE(invoices.invoiceDisplayNumber(id, true) == QLatin1String("-"), !visible);
+        QCOMPARE(invoices.invoiceListRowById(id, DocumentSide::Sale).has_value(), visible);
+        QCOMPARE(invoices.invoiceDisplayNumber(id, DocumentSide::Sale) == QLatin1String("-"), !visible);
     }
 };
 

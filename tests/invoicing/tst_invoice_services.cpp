@@ -21,6 +21,8 @@
 #include "support/test_rows.h"
 
 #include <QRandomGenerator>
+#include "support/side_of.h"
+
 #include <QtTest>
 #include <cmath>
 
@@ -166,7 +168,7 @@ private slots:
         QCOMPARE(shop.cashBox(), 40.0);
         QCOMPARE(shop.balance("customer", shop.customer), 0.0);
         QCOMPARE(shop.ledgerSum(), 0.0);
-        const auto header = shop.invoices().invoiceHeaderById(id, true);
+        const auto header = shop.invoices().invoiceHeaderById(id, DocumentSide::Sale);
         QCOMPARE(header->value("invoiceStatus").toString(), QStringLiteral("posted"));
         QCOMPARE(header->value("transactionVersion").toInt(), 1);
         QCOMPARE(header->value("rowVersion").toInt(), 2);
@@ -194,10 +196,10 @@ private slots:
         QCOMPARE(refused, QStringLiteral("Customer does not exist"));
         const QString b = shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt));
         const QString p = shop.invoices().createPurchase(shop.input(std::nullopt, "cash", std::nullopt));
-        QCOMPARE(shop.invoices().invoiceDisplayNumber(a, true), QStringLiteral("0001"));
-        QCOMPARE(shop.invoices().invoiceDisplayNumber(b, true), QStringLiteral("0003"));
-        QCOMPARE(shop.invoices().invoiceDisplayNumber(p, false), QStringLiteral("0001"));
-        QCOMPARE(shop.invoices().invoiceDisplayNumber(QStringLiteral("nope"), true), QStringLiteral("-"));
+        QCOMPARE(shop.invoices().invoiceDisplayNumber(a, DocumentSide::Sale), QStringLiteral("0001"));
+        QCOMPARE(shop.invoices().invoiceDisplayNumber(b, DocumentSide::Sale), QStringLiteral("0003"));
+        QCOMPARE(shop.invoices().invoiceDisplayNumber(p, DocumentSide::Purchase), QStringLiteral("0001"));
+        QCOMPARE(shop.invoices().invoiceDisplayNumber(QStringLiteral("nope"), DocumentSide::Sale), QStringLiteral("-"));
         // The refused one stays a draft with nothing posted for it.
         QCOMPARE(shop.count("SELECT COUNT(*) FROM salesInvoices WHERE invoiceStatus = 'draft' AND invoiceNumber = 2"),
                  qint64(1));
@@ -205,7 +207,7 @@ private slots:
                             "WHERE s.invoiceStatus = 'draft'"),
                  qint64(0));
         // Walk-in sales use the organization's walk-in customer.
-        QCOMPARE(shop.invoices().invoiceHeaderById(a, true)->value("customerId").toString(),
+        QCOMPARE(shop.invoices().invoiceHeaderById(a, DocumentSide::Sale)->value("customerId").toString(),
                  TransactionWalkInPartners::walkInCustomerId(kOrg));
     }
 
@@ -291,7 +293,7 @@ private slots:
         QCOMPARE(shop.invoices().listInvoicePaymentSplits(id, "sale"),
                  (QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 20}, {PaymentKind::Wallet, 5}, {PaymentKind::Deferred, 15}}));
         QCOMPARE(shop.count("SELECT MAX(lineOrder) FROM invoice_payment_splits WHERE invoiceId = ?", {id}), qint64(2));
-        const auto header = shop.invoices().invoiceHeaderById(id, true);
+        const auto header = shop.invoices().invoiceHeaderById(id, DocumentSide::Sale);
         QCOMPARE(header->value("paymentType").toString(), QStringLiteral("split"));
         QCOMPARE(header->value("paidAmount").toDouble(), 25.0);
         QCOMPARE(shop.balance("customer", shop.customer), 15.0);
@@ -350,9 +352,9 @@ private slots:
         sale ? shop.invoices().voidSaleInvoice(id) : shop.invoices().voidPurchaseInvoice(id);
         QCOMPARE(shop.state(), before);
         QVERIFY(shop.stockSumsHold());
-        QCOMPARE(shop.invoices().invoiceHeaderById(id, sale)->value("invoiceStatus").toString(),
+        QCOMPARE(shop.invoices().invoiceHeaderById(id, sideOf(sale))->value("invoiceStatus").toString(),
                  QStringLiteral("voided"));
-        QCOMPARE(shop.invoices().invoiceHeaderById(id, sale)->value("rowVersion").toInt(), 3);
+        QCOMPARE(shop.invoices().invoiceHeaderById(id, sideOf(sale))->value("rowVersion").toInt(), 3);
         QCOMPARE(shop.count("SELECT COUNT(*) FROM sync_outbox WHERE entity_id = ? AND operation = 'void'", {id}),
                  qint64(1));
         QCOMPARE(CatalogTestScope::refusal([&] {
@@ -391,7 +393,7 @@ private slots:
         const QString id = shop.invoices().createSale(in);
         InvoiceSettlementInput settle;
         settle.invoiceId = id;
-        settle.isSale = true;
+        settle.side = DocumentSide::Sale;
         settle.paymentKind = PaymentKind::Wallet;
         settle.paidAmount = 40;
         settle.walletId = wallet;
@@ -532,7 +534,7 @@ private slots:
                             QString::number(shop.balance("customer", shop.customer), 'g', 17),
                             QString::number(shop.balance("supplier", shop.supplier), 'g', 17),
                             QString::number(shop.ledgerSum(), 'g', 17)};
-            const auto header = shop.invoices().invoiceHeaderById(id, sale);
+            const auto header = shop.invoices().invoiceHeaderById(id, sideOf(sale));
             for (const char* column : {"total", "lineSubtotal", "paidAmount", "paymentType", "invoiceStatus"}) {
                 out << header->value(column).toString();
             }
@@ -554,7 +556,7 @@ private slots:
                  toQty);
         QCOMPARE(shop.count("SELECT COUNT(*) FROM invoice_payment_splits WHERE invoiceId = ?", {id}),
                  qint64(toSplits ? 2 : 0));
-        const auto header = shop.invoices().invoiceHeaderById(id, sale);
+        const auto header = shop.invoices().invoiceHeaderById(id, sideOf(sale));
         QCOMPARE(header->value("invoiceNumber").toInt(), 1);
         QCOMPARE(header->value("rowVersion").toInt(), 2);
         // The partner row of an edit says so.
@@ -616,7 +618,7 @@ private slots:
         // Only the notes change: the header alone is written.
         in.notes = QStringLiteral("late delivery");
         QVERIFY(shop.edit(sale, id, in));
-        QCOMPARE(shop.invoices().invoiceHeaderById(id, sale)->value("notes").toString(), QStringLiteral("late delivery"));
+        QCOMPARE(shop.invoices().invoiceHeaderById(id, sideOf(sale))->value("notes").toString(), QStringLiteral("late delivery"));
         QCOMPARE(shop.count("SELECT COUNT(*) FROM sync_outbox"), outbox);
         QCOMPARE(shop.count(QStringLiteral("SELECT COUNT(*) FROM ") + (sale ? "salesInvoiceItems" : "purchaseInvoiceItems") +
                                 " WHERE invoiceId = ? AND entryUnitName = 'Box' AND toBaseFactor = 12",
@@ -711,7 +713,7 @@ private slots:
         QVERIFY(shop.invoices().updateSaleInvoice(id, in));
         QCOMPARE(shop.scope.qty(shop.p1, shop.w2), 0.0);
         QCOMPARE(shop.scope.qty(shop.p1, main), mainBefore - 4);
-        QCOMPARE(shop.invoices().invoiceHeaderById(id, true)->value("warehouseId").toString(), main);
+        QCOMPARE(shop.invoices().invoiceHeaderById(id, DocumentSide::Sale)->value("warehouseId").toString(), main);
         // The void then gives the 4 back to the default warehouse.
         shop.invoices().voidSaleInvoice(id);
         QCOMPARE(shop.scope.qty(shop.p1, main), mainBefore);
@@ -840,15 +842,15 @@ private slots:
         const QString b = shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt));
         const InvoiceDeletionRecord record = shop.invoices().deleteSaleInvoice(b);
         const QString c = shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt));
-        QCOMPARE(shop.invoices().invoiceDisplayNumber(c, true), QStringLiteral("0002"));
+        QCOMPARE(shop.invoices().invoiceDisplayNumber(c, DocumentSide::Sale), QStringLiteral("0002"));
         shop.invoices().restoreDeletedSaleInvoice(record);
-        QCOMPARE(shop.invoices().invoiceDisplayNumber(b, true), QStringLiteral("0003"));
-        QCOMPARE(shop.invoices().invoiceDisplayNumber(a, true), QStringLiteral("0001"));
+        QCOMPARE(shop.invoices().invoiceDisplayNumber(b, DocumentSide::Sale), QStringLiteral("0003"));
+        QCOMPARE(shop.invoices().invoiceDisplayNumber(a, DocumentSide::Sale), QStringLiteral("0001"));
         QVERIFY(shop.numbersUnique());
         // Without a clash the number comes back as it was.
         const InvoiceDeletionRecord again = shop.invoices().deleteSaleInvoice(a);
         shop.invoices().restoreDeletedSaleInvoice(again);
-        QCOMPARE(shop.invoices().invoiceDisplayNumber(a, true), QStringLiteral("0001"));
+        QCOMPARE(shop.invoices().invoiceDisplayNumber(a, DocumentSide::Sale), QStringLiteral("0001"));
     }
 
     void deleteRefusals() {
@@ -891,18 +893,18 @@ private slots:
         const QString quote = shop.invoices().createPriceQuote(q);
         QCOMPARE(shop.state(), before);
         QCOMPARE(shop.count("SELECT COUNT(*) FROM sync_outbox"), outbox);
-        auto header = shop.invoices().invoiceHeaderById(quote, true);
+        auto header = shop.invoices().invoiceHeaderById(quote, DocumentSide::Sale);
         QVERIFY(InvoicingService::invoiceRowIsPriceQuote(*header));
         QCOMPARE(header->value("invoiceNumber").toInt(), 2);
         QCOMPARE(header->value("total").toDouble(), 22.0);
         QCOMPARE(header->value("notes").toString(), QStringLiteral("valid a week"));
         const QString sale3 = shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt));
-        QCOMPARE(shop.invoices().invoiceDisplayNumber(sale3, true), QStringLiteral("0003"));
+        QCOMPARE(shop.invoices().invoiceDisplayNumber(sale3, DocumentSide::Sale), QStringLiteral("0003"));
         // Changing replaces the items and keeps the number.
         q.lines = {line(shop.p2, 4, 5)};
         shop.invoices().updatePriceQuote(quote, q);
         QCOMPARE(shop.count("SELECT COUNT(*) FROM salesInvoiceItems WHERE invoiceId = ?", {quote}), qint64(1));
-        QCOMPARE(shop.invoices().invoiceHeaderById(quote, true)->value("invoiceNumber").toInt(), 2);
+        QCOMPARE(shop.invoices().invoiceHeaderById(quote, DocumentSide::Sale)->value("invoiceNumber").toInt(), 2);
         QCOMPARE(shop.invoices().listRecentPriceQuotes(10).size(), size_t(1));
         QVERIFY(shop.invoices().listRecentPriceQuotes(0).empty());
         // Quote operations on a real invoice are refused.
@@ -918,7 +920,7 @@ private slots:
         // the default warehouse; the quote stays and converts again.
         const double stock = shop.scope.stockQty(shop.p2);
         const QString sold = shop.invoices().convertPriceQuoteToSale(std::nullopt, quote, true, 16.5);
-        const auto saleHeader = shop.invoices().invoiceHeaderById(sold, true);
+        const auto saleHeader = shop.invoices().invoiceHeaderById(sold, DocumentSide::Sale);
         QCOMPARE(saleHeader->value("invoiceStatus").toString(), QStringLiteral("posted"));
         QCOMPARE(saleHeader->value("invoiceDate").toString(), QStringLiteral("2026-02-20T09:00:00.000"));
         QCOMPARE(saleHeader->value("customerId").toString(), shop.customer);
@@ -926,12 +928,12 @@ private slots:
         QCOMPARE(saleHeader->value("paymentType").toString(), QStringLiteral("cash"));
         QCOMPARE(saleHeader->value("invoiceNumber").toInt(), 4);
         QCOMPARE(shop.scope.stockQty(shop.p2), stock - 4);
-        QVERIFY(InvoicingService::invoiceRowIsPriceQuote(*shop.invoices().invoiceHeaderById(quote, true)));
+        QVERIFY(InvoicingService::invoiceRowIsPriceQuote(*shop.invoices().invoiceHeaderById(quote, DocumentSide::Sale)));
         shop.invoices().convertPriceQuoteToSale(std::nullopt, quote, true, 16.5);
         QCOMPARE(shop.invoices().listRecentPriceQuotes(10).size(), size_t(1));
         // Removing keeps the row and number as "voided", out of the list.
         shop.invoices().deletePriceQuote(quote);
-        QCOMPARE(shop.invoices().invoiceHeaderById(quote, true)->value("invoiceStatus").toString(), QStringLiteral("voided"));
+        QCOMPARE(shop.invoices().invoiceHeaderById(quote, DocumentSide::Sale)->value("invoiceStatus").toString(), QStringLiteral("voided"));
         QVERIFY(shop.invoices().listRecentPriceQuotes(10).empty());
         QCOMPARE(CatalogTestScope::refusal([&] { shop.invoices().convertPriceQuoteToSale({}, quote, true, 1); }),
                  QStringLiteral("عرض السعر غير موجود."));
@@ -1047,7 +1049,7 @@ private slots:
         QVERIFY(result.idempotentReplay());
         QCOMPARE(shop.count("SELECT COUNT(*) FROM partnerLedger WHERE referenceId = ?", {id}), ledgerRows);
         QCOMPARE(shop.state(), full);
-        QCOMPARE(shop.invoices().invoiceHeaderById(id, true)->value("invoiceStatus").toString(), QStringLiteral("posted"));
+        QCOMPARE(shop.invoices().invoiceHeaderById(id, DocumentSide::Sale)->value("invoiceStatus").toString(), QStringLiteral("posted"));
         // Once more: nothing is added.
         documents.postDraft(InvoicePostingKind::sales(), id, {});
         QCOMPARE(shop.count("SELECT COUNT(*) FROM partnerLedger WHERE referenceId = ?", {id}), ledgerRows);
@@ -1137,7 +1139,7 @@ private slots:
                     } else {
                         l.input = in;
                         QVERIFY2(limitHolds(), qPrintable(context));
-                        const auto header = shop.invoices().invoiceHeaderById(l.id, l.sale);
+                        const auto header = shop.invoices().invoiceHeaderById(l.id, sideOf(l.sale));
                         const InvoiceHeaderAmounts amounts =
                             InvoiceAmounts::computeInvoiceHeaderAmounts(in.lines, in.discountAmount, in.taxPercent);
                         QVERIFY2(header->value("total").toDouble() == amounts.grandTotal, qPrintable(context));
@@ -1165,14 +1167,14 @@ private slots:
                     QVERIFY2(shop.state() == before, qPrintable(context));
                 } else if (!quotes.empty()) {
                     const QString quote = quotes[rng.bounded(int(quotes.size()))];
-                    const double total = shop.invoices().invoiceHeaderById(quote, true)->value("total").toDouble();
+                    const double total = shop.invoices().invoiceHeaderById(quote, DocumentSide::Sale)->value("total").toDouble();
                     const QString id = shop.invoices().convertPriceQuoteToSale(std::nullopt, quote, true, total);
                     InvoiceCreateInput in;
                     for (const QVariantMap& item : shop.invoices().salesInvoiceItemsForEdit(id)) {
                         in.lines.push_back(line(item.value("productId").toString(), item.value("quantity").toDouble(),
                                                 item.value("unitPrice").toDouble()));
                     }
-                    const auto header = shop.invoices().invoiceHeaderById(id, true);
+                    const auto header = shop.invoices().invoiceHeaderById(id, DocumentSide::Sale);
                     in.partnerId = header->value("customerId").toString();
                     in.invoiceDate = LocalTimestamp::parse(header->value("invoiceDate").toString());
                     in.paymentKind = PaymentKind::Cash;

@@ -19,6 +19,8 @@
 #include "support/pdf_probe.h"
 #include "support/test_rows.h"
 
+#include "support/side_of.h"
+
 #include <QtTest>
 #include <cmath>
 #include <limits>
@@ -126,7 +128,7 @@ struct Shop {
         book.bumpQty(1, 1);
         return book;
     }
-    QVariantMap header(const QString& id) { return *invoices().invoiceHeaderById(id, true); }
+    QVariantMap header(const QString& id) { return *invoices().invoiceHeaderById(id, DocumentSide::Sale); }
     std::vector<QVariantMap> items(const QString& id) {
         QSqlDatabase db = scope.db();
         return Sql::rows(db, "SELECT * FROM salesInvoiceItems WHERE invoiceId = ? ORDER BY rowid", {id});

@@ -26,6 +26,8 @@
 #include "support/test_rows.h"
 
 #include <QRandomGenerator>
+#include "support/side_of.h"
+
 #include <QtTest>
 #include <cmath>
 #include <map>
@@ -371,7 +373,7 @@ private slots:
         const auto settlementFor = [&](bool sale, const QString& type, const QString& id, double paid) {
             InvoiceSettlementInput settle;
             settle.invoiceId = id;
-            settle.isSale = sale;
+            settle.side = sideOf(sale);
             settle.paymentKind = PaymentKinds::fromStored(type == "split" ? QString("split") : type);
             settle.paidAmount = paid;
             settle.cardId = shop.card;
@@ -517,10 +519,10 @@ private slots:
                     what = "quote converted";
                     if (!quotes.empty()) {
                         const QString quote = quotes[rng.bounded(int(quotes.size()))];
-                        const double total = shop.invoices().invoiceHeaderById(quote, true)->value("total").toDouble();
+                        const double total = shop.invoices().invoiceHeaderById(quote, DocumentSide::Sale)->value("total").toDouble();
                         const QString id = shop.invoices().convertPriceQuoteToSale(std::nullopt, quote, true, total);
                         BooksDocument d{BooksDocument::SaleInvoice, id, booksDelta(before, shop.books()), {}, {}};
-                        const auto header = shop.invoices().invoiceHeaderById(id, true);
+                        const auto header = shop.invoices().invoiceHeaderById(id, DocumentSide::Sale);
                         d.input.partnerId = header->value("customerId").toString();
                         d.input.invoiceDate = QDateTime::currentDateTime();
                         d.input.paymentKind = PaymentKind::Cash;
@@ -537,7 +539,7 @@ private slots:
                     if (!live.empty()) {
                         const BooksDocument inv = docs[live[rng.bounded(int(live.size()))]];
                         const InvoiceLineInput& l = inv.input.lines.front();
-                        const auto header = shop.invoices().invoiceHeaderById(inv.id, inv.isSale());
+                        const auto header = shop.invoices().invoiceHeaderById(inv.id, sideOf(inv.isSale()));
                         // A purchase return takes the goods out of the
                         // warehouse they went into; it needs them there.
                         const bool stocked =

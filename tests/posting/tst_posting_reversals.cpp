@@ -12,6 +12,8 @@
 #include "support/catalog_test_scope.h"
 #include "support/test_rows.h"
 
+#include "support/side_of.h"
+
 #include <QtTest>
 #include <cmath>
 
@@ -195,7 +197,7 @@ private slots:
         const QString startDump = shop.financeDump();
         auto in = shop.input(sale, type, std::nullopt);
         InvoiceSettlementInput settle;
-        settle.isSale = sale;
+        settle.side = sideOf(sale);
         settle.paymentKind = PaymentKinds::fromStored(type);
         settle.paidAmount = 40;
         settle.cardId = card;

@@ -324,7 +324,7 @@ private Q_SLOTS:
     void deskHeaderOpensTheManagerAndEdits() {
         const QString id = saleReturn(sale(5), 2);
         ReturnsDeskDialog::Setup setup;
-        setup.isSale = true;
+        setup.side = DocumentSide::Sale;
         setup.money = EditorMoneyFormat(QStringLiteral("USD"), 2);
         ReturnsDeskDialog desk(service(), setup, _host.get());
         desk.show();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "catalog/product_row.h"
 #include "foundation/latest_request_gate.h"
 #include "invoicing/editor_money_format.h"
@@ -115,7 +116,7 @@ private:
     void placeSuggestions();
     QString productPriceLine(const ProductRow& row) const;
     QString productSubtitle(const ProductRow& row) const;
-    bool isSale() const;
+    DocumentSide side() const;
 
     AccountingService& _service;
     EditorProductRowStore& _rows;

@@ -89,7 +89,7 @@ void InvoiceEditorSaveFlow::setSaving(bool on) {
 
 InvoiceSaveValidation::Rules InvoiceEditorSaveFlow::saveRules() const {
     InvoiceSaveValidation::Rules rules;
-    rules.isSale = _state.isSale();
+    rules.side = _state.side();
     rules.quoteSave = _state.isPriceQuoteFlow();
     rules.editing = _state.editingInvoiceId.has_value();
     rules.allowCreditSales = _state.config.uiPrefs.allowCreditSales();
@@ -111,8 +111,8 @@ bool InvoiceEditorSaveFlow::confirmSave() {
     const bool partnerSelected =
         _parts.partner->hasNamedPartner();
     SaveInvoiceConfirmScope scope;
-    scope.isSaleInvoice = _state.isSale();
-    scope.allowDeferredPayment = !_state.isSale() || _state.config.uiPrefs.allowCreditSales();
+    scope.side = _state.side();
+    scope.allowDeferredPayment = _state.side() == DocumentSide::Purchase || _state.config.uiPrefs.allowCreditSales();
     scope.allowBalanceActions = _state.config.uiPrefs.allowAddBalanceFromTransaction();
     scope.payment = &_state.payment;
     scope.invoiceLineCount = _state.book.count();
@@ -121,12 +121,12 @@ bool InvoiceEditorSaveFlow::confirmSave() {
     if (partnerSelected) {
         try {
             scope.previousPartnerBalance = _service.partners().balances().partnerPreviousBalanceDue(
-                _state.editingInvoiceId.value_or(QString()), _state.isSale(), *_parts.partner->selectedId());
+                _state.editingInvoiceId.value_or(QString()), _state.side() == DocumentSide::Sale, *_parts.partner->selectedId());
         } catch (const std::exception& e) {
             qWarning().noquote() << "InvoiceEditorScreen previous balance:" << UserErrorText::of(e);
         }
     }
-    if (_state.isSale() && partnerSelected) {
+    if (_state.side() == DocumentSide::Sale && partnerSelected) {
         const QString partner = *_parts.partner->selectedId();
         const std::optional<QString> editing = _state.editingInvoiceId;
         scope.refreshCredit = [this, partner, editing]() -> std::optional<CustomerCreditStatus> {
@@ -196,7 +196,7 @@ bool InvoiceEditorSaveFlow::builtInSave() {
     _parts.totals->syncPaymentTax();
     const bool quote = _state.isPriceQuoteFlow();
     InvoiceSavePlan::Input in;
-    in.isSale = _state.isSale();
+    in.side = _state.side();
     in.quoteSave = quote;
     in.editingId = _state.editingInvoiceId;
     in.lines = _state.book.toInvoiceLineInputs();
@@ -208,7 +208,7 @@ bool InvoiceEditorSaveFlow::builtInSave() {
         _state.editingInvoiceDate && _state.editingInvoiceDate->date() == _state.invoiceDate
             ? *_state.editingInvoiceDate
             : QDateTime(_state.invoiceDate, QTime::currentTime());
-    if (_state.isSale()) {
+    if (_state.side() == DocumentSide::Sale) {
         in.priceListId = _state.selectedPriceListId;
     }
     in.warehouseId = _state.selectedWarehouseId;
@@ -240,7 +240,7 @@ bool InvoiceEditorSaveFlow::builtInSave() {
             const double amount = plan.amountFor(PaymentKind::Check);
             return _prompts.cheque ? _prompts.cheque(amount)
                                    : ChequeCaptureDialog::showChequeCaptureDialog(_service, &_host.page(), caption,
-                                                                                  _state.isSale(), amount);
+                                                                                  _state.side() == DocumentSide::Sale, amount);
         })) {
         return false;
     }
@@ -248,7 +248,7 @@ bool InvoiceEditorSaveFlow::builtInSave() {
             const double amount = plan.amountFor(PaymentKind::Wallet);
             return _prompts.wallet ? _prompts.wallet(amount)
                                    : InstrumentCaptureDialog::showWalletCaptureDialog(
-                                         &_host.page(), _service, _state.isSale(), caption, amount);
+                                         &_host.page(), _service, _state.side() == DocumentSide::Sale, caption, amount);
         })) {
         return false;
     }
@@ -256,7 +256,7 @@ bool InvoiceEditorSaveFlow::builtInSave() {
             const double amount = plan.amountFor(PaymentKind::Bank);
             return _prompts.card ? _prompts.card(amount)
                                  : InstrumentCaptureDialog::showCardCaptureDialog(
-                                       &_host.page(), _service, _state.isSale(), caption, amount);
+                                       &_host.page(), _service, _state.side() == DocumentSide::Sale, caption, amount);
         })) {
         return false;
     }
@@ -279,9 +279,9 @@ bool InvoiceEditorSaveFlow::builtInSave() {
                 // writes its record with the invoice, in its transaction.
                 input.settlement = plan.settlementFor(captures);
             }
-            id = _state.isSale() ? invoicing.createSale(input) : invoicing.createPurchase(input);
+            id = _state.side() == DocumentSide::Sale ? invoicing.createSale(input) : invoicing.createPurchase(input);
         } else {
-            if (_state.isSale()) {
+            if (_state.side() == DocumentSide::Sale) {
                 invoicing.updateSaleInvoice(*plan.editingId(), plan.invoice());
             } else {
                 invoicing.updatePurchaseInvoice(*plan.editingId(), plan.invoice());
@@ -306,7 +306,7 @@ bool InvoiceEditorSaveFlow::builtInSave() {
     const std::optional<QString> savedPartnerId = _parts.partner->selectedId();
     QString number = QStringLiteral("-");
     try {
-        number = invoicing.invoiceDisplayNumber(id, _state.isSale());
+        number = invoicing.invoiceDisplayNumber(id, _state.side());
     } catch (const std::exception& e) {
         qWarning().noquote() << "InvoiceEditorScreen display number:" << UserErrorText::of(e);
     }
@@ -334,7 +334,7 @@ bool InvoiceEditorSaveFlow::builtInSave() {
 void InvoiceEditorSaveFlow::issueSaleFromPriceQuote(const QString& quoteId) {
     QPointer<InvoiceEditorSaveFlow> self(this);
     try {
-        const auto header = _service.invoicing().invoiceHeaderById(quoteId, true);
+        const auto header = _service.invoicing().invoiceHeaderById(quoteId, DocumentSide::Sale);
         if (!self) {
             return;
         }
@@ -370,7 +370,7 @@ void InvoiceEditorSaveFlow::issueSaleFromPriceQuote(const QString& quoteId) {
         }
         QString number = QStringLiteral("-");
         try {
-            number = _service.invoicing().invoiceDisplayNumber(saleId, true);
+            number = _service.invoicing().invoiceDisplayNumber(saleId, DocumentSide::Sale);
         } catch (const std::exception& e) {
             SwallowedFailure::log("the saved invoice's number (shown as -)", e);
         }
@@ -396,7 +396,7 @@ void InvoiceEditorSaveFlow::presentSavedFeedback(const QString& id, const QStrin
     saved.displayCode = displayCode;
     saved.totalText = money;
     saved.partnerId = partnerId;
-    saved.sale = _state.isSale();
+    saved.side = _state.side();
     saved.priceQuote = priceQuote;
     QPointer<InvoiceEditorSaveFlow> self(this);
     InvoiceSavedResultDialog* dialog =

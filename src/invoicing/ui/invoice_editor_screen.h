@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "banking/cheque_draft.h"
 #include "banking/finance_instrument_pick.h"
 #include "catalog/price_list_row.h"
@@ -88,7 +89,7 @@ public:
 
     // ---- Modes and state ----
     const InvoiceEditorConfig& config() const { return _state.config; }
-    bool isSale() const { return _state.isSale(); }
+    DocumentSide side() const { return _state.side(); }
     bool canUsePriceQuotes() const { return _state.canUsePriceQuotes(); }
     bool isPriceQuoteFlow() const { return _state.isPriceQuoteFlow(); }
     void setPriceQuoteMode(bool on) override;
@@ -176,7 +177,7 @@ public:
     // logged and leave the rows as they were.
     void refreshRecentInvoices() { _parts.commands->refreshRecentInvoices(); }
     // The sheet of one recent document (nothing for a row without an id).
-    void showRibbonInvoiceSheet(const InvoiceListRow& row, bool isSale) { _parts.commands->showInvoiceSheet(row, isSale); }
+    void showRibbonInvoiceSheet(const InvoiceListRow& row, DocumentSide side) { _parts.commands->showInvoiceSheet(row, side); }
     // Runs the "more" menu entry of that value; any other value does nothing.
     void runOverflowAction(const QString& value) { _parts.commands->runMenuEntry(value); }
 

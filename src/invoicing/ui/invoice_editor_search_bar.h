@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include <QFrame>
 
 class PartnerPickerBlock;
@@ -17,7 +18,7 @@ class InvoiceEditorSearchBar : public QFrame {
     Q_OBJECT
 public:
     // The partner field's drop-down lies over the overlay host.
-    InvoiceEditorSearchBar(PartnerPickerState& partners, bool sale, bool readOnlyPartner, QWidget* overlayHost,
+    InvoiceEditorSearchBar(PartnerPickerState& partners, DocumentSide side, bool readOnlyPartner, QWidget* overlayHost,
                            QWidget* parent = nullptr);
 
     QLineEdit* field() const { return _field; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "catalog/price_list_row.h"
 #include "inventory/warehouse_row.h"
 #include "invoicing/editor_money_format.h"
@@ -32,8 +33,8 @@ struct InvoiceEditorState {
     InvoiceEditorState(const InvoiceEditorState&) = delete;
     InvoiceEditorState& operator=(const InvoiceEditorState&) = delete;
 
-    bool isSale() const { return mode == TransactionMode::sale; }
-    bool canUsePriceQuotes() const { return isSale() && config.uiPrefs.allowPriceQuotes(); }
+    DocumentSide side() const { return mode == TransactionMode::sale ? DocumentSide::Sale : DocumentSide::Purchase; }
+    bool canUsePriceQuotes() const { return side() == DocumentSide::Sale && config.uiPrefs.allowPriceQuotes(); }
     bool isPriceQuoteFlow() const { return canUsePriceQuotes() && priceQuoteMode; }
 
     InvoiceEditorConfig config;

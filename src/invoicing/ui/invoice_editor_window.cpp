@@ -64,7 +64,7 @@ void installOpeners(AccountingService& service, InvoiceEditorScreen& screen,
     openers.openReturnsHub = [&service](InvoiceEditorScreen& s) {
         ReturnsDeskOpener::Options options;
         options.onSaved = s.config().onAfterMutation;
-        ReturnsDeskOpener::open(service, &s, s.isSale(),
+        ReturnsDeskOpener::open(service, &s, s.side(),
                                 EditorMoneyFormat(s.config().currencyCode, s.config().currencyDigits), options);
     };
     InvoiceArchiveOpeners::install(openers, service);

@@ -233,14 +233,14 @@ SaveInvoiceConfirmDialog::SaveInvoiceConfirmDialog(QWidget* parent, SaveInvoiceC
 
 QColor SaveInvoiceConfirmDialog::accent() const {
     const AppStyleColors& colors = AppTheme::instance().colors();
-    return _s.isSaleInvoice ? colors.invoiceSaleAccent : colors.invoicePurchaseAccent;
+    return _s.side == DocumentSide::Sale ? colors.invoiceSaleAccent : colors.invoicePurchaseAccent;
 }
 
 void SaveInvoiceConfirmDialog::buildHeader(QVBoxLayout* root) {
     const AppStyleColors& colors = AppTheme::instance().colors();
     auto* strip = new QFrame(this);
     strip->setObjectName(QStringLiteral("confirmHeader"));
-    const QColor end = _s.isSaleInvoice ? colors.invoiceSaleAccentEnd : colors.invoicePurchaseAccentEnd;
+    const QColor end = _s.side == DocumentSide::Sale ? colors.invoiceSaleAccentEnd : colors.invoicePurchaseAccentEnd;
     strip->setStyleSheet(QStringLiteral("#confirmHeader{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 %1,"
                                         "stop:1 %2);}QLabel{color:%3;}")
                              .arg(AppDesign::css(accent()), AppDesign::css(end))
@@ -253,7 +253,7 @@ void SaveInvoiceConfirmDialog::buildHeader(QVBoxLayout* root) {
     auto* line = new QLabel(L::txSaveInvoiceReviewLine(), strip);
     texts->addWidget(title);
     texts->addWidget(line);
-    auto* badge = new QLabel(_s.isSaleInvoice ? L::txSalesManagementTitle() : L::txPurchasesManagementTitle(), strip);
+    auto* badge = new QLabel(_s.side == DocumentSide::Sale ? L::txSalesManagementTitle() : L::txPurchasesManagementTitle(), strip);
     badge->setStyleSheet(QStringLiteral("background:%1;border-radius:10px;padding:3px 10px;"
                                         "font-weight:700;").arg(AppDesign::css(colors.onAccent, 0.2)));
     auto* close = new QToolButton(strip);
@@ -300,7 +300,7 @@ QWidget* SaveInvoiceConfirmDialog::buildPaymentSection() {
     }
     body->addWidget(_chipsBox);
     InvoiceSplitPaymentEditor::Labels labels{L::txSplitPaymentAllocated(),
-                                             L::txInvoiceRemainingDirectionLabel(_s.isSaleInvoice), L::txAmount(),
+                                             L::txInvoiceRemainingDirectionLabel(_s.side), L::txAmount(),
                                              L::txSplitPaymentAddRow(), L::txSplitPaymentRemoveRow()};
     _split = new InvoiceSplitPaymentEditor(frame, _s.allowDeferredPayment, _s.money, labels);
     body->addWidget(_split);
@@ -336,7 +336,7 @@ QWidget* SaveInvoiceConfirmDialog::buildAmountsSection() {
     _discount = moneyField(frame, QStringLiteral("confirmDiscount"));
     body->addWidget(_discount);
     auto* remainingRow = new QHBoxLayout;
-    remainingRow->addWidget(new QLabel(L::txInvoiceRemainingDirectionLabel(_s.isSaleInvoice), frame), 1);
+    remainingRow->addWidget(new QLabel(L::txInvoiceRemainingDirectionLabel(_s.side), frame), 1);
     _remaining = new QLabel(frame);
     _remaining->setObjectName(QStringLiteral("confirmRemaining"));
     _remaining->setStyleSheet(QStringLiteral("font-weight:700;"));
@@ -347,7 +347,7 @@ QWidget* SaveInvoiceConfirmDialog::buildAmountsSection() {
                                   .arg(AppDesign::css(colors.changeDueFill)));
     auto* changeLine = new QHBoxLayout(_changeRow);
     changeLine->setContentsMargins(8, 4, 8, 4);
-    changeLine->addWidget(new QLabel(L::txInvoiceChangeDirectionLabel(true), _changeRow), 1);
+    changeLine->addWidget(new QLabel(L::txInvoiceChangeDirectionLabel(DocumentSide::Sale), _changeRow), 1);
     _change = new QLabel(_changeRow);
     _change->setObjectName(QStringLiteral("confirmChange"));
     _change->setStyleSheet(QStringLiteral("font-weight:700;color:%1;")
@@ -444,7 +444,7 @@ QWidget* SaveInvoiceConfirmDialog::buildPartnerBlock() {
     QFrame* frame = section(this, L::txSaveInvoiceSelectedPartner(), body);
     auto* row = new QHBoxLayout;
     auto* icon = new QLabel(frame);
-    icon->setPixmap(KitIcons::pixmap(_s.isSaleInvoice ? QStringLiteral("person") : QStringLiteral("truck"), accent(),
+    icon->setPixmap(KitIcons::pixmap(_s.side == DocumentSide::Sale ? QStringLiteral("person") : QStringLiteral("truck"), accent(),
                                      22, devicePixelRatioF()));
     auto* name = new QLabel(_s.partnerCaption, frame);
     name->setWordWrap(true);
@@ -533,7 +533,7 @@ void SaveInvoiceConfirmDialog::refreshSummary() {
     cell(QStringLiteral("summaryLines"), L::txInvoiceFooterItemsTotalLabel(),
          _s.invoiceLineCount == 1 ? L::txSaveInvoiceOneLine() : L::txSaveInvoiceLineCount(_s.invoiceLineCount));
     cell(QStringLiteral("summaryTotal"), L::txInvoiceTableGrandLabel(), _s.money.format(p.grandTotal()));
-    if (_s.isSaleInvoice) {
+    if (_s.side == DocumentSide::Sale) {
         const double margin = p.estimatedProfitPercent().value_or(0);
         const QColor colour = margin >= 0 ? colors.marginGain : colors.marginLoss;
         cell(QStringLiteral("summaryMargin"), L::txSaveInvoiceProfitPercentLabel(), marginText(margin, L::isEnglish()),
@@ -544,9 +544,9 @@ void SaveInvoiceConfirmDialog::refreshSummary() {
     if (_s.previousPartnerBalance) {
         const double prev = *_s.previousPartnerBalance;
         const double net = prev + p.remainingDue() - p.changeToCustomer();
-        cell(QStringLiteral("summaryPrevious"), L::txInvoicePreviousBalanceDirectionLabel(_s.isSaleInvoice, prev),
+        cell(QStringLiteral("summaryPrevious"), L::txInvoicePreviousBalanceDirectionLabel(_s.side, prev),
              _s.money.format(std::fabs(prev)));
-        cell(QStringLiteral("summaryNet"), L::txInvoiceNetBalanceDirectionLabel(_s.isSaleInvoice, net),
+        cell(QStringLiteral("summaryNet"), L::txInvoiceNetBalanceDirectionLabel(_s.side, net),
              _s.money.format(std::fabs(net)));
     }
     if (_credit && _credit->hasCreditLimit) {
@@ -596,7 +596,7 @@ void SaveInvoiceConfirmDialog::refresh() {
         _discount->setText(p.discountText());
     }
     _remaining->setText(_s.money.format(p.remainingDue()));
-    _changeRow->setVisible(_s.isSaleInvoice && !split && p.changeToCustomer() > kShown);
+    _changeRow->setVisible(_s.side == DocumentSide::Sale && !split && p.changeToCustomer() > kShown);
     _change->setText(_s.money.format(p.changeToCustomer()));
     const bool offerOverpay = p.canCreditOverpay(_s.partnerSelected, _s.allowBalanceActions);
     _overpay->setVisible(offerOverpay);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/tax_row.h"
+#include "foundation/document_side.h"
 #include "foundation/payment_kind.h"
 #include "invoicing/customer_credit_status.h"
 #include "invoicing/editor_money_format.h"
@@ -25,7 +26,7 @@ class QVBoxLayout;
 // once, so Back leaves it on the screen; only the credit-limit override is
 // decided on Continue.
 struct SaveInvoiceConfirmScope {
-    bool isSaleInvoice = true;
+    DocumentSide side = DocumentSide::Sale;
     // Sale: the store allows credit sales; purchase: always.
     bool allowDeferredPayment = true;
     // The store allows balance actions from the invoice screen.
