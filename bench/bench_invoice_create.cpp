@@ -257,7 +257,7 @@ void BM_CreateSale(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         const double cpuStart = threadCpuMs();
-        last = g_service->invoicing().createSale(in);
+        last = g_service->invoicing().createSale(in).invoiceId;
         cpu.push_back(threadCpuMs() - cpuStart);
         ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         if (!floorsFirst) {
@@ -303,11 +303,11 @@ void profileSale(int lines) {
     // Sales before, so the profiled one finds the statements prepared and
     // the page cache as a day of sales leaves it.
     for (int n = 240; n < 250; ++n) {
-        floorSaleMs(g_service->invoicing().createSale(cashSaleOf(firstProductOf(lines, n), lines)));
+        floorSaleMs(g_service->invoicing().createSale(cashSaleOf(firstProductOf(lines, n), lines)).invoiceId);
         bareSaleMs(lines);
     }
     QString sale;
-    printRun("createSale", [&] { sale = g_service->invoicing().createSale(cashSaleOf(firstProductOf(lines, 250), lines)); });
+    printRun("createSale", [&] { sale = g_service->invoicing().createSale(cashSaleOf(firstProductOf(lines, 250), lines)).invoiceId; });
     const FinalSaleRows::Sale rows = g_floor->read(sale);
     const qint64 number = nextBareNumber();
     printRun("floor (its final rows)", [&] { g_floor->write(rows, number); });
@@ -339,7 +339,7 @@ struct BareEdit {
 // same edit (bare_median_ms, x_bare_median).
 void BM_EditSale20Lines(benchmark::State& state) {
     InvoiceCreateInput in = cashSaleOf(g_products.size() * 9 / 10);
-    const QString id = g_service->invoicing().createSale(in);
+    const QString id = g_service->invoicing().createSale(in).invoiceId;
     QSqlDatabase db = g_service->context().database();
     // The bare sale the bare edits change: made as the sales' floor makes
     // them, its lines and cash row then found by the sale.
@@ -450,7 +450,7 @@ void BM_SaleBurst(benchmark::State& state) {
             pace(n);
             QElapsedTimer timer;
             timer.start();
-            sales << g_service->invoicing().createSale(in);
+            sales << g_service->invoicing().createSale(in).invoiceId;
             ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
             peak = std::max(peak, logBytes());
         }

@@ -569,8 +569,8 @@ void seedInvoices(SeedRun& run, qint64 count, bool sale) {
             in.partnerId = partners.at(static_cast<qsizetype>(i % partners.size()));
             in.paymentKind = PaymentKind::Split;
             in.allowCreditLimitOverride = true;
-            in.paymentSplits = QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, money(total / 2)},
-                                                                {PaymentKind::Deferred, total - money(total / 2)}};
+            in.paymentSplits = QList<InvoicePaymentSplitInput>{
+                {PaymentKind::Cash, money(total / 2)}, {PaymentKind::Deferred, total - money(total / 2)}};
             break;
         case 3:
             in.partnerId = partners.at(static_cast<qsizetype>(i % partners.size()));
@@ -592,10 +592,12 @@ void seedInvoices(SeedRun& run, qint64 count, bool sale) {
             quote.lines = in.lines;
             quote.invoiceDate = in.invoiceDate;
             const QString quoteId = invoices.createPriceQuote(quote);
-            const double quoted = invoices.invoiceHeaderById(quoteId, DocumentSide::Sale)->value(QStringLiteral("total")).toDouble();
+            const double quoted = invoices.invoiceHeaderById(quoteId, DocumentSide::Sale)
+                                      ->value(QStringLiteral("total"))
+                                      .toDouble();
             id = invoices.convertPriceQuoteToSale(std::nullopt, quoteId, true, quoted);
         } else {
-            id = sale ? invoices.createSale(in) : invoices.createPurchase(in);
+            id = sale ? invoices.createSale(in).invoiceId : invoices.createPurchase(in).invoiceId;
         }
         if (i % 5 <= 1 && i % 7 == 3) {
             // Edited afterwards: one more of the first line, paid in full.
@@ -667,7 +669,7 @@ void SeedKinds::finance(SeedRun& run, qint64 count) {
         if (cardPart > 0) {
             in.paymentSplits->append({PaymentKind::Bank, cardPart});
         }
-        const QString id = sale ? invoices.createSale(in) : invoices.createPurchase(in);
+        const QString id = sale ? invoices.createSale(in).invoiceId : invoices.createPurchase(in).invoiceId;
 
         const FinanceAccountRow& chequeBank = banks.at(static_cast<size_t>(i % static_cast<qint64>(banks.size())));
         ChequeDraft cheque;
@@ -764,7 +766,8 @@ void SeedKinds::returns(SeedRun& run, qint64 count) {
         const QStringList& ids = sale ? sales : purchases;
         const QString invoiceId = ids.at(static_cast<qsizetype>((tried / 3) % ids.size()));
         ++tried;
-        const std::vector<ReturnableLine> lines = returns.returnableItemsForInvoice(invoiceId, sale ? DocumentSide::Sale : DocumentSide::Purchase);
+        const std::vector<ReturnableLine> lines =
+            returns.returnableItemsForInvoice(invoiceId, sale ? DocumentSide::Sale : DocumentSide::Purchase);
         if (lines.empty()) {
             continue;
         }

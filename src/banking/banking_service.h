@@ -1,6 +1,5 @@
 #pragma once
 
-#include "foundation/document_side.h"
 #include "banking/cheque_alert_row.h"
 #include "banking/cheque_draft.h"
 #include "banking/cheque_event_row.h"
@@ -13,6 +12,7 @@
 #include "banking/finance_movement_totals.h"
 #include "banking/invoice_settlement_input.h"
 #include "banking/partner_settlement_input.h"
+#include "foundation/document_side.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -89,13 +89,15 @@ void BankingService::attachInvoiceSettlement(const InvoiceSettlementInput& in) {
     } else if (in.paymentKind == PaymentKind::Wallet) {
         walletPart = in.paidAmount;
     }
-    const QString referenceType = in.side == DocumentSide::Sale ? QStringLiteral("sale") : QStringLiteral("purchase");
+    const QString referenceType =
+        in.side == DocumentSide::Sale ? QStringLiteral("sale") : QStringLiteral("purchase");
     NamedMovement document;
     document.referenceType = referenceType;
     document.type = in.side == DocumentSide::Sale ? QStringLiteral("in") : QStringLiteral("out");
     document.referenceId = in.invoiceId;
     document.referenceNumber = in.referenceNumber;
-    document.partnerKind = in.side == DocumentSide::Sale ? QStringLiteral("customer") : QStringLiteral("supplier");
+    document.partnerKind =
+        in.side == DocumentSide::Sale ? QStringLiteral("customer") : QStringLiteral("supplier");
     document.partnerId = in.partnerId;
     document.partnerName = in.partnerName;
     document.notes = in.notes;
@@ -104,18 +106,21 @@ void BankingService::attachInvoiceSettlement(const InvoiceSettlementInput& in) {
     {
         SqlTransaction tx(db);
         if (present(chequePart)) {
-            _settleByCheque(s, in.cheque, chequePart, in.invoiceId, in.side == DocumentSide::Sale, in.partnerName, in.partnerId,
-                            referenceType,
-                            in.side == DocumentSide::Sale ? QStringLiteral("شيك وارد من فاتورة بيع") : QStringLiteral("شيك صادر لفاتورة شراء"));
+            _settleByCheque(s, in.cheque, chequePart, in.invoiceId, in.side == DocumentSide::Sale,
+                            in.partnerName, in.partnerId, referenceType,
+                            in.side == DocumentSide::Sale ? QStringLiteral("شيك وارد من فاتورة بيع")
+                                                          : QStringLiteral("شيك صادر لفاتورة شراء"));
         }
         if (present(cardPart)) {
             _settleThrough(s, FinanceAccountKind::Card, in.cardId, document,
-                           in.side == DocumentSide::Sale ? QStringLiteral("تحصيل فاتورة بيع عبر البطاقة") : QStringLiteral("سداد فاتورة شراء بالبطاقة"),
+                           in.side == DocumentSide::Sale ? QStringLiteral("تحصيل فاتورة بيع عبر البطاقة")
+                                                         : QStringLiteral("سداد فاتورة شراء بالبطاقة"),
                            cardPart, cardFee(in.feeAmount, in.side == DocumentSide::Sale));
         }
         if (present(walletPart)) {
             _settleThrough(s, FinanceAccountKind::Wallet, in.walletId, document,
-                           in.side == DocumentSide::Sale ? QStringLiteral("تحصيل فاتورة بيع عبر المحفظة") : QStringLiteral("سداد فاتورة شراء بالمحفظة"),
+                           in.side == DocumentSide::Sale ? QStringLiteral("تحصيل فاتورة بيع عبر المحفظة")
+                                                         : QStringLiteral("سداد فاتورة شراء بالمحفظة"),
                            walletPart);
         }
         tx.commit();
@@ -211,11 +216,13 @@ void BankingService::attachExpenseSettlement(const ExpenseSettlementInput& in) {
 // ---- Voids ----
 
 void BankingService::voidChequesForInvoice(const QString& invoiceId, DocumentSide side) {
-    _voidDocument(invoiceId,
-                  VoidPlan{side == DocumentSide::Sale ? QStringLiteral("sale") : QStringLiteral("purchase"),
-                           side == DocumentSide::Sale ? QStringLiteral("sale_void") : QStringLiteral("purchase_void"),
-                           QStringLiteral("إلغاء الفاتورة المرتبطة"), QStringLiteral("عكس حركة بنك بسبب إلغاء الفاتورة"),
-                           QStringLiteral("عكس حركة بسبب إلغاء الفاتورة")});
+    _voidDocument(
+        invoiceId,
+        VoidPlan{side == DocumentSide::Sale ? QStringLiteral("sale") : QStringLiteral("purchase"),
+                 side == DocumentSide::Sale ? QStringLiteral("sale_void") : QStringLiteral("purchase_void"),
+                 QStringLiteral("إلغاء الفاتورة المرتبطة"),
+                 QStringLiteral("عكس حركة بنك بسبب إلغاء الفاتورة"),
+                 QStringLiteral("عكس حركة بسبب إلغاء الفاتورة")});
 }
 
 void BankingService::voidSettlementInstruments(bool isCustomer, const QString& paymentId) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/document_side.h"
 #include "banking/cheque_draft.h"
 #include "banking/payment_split_item.h"
+#include "foundation/document_side.h"
 #include "foundation/payment_kind.h"
 
 #include <QString>

@@ -25,6 +25,8 @@ PaymentKind fromStored(const QString& code);
 QString toStored(PaymentKind kind);
 
 // True when the payment moves money at once: neither deferred nor split.
-inline bool postsToCashBox(PaymentKind kind) { return kind != PaymentKind::Deferred && kind != PaymentKind::Split; }
+inline bool postsToCashBox(PaymentKind kind) {
+    return kind != PaymentKind::Deferred && kind != PaymentKind::Split;
+}
 
 } // namespace PaymentKinds

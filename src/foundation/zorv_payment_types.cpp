@@ -2,4 +2,6 @@
 
 #include "foundation/payment_kind.h"
 
-QString ZorvPaymentTypes::normalize(const QString& code) { return PaymentKinds::toStored(PaymentKinds::fromStored(code)); }
+QString ZorvPaymentTypes::normalize(const QString& code) {
+    return PaymentKinds::toStored(PaymentKinds::fromStored(code));
+}

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/document_side.h"
 #include "banking/invoice_instrument_rows.h"
+#include "foundation/document_side.h"
 
 #include <QVariantMap>
 #include <vector>

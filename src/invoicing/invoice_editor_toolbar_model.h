@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/document_side.h"
 #include "catalog/price_list_row.h"
+#include "foundation/document_side.h"
 #include "inventory/warehouse_row.h"
 
 #include <QDate>

@@ -15,5 +15,7 @@ struct InvoiceLineRules {
     // A price quote (quotes allowed and the quote switch on).
     bool priceQuoteFlow = false;
 
-    DocumentSide side() const { return mode == TransactionMode::sale ? DocumentSide::Sale : DocumentSide::Purchase; }
+    DocumentSide side() const {
+        return mode == TransactionMode::sale ? DocumentSide::Sale : DocumentSide::Purchase;
+    }
 };

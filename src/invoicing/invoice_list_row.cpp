@@ -12,7 +12,9 @@ InvoiceListRow InvoiceListRow::fromMap(const QVariantMap& row, DocumentSide side
     out.invoiceDate = row.value(QStringLiteral("invoiceDate")).toString();
     out.total = row.value(QStringLiteral("total")).toDouble();
     out.paymentType = row.value(QStringLiteral("paymentType")).toString();
-    out.partnerId = RowColumns::optionalText(row, side == DocumentSide::Sale ? QStringLiteral("customerId") : QStringLiteral("supplierId"));
-    out.partnerName = RowColumns::optionalText(row, side == DocumentSide::Sale ? QStringLiteral("customerName") : QStringLiteral("supplierName"));
+    out.partnerId = RowColumns::optionalText(row, side == DocumentSide::Sale ? QStringLiteral("customerId")
+                                                                             : QStringLiteral("supplierId"));
+    out.partnerName = RowColumns::optionalText(
+        row, side == DocumentSide::Sale ? QStringLiteral("customerName") : QStringLiteral("supplierName"));
     return out;
 }

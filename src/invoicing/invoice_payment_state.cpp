@@ -10,7 +10,8 @@
 #include <cmath>
 #include <stdexcept>
 
-InvoicePaymentState::InvoicePaymentState(const InvoiceLineBook& book, DocumentSide side) : _book(book), _side(side) {}
+InvoicePaymentState::InvoicePaymentState(const InvoiceLineBook& book, DocumentSide side)
+    : _book(book), _side(side) {}
 
 double InvoicePaymentState::parseMoney(const QString& text, double fallback) {
     return BookLimits::readNumber(text).value_or(fallback);
@@ -103,7 +104,8 @@ std::optional<double> InvoicePaymentState::estimatedProfitPercent() const {
 }
 
 bool InvoicePaymentState::canCreditOverpay(bool partnerSelected, bool allowBalanceActions) const {
-    return _side == DocumentSide::Sale && !_splitOn && changeToCustomer() > kShown && partnerSelected && allowBalanceActions;
+    return _side == DocumentSide::Sale && !_splitOn && changeToCustomer() > kShown && partnerSelected &&
+           allowBalanceActions;
 }
 
 void InvoicePaymentState::choosePaymentKind(PaymentKind kind) {

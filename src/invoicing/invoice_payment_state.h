@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/document_side.h"
 #include "foundation/book_limits.h"
+#include "foundation/document_side.h"
 #include "foundation/invoice_payment_split_input.h"
 #include "invoicing/invoice_header_amounts.h"
 

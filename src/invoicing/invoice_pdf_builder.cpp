@@ -4,9 +4,9 @@
 #include "foundation/payment_kind.h"
 #include "invoicing/invoice_pdf_totals.h"
 #include "invoicing/invoice_print_line_units.h"
-#include "l10n/built_in_name_text.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
+#include "l10n/built_in_name_text.h"
 #include "l10n/ui_date_time_format.h"
 #include "printing/invoice_display_number.h"
 #include "printing/invoice_pdf_paper.h"
@@ -208,7 +208,9 @@ QByteArray InvoicePdfBuilder::build(const Request& request) {
     doc.add(storeHeader(c, request.store));
 
     // Heading.
-    const QString title = quote ? HL::pdfInvoicePriceQuote() : (side == DocumentSide::Sale ? HL::pdfInvoiceSale() : HL::pdfInvoicePurchase());
+    const QString title =
+        quote ? HL::pdfInvoicePriceQuote()
+              : (side == DocumentSide::Sale ? HL::pdfInvoiceSale() : HL::pdfInvoicePurchase());
     doc.add(c.text(title, c.roll ? 14 : 22, true, kNavy));
     doc.add(PdfRuleBlock::space(4));
     doc.add(PdfRuleBlock::rule(2.5, kAccent));
@@ -233,7 +235,8 @@ QByteArray InvoicePdfBuilder::build(const Request& request) {
     doc.add(PdfRuleBlock::space(8));
     // The walk-in partner and the main warehouse keep their built-in names
     // stored in Arabic; an English invoice shows their English names.
-    doc.add(c.text(HL::pdfInvoicePartnerLine(side, BuiltInNameText::display(payload.partnerName.value_or(QString()).trimmed())),
+    doc.add(c.text(HL::pdfInvoicePartnerLine(
+                       side, BuiltInNameText::display(payload.partnerName.value_or(QString()).trimmed())),
                    10, false, kInk));
     const QString warehouse = BuiltInNameText::display(payload.warehouseName.value_or(QString()).trimmed());
     if (!quote && !warehouse.isEmpty()) {

@@ -27,13 +27,16 @@ InvoicePdfBuilder::Request InvoicePdfRequest::forSavedInvoice(InvoicingService& 
                                                               const QString& invoiceId, DocumentSide side,
                                                               InvoicePaperFormat paper) {
     InvoicePdfBuilder::Request request;
-    request.payload = invoicing.invoiceForPrint(invoiceId, side == DocumentSide::Sale ? QStringLiteral("sale") : QStringLiteral("purchase"));
+    request.payload = invoicing.invoiceForPrint(
+        invoiceId, side == DocumentSide::Sale ? QStringLiteral("sale") : QStringLiteral("purchase"));
     request.store = storeFromSettings(settings);
     request.paper = paper;
     return request;
 }
 
-QByteArray InvoicePdfRequest::buildSavedInvoicePdf(InvoicingService& invoicing, const StoreSettingsBundle& settings,
-                                                   const QString& invoiceId, DocumentSide side, InvoicePaperFormat paper) {
+QByteArray InvoicePdfRequest::buildSavedInvoicePdf(InvoicingService& invoicing,
+                                                   const StoreSettingsBundle& settings,
+                                                   const QString& invoiceId, DocumentSide side,
+                                                   InvoicePaperFormat paper) {
     return InvoicePdfBuilder::build(forSavedInvoice(invoicing, settings, invoiceId, side, paper));
 }

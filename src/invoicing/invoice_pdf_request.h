@@ -17,8 +17,11 @@ class InvoicePdfRequest {
 public:
     static InvoicePdfStore storeFromSettings(const StoreSettingsBundle& settings);
     // Throws ServiceException when the invoice cannot be read.
-    static InvoicePdfBuilder::Request forSavedInvoice(InvoicingService& invoicing, const StoreSettingsBundle& settings,
-                                                      const QString& invoiceId, DocumentSide side, InvoicePaperFormat paper);
+    static InvoicePdfBuilder::Request forSavedInvoice(InvoicingService& invoicing,
+                                                      const StoreSettingsBundle& settings,
+                                                      const QString& invoiceId, DocumentSide side,
+                                                      InvoicePaperFormat paper);
     static QByteArray buildSavedInvoicePdf(InvoicingService& invoicing, const StoreSettingsBundle& settings,
-                                           const QString& invoiceId, DocumentSide side, InvoicePaperFormat paper);
+                                           const QString& invoiceId, DocumentSide side,
+                                           InvoicePaperFormat paper);
 };

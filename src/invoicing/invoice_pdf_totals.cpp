@@ -39,7 +39,8 @@ InvoicePdfTotals InvoicePdfTotals::compute(const QVariantMap& invoice, const QLi
     return t;
 }
 
-QList<ReportTotalsLine> InvoicePdfTotals::rows(DocumentSide side, const std::function<QString(double)>& money) const {
+QList<ReportTotalsLine> InvoicePdfTotals::rows(DocumentSide side,
+                                               const std::function<QString(double)>& money) const {
     using L = AppLocalizations;
     using HL = AppLocalizationsHome;
     QList<ReportTotalsLine> out;
@@ -55,7 +56,8 @@ QList<ReportTotalsLine> InvoicePdfTotals::rows(DocumentSide side, const std::fun
     if (showSplits) {
         out << ReportTotalsLine{true, HL::pdfSplitPaymentDetails(), QString()};
         for (const auto& split : splits) {
-            out << ReportTotalsLine{false, L::invoicePaymentMethodLabel(split.paymentKind()), money(split.amount())};
+            out << ReportTotalsLine{false, L::invoicePaymentMethodLabel(split.paymentKind()),
+                                    money(split.amount())};
         }
         if (leftAfterSplits > 1e-6) {
             out << ReportTotalsLine{true, L::txInvoiceRemainingDirectionLabel(side), money(leftAfterSplits)};
@@ -72,9 +74,11 @@ QList<ReportTotalsLine> InvoicePdfTotals::rows(DocumentSide side, const std::fun
     }
     if (previousBalance) {
         const double b = *previousBalance;
-        out << ReportTotalsLine{false, L::txInvoicePreviousBalanceDirectionLabel(side, b), money(std::fabs(b))};
+        out << ReportTotalsLine{false, L::txInvoicePreviousBalanceDirectionLabel(side, b),
+                                money(std::fabs(b))};
         const double a = b + remaining - change;
-        out << ReportTotalsLine{true, L::txInvoiceAccountRemainingDirectionLabel(side, a), money(std::fabs(a))};
+        out << ReportTotalsLine{true, L::txInvoiceAccountRemainingDirectionLabel(side, a),
+                                money(std::fabs(a))};
     }
     return out;
 }

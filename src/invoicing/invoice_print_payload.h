@@ -28,7 +28,9 @@ struct InvoicePrintPayload {
     // stored, otherwise as stored (not normalised).
     QList<InvoicePaymentSplitInput> paymentSplits;
 
-    DocumentSide side() const { return type == QLatin1String("sale") ? DocumentSide::Sale : DocumentSide::Purchase; }
+    DocumentSide side() const {
+        return type == QLatin1String("sale") ? DocumentSide::Sale : DocumentSide::Purchase;
+    }
 
     // The six-key map: invoice, items, type, partnerName, warehouseName,
     // paymentSplits (maps of paymentType and amount).

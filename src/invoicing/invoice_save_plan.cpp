@@ -8,7 +8,8 @@
 InvoiceSavePlan InvoiceSavePlan::build(const Input& input, const InvoicePaymentState& payment,
                                        const StoreUiPreferences& prefs) {
     InvoiceSavePlan plan;
-    plan._kind = input.side == DocumentSide::Sale ? (input.quoteSave ? Kind::quote : Kind::sale) : Kind::purchase;
+    plan._kind =
+        input.side == DocumentSide::Sale ? (input.quoteSave ? Kind::quote : Kind::sale) : Kind::purchase;
     plan._editingId = CatalogText::trimmedOrNone(input.editingId);
     plan._appliedTaxesJson = input.appliedTaxesJson;
     plan._partnerCaption = input.partnerCaption;

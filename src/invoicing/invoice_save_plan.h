@@ -1,9 +1,9 @@
 #pragma once
 
-#include "foundation/document_side.h"
 #include "banking/cheque_draft.h"
 #include "banking/finance_instrument_pick.h"
 #include "banking/invoice_settlement_input.h"
+#include "foundation/document_side.h"
 #include "invoicing/invoice_create_input.h"
 #include "invoicing/price_quote_input.h"
 

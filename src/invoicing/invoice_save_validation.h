@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/document_side.h"
 #include "catalog/product_row.h"
+#include "foundation/document_side.h"
 #include "invoicing/invoice_line_draft.h"
 
 #include <QString>

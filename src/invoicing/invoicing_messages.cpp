@@ -27,10 +27,12 @@ QString InvoicingMessages::missingLines() { return QStringLiteral("At least one 
 QString InvoicingMessages::missingProductId() { return QStringLiteral("Line product_id is required"); }
 QString InvoicingMessages::invalidQuantity() { return QStringLiteral("Line quantity must be > 0"); }
 QString InvoicingMessages::invalidPrice(DocumentSide side) {
-    return side == DocumentSide::Sale ? QStringLiteral("Line unit_price must be >= 0") : QStringLiteral("Line unit_cost must be >= 0");
+    return side == DocumentSide::Sale ? QStringLiteral("Line unit_price must be >= 0")
+                                      : QStringLiteral("Line unit_cost must be >= 0");
 }
 QString InvoicingMessages::partnerNotFound(DocumentSide side) {
-    return side == DocumentSide::Sale ? QStringLiteral("Customer does not exist") : QStringLiteral("Supplier does not exist");
+    return side == DocumentSide::Sale ? QStringLiteral("Customer does not exist")
+                                      : QStringLiteral("Supplier does not exist");
 }
 
 QString InvoicingMessages::creditLimitExceeded(double limit, double remaining, double additional) {

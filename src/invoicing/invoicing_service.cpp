@@ -4,9 +4,9 @@
 #include "core/domain_context.h"
 #include "foundation/book_limits.h"
 #include "foundation/local_timestamp.h"
+#include "foundation/payment_kind.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
-#include "foundation/payment_kind.h"
 #include "inventory/stock/warehouse_stock_mutator.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoice_entry_check.h"
@@ -15,6 +15,7 @@
 #include "posting/invoice/invoice_posting_kind.h"
 #include "posting/invoice/transaction_invoice_sync_service.h"
 #include "posting/posting_context.h"
+#include "printing/invoice_display_number.h"
 #include "settings/held_store_settings.h"
 #include "settings/store_ui_preferences.h"
 #include "storage/database_service.h"
@@ -103,9 +104,10 @@ void InvoicingService::assertCustomerCreditAllowsSaleAr(bool allowOverride, cons
         status->creditLimit, status->remainingCredit.value_or(0.0), status->additionalArAmount));
 }
 
-qint64 InvoicingService::allocateInvoiceNumber(QSqlDatabase& db, DocumentSide side, const QString& organizationId,
-                                               const QString& branchId) {
-    const QString table = side == DocumentSide::Sale ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices");
+qint64 InvoicingService::allocateInvoiceNumber(QSqlDatabase& db, DocumentSide side,
+                                               const QString& organizationId, const QString& branchId) {
+    const QString table =
+        side == DocumentSide::Sale ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices");
     const auto max = Sql::scalar(db,
                                  QStringLiteral("SELECT MAX(invoiceNumber) FROM ") + table +
                                      QStringLiteral(" WHERE organizationId = ? AND branchId = ?"),
@@ -119,20 +121,26 @@ double InvoicingService::invoiceOpenAmount(QSqlDatabase& db, DocumentSide side, 
     if (id.isEmpty()) {
         return 0;
     }
-    const auto row = Sql::row(db,
-                              QStringLiteral("SELECT total, paidAmount, paymentType FROM ") +
-                                  InvoicePostingKind::forSale(side == DocumentSide::Sale).table +
-                                  QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
-                              {id, organizationId, branchId});
+    const auto row =
+        Sql::row(db,
+                 QStringLiteral("SELECT total, paidAmount, paymentType FROM ") +
+                     InvoicePostingKind::forSale(side == DocumentSide::Sale).table +
+                     QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
+                 {id, organizationId, branchId});
     return row ? InvoiceAmounts::openAmountOfHeader(*row) : 0.0;
 }
 
-QString InvoicingService::createSale(const InvoiceCreateInput& input) { return createInvoice(DocumentSide::Sale, input); }
+InvoiceCreated InvoicingService::createSale(const InvoiceCreateInput& input) {
+    return createInvoice(DocumentSide::Sale, input);
+}
 
-QString InvoicingService::createPurchase(const InvoiceCreateInput& input) { return createInvoice(DocumentSide::Purchase, input); }
+InvoiceCreated InvoicingService::createPurchase(const InvoiceCreateInput& input) {
+    return createInvoice(DocumentSide::Purchase, input);
+}
 
-InvoicingService::PreparedInvoice InvoicingService::prepareInvoice(DocumentSide side, const InvoiceCreateInput& input,
-                                                                    const std::optional<QString>& excludeInvoiceId) {
+InvoicingService::PreparedInvoice
+InvoicingService::prepareInvoice(DocumentSide side, const InvoiceCreateInput& input,
+                                 const std::optional<QString>& excludeInvoiceId) {
     InvoiceEntryCheck::require(input);
     PreparedInvoice out;
     try {
@@ -162,14 +170,17 @@ InvoicingService::PreparedInvoice InvoicingService::prepareInvoice(DocumentSide 
     if (remaining > InvoiceAmounts::kZero && !onAccount) {
         throw ServiceException(InvoicingMessages::paidShort(total, out.paid));
     }
+    if (remaining > InvoiceAmounts::kZero && onAccount) {
+        out.openAmount = remaining;
+    }
     if (side == DocumentSide::Sale && remaining > InvoiceAmounts::kZero && onAccount) {
         assertCustomerCreditAllowsSaleAr(input.allowCreditLimitOverride, input.partnerId, remaining,
                                          excludeInvoiceId);
     }
     const QString customerId = input.partnerId.value_or(QString()).trimmed();
     out.change = InvoiceAmounts::invoiceChangeToCustomerForDisplay(total, out.paid);
-    out.keepCredit = side == DocumentSide::Sale && !hasSplits && input.creditOverpayToCustomer && !customerId.isEmpty() &&
-                     out.change > InvoiceAmounts::kZero;
+    out.keepCredit = side == DocumentSide::Sale && !hasSplits && input.creditOverpayToCustomer &&
+                     !customerId.isEmpty() && out.change > InvoiceAmounts::kZero;
     // What reaches the cash box follows the store's rule per payment type
     // (the caller's own rule when it brings one): for each part of a split,
     // and for a single payment, whose down payment on a deferred invoice is
@@ -195,8 +206,9 @@ InvoicingService::PreparedInvoice InvoicingService::prepareInvoice(DocumentSide 
     return out;
 }
 
-QString InvoicingService::createInvoice(DocumentSide side, const InvoiceCreateInput& input) {
-    side == DocumentSide::Sale ? _context.permissions().requireCreateSales() : _context.permissions().requireCreatePurchases();
+InvoiceCreated InvoicingService::createInvoice(DocumentSide side, const InvoiceCreateInput& input) {
+    side == DocumentSide::Sale ? _context.permissions().requireCreateSales()
+                               : _context.permissions().requireCreatePurchases();
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
     const InvoicePostingKind& kind = InvoicePostingKind::forSale(side == DocumentSide::Sale);
@@ -257,11 +269,12 @@ QString InvoicingService::createInvoice(DocumentSide side, const InvoiceCreateIn
         }
         int order = 0;
         for (const InvoicePaymentSplitInput& split : splits) {
-            Sql::run(tx,
-                      "INSERT INTO invoice_payment_splits (id, organizationId, branchId, invoiceKind, invoiceId, "
-                      "paymentType, amount, lineOrder) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                      {UuidText::v4(), session.organizationId, session.branchId, kind.invoiceKind, invoiceId,
-                       PaymentKinds::toStored(split.paymentKind()), split.amount(), order++});
+            Sql::run(
+                tx,
+                "INSERT INTO invoice_payment_splits (id, organizationId, branchId, invoiceKind, invoiceId, "
+                "paymentType, amount, lineOrder) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                {UuidText::v4(), session.organizationId, session.branchId, kind.invoiceKind, invoiceId,
+                 PaymentKinds::toStored(split.paymentKind()), split.amount(), order++});
         }
         if (keepCredit) {
             PartnerLedgerRow credit;
@@ -298,13 +311,15 @@ QString InvoicingService::createInvoice(DocumentSide side, const InvoiceCreateIn
         SqlTransaction tx(db);
         draft.invoiceNumber = allocateInvoiceNumber(db, side, session.organizationId, session.branchId);
         TransactionInvoiceSyncService documents(_context.databaseService());
-        result = side == DocumentSide::Sale ? documents.createSalesDraftAndPost(draft) : documents.createPurchaseDraftAndPost(draft);
+        result = side == DocumentSide::Sale ? documents.createSalesDraftAndPost(draft)
+                                            : documents.createPurchaseDraftAndPost(draft);
         if (result->success()) {
             _context.audit().record(QStringLiteral("create"),
-                                    side == DocumentSide::Sale ? QStringLiteral("salesInvoice") : QStringLiteral("purchaseInvoice"),
+                                    side == DocumentSide::Sale ? QStringLiteral("salesInvoice")
+                                                               : QStringLiteral("purchaseInvoice"),
                                     invoiceId,
                                     side == DocumentSide::Sale ? QStringLiteral("Created sales invoice")
-                                           : QStringLiteral("Created purchase invoice"));
+                                                               : QStringLiteral("Created purchase invoice"));
         }
         tx.commit();
     }
@@ -312,5 +327,18 @@ QString InvoicingService::createInvoice(DocumentSide side, const InvoiceCreateIn
         throw ServiceException(InvoicingMessages::postingFailed(*result));
     }
     _context.changes().notify(ChangeNotices::invoices());
-    return invoiceId;
+
+    InvoiceCreated created;
+    created.invoiceId = invoiceId;
+    created.invoiceNumber = draft.invoiceNumber.value_or(0);
+    created.displayNumber = InvoiceDisplayNumber::format(QVariant::fromValue(created.invoiceNumber));
+    created.amounts = amounts;
+    created.paidAmount = paid;
+    created.paymentKind = prepared.headerKind;
+    created.openAmount = prepared.openAmount;
+    created.creditKept = keepCredit ? change : 0.0;
+    created.settlementWritten = input.settlement.has_value();
+    created.postedStages = result->completedStages();
+    created.queuedForCloud = !result->idempotentReplay();
+    return created;
 }

@@ -4,12 +4,13 @@
 #include "foundation/invoice_payment_split_input.h"
 #include "invoicing/customer_credit_status.h"
 #include "invoicing/invoice_create_input.h"
+#include "invoicing/invoice_created.h"
 #include "invoicing/invoice_deletion_record.h"
 #include "invoicing/invoice_header_amounts.h"
 #include "invoicing/invoice_list_row.h"
+#include "invoicing/invoice_print_payload.h"
 #include "invoicing/price_quote_input.h"
 #include "invoicing/recent_invoices_kind.h"
-#include "invoicing/invoice_print_payload.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -45,7 +46,8 @@ public:
                                           const std::optional<QString>& excludeInvoiceId = std::nullopt);
 
     // ---- Creating ----
-    // Both return the new invoice's id. The invoice, its stock, ledger and
+    // Both return what was saved: the new invoice's id and number, its
+    // figures and payment, and how its posting went. The invoice, its stock, ledger and
     // cash rows, its payment splits, any kept overpayment, its applied taxes
     // and the cheque, card or wallet record of its payment (the input's
     // settlement) are written in one posting transaction, under the right to
@@ -53,8 +55,8 @@ public:
     // posting, only the draft with its number stays and the refusal is
     // thrown. Nothing after the commit can turn a saved invoice into an
     // error.
-    QString createSale(const InvoiceCreateInput& input);
-    QString createPurchase(const InvoiceCreateInput& input);
+    InvoiceCreated createSale(const InvoiceCreateInput& input);
+    InvoiceCreated createPurchase(const InvoiceCreateInput& input);
 
     // ---- Editing ----
     // Rewrites a posted invoice in place under its id, number and versions:
@@ -158,8 +160,10 @@ public:
     static qint64 allocateInvoiceNumber(QSqlDatabase& db, DocumentSide side, const QString& organizationId,
                                         const QString& branchId);
     // The invoice's header row in the given organization and branch.
-    static std::optional<QVariantMap> scopedInvoiceRow(QSqlDatabase& db, DocumentSide side, const QString& invoiceId,
-                                                       const QString& organizationId, const QString& branchId);
+    static std::optional<QVariantMap> scopedInvoiceRow(QSqlDatabase& db, DocumentSide side,
+                                                       const QString& invoiceId,
+                                                       const QString& organizationId,
+                                                       const QString& branchId);
     // Whether posted returns of the invoice stand (voided ones were undone,
     // drafts moved nothing).
     static bool hasLiveReturns(QSqlDatabase& db, DocumentSide side, const QString& invoiceId);
@@ -180,21 +184,24 @@ private:
         // Sales: the change stays on the customer's account.
         bool keepCredit = false;
         double change = 0;
+        // What stays on the partner's account: a deferred or split invoice
+        // paid short.
+        double openAmount = 0;
         // With splits and a cash-box rule: what of the paid amount goes to
         // the cash box.
         std::optional<double> cashBoxAmount;
     };
     PreparedInvoice prepareInvoice(DocumentSide side, const InvoiceCreateInput& input,
                                    const std::optional<QString>& excludeInvoiceId);
-    QString createInvoice(DocumentSide side, const InvoiceCreateInput& input);
+    InvoiceCreated createInvoice(DocumentSide side, const InvoiceCreateInput& input);
     bool updateInvoice(DocumentSide side, const QString& invoiceId, const InvoiceCreateInput& input);
     InvoiceDeletionRecord deleteInvoice(DocumentSide side, const QString& invoiceId);
     void restoreInvoice(DocumentSide side, const InvoiceDeletionRecord& record);
     void voidInvoice(DocumentSide side, const QString& invoiceId);
     double openAmount(const QString& invoiceId, DocumentSide side);
     // Newest first; with an id fragment, only the invoices whose id contains it.
-    std::vector<InvoiceListRow> listInvoices(DocumentSide side, const std::optional<QString>& partnerId, int limit,
-                                             const QString& idFragment = {});
+    std::vector<InvoiceListRow> listInvoices(DocumentSide side, const std::optional<QString>& partnerId,
+                                             int limit, const QString& idFragment = {});
     std::vector<QVariantMap> itemsForEdit(const QString& invoiceId, DocumentSide side);
 
     DomainContext& _context;

@@ -31,7 +31,9 @@ InvoiceDeletionRecord InvoicingService::deletePurchaseInvoice(const QString& inv
     return deleteInvoice(DocumentSide::Purchase, invoiceId);
 }
 
-void InvoicingService::restoreDeletedSaleInvoice(const InvoiceDeletionRecord& record) { restoreInvoice(DocumentSide::Sale, record); }
+void InvoicingService::restoreDeletedSaleInvoice(const InvoiceDeletionRecord& record) {
+    restoreInvoice(DocumentSide::Sale, record);
+}
 
 void InvoicingService::restoreDeletedPurchaseInvoice(const InvoiceDeletionRecord& record) {
     restoreInvoice(DocumentSide::Purchase, record);
@@ -89,8 +91,11 @@ InvoiceDeletionRecord InvoicingService::deleteInvoice(DocumentSide side, const Q
         tx.commit();
     }
     _context.audit().record(QStringLiteral("delete"),
-                            side == DocumentSide::Sale ? QStringLiteral("salesInvoice") : QStringLiteral("purchaseInvoice"), invoiceId,
-                            side == DocumentSide::Sale ? QStringLiteral("Deleted sales invoice") : QStringLiteral("Deleted purchase invoice"));
+                            side == DocumentSide::Sale ? QStringLiteral("salesInvoice")
+                                                       : QStringLiteral("purchaseInvoice"),
+                            invoiceId,
+                            side == DocumentSide::Sale ? QStringLiteral("Deleted sales invoice")
+                                                       : QStringLiteral("Deleted purchase invoice"));
     _context.changes().notify(ChangeNotices::invoices());
     return record;
 }
@@ -141,8 +146,10 @@ void InvoicingService::restoreInvoice(DocumentSide side, const InvoiceDeletionRe
         tx.commit();
     }
     _context.audit().record(QStringLiteral("restore"),
-                            side == DocumentSide::Sale ? QStringLiteral("salesInvoice") : QStringLiteral("purchaseInvoice"), invoiceId,
+                            side == DocumentSide::Sale ? QStringLiteral("salesInvoice")
+                                                       : QStringLiteral("purchaseInvoice"),
+                            invoiceId,
                             side == DocumentSide::Sale ? QStringLiteral("Restored deleted sales invoice")
-                                   : QStringLiteral("Restored deleted purchase invoice"));
+                                                       : QStringLiteral("Restored deleted purchase invoice"));
     _context.changes().notify(ChangeNotices::invoices());
 }

@@ -98,9 +98,9 @@ std::vector<PostAccountingEffect> editedLedger(const InvoicePostingKind& kind, c
         if (e.entryType == accountType && e.partnerId == partnerId) {
             e.entryType = sale ? QStringLiteral("sale_ar") : QStringLiteral("purchase_ap");
             e.notes = sale ? (hasSplits ? QStringLiteral("فاتورة بيع — متبقي (بعد التعديل)")
-                                          : QStringLiteral("فاتورة بيع آجل (بعد التعديل)"))
-                             : (hasSplits ? QStringLiteral("فاتورة شراء — متبقي (بعد التعديل)")
-                                          : QStringLiteral("فاتورة شراء آجل (بعد التعديل)"));
+                                        : QStringLiteral("فاتورة بيع آجل (بعد التعديل)"))
+                           : (hasSplits ? QStringLiteral("فاتورة شراء — متبقي (بعد التعديل)")
+                                        : QStringLiteral("فاتورة شراء آجل (بعد التعديل)"));
         }
     }
     if (amounts.keepCredit) {
@@ -126,7 +126,8 @@ bool InvoicingService::updatePurchaseInvoice(const QString& invoiceId, const Inv
     return updateInvoice(DocumentSide::Purchase, invoiceId, input);
 }
 
-bool InvoicingService::updateInvoice(DocumentSide side, const QString& invoiceId, const InvoiceCreateInput& input) {
+bool InvoicingService::updateInvoice(DocumentSide side, const QString& invoiceId,
+                                     const InvoiceCreateInput& input) {
     _context.permissions().requireModifyInvoices();
     const AppUserSession session = _context.requireSession();
     const InvoicePostingKind& kind = InvoicePostingKind::forSale(side == DocumentSide::Sale);
@@ -174,11 +175,13 @@ bool InvoicingService::updateInvoice(DocumentSide side, const QString& invoiceId
         }
 
         // The partner as a posting stores it: blank is the walk-in one.
-        const QString partnerId = side == DocumentSide::Sale ? TransactionWalkInPartners::resolveCustomerId(input.partnerId, org)
-                                         : TransactionWalkInPartners::resolveSupplierId(input.partnerId, org);
+        const QString partnerId = side == DocumentSide::Sale
+                                      ? TransactionWalkInPartners::resolveCustomerId(input.partnerId, org)
+                                      : TransactionWalkInPartners::resolveSupplierId(input.partnerId, org);
         if (side == DocumentSide::Sale && TransactionWalkInPartners::isSystemWalkInCustomer(partnerId, org)) {
             TransactionWalkInPartners::ensureCustomer(db, branch, org);
-        } else if (side == DocumentSide::Purchase && TransactionWalkInPartners::isSystemWalkInSupplier(partnerId, org)) {
+        } else if (side == DocumentSide::Purchase &&
+                   TransactionWalkInPartners::isSystemWalkInSupplier(partnerId, org)) {
             TransactionWalkInPartners::ensureSupplier(db, branch, org);
         } else if (!LinePostDb::rowExists(db, kind.partnerTable, partnerId)) {
             throw ServiceException(InvoicingMessages::partnerNotFound(side));
@@ -316,14 +319,14 @@ bool InvoicingService::updateInvoice(DocumentSide side, const QString& invoiceId
         }
         // The same rule as a posting: what changed hands at once, the change
         // handed back left out unless it stays on the partner's account.
-        const bool kept = side == DocumentSide::Sale
-                              ? prepared.keepCredit
-                              : LinePostEffects::purchaseKeepsOverpayment(partnerId, org, total, prepared.paid);
-        for (const PostCashEffect& c :
-             LinePostEffects::invoiceCash(LinePostingKind::of(kind), session.userId, invoiceId,
-                                          PaymentKinds::toStored(prepared.headerKind),
-                                           input.recordCashBoxMovement, invoiceDate,
-                                           prepared.cashBoxAmount.value_or(prepared.paid), total, kept)) {
+        const bool kept =
+            side == DocumentSide::Sale
+                ? prepared.keepCredit
+                : LinePostEffects::purchaseKeepsOverpayment(partnerId, org, total, prepared.paid);
+        for (const PostCashEffect& c : LinePostEffects::invoiceCash(
+                 LinePostingKind::of(kind), session.userId, invoiceId, PaymentKinds::toStored(prepared.headerKind),
+                 input.recordCashBoxMovement, invoiceDate, prepared.cashBoxAmount.value_or(prepared.paid), total,
+                 kept)) {
             CashPayloadInput cash;
             cash.id = UuidText::v4();
             cash.organizationId = org;
@@ -362,10 +365,11 @@ bool InvoicingService::updateInvoice(DocumentSide side, const QString& invoiceId
             int order = 0;
             for (const InvoicePaymentSplitInput& split : prepared.splits) {
                 Sql::run(db,
-                          "INSERT INTO invoice_payment_splits (id, organizationId, branchId, invoiceKind, invoiceId, "
-                          "paymentType, amount, lineOrder) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                          {UuidText::v4(), org, branch, kind.invoiceKind, invoiceId, PaymentKinds::toStored(split.paymentKind()),
-                           split.amount(), order++});
+                         "INSERT INTO invoice_payment_splits (id, organizationId, branchId, invoiceKind, "
+                         "invoiceId, "
+                         "paymentType, amount, lineOrder) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                         {UuidText::v4(), org, branch, kind.invoiceKind, invoiceId,
+                          PaymentKinds::toStored(split.paymentKind()), split.amount(), order++});
             }
             changed = true;
         }
@@ -376,8 +380,11 @@ bool InvoicingService::updateInvoice(DocumentSide side, const QString& invoiceId
         return false;
     }
     _context.audit().record(QStringLiteral("update"),
-                            side == DocumentSide::Sale ? QStringLiteral("salesInvoice") : QStringLiteral("purchaseInvoice"), invoiceId,
-                            side == DocumentSide::Sale ? QStringLiteral("Updated sales invoice") : QStringLiteral("Updated purchase invoice"));
+                            side == DocumentSide::Sale ? QStringLiteral("salesInvoice")
+                                                       : QStringLiteral("purchaseInvoice"),
+                            invoiceId,
+                            side == DocumentSide::Sale ? QStringLiteral("Updated sales invoice")
+                                                       : QStringLiteral("Updated purchase invoice"));
     _context.changes().notify(ChangeNotices::invoices());
     return true;
 }

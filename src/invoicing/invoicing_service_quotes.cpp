@@ -31,7 +31,8 @@ QVariant optionalTrimmed(const std::optional<QString>& text) {
 // The quote's row in the session's branch, refused when missing or not a
 // quote.
 void requireQuote(QSqlDatabase& db, const QString& quoteId, const AppUserSession& session, const QString& missing) {
-    const auto row = InvoicingService::scopedInvoiceRow(db, DocumentSide::Sale, quoteId, session.organizationId, session.branchId);
+    const auto row = InvoicingService::scopedInvoiceRow(db, DocumentSide::Sale, quoteId,
+                                                        session.organizationId, session.branchId);
     if (!row) {
         throw ServiceException(missing);
     }
@@ -75,7 +76,8 @@ QString InvoicingService::createPriceQuote(const PriceQuoteInput& input) {
     const InvoiceHeaderAmounts amounts = quoteAmounts(input);
     {
         SqlTransaction tx(db);
-        const qint64 number = allocateInvoiceNumber(db, DocumentSide::Sale, session.organizationId, session.branchId);
+        const qint64 number =
+            allocateInvoiceNumber(db, DocumentSide::Sale, session.organizationId, session.branchId);
         Sql::run(db,
                   "INSERT INTO salesInvoices (id, organizationId, branchId, customerId, invoiceDate, total, paymentType, "
                   "invoiceStatus, createdBy, notes, discountAmount, taxPercent, lineSubtotal, totalsFormat, paidAmount, "
@@ -189,7 +191,7 @@ QString InvoicingService::convertPriceQuoteToSale(const std::optional<QString>& 
     if (!priceList.isEmpty()) {
         sale.priceListId = priceList;
     }
-    return createSale(sale);
+    return createSale(sale).invoiceId;
 }
 
 std::vector<InvoiceListRow> InvoicingService::listRecentPriceQuotes(int limit) {

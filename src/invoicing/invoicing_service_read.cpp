@@ -2,13 +2,13 @@
 
 #include "catalog/catalog_service.h"
 #include "core/domain_context.h"
-#include "foundation/service_exception.h"
 #include "foundation/payment_kind.h"
+#include "foundation/service_exception.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoicing_messages.h"
-#include "printing/invoice_display_number.h"
 #include "posting/returns/return_post_db.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
+#include "printing/invoice_display_number.h"
 #include "storage/counted_documents.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
@@ -26,8 +26,10 @@ QString headerTable(DocumentSide side) {
 // The system walk-in partner stands for "no partner": its stored name is
 // not shown, so each screen shows its own caption in its own language.
 void forgetWalkInName(InvoiceListRow& row, DocumentSide side, const QString& organizationId) {
-    const bool walkIn = side == DocumentSide::Sale ? TransactionWalkInPartners::isSystemWalkInCustomer(row.partnerId, organizationId)
-                               : TransactionWalkInPartners::isSystemWalkInSupplier(row.partnerId, organizationId);
+    const bool walkIn =
+        side == DocumentSide::Sale
+            ? TransactionWalkInPartners::isSystemWalkInCustomer(row.partnerId, organizationId)
+            : TransactionWalkInPartners::isSystemWalkInSupplier(row.partnerId, organizationId);
     if (walkIn) {
         row.partnerName.reset();
     }
@@ -48,8 +50,10 @@ InvoicePrintPayload InvoicingService::invoiceForPrint(const QString& invoiceId, 
     if (!header) {
         throw ServiceException(InvoicingMessages::invoiceNotFound());
     }
-    const QString itemTable = side == DocumentSide::Sale ? QStringLiteral("salesInvoiceItems") : QStringLiteral("purchaseInvoiceItems");
-    const QString price = side == DocumentSide::Sale ? QStringLiteral("i.unitPrice") : QStringLiteral("i.unitCost");
+    const QString itemTable = side == DocumentSide::Sale ? QStringLiteral("salesInvoiceItems")
+                                                         : QStringLiteral("purchaseInvoiceItems");
+    const QString price =
+        side == DocumentSide::Sale ? QStringLiteral("i.unitPrice") : QStringLiteral("i.unitCost");
     const auto lines = Sql::rows(
         db,
         QStringLiteral("SELECT i.productId, i.quantity, ") + price +
@@ -112,14 +116,16 @@ InvoicePrintPayload InvoicingService::invoiceForPrint(const QString& invoiceId, 
         }
         payload.items.append(line);
     }
-    const QString partnerColumn = side == DocumentSide::Sale ? QStringLiteral("customerId") : QStringLiteral("supplierId");
+    const QString partnerColumn =
+        side == DocumentSide::Sale ? QStringLiteral("customerId") : QStringLiteral("supplierId");
     const QString partnerId = header->value(partnerColumn).toString();
     if (!partnerId.trimmed().isEmpty()) {
-        const auto name = Sql::row(db,
-                                   QStringLiteral("SELECT name FROM ") +
-                                       (side == DocumentSide::Sale ? QStringLiteral("customers") : QStringLiteral("suppliers")) +
-                                       QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
-                                   {partnerId, org, branch});
+        const auto name = Sql::row(
+            db,
+            QStringLiteral("SELECT name FROM ") +
+                (side == DocumentSide::Sale ? QStringLiteral("customers") : QStringLiteral("suppliers")) +
+                QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
+            {partnerId, org, branch});
         if (name) {
             payload.partnerName = name->value(QStringLiteral("name")).toString();
         }
@@ -138,13 +144,15 @@ InvoicePrintPayload InvoicingService::invoiceForPrint(const QString& invoiceId, 
     if (warehouse) {
         payload.warehouseName = warehouse->value(QStringLiteral("name")).toString();
     }
-    for (const QVariantMap& split :
-         Sql::rows(db,
-                   "SELECT paymentType, amount, lineOrder FROM invoice_payment_splits WHERE organizationId = ? AND "
-                   "branchId = ? AND invoiceKind = ? AND invoiceId = ? ORDER BY lineOrder ASC",
-                   {org, branch, side == DocumentSide::Sale ? QStringLiteral("sale") : QStringLiteral("purchase"), invoiceId})) {
+    for (const QVariantMap& split : Sql::rows(
+             db,
+             "SELECT paymentType, amount, lineOrder FROM invoice_payment_splits WHERE organizationId = ? AND "
+             "branchId = ? AND invoiceKind = ? AND invoiceId = ? ORDER BY lineOrder ASC",
+             {org, branch, side == DocumentSide::Sale ? QStringLiteral("sale") : QStringLiteral("purchase"),
+              invoiceId})) {
         payload.paymentSplits.append(InvoicePaymentSplitInput(
-            PaymentKinds::fromStored(split.value(QStringLiteral("paymentType")).toString()), split.value(QStringLiteral("amount")).toDouble()));
+            PaymentKinds::fromStored(split.value(QStringLiteral("paymentType")).toString()),
+            split.value(QStringLiteral("amount")).toDouble()));
     }
     return payload;
 }
@@ -155,7 +163,9 @@ double InvoicingService::openAmount(const QString& invoiceId, DocumentSide side)
     return invoiceOpenAmount(db, side, session.organizationId, session.branchId, invoiceId);
 }
 
-double InvoicingService::saleInvoiceOpenReceivableAmount(const QString& invoiceId) { return openAmount(invoiceId, DocumentSide::Sale); }
+double InvoicingService::saleInvoiceOpenReceivableAmount(const QString& invoiceId) {
+    return openAmount(invoiceId, DocumentSide::Sale);
+}
 
 double InvoicingService::purchaseInvoiceOpenPayableAmount(const QString& invoiceId) {
     return openAmount(invoiceId, DocumentSide::Purchase);
@@ -164,10 +174,11 @@ double InvoicingService::purchaseInvoiceOpenPayableAmount(const QString& invoice
 QString InvoicingService::invoiceDisplayNumber(const QString& invoiceId, DocumentSide side) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const auto row = Sql::row(db,
-                              QStringLiteral("SELECT invoiceNumber, id FROM ") + headerTable(side) +
-                                  QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
-                              {invoiceId, session.organizationId, session.branchId});
+    const auto row =
+        Sql::row(db,
+                 QStringLiteral("SELECT invoiceNumber, id FROM ") + headerTable(side) +
+                     QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
+                 {invoiceId, session.organizationId, session.branchId});
     return row ? InvoiceDisplayNumber::fromRow(*row) : QStringLiteral("-");
 }
 
@@ -177,8 +188,10 @@ std::optional<QVariantMap> InvoicingService::invoiceHeaderById(const QString& in
     return scopedInvoiceRow(db, side, invoiceId, session.organizationId, session.branchId);
 }
 
-std::optional<QVariantMap> InvoicingService::scopedInvoiceRow(QSqlDatabase& db, DocumentSide side, const QString& invoiceId,
-                                                              const QString& organizationId, const QString& branchId) {
+std::optional<QVariantMap> InvoicingService::scopedInvoiceRow(QSqlDatabase& db, DocumentSide side,
+                                                              const QString& invoiceId,
+                                                              const QString& organizationId,
+                                                              const QString& branchId) {
     return Sql::row(db,
                     QStringLiteral("SELECT * FROM ") + headerTable(side) +
                         QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
@@ -197,8 +210,10 @@ bool InvoicingService::invoiceRowIsPriceQuote(const QVariantMap& row) {
 bool InvoicingService::hasLiveReturns(QSqlDatabase& db, DocumentSide side, const QString& invoiceId) {
     return Sql::count(db,
                       QStringLiteral("SELECT COUNT(*) FROM ") +
-                          (side == DocumentSide::Sale ? QStringLiteral("salesReturns") : QStringLiteral("purchaseReturns")) +
-                          QStringLiteral(" r WHERE originalInvoiceId = ? AND ") + ReturnPostDb::liveReturnCondition(QStringLiteral("r")),
+                          (side == DocumentSide::Sale ? QStringLiteral("salesReturns")
+                                                      : QStringLiteral("purchaseReturns")) +
+                          QStringLiteral(" r WHERE originalInvoiceId = ? AND ") +
+                          ReturnPostDb::liveReturnCondition(QStringLiteral("r")),
                       {invoiceId}) > 0;
 }
 
@@ -212,8 +227,9 @@ QList<InvoicePaymentSplitInput> InvoicingService::listInvoicePaymentSplits(const
                    "SELECT paymentType, amount FROM invoice_payment_splits WHERE organizationId = ? AND branchId = ? "
                    "AND invoiceKind = ? AND invoiceId = ? ORDER BY lineOrder ASC",
                    {session.organizationId, session.branchId, kind, invoiceId})) {
-        out.append(InvoicePaymentSplitInput(PaymentKinds::fromStored(row.value(QStringLiteral("paymentType")).toString()),
-                                            row.value(QStringLiteral("amount")).toDouble()));
+        out.append(InvoicePaymentSplitInput(
+            PaymentKinds::fromStored(row.value(QStringLiteral("paymentType")).toString()),
+            row.value(QStringLiteral("amount")).toDouble()));
     }
     return out;
 }
@@ -230,17 +246,20 @@ bool InvoicingService::saleInvoiceHasOverpayCredit(const QString& invoiceId) {
 std::vector<QVariantMap> InvoicingService::itemsForEdit(const QString& invoiceId, DocumentSide side) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const QString items = side == DocumentSide::Sale ? QStringLiteral("salesInvoiceItems") : QStringLiteral("purchaseInvoiceItems");
-    const QString price = side == DocumentSide::Sale ? QStringLiteral("i.unitPrice") : QStringLiteral("i.unitCost");
-    return Sql::rows(db,
-                     QStringLiteral("SELECT i.productId, p.name AS productName, i.quantity, ") + price +
-                         QStringLiteral(" AS unitPrice, i.entryUnitName, i.toBaseFactor, p.unitName AS productUnitName "
-                                        "FROM ") +
-                         items + QStringLiteral(" i JOIN ") + headerTable(side) +
-                         QStringLiteral(" h ON h.id = i.invoiceId LEFT JOIN products p ON p.id = i.productId "
-                                        "WHERE i.invoiceId = ? AND h.organizationId = ? AND h.branchId = ? "
-                                        "ORDER BY i.rowid"),
-                     {invoiceId, session.organizationId, session.branchId});
+    const QString items = side == DocumentSide::Sale ? QStringLiteral("salesInvoiceItems")
+                                                     : QStringLiteral("purchaseInvoiceItems");
+    const QString price =
+        side == DocumentSide::Sale ? QStringLiteral("i.unitPrice") : QStringLiteral("i.unitCost");
+    return Sql::rows(
+        db,
+        QStringLiteral("SELECT i.productId, p.name AS productName, i.quantity, ") + price +
+            QStringLiteral(" AS unitPrice, i.entryUnitName, i.toBaseFactor, p.unitName AS productUnitName "
+                           "FROM ") +
+            items + QStringLiteral(" i JOIN ") + headerTable(side) +
+            QStringLiteral(" h ON h.id = i.invoiceId LEFT JOIN products p ON p.id = i.productId "
+                           "WHERE i.invoiceId = ? AND h.organizationId = ? AND h.branchId = ? "
+                           "ORDER BY i.rowid"),
+        {invoiceId, session.organizationId, session.branchId});
 }
 
 std::vector<QVariantMap> InvoicingService::salesInvoiceItemsForEdit(const QString& invoiceId) {
@@ -251,18 +270,23 @@ std::vector<QVariantMap> InvoicingService::purchaseInvoiceItemsForEdit(const QSt
     return itemsForEdit(invoiceId, DocumentSide::Purchase);
 }
 
-std::vector<InvoiceListRow> InvoicingService::listInvoices(DocumentSide side, const std::optional<QString>& partnerId,
-                                                           int limit, const QString& idFragment) {
+std::vector<InvoiceListRow> InvoicingService::listInvoices(DocumentSide side,
+                                                           const std::optional<QString>& partnerId, int limit,
+                                                           const QString& idFragment) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const QString partnerColumn = side == DocumentSide::Sale ? QStringLiteral("customerId") : QStringLiteral("supplierId");
-    const QString partnerTable = side == DocumentSide::Sale ? QStringLiteral("customers") : QStringLiteral("suppliers");
-    const QString nameAlias = side == DocumentSide::Sale ? QStringLiteral("customerName") : QStringLiteral("supplierName");
-    const QString counted = side == DocumentSide::Sale ? CountedDocuments::sale(QStringLiteral("h")) : CountedDocuments::purchase(QStringLiteral("h"));
+    const QString partnerColumn =
+        side == DocumentSide::Sale ? QStringLiteral("customerId") : QStringLiteral("supplierId");
+    const QString partnerTable =
+        side == DocumentSide::Sale ? QStringLiteral("customers") : QStringLiteral("suppliers");
+    const QString nameAlias =
+        side == DocumentSide::Sale ? QStringLiteral("customerName") : QStringLiteral("supplierName");
+    const QString counted = side == DocumentSide::Sale ? CountedDocuments::sale(QStringLiteral("h"))
+                                                       : CountedDocuments::purchase(QStringLiteral("h"));
     QString sql = QStringLiteral("SELECT h.id, h.invoiceNumber, h.invoiceDate, h.total, h.paymentType, h.") +
                   partnerColumn + QStringLiteral(", p.name AS ") + nameAlias + QStringLiteral(" FROM ") +
-                  headerTable(side) + QStringLiteral(" h LEFT JOIN ") + partnerTable + QStringLiteral(" p ON p.id = h.") +
-                  partnerColumn +
+                  headerTable(side) + QStringLiteral(" h LEFT JOIN ") + partnerTable +
+                  QStringLiteral(" p ON p.id = h.") + partnerColumn +
                   QStringLiteral(" WHERE h.organizationId = ? AND h.branchId = ? AND ") + counted;
     QVariantList binds{session.organizationId, session.branchId};
     if (partnerId) {
@@ -283,22 +307,27 @@ std::vector<InvoiceListRow> InvoicingService::listInvoices(DocumentSide side, co
     return out;
 }
 
-std::optional<InvoiceListRow> InvoicingService::invoiceListRowById(const QString& invoiceId, DocumentSide side) {
+std::optional<InvoiceListRow> InvoicingService::invoiceListRowById(const QString& invoiceId,
+                                                                   DocumentSide side) {
     if (invoiceId.trimmed().isEmpty()) {
         return std::nullopt;
     }
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const QString partnerColumn = side == DocumentSide::Sale ? QStringLiteral("customerId") : QStringLiteral("supplierId");
-    const QString partnerTable = side == DocumentSide::Sale ? QStringLiteral("customers") : QStringLiteral("suppliers");
-    const QString nameAlias = side == DocumentSide::Sale ? QStringLiteral("customerName") : QStringLiteral("supplierName");
-    const auto row = Sql::row(
-        db,
-        QStringLiteral("SELECT h.id, h.invoiceNumber, h.invoiceDate, h.total, h.paymentType, h.") + partnerColumn +
-            QStringLiteral(", p.name AS ") + nameAlias + QStringLiteral(" FROM ") + headerTable(side) +
-            QStringLiteral(" h LEFT JOIN ") + partnerTable + QStringLiteral(" p ON p.id = h.") + partnerColumn +
-            QStringLiteral(" WHERE h.id = ? AND h.organizationId = ? AND h.branchId = ? LIMIT 1"),
-        {invoiceId, session.organizationId, session.branchId});
+    const QString partnerColumn =
+        side == DocumentSide::Sale ? QStringLiteral("customerId") : QStringLiteral("supplierId");
+    const QString partnerTable =
+        side == DocumentSide::Sale ? QStringLiteral("customers") : QStringLiteral("suppliers");
+    const QString nameAlias =
+        side == DocumentSide::Sale ? QStringLiteral("customerName") : QStringLiteral("supplierName");
+    const auto row =
+        Sql::row(db,
+                 QStringLiteral("SELECT h.id, h.invoiceNumber, h.invoiceDate, h.total, h.paymentType, h.") +
+                     partnerColumn + QStringLiteral(", p.name AS ") + nameAlias + QStringLiteral(" FROM ") +
+                     headerTable(side) + QStringLiteral(" h LEFT JOIN ") + partnerTable +
+                     QStringLiteral(" p ON p.id = h.") + partnerColumn +
+                     QStringLiteral(" WHERE h.id = ? AND h.organizationId = ? AND h.branchId = ? LIMIT 1"),
+                 {invoiceId, session.organizationId, session.branchId});
     if (!row) {
         return std::nullopt;
     }
@@ -320,7 +349,9 @@ std::vector<InvoiceListRow> InvoicingService::listRecentInvoicesForRibbon(Recent
                                            : listRecentSalesInvoices(saleLimit);
     const QString organizationId = _context.requireSession().organizationId;
     for (InvoiceListRow& row : rows) {
-        forgetWalkInName(row, kind == RecentInvoicesKind::purchases ? DocumentSide::Purchase : DocumentSide::Sale, organizationId);
+        forgetWalkInName(row,
+                         kind == RecentInvoicesKind::purchases ? DocumentSide::Purchase : DocumentSide::Sale,
+                         organizationId);
     }
     return rows;
 }
@@ -338,6 +369,7 @@ std::vector<InvoiceListRow> InvoicingService::listPurchaseInvoicesForSupplier(co
     return listInvoices(DocumentSide::Purchase, supplierId, 500);
 }
 
-std::vector<InvoiceListRow> InvoicingService::quickSearchInvoices(DocumentSide side, const QString& text, int limit) {
+std::vector<InvoiceListRow> InvoicingService::quickSearchInvoices(DocumentSide side, const QString& text,
+                                                                  int limit) {
     return text.isEmpty() ? std::vector<InvoiceListRow>{} : listInvoices(side, std::nullopt, limit, text);
 }

@@ -22,9 +22,13 @@
 #include <QHash>
 #include <cmath>
 
-void InvoicingService::voidSaleInvoice(const QString& invoiceId) { voidInvoice(DocumentSide::Sale, invoiceId); }
+void InvoicingService::voidSaleInvoice(const QString& invoiceId) {
+    voidInvoice(DocumentSide::Sale, invoiceId);
+}
 
-void InvoicingService::voidPurchaseInvoice(const QString& invoiceId) { voidInvoice(DocumentSide::Purchase, invoiceId); }
+void InvoicingService::voidPurchaseInvoice(const QString& invoiceId) {
+    voidInvoice(DocumentSide::Purchase, invoiceId);
+}
 
 void InvoicingService::voidInvoice(DocumentSide side, const QString& invoiceId) {
     _context.permissions().requireModifyInvoices();
@@ -96,7 +100,8 @@ void InvoicingService::voidInvoice(DocumentSide side, const QString& invoiceId) 
             // The net of whole-cent rows, settled back onto its cents.
             reversal.amount = MoneyRounding::round(std::fabs(cashNet), 2);
             // Stored in Arabic whatever the interface language.
-            reversal.description = side == DocumentSide::Sale ? AppLocalizations::cashRowVoidSaleCash() : AppLocalizations::cashRowVoidPurchaseCash();
+            reversal.description = side == DocumentSide::Sale ? AppLocalizations::cashRowVoidSaleCash()
+                                                              : AppLocalizations::cashRowVoidPurchaseCash();
             reversal.referenceType = voidReference;
             reversal.referenceId = invoiceId;
             reversal.transactionDate = now;
@@ -128,13 +133,17 @@ void InvoicingService::voidInvoice(DocumentSide side, const QString& invoiceId) 
             QString notes;
             if (overpay) {
                 role = QStringLiteral("void_overpay");
-                notes = side == DocumentSide::Sale ? QStringLiteral("إلغاء رصيد باقي دفع زائد") : QStringLiteral("إلغاء رصيد دفع زائد للمورد");
+                notes = side == DocumentSide::Sale ? QStringLiteral("إلغاء رصيد باقي دفع زائد")
+                                                   : QStringLiteral("إلغاء رصيد دفع زائد للمورد");
             } else if (!partnerId.isEmpty() && accountKind == kind.partnerKind && accountId == partnerId) {
-                role = side == DocumentSide::Sale ? QStringLiteral("void_customer") : QStringLiteral("void_supplier");
-                notes = side == DocumentSide::Sale ? QStringLiteral("إلغاء فاتورة بيع آجل") : QStringLiteral("إلغاء فاتورة شراء آجل");
+                role = side == DocumentSide::Sale ? QStringLiteral("void_customer")
+                                                  : QStringLiteral("void_supplier");
+                notes = side == DocumentSide::Sale ? QStringLiteral("إلغاء فاتورة بيع آجل")
+                                                   : QStringLiteral("إلغاء فاتورة شراء آجل");
             } else {
                 role = QStringLiteral("void_") + accountKind + QLatin1Char('_') + accountId;
-                notes = side == DocumentSide::Sale ? QStringLiteral("إلغاء قيد فاتورة بيع") : QStringLiteral("إلغاء قيد فاتورة شراء");
+                notes = side == DocumentSide::Sale ? QStringLiteral("إلغاء قيد فاتورة بيع")
+                                                   : QStringLiteral("إلغاء قيد فاتورة شراء");
             }
             PartnerLedgerRow reversal;
             reversal.id = PostingIds::accountingEntryId(kind.prefix, invoiceId, role);
@@ -177,7 +186,10 @@ void InvoicingService::voidInvoice(DocumentSide side, const QString& invoiceId) 
         qWarning("invoice void outbox: %s", error.what());
     }
     _context.audit().record(QStringLiteral("void"),
-                            side == DocumentSide::Sale ? QStringLiteral("salesInvoice") : QStringLiteral("purchaseInvoice"), invoiceId,
-                            side == DocumentSide::Sale ? QStringLiteral("Voided sales invoice") : QStringLiteral("Voided purchase invoice"));
+                            side == DocumentSide::Sale ? QStringLiteral("salesInvoice")
+                                                       : QStringLiteral("purchaseInvoice"),
+                            invoiceId,
+                            side == DocumentSide::Sale ? QStringLiteral("Voided sales invoice")
+                                                       : QStringLiteral("Voided purchase invoice"));
     _context.changes().notify(ChangeNotices::invoices());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/document_side.h"
 #include "catalog/tax_row.h"
+#include "foundation/document_side.h"
 #include "invoicing/open_draft_state.h"
 
 #include <vector>

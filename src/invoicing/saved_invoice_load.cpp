@@ -69,7 +69,8 @@ SavedInvoiceLoad SavedInvoiceLoad::build(const Source& source) {
     out.invoiceId = source.invoiceId;
     out.priceQuote = source.side == DocumentSide::Sale && InvoicingService::invoiceRowIsPriceQuote(header);
     out.displayNumber = InvoiceDisplayNumber::fromRow(header);
-    out.partnerId = trimmedValue(header, source.side == DocumentSide::Sale ? QStringLiteral("customerId") : QStringLiteral("supplierId"));
+    out.partnerId = trimmedValue(header, source.side == DocumentSide::Sale ? QStringLiteral("customerId")
+                                                                           : QStringLiteral("supplierId"));
     const QDateTime parsed = LocalTimestamp::parse(header.value(QStringLiteral("invoiceDate")).toString());
     out.invoiceDate = parsed.isValid() ? parsed : source.now.value_or(LocalTimestamp::currentDateTime());
     out.warehouseId = trimmedValue(header, QStringLiteral("warehouseId"));

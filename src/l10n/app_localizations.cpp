@@ -1,7 +1,7 @@
 #include "l10n/app_localizations.h"
 
-#include "foundation/payment_kind.h"
 #include "foundation/double_text.h"
+#include "foundation/payment_kind.h"
 
 #include <QRegularExpression>
 
@@ -119,12 +119,24 @@ QString AppLocalizations::invoicePaymentMethodLabel(PaymentKind kind) {
 QString AppLocalizations::invoicePaymentMethodLabel(PaymentKind kind, AppLocaleState::Language language) {
     AppTextKey key = AppTextKey::txInvoicePaymentCash;
     switch (kind) {
-    case PaymentKind::Cash: key = AppTextKey::txInvoicePaymentCash; break;
-    case PaymentKind::Bank: key = AppTextKey::txPaymentBank; break;
-    case PaymentKind::Wallet: key = AppTextKey::txPaymentWallet; break;
-    case PaymentKind::Check: key = AppTextKey::txPaymentCheck; break;
-    case PaymentKind::Deferred: key = AppTextKey::txInvoicePaymentDeferred; break;
-    case PaymentKind::Split: key = AppTextKey::txPaymentSplit; break;
+    case PaymentKind::Cash:
+        key = AppTextKey::txInvoicePaymentCash;
+        break;
+    case PaymentKind::Bank:
+        key = AppTextKey::txPaymentBank;
+        break;
+    case PaymentKind::Wallet:
+        key = AppTextKey::txPaymentWallet;
+        break;
+    case PaymentKind::Check:
+        key = AppTextKey::txPaymentCheck;
+        break;
+    case PaymentKind::Deferred:
+        key = AppTextKey::txInvoicePaymentDeferred;
+        break;
+    case PaymentKind::Split:
+        key = AppTextKey::txPaymentSplit;
+        break;
     }
     return AppTextTable::text(key, language);
 }
@@ -161,7 +173,8 @@ QString AppLocalizations::txInvoiceChangeDirectionLabel(DocumentSide side) {
 }
 
 QString AppLocalizations::txInvoiceRemainingDirectionLabel(DocumentSide side) {
-    return side == DocumentSide::Sale ? txInvoiceRemainingDirectionSale() : txInvoiceRemainingDirectionPurchase();
+    return side == DocumentSide::Sale ? txInvoiceRemainingDirectionSale()
+                                      : txInvoiceRemainingDirectionPurchase();
 }
 
 QString AppLocalizations::dashboardTileTitle(const QString& tileId) {

@@ -57,7 +57,8 @@ bool ReturnVoucher::multiInvoice(const ReturnVoucherInput& input) {
 ReturnVoucher::Content ReturnVoucher::content(const ReturnVoucherInput& input, bool english, const QDateTime& now) {
     Content c;
     c.rtl = !english;
-    c.title = t(input.side == DocumentSide::Sale ? AppTextKey::rvTitleSale : AppTextKey::rvTitlePurchase, english);
+    c.title =
+        t(input.side == DocumentSide::Sale ? AppTextKey::rvTitleSale : AppTextKey::rvTitlePurchase, english);
     const bool multi = multiInvoice(input);
     if (multi) {
         c.headers << t(AppTextKey::rvColInvoice, english);
@@ -111,7 +112,8 @@ ReturnVoucher::Content ReturnVoucher::content(const ReturnVoucherInput& input, b
     }
     const QString partner = input.partnerName.trimmed();
     if (!partner.isEmpty()) {
-        c.infoLines << f(input.side == DocumentSide::Sale ? AppTextKey::rvCustomer : AppTextKey::rvSupplier, english, {partner});
+        c.infoLines << f(input.side == DocumentSide::Sale ? AppTextKey::rvCustomer : AppTextKey::rvSupplier,
+                         english, {partner});
     }
     const QString reason = input.reason.trimmed();
     if (!reason.isEmpty()) {

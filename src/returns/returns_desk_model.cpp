@@ -31,7 +31,8 @@ ReturnsDeskModel::ReturnsDeskModel(DocumentSide side, Clock clock, MoneyText mon
       _reason(defaultReason()) {}
 
 QString ReturnsDeskModel::partnerPlaceholder() const {
-    return _side == DocumentSide::Sale ? AppLocalizations::rdPlaceholderSale() : AppLocalizations::rdPlaceholderPurchase();
+    return _side == DocumentSide::Sale ? AppLocalizations::rdPlaceholderSale()
+                                       : AppLocalizations::rdPlaceholderPurchase();
 }
 
 bool ReturnsDeskModel::passesFilter(const ReturnableLine& l, const QString& q) const {
@@ -396,8 +397,9 @@ ReturnsDeskScanResult ReturnsDeskModel::scan(const QString& rawCode) {
         return result;
     }
     result.kind = ReturnsDeskScanResult::Kind::NotFound;
-    result.message = AppLocalizations::rdNotInPartnerList(_side == DocumentSide::Sale ? AppLocalizations::rdPartnerWordSale()
-                                                                  : AppLocalizations::rdPartnerWordPurchase());
+    result.message = AppLocalizations::rdNotInPartnerList(_side == DocumentSide::Sale
+                                                              ? AppLocalizations::rdPartnerWordSale()
+                                                              : AppLocalizations::rdPartnerWordPurchase());
     return result;
 }
 
@@ -432,10 +434,10 @@ ReturnsDeskSaveResult ReturnsDeskModel::save(ReturnsService& service) {
     const std::optional<QString> partner =
         _partnerId.isEmpty() ? std::nullopt : std::optional<QString>(_partnerId);
     try {
-        result.returnIds = isEditing() ? service.replaceReturn(_side, _editedReturnId, partner, groups,
-                                                               refundKind(), _reason.trimmed())
-                                       : service.createReturnGroups(_side, partner, groups, refundKind(),
-                                                                    _reason.trimmed());
+        result.returnIds =
+            isEditing() ? service.replaceReturn(_side, _editedReturnId, partner, groups, refundKind(),
+                                                _reason.trimmed())
+                        : service.createReturnGroups(_side, partner, groups, refundKind(), _reason.trimmed());
     } catch (const std::exception& e) {
         // Nothing was recorded: the cart, the reason, the refund and the
         // edit stay for another try.

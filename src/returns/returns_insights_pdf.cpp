@@ -96,7 +96,8 @@ QList<QStringList> ReturnsInsightsPdf::alertRows(const ReturnsInsightsPdfInput& 
 }
 
 QString ReturnsInsightsPdf::fileName(DocumentSide side, const QDateTime& now) {
-    return ReportExportHelper::pdfSuggestedFileName(Text::title(side), QStringLiteral("returns_insights"), now);
+    return ReportExportHelper::pdfSuggestedFileName(Text::title(side), QStringLiteral("returns_insights"),
+                                                    now);
 }
 
 QByteArray ReturnsInsightsPdf::build(const ReturnsInsightsPdfInput& in) {
@@ -162,7 +163,10 @@ QByteArray ReturnsInsightsPdf::build(const ReturnsInsightsPdfInput& in) {
         QString empty;
     };
     const QList<Section> sections{
-        {L::riReasons(), {L::riColReason(), L::riColCount(), L::riColAmount()}, reasonRows(in), L::riReasonsEmpty()},
+        {L::riReasons(),
+         {L::riColReason(), L::riColCount(), L::riColAmount()},
+         reasonRows(in),
+         L::riReasonsEmpty()},
         {L::riTopProducts(),
          {L::riColRank(), L::riColProduct(), L::riColQty(), L::riColAmount()},
          productRows(in),

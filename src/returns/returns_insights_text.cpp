@@ -69,7 +69,9 @@ QString ReturnsInsightsText::lateLine(const ReturnsInsights& report) {
                                        : L::riLateSome(days, static_cast<int>(report.lateReturnsCount));
 }
 
-QString ReturnsInsightsText::title(DocumentSide side) { return side == DocumentSide::Sale ? L::riTitleSale() : L::riTitlePurchase(); }
+QString ReturnsInsightsText::title(DocumentSide side) {
+    return side == DocumentSide::Sale ? L::riTitleSale() : L::riTitlePurchase();
+}
 
 QString ReturnsInsightsText::partnersWord(DocumentSide side) {
     return side == DocumentSide::Sale ? L::riPartnersSale() : L::riPartnersPurchase();
@@ -79,7 +81,9 @@ QString ReturnsInsightsText::firstFigureLabel(DocumentSide side) {
     return side == DocumentSide::Sale ? L::riSalesTotal() : L::riPurchasesTotal();
 }
 
-QString ReturnsInsightsText::topPartnersTitle(DocumentSide side) { return L::riTopPartners(partnersWord(side)); }
+QString ReturnsInsightsText::topPartnersTitle(DocumentSide side) {
+    return L::riTopPartners(partnersWord(side));
+}
 
 QString ReturnsInsightsText::periodLine(int days) { return L::riLastDays(days); }
 

@@ -26,7 +26,9 @@ QString statusText(const QVariant& v) {
     const QString s = CatalogText::text(v).trimmed();
     return s.isEmpty() ? QStringLiteral("posted") : s;
 }
-QString entityType(DocumentSide side) { return side == DocumentSide::Sale ? QStringLiteral("sale_return") : QStringLiteral("purchase_return"); }
+QString entityType(DocumentSide side) {
+    return side == DocumentSide::Sale ? QStringLiteral("sale_return") : QStringLiteral("purchase_return");
+}
 // Unit prices keep four decimals.
 constexpr double kPriceTolerance = 0.00005;
 } // namespace
@@ -57,11 +59,12 @@ void ReturnsService::enforceReturnPolicies(DocumentSide side, const std::optiona
     }
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const auto date = Sql::scalar(db,
-                                  QStringLiteral("SELECT invoiceDate FROM ") +
-                                      ReturnPostingKind::forSale(side == DocumentSide::Sale).invoiceTable +
-                                      QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
-                                  {invoiceId, session.organizationId, session.branchId});
+    const auto date =
+        Sql::scalar(db,
+                    QStringLiteral("SELECT invoiceDate FROM ") +
+                        ReturnPostingKind::forSale(side == DocumentSide::Sale).invoiceTable +
+                        QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
+                    {invoiceId, session.organizationId, session.branchId});
     if (!date) {
         return;
     }
@@ -89,8 +92,9 @@ QString ReturnsService::createPurchaseReturn(const std::vector<InvoiceLineInput>
 }
 
 QString ReturnsService::createReturn(DocumentSide side, const std::optional<QString>& partnerId,
-                                     const std::vector<InvoiceLineInput>& lines, const QString& originalInvoiceId,
-                                     const QString& refundKind, const QString& reason) {
+                                     const std::vector<InvoiceLineInput>& lines,
+                                     const QString& originalInvoiceId, const QString& refundKind,
+                                     const QString& reason) {
     _context.permissions().requireCreateReturns();
     const AppUserSession session = _context.requireSession();
     if (lines.empty()) {
@@ -193,16 +197,17 @@ QString ReturnsService::createReturn(DocumentSide side, const std::optional<QStr
         input.lines.push_back({UuidText::v4(), line.productId.trimmed(), line.quantity, line.unitPrice});
     }
     TransactionReturnSyncService documents(_context.databaseService());
-    const PostingResult result =
-        PostingFailureRecord::draftAndPost(_context, ReturnPostingKind::forSale(side == DocumentSide::Sale).entityType, input.returnId, [&] {
+    const PostingResult result = PostingFailureRecord::draftAndPost(
+        _context, ReturnPostingKind::forSale(side == DocumentSide::Sale).entityType, input.returnId, [&] {
             return side == DocumentSide::Sale ? documents.createSalesReturnDraftAndPost(input)
-                          : documents.createPurchaseReturnDraftAndPost(input);
+                                              : documents.createPurchaseReturnDraftAndPost(input);
         });
     if (!result.success()) {
         throw ServiceException(ReturnsMessages::postingFailed(result));
     }
     _context.audit().record(QStringLiteral("create"), entityType(side), input.returnId,
-                            (side == DocumentSide::Sale ? QStringLiteral("Sale return total ") : QStringLiteral("Purchase return total ")) +
+                            (side == DocumentSide::Sale ? QStringLiteral("Sale return total ")
+                                                        : QStringLiteral("Purchase return total ")) +
                                 DoubleText::toQString(input.total));
     noticeReturnsChanged();
     return input.returnId;

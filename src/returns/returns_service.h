@@ -55,8 +55,8 @@ public:
     // the new ids in the order of the groups. Groups without lines are
     // skipped; none left is refused.
     std::vector<QString> createReturnGroups(DocumentSide side, const std::optional<QString>& partnerId,
-                                            const std::vector<ReturnSaveGroup>& groups, const QString& refundKind,
-                                            const QString& reason);
+                                            const std::vector<ReturnSaveGroup>& groups,
+                                            const QString& refundKind, const QString& reason);
     // Changing a saved return: voids it and records its replacements in one
     // transaction. A refusal of any replacement (quantity, window, amount
     // cap, posting) leaves the saved return standing with all its effects.
@@ -66,7 +66,8 @@ public:
                                        const QString& reason);
     // The amount cap, then the window (both passed by a user who may
     // override). An unknown invoice or an unreadable date passes the window.
-    void enforceReturnPolicies(DocumentSide side, const std::optional<QString>& originalInvoiceId, double returnTotal);
+    void enforceReturnPolicies(DocumentSide side, const std::optional<QString>& originalInvoiceId,
+                               double returnTotal);
     // owner, branch_manager, accountant, manager or supervisor.
     bool canOverrideReturnPolicies() const;
     // "" for a blank reason, else "سبب: " and the trimmed reason.
@@ -94,10 +95,13 @@ public:
     // BookLimits::kFinestStep of it remains. The listings marked "window" keep to invoices
     // within the store's return window.
     std::vector<ReturnableLine> returnableItemsForInvoice(const QString& invoiceId, DocumentSide side);
-    std::vector<ReturnableLine> listReturnableLinesForPartner(DocumentSide side, const QString& partnerId); // window
-    std::vector<ReturnableLine> listReturnableLinesForProductPartner(DocumentSide side, const QString& partnerId,
+    std::vector<ReturnableLine> listReturnableLinesForPartner(DocumentSide side,
+                                                              const QString& partnerId); // window
+    std::vector<ReturnableLine> listReturnableLinesForProductPartner(DocumentSide side,
+                                                                     const QString& partnerId,
                                                                      const QString& productId);
-    std::vector<ReturnableLine> listReturnableInvoicesForProduct(DocumentSide side, const QString& productId); // window, 40
+    std::vector<ReturnableLine> listReturnableInvoicesForProduct(DocumentSide side,
+                                                                 const QString& productId); // window, 40
     std::vector<ReturnPartnerRow> listPartnersWhoTradedProduct(DocumentSide side, const QString& productId);
     // Products (exact barcode first, then the catalogue search; at most 12),
     // invoices (number, partner name or phone; at most 12) and partners
@@ -128,12 +132,13 @@ private:
                                     const QString& reason);
     // The returns notice, held back while a batch runs in one transaction.
     void noticeReturnsChanged();
-    std::vector<ReturnListRow> listReturns(DocumentSide side, const QString& condition, const QVariantList& binds,
-                                           std::optional<int> limit);
+    std::vector<ReturnListRow> listReturns(DocumentSide side, const QString& condition,
+                                           const QVariantList& binds, std::optional<int> limit);
     // What the three partner/product listings share; `where` narrows the
     // invoices (bound values in `binds`).
-    std::vector<ReturnableLine> returnableLines(DocumentSide side, const QString& where, const QVariantList& binds,
-                                                const QString& orderBy, std::optional<int> limit);
+    std::vector<ReturnableLine> returnableLines(DocumentSide side, const QString& where,
+                                                const QVariantList& binds, const QString& orderBy,
+                                                std::optional<int> limit);
     // " AND datetime(i.invoiceDate) >= datetime(?)" with its bound cut-off
     // when the store has a return window, else nothing.
     QString windowCondition(QVariantList& binds) const;

@@ -27,7 +27,8 @@ void ReturnsService::noticeReturnsChanged() {
     }
 }
 
-std::vector<QString> ReturnsService::createReturnGroups(DocumentSide side, const std::optional<QString>& partnerId,
+std::vector<QString> ReturnsService::createReturnGroups(DocumentSide side,
+                                                        const std::optional<QString>& partnerId,
                                                         const std::vector<ReturnSaveGroup>& groups,
                                                         const QString& refundKind, const QString& reason) {
     return saveGroups(side, std::nullopt, partnerId, groups, refundKind, reason);
@@ -45,7 +46,8 @@ std::vector<QString> ReturnsService::replaceReturn(DocumentSide side, const QStr
     return saveGroups(side, id, partnerId, groups, refundKind, reason);
 }
 
-std::vector<QString> ReturnsService::saveGroups(DocumentSide side, const std::optional<QString>& editedReturnId,
+std::vector<QString> ReturnsService::saveGroups(DocumentSide side,
+                                                const std::optional<QString>& editedReturnId,
                                                 const std::optional<QString>& partnerId,
                                                 const std::vector<ReturnSaveGroup>& groups,
                                                 const QString& refundKind, const QString& reason) {
@@ -70,7 +72,8 @@ std::vector<QString> ReturnsService::saveGroups(DocumentSide side, const std::op
             voidReturn(side, *editedReturnId);
         }
         for (const ReturnSaveGroup* group : filled) {
-            ids.push_back(createReturn(side, partnerId, group->lines, group->originalInvoiceId, refundKind, reason));
+            ids.push_back(
+                createReturn(side, partnerId, group->lines, group->originalInvoiceId, refundKind, reason));
         }
         tx.commit();
     }

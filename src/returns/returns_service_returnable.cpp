@@ -121,25 +121,29 @@ std::vector<ReturnableLine> ReturnsService::returnableLines(DocumentSide side, c
     return out;
 }
 
-std::vector<ReturnableLine> ReturnsService::returnableItemsForInvoice(const QString& invoiceId, DocumentSide side) {
+std::vector<ReturnableLine> ReturnsService::returnableItemsForInvoice(const QString& invoiceId,
+                                                                      DocumentSide side) {
     const QString id = invoiceId.trimmed();
     if (id.isEmpty()) {
         return {};
     }
-    return returnableLines(side, QStringLiteral(" AND i.id = ?"), {id}, QStringLiteral("pr.name COLLATE NOCASE, h.productId"),
-                           std::nullopt);
+    return returnableLines(side, QStringLiteral(" AND i.id = ?"), {id},
+                           QStringLiteral("pr.name COLLATE NOCASE, h.productId"), std::nullopt);
 }
 
-std::vector<ReturnableLine> ReturnsService::listReturnableLinesForPartner(DocumentSide side, const QString& partnerId) {
+std::vector<ReturnableLine> ReturnsService::listReturnableLinesForPartner(DocumentSide side,
+                                                                          const QString& partnerId) {
     const QString id = partnerId.trimmed();
     if (id.isEmpty()) {
         return {};
     }
     QVariantList binds{id};
-    const QString where = QStringLiteral(" AND i.%1 = ?").arg(ReturnPostingKind::forSale(side == DocumentSide::Sale).partnerColumn) +
+    const QString where = QStringLiteral(" AND i.%1 = ?")
+                              .arg(ReturnPostingKind::forSale(side == DocumentSide::Sale).partnerColumn) +
                           windowCondition(binds);
     return returnableLines(side, where, binds,
-                           QStringLiteral("h.invoiceDate DESC, pr.name COLLATE NOCASE, h.productId"), std::nullopt);
+                           QStringLiteral("h.invoiceDate DESC, pr.name COLLATE NOCASE, h.productId"),
+                           std::nullopt);
 }
 
 std::vector<ReturnableLine> ReturnsService::listReturnableLinesForProductPartner(DocumentSide side,
@@ -153,10 +157,12 @@ std::vector<ReturnableLine> ReturnsService::listReturnableLinesForProductPartner
     return returnableLines(side,
                            QStringLiteral(" AND i.%1 = ? AND it.productId = ?")
                                .arg(ReturnPostingKind::forSale(side == DocumentSide::Sale).partnerColumn),
-                           {partner, product}, QStringLiteral("h.invoiceDate DESC, h.invoiceRow DESC"), std::nullopt);
+                           {partner, product}, QStringLiteral("h.invoiceDate DESC, h.invoiceRow DESC"),
+                           std::nullopt);
 }
 
-std::vector<ReturnableLine> ReturnsService::listReturnableInvoicesForProduct(DocumentSide side, const QString& productId) {
+std::vector<ReturnableLine> ReturnsService::listReturnableInvoicesForProduct(DocumentSide side,
+                                                                             const QString& productId) {
     const QString product = productId.trimmed();
     if (product.isEmpty()) {
         return {};
@@ -167,7 +173,8 @@ std::vector<ReturnableLine> ReturnsService::listReturnableInvoicesForProduct(Doc
                            kInvoicesForProduct);
 }
 
-std::vector<ReturnPartnerRow> ReturnsService::listPartnersWhoTradedProduct(DocumentSide side, const QString& productId) {
+std::vector<ReturnPartnerRow> ReturnsService::listPartnersWhoTradedProduct(DocumentSide side,
+                                                                           const QString& productId) {
     const QString product = productId.trimmed();
     if (product.isEmpty()) {
         return {};
@@ -190,7 +197,8 @@ std::vector<ReturnPartnerRow> ReturnsService::listPartnersWhoTradedProduct(Docum
     return out;
 }
 
-std::vector<ReturnSearchHit> ReturnsService::smartReturnUnifiedSearch(DocumentSide side, const QString& input) {
+std::vector<ReturnSearchHit> ReturnsService::smartReturnUnifiedSearch(DocumentSide side,
+                                                                      const QString& input) {
     const QString query = input.trimmed();
     if (query.isEmpty()) {
         return {};
@@ -231,8 +239,8 @@ std::vector<ReturnSearchHit> ReturnsService::smartReturnUnifiedSearch(DocumentSi
         addProduct(p, barcode.isEmpty() ? QStringLiteral("منتج") : QStringLiteral("باركود: ") + barcode);
     }
 
-    const QString walkIn =
-        side == DocumentSide::Sale ? TransactionWalkInPartners::walkInCustomerName() : TransactionWalkInPartners::walkInSupplierName();
+    const QString walkIn = side == DocumentSide::Sale ? TransactionWalkInPartners::walkInCustomerName()
+                                                      : TransactionWalkInPartners::walkInSupplierName();
     for (const QVariantMap& r :
          Sql::rows(db,
                    QStringLiteral("SELECT i.id, i.invoiceNumber, i.%1 AS partnerId, i.paymentType, i.invoiceDate, "
@@ -276,14 +284,16 @@ std::vector<ReturnSearchHit> ReturnsService::smartReturnUnifiedSearch(DocumentSi
         hit.partnerId = hit.id;
         hit.title = RowColumns::text(r, QStringLiteral("name"));
         const QString phone = RowColumns::text(r, QStringLiteral("phone")).trimmed();
-        hit.subtitle = !phone.isEmpty() ? QStringLiteral("هاتف: ") + phone
-                                        : (side == DocumentSide::Sale ? QStringLiteral("عميل") : QStringLiteral("مورد"));
+        hit.subtitle = !phone.isEmpty()
+                           ? QStringLiteral("هاتف: ") + phone
+                           : (side == DocumentSide::Sale ? QStringLiteral("عميل") : QStringLiteral("مورد"));
         hits.push_back(hit);
     }
     return hits;
 }
 
-std::vector<ReturnPartnerRow> ReturnsService::searchReturnPartners(DocumentSide side, int limit, const QString& input) {
+std::vector<ReturnPartnerRow> ReturnsService::searchReturnPartners(DocumentSide side, int limit,
+                                                                   const QString& input) {
     const int wanted = std::clamp(limit, 1, 80);
     const QString query = input.trimmed();
     const AppUserSession session = _context.requireSession();
@@ -315,8 +325,10 @@ std::vector<ReturnPartnerRow> ReturnsService::searchReturnPartners(DocumentSide 
             break;
         }
         const ReturnPartnerRow row = partnerRow(r);
-        const bool walkIn = side == DocumentSide::Sale ? TransactionWalkInPartners::isSystemWalkInCustomer(row.id, session.organizationId, row.name)
-                                   : TransactionWalkInPartners::isSystemWalkInSupplier(row.id, session.organizationId, row.name);
+        const bool walkIn =
+            side == DocumentSide::Sale
+                ? TransactionWalkInPartners::isSystemWalkInCustomer(row.id, session.organizationId, row.name)
+                : TransactionWalkInPartners::isSystemWalkInSupplier(row.id, session.organizationId, row.name);
         if (!walkIn) {
             out.push_back(row);
         }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "settings/invoice_paper_format.h"
 #include "foundation/ordered_json.h"
 #include "foundation/payment_kind.h"
+#include "settings/invoice_paper_format.h"
 
 #include <QString>
 #include <QStringList>

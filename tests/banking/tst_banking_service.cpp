@@ -903,7 +903,8 @@ void TstBankingService::movementQueryFiltersAndPeriod() {
     s.partnerName = QStringLiteral("Omar");
     w.banking().attachInvoiceSettlement(s); // wallet in 100 at 23:59:59.500
     at(day.addDays(1), QTime(0, 0));
-    w.banking().voidChequesForInvoice(QStringLiteral("inv-9"), DocumentSide::Sale); // wallet out at next midnight
+    w.banking().voidChequesForInvoice(QStringLiteral("inv-9"),
+                                      DocumentSide::Sale); // wallet out at next midnight
 
     auto count = [&](const FinanceMovementQuery& q) { return int(w.banking().queryFinanceMovements(q).size()); };
     FinanceMovementQuery period;

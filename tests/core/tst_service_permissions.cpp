@@ -160,7 +160,7 @@ private Q_SLOTS:
             InvoiceCreateInput input;
             input.invoiceDate = LocalTimestamp::currentDateTime();
             input.paymentKind = PaymentKind::Cash;
-            error = refusalOf([&] { _acc->invoicing().createPurchase(input); });
+            error = refusalOf([&] { _acc->invoicing().createPurchase(input).invoiceId; });
         } else if (operation == QLatin1String("backup")) {
             error = refusalOf([&] { _acc->backup().backupToJson(target); });
         } else if (operation == QLatin1String("restore")) {

@@ -23,19 +23,32 @@ private slots:
         QTest::addColumn<bool>("postsToCashBox");
         QTest::addColumn<PaymentKind>("kind");
         QTest::newRow("none") << QString() << "cash" << true << PaymentKind::Cash;
-        QTest::newRow("empty") << "" << "cash" << true << PaymentKind::Cash;
-        QTest::newRow("spaced upper") << "  CASH " << "cash" << true << PaymentKind::Cash;
-        QTest::newRow("bank") << "bank" << "bank" << true << PaymentKind::Bank;
-        QTest::newRow("transfer") << "Transfer" << "bank" << true << PaymentKind::Bank;
-        QTest::newRow("wire") << "wire" << "bank" << true << PaymentKind::Bank;
-        QTest::newRow("wallet") << "wallet" << "wallet" << true << PaymentKind::Wallet;
-        QTest::newRow("card") << "card" << "wallet" << true << PaymentKind::Wallet;
-        QTest::newRow("unknown") << "bitcoin" << "cash" << true << PaymentKind::Cash;
-        QTest::newRow("credit is not a stored code") << "credit" << "cash" << true << PaymentKind::Cash;
-        QTest::newRow("only blanks") << " \t " << "cash" << true << PaymentKind::Cash;
-        QTest::newRow("check") << "check" << "check" << true << PaymentKind::Check;
-        QTest::newRow("deferred") << " Deferred" << "deferred" << false << PaymentKind::Deferred;
-        QTest::newRow("split") << "SPLIT" << "split" << false << PaymentKind::Split;
+        QTest::newRow("empty") << ""
+                               << "cash" << true << PaymentKind::Cash;
+        QTest::newRow("spaced upper") << "  CASH "
+                                      << "cash" << true << PaymentKind::Cash;
+        QTest::newRow("bank") << "bank"
+                              << "bank" << true << PaymentKind::Bank;
+        QTest::newRow("transfer") << "Transfer"
+                                  << "bank" << true << PaymentKind::Bank;
+        QTest::newRow("wire") << "wire"
+                              << "bank" << true << PaymentKind::Bank;
+        QTest::newRow("wallet") << "wallet"
+                                << "wallet" << true << PaymentKind::Wallet;
+        QTest::newRow("card") << "card"
+                              << "wallet" << true << PaymentKind::Wallet;
+        QTest::newRow("unknown") << "bitcoin"
+                                 << "cash" << true << PaymentKind::Cash;
+        QTest::newRow("credit is not a stored code") << "credit"
+                                                     << "cash" << true << PaymentKind::Cash;
+        QTest::newRow("only blanks") << " \t "
+                                     << "cash" << true << PaymentKind::Cash;
+        QTest::newRow("check") << "check"
+                               << "check" << true << PaymentKind::Check;
+        QTest::newRow("deferred") << " Deferred"
+                                  << "deferred" << false << PaymentKind::Deferred;
+        QTest::newRow("split") << "SPLIT"
+                               << "split" << false << PaymentKind::Split;
     }
     void paymentTypeRules() {
         QFETCH(QString, code);

@@ -89,7 +89,7 @@ private slots:
                 in.paidAmount = 0.0;
             }
             in.cashBoxRule = [](PaymentKind kind) { return kind == PaymentKind::Cash; };
-            return service.invoicing().createSale(in);
+            return service.invoicing().createSale(in).invoiceId;
         };
         sell(std::nullopt, QStringLiteral("cash"), now);
         sell(customer, QStringLiteral("deferred"), now);

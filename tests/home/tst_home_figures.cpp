@@ -49,7 +49,7 @@ struct Shop {
         in.lines = {l};
         in.paymentKind = PaymentKind::Cash;
         in.recordCashBoxMovement = false;
-        const QString id = scope.service().invoicing().createSale(in);
+        const QString id = scope.service().invoicing().createSale(in).invoiceId;
         if (!status.isEmpty()) {
             QSqlDatabase db = scope.db();
             Sql::exec(db, "UPDATE salesInvoices SET invoiceStatus = ? WHERE id = ?",

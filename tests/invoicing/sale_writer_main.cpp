@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
                 Sql::exec(db, QStringLiteral("CREATE TEMP TRIGGER die_in_posting AFTER INSERT ON cashTransactions "
                                              "BEGIN SELECT die_now(); END"));
             }
-            out << service.invoicing().createSale(input) << '\n';
+            out << service.invoicing().createSale(input).invoiceId << '\n';
             out.flush();
         }
     } catch (const std::exception& e) {

@@ -114,7 +114,7 @@ class TestInvoiceArchive : public QObject {
         in.paymentKind = PaymentKind::Cash;
         in.warehouseId = warehouse;
         in.priceListId = priceList;
-        return service().invoicing().createSale(in);
+        return service().invoicing().createSale(in).invoiceId;
     }
 
     InvoiceEditorScreen::SavePrompts cashPrompts() {
@@ -346,7 +346,8 @@ private Q_SLOTS:
         auto screen = open();
         InvoiceArchiveDialog::Hooks hooks;
         hooks.load = [this] { return service().invoicing().listRecentSalesInvoices(InvoiceArchiveRules::kArchiveLimit); };
-        InvoiceArchiveDialog archive(screen.get(), DocumentSide::Sale, EditorMoneyFormat(QStringLiteral("USD"), 2), hooks);
+        InvoiceArchiveDialog archive(screen.get(), DocumentSide::Sale,
+                                     EditorMoneyFormat(QStringLiteral("USD"), 2), hooks);
         QCOMPARE(archive.loadedRowCount(), 400);
         QCOMPARE(archive.shownIds().first(), QStringLiteral("copy-400"));
         QVERIFY(!archive.shownIds().contains(oldest));
@@ -596,7 +597,8 @@ private Q_SLOTS:
         auto screen = open();
         const double before = screen->rowStore().stockQtyOf(_milk);
         std::vector<ReturnSaveGroup> groups{{sold, {InvoiceLineInput{_milk, 1, 25.0, std::nullopt, 1}}}};
-        service().returns().createReturnGroups(DocumentSide::Sale, std::nullopt, groups, QStringLiteral("cash"), QString());
+        service().returns().createReturnGroups(DocumentSide::Sale, std::nullopt, groups,
+                                               QStringLiteral("cash"), QString());
         QTRY_COMPARE(screen->rowStore().stockQtyOf(_milk), before + 1);
     }
 

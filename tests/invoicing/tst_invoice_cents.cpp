@@ -90,21 +90,22 @@ private slots:
         QString id;
         QString table = QStringLiteral("salesInvoices");
         if (document == "sale" || document == "return") {
-            id = invoices.createSale(in);
+            id = invoices.createSale(in).invoiceId;
         } else if (document == "deferred") {
             in.paymentKind = PaymentKind::Deferred;
             in.paidAmount = 1.0;
-            id = invoices.createSale(in);
+            id = invoices.createSale(in).invoiceId;
         } else if (document == "purchase") {
             in.partnerId.reset();
-            id = invoices.createPurchase(in);
+            id = invoices.createPurchase(in).invoiceId;
             table = QStringLiteral("purchaseInvoices");
         } else if (document == "split") {
             // Splits are whole cents (a fraction of a cent is refused at
             // the door); the half cent of the total is still rounded up.
-            in.paymentSplits = QList<InvoicePaymentSplitInput>{InvoicePaymentSplitInput(PaymentKind::Cash, 1000.01),
-                                                               InvoicePaymentSplitInput(PaymentKind::Deferred, 666.66)};
-            id = invoices.createSale(in);
+            in.paymentSplits =
+                QList<InvoicePaymentSplitInput>{InvoicePaymentSplitInput(PaymentKind::Cash, 1000.01),
+                                                InvoicePaymentSplitInput(PaymentKind::Deferred, 666.66)};
+            id = invoices.createSale(in).invoiceId;
         } else {
             PriceQuoteInput q;
             q.customerId = customer;
@@ -112,7 +113,8 @@ private slots:
             q.taxPercent = taxPercent;
             id = invoices.createPriceQuote(q);
             if (document == "quoteSale") {
-                const double stored = invoices.invoiceHeaderById(id, DocumentSide::Sale)->value("total").toDouble();
+                const double stored =
+                    invoices.invoiceHeaderById(id, DocumentSide::Sale)->value("total").toDouble();
                 QCOMPARE(stored, total);
                 id = invoices.convertPriceQuoteToSale(std::nullopt, id, true, stored);
             }

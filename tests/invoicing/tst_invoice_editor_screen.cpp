@@ -36,6 +36,7 @@
 #include "ui_kit/hardware_barcode_scanner.h"
 #include "support/queued_events.h"
 
+#include "support/side_of.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -44,15 +45,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QToolTip>
-#include <QToolButton>
-#include <QProcess>
 #include <QTemporaryDir>
-#include "support/side_of.h"
+#include <QToolButton>
+#include <QToolTip>
 
 #include <QtTest>
 #include <memory>
@@ -148,7 +148,8 @@ private Q_SLOTS:
         prefs.allowPriceQuotes = true;
         auto screen = open(configFor(InvoiceEditorMode(mode), prefs));
         QCOMPARE(screen->screenTitle(), title);
-        QCOMPARE(screen->side(), mode == int(InvoiceEditorMode::purchase) ? DocumentSide::Purchase : DocumentSide::Sale);
+        QCOMPARE(screen->side(),
+                 mode == int(InvoiceEditorMode::purchase) ? DocumentSide::Purchase : DocumentSide::Sale);
         QCOMPARE(screen->isPriceQuoteFlow(), mode == int(InvoiceEditorMode::quote));
         // Purchases read no price list, even when one exists.
         QCOMPARE(screen->priceLists().size(), size_t(priceLists ? 1 : 0));
@@ -403,7 +404,7 @@ private Q_SLOTS:
         line.quantity = 3;
         line.unitPrice = 2.5;
         input.lines = {line};
-        const QString invoiceId = service().invoicing().createSale(input);
+        const QString invoiceId = service().invoicing().createSale(input).invoiceId;
         InvoiceEditorConfig config = configFor(InvoiceEditorMode::sale);
         config.editSaleInvoiceId = invoiceId;
         auto screen = open(config);
@@ -655,8 +656,8 @@ private Q_SLOTS:
         // The same document as a file holds the line and the number.
         StoreSettingsBundle settings;
         settings.storeName = QStringLiteral("Corner Shop");
-        const QByteArray pdf = InvoicePdfRequest::buildSavedInvoicePdf(service().invoicing(), settings, id, DocumentSide::Sale,
-                                                                       InvoicePaperFormat::a4);
+        const QByteArray pdf = InvoicePdfRequest::buildSavedInvoicePdf(
+            service().invoicing(), settings, id, DocumentSide::Sale, InvoicePaperFormat::a4);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("invoice.pdf"));
         QFile file(path);

@@ -8,9 +8,9 @@
 #include "support/invoice_print_lines.h"
 #include "support/pdf_probe.h"
 
+#include "support/side_of.h"
 #include <QImage>
 #include <QTemporaryDir>
-#include "support/side_of.h"
 
 #include <QtTest>
 
@@ -137,7 +137,8 @@ private Q_SLOTS:
         if (splitCount == 1) {
             splits << InvoicePaymentSplitInput(PaymentKind::Cash, invoice.value("total").toDouble());
         } else if (splitCount == 2) {
-            splits << InvoicePaymentSplitInput(PaymentKind::Cash, 50) << InvoicePaymentSplitInput(PaymentKind::Check, 30);
+            splits << InvoicePaymentSplitInput(PaymentKind::Cash, 50)
+                   << InvoicePaymentSplitInput(PaymentKind::Check, 30);
         }
         const auto totals = InvoicePdfTotals::compute(invoice, splits, 15,
                                                       std::isnan(previous) ? std::nullopt : std::optional(previous));
@@ -295,7 +296,8 @@ private Q_SLOTS:
 
         InvoicePdfBuilder::Request split = sampleSale(1, InvoicePaperFormat::thermal80);
         split.payload.invoice["paymentType"] = QStringLiteral("split");
-        split.payload.paymentSplits = {InvoicePaymentSplitInput(PaymentKind::Cash, 100), InvoicePaymentSplitInput(PaymentKind::Wallet, 107)};
+        split.payload.paymentSplits = {InvoicePaymentSplitInput(PaymentKind::Cash, 100),
+                                       InvoicePaymentSplitInput(PaymentKind::Wallet, 107)};
         const QString s = PdfProbe(InvoicePdfBuilder::build(split)).text();
         QCOMPARE(s.count("Payment breakdown"), 2);
         QVERIFY(s.contains("Wallet"));

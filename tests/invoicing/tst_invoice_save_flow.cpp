@@ -458,7 +458,7 @@ private Q_SLOTS:
         line.quantity = 10;
         line.unitPrice = 25;
         input.lines = {line};
-        const QString id = service().invoicing().createSale(input);
+        const QString id = service().invoicing().createSale(input).invoiceId;
         service().partners().records().updateCustomer(layla.id, layla.name, QString(), QString(), 100,
                                                       std::nullopt, QString());
 
@@ -700,8 +700,8 @@ private Q_SLOTS:
         SaveInvoiceConfirmDialog dialog(&host, scope);
         QVERIFY(!dialog.horizontalLayout());
         // Credit sales off: no deferred chip.
-        QCOMPARE(dialog.paymentChipKinds(),
-                 (QList<PaymentKind>{PaymentKind::Cash, PaymentKind::Bank, PaymentKind::Wallet, PaymentKind::Check}));
+        QCOMPARE(dialog.paymentChipKinds(), (QList<PaymentKind>{PaymentKind::Cash, PaymentKind::Bank,
+                                                                PaymentKind::Wallet, PaymentKind::Check}));
         dialog.paymentChip(PaymentKind::Wallet)->click();
         QCOMPARE(payment.paymentKind(), PaymentKind::Wallet);
         // A new discount brings the paid amount along.

@@ -113,7 +113,8 @@ private Q_SLOTS:
         QFETCH(bool, split);
         QFETCH(Splits, rows);
         Fixture f;
-        f.payment.setEntry({QStringLiteral("0"), paid, {}, PaymentKinds::fromStored(type), split, rows, false});
+        f.payment.setEntry(
+            {QStringLiteral("0"), paid, {}, PaymentKinds::fromStored(type), split, rows, false});
         QFETCH(double, paidNow);
         QCOMPARE(f.payment.paidEntered(), paidNow);
         QFETCH(double, change);
@@ -273,16 +274,32 @@ private Q_SLOTS:
             f.payment.setDiscountText(QStringLiteral("40.01"));
             f.payment.setEntry({QStringLiteral("40.01"), {}, {}, PaymentKind::Cash, true, {}, false});
         } else if (case_ == QStringLiteral("splitEmpty")) {
-            f.payment.setEntry({QStringLiteral("0"), {}, {}, PaymentKind::Cash, true, splits({{"cash", 0}}), false});
+            f.payment.setEntry(
+                {QStringLiteral("0"), {}, {}, PaymentKind::Cash, true, splits({{"cash", 0}}), false});
         } else if (case_ == QStringLiteral("splitOver")) {
-            f.payment.setEntry(
-                {QStringLiteral("0"), {}, {}, PaymentKind::Cash, true, splits({{"cash", 20}, {"wallet", 20.01}}), false});
+            f.payment.setEntry({QStringLiteral("0"),
+                                {},
+                                {},
+                                PaymentKind::Cash,
+                                true,
+                                splits({{"cash", 20}, {"wallet", 20.01}}),
+                                false});
         } else if (case_ == QStringLiteral("splitTolerance")) {
-            f.payment.setEntry({QStringLiteral("0"), {}, {}, PaymentKind::Cash, true,
-                                splits({{"cash", 20}, {"wallet", 20.0000005}}), false});
+            f.payment.setEntry({QStringLiteral("0"),
+                                {},
+                                {},
+                                PaymentKind::Cash,
+                                true,
+                                splits({{"cash", 20}, {"wallet", 20.0000005}}),
+                                false});
         } else if (case_ == QStringLiteral("splitPartner")) {
-            f.payment.setEntry(
-                {QStringLiteral("0"), {}, {}, PaymentKind::Cash, true, splits({{"cash", 20}, {"wallet", 10}}), false});
+            f.payment.setEntry({QStringLiteral("0"),
+                                {},
+                                {},
+                                PaymentKind::Cash,
+                                true,
+                                splits({{"cash", 20}, {"wallet", 10}}),
+                                false});
         } else if (case_ == QStringLiteral("deferred")) {
             f.payment.choosePaymentKind(PaymentKind::Deferred);
         } else if (case_ == QStringLiteral("deferredPurchase")) {
@@ -455,8 +472,13 @@ private Q_SLOTS:
         Fixture f(100, sale);
         f.payment.setTaxPercent(0);
         QFETCH(QString, type);
-        f.payment.setEntry({QStringLiteral("0"), {}, QStringLiteral("  note "), PaymentKinds::fromStored(type), !rows.isEmpty(),
-                            rows, false});
+        f.payment.setEntry({QStringLiteral("0"),
+                            {},
+                            QStringLiteral("  note "),
+                            PaymentKinds::fromStored(type),
+                            !rows.isEmpty(),
+                            rows,
+                            false});
         StoreUiPreferences::Changes changes;
         changes.postBankPaymentsToCashBox = false;
         changes.postWalletPaymentsToCashBox = false;
@@ -538,8 +560,13 @@ private Q_SLOTS:
     void overpayIsKeptOnlyForASinglePayment() {
         QFETCH(bool, split);
         Fixture f;
-        f.payment.setEntry({QStringLiteral("0"), QStringLiteral("105"), {}, PaymentKind::Cash, split,
-                            split ? splits({{"cash", 100}}) : Splits(), true});
+        f.payment.setEntry({QStringLiteral("0"),
+                            QStringLiteral("105"),
+                            {},
+                            PaymentKind::Cash,
+                            split,
+                            split ? splits({{"cash", 100}}) : Splits(),
+                            true});
         InvoiceSavePlan::Input in;
         in.lines = f.book.toInvoiceLineInputs();
         in.partnerId = QStringLiteral("c1");
@@ -557,8 +584,13 @@ private Q_SLOTS:
 
     void settlementCarriesTheCaptures() {
         Fixture f;
-        f.payment.setEntry({QStringLiteral("0"), {}, {}, PaymentKind::Cash, true,
-                            splits({{"check", 20}, {"wallet", 30}, {"bank", 50}}), false});
+        f.payment.setEntry({QStringLiteral("0"),
+                            {},
+                            {},
+                            PaymentKind::Cash,
+                            true,
+                            splits({{"check", 20}, {"wallet", 30}, {"bank", 50}}),
+                            false});
         InvoiceSavePlan::Input in;
         in.lines = f.book.toInvoiceLineInputs();
         in.partnerId = QStringLiteral("c1");

@@ -39,7 +39,7 @@ private slots:
         in.invoiceDate = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
         in.paymentSplits = QList<InvoicePaymentSplitInput>{InvoicePaymentSplitInput(PaymentKind::Cash, 5),
                                                            InvoicePaymentSplitInput(PaymentKind::Wallet, 15)};
-        const QString id = invoices.createSale(in);
+        const QString id = invoices.createSale(in).invoiceId;
         // The invoice as another branch or organization wrote it.
         QSqlDatabase db = scope.db();
         for (const char* table : {"salesInvoices", "invoice_payment_splits"}) {

@@ -505,7 +505,7 @@ private Q_SLOTS:
         sale.invoiceDate = QDateTime::currentDateTime();
         sale.paymentKind = PaymentKind::Cash;
         sale.lines = {InvoiceLineInput{shop.salt, 1, 2, std::nullopt, 1}};
-        const QString saleId = shop.invoices().createSale(sale);
+        const QString saleId = shop.invoices().createSale(sale).invoiceId;
         const QString openFailed = QStringLiteral("تعذر فتح عرض السعر.");
         QCOMPARE(CatalogTestScope::refusal([&] { desk.loadForEdit(saleId, {}, {}, shop.lookup()); }), openFailed);
         QCOMPARE(CatalogTestScope::refusal([&] { desk.loadForEdit("nope", {}, {}, shop.lookup()); }), openFailed);

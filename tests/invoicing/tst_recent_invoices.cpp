@@ -14,10 +14,10 @@
 #include "support/invoice_editor_test_window.h"
 #include "support/test_rows.h"
 
+#include "support/side_of.h"
 #include <QApplication>
 #include <QDateTime>
 #include <QSignalSpy>
-#include "support/side_of.h"
 
 #include <QtTest>
 #include <memory>
@@ -212,7 +212,8 @@ private Q_SLOTS:
         ribbon.refresh();
         QVERIFY(ribbon.showsEmptyText());
         QCOMPARE(ribbon.emptyText(), QStringLiteral("No saved purchase invoices yet."));
-        QCOMPARE(RecentInvoiceCard::partnerText(InvoiceListRow{}, DocumentSide::Purchase), QStringLiteral("Walk-in supplier"));
+        QCOMPARE(RecentInvoiceCard::partnerText(InvoiceListRow{}, DocumentSide::Purchase),
+                 QStringLiteral("Walk-in supplier"));
     }
 
     void cardTexts_data() {

@@ -25,7 +25,8 @@ private slots:
         QTest::newRow("unknown reads as cash") << "bitcoin" << true << 0 << PaymentKind::Cash << false;
         QTest::newRow("missing reads as cash") << QString() << true << 0 << PaymentKind::Cash << false;
         QTest::newRow("deferred") << "deferred" << true << 0 << PaymentKind::Deferred << false;
-        QTest::newRow("deferred without credit sales") << "deferred" << false << 0 << PaymentKind::Cash << false;
+        QTest::newRow("deferred without credit sales")
+            << "deferred" << false << 0 << PaymentKind::Cash << false;
         QTest::newRow("split") << "split" << true << 2 << PaymentKind::Split << true;
         QTest::newRow("unknown header with two splits") << "??" << true << 2 << PaymentKind::Cash << true;
     }
@@ -71,19 +72,25 @@ private slots:
         in.invoiceDate = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
         in.paymentSplits = QList<InvoicePaymentSplitInput>{InvoicePaymentSplitInput(PaymentKind::Cash, 5),
                                                            InvoicePaymentSplitInput(PaymentKind::Wallet, 15)};
-        const QString id = invoices.createSale(in);
-        QCOMPARE(scope.text("SELECT paymentType FROM salesInvoices WHERE id = ?", {id}), QStringLiteral("split"));
+        const QString id = invoices.createSale(in).invoiceId;
+        QCOMPARE(scope.text("SELECT paymentType FROM salesInvoices WHERE id = ?", {id}),
+                 QStringLiteral("split"));
         QCOMPARE(scope.text("SELECT group_concat(paymentType, ',') FROM (SELECT paymentType FROM "
                             "invoice_payment_splits WHERE invoiceId = ? ORDER BY lineOrder)",
                             {id}),
                  QStringLiteral("cash,wallet"));
 
         QSqlDatabase db = scope.db();
-        Sql::exec(db, "UPDATE invoice_payment_splits SET paymentType = ' CARD ' WHERE invoiceId = ? AND lineOrder = 0",
-                  {id});
-        Sql::exec(db, "UPDATE invoice_payment_splits SET paymentType = 'bitcoin' WHERE invoiceId = ? AND lineOrder = 1",
-                  {id});
-        const QList<InvoicePaymentSplitInput> read = invoices.listInvoicePaymentSplits(id, QStringLiteral("sale"));
+        Sql::exec(
+            db,
+            "UPDATE invoice_payment_splits SET paymentType = ' CARD ' WHERE invoiceId = ? AND lineOrder = 0",
+            {id});
+        Sql::exec(
+            db,
+            "UPDATE invoice_payment_splits SET paymentType = 'bitcoin' WHERE invoiceId = ? AND lineOrder = 1",
+            {id});
+        const QList<InvoicePaymentSplitInput> read =
+            invoices.listInvoicePaymentSplits(id, QStringLiteral("sale"));
         QCOMPARE(read.size(), 2);
         QCOMPARE(read[0].paymentKind(), PaymentKind::Wallet);
         QCOMPARE(read[1].paymentKind(), PaymentKind::Cash);
@@ -97,7 +104,8 @@ private slots:
                             "invoice_payment_splits WHERE invoiceId = ? ORDER BY lineOrder)",
                             {id}),
                  QStringLiteral("cash,wallet"));
-        QCOMPARE(scope.text("SELECT paymentType FROM salesInvoices WHERE id = ?", {id}), QStringLiteral("split"));
+        QCOMPARE(scope.text("SELECT paymentType FROM salesInvoices WHERE id = ?", {id}),
+                 QStringLiteral("split"));
     }
 };
 

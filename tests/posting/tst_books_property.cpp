@@ -25,8 +25,8 @@
 #include "support/payment_daily_totals_check.h"
 #include "support/test_rows.h"
 
-#include <QRandomGenerator>
 #include "support/side_of.h"
+#include <QRandomGenerator>
 
 #include <QtTest>
 #include <cmath>
@@ -358,7 +358,8 @@ private slots:
             in.discountAmount = rng.bounded(4) == 0 ? 1 : 0;
             if (type == "split") {
                 in.paymentKind = PaymentKind::Cash;
-                in.paymentSplits = QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 2}, {PaymentKind::Bank, 1}, {PaymentKind::Deferred, 1000}};
+                in.paymentSplits = QList<InvoicePaymentSplitInput>{
+                    {PaymentKind::Cash, 2}, {PaymentKind::Bank, 1}, {PaymentKind::Deferred, 1000}};
             } else if (type == "deferred") {
                 if (!in.partnerId) {
                     in.partnerId = pick(sale ? shop.customers : shop.suppliers);
@@ -379,7 +380,8 @@ private slots:
             settle.cardId = shop.card;
             settle.walletId = shop.wallet;
             if (type == "split") {
-                settle.paymentSplits = {PaymentSplitItem{2, PaymentKind::Cash}, PaymentSplitItem{1, PaymentKind::Bank}};
+                settle.paymentSplits = {PaymentSplitItem{2, PaymentKind::Cash},
+                                        PaymentSplitItem{1, PaymentKind::Bank}};
             }
             ChequeDraft cheque;
             cheque.chequeNumber = QString::number(rng.bounded(1000000));
@@ -402,7 +404,8 @@ private slots:
                     in.paymentSplits = std::nullopt;
                     type = "cash";
                 } else {
-                    in.paymentSplits = QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 2}, {PaymentKind::Bank, 1}, {PaymentKind::Deferred, total - 3}};
+                    in.paymentSplits = QList<InvoicePaymentSplitInput>{
+                        {PaymentKind::Cash, 2}, {PaymentKind::Bank, 1}, {PaymentKind::Deferred, total - 3}};
                     if (!in.partnerId) {
                         in.partnerId = pick(sale ? shop.customers : shop.suppliers);
                     }
@@ -413,7 +416,8 @@ private slots:
             if (type == "bank" || type == "wallet" || type == "check" || type == "split") {
                 in.settlement = settlementFor(sale, type, QString(), total);
             }
-            const QString id = sale ? shop.invoices().createSale(in) : shop.invoices().createPurchase(in);
+            const QString id = sale ? shop.invoices().createSale(in).invoiceId
+                                    : shop.invoices().createPurchase(in).invoiceId;
             in.settlement = std::nullopt;
             return BooksDocument{sale ? BooksDocument::SaleInvoice : BooksDocument::PurchaseInvoice, id, {}, in, {}};
         };
@@ -460,7 +464,8 @@ private slots:
                         in.lines = randomLines(d.isSale(), total);
                         in.paymentSplits = std::nullopt;
                         in.paymentKind = PaymentKinds::fromStored(rng.bounded(2) ? "cash" : "deferred");
-                        in.paidAmount = in.paymentKind == PaymentKind::Deferred ? std::optional<double>(1.0) : std::nullopt;
+                        in.paidAmount = in.paymentKind == PaymentKind::Deferred ? std::optional<double>(1.0)
+                                                                                : std::nullopt;
                         if (!in.partnerId) {
                             in.partnerId = pick(d.isSale() ? shop.customers : shop.suppliers);
                         }
@@ -519,7 +524,10 @@ private slots:
                     what = "quote converted";
                     if (!quotes.empty()) {
                         const QString quote = quotes[rng.bounded(int(quotes.size()))];
-                        const double total = shop.invoices().invoiceHeaderById(quote, DocumentSide::Sale)->value("total").toDouble();
+                        const double total = shop.invoices()
+                                                 .invoiceHeaderById(quote, DocumentSide::Sale)
+                                                 ->value("total")
+                                                 .toDouble();
                         const QString id = shop.invoices().convertPriceQuoteToSale(std::nullopt, quote, true, total);
                         BooksDocument d{BooksDocument::SaleInvoice, id, booksDelta(before, shop.books()), {}, {}};
                         const auto header = shop.invoices().invoiceHeaderById(id, DocumentSide::Sale);

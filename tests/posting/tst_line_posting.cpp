@@ -45,11 +45,11 @@ struct LineShop {
         in.partnerId = customer;
         in.lines = {line(tea, 4, 10), line(tea, 1, 10)};
         in.taxPercent = 10;
-        const QString sale = scope.service().invoicing().createSale(in);
+        const QString sale = scope.service().invoicing().createSale(in).invoiceId;
         in.partnerId = supplier;
         in.taxPercent = 0;
         in.lines = {line(tea, 5, 6)};
-        const QString purchase = scope.service().invoicing().createPurchase(in);
+        const QString purchase = scope.service().invoicing().createPurchase(in).invoiceId;
         ReturnsService& returns = scope.service().returns();
         documents[LineDocumentKind::Sale] = sale;
         documents[LineDocumentKind::Purchase] = purchase;

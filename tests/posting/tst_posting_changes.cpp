@@ -58,7 +58,8 @@ struct ChangeShop {
         return in;
     }
     QString invoice(bool sale) {
-        return sale ? s().invoicing().createSale(input(true, 4)) : s().invoicing().createPurchase(input(false, 4));
+        return sale ? s().invoicing().createSale(input(true, 4)).invoiceId
+                    : s().invoicing().createPurchase(input(false, 4)).invoiceId;
     }
     QString documentReturn(bool sale) {
         const QString original = invoice(sale);

@@ -116,12 +116,12 @@ private slots:
             in.taxPercent = 15;
             in.paidAmount = 20;
             in.notes = QStringLiteral("على الحساب");
-            invoices.voidSaleInvoice(invoices.createSale(in));
+            invoices.voidSaleInvoice(invoices.createSale(in).invoiceId);
         } else if (scenario == QLatin1String("purchase")) {
             in.partnerId = supplier;
             in.paymentType = QStringLiteral("cash");
             in.lines = {line(tea, 10, 6.75), line(sugar, 4, 2)};
-            const QString bought = invoices.createPurchase(in);
+            const QString bought = invoices.createPurchase(in).invoiceId;
             returns.createPurchaseReturn({line(tea, 2, 6.75)}, bought, QStringLiteral("cash"), QStringLiteral("تالف"),
                                          supplier);
             returns.createPurchaseReturn({line(sugar, 1, 2), line(tea, 1, 6.75)}, bought, QStringLiteral("credit"), {},
@@ -129,7 +129,7 @@ private slots:
         } else {
             in.paymentType = QStringLiteral("cash");
             in.lines = {line(tea, 4, 11), line(sugar, 2, 3.3)};
-            const QString sold = invoices.createSale(in);
+            const QString sold = invoices.createSale(in).invoiceId;
             returns.createSaleReturn(std::nullopt, {line(tea, 1, 11)}, sold, QStringLiteral("credit"), {});
             returns.createSaleReturn(std::nullopt, {line(sugar, 2, 3.3), line(tea, 1, 11)}, sold,
                                      QStringLiteral("cash"), QStringLiteral("خطأ في الطلب"));

@@ -67,7 +67,7 @@ struct ReversalShop {
         return in;
     }
     QString create(bool sale, const InvoiceCreateInput& in) {
-        return sale ? invoices().createSale(in) : invoices().createPurchase(in);
+        return sale ? invoices().createSale(in).invoiceId : invoices().createPurchase(in).invoiceId;
     }
     // Accounts still holding something of the document: ledger accounts,
     // the cash box and stock per product and warehouse.
@@ -155,7 +155,8 @@ private slots:
         auto in = shop.input(sale, type, paid);
         in.taxPercent = 15;
         if (split) {
-            in.paymentSplits = QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 30}, {PaymentKind::Deferred, 16}};
+            in.paymentSplits =
+                QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 30}, {PaymentKind::Deferred, 16}};
         }
         const QString id = shop.create(sale, in);
         QVERIFY(!shop.openEffects(id).isEmpty());
@@ -247,9 +248,10 @@ private slots:
         shop.setStoreRule(cardToBox, true, false);
         auto in = shop.input(true, "bank", std::nullopt);
         if (split) {
-            in.paymentSplits = QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 25}, {PaymentKind::Bank, 15}};
+            in.paymentSplits =
+                QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 25}, {PaymentKind::Bank, 15}};
         }
-        const QString id = shop.invoices().createSale(in);
+        const QString id = shop.invoices().createSale(in).invoiceId;
         QCOMPARE(shop.cashBox(), boxed);
         // Re-saving the same invoice leaves the box alone; a new version
         // follows the same rule.
@@ -257,7 +259,8 @@ private slots:
         QCOMPARE(shop.cashBox(), boxed);
         in.lines = {reversalLine(shop.tea, 5, 10)};
         if (split) {
-            in.paymentSplits = QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 25}, {PaymentKind::Bank, 25}};
+            in.paymentSplits =
+                QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 25}, {PaymentKind::Bank, 25}};
         }
         QVERIFY(shop.invoices().updateSaleInvoice(id, in));
         QCOMPARE(shop.cashBox(), cardToBox ? 50.0 : (split ? 25.0 : 0.0));
@@ -275,7 +278,7 @@ private slots:
         };
         auto in = shop.input(true, "cash", std::nullopt);
         in.lines = {reversalLine(shop.tea, 2, 10), reversalLine(repair, 1, 30)};
-        const QString sale = shop.invoices().createSale(in);
+        const QString sale = shop.invoices().createSale(in).invoiceId;
         QCOMPARE(serviceMovements(), qint64(0));
         QCOMPARE(shop.scope.stockQty(shop.tea), 18.0);
         in.lines = {reversalLine(shop.tea, 3, 10), reversalLine(repair, 2, 30)};
@@ -293,7 +296,7 @@ private slots:
         QCOMPARE(shop.scope.stockQty(shop.tea), 20.0);
         auto bought = shop.input(false, "cash", std::nullopt);
         bought.lines = {reversalLine(repair, 1, 5)};
-        shop.invoices().voidPurchaseInvoice(shop.invoices().createPurchase(bought));
+        shop.invoices().voidPurchaseInvoice(shop.invoices().createPurchase(bought).invoiceId);
         QCOMPARE(serviceMovements(), qint64(0));
     }
 };

@@ -137,7 +137,7 @@ private slots:
             sale.lines.push_back(lineOf(p, p == products.at(0) ? (l == 0 ? 4 : 2) : 1, 2.5 + l));
         }
         sale.lines.push_back(lineOf(delivery, 1, 7));
-        const QString id = invoices.createSale(sale);
+        const QString id = invoices.createSale(sale).invoiceId;
         QCOMPARE(s.count(QStringLiteral("SELECT COUNT(*) FROM salesInvoiceItems WHERE invoiceId = ?"), {id}), 20);
         QVERIFY(s.qty(products.at(0), sale.warehouseId.value()) < 0);
         QCOMPARE(keptDifference(s), QString());

@@ -76,7 +76,7 @@ private Q_SLOTS:
             in.lines = {line};
             in.paymentKind = PaymentKind::Cash;
             in.invoiceDate = QDateTime::currentDateTime();
-            return sales ? invoicing.createSale(in) : invoicing.createPurchase(in);
+            return sales ? invoicing.createSale(in).invoiceId : invoicing.createPurchase(in).invoiceId;
         };
         const QString voided = write(10);
         const QString deleted = write(20);

@@ -68,7 +68,7 @@ private slots:
         in.paymentKind = PaymentKind::Deferred;
         in.paidAmount = 0.0;
         in.recordCashBoxMovement = false;
-        const QString id = service.invoicing().createSale(in);
+        const QString id = service.invoicing().createSale(in).invoiceId;
 
         QSqlDatabase db = scope.db();
         // The stored status is never null (the column says so); the condition's

@@ -29,11 +29,11 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/snack_bar.h"
 
+#include "support/side_of.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include "support/side_of.h"
 
 #include <QtTest>
 #include <memory>
@@ -89,7 +89,7 @@ class TestProductPartnerReturn : public QObject {
         in.invoiceDate = LocalTimestamp::currentDateTime().addDays(-daysAgo);
         in.lines = {line(_tea, q, price)};
         in.paymentKind = PaymentKind::Cash;
-        return service().invoicing().createSale(in);
+        return service().invoicing().createSale(in).invoiceId;
     }
     std::unique_ptr<ProductPartnerReturnDialog> wizard(bool isSale = true) {
         ProductPartnerReturnDialog::Setup setup;

@@ -22,12 +22,12 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/snack_bar.h"
 
+#include "support/side_of.h"
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
-#include "support/side_of.h"
 
 #include <QtTest>
 #include <functional>
@@ -61,7 +61,8 @@ class TestReturnFromInvoice : public QObject {
         if (payment == QLatin1String("deferred")) {
             in.paidAmount = 0.0;
         }
-        return sale ? service().invoicing().createSale(in) : service().invoicing().createPurchase(in);
+        return sale ? service().invoicing().createSale(in).invoiceId
+                    : service().invoicing().createPurchase(in).invoiceId;
     }
 
     InvoiceListRow rowOf(const QString& id, bool sale) {
@@ -221,7 +222,8 @@ private Q_SLOTS:
         const QString id = invoice(true, _customer);
         InvoiceSheetDialog::Options options;
         options.noDocument = true;
-        QPointer<InvoiceSheetDialog> sheet = InvoiceSheetDialog::open(service(), _host.get(), id, DocumentSide::Sale, options);
+        QPointer<InvoiceSheetDialog> sheet =
+            InvoiceSheetDialog::open(service(), _host.get(), id, DocumentSide::Sale, options);
         QVERIFY(sheet);
         QVERIFY(sheet->returnActionShown());
         QSignalSpy finished(sheet.data(), &InvoiceSheetDialog::returnFinished);

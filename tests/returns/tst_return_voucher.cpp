@@ -171,11 +171,15 @@ private Q_SLOTS:
         a.quantity = 1;
         a.unitPrice = 5;
         doc.items = {a};
-        const QString stored = ReturnVoucher::content(ReturnVoucher::fromDocument(doc, DocumentSide::Sale), true, kNow).infoLines.join('\n');
+        const QString stored =
+            ReturnVoucher::content(ReturnVoucher::fromDocument(doc, DocumentSide::Sale), true, kNow)
+                .infoLines.join('\n');
         QVERIFY2(stored.contains(QStringLiteral("2025")), qPrintable(stored));
         QVERIFY2(!stored.contains(QStringLiteral("2026")), qPrintable(stored));
         doc.returnDate = QStringLiteral("not a date");
-        const QString fallback = ReturnVoucher::content(ReturnVoucher::fromDocument(doc, DocumentSide::Sale), true, kNow).infoLines.join('\n');
+        const QString fallback =
+            ReturnVoucher::content(ReturnVoucher::fromDocument(doc, DocumentSide::Sale), true, kNow)
+                .infoLines.join('\n');
         QVERIFY2(fallback.contains(QStringLiteral("2026")), qPrintable(fallback));
     }
 

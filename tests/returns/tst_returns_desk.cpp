@@ -29,7 +29,9 @@
 #include "ui_kit/snack_bar.h"
 #include "support/queued_events.h"
 
+#include "support/side_of.h"
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -38,9 +40,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
-#include <QAction>
 #include <QToolButton>
-#include "support/side_of.h"
 
 #include <QtTest>
 #include <memory>
@@ -107,7 +107,7 @@ class TestReturnsDesk : public QObject {
         if (type == QLatin1String("deferred")) {
             in.paidAmount = 0.0;
         }
-        return service().invoicing().createSale(in);
+        return service().invoicing().createSale(in).invoiceId;
     }
 
     std::unique_ptr<ReturnsDeskDialog> desk(bool isSale = true, std::optional<InvoiceListRow> initial = {}) {

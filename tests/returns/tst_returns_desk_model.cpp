@@ -14,8 +14,8 @@
 #include "support/catalog_test_scope.h"
 #include "support/test_rows.h"
 
-#include <QRandomGenerator>
 #include "support/side_of.h"
+#include <QRandomGenerator>
 
 #include <QtTest>
 #include <cmath>
@@ -75,7 +75,8 @@ struct DeskShop {
         if (type == QLatin1String("deferred")) {
             in.paidAmount = 0.0;
         }
-        return sale ? scope.service().invoicing().createSale(in) : scope.service().invoicing().createPurchase(in);
+        return sale ? scope.service().invoicing().createSale(in).invoiceId
+                    : scope.service().invoicing().createPurchase(in).invoiceId;
     }
     QString partner(bool sale) const { return sale ? customer : supplier; }
     QString table(bool sale) const { return sale ? QStringLiteral("salesReturns") : QStringLiteral("purchaseReturns"); }
@@ -196,7 +197,8 @@ private slots:
         QVERIFY(!desk.hasContext());
         QVERIFY(desk.returnableLines().empty());
         QCOMPARE(desk.partnerPlaceholder(), QStringLiteral("اختر العميل"));
-        QCOMPARE(ReturnsDeskModel(DocumentSide::Purchase).partnerPlaceholder(), QStringLiteral("اختر المورد"));
+        QCOMPARE(ReturnsDeskModel(DocumentSide::Purchase).partnerPlaceholder(),
+                 QStringLiteral("اختر المورد"));
     }
 
     void typingSearchesAfterThePause_data() {
@@ -601,8 +603,8 @@ private slots:
             desk.setQuantity(l, 1);
         }
         QCOMPARE(desk.firstCartProductId(), shop.tea);
-        const auto rows =
-            shop.returns().listReturnAnomalies(DocumentSide::Sale, 30, desk.partnerId(), desk.firstCartProductId());
+        const auto rows = shop.returns().listReturnAnomalies(DocumentSide::Sale, 30, desk.partnerId(),
+                                                             desk.firstCartProductId());
         QCOMPARE(ReturnsDeskModel::repeatedReturnQuestion(rows).value_or(QString()), question);
     }
 

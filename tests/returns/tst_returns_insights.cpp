@@ -30,10 +30,10 @@
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/snack_bar.h"
 
+#include "support/side_of.h"
 #include <QApplication>
 #include <QPushButton>
 #include <QToolButton>
-#include "support/side_of.h"
 
 #include <QtTest>
 #include <memory>
@@ -117,7 +117,7 @@ class TestReturnsInsights : public QObject {
         in.invoiceDate = LocalTimestamp::currentDateTime().addDays(-1);
         in.lines = {line(_tea, 6, 100)};
         in.paymentKind = PaymentKind::Cash;
-        const QString inv = service().invoicing().createSale(in);
+        const QString inv = service().invoicing().createSale(in).invoiceId;
         service().returns().createSaleReturn(_customer, {line(_tea, 1, 100)}, inv, QStringLiteral("cash"),
                                              QStringLiteral("منتج تالف / عيب"));
     }

@@ -83,7 +83,7 @@ class TestReturnsManager : public QObject {
         in.invoiceDate = LocalTimestamp::currentDateTime().addDays(-1);
         in.lines = {sold(_tea, q, 10)};
         in.paymentKind = PaymentKind::Cash;
-        return service().invoicing().createSale(in);
+        return service().invoicing().createSale(in).invoiceId;
     }
     QString saleReturn(const QString& invoice, double q) {
         return service().returns().createSaleReturn(_customer, {sold(_tea, q, 10)}, invoice, QStringLiteral("cash"),

@@ -24,8 +24,8 @@
 #include "support/catalog_test_scope.h"
 #include "support/test_rows.h"
 
-#include <QRandomGenerator>
 #include "support/side_of.h"
+#include <QRandomGenerator>
 
 #include <QtTest>
 #include <cmath>
@@ -107,7 +107,7 @@ struct Shop {
         if (type == QLatin1String("deferred")) {
             in.paidAmount = 0.0;
         }
-        return sale ? invoices().createSale(in) : invoices().createPurchase(in);
+        return sale ? invoices().createSale(in).invoiceId : invoices().createPurchase(in).invoiceId;
     }
     QString createReturn(bool sale, const QString& invoiceId, std::vector<InvoiceLineInput> lines,
                          const QString& refund = QStringLiteral("credit"), const QString& reason = {}) {
@@ -556,8 +556,9 @@ private slots:
             shop.setPolicies(0, 40);
             shop.scope.signInAs(QStringLiteral("cashier"));
         }
-        QCOMPARE(CatalogTestScope::refusal(
-                     [&] { shop.returns().replaceReturn(sideOf(sale), old, partner, groups, "credit", "كمية زائدة"); }),
+        QCOMPARE(CatalogTestScope::refusal([&] {
+                     shop.returns().replaceReturn(sideOf(sale), old, partner, groups, "credit", "كمية زائدة");
+                 }),
                  message);
         // The saved return, its stock, cash and account effects, and what
         // may still be returned stay exactly as they were.
@@ -587,7 +588,8 @@ private slots:
         // Editing a return that is no longer standing is refused and records
         // nothing.
         QCOMPARE(CatalogTestScope::refusal([&] {
-                     shop.returns().replaceReturn(sideOf(sale), old, std::nullopt, {{inv, {line(shop.p1, 1, 10)}}}, "cash", {});
+                     shop.returns().replaceReturn(sideOf(sale), old, std::nullopt,
+                                                  {{inv, {line(shop.p1, 1, 10)}}}, "cash", {});
                  }),
                  QStringLiteral("المرتجع ملغى مسبقًا."));
         QCOMPARE(shop.count("SELECT COUNT(*) FROM " + t), qint64(2));
@@ -609,8 +611,9 @@ private slots:
         // return is not kept either.
         std::vector<ReturnSaveGroup> groups{{a, {line(shop.p1, 2, 10), line(shop.p2, 1, 5)}},
                                             {b, {line(shop.p1, 2, 10)}}};
-        QCOMPARE(CatalogTestScope::refusal(
-                     [&] { shop.returns().createReturnGroups(sideOf(sale), partner, groups, "cash", "تالف"); }),
+        QCOMPARE(CatalogTestScope::refusal([&] {
+                     shop.returns().createReturnGroups(sideOf(sale), partner, groups, "cash", "تالف");
+                 }),
                  QStringLiteral("الكمية المرتجعة تتجاوز الكمية المتبقية للإرجاع في الفاتورة الأصلية."));
         QCOMPARE(shop.count("SELECT COUNT(*) FROM " + shop.table(sale)), qint64(0));
         QCOMPARE(shop.state(), before);
@@ -666,7 +669,8 @@ private slots:
         if (invoiceType == "deferred") {
             in.paidAmount = 0.0;
         }
-        const QString inv = sale ? shop.invoices().createSale(in) : shop.invoices().createPurchase(in);
+        const QString inv =
+            sale ? shop.invoices().createSale(in).invoiceId : shop.invoices().createPurchase(in).invoiceId;
         const QString before = shop.state();
         const QString id =
             shop.createReturn(sale, inv, {line(shop.p1, 2, 10), line(shop.p2, 1, 5)}, refund, reason);
@@ -805,11 +809,17 @@ private slots:
         // The partner listing keeps to the window; the invoice listing does not.
         shop.exec("UPDATE salesInvoices SET invoiceDate = ? WHERE id = ?",
                   {LocalTimestamp::format(LocalTimestamp::currentDateTime().addDays(-31)), inv});
-        QCOMPARE(shop.returns().listReturnableLinesForPartner(DocumentSide::Sale, shop.customer).size(), size_t(2));
+        QCOMPARE(shop.returns().listReturnableLinesForPartner(DocumentSide::Sale, shop.customer).size(),
+                 size_t(2));
         shop.setPolicies(30, 0);
-        QCOMPARE(shop.returns().listReturnableLinesForPartner(DocumentSide::Sale, shop.customer).size(), size_t(0));
-        QCOMPARE(shop.returns().listReturnableInvoicesForProduct(DocumentSide::Sale, shop.p1).size(), size_t(0));
-        QCOMPARE(shop.returns().listReturnableLinesForProductPartner(DocumentSide::Sale, shop.customer, shop.p1).size(), size_t(1));
+        QCOMPARE(shop.returns().listReturnableLinesForPartner(DocumentSide::Sale, shop.customer).size(),
+                 size_t(0));
+        QCOMPARE(shop.returns().listReturnableInvoicesForProduct(DocumentSide::Sale, shop.p1).size(),
+                 size_t(0));
+        QCOMPARE(shop.returns()
+                     .listReturnableLinesForProductPartner(DocumentSide::Sale, shop.customer, shop.p1)
+                     .size(),
+                 size_t(1));
         QCOMPARE(shop.returns().returnableItemsForInvoice(inv, DocumentSide::Sale).size(), size_t(2));
         const auto traded = shop.returns().listPartnersWhoTradedProduct(DocumentSide::Sale, shop.p1);
         QCOMPARE(traded.size(), size_t(1));
@@ -835,14 +845,16 @@ private slots:
         shop.addPartner("customers", "a_b", "0777");
         shop.addPartner("customers", "axb");
         QStringList found;
-        for (const ReturnSearchHit& hit : shop.returns().smartReturnUnifiedSearch(DocumentSide::Sale, query)) {
+        for (const ReturnSearchHit& hit :
+             shop.returns().smartReturnUnifiedSearch(DocumentSide::Sale, query)) {
             if (hit.hitType == "partner") {
                 found << hit.title;
             }
         }
         QCOMPARE(found, partners);
         QStringList picked;
-        for (const ReturnPartnerRow& row : shop.returns().searchReturnPartners(DocumentSide::Sale, 40, query)) {
+        for (const ReturnPartnerRow& row :
+             shop.returns().searchReturnPartners(DocumentSide::Sale, 40, query)) {
             picked << row.name;
         }
         if (!query.trimmed().isEmpty()) {
@@ -862,11 +874,13 @@ private slots:
         QCOMPARE(hits[0].id, shop.p1);
         QCOMPARE(hits[0].subtitle, QStringLiteral("باركود: 1111"));
         int products = 0;
-        for (const ReturnSearchHit& hit : shop.returns().smartReturnUnifiedSearch(DocumentSide::Sale, QStringLiteral("Tea"))) {
+        for (const ReturnSearchHit& hit :
+             shop.returns().smartReturnUnifiedSearch(DocumentSide::Sale, QStringLiteral("Tea"))) {
             products += hit.hitType == "product" ? 1 : 0;
         }
         QCOMPARE(products, 12);
-        const auto byNumber = shop.returns().smartReturnUnifiedSearch(DocumentSide::Sale, QStringLiteral("0500"));
+        const auto byNumber =
+            shop.returns().smartReturnUnifiedSearch(DocumentSide::Sale, QStringLiteral("0500"));
         bool invoiceHit = false;
         for (const ReturnSearchHit& hit : byNumber) {
             if (hit.hitType == "invoice") {
@@ -887,8 +901,10 @@ private slots:
         for (int i = 0; i < 90; ++i) {
             shop.addPartner("customers", "Z");
         }
-        QCOMPARE(shop.returns().searchReturnPartners(DocumentSide::Sale, 0, QStringLiteral("Z")).size(), size_t(1));
-        QCOMPARE(shop.returns().searchReturnPartners(DocumentSide::Sale, 500, QStringLiteral("Z")).size(), size_t(80));
+        QCOMPARE(shop.returns().searchReturnPartners(DocumentSide::Sale, 0, QStringLiteral("Z")).size(),
+                 size_t(1));
+        QCOMPARE(shop.returns().searchReturnPartners(DocumentSide::Sale, 500, QStringLiteral("Z")).size(),
+                 size_t(80));
     }
 
     void invoiceNumbersMatchAsText() {
@@ -900,7 +916,8 @@ private slots:
             ids << id;
         }
         QStringList found;
-        for (const ReturnSearchHit& hit : shop.returns().smartReturnUnifiedSearch(DocumentSide::Sale, QStringLiteral("12"))) {
+        for (const ReturnSearchHit& hit :
+             shop.returns().smartReturnUnifiedSearch(DocumentSide::Sale, QStringLiteral("12"))) {
             if (hit.hitType == "invoice") {
                 found << hit.title;
             }
@@ -922,9 +939,11 @@ private slots:
         QCOMPARE(doc.notes, QStringLiteral("سبب: x"));
         QCOMPARE(doc.items.size(), size_t(2));
         QCOMPARE(*doc.items[0].productName, QStringLiteral("Sugar"));
-        QCOMPARE(CatalogTestScope::refusal([&] { shop.returns().getReturnDocumentForEdit(DocumentSide::Sale, " "); }),
+        QCOMPARE(CatalogTestScope::refusal(
+                     [&] { shop.returns().getReturnDocumentForEdit(DocumentSide::Sale, " "); }),
                  QStringLiteral("معرّف المرتجع غير صالح."));
-        QCOMPARE(CatalogTestScope::refusal([&] { shop.returns().getReturnDocumentForEdit(DocumentSide::Purchase, id); }),
+        QCOMPARE(CatalogTestScope::refusal(
+                     [&] { shop.returns().getReturnDocumentForEdit(DocumentSide::Purchase, id); }),
                  QStringLiteral("المرتجع غير موجود."));
         shop.returns().voidSaleReturn(id);
         const auto recent = shop.returns().listRecentSaleReturns(10);

@@ -25,7 +25,8 @@ public:
 
     // _openInvoicePdfPreview: builds the document and shows it while the
     // parent is still on screen. Throws when the invoice cannot be read.
-    static void open(QWidget* parent, AccountingService& service, const QString& invoiceId, DocumentSide side);
+    static void open(QWidget* parent, AccountingService& service, const QString& invoiceId,
+                     DocumentSide side);
 
     // Where the finished document goes (the preview dialog by default).
     using Output = std::function<void(QWidget* parent, const QByteArray& pdf, const QString& fileName,

@@ -35,11 +35,13 @@ constexpr int kListPage = 0;
 constexpr int kMessagePage = 1;
 } // namespace
 
-InvoiceArchiveDialog::InvoiceArchiveDialog(QWidget* parent, DocumentSide side, EditorMoneyFormat money, Hooks hooks)
+InvoiceArchiveDialog::InvoiceArchiveDialog(QWidget* parent, DocumentSide side, EditorMoneyFormat money,
+                                           Hooks hooks)
     : QDialog(parent), _side(side), _money(std::move(money)), _hooks(std::move(hooks)) {
     const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("invoiceArchiveDialog"));
-    const QString title = side == DocumentSide::Sale ? L::txSaleInvoiceArchive() : L::txPurchaseInvoiceArchive();
+    const QString title =
+        side == DocumentSide::Sale ? L::txSaleInvoiceArchive() : L::txPurchaseInvoiceArchive();
     setWindowTitle(title);
     UiStyleTokens::rtlArabicShell(this);
     _rowActions = new RowActions(this);
@@ -57,7 +59,8 @@ InvoiceArchiveDialog::InvoiceArchiveDialog(QWidget* parent, DocumentSide side, E
     root->addLayout(head);
     _search = new QLineEdit(this);
     _search->setObjectName(QStringLiteral("invoiceArchiveSearch"));
-    _search->setPlaceholderText(side == DocumentSide::Sale ? L::txSaleInvoiceArchiveSearchHint() : L::txPurchaseInvoiceArchiveSearchHint());
+    _search->setPlaceholderText(side == DocumentSide::Sale ? L::txSaleInvoiceArchiveSearchHint()
+                                                           : L::txPurchaseInvoiceArchiveSearchHint());
     _search->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     _search->setClearButtonEnabled(true);
     _search->addAction(KitIcons::icon(QStringLiteral("search"), colors.textMuted, 18),

@@ -33,7 +33,7 @@ EditorMoneyFormat moneyOf(const InvoiceEditorScreen& screen) {
 
 std::vector<InvoiceListRow> latest(AccountingService& service, DocumentSide side, int limit) {
     return side == DocumentSide::Sale ? service.invoicing().listRecentSalesInvoices(limit)
-                : service.invoicing().listRecentPurchaseInvoices(limit);
+                                      : service.invoicing().listRecentPurchaseInvoices(limit);
 }
 } // namespace
 
@@ -54,17 +54,20 @@ void InvoiceArchiveOpeners::openArchive(AccountingService& service, InvoiceEdito
     hooks.view = [&service, side, target](QWidget* context, const InvoiceListRow& row) {
         QByteArray pdf;
         try {
-            pdf = InvoicePdfRequest::buildSavedInvoicePdf(service.invoicing(), service.context().storeSettings().bundle(),
-                                                          row.id, side, InvoicePaperFormat::a4);
+            pdf = InvoicePdfRequest::buildSavedInvoicePdf(service.invoicing(),
+                                                          service.context().storeSettings().bundle(), row.id,
+                                                          side, InvoicePaperFormat::a4);
         } catch (const std::exception& e) {
             qWarning().noquote() << "Invoice archive view:" << UserErrorText::of(e);
         }
         const QString number =
             InvoiceDisplayNumber::format(row.invoiceNumber ? QVariant(*row.invoiceNumber) : QVariant());
         // Sized on the editor's window, over the archive.
-        InvoiceArchiveViewDialog view(target ? static_cast<QWidget*>(target.data()) : context, (side == DocumentSide::Sale ? L::txSaleInvoice() : L::txPurchaseInvoice()) +
-                                                   QStringLiteral(" #") + number,
-                                      pdf);
+        InvoiceArchiveViewDialog view(
+            target ? static_cast<QWidget*>(target.data()) : context,
+            (side == DocumentSide::Sale ? L::txSaleInvoice() : L::txPurchaseInvoice()) +
+                QStringLiteral(" #") + number,
+            pdf);
         view.exec();
     };
     if (mayModify) {
@@ -96,7 +99,9 @@ void InvoiceArchiveOpeners::openEditList(AccountingService& service, InvoiceEdit
         return;
     }
     if (rows.empty()) {
-        showAppNoticeDialog(&screen, false, side == DocumentSide::Sale ? L::txEditListEmptySale() : L::txEditListEmptyPurchase());
+        showAppNoticeDialog(&screen, false,
+                            side == DocumentSide::Sale ? L::txEditListEmptySale()
+                                                       : L::txEditListEmptyPurchase());
         return;
     }
     InvoiceEditListDialog::Hooks hooks;
@@ -146,8 +151,9 @@ bool InvoiceArchiveOpeners::voidInvoice(AccountingService& service, InvoiceEdito
     // The edit list keeps the invoice on record as voided and says so; the
     // archive's own words are its own.
     const bool list = told == VoidOutcome::ListNotice;
-    const QString body = list ? (side == DocumentSide::Sale ? L::txEditListVoidBodySale() : L::txEditListVoidBodyPurchase())
-                              : (side == DocumentSide::Sale ? L::txArchiveVoidBodySale() : L::txArchiveVoidBodyPurchase());
+    const QString body =
+        list ? (side == DocumentSide::Sale ? L::txEditListVoidBodySale() : L::txEditListVoidBodyPurchase())
+             : (side == DocumentSide::Sale ? L::txArchiveVoidBodySale() : L::txArchiveVoidBodyPurchase());
     if (!InvoiceActionPrompt::confirm(context, L::txArchiveVoidTitle(), body, L::txArchiveVoidBack(),
                                       list ? L::txEditListVoid() : L::txArchiveVoidYes(), true) ||
         !target || (context && !where)) {
@@ -176,12 +182,14 @@ bool InvoiceArchiveOpeners::voidInvoice(AccountingService& service, InvoiceEdito
     target->savedInvoiceChanged(invoiceId, true);
     if (list) {
         if (where && where->isVisible()) {
-            SnackBar::show(where, side == DocumentSide::Sale ? L::txEditListSaleVoided() : L::txEditListPurchaseVoided());
+            SnackBar::show(where, side == DocumentSide::Sale ? L::txEditListSaleVoided()
+                                                             : L::txEditListPurchaseVoided());
         }
         return true;
     }
     InvoiceActionPrompt::outcome(where ? where.data() : target.data(), true, L::txArchiveVoidDoneTitle(),
-                                 side == DocumentSide::Sale ? L::txArchiveVoidDoneSale() : L::txArchiveVoidDonePurchase(),
+                                 side == DocumentSide::Sale ? L::txArchiveVoidDoneSale()
+                                                            : L::txArchiveVoidDonePurchase(),
                                  L::txArchiveVoidDoneOk());
     return true;
 }
@@ -198,7 +206,7 @@ bool InvoiceArchiveOpeners::deleteInvoice(AccountingService& service, InvoiceEdi
     }
     try {
         *lastDeleted = side == DocumentSide::Sale ? service.invoicing().deleteSaleInvoice(invoiceId)
-                            : service.invoicing().deletePurchaseInvoice(invoiceId);
+                                                  : service.invoicing().deletePurchaseInvoice(invoiceId);
     } catch (const std::exception& e) {
         if (target) {
             showAppNoticeDialog(context, true, UserErrorText::of(e));
@@ -232,7 +240,9 @@ bool InvoiceArchiveOpeners::deleteInvoice(AccountingService& service, InvoiceEdi
             showAppNoticeDialog(target, false, L::txEditListRestored());
         }
     };
-    showAppNoticeDialog(context, false, side == DocumentSide::Sale ? L::txEditListSaleDeleted() : L::txEditListPurchaseDeleted(),
+    showAppNoticeDialog(context, false,
+                        side == DocumentSide::Sale ? L::txEditListSaleDeleted()
+                                                   : L::txEditListPurchaseDeleted(),
                         L::txEditListUndo(), std::move(undo));
     return true;
 }

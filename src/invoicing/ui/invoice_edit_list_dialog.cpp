@@ -25,11 +25,14 @@
 
 using L = AppLocalizations;
 
-InvoiceEditListDialog::InvoiceEditListDialog(QWidget* parent, DocumentSide side, std::vector<InvoiceListRow> rows,
-                                             EditorMoneyFormat money, Hooks hooks)
-    : QDialog(parent), _side(side), _money(std::move(money)), _hooks(std::move(hooks)), _rows(std::move(rows)) {
+InvoiceEditListDialog::InvoiceEditListDialog(QWidget* parent, DocumentSide side,
+                                             std::vector<InvoiceListRow> rows, EditorMoneyFormat money,
+                                             Hooks hooks)
+    : QDialog(parent), _side(side), _money(std::move(money)), _hooks(std::move(hooks)),
+      _rows(std::move(rows)) {
     setObjectName(QStringLiteral("invoiceEditListDialog"));
-    const QString title = side == DocumentSide::Sale ? L::txEditListTitleSale() : L::txEditListTitlePurchase();
+    const QString title =
+        side == DocumentSide::Sale ? L::txEditListTitleSale() : L::txEditListTitlePurchase();
     setWindowTitle(title);
     UiStyleTokens::rtlArabicShell(this);
     _rowActions = new RowActions(this);
@@ -100,9 +103,10 @@ void InvoiceEditListDialog::rebuildRows() {
             InvoiceDisplayNumber::format(row.invoiceNumber ? QVariant(*row.invoiceNumber) : QVariant());
         auto* title = new QLabel(L::txEditListRowTitle(number), frame);
         title->setStyleSheet(QStringLiteral("font-weight: 700; border: none;"));
-        const QString partner = row.partnerName && !row.partnerName->trimmed().isEmpty()
-                                    ? *row.partnerName
-                                    : (_side == DocumentSide::Sale ? L::walkInCustomer() : L::walkInSupplier());
+        const QString partner =
+            row.partnerName && !row.partnerName->trimmed().isEmpty()
+                ? *row.partnerName
+                : (_side == DocumentSide::Sale ? L::walkInCustomer() : L::walkInSupplier());
         auto* subtitle = new QLabel(partner + QStringLiteral(" - ") + _money.format(row.total), frame);
         subtitle->setTextFormat(Qt::PlainText);
         subtitle->setStyleSheet(QStringLiteral("color: %1; border: none;")

@@ -26,8 +26,8 @@ public:
         std::function<bool(QWidget* context, const InvoiceListRow&)> deleteInvoice;
     };
 
-    InvoiceEditListDialog(QWidget* parent, DocumentSide side, std::vector<InvoiceListRow> rows, EditorMoneyFormat money,
-                          Hooks hooks);
+    InvoiceEditListDialog(QWidget* parent, DocumentSide side, std::vector<InvoiceListRow> rows,
+                          EditorMoneyFormat money, Hooks hooks);
 
     std::optional<InvoiceListRow> chosen() const { return _chosen; }
     int rowCount() const { return static_cast<int>(_rows.size()); }

@@ -15,7 +15,8 @@ InvoiceEditorCommandBar::InvoiceEditorCommandBar(AccountingService& service, con
                                                  EditorMoneyFormat money, RecentInvoicesKind ribbonKind,
                                                  const QString& title, QWidget* page)
     : _service(service), _config(config), _money(std::move(money)), _page(page) {
-    const DocumentSide side = _config.mode == InvoiceEditorMode::purchase ? DocumentSide::Purchase : DocumentSide::Sale;
+    const DocumentSide side =
+        _config.mode == InvoiceEditorMode::purchase ? DocumentSide::Purchase : DocumentSide::Sale;
     _topBar = new InvoiceEditorTopBar(side, page->layoutDirection() == Qt::RightToLeft, title, page);
     _toolbar = new InvoiceEditorToolbar(page);
     _ribbon = new RecentInvoicesRibbon(_service, ribbonKind, page);
@@ -84,7 +85,8 @@ void InvoiceEditorCommandBar::rebuildToolbar(const InvoiceEditorToolbar::Content
 
 void InvoiceEditorCommandBar::setDraftsIndicator(const QString& label, int badge, const QString& newInvoiceLabel) {
     _toolbar->setDraftsIndicator(label, badge, newInvoiceLabel,
-                                 _config.mode == InvoiceEditorMode::purchase ? DocumentSide::Purchase : DocumentSide::Sale);
+                                 _config.mode == InvoiceEditorMode::purchase ? DocumentSide::Purchase
+                                                                             : DocumentSide::Sale);
     _topBar->setDraftsIndicator(badge, label);
 }
 

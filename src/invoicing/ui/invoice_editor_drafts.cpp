@@ -33,8 +33,9 @@ InvoiceEditorDrafts::InvoiceEditorDrafts(InvoiceEditorState& state, InvoiceEdito
 OpenDraftState InvoiceEditorDrafts::freshDraftState() const {
     OpenDraftState d;
     d.id = UuidText::v4();
-    d.priceListId =
-        _state.side() == DocumentSide::Sale ? InvoiceEditorLoadRules::defaultPriceListId(_state.priceLists) : std::nullopt;
+    d.priceListId = _state.side() == DocumentSide::Sale
+                        ? InvoiceEditorLoadRules::defaultPriceListId(_state.priceLists)
+                        : std::nullopt;
     d.taxIds = _parts.totals->defaultTaxIds();
     // A new invoice starts in the warehouse the editor shows.
     d.warehouseId = _state.selectedWarehouseId;

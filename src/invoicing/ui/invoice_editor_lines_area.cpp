@@ -47,7 +47,9 @@ DocumentSide InvoiceEditorLinesArea::side() const {
     return _config.mode == InvoiceEditorMode::purchase ? DocumentSide::Purchase : DocumentSide::Sale;
 }
 
-bool InvoiceEditorLinesArea::priceEditable() const { return side() == DocumentSide::Purchase || _config.uiPrefs.editPriceInSales(); }
+bool InvoiceEditorLinesArea::priceEditable() const {
+    return side() == DocumentSide::Purchase || _config.uiPrefs.editPriceInSales();
+}
 
 void InvoiceEditorLinesArea::connectViews() {
     // Each edit runs once the cell's or card's editor has closed, so the

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/document_side.h"
 #include "catalog/product_row.h"
+#include "foundation/document_side.h"
 #include "invoicing/editor_money_format.h"
 #include "invoicing/invoice_line_change.h"
 

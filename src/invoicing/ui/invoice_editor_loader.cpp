@@ -19,8 +19,8 @@
 #include "invoicing/ui/invoice_editor_partner_bar.h"
 #include "invoicing/ui/invoice_editor_product_picker.h"
 #include "invoicing/ui/invoice_editor_state.h"
-#include "invoicing/ui/invoice_editor_totals.h"
 #include "invoicing/ui/invoice_editor_top_bar.h"
+#include "invoicing/ui/invoice_editor_totals.h"
 #include "invoicing/ui/recent_invoices_ribbon.h"
 #include "l10n/app_localizations.h"
 #include "storage/user_error_text.h"
@@ -113,8 +113,8 @@ void InvoiceEditorLoader::loadData() {
     _host.refreshAll();
     if (!loadError.isEmpty()) {
         _host.showNotice((_state.side() == DocumentSide::Sale ? L::txEditorLoadErrorSale(loadError)
-                                             : L::txEditorLoadErrorPurchase(loadError)),
-                           true);
+                                                              : L::txEditorLoadErrorPurchase(loadError)),
+                         true);
     }
     _parts.commands->loadRecentInvoicesDeferred();
     if (first) {
@@ -135,8 +135,9 @@ void InvoiceEditorLoader::reload() {
 
 void InvoiceEditorLoader::runStartupActions() {
     try {
-        const std::optional<QString> editId =
-            _state.side() == DocumentSide::Sale ? _state.config.editSaleInvoiceId : _state.config.editPurchaseInvoiceId;
+        const std::optional<QString> editId = _state.side() == DocumentSide::Sale
+                                                  ? _state.config.editSaleInvoiceId
+                                                  : _state.config.editPurchaseInvoiceId;
         if (editId && !editId->trimmed().isEmpty()) {
             if (!_service.context().permissions().canModifyInvoices()) {
                 _host.showNotice(L::txEditorNoModifyPermission());
@@ -177,7 +178,7 @@ bool InvoiceEditorLoader::loadSavedInvoice(const QString& invoiceId) {
         source.defaultTaxPercent = _state.config.defaultTaxPercent;
         source.invoiceId = invoiceId;
         source.items = _state.side() == DocumentSide::Sale ? invoicing.salesInvoiceItemsForEdit(invoiceId)
-                                        : invoicing.purchaseInvoiceItemsForEdit(invoiceId);
+                                                           : invoicing.purchaseInvoiceItemsForEdit(invoiceId);
         const std::optional<QVariantMap> header = invoicing.invoiceHeaderById(invoiceId, _state.side());
         // Removed meanwhile (another device, a deletion): nothing to update,
         // so nothing is loaded.
@@ -186,9 +187,11 @@ bool InvoiceEditorLoader::loadSavedInvoice(const QString& invoiceId) {
             return false;
         }
         source.header = *header;
-        source.overpayToAccount = _state.side() == DocumentSide::Sale && invoicing.saleInvoiceHasOverpayCredit(invoiceId);
-        source.splits = invoicing.listInvoicePaymentSplits(
-            invoiceId, _state.side() == DocumentSide::Sale ? QStringLiteral("sale") : QStringLiteral("purchase"));
+        source.overpayToAccount =
+            _state.side() == DocumentSide::Sale && invoicing.saleInvoiceHasOverpayCredit(invoiceId);
+        source.splits = invoicing.listInvoicePaymentSplits(invoiceId, _state.side() == DocumentSide::Sale
+                                                                          ? QStringLiteral("sale")
+                                                                          : QStringLiteral("purchase"));
         source.baseUnitOf = [this](const QString& productId) {
             const ProductRow* r = _state.rows.row(productId);
             return r ? r->unitName.value_or(QString()) : QString();
@@ -238,7 +241,7 @@ bool InvoiceEditorLoader::loadSavedInvoice(const QString& invoiceId) {
     }
     _state.book.setLines(std::move(lines));
     _state.payment.load(load.paymentKind, load.discount, load.paidAmount.value_or(0), load.splits,
-                          load.overpayToAccount, load.notes);
+                        load.overpayToAccount, load.notes);
     _parts.totals->syncPaymentTax();
     // Nothing stored as paid: a cash-type invoice reads as paid in full; a
     // deferred one stays at 0, so a re-save leaves it on account.

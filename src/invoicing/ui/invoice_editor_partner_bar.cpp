@@ -23,7 +23,9 @@ InvoiceEditorPartnerBar::InvoiceEditorPartnerBar(AccountingService& service, Doc
     _picker.setWalkInLabel(side == DocumentSide::Sale ? L::walkInCustomer() : L::walkInSupplier());
 }
 
-PartnerKind InvoiceEditorPartnerBar::kind() const { return _side == DocumentSide::Sale ? PartnerKind::Customer : PartnerKind::Supplier; }
+PartnerKind InvoiceEditorPartnerBar::kind() const {
+    return _side == DocumentSide::Sale ? PartnerKind::Customer : PartnerKind::Supplier;
+}
 
 void InvoiceEditorPartnerBar::attach(PartnerPickerBlock* block) {
     _block = block;
@@ -107,7 +109,8 @@ void InvoiceEditorPartnerBar::showPartnersDialog() {
     if (_block && _block->isReadOnly()) {
         return;
     }
-    const QString title = _side == DocumentSide::Sale ? L::txEditorCustomersManagement() : L::txSuppliersPlural();
+    const QString title =
+        _side == DocumentSide::Sale ? L::txEditorCustomersManagement() : L::txSuppliersPlural();
     QPointer<InvoiceEditorPartnerBar> self(this);
     const PartnerKind partnerKind = kind();
     PartnerPickerDialog dialog(
@@ -150,7 +153,8 @@ void InvoiceEditorPartnerBar::showAddPartnerDialog() {
         }
     }
     if (self) {
-        Q_EMIT noticeRequested(L::partnerAddedOk(_side == DocumentSide::Sale ? L::txCustomer() : L::txSupplier()));
+        Q_EMIT noticeRequested(
+            L::partnerAddedOk(_side == DocumentSide::Sale ? L::txCustomer() : L::txSupplier()));
     }
 }
 

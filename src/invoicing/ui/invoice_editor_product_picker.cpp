@@ -300,9 +300,11 @@ void InvoiceEditorProductPicker::showAddProductDialog(const std::optional<QStrin
         return;
     }
     QPointer<InvoiceEditorProductPicker> self(this);
-    const std::optional<AddProductDialogResult> result = ::showAddProductDialog(
-        _page, _service, side() == DocumentSide::Sale ? AddProductDialogVariant::saleInvoice : AddProductDialogVariant::purchaseInvoice,
-        std::nullopt, warehouseId);
+    const std::optional<AddProductDialogResult> result =
+        ::showAddProductDialog(_page, _service,
+                               side() == DocumentSide::Sale ? AddProductDialogVariant::saleInvoice
+                                                            : AddProductDialogVariant::purchaseInvoice,
+                               std::nullopt, warehouseId);
     if (!result || !self) {
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/document_side.h"
 #include "catalog/product_row.h"
+#include "foundation/document_side.h"
 #include "foundation/latest_request_gate.h"
 #include "invoicing/editor_money_format.h"
 #include "invoicing/search_field_burst.h"

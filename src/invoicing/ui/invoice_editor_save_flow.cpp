@@ -112,7 +112,8 @@ bool InvoiceEditorSaveFlow::confirmSave() {
         _parts.partner->hasNamedPartner();
     SaveInvoiceConfirmScope scope;
     scope.side = _state.side();
-    scope.allowDeferredPayment = _state.side() == DocumentSide::Purchase || _state.config.uiPrefs.allowCreditSales();
+    scope.allowDeferredPayment =
+        _state.side() == DocumentSide::Purchase || _state.config.uiPrefs.allowCreditSales();
     scope.allowBalanceActions = _state.config.uiPrefs.allowAddBalanceFromTransaction();
     scope.payment = &_state.payment;
     scope.invoiceLineCount = _state.book.count();
@@ -121,7 +122,8 @@ bool InvoiceEditorSaveFlow::confirmSave() {
     if (partnerSelected) {
         try {
             scope.previousPartnerBalance = _service.partners().balances().partnerPreviousBalanceDue(
-                _state.editingInvoiceId.value_or(QString()), _state.side() == DocumentSide::Sale, *_parts.partner->selectedId());
+                _state.editingInvoiceId.value_or(QString()), _state.side() == DocumentSide::Sale,
+                *_parts.partner->selectedId());
         } catch (const std::exception& e) {
             qWarning().noquote() << "InvoiceEditorScreen previous balance:" << UserErrorText::of(e);
         }
@@ -238,25 +240,28 @@ bool InvoiceEditorSaveFlow::builtInSave() {
     };
     if (plan.asksCheque() && !take(captures.cheque, [&] {
             const double amount = plan.amountFor(PaymentKind::Check);
-            return _prompts.cheque ? _prompts.cheque(amount)
-                                   : ChequeCaptureDialog::showChequeCaptureDialog(_service, &_host.page(), caption,
-                                                                                  _state.side() == DocumentSide::Sale, amount);
+            return _prompts.cheque
+                       ? _prompts.cheque(amount)
+                       : ChequeCaptureDialog::showChequeCaptureDialog(
+                             _service, &_host.page(), caption, _state.side() == DocumentSide::Sale, amount);
         })) {
         return false;
     }
     if (plan.asksWallet() && !take(captures.wallet, [&] {
             const double amount = plan.amountFor(PaymentKind::Wallet);
-            return _prompts.wallet ? _prompts.wallet(amount)
-                                   : InstrumentCaptureDialog::showWalletCaptureDialog(
-                                         &_host.page(), _service, _state.side() == DocumentSide::Sale, caption, amount);
+            return _prompts.wallet
+                       ? _prompts.wallet(amount)
+                       : InstrumentCaptureDialog::showWalletCaptureDialog(
+                             &_host.page(), _service, _state.side() == DocumentSide::Sale, caption, amount);
         })) {
         return false;
     }
     if (plan.asksCard() && !take(captures.card, [&] {
             const double amount = plan.amountFor(PaymentKind::Bank);
-            return _prompts.card ? _prompts.card(amount)
-                                 : InstrumentCaptureDialog::showCardCaptureDialog(
-                                       &_host.page(), _service, _state.side() == DocumentSide::Sale, caption, amount);
+            return _prompts.card
+                       ? _prompts.card(amount)
+                       : InstrumentCaptureDialog::showCardCaptureDialog(
+                             &_host.page(), _service, _state.side() == DocumentSide::Sale, caption, amount);
         })) {
         return false;
     }
@@ -264,6 +269,8 @@ bool InvoiceEditorSaveFlow::builtInSave() {
     // 6. The document.
     InvoicingService& invoicing = _service.invoicing();
     QString id;
+    // A new invoice comes back with its number and stored total.
+    std::optional<InvoiceCreated> created;
     try {
         if (plan.kind() == InvoiceSavePlan::Kind::quote) {
             if (plan.isNew()) {
@@ -279,7 +286,9 @@ bool InvoiceEditorSaveFlow::builtInSave() {
                 // writes its record with the invoice, in its transaction.
                 input.settlement = plan.settlementFor(captures);
             }
-            id = _state.side() == DocumentSide::Sale ? invoicing.createSale(input) : invoicing.createPurchase(input);
+            created = _state.side() == DocumentSide::Sale ? invoicing.createSale(input)
+                                                          : invoicing.createPurchase(input);
+            id = created->invoiceId;
         } else {
             if (_state.side() == DocumentSide::Sale) {
                 invoicing.updateSaleInvoice(*plan.editingId(), plan.invoice());
@@ -302,13 +311,15 @@ bool InvoiceEditorSaveFlow::builtInSave() {
     if (!self) {
         return true;
     }
-    const double savedTotal = _state.payment.grandTotal();
+    const double savedTotal = created ? created->amounts.grandTotal : _state.payment.grandTotal();
     const std::optional<QString> savedPartnerId = _parts.partner->selectedId();
-    QString number = QStringLiteral("-");
-    try {
-        number = invoicing.invoiceDisplayNumber(id, _state.side());
-    } catch (const std::exception& e) {
-        qWarning().noquote() << "InvoiceEditorScreen display number:" << UserErrorText::of(e);
+    QString number = created ? created->displayNumber : QStringLiteral("-");
+    if (!created) {
+        try {
+            number = invoicing.invoiceDisplayNumber(id, _state.side());
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "InvoiceEditorScreen display number:" << UserErrorText::of(e);
+        }
     }
     setSaving(false);
     _drafts.afterInvoiceSavedCleanup();
@@ -349,8 +360,7 @@ void InvoiceEditorSaveFlow::issueSaleFromPriceQuote(const QString& quoteId) {
         }
         setSaving(true);
         const QString saleId = _service.invoicing().convertPriceQuoteToSale(
-            customer, quoteId, _state.config.uiPrefs.recordsCashBoxFor(PaymentKind::Cash),
-            total);
+            customer, quoteId, _state.config.uiPrefs.recordsCashBoxFor(PaymentKind::Cash), total);
         if (!self) {
             return;
         }

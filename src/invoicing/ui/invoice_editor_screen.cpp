@@ -45,14 +45,16 @@ InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEdit
 
 InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEditorConfig config,
                                          QWidget* parent)
-    : QWidget(parent), _service(service), _state(std::move(config)),
-      _parts{std::make_unique<InvoiceEditorTotals>(_state.book, _state.payment, _state.config, _state.money),
-             std::make_unique<InvoiceEditorPartnerBar>(service, _state.side(),
-                                                       this),
-             nullptr, nullptr, nullptr},
+    : QWidget(parent), _service(service),
+      _state(std::move(config)), _parts{std::make_unique<InvoiceEditorTotals>(_state.book, _state.payment,
+                                                                              _state.config, _state.money),
+                                        std::make_unique<InvoiceEditorPartnerBar>(service, _state.side(),
+                                                                                  this),
+                                        nullptr, nullptr, nullptr},
       _loader(std::make_unique<InvoiceEditorLoader>(service, _state, _parts, host())),
       _openDrafts(std::make_unique<InvoiceEditorDrafts>(_state, _parts, host(), *_loader)),
-      _saveFlow(std::make_unique<InvoiceEditorSaveFlow>(service, _state, _parts, host(), *_loader, *_openDrafts)) {
+      _saveFlow(
+          std::make_unique<InvoiceEditorSaveFlow>(service, _state, _parts, host(), *_loader, *_openDrafts)) {
     setObjectName(QStringLiteral("invoiceEditorScreen"));
     setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
     setFocusPolicy(Qt::StrongFocus);
@@ -112,10 +114,13 @@ void InvoiceEditorScreen::updateRules() {
     rules.editingSavedInvoice = _state.editingInvoiceId.has_value();
     rules.priceQuoteFlow = isPriceQuoteFlow();
     _state.book.setRules(rules);
-    _state.rows.setHideZeroStock(side() == DocumentSide::Sale && selectedIsNonDefaultWarehouse() && !showZeroStockProducts());
+    _state.rows.setHideZeroStock(side() == DocumentSide::Sale && selectedIsNonDefaultWarehouse() &&
+                                 !showZeroStockProducts());
 }
 
-QColor InvoiceEditorScreen::accent() const { return ModuleScreenChrome::invoiceAccent(side()); }
+QColor InvoiceEditorScreen::accent() const {
+    return ModuleScreenChrome::invoiceAccent(side());
+}
 
 bool InvoiceEditorScreen::selectedIsNonDefaultWarehouse() const {
     return InvoiceEditorLoadRules::isNonDefaultWarehouse(_state.warehouses, _state.selectedWarehouseId);

@@ -17,8 +17,8 @@
 
 using L = AppLocalizations;
 
-InvoiceEditorSearchBar::InvoiceEditorSearchBar(PartnerPickerState& partners, DocumentSide side, bool readOnlyPartner,
-                                               QWidget* overlayHost, QWidget* parent)
+InvoiceEditorSearchBar::InvoiceEditorSearchBar(PartnerPickerState& partners, DocumentSide side,
+                                               bool readOnlyPartner, QWidget* overlayHost, QWidget* parent)
     : QFrame(parent) {
     const QColor accent = ModuleScreenChrome::invoiceAccent(side);
     const AppStyleColors& colors = AppTheme::instance().colors();

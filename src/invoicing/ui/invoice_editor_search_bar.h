@@ -18,8 +18,8 @@ class InvoiceEditorSearchBar : public QFrame {
     Q_OBJECT
 public:
     // The partner field's drop-down lies over the overlay host.
-    InvoiceEditorSearchBar(PartnerPickerState& partners, DocumentSide side, bool readOnlyPartner, QWidget* overlayHost,
-                           QWidget* parent = nullptr);
+    InvoiceEditorSearchBar(PartnerPickerState& partners, DocumentSide side, bool readOnlyPartner,
+                           QWidget* overlayHost, QWidget* parent = nullptr);
 
     QLineEdit* field() const { return _field; }
     PartnerPickerBlock* partnerBlock() const { return _partnerBlock; }

@@ -26,8 +26,10 @@ InvoiceEditorToolbar::InvoiceEditorToolbar(QWidget* parent) : QFrame(parent) {
     row->setSpacing(0);
 }
 
-QString InvoiceEditorToolbar::draftsTooltip(const QString& label, const QString& newInvoiceLabel, DocumentSide side) {
-    const QString plain = side == DocumentSide::Sale ? L::txEditorDraftsTooltipSale() : L::txEditorDraftsTooltipPurchase();
+QString InvoiceEditorToolbar::draftsTooltip(const QString& label, const QString& newInvoiceLabel,
+                                            DocumentSide side) {
+    const QString plain =
+        side == DocumentSide::Sale ? L::txEditorDraftsTooltipSale() : L::txEditorDraftsTooltipPurchase();
     return label == newInvoiceLabel ? plain : label + QStringLiteral("\n") + plain;
 }
 
@@ -115,9 +117,12 @@ QWidget* InvoiceEditorToolbar::makeControl(InvoiceEditorToolbarModel::Control co
         return w;
     }
     case C::archive: {
-        auto* w = chip(QStringLiteral("books"), in.side == DocumentSide::Sale ? L::txSaleInvoiceArchive() : L::txPurchaseInvoiceArchive(),
-                       [this] { Q_EMIT archiveRequested(); },
-                       in.side == DocumentSide::Sale ? L::txSaleInvoiceArchiveTooltip() : L::txPurchaseInvoiceArchiveTooltip());
+        auto* w = chip(
+            QStringLiteral("books"),
+            in.side == DocumentSide::Sale ? L::txSaleInvoiceArchive() : L::txPurchaseInvoiceArchive(),
+            [this] { Q_EMIT archiveRequested(); },
+            in.side == DocumentSide::Sale ? L::txSaleInvoiceArchiveTooltip()
+                                          : L::txPurchaseInvoiceArchiveTooltip());
         w->setProperty("toolbarControl", QStringLiteral("archive"));
         return w;
     }
@@ -143,15 +148,20 @@ QWidget* InvoiceEditorToolbar::makeControl(InvoiceEditorToolbarModel::Control co
         return w;
     }
     case C::returns: {
-        auto* w = chip(QStringLiteral("undo"),
-                       in.side == DocumentSide::Sale ? L::txEditorSaleReturnsCentre() : L::txEditorPurchaseReturnsCentre(),
-                       [this] { Q_EMIT returnsRequested(); }, QString());
+        auto* w = chip(
+            QStringLiteral("undo"),
+            in.side == DocumentSide::Sale ? L::txEditorSaleReturnsCentre()
+                                          : L::txEditorPurchaseReturnsCentre(),
+            [this] { Q_EMIT returnsRequested(); }, QString());
         w->setProperty("toolbarControl", QStringLiteral("returns"));
         return w;
     }
     case C::settlement: {
-        auto* w = chip(QStringLiteral("payments"), in.side == DocumentSide::Sale ? L::txSettleCustomer() : L::txSettleSupplier(),
-                       [this] { Q_EMIT settlementRequested(); }, in.side == DocumentSide::Sale ? QStringLiteral("F8") : QString());
+        auto* w = chip(
+            QStringLiteral("payments"),
+            in.side == DocumentSide::Sale ? L::txSettleCustomer() : L::txSettleSupplier(),
+            [this] { Q_EMIT settlementRequested(); },
+            in.side == DocumentSide::Sale ? QStringLiteral("F8") : QString());
         w->setProperty("toolbarControl", QStringLiteral("settlement"));
         return w;
     }
@@ -183,17 +193,20 @@ QList<EditorToolbarFoldRow::Entry> InvoiceEditorToolbar::foldEntries(InvoiceEdit
     case C::priceList:
         return {E{QStringLiteral("sell"), content.priceListLabel, [this] { Q_EMIT priceListRequested(); }}};
     case C::archive:
-        return {E{QStringLiteral("books"), in.side == DocumentSide::Sale ? L::txSaleInvoiceArchive() : L::txPurchaseInvoiceArchive(),
+        return {E{QStringLiteral("books"),
+                  in.side == DocumentSide::Sale ? L::txSaleInvoiceArchive() : L::txPurchaseInvoiceArchive(),
                   [this] { Q_EMIT archiveRequested(); }}};
     case C::ribbon:
         return {E{in.ribbonShown ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
                   ToolbarModel::ribbonMenuText(in), [this] { Q_EMIT ribbonToggleRequested(); }}};
     case C::returns:
         return {E{QStringLiteral("undo"),
-                  in.side == DocumentSide::Sale ? L::txEditorSaleReturnsCentre() : L::txEditorPurchaseReturnsCentre(),
+                  in.side == DocumentSide::Sale ? L::txEditorSaleReturnsCentre()
+                                                : L::txEditorPurchaseReturnsCentre(),
                   [this] { Q_EMIT returnsRequested(); }}};
     case C::settlement:
-        return {E{QStringLiteral("payments"), in.side == DocumentSide::Sale ? L::txSettleCustomer() : L::txSettleSupplier(),
+        return {E{QStringLiteral("payments"),
+                  in.side == DocumentSide::Sale ? L::txSettleCustomer() : L::txSettleSupplier(),
                   [this] { Q_EMIT settlementRequested(); }}};
     }
     return {};

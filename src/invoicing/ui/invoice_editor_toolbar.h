@@ -42,7 +42,8 @@ public:
     void rebuild(const Content& content);
     const std::vector<InvoiceEditorToolbarModel::Control>& shownControls() const { return _shown; }
     // The drafts chip's label, badge and tooltip, without a rebuild.
-    void setDraftsIndicator(const QString& label, int badge, const QString& newInvoiceLabel, DocumentSide side);
+    void setDraftsIndicator(const QString& label, int badge, const QString& newInvoiceLabel,
+                            DocumentSide side);
     void setDense(bool dense);
     // The row of controls; the last ones fold into its "more" menu when the
     // bar is too narrow for them all.

@@ -16,9 +16,11 @@ using L = AppLocalizations;
 using ToolbarModel = InvoiceEditorToolbarModel;
 
 // The back arrow follows the bar's own direction, which is the screen's.
-InvoiceEditorTopBar::InvoiceEditorTopBar(DocumentSide side, bool /*rightToLeft*/, const QString& title, QWidget* parent)
+InvoiceEditorTopBar::InvoiceEditorTopBar(DocumentSide side, bool /*rightToLeft*/, const QString& title,
+                                         QWidget* parent)
     : QFrame(parent) {
-    const QColor bg = side == DocumentSide::Sale ? AppTheme::instance().seedDark() : AppTheme::instance().seedDarker();
+    const QColor bg =
+        side == DocumentSide::Sale ? AppTheme::instance().seedDark() : AppTheme::instance().seedDarker();
     const AppStyleColors& colors = AppTheme::instance().colors();
     const QString onBar = AppDesign::css(colors.onAccent);
     InvoiceEditorStyles::paintBand(this, QStringLiteral("invoiceEditorTopBar"),

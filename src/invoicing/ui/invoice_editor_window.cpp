@@ -65,7 +65,8 @@ void installOpeners(AccountingService& service, InvoiceEditorScreen& screen,
         ReturnsDeskOpener::Options options;
         options.onSaved = s.config().onAfterMutation;
         ReturnsDeskOpener::open(service, &s, s.side(),
-                                EditorMoneyFormat(s.config().currencyCode, s.config().currencyDigits), options);
+                                EditorMoneyFormat(s.config().currencyCode, s.config().currencyDigits),
+                                options);
     };
     InvoiceArchiveOpeners::install(openers, service);
     if (moreOpeners) {

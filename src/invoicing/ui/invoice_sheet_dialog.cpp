@@ -72,15 +72,16 @@ QLabel* whiteLabel(QWidget* parent, const QString& text, int pixelSize, int weig
     return label;
 }
 
-QByteArray savedInvoicePdf(AccountingService& service, const QString& id, DocumentSide side, InvoicePaperFormat paper) {
+QByteArray savedInvoicePdf(AccountingService& service, const QString& id, DocumentSide side,
+                           InvoicePaperFormat paper) {
     const StoreSettingsBundle settings = service.context().storeSettings().bundle();
     return InvoicePdfRequest::buildSavedInvoicePdf(service.invoicing(), settings, id, side, paper);
 }
 
 } // namespace
 
-InvoiceSheetDialog::InvoiceSheetDialog(AccountingService& service, QWidget* parent, InvoiceListRow row, DocumentSide side,
-                                       Options options)
+InvoiceSheetDialog::InvoiceSheetDialog(AccountingService& service, QWidget* parent, InvoiceListRow row,
+                                       DocumentSide side, Options options)
     : QDialog(parent), _service(service), _row(std::move(row)), _side(side), _options(std::move(options)) {
     setObjectName(QStringLiteral("invoiceSheetDialog"));
     setModal(true);
@@ -215,8 +216,8 @@ InvoiceSheetDialog::InvoiceSheetDialog(AccountingService& service, QWidget* pare
 
 InvoiceSheetDialog::~InvoiceSheetDialog() = default;
 
-InvoiceSheetDialog* InvoiceSheetDialog::open(AccountingService& service, QWidget* parent, const QString& invoiceId,
-                                             DocumentSide side, Options options) {
+InvoiceSheetDialog* InvoiceSheetDialog::open(AccountingService& service, QWidget* parent,
+                                             const QString& invoiceId, DocumentSide side, Options options) {
     if (invoiceId.trimmed().isEmpty()) {
         return nullptr;
     }
@@ -236,8 +237,8 @@ InvoiceSheetDialog* InvoiceSheetDialog::open(AccountingService& service, QWidget
     return open(service, parent, *row, side, std::move(options));
 }
 
-InvoiceSheetDialog* InvoiceSheetDialog::open(AccountingService& service, QWidget* parent, const InvoiceListRow& row,
-                                             DocumentSide side, Options options) {
+InvoiceSheetDialog* InvoiceSheetDialog::open(AccountingService& service, QWidget* parent,
+                                             const InvoiceListRow& row, DocumentSide side, Options options) {
     if (row.id.trimmed().isEmpty()) {
         return nullptr;
     }
@@ -345,8 +346,9 @@ QFrame* InvoiceSheetDialog::buildSummary(bool withKindTitle) {
     column->setContentsMargins(18, 16, 18, 16);
     column->setSpacing(6);
     if (withKindTitle) {
-        column->addWidget(whiteLabel(card, _side == DocumentSide::Sale ? L::txRecentSaleSheetTitle() : L::txRecentPurchaseSheetTitle(), 13,
-                                     600, QStringLiteral("sheetKindTitle")));
+        column->addWidget(whiteLabel(
+            card, _side == DocumentSide::Sale ? L::txRecentSaleSheetTitle() : L::txRecentPurchaseSheetTitle(),
+            13, 600, QStringLiteral("sheetKindTitle")));
     }
     column->addWidget(whiteLabel(card, QStringLiteral("#") + _number, 26, 900, QStringLiteral("sheetNumber")));
     column->addWidget(whiteLabel(card, _money.format(_row.total), 30, 700, QStringLiteral("sheetTotal")));
@@ -420,7 +422,8 @@ void InvoiceSheetDialog::printDocument() {
         // the sheet shows the A4 document.
         const StoreUiPreferences prefs = _service.context().storeSettings().bundle().uiPrefs;
         const InvoicePaperFormat paper = prefs.invoicePaperFormat();
-        const QByteArray bytes = paper == InvoicePaperFormat::a4 ? shown : _options.buildPdf(_row.id, _side, paper);
+        const QByteArray bytes =
+            paper == InvoicePaperFormat::a4 ? shown : _options.buildPdf(_row.id, _side, paper);
         if (bytes.isEmpty()) {
             throw ServiceException(L::txRecentInvoicePreviewFailed());
         }

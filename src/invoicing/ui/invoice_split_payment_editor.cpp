@@ -133,7 +133,8 @@ void InvoiceSplitPaymentEditor::rebuildRows() {
         line->addWidget(v.remove);
         _rowsLayout->addWidget(v.box);
         connect(v.type, &QComboBox::activated, this, [this, i](int index) {
-            _model.changeKind(i, _rowViews[static_cast<size_t>(i)].type->itemData(index).value<PaymentKind>());
+            _model.changeKind(i,
+                              _rowViews[static_cast<size_t>(i)].type->itemData(index).value<PaymentKind>());
             rebuildRows();
             emitRows();
         });

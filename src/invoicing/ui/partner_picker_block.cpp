@@ -29,8 +29,8 @@ QToolButton* iconButton(QWidget* parent, const QString& name, const QString& ico
 }
 }  // namespace
 
-PartnerPickerBlock::PartnerPickerBlock(PartnerPickerState& state, DocumentSide side, bool readOnly, QWidget* overlayHost,
-                                       QWidget* parent)
+PartnerPickerBlock::PartnerPickerBlock(PartnerPickerState& state, DocumentSide side, bool readOnly,
+                                       QWidget* overlayHost, QWidget* parent)
     : QFrame(parent), _state(state), _side(side), _readOnly(readOnly), _overlayHost(overlayHost) {
     const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("editorPartnerBlock"));
@@ -60,16 +60,20 @@ PartnerPickerBlock::PartnerPickerBlock(PartnerPickerState& state, DocumentSide s
     _checkMark = _field->addAction(KitIcons::icon(QStringLiteral("check_circle"), colors.partnerChosenMark, 22),
                                    QLineEdit::LeadingPosition);
     _checkMark->setVisible(false);
-    _walkIn = _field->addAction(KitIcons::icon(QStringLiteral("payments"), ModuleScreenChrome::invoiceAccent(side), 22),
-                                QLineEdit::TrailingPosition);
+    _walkIn = _field->addAction(
+        KitIcons::icon(QStringLiteral("payments"), ModuleScreenChrome::invoiceAccent(side), 22),
+        QLineEdit::TrailingPosition);
     _walkIn->setObjectName(QStringLiteral("editorPartnerWalkIn"));
     _walkIn->setToolTip(walkInLabel);
     row->addWidget(_field, 1);
     _partnersButton =
-        iconButton(this, QStringLiteral("editorPartnersDialogButton"), side == DocumentSide::Sale ? QStringLiteral("group") : QStringLiteral("truck"),
-                   side == DocumentSide::Sale ? L::txEditorCustomersManagement() : L::txSuppliersPlural(), colors.textBody);
-    _addButton = iconButton(this, QStringLiteral("editorAddPartnerButton"), QStringLiteral("person_add"),
-                            side == DocumentSide::Sale ? L::txAddCustomer() : L::txAddSupplier(), colors.textBody);
+        iconButton(this, QStringLiteral("editorPartnersDialogButton"),
+                   side == DocumentSide::Sale ? QStringLiteral("group") : QStringLiteral("truck"),
+                   side == DocumentSide::Sale ? L::txEditorCustomersManagement() : L::txSuppliersPlural(),
+                   colors.textBody);
+    _addButton =
+        iconButton(this, QStringLiteral("editorAddPartnerButton"), QStringLiteral("person_add"),
+                   side == DocumentSide::Sale ? L::txAddCustomer() : L::txAddSupplier(), colors.textBody);
     row->addWidget(_partnersButton);
     row->addWidget(_addButton);
 

@@ -80,9 +80,10 @@ RecentInvoiceCard::RecentInvoiceCard(const InvoiceListRow& row, DocumentSide sid
     top->addWidget(_number, 1);
     _payment = new QLabel(L::invoicePaymentMethodLabel(row.paymentType), this);
     _payment->setObjectName(QStringLiteral("recentInvoicePayment"));
-    _payment->setStyleSheet(QStringLiteral("color:%1;background:%2;border:none;border-radius:7px;"
-                                           "padding:0 5px;font-size:10px;font-weight:600;")
-                                .arg(AppDesign::css(accent), AppDesign::css(ModuleScreenChrome::invoiceSoftTint(side))));
+    _payment->setStyleSheet(
+        QStringLiteral("color:%1;background:%2;border:none;border-radius:7px;"
+                       "padding:0 5px;font-size:10px;font-weight:600;")
+            .arg(AppDesign::css(accent), AppDesign::css(ModuleScreenChrome::invoiceSoftTint(side))));
     _payment->setFont(pixelFont(this, 10, true));
     _payment->setMaximumWidth(cardSize(dense).width() / 2);
     // A long payment label ends in an ellipsis inside its chip.

@@ -16,8 +16,8 @@ class QLabel;
 class RecentInvoiceCard : public QFrame {
     Q_OBJECT
 public:
-    RecentInvoiceCard(const InvoiceListRow& row, DocumentSide side, bool dense, const EditorMoneyFormat& money,
-                      QWidget* parent = nullptr);
+    RecentInvoiceCard(const InvoiceListRow& row, DocumentSide side, bool dense,
+                      const EditorMoneyFormat& money, QWidget* parent = nullptr);
 
     static QSize cardSize(bool dense) { return dense ? QSize(156, 104) : QSize(168, 108); }
     // "yyyy-MM-dd · HH:mm" of a stored invoice date; the current time when

@@ -126,10 +126,11 @@ QString RecentInvoicesRibbon::emptyText() const {
 
 void RecentInvoicesRibbon::applyLook() {
     const AppStyleColors& colors = AppTheme::instance().colors();
-    setStyleSheet(QStringLiteral("#recentInvoicesRibbon{background:%1;border:none;border-bottom:1px solid %2;}"
-                                 "#recentInvoicesCards{background:transparent;}")
-                      .arg(AppDesign::css(ModuleScreenChrome::invoiceSoftTint(side())),
-                           AppDesign::css(colors.chipLine)));
+    setStyleSheet(
+        QStringLiteral("#recentInvoicesRibbon{background:%1;border:none;border-bottom:1px solid %2;}"
+                       "#recentInvoicesCards{background:transparent;}")
+            .arg(AppDesign::css(ModuleScreenChrome::invoiceSoftTint(side())),
+                 AppDesign::css(colors.chipLine)));
     _empty->setStyleSheet(QStringLiteral("color:%1;font-size:13px;").arg(AppDesign::css(colors.textMuted)));
     _empty->setText(emptyText());
 }

@@ -34,7 +34,9 @@ public:
     RecentInvoicesKind kind() const { return _kind; }
     // A new kind empties the strip until the next load.
     void setKind(RecentInvoicesKind kind);
-    DocumentSide side() const { return _kind == RecentInvoicesKind::purchases ? DocumentSide::Purchase : DocumentSide::Sale; }
+    DocumentSide side() const {
+        return _kind == RecentInvoicesKind::purchases ? DocumentSide::Purchase : DocumentSide::Sale;
+    }
     // The stored sales limit (kept within 3..100 when fetched).
     void setStoredSaleLimit(qint64 limit) { _storedSaleLimit = limit; }
     void setMoneyFormat(const EditorMoneyFormat& money);

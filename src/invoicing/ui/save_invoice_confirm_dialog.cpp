@@ -39,12 +39,18 @@ constexpr double kShown = BookLimits::kFinestStep;
 QColor paymentKindColor(PaymentKind kind) {
     const AppStyleColors& colors = AppTheme::instance().colors();
     switch (kind) {
-    case PaymentKind::Cash: return colors.paymentCash;
-    case PaymentKind::Bank: return colors.paymentBank;
-    case PaymentKind::Wallet: return colors.paymentWallet;
-    case PaymentKind::Check: return colors.paymentCheque;
-    case PaymentKind::Deferred: return colors.paymentDeferred;
-    case PaymentKind::Split: break;
+    case PaymentKind::Cash:
+        return colors.paymentCash;
+    case PaymentKind::Bank:
+        return colors.paymentBank;
+    case PaymentKind::Wallet:
+        return colors.paymentWallet;
+    case PaymentKind::Check:
+        return colors.paymentCheque;
+    case PaymentKind::Deferred:
+        return colors.paymentDeferred;
+    case PaymentKind::Split:
+        break;
     }
     return colors.paymentOther;
 }
@@ -240,7 +246,8 @@ void SaveInvoiceConfirmDialog::buildHeader(QVBoxLayout* root) {
     const AppStyleColors& colors = AppTheme::instance().colors();
     auto* strip = new QFrame(this);
     strip->setObjectName(QStringLiteral("confirmHeader"));
-    const QColor end = _s.side == DocumentSide::Sale ? colors.invoiceSaleAccentEnd : colors.invoicePurchaseAccentEnd;
+    const QColor end =
+        _s.side == DocumentSide::Sale ? colors.invoiceSaleAccentEnd : colors.invoicePurchaseAccentEnd;
     strip->setStyleSheet(QStringLiteral("#confirmHeader{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 %1,"
                                         "stop:1 %2);}QLabel{color:%3;}")
                              .arg(AppDesign::css(accent()), AppDesign::css(end))
@@ -253,7 +260,8 @@ void SaveInvoiceConfirmDialog::buildHeader(QVBoxLayout* root) {
     auto* line = new QLabel(L::txSaveInvoiceReviewLine(), strip);
     texts->addWidget(title);
     texts->addWidget(line);
-    auto* badge = new QLabel(_s.side == DocumentSide::Sale ? L::txSalesManagementTitle() : L::txPurchasesManagementTitle(), strip);
+    auto* badge = new QLabel(
+        _s.side == DocumentSide::Sale ? L::txSalesManagementTitle() : L::txPurchasesManagementTitle(), strip);
     badge->setStyleSheet(QStringLiteral("background:%1;border-radius:10px;padding:3px 10px;"
                                         "font-weight:700;").arg(AppDesign::css(colors.onAccent, 0.2)));
     auto* close = new QToolButton(strip);
@@ -444,8 +452,9 @@ QWidget* SaveInvoiceConfirmDialog::buildPartnerBlock() {
     QFrame* frame = section(this, L::txSaveInvoiceSelectedPartner(), body);
     auto* row = new QHBoxLayout;
     auto* icon = new QLabel(frame);
-    icon->setPixmap(KitIcons::pixmap(_s.side == DocumentSide::Sale ? QStringLiteral("person") : QStringLiteral("truck"), accent(),
-                                     22, devicePixelRatioF()));
+    icon->setPixmap(
+        KitIcons::pixmap(_s.side == DocumentSide::Sale ? QStringLiteral("person") : QStringLiteral("truck"),
+                         accent(), 22, devicePixelRatioF()));
     auto* name = new QLabel(_s.partnerCaption, frame);
     name->setWordWrap(true);
     name->setStyleSheet(QStringLiteral("font-weight:700;"));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/document_side.h"
 #include "catalog/product_row.h"
+#include "foundation/document_side.h"
 #include "returns/return_partner_row.h"
 #include "returns/returnable_line.h"
 

@@ -37,8 +37,8 @@ bool ReturnVoucherPrinter::print(QWidget* context, const ReturnVoucherInput& inp
     }
 }
 
-bool ReturnVoucherPrinter::reprint(AccountingService& service, QWidget* context, DocumentSide side, const QString& returnId,
-                                   const Presenter& presenter) {
+bool ReturnVoucherPrinter::reprint(AccountingService& service, QWidget* context, DocumentSide side,
+                                   const QString& returnId, const Presenter& presenter) {
     QPointer<QWidget> where(context);
     ReturnDocument doc;
     try {

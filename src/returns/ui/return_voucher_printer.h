@@ -21,6 +21,6 @@ public:
     // True when the voucher was shown.
     static bool print(QWidget* context, const ReturnVoucherInput& input, const Presenter& presenter = {});
     // A saved return by its id; a return without lines says so instead.
-    static bool reprint(AccountingService& service, QWidget* context, DocumentSide side, const QString& returnId,
-                        const Presenter& presenter = {});
+    static bool reprint(AccountingService& service, QWidget* context, DocumentSide side,
+                        const QString& returnId, const Presenter& presenter = {});
 };

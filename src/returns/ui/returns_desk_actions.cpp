@@ -36,7 +36,9 @@ ReturnsDeskActions::ReturnsDeskActions(AccountingService& service, ReturnsDeskVi
                                        ReturnsDeskPartnerSearch& search, EditorMoneyFormat money)
     : _service(service), _view(view), _search(search), _money(std::move(money)) {}
 
-DocumentSide ReturnsDeskActions::side() const { return _view.model().side(); }
+DocumentSide ReturnsDeskActions::side() const {
+    return _view.model().side();
+}
 
 namespace {
 QString displayNumberOf(const std::optional<qint64>& number) {
@@ -171,7 +173,7 @@ void ReturnsDeskActions::pickInvoiceInPlace() {
     std::vector<InvoiceListRow> rows;
     try {
         rows = side() == DocumentSide::Sale ? _service.invoicing().listRecentSalesInvoices(100)
-                        : _service.invoicing().listRecentPurchaseInvoices(100);
+                                            : _service.invoicing().listRecentPurchaseInvoices(100);
     } catch (const std::exception& e) {
         _view.snack(UserErrorText::printable(e), true);
         return;

@@ -74,7 +74,8 @@ ReturnsDeskHeader::ReturnsDeskHeader(DocumentSide side, const QString& partnerPl
     _partnerChosenMark = _partnerField->addAction(KitIcons::icon(QStringLiteral("check_circle"), colors.teal700, 22),
                                                   QLineEdit::LeadingPosition);
     QAction* picker = _partnerField->addAction(
-        KitIcons::icon(side == DocumentSide::Sale ? QStringLiteral("group") : QStringLiteral("truck"), accent, 22),
+        KitIcons::icon(side == DocumentSide::Sale ? QStringLiteral("group") : QStringLiteral("truck"), accent,
+                       22),
         QLineEdit::TrailingPosition);
     picker->setToolTip(side == DocumentSide::Sale ? L::rdPickerTipSale() : L::rdPickerTipPurchase());
     picker->setObjectName(QStringLiteral("returnsDeskPartnerPicker"));
@@ -86,10 +87,10 @@ ReturnsDeskHeader::ReturnsDeskHeader(DocumentSide side, const QString& partnerPl
     fromInvoice->setObjectName(QStringLiteral("returnsDeskFromInvoice"));
     fromInvoice->setFixedHeight(48);
     fromInvoice->setAutoDefault(false);
-    fromInvoice->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:12px;"
-                                              "padding:0 16px;font-weight:700;}")
-                                   .arg(AppDesign::css(ModuleScreenChrome::invoiceActionSoft(side)),
-                                        AppDesign::css(accent)));
+    fromInvoice->setStyleSheet(
+        QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:12px;"
+                       "padding:0 16px;font-weight:700;}")
+            .arg(AppDesign::css(ModuleScreenChrome::invoiceActionSoft(side)), AppDesign::css(accent)));
     connect(fromInvoice, &QPushButton::clicked, this, &ReturnsDeskHeader::fromInvoicePressed);
 
     fields->addWidget(_partnerField, 3);

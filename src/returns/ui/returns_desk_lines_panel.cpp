@@ -49,9 +49,10 @@ QWidget* ReturnsDeskLinesPanel::buildBar() {
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("returnsDeskLinesBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("QWidget#returnsDeskLinesBar{background:%1;border-bottom:1px solid %2;}")
-                           .arg(AppDesign::css(ModuleScreenChrome::invoiceSoftTint(_side)),
-                                AppDesign::css(AppTheme::instance().colors().lineSoft)));
+    bar->setStyleSheet(
+        QStringLiteral("QWidget#returnsDeskLinesBar{background:%1;border-bottom:1px solid %2;}")
+            .arg(AppDesign::css(ModuleScreenChrome::invoiceSoftTint(_side)),
+                 AppDesign::css(AppTheme::instance().colors().lineSoft)));
     auto* bl = new QHBoxLayout(bar);
     bl->setContentsMargins(12, 6, 12, 6);
     bl->setSpacing(8);
@@ -123,11 +124,12 @@ QTableWidget* ReturnsDeskLinesPanel::buildTable() {
     // The unit pills are styled here once, not each by a sheet of its own.
     QColor pill = accent;
     pill.setAlphaF(0.10);
-    _table->setStyleSheet(QStringLiteral("QTableWidget{alternate-background-color:%1;background:%2;border:none;}"
-                                         "QLabel#returnsDeskUnitChip{background:%3;color:%4;border-radius:10px;"
-                                         "padding:2px 8px;font-weight:700;font-size:12px;}")
-                              .arg(AppDesign::css(ModuleScreenChrome::invoiceSoftTint(_side)),
-                                   AppDesign::css(colors.surfaceCard), AppDesign::css(pill), AppDesign::css(accent)));
+    _table->setStyleSheet(
+        QStringLiteral("QTableWidget{alternate-background-color:%1;background:%2;border:none;}"
+                       "QLabel#returnsDeskUnitChip{background:%3;color:%4;border-radius:10px;"
+                       "padding:2px 8px;font-weight:700;font-size:12px;}")
+            .arg(AppDesign::css(ModuleScreenChrome::invoiceSoftTint(_side)),
+                 AppDesign::css(colors.surfaceCard), AppDesign::css(pill), AppDesign::css(accent)));
     _table->setSelectionMode(QAbstractItemView::NoSelection);
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _table->setWordWrap(true);

@@ -51,7 +51,8 @@ void ReturnsDeskLinkedDialogs::openSavedReturns(AccountingService& service, Retu
         picker.money = money;
         // An invoice with nothing left to return says so and the picker
         // stays open; another one opens in the desk.
-        picker.onPick = [accounting, self, side](ReturnInvoicePickerDialog& dialog, const InvoiceListRow& row) {
+        picker.onPick = [accounting, self, side](ReturnInvoicePickerDialog& dialog,
+                                                 const InvoiceListRow& row) {
             try {
                 if (accounting->returns().returnableItemsForInvoice(row.id, side).empty()) {
                     SnackBar::show(&dialog, L::rtnNothingReturnable(), SnackBar::Kind::Error, 4000);

@@ -15,8 +15,8 @@
 
 using L = AppLocalizations;
 
-void ReturnsDeskOpener::open(AccountingService& service, QWidget* context, DocumentSide side, const EditorMoneyFormat& money,
-                             const Options& options) {
+void ReturnsDeskOpener::open(AccountingService& service, QWidget* context, DocumentSide side,
+                             const EditorMoneyFormat& money, const Options& options) {
     QPointer<QWidget> where(context);
     try {
         if (!service.context().permissions().canCreateReturns()) {
@@ -40,8 +40,9 @@ void ReturnsDeskOpener::open(AccountingService& service, QWidget* context, Docum
     }
 }
 
-void ReturnsDeskOpener::openForInvoice(AccountingService& service, QWidget* context, const InvoiceListRow& invoice,
-                                       DocumentSide side, const Options& options) {
+void ReturnsDeskOpener::openForInvoice(AccountingService& service, QWidget* context,
+                                       const InvoiceListRow& invoice, DocumentSide side,
+                                       const Options& options) {
     try {
         if (!service.context().permissions().canCreateReturns()) {
             SnackBar::show(context, CoreMessages::noRightCreateReturns(), SnackBar::Kind::Error, 4000);

@@ -24,8 +24,8 @@ public:
         std::function<void(ReturnsDeskDialog&)> prepare;
     };
     // The desk of one side (the invoice editor's returns action).
-    static void open(AccountingService& service, QWidget* context, DocumentSide side, const EditorMoneyFormat& money,
-                     const Options& options = {});
+    static void open(AccountingService& service, QWidget* context, DocumentSide side,
+                     const EditorMoneyFormat& money, const Options& options = {});
     // The desk opened on one saved invoice (a list's "return" entry):
     // refused as well when nothing of it is left to return.
     static void openForInvoice(AccountingService& service, QWidget* context, const InvoiceListRow& invoice,

@@ -18,7 +18,8 @@
 
 using L = AppLocalizations;
 
-ReturnsDeskProductsPanel::ReturnsDeskProductsPanel(DocumentSide side, QWidget* parent) : QWidget(parent), _side(side) {
+ReturnsDeskProductsPanel::ReturnsDeskProductsPanel(DocumentSide side, QWidget* parent)
+    : QWidget(parent), _side(side) {
     const QColor accent = ModuleScreenChrome::invoiceAccent(side);
     const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("returnsDeskProducts"));

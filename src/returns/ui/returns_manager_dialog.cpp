@@ -66,7 +66,8 @@ ReturnsManagerDialog::ReturnsManagerDialog(AccountingService& service, Setup set
     searchRow->setSpacing(4);
     _search = new QLineEdit(this);
     _search->setObjectName(QStringLiteral("returnsManagerSearch"));
-    _search->setPlaceholderText(_setup.side == DocumentSide::Sale ? L::rmSearchHintSales() : L::rmSearchHintPurchases());
+    _search->setPlaceholderText(_setup.side == DocumentSide::Sale ? L::rmSearchHintSales()
+                                                                  : L::rmSearchHintPurchases());
     _search->addAction(KitIcons::icon(QStringLiteral("search"), colors.textMuted, 18), QLineEdit::LeadingPosition);
     _search->setMinimumHeight(40);
     _clear = new QToolButton(this);
@@ -103,8 +104,9 @@ ReturnsManagerDialog::ReturnsManagerDialog(AccountingService& service, Setup set
     UiStyleTokens::applyPrimaryButtonStyle(fromInvoice);
     fromInvoice->setVisible(static_cast<bool>(_setup.onNewFromInvoice));
     connect(fromInvoice, &QPushButton::clicked, this, &ReturnsManagerDialog::newFromInvoice);
-    auto* byProduct = new QPushButton(KitIcons::icon(QStringLiteral("sell"), colors.onAccent, 18),
-                                      _setup.side == DocumentSide::Sale ? L::rmProductPartnerSale() : L::rmProductPartnerPurchase(), this);
+    auto* byProduct = new QPushButton(
+        KitIcons::icon(QStringLiteral("sell"), colors.onAccent, 18),
+        _setup.side == DocumentSide::Sale ? L::rmProductPartnerSale() : L::rmProductPartnerPurchase(), this);
     byProduct->setObjectName(QStringLiteral("returnsManagerProductPartner"));
     UiStyleTokens::applyPrimaryButtonStyle(byProduct);
     byProduct->setVisible(static_cast<bool>(_setup.onProductPartner));
@@ -279,8 +281,9 @@ void ReturnsManagerDialog::open(AccountingService& service, QWidget* context, Se
             SnackBar::show(context, CoreMessages::noRightCreateReturns(), SnackBar::Kind::Error, 4000);
             return;
         }
-        std::vector<ReturnListRow> rows = setup.side == DocumentSide::Sale ? service.returns().listRecentSaleReturns(kLatest)
-                                                       : service.returns().listRecentPurchaseReturns(kLatest);
+        std::vector<ReturnListRow> rows = setup.side == DocumentSide::Sale
+                                              ? service.returns().listRecentSaleReturns(kLatest)
+                                              : service.returns().listRecentPurchaseReturns(kLatest);
         if (!where) {
             return;
         }
