@@ -86,7 +86,7 @@ private slots:
         }
         in.creditOverpayToCustomer = keepChange;
         const auto create = [&] {
-            return sale ? shop.invoices().createSale(in).invoiceId : shop.invoices().createPurchase(in).invoiceId;
+            return sale ? shop.invoices().createSale(in) : shop.invoices().createPurchase(in);
         };
         const InvoiceCreated first = create();
         const InvoiceCreated created = create();

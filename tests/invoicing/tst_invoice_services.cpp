@@ -744,7 +744,7 @@ private slots:
         Shop shop;
         const QString id =
             shop.invoices()
-                .createPurchase(shop.input(shop.supplier, "cash", std::nullopt, {line(shop.p1, 10, 4)})).invoiceId
+                .createPurchase(shop.input(shop.supplier, "cash", std::nullopt, {line(shop.p1, 10, 4)}))
                 .invoiceId;
         QCOMPARE(shop.scope.stockQty(shop.p1), 20.0);
         QVERIFY(shop.invoices().updatePurchaseInvoice(

@@ -41,7 +41,7 @@ struct LineShop {
         supplier = scope.addPartner("suppliers", QStringLiteral("Supplier"));
         InvoiceCreateInput in;
         in.invoiceDate = QDateTime(QDate(2026, 4, 6), QTime(11, 0));
-        in.paymentType = QStringLiteral("cash");
+        in.paymentKind = PaymentKind::Cash;
         in.partnerId = customer;
         in.lines = {line(tea, 4, 10), line(tea, 1, 10)};
         in.taxPercent = 10;
