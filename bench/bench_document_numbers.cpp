@@ -170,7 +170,7 @@ BENCHMARK(BM_AddCustomer)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 InvoiceCreateInput saleOf(const QString& type, int first) {
     InvoiceCreateInput in;
     in.invoiceDate = QDateTime::currentDateTime();
-    in.paymentType = type == QLatin1String("split") ? QStringLiteral("cash") : type;
+    in.paymentKind = type == QLatin1String("split") ? PaymentKind::Cash : PaymentKinds::fromStored(type);
     in.warehouseId = g_warehouse;
     if (type != QLatin1String("cash")) {
         in.partnerId = g_customer;
@@ -184,7 +184,8 @@ InvoiceCreateInput saleOf(const QString& type, int first) {
         in.lines.push_back(line);
     }
     if (type == QLatin1String("split")) {
-        in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 150}, {"deferred", 50}};
+        in.paymentSplits =
+            QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 150}, {PaymentKind::Deferred, 50}};
     }
     return in;
 }
@@ -216,7 +217,8 @@ void createSale(benchmark::State& state, const QString& type) {
     int n = 0;
     for (auto _ : state) {
         const InvoiceCreateInput in = saleOf(type, n * kLines);
-        const qint64 ns = program(name.c_str(), [&] { benchmark::DoNotOptimize(g_service->invoicing().createSale(in)); });
+        const qint64 ns = program(
+            name.c_str(), [&] { benchmark::DoNotOptimize(g_service->invoicing().createSale(in).invoiceId); });
         times.add(ns);
         state.SetIterationTime(double(ns) / 1e9);
         const QString id = UuidText::v4();

@@ -199,7 +199,7 @@ double bareRowsMs(const QString& saleId) { return floorSaleMs(saleId, nullptr, F
 InvoiceCreateInput cashSaleOf(int firstProduct, int lines = kLines) {
     InvoiceCreateInput in;
     in.invoiceDate = QDateTime::currentDateTime();
-    in.paymentType = QStringLiteral("cash");
+    in.paymentKind = PaymentKind::Cash;
     in.warehouseId = g_warehouse;
     for (int l = 0; l < lines; ++l) {
         InvoiceLineInput line;
@@ -259,7 +259,7 @@ void BM_CreateSale(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         const double cpuStart = threadCpuMs();
-        last = g_service->invoicing().createSale(in);
+        last = g_service->invoicing().createSale(in).invoiceId;
         cpu.push_back(threadCpuMs() - cpuStart);
         ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         if (!floorsFirst) {
@@ -305,11 +305,11 @@ void profileSale(int lines) {
     // Sales before, so the profiled one finds the statements prepared and
     // the page cache as a day of sales leaves it.
     for (int n = 240; n < 250; ++n) {
-        floorSaleMs(g_service->invoicing().createSale(cashSaleOf(firstProductOf(lines, n), lines)));
+        floorSaleMs(g_service->invoicing().createSale(cashSaleOf(firstProductOf(lines, n), lines)).invoiceId);
         bareSaleMs(lines);
     }
     QString sale;
-    printRun("createSale", [&] { sale = g_service->invoicing().createSale(cashSaleOf(firstProductOf(lines, 250), lines)); });
+    printRun("createSale", [&] { sale = g_service->invoicing().createSale(cashSaleOf(firstProductOf(lines, 250), lines)).invoiceId; });
     const FinalSaleRows::Sale rows = g_floor->read(sale);
     const qint64 number = nextBareNumber();
     printRun("floor (its final rows)", [&] { g_floor->write(rows, number); });
@@ -341,7 +341,7 @@ struct BareEdit {
 // same edit (bare_median_ms, x_bare_median).
 void BM_EditSale20Lines(benchmark::State& state) {
     InvoiceCreateInput in = cashSaleOf(g_products.size() * 9 / 10);
-    const QString id = g_service->invoicing().createSale(in);
+    const QString id = g_service->invoicing().createSale(in).invoiceId;
     QSqlDatabase db = g_service->context().database();
     // The bare sale the bare edits change: made as the sales' floor makes
     // them, its lines and cash row then found by the sale.
@@ -469,7 +469,7 @@ void BM_SaleBurst(benchmark::State& state) {
             pace(n);
             QElapsedTimer timer;
             timer.start();
-            sales << g_service->invoicing().createSale(in);
+            sales << g_service->invoicing().createSale(in).invoiceId;
             ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
             readsLeftOpen += readLeftOpen(mainDb) ? 1 : 0;
             peak = std::max(peak, logBytes());

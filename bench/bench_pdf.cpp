@@ -71,7 +71,7 @@ InvoicePdfBuilder::Request sampleInvoice(int lines, InvoicePaperFormat paper) {
     inv["paidAmount"] = std::ceil(total / 10) * 10;
     inv["appliedTaxesJson"] = QStringLiteral(R"([{"id":"vat","name":"ضريبة القيمة المضافة","percent":15.0}])");
     r.payload.invoice = inv;
-    r.payload.paymentSplits = {InvoicePaymentSplitInput(QStringLiteral("cash"), total)};
+    r.payload.paymentSplits = {InvoicePaymentSplitInput(PaymentKind::Cash, total)};
     r.store.storeName = QStringLiteral("متجر الأمل");
     r.store.storeCountry = QStringLiteral("الجزائر");
     r.store.storeAddress = QStringLiteral("شارع الاستقلال 12");

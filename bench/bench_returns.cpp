@@ -66,7 +66,8 @@ void BM_ReturnableLinesForCustomer(benchmark::State& state) {
         "ORDER BY s.d DESC"));
     for (auto _ : state) {
         std::vector<ReturnableLine> got;
-        const qint64 ns = timed([&] { got = app().returns().listReturnableLinesForPartner(true, g_customer); });
+        const qint64 ns = timed(
+            [&] { got = app().returns().listReturnableLinesForPartner(DocumentSide::Sale, g_customer); });
         benchmark::DoNotOptimize(got);
         program.add(ns);
         state.SetIterationTime(static_cast<double>(ns) / 1e9);

@@ -130,7 +130,8 @@ int main(int argc, char** argv) {
                                     "LIMIT 1")
                          ->toString();
         g_customerName = Sql::scalar(d, "SELECT name FROM customers WHERE id = ?", {g_customer})->toString();
-        const std::vector<ReturnableLine> lines = app().returns().listReturnableLinesForPartner(true, g_customer);
+        const std::vector<ReturnableLine> lines =
+            app().returns().listReturnableLinesForPartner(DocumentSide::Sale, g_customer);
         g_lines = static_cast<int>(lines.size());
         for (const ReturnableLine& l : lines) {
             // Codes that name one line each, so every scan adds one unit.

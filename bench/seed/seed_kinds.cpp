@@ -560,27 +560,27 @@ void seedInvoices(SeedRun& run, qint64 count, bool sale) {
         in.warehouseId = run.warehouseIds.at(static_cast<qsizetype>(i % run.warehouseIds.size()));
         switch (i % 5) {
         case 0:
-            in.paymentType = QStringLiteral("cash");
+            in.paymentKind = PaymentKind::Cash;
             break;
         case 1:
-            in.paymentType = QStringLiteral("card");
+            in.paymentKind = PaymentKind::Wallet;
             break;
         case 2:
             in.partnerId = partners.at(static_cast<qsizetype>(i % partners.size()));
-            in.paymentType = QStringLiteral("split");
+            in.paymentKind = PaymentKind::Split;
             in.allowCreditLimitOverride = true;
-            in.paymentSplits = QList<InvoicePaymentSplitInput>{{QStringLiteral("cash"), money(total / 2)},
-                                                                {QStringLiteral("deferred"), total - money(total / 2)}};
+            in.paymentSplits = QList<InvoicePaymentSplitInput>{
+                {PaymentKind::Cash, money(total / 2)}, {PaymentKind::Deferred, total - money(total / 2)}};
             break;
         case 3:
             in.partnerId = partners.at(static_cast<qsizetype>(i % partners.size()));
-            in.paymentType = QStringLiteral("deferred");
+            in.paymentKind = PaymentKind::Deferred;
             in.paidAmount = money(total / 4);
             in.allowCreditLimitOverride = true;
             break;
         default:
             in.partnerId = partners.at(static_cast<qsizetype>(i % partners.size()));
-            in.paymentType = QStringLiteral("cash");
+            in.paymentKind = PaymentKind::Cash;
             in.paidAmount = std::ceil(total / 10) * 10;
             in.creditOverpayToCustomer = (i % 2) == 0;
         }
@@ -592,10 +592,12 @@ void seedInvoices(SeedRun& run, qint64 count, bool sale) {
             quote.lines = in.lines;
             quote.invoiceDate = in.invoiceDate;
             const QString quoteId = invoices.createPriceQuote(quote);
-            const double quoted = invoices.invoiceHeaderById(quoteId, true)->value(QStringLiteral("total")).toDouble();
+            const double quoted = invoices.invoiceHeaderById(quoteId, DocumentSide::Sale)
+                                      ->value(QStringLiteral("total"))
+                                      .toDouble();
             id = invoices.convertPriceQuoteToSale(std::nullopt, quoteId, true, quoted);
         } else {
-            id = sale ? invoices.createSale(in) : invoices.createPurchase(in);
+            id = sale ? invoices.createSale(in).invoiceId : invoices.createPurchase(in).invoiceId;
         }
         if (i % 5 <= 1 && i % 7 == 3) {
             // Edited afterwards: one more of the first line, paid in full.
@@ -662,12 +664,12 @@ void SeedKinds::finance(SeedRun& run, qint64 count) {
         // A sale: a third by card, the rest by cheque; a purchase: all by cheque.
         const double cardPart = sale ? money(total / 3) : 0;
         const double chequePart = total - cardPart;
-        in.paymentType = QStringLiteral("split");
-        in.paymentSplits = QList<InvoicePaymentSplitInput>{{QStringLiteral("check"), chequePart}};
+        in.paymentKind = PaymentKind::Split;
+        in.paymentSplits = QList<InvoicePaymentSplitInput>{{PaymentKind::Check, chequePart}};
         if (cardPart > 0) {
-            in.paymentSplits->append({QStringLiteral("bank"), cardPart});
+            in.paymentSplits->append({PaymentKind::Bank, cardPart});
         }
-        const QString id = sale ? invoices.createSale(in) : invoices.createPurchase(in);
+        const QString id = sale ? invoices.createSale(in).invoiceId : invoices.createPurchase(in).invoiceId;
 
         const FinanceAccountRow& chequeBank = banks.at(static_cast<size_t>(i % static_cast<qint64>(banks.size())));
         ChequeDraft cheque;
@@ -681,11 +683,11 @@ void SeedKinds::finance(SeedRun& run, qint64 count) {
         cheque.amount = chequePart;
         InvoiceSettlementInput settle;
         settle.invoiceId = id;
-        settle.isSale = sale;
-        settle.paymentType = QStringLiteral("split");
-        settle.paymentSplits = {{chequePart, QStringLiteral("check")}};
+        settle.side = sale ? DocumentSide::Sale : DocumentSide::Purchase;
+        settle.paymentKind = PaymentKind::Split;
+        settle.paymentSplits = {{chequePart, PaymentKind::Check}};
         if (cardPart > 0) {
-            settle.paymentSplits.push_back({cardPart, QStringLiteral("bank")});
+            settle.paymentSplits.push_back({cardPart, PaymentKind::Bank});
             settle.cardId = cards.at(static_cast<size_t>(i % static_cast<qint64>(cards.size()))).id;
             settle.feeAmount = money(cardPart * 0.015);
         }
@@ -764,7 +766,8 @@ void SeedKinds::returns(SeedRun& run, qint64 count) {
         const QStringList& ids = sale ? sales : purchases;
         const QString invoiceId = ids.at(static_cast<qsizetype>((tried / 3) % ids.size()));
         ++tried;
-        const std::vector<ReturnableLine> lines = returns.returnableItemsForInvoice(invoiceId, sale);
+        const std::vector<ReturnableLine> lines =
+            returns.returnableItemsForInvoice(invoiceId, sale ? DocumentSide::Sale : DocumentSide::Purchase);
         if (lines.empty()) {
             continue;
         }

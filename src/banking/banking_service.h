@@ -12,6 +12,7 @@
 #include "banking/finance_movement_totals.h"
 #include "banking/invoice_settlement_input.h"
 #include "banking/partner_settlement_input.h"
+#include "foundation/document_side.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -127,7 +128,7 @@ public:
     // Voids the document's cheques (taking back their postings) and writes
     // a twin the other way for each of its movements. A second call for the
     // same document writes nothing.
-    void voidChequesForInvoice(const QString& invoiceId, bool isSale);
+    void voidChequesForInvoice(const QString& invoiceId, DocumentSide side);
     void voidSettlementInstruments(bool isCustomer, const QString& paymentId);
     void voidExpenseInstruments(const QString& expenseId);
 

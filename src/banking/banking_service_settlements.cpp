@@ -73,33 +73,31 @@ void BankingService::attachInvoiceSettlement(const InvoiceSettlementInput& in) {
     double walletPart = 0;
     if (!in.paymentSplits.empty()) {
         for (const PaymentSplitItem& split : in.paymentSplits) {
-            const QString type = ZorvPaymentTypes::normalize(split.paymentType);
             const double amount = std::isfinite(split.amount) ? split.amount : 0;
-            if (type == ZorvPaymentTypes::check) {
+            if (split.kind == PaymentKind::Check) {
                 chequePart += amount;
-            } else if (type == ZorvPaymentTypes::bank) {
+            } else if (split.kind == PaymentKind::Bank) {
                 cardPart += amount;
-            } else if (type == ZorvPaymentTypes::wallet) {
+            } else if (split.kind == PaymentKind::Wallet) {
                 walletPart += amount;
             }
         }
-    } else {
-        const QString type = normalized(in.paymentType);
-        if (type == ZorvPaymentTypes::check) {
-            chequePart = in.paidAmount;
-        } else if (type == ZorvPaymentTypes::bank) {
-            cardPart = in.paidAmount;
-        } else if (type == ZorvPaymentTypes::wallet) {
-            walletPart = in.paidAmount;
-        }
+    } else if (in.paymentKind == PaymentKind::Check) {
+        chequePart = in.paidAmount;
+    } else if (in.paymentKind == PaymentKind::Bank) {
+        cardPart = in.paidAmount;
+    } else if (in.paymentKind == PaymentKind::Wallet) {
+        walletPart = in.paidAmount;
     }
-    const QString referenceType = in.isSale ? QStringLiteral("sale") : QStringLiteral("purchase");
+    const QString referenceType =
+        in.side == DocumentSide::Sale ? QStringLiteral("sale") : QStringLiteral("purchase");
     NamedMovement document;
     document.referenceType = referenceType;
-    document.type = in.isSale ? QStringLiteral("in") : QStringLiteral("out");
+    document.type = in.side == DocumentSide::Sale ? QStringLiteral("in") : QStringLiteral("out");
     document.referenceId = in.invoiceId;
     document.referenceNumber = in.referenceNumber;
-    document.partnerKind = in.isSale ? QStringLiteral("customer") : QStringLiteral("supplier");
+    document.partnerKind =
+        in.side == DocumentSide::Sale ? QStringLiteral("customer") : QStringLiteral("supplier");
     document.partnerId = in.partnerId;
     document.partnerName = in.partnerName;
     document.notes = in.notes;
@@ -108,18 +106,21 @@ void BankingService::attachInvoiceSettlement(const InvoiceSettlementInput& in) {
     {
         SqlTransaction tx(db);
         if (present(chequePart)) {
-            _settleByCheque(s, in.cheque, chequePart, in.invoiceId, in.isSale, in.partnerName, in.partnerId,
-                            referenceType,
-                            in.isSale ? QStringLiteral("شيك وارد من فاتورة بيع") : QStringLiteral("شيك صادر لفاتورة شراء"));
+            _settleByCheque(s, in.cheque, chequePart, in.invoiceId, in.side == DocumentSide::Sale,
+                            in.partnerName, in.partnerId, referenceType,
+                            in.side == DocumentSide::Sale ? QStringLiteral("شيك وارد من فاتورة بيع")
+                                                          : QStringLiteral("شيك صادر لفاتورة شراء"));
         }
         if (present(cardPart)) {
             _settleThrough(s, FinanceAccountKind::Card, in.cardId, document,
-                           in.isSale ? QStringLiteral("تحصيل فاتورة بيع عبر البطاقة") : QStringLiteral("سداد فاتورة شراء بالبطاقة"),
-                           cardPart, cardFee(in.feeAmount, in.isSale));
+                           in.side == DocumentSide::Sale ? QStringLiteral("تحصيل فاتورة بيع عبر البطاقة")
+                                                         : QStringLiteral("سداد فاتورة شراء بالبطاقة"),
+                           cardPart, cardFee(in.feeAmount, in.side == DocumentSide::Sale));
         }
         if (present(walletPart)) {
             _settleThrough(s, FinanceAccountKind::Wallet, in.walletId, document,
-                           in.isSale ? QStringLiteral("تحصيل فاتورة بيع عبر المحفظة") : QStringLiteral("سداد فاتورة شراء بالمحفظة"),
+                           in.side == DocumentSide::Sale ? QStringLiteral("تحصيل فاتورة بيع عبر المحفظة")
+                                                         : QStringLiteral("سداد فاتورة شراء بالمحفظة"),
                            walletPart);
         }
         tx.commit();
@@ -214,12 +215,14 @@ void BankingService::attachExpenseSettlement(const ExpenseSettlementInput& in) {
 
 // ---- Voids ----
 
-void BankingService::voidChequesForInvoice(const QString& invoiceId, bool isSale) {
-    _voidDocument(invoiceId,
-                  VoidPlan{isSale ? QStringLiteral("sale") : QStringLiteral("purchase"),
-                           isSale ? QStringLiteral("sale_void") : QStringLiteral("purchase_void"),
-                           QStringLiteral("إلغاء الفاتورة المرتبطة"), QStringLiteral("عكس حركة بنك بسبب إلغاء الفاتورة"),
-                           QStringLiteral("عكس حركة بسبب إلغاء الفاتورة")});
+void BankingService::voidChequesForInvoice(const QString& invoiceId, DocumentSide side) {
+    _voidDocument(
+        invoiceId,
+        VoidPlan{side == DocumentSide::Sale ? QStringLiteral("sale") : QStringLiteral("purchase"),
+                 side == DocumentSide::Sale ? QStringLiteral("sale_void") : QStringLiteral("purchase_void"),
+                 QStringLiteral("إلغاء الفاتورة المرتبطة"),
+                 QStringLiteral("عكس حركة بنك بسبب إلغاء الفاتورة"),
+                 QStringLiteral("عكس حركة بسبب إلغاء الفاتورة")});
 }
 
 void BankingService::voidSettlementInstruments(bool isCustomer, const QString& paymentId) {

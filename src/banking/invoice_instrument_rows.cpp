@@ -5,9 +5,10 @@
 #include <QHash>
 
 std::vector<InstrumentStoredRow> InvoiceInstrumentRows::take(QSqlDatabase& db, const QString& organizationId,
-                                                             const QString& branchId, const QString& invoiceId,
-                                                             bool isSale) {
-    const QString reference = isSale ? QStringLiteral("sale") : QStringLiteral("purchase");
+                                                             const QString& branchId,
+                                                             const QString& invoiceId, DocumentSide side) {
+    const QString reference =
+        side == DocumentSide::Sale ? QStringLiteral("sale") : QStringLiteral("purchase");
     const QString voidReference = reference + QStringLiteral("_void");
     std::vector<InstrumentStoredRow> out;
     const auto cheques = Sql::rows(db,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantMap>
@@ -23,6 +24,7 @@ public:
     // Copies of the rows, in the order a restore writes them, then deletes
     // them.
     static std::vector<InstrumentStoredRow> take(QSqlDatabase& db, const QString& organizationId,
-                                                 const QString& branchId, const QString& invoiceId, bool isSale);
+                                                 const QString& branchId, const QString& invoiceId,
+                                                 DocumentSide side);
     static void put(QSqlDatabase& db, const std::vector<InstrumentStoredRow>& rows);
 };

@@ -2,6 +2,8 @@
 
 #include "banking/cheque_draft.h"
 #include "banking/payment_split_item.h"
+#include "foundation/document_side.h"
+#include "foundation/payment_kind.h"
 
 #include <QString>
 #include <optional>
@@ -10,11 +12,11 @@
 // The non-cash side of a new sales or purchase invoice, handed over once the
 // invoice is stored. With splits, each part goes to the instrument of its
 // payment type; without, the whole paid amount goes to the instrument of
-// the invoice's payment type. In banking, payment type "bank" is the card.
+// the invoice's payment kind. In banking, the Bank kind is the card.
 struct InvoiceSettlementInput {
     QString invoiceId;
-    bool isSale = true;
-    std::optional<QString> paymentType;
+    DocumentSide side = DocumentSide::Sale;
+    PaymentKind paymentKind = PaymentKind::Cash;
     double paidAmount = 0;
     std::vector<PaymentSplitItem> paymentSplits;
     std::optional<ChequeDraft> cheque;

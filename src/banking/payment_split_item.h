@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QString>
+#include "foundation/payment_kind.h"
 
 // One part of a split payment as the settlement operations read it.
 struct PaymentSplitItem {
     double amount = 0;
-    QString paymentType;
+    PaymentKind kind = PaymentKind::Cash;
 };

@@ -42,8 +42,9 @@ AccountingService::AccountingService(DatabaseService& databaseService)
     // account is signed in (the staff right of a guest depends on it).
     IdentityService* identity = _identity.get();
     BankingService* banking = _banking.get();
-    _invoicing->setInstrumentVoider(
-        [banking](const QString& invoiceId, bool isSale) { banking->voidChequesForInvoice(invoiceId, isSale); });
+    _invoicing->setInstrumentVoider([banking](const QString& invoiceId, DocumentSide side) {
+        banking->voidChequesForInvoice(invoiceId, side);
+    });
     _context->setGuestSessionOpener([identity] { identity->enterGuestMode(); });
     _context->setCloudAccountProbe([identity] { return identity->cloudAccountSignedIn(); });
 }

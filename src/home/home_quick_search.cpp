@@ -45,8 +45,9 @@ std::vector<QuickSearchHit> HomeQuickSearch::globalQuickSearch(const QString& in
         hits.push_back({QStringLiteral("product"), p.id, p.name,
                         AppLocalizations::quickSearchStock(DoubleText::toQString(p.stockQty))});
     }
-    for (const bool sale : {true, false}) {
-        for (const InvoiceListRow& r : _service.invoicing().quickSearchInvoices(sale, fragment, kPerKind)) {
+    for (const DocumentSide side : {DocumentSide::Sale, DocumentSide::Purchase}) {
+        const bool sale = side == DocumentSide::Sale;
+        for (const InvoiceListRow& r : _service.invoicing().quickSearchInvoices(side, fragment, kPerKind)) {
             hits.push_back({sale ? QStringLiteral("sale_invoice") : QStringLiteral("purchase_invoice"), r.id,
                             sale ? AppLocalizations::quickSearchSaleInvoice() : AppLocalizations::quickSearchPurchaseInvoice(),
                             invoiceSubtitle(r, sale ? AppLocalizations::walkInCustomer() : AppLocalizations::walkInSupplier())});

@@ -202,7 +202,8 @@ OrderedJson ReportSnapshotBuilder::recentReturns(bool purchase) const {
         QString invoiceNumber;
         OrderedJson lines = OrderedJson::array();
         try {
-            const ReturnDocument doc = _service.returns().getReturnDocumentForEdit(!purchase, row.id);
+            const ReturnDocument doc = _service.returns().getReturnDocumentForEdit(
+                purchase ? DocumentSide::Purchase : DocumentSide::Sale, row.id);
             if (doc.partnerName) {
                 partner = *doc.partnerName;
             }

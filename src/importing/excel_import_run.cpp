@@ -263,7 +263,7 @@ void ExcelImportRun::writeInvoice(const ExcelInvoiceDraft& draft) {
                                   : _service.partners().records().upsertCustomerByName(draft.partnerName);
         }
         input.invoiceDate = draft.invoiceDate;
-        input.paymentType = draft.paymentType;
+        input.paymentKind = PaymentKinds::fromStored(draft.paymentType);
         input.recordCashBoxMovement = false;
         // A deferred invoice was not paid when it was written: nothing is
         // taken as paid (the service's default would be the whole total).

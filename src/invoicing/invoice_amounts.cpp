@@ -40,23 +40,22 @@ QList<InvoicePaymentSplitInput> InvoiceAmounts::normalizePaymentSplits(const QLi
         if (split.amount() <= kZero) {
             continue;
         }
-        out.append(InvoicePaymentSplitInput(ZorvPaymentTypes::normalize(split.paymentType()),
-                                            MoneyRounding::round(split.amount())));
+        out.append(InvoicePaymentSplitInput(split.paymentKind(), MoneyRounding::round(split.amount())));
     }
     return out;
 }
 
-QString InvoiceAmounts::headerPaymentTypeFromSplits(const QList<InvoicePaymentSplitInput>& splits) {
+PaymentKind InvoiceAmounts::headerPaymentKindFromSplits(const QList<InvoicePaymentSplitInput>& splits) {
     if (splits.size() > 1) {
-        return ZorvPaymentTypes::split;
+        return PaymentKind::Split;
     }
-    return splits.isEmpty() ? ZorvPaymentTypes::cash : splits.first().paymentType();
+    return splits.isEmpty() ? PaymentKind::Cash : splits.first().paymentKind();
 }
 
 double InvoiceAmounts::immediatePaidFromSplits(const QList<InvoicePaymentSplitInput>& splits) {
     double paid = 0;
     for (const InvoicePaymentSplitInput& split : splits) {
-        if (!ZorvPaymentTypes::isDeferred(split.paymentType())) {
+        if (split.paymentKind() != PaymentKind::Deferred) {
             paid += split.amount();
         }
     }
@@ -71,7 +70,7 @@ bool InvoiceAmounts::splitNeedsPartnerLedger(const QList<InvoicePaymentSplitInpu
         return true;
     }
     for (const InvoicePaymentSplitInput& split : splits) {
-        if (ZorvPaymentTypes::isDeferred(split.paymentType())) {
+        if (split.paymentKind() == PaymentKind::Deferred) {
             return true;
         }
     }
@@ -90,7 +89,7 @@ QList<InvoicePaymentSplitInput> InvoiceAmounts::paymentSplitsFromPrintPayload(co
         const QVariantMap map = element.toMap();
         const QVariant type = map.value(QStringLiteral("paymentType"));
         const QVariant amount = map.value(QStringLiteral("amount"));
-        raw.append(InvoicePaymentSplitInput(type.isNull() ? ZorvPaymentTypes::cash : type.toString(),
+        raw.append(InvoicePaymentSplitInput(PaymentKinds::fromStored(type.toString()),
                                             amount.isNull() ? 0.0 : amount.toDouble()));
     }
     return normalizePaymentSplits(raw);

@@ -31,11 +31,11 @@ public:
                                                             double discount, double taxPercent,
                                                             int decimals = MoneyRounding::kDefaultDecimals);
 
-    // Splits above kZero (a NaN amount passes), types normalised, amounts
-    // rounded to cents, in order.
+    // Splits above kZero (a NaN amount passes), amounts rounded to cents, in
+    // order.
     static QList<InvoicePaymentSplitInput> normalizePaymentSplits(const QList<InvoicePaymentSplitInput>& splits);
-    // "split" for several, the one split's type, "cash" for none.
-    static QString headerPaymentTypeFromSplits(const QList<InvoicePaymentSplitInput>& splits);
+    // Split for several, the one split's kind, Cash for none.
+    static PaymentKind headerPaymentKindFromSplits(const QList<InvoicePaymentSplitInput>& splits);
     static double immediatePaidFromSplits(const QList<InvoicePaymentSplitInput>& splits);
     static bool splitNeedsPartnerLedger(const QList<InvoicePaymentSplitInput>& splits, double grandTotal);
 

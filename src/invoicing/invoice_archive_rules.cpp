@@ -28,10 +28,10 @@ bool InvoiceArchiveRules::matches(const InvoiceListRow& row, const QString& sear
     return DoubleText::toQString(row.total).contains(digits);
 }
 
-std::vector<InvoiceListRow> InvoiceArchiveRules::withoutWalkInNames(std::vector<InvoiceListRow> rows, bool sale,
+std::vector<InvoiceListRow> InvoiceArchiveRules::withoutWalkInNames(std::vector<InvoiceListRow> rows, DocumentSide side,
                                                                     const QString& organizationId) {
     for (InvoiceListRow& row : rows) {
-        const bool walkIn = sale ? TransactionWalkInPartners::isSystemWalkInCustomer(row.partnerId, organizationId)
+        const bool walkIn = side == DocumentSide::Sale ? TransactionWalkInPartners::isSystemWalkInCustomer(row.partnerId, organizationId)
                                  : TransactionWalkInPartners::isSystemWalkInSupplier(row.partnerId, organizationId);
         if (walkIn) {
             row.partnerName.reset();

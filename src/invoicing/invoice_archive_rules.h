@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "invoicing/invoice_list_row.h"
 
 #include <QDateTime>
@@ -21,7 +22,7 @@ public:
     static bool matches(const InvoiceListRow& row, const QString& search);
     // The rows with the system walk-in partner's stored name dropped: such a
     // row reads as the screen's own walk-in caption, in the screen's language.
-    static std::vector<InvoiceListRow> withoutWalkInNames(std::vector<InvoiceListRow> rows, bool sale,
+    static std::vector<InvoiceListRow> withoutWalkInNames(std::vector<InvoiceListRow> rows, DocumentSide side,
                                                           const QString& organizationId);
     // The rows found, in the order given.
     static std::vector<InvoiceListRow> filter(const std::vector<InvoiceListRow>& rows, const QString& search);

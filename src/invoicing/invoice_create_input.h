@@ -18,7 +18,8 @@ struct InvoiceCreateInput {
     std::optional<QString> partnerId;
     QDateTime invoiceDate;
     std::vector<InvoiceLineInput> lines;
-    QString paymentType;
+    // Not used with splits (the kind comes from them).
+    PaymentKind paymentKind = PaymentKind::Cash;
     bool recordCashBoxMovement = true;
     double discountAmount = 0;
     double taxPercent = 0;
@@ -29,7 +30,7 @@ struct InvoiceCreateInput {
     // With recordCashBoxMovement: which payment types go to the cash box,
     // for each part of a split as for a single payment. None: the store's
     // rule per type from the settings file.
-    std::function<bool(const QString& paymentType)> cashBoxRule;
+    std::function<bool(PaymentKind kind)> cashBoxRule;
     // Sales only.
     bool creditOverpayToCustomer = false;
     bool allowCreditLimitOverride = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "banking/invoice_instrument_rows.h"
+#include "foundation/document_side.h"
 
 #include <QVariantMap>
 #include <vector>
@@ -12,7 +13,7 @@
 // bank movements. The service keeps none of these;
 // the screen that deleted the invoice holds the record for its undo.
 struct InvoiceDeletionRecord {
-    bool isSale = true;
+    DocumentSide side = DocumentSide::Sale;
     QVariantMap invoice;
     std::vector<QVariantMap> items;
     std::vector<QVariantMap> stockMovements;

@@ -11,10 +11,10 @@ std::vector<InvoiceEditorToolbarModel::Control> InvoiceEditorToolbarModel::toolb
         c.push_back(Control::warehouse);
     }
     c.push_back(Control::drafts);
-    if (in.sale && in.allowPriceQuotes) {
+    if (in.side == DocumentSide::Sale && in.allowPriceQuotes) {
         c.push_back(Control::quotePair);
     }
-    if (in.sale && in.priceListCount >= 1) {
+    if (in.side == DocumentSide::Sale && in.priceListCount >= 1) {
         c.push_back(Control::priceList);
     }
     c.push_back(Control::archive);
@@ -30,7 +30,7 @@ std::vector<InvoiceEditorToolbarModel::Control> InvoiceEditorToolbarModel::toolb
 
 std::vector<InvoiceEditorToolbarModel::MenuEntry> InvoiceEditorToolbarModel::menuEntries(const Inputs& in) {
     std::vector<MenuEntry> e{MenuEntry::draft, MenuEntry::ribbon, MenuEntry::archive};
-    if (in.sale && in.allowPriceQuotes) {
+    if (in.side == DocumentSide::Sale && in.allowPriceQuotes) {
         e.push_back(MenuEntry::quoteMode);
     }
     if (in.canModifyInvoices) {
@@ -79,7 +79,7 @@ std::optional<InvoiceEditorToolbarModel::MenuEntry> InvoiceEditorToolbarModel::m
 }
 
 QString InvoiceEditorToolbarModel::ribbonMenuText(const Inputs& in) {
-    if (!in.sale) {
+    if (in.side == DocumentSide::Purchase) {
         return in.ribbonShown ? L::txEditorMenuHidePurchaseRibbon() : L::txEditorMenuShowPurchaseRibbon();
     }
     if (in.priceQuoteFlow) {

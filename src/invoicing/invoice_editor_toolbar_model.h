@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/price_list_row.h"
+#include "foundation/document_side.h"
 #include "inventory/warehouse_row.h"
 
 #include <QDate>
@@ -20,7 +21,7 @@ public:
     enum class MenuEntry { draft, ribbon, archive, quoteMode, edit, returnPick, settle, addProduct };
 
     struct Inputs {
-        bool sale = true;
+        DocumentSide side = DocumentSide::Sale;
         bool allowPriceQuotes = false;
         bool allowEditSaleDate = false;
         bool allowAddBalanceFromTransaction = false;

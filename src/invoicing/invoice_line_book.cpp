@@ -34,7 +34,7 @@ const ProductRow* InvoiceLineBook::rowOf(const QString& productId) const {
 }
 
 double InvoiceLineBook::productPrice(const ProductRow& row) const {
-    if (!_rules.isSale()) {
+    if (_rules.side() == DocumentSide::Purchase) {
         return row.costPrice;
     }
     return salePriceOf(row);
@@ -54,7 +54,8 @@ double InvoiceLineBook::saleUnitEntryPrice(const ProductRow& row, const QString&
         if (unit.unitName.trimmed().isEmpty() || !SaleUnitRules::sameUnitName(unit.unitName, c)) {
             continue;
         }
-        const double own = _rules.isSale() ? unit.salePrice.value_or(0) : unit.costPrice.value_or(0);
+        const double own =
+            _rules.side() == DocumentSide::Sale ? unit.salePrice.value_or(0) : unit.costPrice.value_or(0);
         if (own > 0) {
             return own;
         }
@@ -71,12 +72,13 @@ double InvoiceLineBook::saleUnitBasePrice(const ProductRow& row, const QString& 
 }
 
 bool InvoiceLineBook::stockRuleApplies(const ProductRow& row) const {
-    return _rules.isSale() && _rules.preventSaleWhenOutOfStock && !_rules.editingSavedInvoice &&
-           !_rules.priceQuoteFlow && !row.isService;
+    return _rules.side() == DocumentSide::Sale && _rules.preventSaleWhenOutOfStock &&
+           !_rules.editingSavedInvoice && !_rules.priceQuoteFlow && !row.isService;
 }
 
 bool InvoiceLineBook::isBelowCost(const ProductRow& row, double basePrice) const {
-    return _rules.isSale() && !_rules.allowSellBelowCost && basePrice < row.costPrice - kEpsilon;
+    return _rules.side() == DocumentSide::Sale && !_rules.allowSellBelowCost &&
+           basePrice < row.costPrice - kEpsilon;
 }
 
 double InvoiceLineBook::sumQuantityOf(const QString& productId) const {
@@ -271,7 +273,7 @@ bool InvoiceLineBook::removeLine(int index) {
 }
 
 void InvoiceLineBook::reapplyPriceList() {
-    if (!_rules.isSale()) {
+    if (_rules.side() == DocumentSide::Purchase) {
         return;
     }
     for (InvoiceLineDraft& line : _lines) {

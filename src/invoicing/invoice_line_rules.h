@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "invoicing/invoice_editor_mode.h"
 
 // The store preferences and editor states that decide whether a line
@@ -14,5 +15,7 @@ struct InvoiceLineRules {
     // A price quote (quotes allowed and the quote switch on).
     bool priceQuoteFlow = false;
 
-    bool isSale() const { return mode == TransactionMode::sale; }
+    DocumentSide side() const {
+        return mode == TransactionMode::sale ? DocumentSide::Sale : DocumentSide::Purchase;
+    }
 };

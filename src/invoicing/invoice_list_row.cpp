@@ -2,7 +2,7 @@
 
 #include "storage/row_columns.h"
 
-InvoiceListRow InvoiceListRow::fromMap(const QVariantMap& row, bool sale) {
+InvoiceListRow InvoiceListRow::fromMap(const QVariantMap& row, DocumentSide side) {
     InvoiceListRow out;
     out.id = row.value(QStringLiteral("id")).toString();
     const QVariant number = row.value(QStringLiteral("invoiceNumber"));
@@ -12,7 +12,9 @@ InvoiceListRow InvoiceListRow::fromMap(const QVariantMap& row, bool sale) {
     out.invoiceDate = row.value(QStringLiteral("invoiceDate")).toString();
     out.total = row.value(QStringLiteral("total")).toDouble();
     out.paymentType = row.value(QStringLiteral("paymentType")).toString();
-    out.partnerId = RowColumns::optionalText(row, sale ? QStringLiteral("customerId") : QStringLiteral("supplierId"));
-    out.partnerName = RowColumns::optionalText(row, sale ? QStringLiteral("customerName") : QStringLiteral("supplierName"));
+    out.partnerId = RowColumns::optionalText(row, side == DocumentSide::Sale ? QStringLiteral("customerId")
+                                                                             : QStringLiteral("supplierId"));
+    out.partnerName = RowColumns::optionalText(
+        row, side == DocumentSide::Sale ? QStringLiteral("customerName") : QStringLiteral("supplierName"));
     return out;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/document_side.h"
+
 #include <QString>
 #include <QVariantMap>
 #include <optional>
@@ -15,5 +17,5 @@ struct InvoiceListRow {
     std::optional<QString> partnerId;
     std::optional<QString> partnerName;
 
-    static InvoiceListRow fromMap(const QVariantMap& row, bool sale);
+    static InvoiceListRow fromMap(const QVariantMap& row, DocumentSide side);
 };

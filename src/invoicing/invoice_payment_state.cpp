@@ -1,7 +1,7 @@
 #include "invoicing/invoice_payment_state.h"
 
 #include "foundation/book_limits.h"
-#include "foundation/zorv_payment_types.h"
+#include "foundation/payment_kind.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoice_line_book.h"
 
@@ -10,7 +10,8 @@
 #include <cmath>
 #include <stdexcept>
 
-InvoicePaymentState::InvoicePaymentState(const InvoiceLineBook& book, bool isSale) : _book(book), _isSale(isSale) {}
+InvoicePaymentState::InvoicePaymentState(const InvoiceLineBook& book, DocumentSide side)
+    : _book(book), _side(side) {}
 
 double InvoicePaymentState::parseMoney(const QString& text, double fallback) {
     return BookLimits::readNumber(text).value_or(fallback);
@@ -60,7 +61,7 @@ QList<InvoicePaymentSplitInput> InvoicePaymentState::normalizedSplits() const {
 }
 
 double InvoicePaymentState::currentSaleArAmount() const {
-    if (!_isSale) {
+    if (_side == DocumentSide::Purchase) {
         return 0;
     }
     const double total = grandTotal();
@@ -71,7 +72,7 @@ double InvoicePaymentState::currentSaleArAmount() const {
         }
         return 0;
     }
-    if (ZorvPaymentTypes::isDeferred(_paymentType)) {
+    if (_paymentKind == PaymentKind::Deferred) {
         return std::max(0.0, total - paidEntered());
     }
     return 0;
@@ -92,7 +93,7 @@ double InvoicePaymentState::estimatedNetRevenue() const {
 double InvoicePaymentState::estimatedProfitAmount() const { return estimatedNetRevenue() - estimatedInvoiceCost(); }
 
 std::optional<double> InvoicePaymentState::estimatedProfitPercent() const {
-    if (!_isSale) {
+    if (_side == DocumentSide::Purchase) {
         return std::nullopt;
     }
     const double net = estimatedNetRevenue();
@@ -103,12 +104,13 @@ std::optional<double> InvoicePaymentState::estimatedProfitPercent() const {
 }
 
 bool InvoicePaymentState::canCreditOverpay(bool partnerSelected, bool allowBalanceActions) const {
-    return _isSale && !_splitOn && changeToCustomer() > kShown && partnerSelected && allowBalanceActions;
+    return _side == DocumentSide::Sale && !_splitOn && changeToCustomer() > kShown && partnerSelected &&
+           allowBalanceActions;
 }
 
-void InvoicePaymentState::choosePaymentType(const QString& code) {
-    _paymentType = code;
-    if (ZorvPaymentTypes::isDeferred(code)) {
+void InvoicePaymentState::choosePaymentKind(PaymentKind kind) {
+    _paymentKind = kind;
+    if (kind == PaymentKind::Deferred) {
         _paidText = moneyFieldText(0);
         _overpayToAccount = false;
     } else {
@@ -134,44 +136,44 @@ void InvoicePaymentState::ensureDefaultSplits() {
     if (!(amount > kPresent)) {
         amount = total;
     }
-    _splits.push_back(InvoicePaymentSplitInput(ZorvPaymentTypes::normalize(_paymentType), amount));
+    _splits.push_back(InvoicePaymentSplitInput(_paymentKind, amount));
     if (total - amount > kShown) {
-        _splits.push_back(InvoicePaymentSplitInput(ZorvPaymentTypes::cash, total - amount));
+        _splits.push_back(InvoicePaymentSplitInput(PaymentKind::Cash, total - amount));
     }
 }
 
 void InvoicePaymentState::reset() {
     _discountText = QStringLiteral("0");
     _notesText.clear();
-    _paymentType = ZorvPaymentTypes::cash;
+    _paymentKind = PaymentKind::Cash;
     _splitOn = false;
     _splits.clear();
     _overpayToAccount = false;
     syncPaidToGrand();
 }
 
-void InvoicePaymentState::load(const QString& paymentType, double discount, double paid,
+void InvoicePaymentState::load(PaymentKind kind, double discount, double paid,
                                const QList<InvoicePaymentSplitInput>& splits, bool overpayToAccount,
                                const QString& notes) {
     _discountText = moneyFieldText(discount);
     _notesText = notes;
     const QList<InvoicePaymentSplitInput> rows = InvoiceAmounts::normalizePaymentSplits(splits);
-    _splitOn = ZorvPaymentTypes::isSplit(paymentType) || rows.size() > 1;
+    _splitOn = kind == PaymentKind::Split || rows.size() > 1;
     _splits = _splitOn ? rows : QList<InvoicePaymentSplitInput>();
-    _paymentType = _splitOn ? ZorvPaymentTypes::cash : ZorvPaymentTypes::normalize(paymentType);
+    _paymentKind = _splitOn ? PaymentKind::Cash : kind;
     _overpayToAccount = overpayToAccount;
     _paidText = moneyFieldText(paid);
 }
 
 InvoicePaymentState::Entry InvoicePaymentState::entry() const {
-    return Entry{_discountText, _paidText, _notesText, _paymentType, _splitOn, _splits, _overpayToAccount};
+    return Entry{_discountText, _paidText, _notesText, _paymentKind, _splitOn, _splits, _overpayToAccount};
 }
 
 void InvoicePaymentState::setEntry(const Entry& entry) {
     _discountText = entry.discountText;
     _paidText = entry.paidText;
     _notesText = entry.notesText;
-    _paymentType = entry.paymentType;
+    _paymentKind = entry.paymentKind;
     _splitOn = entry.splitOn;
     _splits = entry.splits;
     _overpayToAccount = entry.overpayToAccount;
@@ -183,7 +185,7 @@ void InvoicePaymentState::followGrandTotal() {
         return;
     }
     _followedTotal = total;
-    if (!_splitOn && !ZorvPaymentTypes::isDeferred(_paymentType)) {
+    if (!_splitOn && _paymentKind != PaymentKind::Deferred) {
         syncPaidToGrand();
     }
 }

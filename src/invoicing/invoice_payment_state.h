@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/book_limits.h"
+#include "foundation/document_side.h"
 #include "foundation/invoice_payment_split_input.h"
 #include "invoicing/invoice_header_amounts.h"
 
@@ -23,7 +24,7 @@ public:
     static constexpr double kPresent = BookLimits::kTolerance;
     static constexpr double kShown = BookLimits::kFinestStep;
 
-    InvoicePaymentState(const InvoiceLineBook& book, bool isSale);
+    InvoicePaymentState(const InvoiceLineBook& book, DocumentSide side);
 
     // ---- What the cashier entered ----
     void setCurrencyDigits(int digits) { _digits = digits; }
@@ -39,24 +40,24 @@ public:
     void setPaidText(const QString& text) { _paidText = text; }
     const QString& notesText() const { return _notesText; }
     void setNotesText(const QString& text) { _notesText = text; }
-    const QString& paymentType() const { return _paymentType; }
+    PaymentKind paymentKind() const { return _paymentKind; }
     bool splitOn() const { return _splitOn; }
     const QList<InvoicePaymentSplitInput>& splits() const { return _splits; }
     void setSplits(QList<InvoicePaymentSplitInput> rows) { _splits = std::move(rows); }
     bool overpayToAccount() const { return _overpayToAccount; }
     void setOverpayToAccount(bool on) { _overpayToAccount = on; }
 
-    // A payment type chosen as the single method: "deferred" sets the paid
+    // A payment kind chosen as the single method: Deferred sets the paid
     // field to 0 and drops the keep-overpay choice; any other sets the paid
     // field to the grand total.
-    void choosePaymentType(const QString& code);
+    void choosePaymentKind(PaymentKind kind);
     // Split on seeds the default rows when there are none; off empties them.
     void setSplitOn(bool on);
     // Back to a new invoice: discount "0", paid = grand total, cash, no
     // split, no overpay choice, no notes.
     void reset();
     // Sets the fields from a saved document (edit).
-    void load(const QString& paymentType, double discount, double paid, const QList<InvoicePaymentSplitInput>& splits,
+    void load(PaymentKind kind, double discount, double paid, const QList<InvoicePaymentSplitInput>& splits,
               bool overpayToAccount, const QString& notes);
 
     // ---- Figures ----
@@ -98,7 +99,7 @@ public:
         QString discountText = QStringLiteral("0");
         QString paidText;
         QString notesText;
-        QString paymentType = QStringLiteral("cash");
+        PaymentKind paymentKind = PaymentKind::Cash;
         bool splitOn = false;
         QList<InvoicePaymentSplitInput> splits;
         bool overpayToAccount = false;
@@ -112,14 +113,14 @@ public:
 
 private:
     const InvoiceLineBook& _book;
-    bool _isSale = true;
+    DocumentSide _side = DocumentSide::Sale;
     int _digits = 2;
     double _taxPercent = 0;
     std::function<double(const QString&)> _costOf;
     QString _discountText = QStringLiteral("0");
     QString _paidText;
     QString _notesText;
-    QString _paymentType = QStringLiteral("cash");
+    PaymentKind _paymentKind = PaymentKind::Cash;
     bool _splitOn = false;
     QList<InvoicePaymentSplitInput> _splits;
     bool _overpayToAccount = false;

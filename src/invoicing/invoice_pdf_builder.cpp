@@ -1,12 +1,12 @@
 #include "invoicing/invoice_pdf_builder.h"
 
 #include "foundation/invoice_applied_taxes_codec.h"
-#include "foundation/zorv_payment_types.h"
+#include "foundation/payment_kind.h"
 #include "invoicing/invoice_pdf_totals.h"
 #include "invoicing/invoice_print_line_units.h"
-#include "l10n/built_in_name_text.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
+#include "l10n/built_in_name_text.h"
 #include "l10n/ui_date_time_format.h"
 #include "printing/invoice_display_number.h"
 #include "printing/invoice_pdf_paper.h"
@@ -179,8 +179,8 @@ QString InvoicePdfBuilder::dateText(const QVariant& value, bool arabic) {
 QByteArray InvoicePdfBuilder::build(const Request& request) {
     const InvoicePrintPayload& payload = request.payload;
     const QVariantMap& invoice = payload.invoice;
-    const bool isSale = payload.isSale();
-    const bool quote = isSale && isPriceQuote(invoice);
+    const DocumentSide side = payload.side();
+    const bool quote = side == DocumentSide::Sale && isPriceQuote(invoice);
     Ctx c;
     c.rtl = HL::rtlLayout();
     c.roll = InvoicePdfPaper::isRoll(request.paper);
@@ -208,7 +208,9 @@ QByteArray InvoicePdfBuilder::build(const Request& request) {
     doc.add(storeHeader(c, request.store));
 
     // Heading.
-    const QString title = quote ? HL::pdfInvoicePriceQuote() : (isSale ? HL::pdfInvoiceSale() : HL::pdfInvoicePurchase());
+    const QString title =
+        quote ? HL::pdfInvoicePriceQuote()
+              : (side == DocumentSide::Sale ? HL::pdfInvoiceSale() : HL::pdfInvoicePurchase());
     doc.add(c.text(title, c.roll ? 14 : 22, true, kNavy));
     doc.add(PdfRuleBlock::space(4));
     doc.add(PdfRuleBlock::rule(2.5, kAccent));
@@ -233,7 +235,8 @@ QByteArray InvoicePdfBuilder::build(const Request& request) {
     doc.add(PdfRuleBlock::space(8));
     // The walk-in partner and the main warehouse keep their built-in names
     // stored in Arabic; an English invoice shows their English names.
-    doc.add(c.text(HL::pdfInvoicePartnerLine(isSale, BuiltInNameText::display(payload.partnerName.value_or(QString()).trimmed())),
+    doc.add(c.text(HL::pdfInvoicePartnerLine(
+                       side, BuiltInNameText::display(payload.partnerName.value_or(QString()).trimmed())),
                    10, false, kInk));
     const QString warehouse = BuiltInNameText::display(payload.warehouseName.value_or(QString()).trimmed());
     if (!quote && !warehouse.isEmpty()) {
@@ -247,7 +250,7 @@ QByteArray InvoicePdfBuilder::build(const Request& request) {
     if (totals.showSplits) {
         doc.add(c.text(HL::pdfSplitPaymentDetails(), 9.5, true, kInk));
         for (const auto& split : totals.splits) {
-            doc.add(c.text(HL::pdfSplitPaymentLine(L::invoicePaymentMethodLabel(split.paymentType()),
+            doc.add(c.text(HL::pdfSplitPaymentLine(L::invoicePaymentMethodLabel(split.paymentKind()),
                                                    money(split.amount())),
                            9.5, false, kSoft));
         }
@@ -309,7 +312,7 @@ QByteArray InvoicePdfBuilder::build(const Request& request) {
     doc.keepWithNext();
 
     // Totals, kept on one page with what follows them.
-    doc.add(H::buildPdfReceiptStyleTotals(c.fonts.bold, c.fonts.regular, totals.rows(isSale, money), c.rtl,
+    doc.add(H::buildPdfReceiptStyleTotals(c.fonts.bold, c.fonts.regular, totals.rows(side, money), c.rtl,
                                           InvoicePdfPaper::contentWidthPt(request.paper)));
     if (totals.taxPercent > 1e-9) {
         const QList<InvoiceAppliedTax> applied =

@@ -24,16 +24,19 @@ InvoicePdfStore InvoicePdfRequest::storeFromSettings(const StoreSettingsBundle& 
 
 InvoicePdfBuilder::Request InvoicePdfRequest::forSavedInvoice(InvoicingService& invoicing,
                                                               const StoreSettingsBundle& settings,
-                                                              const QString& invoiceId, bool isSale,
+                                                              const QString& invoiceId, DocumentSide side,
                                                               InvoicePaperFormat paper) {
     InvoicePdfBuilder::Request request;
-    request.payload = invoicing.invoiceForPrint(invoiceId, isSale ? QStringLiteral("sale") : QStringLiteral("purchase"));
+    request.payload = invoicing.invoiceForPrint(
+        invoiceId, side == DocumentSide::Sale ? QStringLiteral("sale") : QStringLiteral("purchase"));
     request.store = storeFromSettings(settings);
     request.paper = paper;
     return request;
 }
 
-QByteArray InvoicePdfRequest::buildSavedInvoicePdf(InvoicingService& invoicing, const StoreSettingsBundle& settings,
-                                                   const QString& invoiceId, bool isSale, InvoicePaperFormat paper) {
-    return InvoicePdfBuilder::build(forSavedInvoice(invoicing, settings, invoiceId, isSale, paper));
+QByteArray InvoicePdfRequest::buildSavedInvoicePdf(InvoicingService& invoicing,
+                                                   const StoreSettingsBundle& settings,
+                                                   const QString& invoiceId, DocumentSide side,
+                                                   InvoicePaperFormat paper) {
+    return InvoicePdfBuilder::build(forSavedInvoice(invoicing, settings, invoiceId, side, paper));
 }

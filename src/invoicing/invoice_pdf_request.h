@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "invoicing/invoice_pdf_builder.h"
 #include "settings/invoice_paper_format.h"
 
@@ -16,8 +17,11 @@ class InvoicePdfRequest {
 public:
     static InvoicePdfStore storeFromSettings(const StoreSettingsBundle& settings);
     // Throws ServiceException when the invoice cannot be read.
-    static InvoicePdfBuilder::Request forSavedInvoice(InvoicingService& invoicing, const StoreSettingsBundle& settings,
-                                                      const QString& invoiceId, bool isSale, InvoicePaperFormat paper);
+    static InvoicePdfBuilder::Request forSavedInvoice(InvoicingService& invoicing,
+                                                      const StoreSettingsBundle& settings,
+                                                      const QString& invoiceId, DocumentSide side,
+                                                      InvoicePaperFormat paper);
     static QByteArray buildSavedInvoicePdf(InvoicingService& invoicing, const StoreSettingsBundle& settings,
-                                           const QString& invoiceId, bool isSale, InvoicePaperFormat paper);
+                                           const QString& invoiceId, DocumentSide side,
+                                           InvoicePaperFormat paper);
 };

@@ -1,6 +1,6 @@
 #include "invoicing/invoice_pdf_totals.h"
 
-#include "foundation/zorv_payment_types.h"
+#include "foundation/payment_kind.h"
 #include "invoicing/invoice_amounts.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
@@ -39,7 +39,8 @@ InvoicePdfTotals InvoicePdfTotals::compute(const QVariantMap& invoice, const QLi
     return t;
 }
 
-QList<ReportTotalsLine> InvoicePdfTotals::rows(bool isSale, const std::function<QString(double)>& money) const {
+QList<ReportTotalsLine> InvoicePdfTotals::rows(DocumentSide side,
+                                               const std::function<QString(double)>& money) const {
     using L = AppLocalizations;
     using HL = AppLocalizationsHome;
     QList<ReportTotalsLine> out;
@@ -55,26 +56,29 @@ QList<ReportTotalsLine> InvoicePdfTotals::rows(bool isSale, const std::function<
     if (showSplits) {
         out << ReportTotalsLine{true, HL::pdfSplitPaymentDetails(), QString()};
         for (const auto& split : splits) {
-            out << ReportTotalsLine{false, L::invoicePaymentMethodLabel(split.paymentType()), money(split.amount())};
+            out << ReportTotalsLine{false, L::invoicePaymentMethodLabel(split.paymentKind()),
+                                    money(split.amount())};
         }
         if (leftAfterSplits > 1e-6) {
-            out << ReportTotalsLine{true, L::txInvoiceRemainingDirectionLabel(isSale), money(leftAfterSplits)};
+            out << ReportTotalsLine{true, L::txInvoiceRemainingDirectionLabel(side), money(leftAfterSplits)};
         }
     }
     out << ReportTotalsLine{false, HL::pdfInvoicePaidLabel(), money(paid)};
     if (change > 1e-6) {
-        out << ReportTotalsLine{true, L::txInvoiceChangeDirectionLabel(isSale), money(change)};
+        out << ReportTotalsLine{true, L::txInvoiceChangeDirectionLabel(side), money(change)};
     } else {
         out << ReportTotalsLine{remaining > 1e-6,
                                 previousBalance ? HL::pdfInvoiceRemainingPlain()
-                                                : L::txInvoiceRemainingDirectionLabel(isSale),
+                                                : L::txInvoiceRemainingDirectionLabel(side),
                                 money(remaining)};
     }
     if (previousBalance) {
         const double b = *previousBalance;
-        out << ReportTotalsLine{false, L::txInvoicePreviousBalanceDirectionLabel(isSale, b), money(std::fabs(b))};
+        out << ReportTotalsLine{false, L::txInvoicePreviousBalanceDirectionLabel(side, b),
+                                money(std::fabs(b))};
         const double a = b + remaining - change;
-        out << ReportTotalsLine{true, L::txInvoiceAccountRemainingDirectionLabel(isSale, a), money(std::fabs(a))};
+        out << ReportTotalsLine{true, L::txInvoiceAccountRemainingDirectionLabel(side, a),
+                                money(std::fabs(a))};
     }
     return out;
 }

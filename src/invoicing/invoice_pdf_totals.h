@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "foundation/invoice_payment_split_input.h"
 #include "printing/report_totals_line.h"
 
@@ -34,5 +35,5 @@ struct InvoicePdfTotals {
     // Paid and split details follow InvoiceAmounts, as on the screens.
 
     // The rows of the totals block in the interface language.
-    QList<ReportTotalsLine> rows(bool isSale, const std::function<QString(double)>& money) const;
+    QList<ReportTotalsLine> rows(DocumentSide side, const std::function<QString(double)>& money) const;
 };

@@ -10,7 +10,7 @@ QVariantMap InvoicePrintPayload::toVariantMap() const {
     QVariantList splits;
     for (const InvoicePaymentSplitInput& split : paymentSplits) {
         QVariantMap map;
-        map.insert(QStringLiteral("paymentType"), split.paymentType());
+        map.insert(QStringLiteral("paymentType"), PaymentKinds::toStored(split.paymentKind()));
         map.insert(QStringLiteral("amount"), split.amount());
         splits.append(map);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "foundation/invoice_payment_split_input.h"
 #include "invoicing/invoice_print_line.h"
 
@@ -27,7 +28,9 @@ struct InvoicePrintPayload {
     // stored, otherwise as stored (not normalised).
     QList<InvoicePaymentSplitInput> paymentSplits;
 
-    bool isSale() const { return type == QLatin1String("sale"); }
+    DocumentSide side() const {
+        return type == QLatin1String("sale") ? DocumentSide::Sale : DocumentSide::Purchase;
+    }
 
     // The six-key map: invoice, items, type, partnerName, warehouseName,
     // paymentSplits (maps of paymentType and amount).

@@ -1,7 +1,6 @@
 #include "invoicing/invoice_save_plan.h"
 
 #include "core/catalog_text.h"
-#include "foundation/zorv_payment_types.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoice_payment_state.h"
 #include "settings/store_ui_preferences.h"
@@ -9,7 +8,8 @@
 InvoiceSavePlan InvoiceSavePlan::build(const Input& input, const InvoicePaymentState& payment,
                                        const StoreUiPreferences& prefs) {
     InvoiceSavePlan plan;
-    plan._kind = input.isSale ? (input.quoteSave ? Kind::quote : Kind::sale) : Kind::purchase;
+    plan._kind =
+        input.side == DocumentSide::Sale ? (input.quoteSave ? Kind::quote : Kind::sale) : Kind::purchase;
     plan._editingId = CatalogText::trimmedOrNone(input.editingId);
     plan._appliedTaxesJson = input.appliedTaxesJson;
     plan._partnerCaption = input.partnerCaption;
@@ -45,17 +45,17 @@ InvoiceSavePlan InvoiceSavePlan::build(const Input& input, const InvoicePaymentS
     if (plan._splitsInUse) {
         in.paymentSplits = splits;
         in.paidAmount = InvoiceAmounts::immediatePaidFromSplits(splits);
-        in.paymentType = InvoiceAmounts::headerPaymentTypeFromSplits(splits);
+        in.paymentKind = InvoiceAmounts::headerPaymentKindFromSplits(splits);
         in.recordCashBoxMovement = true;
         // Only the parts whose type the store sends to the cash box go
         // there, on a new invoice as on an edit.
-        in.cashBoxRule = [prefs](const QString& type) { return prefs.recordsCashBoxForPaymentType(type); };
+        in.cashBoxRule = [prefs](PaymentKind kind) { return prefs.recordsCashBoxFor(kind); };
     } else {
         in.paidAmount = payment.paidEntered();
-        in.paymentType = ZorvPaymentTypes::normalize(payment.paymentType());
-        in.recordCashBoxMovement = prefs.recordsCashBoxForPaymentType(in.paymentType);
+        in.paymentKind = payment.paymentKind();
+        in.recordCashBoxMovement = prefs.recordsCashBoxFor(in.paymentKind);
     }
-    if (input.isSale) {
+    if (input.side == DocumentSide::Sale) {
         in.creditOverpayToCustomer =
             !payment.splitOn() && payment.overpayToAccount() && payment.changeToCustomer() > InvoicePaymentState::kPresent;
         in.allowCreditLimitOverride = input.allowCreditLimitOverride;
@@ -64,45 +64,44 @@ InvoiceSavePlan InvoiceSavePlan::build(const Input& input, const InvoicePaymentS
     return plan;
 }
 
-double InvoiceSavePlan::amountFor(const QString& paymentType) const {
+double InvoiceSavePlan::amountFor(PaymentKind wanted) const {
     if (_kind == Kind::quote) {
         return 0;
     }
-    const QString wanted = ZorvPaymentTypes::normalize(paymentType);
     if (_splitsInUse) {
         double sum = 0;
         for (const InvoicePaymentSplitInput& split : *_invoice.paymentSplits) {
-            if (ZorvPaymentTypes::normalize(split.paymentType()) == wanted) {
+            if (split.paymentKind() == wanted) {
                 sum += split.amount();
             }
         }
         return sum;
     }
-    return _invoice.paymentType == wanted ? _invoice.paidAmount.value_or(0) : 0.0;
+    return _invoice.paymentKind == wanted ? _invoice.paidAmount.value_or(0) : 0.0;
 }
 
 bool InvoiceSavePlan::asksCheque() const {
-    return _kind != Kind::quote && isNew() && amountFor(ZorvPaymentTypes::check) > InvoicePaymentState::kPresent;
+    return _kind != Kind::quote && isNew() && amountFor(PaymentKind::Check) > InvoicePaymentState::kPresent;
 }
 
 bool InvoiceSavePlan::asksWallet() const {
-    return _kind != Kind::quote && isNew() && amountFor(ZorvPaymentTypes::wallet) > InvoicePaymentState::kPresent;
+    return _kind != Kind::quote && isNew() && amountFor(PaymentKind::Wallet) > InvoicePaymentState::kPresent;
 }
 
 bool InvoiceSavePlan::asksCard() const {
-    return _kind != Kind::quote && isNew() && amountFor(ZorvPaymentTypes::bank) > InvoicePaymentState::kPresent;
+    return _kind != Kind::quote && isNew() && amountFor(PaymentKind::Bank) > InvoicePaymentState::kPresent;
 }
 
 bool InvoiceSavePlan::needsSettlement() const { return asksCheque() || asksWallet() || asksCard(); }
 
 InvoiceSettlementInput InvoiceSavePlan::settlementFor(const Captures& captures) const {
     InvoiceSettlementInput s;
-    s.isSale = _kind != Kind::purchase;
-    s.paymentType = _invoice.paymentType;
+    s.side = _kind == Kind::purchase ? DocumentSide::Purchase : DocumentSide::Sale;
+    s.paymentKind = _invoice.paymentKind;
     s.paidAmount = _invoice.paidAmount.value_or(0);
     if (_splitsInUse) {
         for (const InvoicePaymentSplitInput& split : *_invoice.paymentSplits) {
-            s.paymentSplits.push_back(PaymentSplitItem{split.amount(), split.paymentType()});
+            s.paymentSplits.push_back(PaymentSplitItem{split.amount(), split.paymentKind()});
         }
     }
     s.cheque = captures.cheque;

@@ -3,6 +3,7 @@
 #include "banking/cheque_draft.h"
 #include "banking/finance_instrument_pick.h"
 #include "banking/invoice_settlement_input.h"
+#include "foundation/document_side.h"
 #include "invoicing/invoice_create_input.h"
 #include "invoicing/price_quote_input.h"
 
@@ -24,7 +25,7 @@ public:
     enum class Kind { sale, purchase, quote };
 
     struct Input {
-        bool isSale = true;
+        DocumentSide side = DocumentSide::Sale;
         bool quoteSave = false;
         std::optional<QString> editingId;
         std::vector<InvoiceLineInput> lines;
@@ -57,7 +58,7 @@ public:
 
     // What a payment type T was paid with: the split rows of T, else paid
     // when the invoice's type is T.
-    double amountFor(const QString& paymentType) const;
+    double amountFor(PaymentKind kind) const;
     // The capture dialogs a new invoice needs, in their order; none for an
     // edit or a quote.
     bool asksCheque() const;

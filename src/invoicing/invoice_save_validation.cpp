@@ -1,6 +1,6 @@
 #include "invoicing/invoice_save_validation.h"
 
-#include "foundation/zorv_payment_types.h"
+#include "foundation/payment_kind.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoice_payment_state.h"
 #include "l10n/app_localizations.h"
@@ -43,7 +43,7 @@ std::optional<QString> discountMessage(const std::vector<InvoiceLineDraft>& line
 std::optional<InvoiceSaveValidation::BelowCost>
 InvoiceSaveValidation::firstBelowCostViolation(const Rules& rules, const std::vector<InvoiceLineDraft>& lines,
                                                const RowLookup& rowOf) {
-    if (!rules.isSale || rules.allowSellBelowCost) {
+    if (rules.side == DocumentSide::Purchase || rules.allowSellBelowCost) {
         return std::nullopt;
     }
     for (const InvoiceLineDraft& line : lines) {
@@ -77,11 +77,11 @@ std::optional<QString> InvoiceSaveValidation::validate(const Rules& rules, const
     if (lines.empty()) {
         return L::txSaveNoLines();
     }
-    const bool creditOff = rules.isSale && !rules.allowCreditSales;
+    const bool creditOff = rules.side == DocumentSide::Sale && !rules.allowCreditSales;
     if (creditOff && !blank(partnerId)) {
         return L::txSaveCreditSalesOff();
     }
-    if (rules.isSale && !rules.editing && rules.preventSaleWhenOutOfStock) {
+    if (rules.side == DocumentSide::Sale && !rules.editing && rules.preventSaleWhenOutOfStock) {
         QHash<QString, double> wanted;
         for (const InvoiceLineDraft& line : lines) {
             wanted[line.productId] += line.quantity;
@@ -97,7 +97,7 @@ std::optional<QString> InvoiceSaveValidation::validate(const Rules& rules, const
             }
         }
     }
-    if (rules.isSale) {
+    if (rules.side == DocumentSide::Sale) {
         if (auto below = belowCostMessage(rules, lines, rowOf)) {
             return below;
         }
@@ -122,7 +122,7 @@ std::optional<QString> InvoiceSaveValidation::validate(const Rules& rules, const
                 return L::txSaveCreditSalesOff();
             }
         }
-    } else if (ZorvPaymentTypes::isDeferred(payment.paymentType())) {
+    } else if (payment.paymentKind() == PaymentKind::Deferred) {
         if (blank(partnerId)) {
             return L::txInvoiceSaveDeferredNoPartner();
         }
@@ -134,7 +134,7 @@ std::optional<QString> InvoiceSaveValidation::validate(const Rules& rules, const
         // account recording it.
         return L::invoicePostingUserMessage(QStringLiteral("paid_short"));
     }
-    if (!payment.splitOn() && rules.isSale && payment.overpayToAccount() &&
+    if (!payment.splitOn() && rules.side == DocumentSide::Sale && payment.overpayToAccount() &&
         payment.changeToCustomer() > InvoicePaymentState::kPresent && blank(partnerId)) {
         return L::txCreditOverpayNeedsCustomer();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/product_row.h"
+#include "foundation/document_side.h"
 #include "invoicing/invoice_line_draft.h"
 
 #include <QString>
@@ -17,7 +18,7 @@ class InvoicePaymentState;
 class InvoiceSaveValidation {
 public:
     struct Rules {
-        bool isSale = true;
+        DocumentSide side = DocumentSide::Sale;
         // A price quote is being saved (quotes allowed, quote mode on).
         bool quoteSave = false;
         // A saved document is being edited.

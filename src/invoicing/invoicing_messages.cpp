@@ -26,11 +26,13 @@ QString InvoicingMessages::quoteHasNoItems() { return QStringLiteral("عرض ا�
 QString InvoicingMessages::missingLines() { return QStringLiteral("At least one line is required"); }
 QString InvoicingMessages::missingProductId() { return QStringLiteral("Line product_id is required"); }
 QString InvoicingMessages::invalidQuantity() { return QStringLiteral("Line quantity must be > 0"); }
-QString InvoicingMessages::invalidPrice(bool isSale) {
-    return isSale ? QStringLiteral("Line unit_price must be >= 0") : QStringLiteral("Line unit_cost must be >= 0");
+QString InvoicingMessages::invalidPrice(DocumentSide side) {
+    return side == DocumentSide::Sale ? QStringLiteral("Line unit_price must be >= 0")
+                                      : QStringLiteral("Line unit_cost must be >= 0");
 }
-QString InvoicingMessages::partnerNotFound(bool isSale) {
-    return isSale ? QStringLiteral("Customer does not exist") : QStringLiteral("Supplier does not exist");
+QString InvoicingMessages::partnerNotFound(DocumentSide side) {
+    return side == DocumentSide::Sale ? QStringLiteral("Customer does not exist")
+                                      : QStringLiteral("Supplier does not exist");
 }
 
 QString InvoicingMessages::creditLimitExceeded(double limit, double remaining, double additional) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include <QString>
 
 class PostingResult;
@@ -29,8 +30,8 @@ public:
     static QString missingLines();
     static QString missingProductId();
     static QString invalidQuantity();
-    static QString invalidPrice(bool isSale);
-    static QString partnerNotFound(bool isSale);
+    static QString invalidPrice(DocumentSide side);
+    static QString partnerNotFound(DocumentSide side);
     // "credit_limit_exceeded:<limit>:<remaining>:<additional>"
     static QString creditLimitExceeded(double limit, double remaining, double additional);
     // "paid_short:<total>:<paid>": a cash, card, wallet or cheque invoice paid

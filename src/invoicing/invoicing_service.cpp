@@ -4,9 +4,9 @@
 #include "core/domain_context.h"
 #include "foundation/book_limits.h"
 #include "foundation/local_timestamp.h"
+#include "foundation/payment_kind.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
-#include "foundation/zorv_payment_types.h"
 #include "inventory/stock/warehouse_stock_mutator.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoice_entry_check.h"
@@ -15,6 +15,7 @@
 #include "posting/invoice/invoice_posting_kind.h"
 #include "posting/invoice/transaction_invoice_sync_service.h"
 #include "posting/posting_context.h"
+#include "printing/invoice_display_number.h"
 #include "settings/held_store_settings.h"
 #include "settings/store_ui_preferences.h"
 #include "storage/database_service.h"
@@ -103,9 +104,10 @@ void InvoicingService::assertCustomerCreditAllowsSaleAr(bool allowOverride, cons
         status->creditLimit, status->remainingCredit.value_or(0.0), status->additionalArAmount));
 }
 
-qint64 InvoicingService::allocateInvoiceNumber(QSqlDatabase& db, bool isSale, const QString& organizationId,
-                                               const QString& branchId) {
-    const QString table = isSale ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices");
+qint64 InvoicingService::allocateInvoiceNumber(QSqlDatabase& db, DocumentSide side,
+                                               const QString& organizationId, const QString& branchId) {
+    const QString table =
+        side == DocumentSide::Sale ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices");
     const auto max = Sql::scalar(db,
                                  QStringLiteral("SELECT MAX(invoiceNumber) FROM ") + table +
                                      QStringLiteral(" WHERE organizationId = ? AND branchId = ?"),
@@ -113,26 +115,32 @@ qint64 InvoicingService::allocateInvoiceNumber(QSqlDatabase& db, bool isSale, co
     return (max && !max->isNull() ? max->toLongLong() : 0) + 1;
 }
 
-double InvoicingService::invoiceOpenAmount(QSqlDatabase& db, bool isSale, const QString& organizationId,
+double InvoicingService::invoiceOpenAmount(QSqlDatabase& db, DocumentSide side, const QString& organizationId,
                                            const QString& branchId, const QString& invoiceId) {
     const QString id = invoiceId.trimmed();
     if (id.isEmpty()) {
         return 0;
     }
-    const auto row = Sql::row(db,
-                              QStringLiteral("SELECT total, paidAmount, paymentType FROM ") +
-                                  InvoicePostingKind::forSale(isSale).table +
-                                  QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
-                              {id, organizationId, branchId});
+    const auto row =
+        Sql::row(db,
+                 QStringLiteral("SELECT total, paidAmount, paymentType FROM ") +
+                     InvoicePostingKind::forSale(side == DocumentSide::Sale).table +
+                     QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
+                 {id, organizationId, branchId});
     return row ? InvoiceAmounts::openAmountOfHeader(*row) : 0.0;
 }
 
-QString InvoicingService::createSale(const InvoiceCreateInput& input) { return createInvoice(true, input); }
+InvoiceCreated InvoicingService::createSale(const InvoiceCreateInput& input) {
+    return createInvoice(DocumentSide::Sale, input);
+}
 
-QString InvoicingService::createPurchase(const InvoiceCreateInput& input) { return createInvoice(false, input); }
+InvoiceCreated InvoicingService::createPurchase(const InvoiceCreateInput& input) {
+    return createInvoice(DocumentSide::Purchase, input);
+}
 
-InvoicingService::PreparedInvoice InvoicingService::prepareInvoice(bool isSale, const InvoiceCreateInput& input,
-                                                                    const std::optional<QString>& excludeInvoiceId) {
+InvoicingService::PreparedInvoice
+InvoicingService::prepareInvoice(DocumentSide side, const InvoiceCreateInput& input,
+                                 const std::optional<QString>& excludeInvoiceId) {
     InvoiceEntryCheck::require(input);
     PreparedInvoice out;
     try {
@@ -144,8 +152,7 @@ InvoicingService::PreparedInvoice InvoicingService::prepareInvoice(bool isSale, 
     out.splits =
         InvoiceAmounts::normalizePaymentSplits(input.paymentSplits.value_or(QList<InvoicePaymentSplitInput>()));
     const bool hasSplits = !out.splits.isEmpty();
-    out.headerType = hasSplits ? InvoiceAmounts::headerPaymentTypeFromSplits(out.splits)
-                               : ZorvPaymentTypes::normalize(input.paymentType);
+    out.headerKind = hasSplits ? InvoiceAmounts::headerPaymentKindFromSplits(out.splits) : input.paymentKind;
     out.paid = hasSplits ? InvoiceAmounts::immediatePaidFromSplits(out.splits)
                          : input.paidAmount.value_or(out.amounts.grandTotal);
     if (!(out.paid > 0)) {
@@ -156,58 +163,62 @@ InvoicingService::PreparedInvoice InvoicingService::prepareInvoice(bool isSale, 
     }
     const double total = out.amounts.grandTotal;
     const double remaining = InvoiceAmounts::invoiceRemainingForDisplay(total, out.paid);
-    const bool onAccount = ZorvPaymentTypes::isDeferred(out.headerType) ||
+    const bool onAccount = out.headerKind == PaymentKind::Deferred ||
                            (hasSplits && InvoiceAmounts::splitNeedsPartnerLedger(out.splits, total));
     // A cash, card, wallet or cheque invoice paid short would leave money
     // owed that no account records; the rest must go on account.
     if (remaining > InvoiceAmounts::kZero && !onAccount) {
         throw ServiceException(InvoicingMessages::paidShort(total, out.paid));
     }
-    if (isSale && remaining > InvoiceAmounts::kZero && onAccount) {
+    if (remaining > InvoiceAmounts::kZero && onAccount) {
+        out.openAmount = remaining;
+    }
+    if (side == DocumentSide::Sale && remaining > InvoiceAmounts::kZero && onAccount) {
         assertCustomerCreditAllowsSaleAr(input.allowCreditLimitOverride, input.partnerId, remaining,
                                          excludeInvoiceId);
     }
     const QString customerId = input.partnerId.value_or(QString()).trimmed();
     out.change = InvoiceAmounts::invoiceChangeToCustomerForDisplay(total, out.paid);
-    out.keepCredit = isSale && !hasSplits && input.creditOverpayToCustomer && !customerId.isEmpty() &&
-                     out.change > InvoiceAmounts::kZero;
+    out.keepCredit = side == DocumentSide::Sale && !hasSplits && input.creditOverpayToCustomer &&
+                     !customerId.isEmpty() && out.change > InvoiceAmounts::kZero;
     // What reaches the cash box follows the store's rule per payment type
     // (the caller's own rule when it brings one): for each part of a split,
     // and for a single payment, whose down payment on a deferred invoice is
     // cash.
     if (input.recordCashBoxMovement) {
-        std::function<bool(const QString&)> rule = input.cashBoxRule;
+        std::function<bool(PaymentKind)> rule = input.cashBoxRule;
         if (!rule) {
             const StoreUiPreferences prefs = _context.storeSettings().preferences();
-            rule = [prefs](const QString& type) { return prefs.recordsCashBoxForPaymentType(type); };
+            rule = [prefs](PaymentKind kind) { return prefs.recordsCashBoxFor(kind); };
         }
         if (hasSplits) {
             double boxed = 0;
             for (const InvoicePaymentSplitInput& split : out.splits) {
-                if (!ZorvPaymentTypes::isDeferred(split.paymentType()) && rule(split.paymentType())) {
+                if (split.paymentKind() != PaymentKind::Deferred && rule(split.paymentKind())) {
                     boxed += split.amount();
                 }
             }
             out.cashBoxAmount = boxed;
-        } else if (!rule(ZorvPaymentTypes::isDeferred(out.headerType) ? ZorvPaymentTypes::cash : out.headerType)) {
+        } else if (!rule(out.headerKind == PaymentKind::Deferred ? PaymentKind::Cash : out.headerKind)) {
             out.cashBoxAmount = 0.0;
         }
     }
     return out;
 }
 
-QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& input) {
-    isSale ? _context.permissions().requireCreateSales() : _context.permissions().requireCreatePurchases();
+InvoiceCreated InvoicingService::createInvoice(DocumentSide side, const InvoiceCreateInput& input) {
+    side == DocumentSide::Sale ? _context.permissions().requireCreateSales()
+                               : _context.permissions().requireCreatePurchases();
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const InvoicePostingKind& kind = InvoicePostingKind::forSale(isSale);
+    const InvoicePostingKind& kind = InvoicePostingKind::forSale(side == DocumentSide::Sale);
 
     QString warehouseId = input.warehouseId.value_or(QString()).trimmed();
     if (warehouseId.isEmpty()) {
         warehouseId = WarehouseStockMutator::resolveDefaultWarehouseId(db, session.branchId, session.organizationId);
     }
     const QString invoiceId = UuidText::v4();
-    const PreparedInvoice prepared = prepareInvoice(isSale, input, std::nullopt);
+    const PreparedInvoice prepared = prepareInvoice(side, input, std::nullopt);
     const InvoiceHeaderAmounts& amounts = prepared.amounts;
     const QList<InvoicePaymentSplitInput>& splits = prepared.splits;
     const double paid = prepared.paid;
@@ -233,8 +244,8 @@ QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& i
     draft.taxPercent = input.taxPercent;
     draft.total = amounts.grandTotal;
     draft.paidAmount = paid;
-    draft.paymentType = prepared.headerType;
-    if (isSale) {
+    draft.paymentType = PaymentKinds::toStored(prepared.headerKind);
+    if (side == DocumentSide::Sale) {
         draft.priceListId = input.priceListId;
     }
     draft.warehouseId = warehouseId;
@@ -251,18 +262,19 @@ QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& i
     const QString invoiceDate = LocalTimestamp::format(input.invoiceDate);
     draft.completeInTransaction = [&, lines](PostingContext& context) {
         QSqlDatabase& tx = context.transaction();
-        if (!isSale) {
+        if (side == DocumentSide::Purchase) {
             for (const InvoiceLineInput& line : lines) {
                 Sql::run(tx, "UPDATE products SET costPrice = ? WHERE id = ?", {line.unitPrice, line.productId});
             }
         }
         int order = 0;
         for (const InvoicePaymentSplitInput& split : splits) {
-            Sql::run(tx,
-                      "INSERT INTO invoice_payment_splits (id, organizationId, branchId, invoiceKind, invoiceId, "
-                      "paymentType, amount, lineOrder) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                      {UuidText::v4(), session.organizationId, session.branchId, kind.invoiceKind, invoiceId,
-                       split.paymentType(), split.amount(), order++});
+            Sql::run(
+                tx,
+                "INSERT INTO invoice_payment_splits (id, organizationId, branchId, invoiceKind, invoiceId, "
+                "paymentType, amount, lineOrder) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                {UuidText::v4(), session.organizationId, session.branchId, kind.invoiceKind, invoiceId,
+                 PaymentKinds::toStored(split.paymentKind()), split.amount(), order++});
         }
         if (keepCredit) {
             PartnerLedgerRow credit;
@@ -285,7 +297,7 @@ QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& i
             // the new invoice.
             InvoiceSettlementInput settlement = *input.settlement;
             settlement.invoiceId = invoiceId;
-            settlement.isSale = isSale;
+            settlement.side = side;
             _banking.attachInvoiceSettlement(settlement);
         }
     };
@@ -297,15 +309,17 @@ QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& i
     std::optional<PostingResult> result;
     {
         SqlTransaction tx(db);
-        draft.invoiceNumber = allocateInvoiceNumber(db, isSale, session.organizationId, session.branchId);
+        draft.invoiceNumber = allocateInvoiceNumber(db, side, session.organizationId, session.branchId);
         TransactionInvoiceSyncService documents(_context.databaseService());
-        result = isSale ? documents.createSalesDraftAndPost(draft) : documents.createPurchaseDraftAndPost(draft);
+        result = side == DocumentSide::Sale ? documents.createSalesDraftAndPost(draft)
+                                            : documents.createPurchaseDraftAndPost(draft);
         if (result->success()) {
             _context.audit().record(QStringLiteral("create"),
-                                    isSale ? QStringLiteral("salesInvoice") : QStringLiteral("purchaseInvoice"),
+                                    side == DocumentSide::Sale ? QStringLiteral("salesInvoice")
+                                                               : QStringLiteral("purchaseInvoice"),
                                     invoiceId,
-                                    isSale ? QStringLiteral("Created sales invoice")
-                                           : QStringLiteral("Created purchase invoice"));
+                                    side == DocumentSide::Sale ? QStringLiteral("Created sales invoice")
+                                                               : QStringLiteral("Created purchase invoice"));
         }
         tx.commit();
     }
@@ -313,5 +327,18 @@ QString InvoicingService::createInvoice(bool isSale, const InvoiceCreateInput& i
         throw ServiceException(InvoicingMessages::postingFailed(*result));
     }
     _context.changes().notify(ChangeNotices::invoices());
-    return invoiceId;
+
+    InvoiceCreated created;
+    created.invoiceId = invoiceId;
+    created.invoiceNumber = draft.invoiceNumber.value_or(0);
+    created.displayNumber = InvoiceDisplayNumber::format(QVariant::fromValue(created.invoiceNumber));
+    created.amounts = amounts;
+    created.paidAmount = paid;
+    created.paymentKind = prepared.headerKind;
+    created.openAmount = prepared.openAmount;
+    created.creditKept = keepCredit ? change : 0.0;
+    created.settlementWritten = input.settlement.has_value();
+    created.postedStages = result->completedStages();
+    created.queuedForCloud = !result->idempotentReplay();
+    return created;
 }

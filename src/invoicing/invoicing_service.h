@@ -1,14 +1,16 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "foundation/invoice_payment_split_input.h"
 #include "invoicing/customer_credit_status.h"
 #include "invoicing/invoice_create_input.h"
+#include "invoicing/invoice_created.h"
 #include "invoicing/invoice_deletion_record.h"
 #include "invoicing/invoice_header_amounts.h"
 #include "invoicing/invoice_list_row.h"
+#include "invoicing/invoice_print_payload.h"
 #include "invoicing/price_quote_input.h"
 #include "invoicing/recent_invoices_kind.h"
-#include "invoicing/invoice_print_payload.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -44,7 +46,8 @@ public:
                                           const std::optional<QString>& excludeInvoiceId = std::nullopt);
 
     // ---- Creating ----
-    // Both return the new invoice's id. The invoice, its stock, ledger and
+    // Both return what was saved: the new invoice's id and number, its
+    // figures and payment, and how its posting went. The invoice, its stock, ledger and
     // cash rows, its payment splits, any kept overpayment, its applied taxes
     // and the cheque, card or wallet record of its payment (the input's
     // settlement) are written in one posting transaction, under the right to
@@ -52,8 +55,8 @@ public:
     // posting, only the draft with its number stays and the refusal is
     // thrown. Nothing after the commit can turn a saved invoice into an
     // error.
-    QString createSale(const InvoiceCreateInput& input);
-    QString createPurchase(const InvoiceCreateInput& input);
+    InvoiceCreated createSale(const InvoiceCreateInput& input);
+    InvoiceCreated createPurchase(const InvoiceCreateInput& input);
 
     // ---- Editing ----
     // Rewrites a posted invoice in place under its id, number and versions:
@@ -111,7 +114,7 @@ public:
     // In the same transaction the invoice's cheques and instrument movements
     // are voided through this hook (the banking area installs it); when that
     // fails the whole void is refused.
-    void setInstrumentVoider(std::function<void(const QString& invoiceId, bool isSale)> voider) {
+    void setInstrumentVoider(std::function<void(const QString& invoiceId, DocumentSide side)> voider) {
         _instrumentVoider = std::move(voider);
     }
     void voidSaleInvoice(const QString& invoiceId);
@@ -122,8 +125,8 @@ public:
     InvoicePrintPayload invoiceForPrint(const QString& invoiceId, const QString& kind);
     double saleInvoiceOpenReceivableAmount(const QString& invoiceId);
     double purchaseInvoiceOpenPayableAmount(const QString& invoiceId);
-    QString invoiceDisplayNumber(const QString& invoiceId, bool isSale);
-    std::optional<QVariantMap> invoiceHeaderById(const QString& invoiceId, bool isSale);
+    QString invoiceDisplayNumber(const QString& invoiceId, DocumentSide side);
+    std::optional<QVariantMap> invoiceHeaderById(const QString& invoiceId, DocumentSide side);
     QList<InvoicePaymentSplitInput> listInvoicePaymentSplits(const QString& invoiceId, const QString& kind);
     bool saleInvoiceHasOverpayCredit(const QString& invoiceId);
     std::vector<QVariantMap> salesInvoiceItemsForEdit(const QString& invoiceId);
@@ -132,14 +135,14 @@ public:
     // purchase invoices (without voided ones) whose id contains the text as
     // typed (its wildcards taken literally), newest first, with the
     // partner's name; at most limit rows.
-    std::vector<InvoiceListRow> quickSearchInvoices(bool sale, const QString& text, int limit);
+    std::vector<InvoiceListRow> quickSearchInvoices(DocumentSide side, const QString& text, int limit);
     std::vector<InvoiceListRow> listRecentSalesInvoices(int limit);
     std::vector<InvoiceListRow> listRecentPurchaseInvoices(int limit);
     std::vector<InvoiceListRow> listSalesInvoicesForCustomer(const QString& customerId);
     std::vector<InvoiceListRow> listPurchaseInvoicesForSupplier(const QString& supplierId);
     // One invoice or quote of the branch as a listing row, whatever its
     // status; none when the branch has no such document.
-    std::optional<InvoiceListRow> invoiceListRowById(const QString& invoiceId, bool isSale);
+    std::optional<InvoiceListRow> invoiceListRowById(const QString& invoiceId, DocumentSide side);
 
     // ---- The recent-invoices strip ----
     // Sales and quotes: the stored preference kept within 3..100.
@@ -154,17 +157,19 @@ public:
     // The next number of the branch's sales (quotes share it) or purchases:
     // one step down idx_sales_number / idx_purchase_number. Call it inside
     // the write transaction that stores the number.
-    static qint64 allocateInvoiceNumber(QSqlDatabase& db, bool isSale, const QString& organizationId,
+    static qint64 allocateInvoiceNumber(QSqlDatabase& db, DocumentSide side, const QString& organizationId,
                                         const QString& branchId);
     // The invoice's header row in the given organization and branch.
-    static std::optional<QVariantMap> scopedInvoiceRow(QSqlDatabase& db, bool isSale, const QString& invoiceId,
-                                                       const QString& organizationId, const QString& branchId);
+    static std::optional<QVariantMap> scopedInvoiceRow(QSqlDatabase& db, DocumentSide side,
+                                                       const QString& invoiceId,
+                                                       const QString& organizationId,
+                                                       const QString& branchId);
     // Whether posted returns of the invoice stand (voided ones were undone,
     // drafts moved nothing).
-    static bool hasLiveReturns(QSqlDatabase& db, bool isSale, const QString& invoiceId);
+    static bool hasLiveReturns(QSqlDatabase& db, DocumentSide side, const QString& invoiceId);
     // Total minus paid, not below 0, of a deferred or split invoice of the
     // branch; 0 for any other or an unknown one.
-    static double invoiceOpenAmount(QSqlDatabase& db, bool isSale, const QString& organizationId,
+    static double invoiceOpenAmount(QSqlDatabase& db, DocumentSide side, const QString& organizationId,
                                     const QString& branchId, const QString& invoiceId);
 
 private:
@@ -173,30 +178,33 @@ private:
     struct PreparedInvoice {
         InvoiceHeaderAmounts amounts;
         QList<InvoicePaymentSplitInput> splits;
-        QString headerType;
+        PaymentKind headerKind = PaymentKind::Cash;
         double paid = 0;
         std::optional<QString> notes;
         // Sales: the change stays on the customer's account.
         bool keepCredit = false;
         double change = 0;
+        // What stays on the partner's account: a deferred or split invoice
+        // paid short.
+        double openAmount = 0;
         // With splits and a cash-box rule: what of the paid amount goes to
         // the cash box.
         std::optional<double> cashBoxAmount;
     };
-    PreparedInvoice prepareInvoice(bool isSale, const InvoiceCreateInput& input,
+    PreparedInvoice prepareInvoice(DocumentSide side, const InvoiceCreateInput& input,
                                    const std::optional<QString>& excludeInvoiceId);
-    QString createInvoice(bool isSale, const InvoiceCreateInput& input);
-    bool updateInvoice(bool isSale, const QString& invoiceId, const InvoiceCreateInput& input);
-    InvoiceDeletionRecord deleteInvoice(bool isSale, const QString& invoiceId);
-    void restoreInvoice(bool isSale, const InvoiceDeletionRecord& record);
-    void voidInvoice(bool isSale, const QString& invoiceId);
-    double openAmount(const QString& invoiceId, bool isSale);
+    InvoiceCreated createInvoice(DocumentSide side, const InvoiceCreateInput& input);
+    bool updateInvoice(DocumentSide side, const QString& invoiceId, const InvoiceCreateInput& input);
+    InvoiceDeletionRecord deleteInvoice(DocumentSide side, const QString& invoiceId);
+    void restoreInvoice(DocumentSide side, const InvoiceDeletionRecord& record);
+    void voidInvoice(DocumentSide side, const QString& invoiceId);
+    double openAmount(const QString& invoiceId, DocumentSide side);
     // Newest first; with an id fragment, only the invoices whose id contains it.
-    std::vector<InvoiceListRow> listInvoices(bool isSale, const std::optional<QString>& partnerId, int limit,
-                                             const QString& idFragment = {});
-    std::vector<QVariantMap> itemsForEdit(const QString& invoiceId, bool isSale);
+    std::vector<InvoiceListRow> listInvoices(DocumentSide side, const std::optional<QString>& partnerId,
+                                             int limit, const QString& idFragment = {});
+    std::vector<QVariantMap> itemsForEdit(const QString& invoiceId, DocumentSide side);
 
     DomainContext& _context;
     BankingService& _banking;
-    std::function<void(const QString&, bool)> _instrumentVoider;
+    std::function<void(const QString&, DocumentSide)> _instrumentVoider;
 };

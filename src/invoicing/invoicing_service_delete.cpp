@@ -24,38 +24,40 @@ void insertAll(QSqlDatabase& db, const QString& table, const std::vector<QVarian
 } // namespace
 
 InvoiceDeletionRecord InvoicingService::deleteSaleInvoice(const QString& invoiceId) {
-    return deleteInvoice(true, invoiceId);
+    return deleteInvoice(DocumentSide::Sale, invoiceId);
 }
 
 InvoiceDeletionRecord InvoicingService::deletePurchaseInvoice(const QString& invoiceId) {
-    return deleteInvoice(false, invoiceId);
+    return deleteInvoice(DocumentSide::Purchase, invoiceId);
 }
 
-void InvoicingService::restoreDeletedSaleInvoice(const InvoiceDeletionRecord& record) { restoreInvoice(true, record); }
+void InvoicingService::restoreDeletedSaleInvoice(const InvoiceDeletionRecord& record) {
+    restoreInvoice(DocumentSide::Sale, record);
+}
 
 void InvoicingService::restoreDeletedPurchaseInvoice(const InvoiceDeletionRecord& record) {
-    restoreInvoice(false, record);
+    restoreInvoice(DocumentSide::Purchase, record);
 }
 
-InvoiceDeletionRecord InvoicingService::deleteInvoice(bool isSale, const QString& invoiceId) {
+InvoiceDeletionRecord InvoicingService::deleteInvoice(DocumentSide side, const QString& invoiceId) {
     _context.permissions().requireModifyInvoices();
     const AppUserSession session = _context.requireSession();
-    const InvoicePostingKind& kind = InvoicePostingKind::forSale(isSale);
+    const InvoicePostingKind& kind = InvoicePostingKind::forSale(side == DocumentSide::Sale);
     QSqlDatabase db = _context.database();
     const QString org = session.organizationId;
     const QString branch = session.branchId;
     const QString voidReference = kind.referenceType + QStringLiteral("_void");
     InvoiceDeletionRecord record;
-    record.isSale = isSale;
+    record.side = side;
     {
         SqlTransaction tx(db);
-        const auto row = scopedInvoiceRow(db, isSale, invoiceId, org, branch);
+        const auto row = scopedInvoiceRow(db, side, invoiceId, org, branch);
         if (!row) {
             throw ServiceException(InvoicingMessages::deleteNotFound());
         }
         // Returned goods came back through the return; deleting the invoice
         // would give them back a second time.
-        if (hasLiveReturns(db, isSale, invoiceId)) {
+        if (hasLiveReturns(db, side, invoiceId)) {
             throw ServiceException(InvoicingMessages::hasLiveReturns());
         }
         record.invoice = *row;
@@ -83,26 +85,29 @@ InvoiceDeletionRecord InvoicingService::deleteInvoice(bool isSale, const QString
                   {org, branch, kind.invoiceKind, invoiceId});
         // Its cheques and card, wallet and bank movements leave with it, so
         // no account keeps money of an invoice that is gone.
-        record.instrumentRows = InvoiceInstrumentRows::take(db, org, branch, invoiceId, isSale);
+        record.instrumentRows = InvoiceInstrumentRows::take(db, org, branch, invoiceId, side);
         Sql::run(db, QStringLiteral("DELETE FROM ") + kind.table + QStringLiteral(" WHERE id = ?"), {invoiceId});
         change.verify();
         tx.commit();
     }
     _context.audit().record(QStringLiteral("delete"),
-                            isSale ? QStringLiteral("salesInvoice") : QStringLiteral("purchaseInvoice"), invoiceId,
-                            isSale ? QStringLiteral("Deleted sales invoice") : QStringLiteral("Deleted purchase invoice"));
+                            side == DocumentSide::Sale ? QStringLiteral("salesInvoice")
+                                                       : QStringLiteral("purchaseInvoice"),
+                            invoiceId,
+                            side == DocumentSide::Sale ? QStringLiteral("Deleted sales invoice")
+                                                       : QStringLiteral("Deleted purchase invoice"));
     _context.changes().notify(ChangeNotices::invoices());
     return record;
 }
 
-void InvoicingService::restoreInvoice(bool isSale, const InvoiceDeletionRecord& record) {
+void InvoicingService::restoreInvoice(DocumentSide side, const InvoiceDeletionRecord& record) {
     _context.permissions().requireModifyInvoices();
     const AppUserSession session = _context.requireSession();
-    const InvoicePostingKind& kind = InvoicePostingKind::forSale(isSale);
+    const InvoicePostingKind& kind = InvoicePostingKind::forSale(side == DocumentSide::Sale);
     QSqlDatabase db = _context.database();
     const QString org = session.organizationId;
     const QString branch = session.branchId;
-    if (record.invoice.isEmpty() || record.isSale != isSale) {
+    if (record.invoice.isEmpty() || record.side != side) {
         throw ServiceException(InvoicingMessages::restoreRecordInvalid());
     }
     const QString invoiceId = record.invoice.value(QStringLiteral("id")).toString();
@@ -113,7 +118,7 @@ void InvoicingService::restoreInvoice(bool isSale, const InvoiceDeletionRecord& 
     }
     {
         SqlTransaction tx(db);
-        if (scopedInvoiceRow(db, isSale, invoiceId, org, branch)) {
+        if (scopedInvoiceRow(db, side, invoiceId, org, branch)) {
             throw ServiceException(InvoicingMessages::restoreExists());
         }
         QVariantMap header = record.invoice;
@@ -125,7 +130,7 @@ void InvoicingService::restoreInvoice(bool isSale, const InvoiceDeletionRecord& 
                        QStringLiteral("SELECT COUNT(*) FROM ") + kind.table +
                            QStringLiteral(" WHERE organizationId = ? AND branchId = ? AND invoiceNumber = ?"),
                        {org, branch, number}) > 0) {
-            header.insert(QStringLiteral("invoiceNumber"), allocateInvoiceNumber(db, isSale, org, branch));
+            header.insert(QStringLiteral("invoiceNumber"), allocateInvoiceNumber(db, side, org, branch));
         }
         Sql::insertKnownColumns(db, kind.table, header);
         insertAll(db, kind.itemTable, record.items);
@@ -141,8 +146,10 @@ void InvoicingService::restoreInvoice(bool isSale, const InvoiceDeletionRecord& 
         tx.commit();
     }
     _context.audit().record(QStringLiteral("restore"),
-                            isSale ? QStringLiteral("salesInvoice") : QStringLiteral("purchaseInvoice"), invoiceId,
-                            isSale ? QStringLiteral("Restored deleted sales invoice")
-                                   : QStringLiteral("Restored deleted purchase invoice"));
+                            side == DocumentSide::Sale ? QStringLiteral("salesInvoice")
+                                                       : QStringLiteral("purchaseInvoice"),
+                            invoiceId,
+                            side == DocumentSide::Sale ? QStringLiteral("Restored deleted sales invoice")
+                                                       : QStringLiteral("Restored deleted purchase invoice"));
     _context.changes().notify(ChangeNotices::invoices());
 }

@@ -88,19 +88,19 @@ std::vector<PostAccountingEffect> editedLedger(const InvoicePostingKind& kind, c
                                                const InvoiceCreateInput& input, const QString& partnerId,
                                                const QString& invoiceId, const QString& org, const QString& author,
                                                const QString& invoiceDate) {
-    const bool isSale = kind.sale;
+    const bool sale = kind.sale;
     const bool hasSplits = amounts.hasSplits;
     std::vector<PostAccountingEffect> ledger = LinePostEffects::invoiceLedger(
         LinePostingKind::of(kind), amounts.total, amounts.taxAmount, author, partnerId, invoiceId, org, amounts.paid);
-    const QString accountType = isSale ? QStringLiteral("sale_post_dr") : QStringLiteral("purchase_ap");
+    const QString accountType = sale ? QStringLiteral("sale_post_dr") : QStringLiteral("purchase_ap");
     for (PostAccountingEffect& e : ledger) {
         e.entryDate = invoiceDate;
         if (e.entryType == accountType && e.partnerId == partnerId) {
-            e.entryType = isSale ? QStringLiteral("sale_ar") : QStringLiteral("purchase_ap");
-            e.notes = isSale ? (hasSplits ? QStringLiteral("فاتورة بيع — متبقي (بعد التعديل)")
-                                          : QStringLiteral("فاتورة بيع آجل (بعد التعديل)"))
-                             : (hasSplits ? QStringLiteral("فاتورة شراء — متبقي (بعد التعديل)")
-                                          : QStringLiteral("فاتورة شراء آجل (بعد التعديل)"));
+            e.entryType = sale ? QStringLiteral("sale_ar") : QStringLiteral("purchase_ap");
+            e.notes = sale ? (hasSplits ? QStringLiteral("فاتورة بيع — متبقي (بعد التعديل)")
+                                        : QStringLiteral("فاتورة بيع آجل (بعد التعديل)"))
+                           : (hasSplits ? QStringLiteral("فاتورة شراء — متبقي (بعد التعديل)")
+                                        : QStringLiteral("فاتورة شراء آجل (بعد التعديل)"));
         }
     }
     if (amounts.keepCredit) {
@@ -119,17 +119,18 @@ std::vector<PostAccountingEffect> editedLedger(const InvoicePostingKind& kind, c
 } // namespace
 
 bool InvoicingService::updateSaleInvoice(const QString& invoiceId, const InvoiceCreateInput& input) {
-    return updateInvoice(true, invoiceId, input);
+    return updateInvoice(DocumentSide::Sale, invoiceId, input);
 }
 
 bool InvoicingService::updatePurchaseInvoice(const QString& invoiceId, const InvoiceCreateInput& input) {
-    return updateInvoice(false, invoiceId, input);
+    return updateInvoice(DocumentSide::Purchase, invoiceId, input);
 }
 
-bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, const InvoiceCreateInput& input) {
+bool InvoicingService::updateInvoice(DocumentSide side, const QString& invoiceId,
+                                     const InvoiceCreateInput& input) {
     _context.permissions().requireModifyInvoices();
     const AppUserSession session = _context.requireSession();
-    const InvoicePostingKind& kind = InvoicePostingKind::forSale(isSale);
+    const InvoicePostingKind& kind = InvoicePostingKind::forSale(side == DocumentSide::Sale);
     QSqlDatabase db = _context.database();
     const QString org = session.organizationId;
     const QString branch = session.branchId;
@@ -145,17 +146,17 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
             throw ServiceException(InvoicingMessages::invalidQuantity());
         }
         if (!(line.unitPrice >= 0)) {
-            throw ServiceException(InvoicingMessages::invalidPrice(isSale));
+            throw ServiceException(InvoicingMessages::invalidPrice(side));
         }
     }
-    const PreparedInvoice prepared = prepareInvoice(isSale, input, invoiceId);
+    const PreparedInvoice prepared = prepareInvoice(side, input, invoiceId);
     const double total = prepared.amounts.grandTotal;
     const QString invoiceDate = LocalTimestamp::format(input.invoiceDate);
 
     bool changed = false;
     {
         SqlTransaction tx(db);
-        const auto row = scopedInvoiceRow(db, isSale, invoiceId, org, branch);
+        const auto row = scopedInvoiceRow(db, side, invoiceId, org, branch);
         if (!row) {
             throw ServiceException(InvoicingMessages::editNotFound());
         }
@@ -169,19 +170,21 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
         }
         // Its returns were valued and capped against the invoice as it
         // stands; they go first.
-        if (hasLiveReturns(db, isSale, invoiceId)) {
+        if (hasLiveReturns(db, side, invoiceId)) {
             throw ServiceException(InvoicingMessages::editHasLiveReturns());
         }
 
         // The partner as a posting stores it: blank is the walk-in one.
-        const QString partnerId = isSale ? TransactionWalkInPartners::resolveCustomerId(input.partnerId, org)
-                                         : TransactionWalkInPartners::resolveSupplierId(input.partnerId, org);
-        if (isSale && TransactionWalkInPartners::isSystemWalkInCustomer(partnerId, org)) {
+        const QString partnerId = side == DocumentSide::Sale
+                                      ? TransactionWalkInPartners::resolveCustomerId(input.partnerId, org)
+                                      : TransactionWalkInPartners::resolveSupplierId(input.partnerId, org);
+        if (side == DocumentSide::Sale && TransactionWalkInPartners::isSystemWalkInCustomer(partnerId, org)) {
             TransactionWalkInPartners::ensureCustomer(db, branch, org);
-        } else if (!isSale && TransactionWalkInPartners::isSystemWalkInSupplier(partnerId, org)) {
+        } else if (side == DocumentSide::Purchase &&
+                   TransactionWalkInPartners::isSystemWalkInSupplier(partnerId, org)) {
             TransactionWalkInPartners::ensureSupplier(db, branch, org);
         } else if (!LinePostDb::rowExists(db, kind.partnerTable, partnerId)) {
-            throw ServiceException(InvoicingMessages::partnerNotFound(isSale));
+            throw ServiceException(InvoicingMessages::partnerNotFound(side));
         }
 
         // The warehouse of the new version: the one asked for, else the
@@ -198,7 +201,7 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
         header.insert(kind.partnerColumn, partnerId);
         header.insert(QStringLiteral("invoiceDate"), invoiceDate);
         header.insert(QStringLiteral("total"), total);
-        header.insert(QStringLiteral("paymentType"), prepared.headerType);
+        header.insert(QStringLiteral("paymentType"), PaymentKinds::toStored(prepared.headerKind));
         header.insert(QStringLiteral("invoiceStatus"), QStringLiteral("posted"));
         header.insert(QStringLiteral("notes"), prepared.notes ? QVariant(*prepared.notes) : QVariant());
         header.insert(QStringLiteral("discountAmount"), prepared.amounts.discount);
@@ -209,7 +212,7 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
         // The taxes the new version applies, written with it (none: no taxes).
         header.insert(QStringLiteral("appliedTaxesJson"),
                       input.appliedTaxesJson ? QVariant(*input.appliedTaxesJson) : QVariant());
-        if (isSale) {
+        if (side == DocumentSide::Sale) {
             const QString list = input.priceListId.value_or(QString()).trimmed();
             header.insert(QStringLiteral("priceListId"), list.isEmpty() ? QVariant() : QVariant(list));
         }
@@ -281,7 +284,7 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
                        w.unitName.isEmpty() ? QVariant() : QVariant(w.unitName), w.factor});
             changed = true;
         }
-        if (!isSale && changed) {
+        if (side == DocumentSide::Purchase && changed) {
             for (const WantedItem& w : wantedItems) {
                 Sql::run(db, "UPDATE products SET costPrice = ? WHERE id = ?", {w.price, w.productId});
             }
@@ -316,12 +319,14 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
         }
         // The same rule as a posting: what changed hands at once, the change
         // handed back left out unless it stays on the partner's account.
-        const bool kept = isSale ? prepared.keepCredit
-                                 : LinePostEffects::purchaseKeepsOverpayment(partnerId, org, total, prepared.paid);
-        for (const PostCashEffect& c :
-             LinePostEffects::invoiceCash(LinePostingKind::of(kind), session.userId, invoiceId, prepared.headerType,
-                                           input.recordCashBoxMovement, invoiceDate,
-                                           prepared.cashBoxAmount.value_or(prepared.paid), total, kept)) {
+        const bool kept =
+            side == DocumentSide::Sale
+                ? prepared.keepCredit
+                : LinePostEffects::purchaseKeepsOverpayment(partnerId, org, total, prepared.paid);
+        for (const PostCashEffect& c : LinePostEffects::invoiceCash(
+                 LinePostingKind::of(kind), session.userId, invoiceId, PaymentKinds::toStored(prepared.headerKind),
+                 input.recordCashBoxMovement, invoiceDate, prepared.cashBoxAmount.value_or(prepared.paid), total,
+                 kept)) {
             CashPayloadInput cash;
             cash.id = UuidText::v4();
             cash.organizationId = org;
@@ -348,7 +353,8 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
         bool sameSplits = storedSplits.size() == static_cast<size_t>(prepared.splits.size());
         for (size_t i = 0; sameSplits && i < storedSplits.size(); ++i) {
             const InvoicePaymentSplitInput& split = prepared.splits.at(static_cast<qsizetype>(i));
-            sameSplits = storedSplits[i].value(QStringLiteral("paymentType")).toString() == split.paymentType() &&
+            sameSplits = storedSplits[i].value(QStringLiteral("paymentType")).toString() ==
+                             PaymentKinds::toStored(split.paymentKind()) &&
                          storedSplits[i].value(QStringLiteral("amount")).toDouble() == split.amount();
         }
         if (!sameSplits) {
@@ -359,10 +365,11 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
             int order = 0;
             for (const InvoicePaymentSplitInput& split : prepared.splits) {
                 Sql::run(db,
-                          "INSERT INTO invoice_payment_splits (id, organizationId, branchId, invoiceKind, invoiceId, "
-                          "paymentType, amount, lineOrder) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                          {UuidText::v4(), org, branch, kind.invoiceKind, invoiceId, split.paymentType(),
-                           split.amount(), order++});
+                         "INSERT INTO invoice_payment_splits (id, organizationId, branchId, invoiceKind, "
+                         "invoiceId, "
+                         "paymentType, amount, lineOrder) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                         {UuidText::v4(), org, branch, kind.invoiceKind, invoiceId,
+                          PaymentKinds::toStored(split.paymentKind()), split.amount(), order++});
             }
             changed = true;
         }
@@ -373,8 +380,11 @@ bool InvoicingService::updateInvoice(bool isSale, const QString& invoiceId, cons
         return false;
     }
     _context.audit().record(QStringLiteral("update"),
-                            isSale ? QStringLiteral("salesInvoice") : QStringLiteral("purchaseInvoice"), invoiceId,
-                            isSale ? QStringLiteral("Updated sales invoice") : QStringLiteral("Updated purchase invoice"));
+                            side == DocumentSide::Sale ? QStringLiteral("salesInvoice")
+                                                       : QStringLiteral("purchaseInvoice"),
+                            invoiceId,
+                            side == DocumentSide::Sale ? QStringLiteral("Updated sales invoice")
+                                                       : QStringLiteral("Updated purchase invoice"));
     _context.changes().notify(ChangeNotices::invoices());
     return true;
 }

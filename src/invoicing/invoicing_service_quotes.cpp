@@ -31,7 +31,8 @@ QVariant optionalTrimmed(const std::optional<QString>& text) {
 // The quote's row in the session's branch, refused when missing or not a
 // quote.
 void requireQuote(QSqlDatabase& db, const QString& quoteId, const AppUserSession& session, const QString& missing) {
-    const auto row = InvoicingService::scopedInvoiceRow(db, true, quoteId, session.organizationId, session.branchId);
+    const auto row = InvoicingService::scopedInvoiceRow(db, DocumentSide::Sale, quoteId,
+                                                        session.organizationId, session.branchId);
     if (!row) {
         throw ServiceException(missing);
     }
@@ -75,7 +76,8 @@ QString InvoicingService::createPriceQuote(const PriceQuoteInput& input) {
     const InvoiceHeaderAmounts amounts = quoteAmounts(input);
     {
         SqlTransaction tx(db);
-        const qint64 number = allocateInvoiceNumber(db, true, session.organizationId, session.branchId);
+        const qint64 number =
+            allocateInvoiceNumber(db, DocumentSide::Sale, session.organizationId, session.branchId);
         Sql::run(db,
                   "INSERT INTO salesInvoices (id, organizationId, branchId, customerId, invoiceDate, total, paymentType, "
                   "invoiceStatus, createdBy, notes, discountAmount, taxPercent, lineSubtotal, totalsFormat, paidAmount, "
@@ -144,7 +146,7 @@ QString InvoicingService::convertPriceQuoteToSale(const std::optional<QString>& 
                                                   bool recordCashBoxMovement, double paidAmount) {
     _context.permissions().requireModifyInvoices();
     _context.requireSession();
-    const auto quote = invoiceHeaderById(quoteId, true);
+    const auto quote = invoiceHeaderById(quoteId, DocumentSide::Sale);
     if (!quote || !invoiceRowIsPriceQuote(*quote)) {
         throw ServiceException(InvoicingMessages::quoteNotFound());
     }
@@ -175,7 +177,7 @@ QString InvoicingService::convertPriceQuoteToSale(const std::optional<QString>& 
     }
     const QDateTime date = LocalTimestamp::parse(quote->value(QStringLiteral("invoiceDate")).toString());
     sale.invoiceDate = date.isValid() ? date : QDateTime::currentDateTime();
-    sale.paymentType = QStringLiteral("cash");
+    sale.paymentKind = PaymentKind::Cash;
     sale.recordCashBoxMovement = recordCashBoxMovement;
     sale.discountAmount = InvoiceAmounts::storedNumber(quote->value(QStringLiteral("discountAmount")));
     sale.taxPercent = InvoiceAmounts::storedNumber(quote->value(QStringLiteral("taxPercent")));
@@ -189,7 +191,7 @@ QString InvoicingService::convertPriceQuoteToSale(const std::optional<QString>& 
     if (!priceList.isEmpty()) {
         sale.priceListId = priceList;
     }
-    return createSale(sale);
+    return createSale(sale).invoiceId;
 }
 
 std::vector<InvoiceListRow> InvoicingService::listRecentPriceQuotes(int limit) {
@@ -203,7 +205,7 @@ std::vector<InvoiceListRow> InvoicingService::listRecentPriceQuotes(int limit) {
                    "WHERE h.organizationId = ? AND h.branchId = ? AND COALESCE(h.invoiceStatus, 'posted') = 'quote' "
                    "ORDER BY h.invoiceDate DESC, h.invoiceNumber DESC LIMIT ?",
                    {session.organizationId, session.branchId, std::max(0, limit)})) {
-        out.push_back(InvoiceListRow::fromMap(row, true));
+        out.push_back(InvoiceListRow::fromMap(row, DocumentSide::Sale));
     }
     return out;
 }

@@ -2,13 +2,13 @@
 
 #include "catalog/catalog_service.h"
 #include "core/domain_context.h"
+#include "foundation/payment_kind.h"
 #include "foundation/service_exception.h"
-#include "foundation/zorv_payment_types.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoicing_messages.h"
-#include "printing/invoice_display_number.h"
 #include "posting/returns/return_post_db.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
+#include "printing/invoice_display_number.h"
 #include "storage/counted_documents.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
@@ -19,13 +19,17 @@
 #include <algorithm>
 
 namespace {
-QString headerTable(bool sale) { return sale ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices"); }
+QString headerTable(DocumentSide side) {
+    return side == DocumentSide::Sale ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices");
+}
 
 // The system walk-in partner stands for "no partner": its stored name is
 // not shown, so each screen shows its own caption in its own language.
-void forgetWalkInName(InvoiceListRow& row, bool isSale, const QString& organizationId) {
-    const bool walkIn = isSale ? TransactionWalkInPartners::isSystemWalkInCustomer(row.partnerId, organizationId)
-                               : TransactionWalkInPartners::isSystemWalkInSupplier(row.partnerId, organizationId);
+void forgetWalkInName(InvoiceListRow& row, DocumentSide side, const QString& organizationId) {
+    const bool walkIn =
+        side == DocumentSide::Sale
+            ? TransactionWalkInPartners::isSystemWalkInCustomer(row.partnerId, organizationId)
+            : TransactionWalkInPartners::isSystemWalkInSupplier(row.partnerId, organizationId);
     if (walkIn) {
         row.partnerName.reset();
     }
@@ -37,17 +41,19 @@ std::optional<double> optionalDouble(const QVariant& v) {
 } // namespace
 
 InvoicePrintPayload InvoicingService::invoiceForPrint(const QString& invoiceId, const QString& kind) {
-    const bool sale = kind == QLatin1String("sale");
+    const DocumentSide side = kind == QLatin1String("sale") ? DocumentSide::Sale : DocumentSide::Purchase;
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
     // Only the session's own organization and branch, like the lists: an id
     // from another branch reads as missing.
-    const auto header = scopedInvoiceRow(db, sale, invoiceId, session.organizationId, session.branchId);
+    const auto header = scopedInvoiceRow(db, side, invoiceId, session.organizationId, session.branchId);
     if (!header) {
         throw ServiceException(InvoicingMessages::invoiceNotFound());
     }
-    const QString itemTable = sale ? QStringLiteral("salesInvoiceItems") : QStringLiteral("purchaseInvoiceItems");
-    const QString price = sale ? QStringLiteral("i.unitPrice") : QStringLiteral("i.unitCost");
+    const QString itemTable = side == DocumentSide::Sale ? QStringLiteral("salesInvoiceItems")
+                                                         : QStringLiteral("purchaseInvoiceItems");
+    const QString price =
+        side == DocumentSide::Sale ? QStringLiteral("i.unitPrice") : QStringLiteral("i.unitCost");
     const auto lines = Sql::rows(
         db,
         QStringLiteral("SELECT i.productId, i.quantity, ") + price +
@@ -110,14 +116,16 @@ InvoicePrintPayload InvoicingService::invoiceForPrint(const QString& invoiceId, 
         }
         payload.items.append(line);
     }
-    const QString partnerColumn = sale ? QStringLiteral("customerId") : QStringLiteral("supplierId");
+    const QString partnerColumn =
+        side == DocumentSide::Sale ? QStringLiteral("customerId") : QStringLiteral("supplierId");
     const QString partnerId = header->value(partnerColumn).toString();
     if (!partnerId.trimmed().isEmpty()) {
-        const auto name = Sql::row(db,
-                                   QStringLiteral("SELECT name FROM ") +
-                                       (sale ? QStringLiteral("customers") : QStringLiteral("suppliers")) +
-                                       QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
-                                   {partnerId, org, branch});
+        const auto name = Sql::row(
+            db,
+            QStringLiteral("SELECT name FROM ") +
+                (side == DocumentSide::Sale ? QStringLiteral("customers") : QStringLiteral("suppliers")) +
+                QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
+            {partnerId, org, branch});
         if (name) {
             payload.partnerName = name->value(QStringLiteral("name")).toString();
         }
@@ -136,50 +144,56 @@ InvoicePrintPayload InvoicingService::invoiceForPrint(const QString& invoiceId, 
     if (warehouse) {
         payload.warehouseName = warehouse->value(QStringLiteral("name")).toString();
     }
-    for (const QVariantMap& split :
-         Sql::rows(db,
-                   "SELECT paymentType, amount, lineOrder FROM invoice_payment_splits WHERE organizationId = ? AND "
-                   "branchId = ? AND invoiceKind = ? AND invoiceId = ? ORDER BY lineOrder ASC",
-                   {org, branch, sale ? QStringLiteral("sale") : QStringLiteral("purchase"), invoiceId})) {
-        const QVariant type = split.value(QStringLiteral("paymentType"));
-        payload.paymentSplits.append(InvoicePaymentSplitInput(type.isNull() ? QStringLiteral("cash") : type.toString(),
-                                                              split.value(QStringLiteral("amount")).toDouble()));
+    for (const QVariantMap& split : Sql::rows(
+             db,
+             "SELECT paymentType, amount, lineOrder FROM invoice_payment_splits WHERE organizationId = ? AND "
+             "branchId = ? AND invoiceKind = ? AND invoiceId = ? ORDER BY lineOrder ASC",
+             {org, branch, side == DocumentSide::Sale ? QStringLiteral("sale") : QStringLiteral("purchase"),
+              invoiceId})) {
+        payload.paymentSplits.append(InvoicePaymentSplitInput(
+            PaymentKinds::fromStored(split.value(QStringLiteral("paymentType")).toString()),
+            split.value(QStringLiteral("amount")).toDouble()));
     }
     return payload;
 }
 
-double InvoicingService::openAmount(const QString& invoiceId, bool isSale) {
+double InvoicingService::openAmount(const QString& invoiceId, DocumentSide side) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    return invoiceOpenAmount(db, isSale, session.organizationId, session.branchId, invoiceId);
+    return invoiceOpenAmount(db, side, session.organizationId, session.branchId, invoiceId);
 }
 
-double InvoicingService::saleInvoiceOpenReceivableAmount(const QString& invoiceId) { return openAmount(invoiceId, true); }
+double InvoicingService::saleInvoiceOpenReceivableAmount(const QString& invoiceId) {
+    return openAmount(invoiceId, DocumentSide::Sale);
+}
 
 double InvoicingService::purchaseInvoiceOpenPayableAmount(const QString& invoiceId) {
-    return openAmount(invoiceId, false);
+    return openAmount(invoiceId, DocumentSide::Purchase);
 }
 
-QString InvoicingService::invoiceDisplayNumber(const QString& invoiceId, bool isSale) {
+QString InvoicingService::invoiceDisplayNumber(const QString& invoiceId, DocumentSide side) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const auto row = Sql::row(db,
-                              QStringLiteral("SELECT invoiceNumber, id FROM ") + headerTable(isSale) +
-                                  QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
-                              {invoiceId, session.organizationId, session.branchId});
+    const auto row =
+        Sql::row(db,
+                 QStringLiteral("SELECT invoiceNumber, id FROM ") + headerTable(side) +
+                     QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
+                 {invoiceId, session.organizationId, session.branchId});
     return row ? InvoiceDisplayNumber::fromRow(*row) : QStringLiteral("-");
 }
 
-std::optional<QVariantMap> InvoicingService::invoiceHeaderById(const QString& invoiceId, bool isSale) {
+std::optional<QVariantMap> InvoicingService::invoiceHeaderById(const QString& invoiceId, DocumentSide side) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    return scopedInvoiceRow(db, isSale, invoiceId, session.organizationId, session.branchId);
+    return scopedInvoiceRow(db, side, invoiceId, session.organizationId, session.branchId);
 }
 
-std::optional<QVariantMap> InvoicingService::scopedInvoiceRow(QSqlDatabase& db, bool isSale, const QString& invoiceId,
-                                                              const QString& organizationId, const QString& branchId) {
+std::optional<QVariantMap> InvoicingService::scopedInvoiceRow(QSqlDatabase& db, DocumentSide side,
+                                                              const QString& invoiceId,
+                                                              const QString& organizationId,
+                                                              const QString& branchId) {
     return Sql::row(db,
-                    QStringLiteral("SELECT * FROM ") + headerTable(isSale) +
+                    QStringLiteral("SELECT * FROM ") + headerTable(side) +
                         QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
                     {invoiceId, organizationId, branchId});
 }
@@ -193,11 +207,13 @@ bool InvoicingService::invoiceRowIsPriceQuote(const QVariantMap& row) {
     return invoiceRowStatus(row) == QLatin1String("quote");
 }
 
-bool InvoicingService::hasLiveReturns(QSqlDatabase& db, bool isSale, const QString& invoiceId) {
+bool InvoicingService::hasLiveReturns(QSqlDatabase& db, DocumentSide side, const QString& invoiceId) {
     return Sql::count(db,
                       QStringLiteral("SELECT COUNT(*) FROM ") +
-                          (isSale ? QStringLiteral("salesReturns") : QStringLiteral("purchaseReturns")) +
-                          QStringLiteral(" r WHERE originalInvoiceId = ? AND ") + ReturnPostDb::liveReturnCondition(QStringLiteral("r")),
+                          (side == DocumentSide::Sale ? QStringLiteral("salesReturns")
+                                                      : QStringLiteral("purchaseReturns")) +
+                          QStringLiteral(" r WHERE originalInvoiceId = ? AND ") +
+                          ReturnPostDb::liveReturnCondition(QStringLiteral("r")),
                       {invoiceId}) > 0;
 }
 
@@ -211,9 +227,9 @@ QList<InvoicePaymentSplitInput> InvoicingService::listInvoicePaymentSplits(const
                    "SELECT paymentType, amount FROM invoice_payment_splits WHERE organizationId = ? AND branchId = ? "
                    "AND invoiceKind = ? AND invoiceId = ? ORDER BY lineOrder ASC",
                    {session.organizationId, session.branchId, kind, invoiceId})) {
-        const QVariant type = row.value(QStringLiteral("paymentType"));
-        out.append(InvoicePaymentSplitInput(type.isNull() ? QStringLiteral("cash") : type.toString(),
-                                            row.value(QStringLiteral("amount")).toDouble()));
+        out.append(InvoicePaymentSplitInput(
+            PaymentKinds::fromStored(row.value(QStringLiteral("paymentType")).toString()),
+            row.value(QStringLiteral("amount")).toDouble()));
     }
     return out;
 }
@@ -227,42 +243,50 @@ bool InvoicingService::saleInvoiceHasOverpayCredit(const QString& invoiceId) {
                       {session.organizationId, session.branchId, invoiceId}) > 0;
 }
 
-std::vector<QVariantMap> InvoicingService::itemsForEdit(const QString& invoiceId, bool isSale) {
+std::vector<QVariantMap> InvoicingService::itemsForEdit(const QString& invoiceId, DocumentSide side) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const QString items = isSale ? QStringLiteral("salesInvoiceItems") : QStringLiteral("purchaseInvoiceItems");
-    const QString price = isSale ? QStringLiteral("i.unitPrice") : QStringLiteral("i.unitCost");
-    return Sql::rows(db,
-                     QStringLiteral("SELECT i.productId, p.name AS productName, i.quantity, ") + price +
-                         QStringLiteral(" AS unitPrice, i.entryUnitName, i.toBaseFactor, p.unitName AS productUnitName "
-                                        "FROM ") +
-                         items + QStringLiteral(" i JOIN ") + headerTable(isSale) +
-                         QStringLiteral(" h ON h.id = i.invoiceId LEFT JOIN products p ON p.id = i.productId "
-                                        "WHERE i.invoiceId = ? AND h.organizationId = ? AND h.branchId = ? "
-                                        "ORDER BY i.rowid"),
-                     {invoiceId, session.organizationId, session.branchId});
+    const QString items = side == DocumentSide::Sale ? QStringLiteral("salesInvoiceItems")
+                                                     : QStringLiteral("purchaseInvoiceItems");
+    const QString price =
+        side == DocumentSide::Sale ? QStringLiteral("i.unitPrice") : QStringLiteral("i.unitCost");
+    return Sql::rows(
+        db,
+        QStringLiteral("SELECT i.productId, p.name AS productName, i.quantity, ") + price +
+            QStringLiteral(" AS unitPrice, i.entryUnitName, i.toBaseFactor, p.unitName AS productUnitName "
+                           "FROM ") +
+            items + QStringLiteral(" i JOIN ") + headerTable(side) +
+            QStringLiteral(" h ON h.id = i.invoiceId LEFT JOIN products p ON p.id = i.productId "
+                           "WHERE i.invoiceId = ? AND h.organizationId = ? AND h.branchId = ? "
+                           "ORDER BY i.rowid"),
+        {invoiceId, session.organizationId, session.branchId});
 }
 
 std::vector<QVariantMap> InvoicingService::salesInvoiceItemsForEdit(const QString& invoiceId) {
-    return itemsForEdit(invoiceId, true);
+    return itemsForEdit(invoiceId, DocumentSide::Sale);
 }
 
 std::vector<QVariantMap> InvoicingService::purchaseInvoiceItemsForEdit(const QString& invoiceId) {
-    return itemsForEdit(invoiceId, false);
+    return itemsForEdit(invoiceId, DocumentSide::Purchase);
 }
 
-std::vector<InvoiceListRow> InvoicingService::listInvoices(bool isSale, const std::optional<QString>& partnerId,
-                                                           int limit, const QString& idFragment) {
+std::vector<InvoiceListRow> InvoicingService::listInvoices(DocumentSide side,
+                                                           const std::optional<QString>& partnerId, int limit,
+                                                           const QString& idFragment) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const QString partnerColumn = isSale ? QStringLiteral("customerId") : QStringLiteral("supplierId");
-    const QString partnerTable = isSale ? QStringLiteral("customers") : QStringLiteral("suppliers");
-    const QString nameAlias = isSale ? QStringLiteral("customerName") : QStringLiteral("supplierName");
-    const QString counted = isSale ? CountedDocuments::sale(QStringLiteral("h")) : CountedDocuments::purchase(QStringLiteral("h"));
+    const QString partnerColumn =
+        side == DocumentSide::Sale ? QStringLiteral("customerId") : QStringLiteral("supplierId");
+    const QString partnerTable =
+        side == DocumentSide::Sale ? QStringLiteral("customers") : QStringLiteral("suppliers");
+    const QString nameAlias =
+        side == DocumentSide::Sale ? QStringLiteral("customerName") : QStringLiteral("supplierName");
+    const QString counted = side == DocumentSide::Sale ? CountedDocuments::sale(QStringLiteral("h"))
+                                                       : CountedDocuments::purchase(QStringLiteral("h"));
     QString sql = QStringLiteral("SELECT h.id, h.invoiceNumber, h.invoiceDate, h.total, h.paymentType, h.") +
                   partnerColumn + QStringLiteral(", p.name AS ") + nameAlias + QStringLiteral(" FROM ") +
-                  headerTable(isSale) + QStringLiteral(" h LEFT JOIN ") + partnerTable + QStringLiteral(" p ON p.id = h.") +
-                  partnerColumn +
+                  headerTable(side) + QStringLiteral(" h LEFT JOIN ") + partnerTable +
+                  QStringLiteral(" p ON p.id = h.") + partnerColumn +
                   QStringLiteral(" WHERE h.organizationId = ? AND h.branchId = ? AND ") + counted;
     QVariantList binds{session.organizationId, session.branchId};
     if (partnerId) {
@@ -278,32 +302,37 @@ std::vector<InvoiceListRow> InvoicingService::listInvoices(bool isSale, const st
     binds << std::max(0, limit);
     std::vector<InvoiceListRow> out;
     for (const QVariantMap& row : Sql::rows(db, sql, binds)) {
-        out.push_back(InvoiceListRow::fromMap(row, isSale));
+        out.push_back(InvoiceListRow::fromMap(row, side));
     }
     return out;
 }
 
-std::optional<InvoiceListRow> InvoicingService::invoiceListRowById(const QString& invoiceId, bool isSale) {
+std::optional<InvoiceListRow> InvoicingService::invoiceListRowById(const QString& invoiceId,
+                                                                   DocumentSide side) {
     if (invoiceId.trimmed().isEmpty()) {
         return std::nullopt;
     }
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const QString partnerColumn = isSale ? QStringLiteral("customerId") : QStringLiteral("supplierId");
-    const QString partnerTable = isSale ? QStringLiteral("customers") : QStringLiteral("suppliers");
-    const QString nameAlias = isSale ? QStringLiteral("customerName") : QStringLiteral("supplierName");
-    const auto row = Sql::row(
-        db,
-        QStringLiteral("SELECT h.id, h.invoiceNumber, h.invoiceDate, h.total, h.paymentType, h.") + partnerColumn +
-            QStringLiteral(", p.name AS ") + nameAlias + QStringLiteral(" FROM ") + headerTable(isSale) +
-            QStringLiteral(" h LEFT JOIN ") + partnerTable + QStringLiteral(" p ON p.id = h.") + partnerColumn +
-            QStringLiteral(" WHERE h.id = ? AND h.organizationId = ? AND h.branchId = ? LIMIT 1"),
-        {invoiceId, session.organizationId, session.branchId});
+    const QString partnerColumn =
+        side == DocumentSide::Sale ? QStringLiteral("customerId") : QStringLiteral("supplierId");
+    const QString partnerTable =
+        side == DocumentSide::Sale ? QStringLiteral("customers") : QStringLiteral("suppliers");
+    const QString nameAlias =
+        side == DocumentSide::Sale ? QStringLiteral("customerName") : QStringLiteral("supplierName");
+    const auto row =
+        Sql::row(db,
+                 QStringLiteral("SELECT h.id, h.invoiceNumber, h.invoiceDate, h.total, h.paymentType, h.") +
+                     partnerColumn + QStringLiteral(", p.name AS ") + nameAlias + QStringLiteral(" FROM ") +
+                     headerTable(side) + QStringLiteral(" h LEFT JOIN ") + partnerTable +
+                     QStringLiteral(" p ON p.id = h.") + partnerColumn +
+                     QStringLiteral(" WHERE h.id = ? AND h.organizationId = ? AND h.branchId = ? LIMIT 1"),
+                 {invoiceId, session.organizationId, session.branchId});
     if (!row) {
         return std::nullopt;
     }
-    InvoiceListRow out = InvoiceListRow::fromMap(*row, isSale);
-    forgetWalkInName(out, isSale, session.organizationId);
+    InvoiceListRow out = InvoiceListRow::fromMap(*row, side);
+    forgetWalkInName(out, side, session.organizationId);
     return out;
 }
 
@@ -320,24 +349,27 @@ std::vector<InvoiceListRow> InvoicingService::listRecentInvoicesForRibbon(Recent
                                            : listRecentSalesInvoices(saleLimit);
     const QString organizationId = _context.requireSession().organizationId;
     for (InvoiceListRow& row : rows) {
-        forgetWalkInName(row, kind != RecentInvoicesKind::purchases, organizationId);
+        forgetWalkInName(row,
+                         kind == RecentInvoicesKind::purchases ? DocumentSide::Purchase : DocumentSide::Sale,
+                         organizationId);
     }
     return rows;
 }
 
 std::vector<InvoiceListRow> InvoicingService::listRecentSalesInvoices(int limit) {
-    return listInvoices(true, std::nullopt, limit);
+    return listInvoices(DocumentSide::Sale, std::nullopt, limit);
 }
 std::vector<InvoiceListRow> InvoicingService::listRecentPurchaseInvoices(int limit) {
-    return listInvoices(false, std::nullopt, limit);
+    return listInvoices(DocumentSide::Purchase, std::nullopt, limit);
 }
 std::vector<InvoiceListRow> InvoicingService::listSalesInvoicesForCustomer(const QString& customerId) {
-    return listInvoices(true, customerId, 500);
+    return listInvoices(DocumentSide::Sale, customerId, 500);
 }
 std::vector<InvoiceListRow> InvoicingService::listPurchaseInvoicesForSupplier(const QString& supplierId) {
-    return listInvoices(false, supplierId, 500);
+    return listInvoices(DocumentSide::Purchase, supplierId, 500);
 }
 
-std::vector<InvoiceListRow> InvoicingService::quickSearchInvoices(bool sale, const QString& text, int limit) {
-    return text.isEmpty() ? std::vector<InvoiceListRow>{} : listInvoices(sale, std::nullopt, limit, text);
+std::vector<InvoiceListRow> InvoicingService::quickSearchInvoices(DocumentSide side, const QString& text,
+                                                                  int limit) {
+    return text.isEmpty() ? std::vector<InvoiceListRow>{} : listInvoices(side, std::nullopt, limit, text);
 }

@@ -22,20 +22,24 @@
 #include <QHash>
 #include <cmath>
 
-void InvoicingService::voidSaleInvoice(const QString& invoiceId) { voidInvoice(true, invoiceId); }
+void InvoicingService::voidSaleInvoice(const QString& invoiceId) {
+    voidInvoice(DocumentSide::Sale, invoiceId);
+}
 
-void InvoicingService::voidPurchaseInvoice(const QString& invoiceId) { voidInvoice(false, invoiceId); }
+void InvoicingService::voidPurchaseInvoice(const QString& invoiceId) {
+    voidInvoice(DocumentSide::Purchase, invoiceId);
+}
 
-void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
+void InvoicingService::voidInvoice(DocumentSide side, const QString& invoiceId) {
     _context.permissions().requireModifyInvoices();
     const AppUserSession session = _context.requireSession();
-    const InvoicePostingKind& kind = InvoicePostingKind::forSale(isSale);
+    const InvoicePostingKind& kind = InvoicePostingKind::forSale(side == DocumentSide::Sale);
     QSqlDatabase db = _context.database();
     const QString now = LocalTimestamp::now();
     const QString voidReference = kind.referenceType + QStringLiteral("_void");
     {
         SqlTransaction tx(db);
-        const auto row = scopedInvoiceRow(db, isSale, invoiceId, session.organizationId, session.branchId);
+        const auto row = scopedInvoiceRow(db, side, invoiceId, session.organizationId, session.branchId);
         if (!row) {
             throw ServiceException(InvoicingMessages::invoiceNotFoundShort());
         }
@@ -47,7 +51,7 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
             // A draft moved nothing and a quote is voided by the quote desk.
             throw ServiceException(InvoicingMessages::notPosted());
         }
-        if (hasLiveReturns(db, isSale, invoiceId)) {
+        if (hasLiveReturns(db, side, invoiceId)) {
             throw ServiceException(InvoicingMessages::hasLiveReturns());
         }
         // Stock: every movement the posting wrote goes back to the warehouse
@@ -96,7 +100,8 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
             // The net of whole-cent rows, settled back onto its cents.
             reversal.amount = MoneyRounding::round(std::fabs(cashNet), 2);
             // Stored in Arabic whatever the interface language.
-            reversal.description = isSale ? AppLocalizations::cashRowVoidSaleCash() : AppLocalizations::cashRowVoidPurchaseCash();
+            reversal.description = side == DocumentSide::Sale ? AppLocalizations::cashRowVoidSaleCash()
+                                                              : AppLocalizations::cashRowVoidPurchaseCash();
             reversal.referenceType = voidReference;
             reversal.referenceId = invoiceId;
             reversal.transactionDate = now;
@@ -128,13 +133,17 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
             QString notes;
             if (overpay) {
                 role = QStringLiteral("void_overpay");
-                notes = isSale ? QStringLiteral("إلغاء رصيد باقي دفع زائد") : QStringLiteral("إلغاء رصيد دفع زائد للمورد");
+                notes = side == DocumentSide::Sale ? QStringLiteral("إلغاء رصيد باقي دفع زائد")
+                                                   : QStringLiteral("إلغاء رصيد دفع زائد للمورد");
             } else if (!partnerId.isEmpty() && accountKind == kind.partnerKind && accountId == partnerId) {
-                role = isSale ? QStringLiteral("void_customer") : QStringLiteral("void_supplier");
-                notes = isSale ? QStringLiteral("إلغاء فاتورة بيع آجل") : QStringLiteral("إلغاء فاتورة شراء آجل");
+                role = side == DocumentSide::Sale ? QStringLiteral("void_customer")
+                                                  : QStringLiteral("void_supplier");
+                notes = side == DocumentSide::Sale ? QStringLiteral("إلغاء فاتورة بيع آجل")
+                                                   : QStringLiteral("إلغاء فاتورة شراء آجل");
             } else {
                 role = QStringLiteral("void_") + accountKind + QLatin1Char('_') + accountId;
-                notes = isSale ? QStringLiteral("إلغاء قيد فاتورة بيع") : QStringLiteral("إلغاء قيد فاتورة شراء");
+                notes = side == DocumentSide::Sale ? QStringLiteral("إلغاء قيد فاتورة بيع")
+                                                   : QStringLiteral("إلغاء قيد فاتورة شراء");
             }
             PartnerLedgerRow reversal;
             reversal.id = PostingIds::accountingEntryId(kind.prefix, invoiceId, role);
@@ -161,7 +170,7 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
         // same transaction: a void that cannot take them back takes back
         // nothing.
         if (_instrumentVoider) {
-            _instrumentVoider(invoiceId, isSale);
+            _instrumentVoider(invoiceId, side);
         }
         // The void is the reversal of every effect the invoice had: checked
         // before it commits.
@@ -177,7 +186,10 @@ void InvoicingService::voidInvoice(bool isSale, const QString& invoiceId) {
         qWarning("invoice void outbox: %s", error.what());
     }
     _context.audit().record(QStringLiteral("void"),
-                            isSale ? QStringLiteral("salesInvoice") : QStringLiteral("purchaseInvoice"), invoiceId,
-                            isSale ? QStringLiteral("Voided sales invoice") : QStringLiteral("Voided purchase invoice"));
+                            side == DocumentSide::Sale ? QStringLiteral("salesInvoice")
+                                                       : QStringLiteral("purchaseInvoice"),
+                            invoiceId,
+                            side == DocumentSide::Sale ? QStringLiteral("Voided sales invoice")
+                                                       : QStringLiteral("Voided purchase invoice"));
     _context.changes().notify(ChangeNotices::invoices());
 }

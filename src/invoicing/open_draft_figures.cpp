@@ -5,10 +5,10 @@
 #include "invoicing/invoice_tax_selection.h"
 
 double OpenDraftFigures::parkedGrandTotal(const OpenDraftState& draft, const std::vector<TaxRow>& taxes,
-                                          double storeTaxPercent, bool isSale, int currencyDigits) {
+                                          double storeTaxPercent, DocumentSide side, int currencyDigits) {
     InvoiceLineBook book;
     book.setLines(draft.lines);
-    InvoicePaymentState figures(book, isSale);
+    InvoicePaymentState figures(book, side);
     figures.setCurrencyDigits(currencyDigits);
     figures.setTaxPercent(InvoiceTaxSelection::combinedPercent(taxes, draft.taxIds, storeTaxPercent));
     figures.setDiscountText(draft.payment.discountText);

@@ -37,7 +37,7 @@ QuoteDeskWorkflow::Saved QuoteDeskWorkflow::save(const QuoteDeskLineBook& lines,
         saved.id = _invoicing.createPriceQuote(input);
     }
     // The number the service gave the quote (kept on an update).
-    saved.number = _invoicing.invoiceDisplayNumber(saved.id, true);
+    saved.number = _invoicing.invoiceDisplayNumber(saved.id, DocumentSide::Sale);
     saved.print.number = saved.number;
     saved.print.customerName = input.customerId ? CatalogText::trimmedOrNone(customerName) : std::nullopt;
     saved.print.rows = lines.printableRows();
@@ -48,7 +48,7 @@ QuoteDeskWorkflow::Saved QuoteDeskWorkflow::save(const QuoteDeskLineBook& lines,
 QuoteDeskWorkflow::Loaded QuoteDeskWorkflow::loadForEdit(const QString& quoteId, const QString& customerText,
                                                          const CustomerNameLookup& knownName,
                                                          const QuoteDeskLineBook::RowLookup& catalogue) {
-    const auto header = _invoicing.invoiceHeaderById(quoteId, true);
+    const auto header = _invoicing.invoiceHeaderById(quoteId, DocumentSide::Sale);
     if (!header || !InvoicingService::invoiceRowIsPriceQuote(*header)) {
         throw ServiceException(L::qdQuoteOpenFailed());
     }
@@ -70,7 +70,7 @@ QuoteDeskWorkflow::Loaded QuoteDeskWorkflow::loadForEdit(const QString& quoteId,
 }
 
 QuotePrint QuoteDeskWorkflow::reprint(const QString& quoteId, const std::optional<QString>& customerName) {
-    const auto header = _invoicing.invoiceHeaderById(quoteId, true);
+    const auto header = _invoicing.invoiceHeaderById(quoteId, DocumentSide::Sale);
     if (!header) {
         throw ServiceException(L::qdQuoteReprintFailed());
     }
@@ -117,7 +117,7 @@ std::vector<InvoiceListRow> QuoteDeskWorkflow::savedQuotes() { return _invoicing
 void QuoteDeskWorkflow::deleteQuote(const QString& quoteId) { _invoicing.deletePriceQuote(quoteId); }
 
 QuoteDeskWorkflow::IssuedSale QuoteDeskWorkflow::issueSale(const QString& quoteId) {
-    const auto header = _invoicing.invoiceHeaderById(quoteId, true);
+    const auto header = _invoicing.invoiceHeaderById(quoteId, DocumentSide::Sale);
     if (!header || !InvoicingService::invoiceRowIsPriceQuote(*header)) {
         throw ServiceException(L::qdQuoteOpenFailed());
     }
@@ -126,7 +126,7 @@ QuoteDeskWorkflow::IssuedSale QuoteDeskWorkflow::issueSale(const QString& quoteI
     const QString customerId = RowColumns::text(*header, QStringLiteral("customerId")).trimmed();
     out.saleId = _invoicing.convertPriceQuoteToSale(
         customerId.isEmpty() ? std::nullopt : std::optional<QString>(customerId), quoteId, true, out.total);
-    out.number = _invoicing.invoiceDisplayNumber(out.saleId, true);
+    out.number = _invoicing.invoiceDisplayNumber(out.saleId, DocumentSide::Sale);
     return out;
 }
 

@@ -2,7 +2,7 @@
 
 #include "foundation/invoice_applied_taxes_codec.h"
 #include "foundation/local_timestamp.h"
-#include "foundation/zorv_payment_types.h"
+#include "foundation/payment_kind.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoicing_service.h"
 #include "invoicing/sale_unit_rules.h"
@@ -67,13 +67,14 @@ SavedInvoiceLoad SavedInvoiceLoad::build(const Source& source) {
     SavedInvoiceLoad out;
     const QVariantMap& header = source.header;
     out.invoiceId = source.invoiceId;
-    out.priceQuote = source.isSale && InvoicingService::invoiceRowIsPriceQuote(header);
+    out.priceQuote = source.side == DocumentSide::Sale && InvoicingService::invoiceRowIsPriceQuote(header);
     out.displayNumber = InvoiceDisplayNumber::fromRow(header);
-    out.partnerId = trimmedValue(header, source.isSale ? QStringLiteral("customerId") : QStringLiteral("supplierId"));
+    out.partnerId = trimmedValue(header, source.side == DocumentSide::Sale ? QStringLiteral("customerId")
+                                                                           : QStringLiteral("supplierId"));
     const QDateTime parsed = LocalTimestamp::parse(header.value(QStringLiteral("invoiceDate")).toString());
     out.invoiceDate = parsed.isValid() ? parsed : source.now.value_or(LocalTimestamp::currentDateTime());
     out.warehouseId = trimmedValue(header, QStringLiteral("warehouseId"));
-    if (source.isSale) {
+    if (source.side == DocumentSide::Sale) {
         out.priceListId = trimmedValue(header, QStringLiteral("priceListId"));
     }
     out.taxIds = taxIdsFromHeader(header, source.taxCatalogue, source.defaultTaxPercent);
@@ -88,14 +89,13 @@ SavedInvoiceLoad SavedInvoiceLoad::build(const Source& source) {
     if (paid > InvoiceAmounts::kZero) {
         out.paidAmount = paid;
     }
-    QString type = header.value(QStringLiteral("paymentType")).toString().trimmed();
-    type = ZorvPaymentTypes::normalize(type.isEmpty() ? ZorvPaymentTypes::cash : type);
-    if (source.isSale && !source.allowCreditSales && ZorvPaymentTypes::isDeferred(type)) {
-        type = ZorvPaymentTypes::cash;
+    PaymentKind kind = PaymentKinds::fromStored(header.value(QStringLiteral("paymentType")).toString());
+    if (source.side == DocumentSide::Sale && !source.allowCreditSales && kind == PaymentKind::Deferred) {
+        kind = PaymentKind::Cash;
     }
-    out.paymentType = type;
-    out.splitOn = ZorvPaymentTypes::isSplit(type) || source.splits.size() > 1;
+    out.paymentKind = kind;
+    out.splitOn = kind == PaymentKind::Split || source.splits.size() > 1;
     out.splits = out.splitOn ? source.splits : QList<InvoicePaymentSplitInput>();
-    out.overpayToAccount = source.isSale && source.overpayToAccount;
+    out.overpayToAccount = source.side == DocumentSide::Sale && source.overpayToAccount;
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "foundation/invoice_payment_split_input.h"
 #include "invoicing/invoice_line_draft.h"
 
@@ -21,7 +22,7 @@
 class SavedInvoiceLoad {
 public:
     struct Source {
-        bool isSale = true;
+        DocumentSide side = DocumentSide::Sale;
         // A deferred sale loads as cash on a store without credit sales.
         bool allowCreditSales = true;
         // The branch's taxes as maps ("id", "name", "percent", "isDefault").
@@ -54,7 +55,7 @@ public:
     // The stored paid amount when above nothing; otherwise the paid field
     // follows the grand total (unless the payment is split).
     std::optional<double> paidAmount;
-    QString paymentType;
+    PaymentKind paymentKind = PaymentKind::Cash;
     bool splitOn = false;
     QList<InvoicePaymentSplitInput> splits;
     bool overpayToAccount = false;

@@ -1,7 +1,6 @@
 #include "invoicing/split_payment_rows.h"
 
 #include "foundation/book_limits.h"
-#include "foundation/zorv_payment_types.h"
 #include "invoicing/invoice_amounts.h"
 
 #include <QLocale>
@@ -13,7 +12,7 @@ void SplitPaymentRows::seed(double total, const QList<InvoicePaymentSplitInput>&
     _lastInitial = initial;
     _rows = initial;
     if (_rows.isEmpty()) {
-        _rows.push_back(InvoicePaymentSplitInput(ZorvPaymentTypes::cash, total));
+        _rows.push_back(InvoicePaymentSplitInput(PaymentKind::Cash, total));
     }
 }
 
@@ -22,7 +21,7 @@ bool SplitPaymentRows::sameSplits(const QList<InvoicePaymentSplitInput>& a, cons
         return false;
     }
     for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i].paymentType() != b[i].paymentType() || std::fabs(a[i].amount() - b[i].amount()) > kPresent) {
+        if (a[i].paymentKind() != b[i].paymentKind() || std::fabs(a[i].amount() - b[i].amount()) > kPresent) {
             return false;
         }
     }
@@ -48,10 +47,10 @@ void SplitPaymentRows::amountChanged(int index, const QString& text) {
     }
     _editing = index;
     const double value = std::max(0.0, parseAmount(text));
-    _rows[index] = InvoicePaymentSplitInput(_rows[index].paymentType(), value);
+    _rows[index] = InvoicePaymentSplitInput(_rows[index].paymentKind(), value);
     if (_rows.size() == 1) {
         if (_total > value + kPresent) {
-            _rows.push_back(InvoicePaymentSplitInput(ZorvPaymentTypes::wallet, std::max(0.0, _total - value)));
+            _rows.push_back(InvoicePaymentSplitInput(PaymentKind::Wallet, std::max(0.0, _total - value)));
         }
         return;
     }
@@ -67,12 +66,12 @@ void SplitPaymentRows::balanceFrom(int index) {
         before += _rows[i].amount();
     }
     const InvoicePaymentSplitInput& last = _rows.last();
-    _rows.last() = InvoicePaymentSplitInput(last.paymentType(), std::max(0.0, _total - before));
+    _rows.last() = InvoicePaymentSplitInput(last.paymentKind(), std::max(0.0, _total - before));
 }
 
 void SplitPaymentRows::addRow() {
     _editing.reset();
-    _rows.push_back(InvoicePaymentSplitInput(ZorvPaymentTypes::cash, std::max(0.0, _total - allocated())));
+    _rows.push_back(InvoicePaymentSplitInput(PaymentKind::Cash, std::max(0.0, _total - allocated())));
 }
 
 bool SplitPaymentRows::removeRow(int index) {
@@ -82,18 +81,18 @@ bool SplitPaymentRows::removeRow(int index) {
     _editing.reset();
     _rows.removeAt(index);
     if (_rows.size() == 1) {
-        _rows[0] = InvoicePaymentSplitInput(_rows[0].paymentType(), _total);
+        _rows[0] = InvoicePaymentSplitInput(_rows[0].paymentKind(), _total);
     } else {
         balanceFrom(0);
     }
     return true;
 }
 
-void SplitPaymentRows::changeType(int index, const QString& code) {
-    if (index < 0 || index >= _rows.size() || code.isEmpty()) {
+void SplitPaymentRows::changeKind(int index, PaymentKind kind) {
+    if (index < 0 || index >= _rows.size()) {
         return;
     }
-    _rows[index] = InvoicePaymentSplitInput(code, _rows[index].amount());
+    _rows[index] = InvoicePaymentSplitInput(kind, _rows[index].amount());
 }
 
 double SplitPaymentRows::allocated() const {
@@ -106,12 +105,12 @@ double SplitPaymentRows::paidNow() const {
 
 double SplitPaymentRows::remainingDue() const { return InvoiceAmounts::invoiceRemainingForDisplay(_total, paidNow()); }
 
-QStringList SplitPaymentRows::typeCodes(bool allowDeferred) {
-    QStringList codes{ZorvPaymentTypes::cash, ZorvPaymentTypes::bank, ZorvPaymentTypes::wallet, ZorvPaymentTypes::check};
+QList<PaymentKind> SplitPaymentRows::offeredKinds(bool allowDeferred) {
+    QList<PaymentKind> kinds{PaymentKind::Cash, PaymentKind::Bank, PaymentKind::Wallet, PaymentKind::Check};
     if (allowDeferred) {
-        codes.push_back(ZorvPaymentTypes::deferred);
+        kinds.push_back(PaymentKind::Deferred);
     }
-    return codes;
+    return kinds;
 }
 
 QString SplitPaymentRows::formatAmount(double amount) {

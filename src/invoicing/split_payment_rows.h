@@ -27,8 +27,7 @@ public:
     void addRow();
     // Nothing with a single row.
     bool removeRow(int index);
-    // An empty code is ignored.
-    void changeType(int index, const QString& code);
+    void changeKind(int index, PaymentKind kind);
     // Enter or a tap outside the field: the typing ends.
     void endEdit() { _editing.reset(); }
     // The owner rebuilt with its rows and total: reseeds unless they are the
@@ -39,7 +38,8 @@ public:
     double allocated() const;
     double paidNow() const;
     double remainingDue() const;
-    static QStringList typeCodes(bool allowDeferred);
+    // The kinds a row may take, in the order the editor offers them.
+    static QList<PaymentKind> offeredKinds(bool allowDeferred);
 
     // "" for nothing, a whole number without a point, else up to 4 decimals
     // without trailing zeros.

@@ -1,7 +1,7 @@
 #include "l10n/app_localizations.h"
 
-#include "foundation/zorv_payment_types.h"
 #include "foundation/double_text.h"
+#include "foundation/payment_kind.h"
 
 #include <QRegularExpression>
 
@@ -25,11 +25,11 @@ QString leftChars(const QString& text, qsizetype limit) {
 
 enum class Direction { Neutral, Payable, Due };
 
-Direction directionOf(bool isSale, double balance) {
+Direction directionOf(DocumentSide side, double balance) {
     if (std::fabs(balance) < 0.000001) {
         return Direction::Neutral;
     }
-    if (isSale) {
+    if (side == DocumentSide::Sale) {
         return balance > 0 ? Direction::Due : Direction::Payable;
     }
     return balance >= 0 ? Direction::Payable : Direction::Due;
@@ -109,24 +109,40 @@ QString AppLocalizations::invoicePaymentMethodLabel(const QString& code) {
 }
 
 QString AppLocalizations::invoicePaymentMethodLabel(const QString& code, AppLocaleState::Language language) {
-    const QString c = ZorvPaymentTypes::normalize(code);
+    return invoicePaymentMethodLabel(PaymentKinds::fromStored(code), language);
+}
+
+QString AppLocalizations::invoicePaymentMethodLabel(PaymentKind kind) {
+    return invoicePaymentMethodLabel(kind, AppLocaleState::instance().language());
+}
+
+QString AppLocalizations::invoicePaymentMethodLabel(PaymentKind kind, AppLocaleState::Language language) {
     AppTextKey key = AppTextKey::txInvoicePaymentCash;
-    if (c == ZorvPaymentTypes::bank) {
+    switch (kind) {
+    case PaymentKind::Cash:
+        key = AppTextKey::txInvoicePaymentCash;
+        break;
+    case PaymentKind::Bank:
         key = AppTextKey::txPaymentBank;
-    } else if (c == ZorvPaymentTypes::wallet) {
+        break;
+    case PaymentKind::Wallet:
         key = AppTextKey::txPaymentWallet;
-    } else if (c == ZorvPaymentTypes::check) {
+        break;
+    case PaymentKind::Check:
         key = AppTextKey::txPaymentCheck;
-    } else if (c == ZorvPaymentTypes::deferred) {
+        break;
+    case PaymentKind::Deferred:
         key = AppTextKey::txInvoicePaymentDeferred;
-    } else if (c == ZorvPaymentTypes::split) {
+        break;
+    case PaymentKind::Split:
         key = AppTextKey::txPaymentSplit;
+        break;
     }
     return AppTextTable::text(key, language);
 }
 
-QString AppLocalizations::txInvoiceAccountRemainingDirectionLabel(bool isSale, double balance) {
-    switch (directionOf(isSale, balance)) {
+QString AppLocalizations::txInvoiceAccountRemainingDirectionLabel(DocumentSide side, double balance) {
+    switch (directionOf(side, balance)) {
     case Direction::Neutral: return txInvoiceAccountRemainingDirectionNeutral();
     case Direction::Payable: return txInvoiceAccountRemainingDirectionPayable();
     case Direction::Due: break;
@@ -134,8 +150,8 @@ QString AppLocalizations::txInvoiceAccountRemainingDirectionLabel(bool isSale, d
     return txInvoiceAccountRemainingDirectionDue();
 }
 
-QString AppLocalizations::txInvoicePreviousBalanceDirectionLabel(bool isSale, double balance) {
-    switch (directionOf(isSale, balance)) {
+QString AppLocalizations::txInvoicePreviousBalanceDirectionLabel(DocumentSide side, double balance) {
+    switch (directionOf(side, balance)) {
     case Direction::Neutral: return txInvoicePreviousBalanceDirectionNeutral();
     case Direction::Payable: return txInvoicePreviousBalanceDirectionPayable();
     case Direction::Due: break;
@@ -143,8 +159,8 @@ QString AppLocalizations::txInvoicePreviousBalanceDirectionLabel(bool isSale, do
     return txInvoicePreviousBalanceDirectionDue();
 }
 
-QString AppLocalizations::txInvoiceNetBalanceDirectionLabel(bool isSale, double balance) {
-    switch (directionOf(isSale, balance)) {
+QString AppLocalizations::txInvoiceNetBalanceDirectionLabel(DocumentSide side, double balance) {
+    switch (directionOf(side, balance)) {
     case Direction::Neutral: return txInvoiceNetBalanceDirectionNeutral();
     case Direction::Payable: return txInvoiceNetBalanceDirectionPayable();
     case Direction::Due: break;
@@ -152,12 +168,13 @@ QString AppLocalizations::txInvoiceNetBalanceDirectionLabel(bool isSale, double 
     return txInvoiceNetBalanceDirectionDue();
 }
 
-QString AppLocalizations::txInvoiceChangeDirectionLabel(bool isSale) {
-    return isSale ? txInvoiceChangeDirectionSale() : txInvoiceChangeDirectionPurchase();
+QString AppLocalizations::txInvoiceChangeDirectionLabel(DocumentSide side) {
+    return side == DocumentSide::Sale ? txInvoiceChangeDirectionSale() : txInvoiceChangeDirectionPurchase();
 }
 
-QString AppLocalizations::txInvoiceRemainingDirectionLabel(bool isSale) {
-    return isSale ? txInvoiceRemainingDirectionSale() : txInvoiceRemainingDirectionPurchase();
+QString AppLocalizations::txInvoiceRemainingDirectionLabel(DocumentSide side) {
+    return side == DocumentSide::Sale ? txInvoiceRemainingDirectionSale()
+                                      : txInvoiceRemainingDirectionPurchase();
 }
 
 QString AppLocalizations::dashboardTileTitle(const QString& tileId) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/document_side.h"
+#include "foundation/payment_kind.h"
 #include "l10n/app_text_table.h"
 #include "l10n/app_texts.h"
 
@@ -50,18 +52,20 @@ public:
     static QString subscriberBackupError(const QString& code);
 
     // --- Payment types and partner-balance directions -------------------
-    // The label of a payment type after ZorvPaymentTypes::normalize.
+    // The label of a payment kind (a stored code read as PaymentKinds::fromStored does).
     static QString invoicePaymentMethodLabel(const QString& code);
     // The same in a given language: a report card whose labels are Arabic
     // names the method in Arabic too.
     static QString invoicePaymentMethodLabel(const QString& code, AppLocaleState::Language language);
-    // isSale: the partner is a customer (sales invoice), else a supplier.
+    static QString invoicePaymentMethodLabel(PaymentKind kind);
+    static QString invoicePaymentMethodLabel(PaymentKind kind, AppLocaleState::Language language);
+    // Sale: the partner is a customer (sales invoice), else a supplier.
     // A balance within 0.000001 of zero gives the neutral label.
-    static QString txInvoiceAccountRemainingDirectionLabel(bool isSale, double balance);
-    static QString txInvoicePreviousBalanceDirectionLabel(bool isSale, double balance);
-    static QString txInvoiceNetBalanceDirectionLabel(bool isSale, double balance);
-    static QString txInvoiceChangeDirectionLabel(bool isSale);
-    static QString txInvoiceRemainingDirectionLabel(bool isSale);
+    static QString txInvoiceAccountRemainingDirectionLabel(DocumentSide side, double balance);
+    static QString txInvoicePreviousBalanceDirectionLabel(DocumentSide side, double balance);
+    static QString txInvoiceNetBalanceDirectionLabel(DocumentSide side, double balance);
+    static QString txInvoiceChangeDirectionLabel(DocumentSide side);
+    static QString txInvoiceRemainingDirectionLabel(DocumentSide side);
 
     // --- Home tiles, shortcuts, colours, periods ------------------------
     // Default title / subtitle of a home tile; an unknown id is its own title

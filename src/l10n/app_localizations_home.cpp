@@ -32,9 +32,9 @@ QString AppLocalizationsHome::pdfTaxLine(const QString& label, const QString& va
     return label + QStringLiteral(": ") + value;
 }
 
-QString AppLocalizationsHome::pdfInvoicePartnerLine(bool isCustomer, const QString& name) {
+QString AppLocalizationsHome::pdfInvoicePartnerLine(DocumentSide side, const QString& name) {
     const QString n = name.trimmed();
-    if (isCustomer) {
+    if (side == DocumentSide::Sale) {
         return n.isEmpty() ? pdfInvoiceCustomerDefault() : pdfInvoiceCustomerLine(n);
     }
     return n.isEmpty() ? pdfInvoiceSupplierDefault() : pdfInvoiceSupplierLine(n);

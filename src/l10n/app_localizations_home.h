@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/document_side.h"
+
 #include "l10n/app_text_table.h"
 #include "l10n/app_texts.h"
 
@@ -27,7 +29,7 @@ public:
     static QString pdfTaxLine(const QString& label, const QString& value);
     // The partner line of the invoice PDF; a blank name gives the walk-in
     // customer or supplier line.
-    static QString pdfInvoicePartnerLine(bool isCustomer, const QString& name);
+    static QString pdfInvoicePartnerLine(DocumentSide side, const QString& name);
     // Item, unit, unit price, quantity, total.
     static QStringList pdfInvoiceTableHeaders();
     // "a4", "thermal80" or "thermal58"; any other code is returned unchanged.

@@ -166,8 +166,9 @@ double PartnerBalances::purchaseInvoiceOpenPayableAmount(const QString& invoiceI
 double PartnerBalances::invoiceOpenAmount(PartnerKind kind, const QString& invoiceId) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    return InvoicingService::invoiceOpenAmount(db, kind == PartnerKind::Customer, session.organizationId,
-                                               session.branchId, invoiceId);
+    return InvoicingService::invoiceOpenAmount(
+        db, kind == PartnerKind::Customer ? DocumentSide::Sale : DocumentSide::Purchase,
+        session.organizationId, session.branchId, invoiceId);
 }
 
 std::optional<double> PartnerBalances::partnerPreviousBalanceDue(const QString& invoiceId, bool isCustomer,

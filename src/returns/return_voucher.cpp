@@ -57,7 +57,8 @@ bool ReturnVoucher::multiInvoice(const ReturnVoucherInput& input) {
 ReturnVoucher::Content ReturnVoucher::content(const ReturnVoucherInput& input, bool english, const QDateTime& now) {
     Content c;
     c.rtl = !english;
-    c.title = t(input.isSale ? AppTextKey::rvTitleSale : AppTextKey::rvTitlePurchase, english);
+    c.title =
+        t(input.side == DocumentSide::Sale ? AppTextKey::rvTitleSale : AppTextKey::rvTitlePurchase, english);
     const bool multi = multiInvoice(input);
     if (multi) {
         c.headers << t(AppTextKey::rvColInvoice, english);
@@ -111,7 +112,8 @@ ReturnVoucher::Content ReturnVoucher::content(const ReturnVoucherInput& input, b
     }
     const QString partner = input.partnerName.trimmed();
     if (!partner.isEmpty()) {
-        c.infoLines << f(input.isSale ? AppTextKey::rvCustomer : AppTextKey::rvSupplier, english, {partner});
+        c.infoLines << f(input.side == DocumentSide::Sale ? AppTextKey::rvCustomer : AppTextKey::rvSupplier,
+                         english, {partner});
     }
     const QString reason = input.reason.trimmed();
     if (!reason.isEmpty()) {
@@ -134,9 +136,9 @@ QByteArray ReturnVoucher::build(const ReturnVoucherInput& input, bool english, c
     return ReportExportHelper::buildStructuredPdfBytes(QString(), c.headers, c.infoLines, c.rows, c.rtl, c.title);
 }
 
-ReturnVoucherInput ReturnVoucher::fromDocument(const ReturnDocument& doc, bool isSale) {
+ReturnVoucherInput ReturnVoucher::fromDocument(const ReturnDocument& doc, DocumentSide side) {
     ReturnVoucherInput in;
-    in.isSale = isSale;
+    in.side = side;
     in.originalInvoiceId = doc.originalInvoiceId.trimmed();
     const QString label = doc.originalInvoiceNumber ? QString::number(*doc.originalInvoiceNumber)
                                                     : InvoiceDisplayNumber::format(QVariant());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "invoicing/invoice_line_input.h"
 #include "returns/return_document.h"
 
@@ -16,7 +17,7 @@
 // returns desk may span several original invoices, each line marked with
 // its invoice), the partner, the reason and the refund.
 struct ReturnVoucherInput {
-    bool isSale = true;
+    DocumentSide side = DocumentSide::Sale;
     // The first original invoice when the lines come from several.
     QString originalInvoiceId;
     // One label per line naming its invoice (the display number); may be
@@ -53,7 +54,7 @@ public:
                             const QDateTime& now = QDateTime::currentDateTime());
     // A saved return as one voucher: every line labelled with the stored
     // invoice number ("-" without one), a blank reason read as "مرتجع".
-    static ReturnVoucherInput fromDocument(const ReturnDocument& doc, bool isSale);
+    static ReturnVoucherInput fromDocument(const ReturnDocument& doc, DocumentSide side);
 
     // 2500.5 → "2,500.50".
     static QString moneyText(double value);

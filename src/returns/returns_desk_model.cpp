@@ -25,13 +25,14 @@ bool deskBarcodeHit(const QString& barcode, const QString& code) {
 }
 } // namespace
 
-ReturnsDeskModel::ReturnsDeskModel(bool isSale, Clock clock, MoneyText money)
-    : _isSale(isSale), _clock(clock ? std::move(clock) : Clock(&deskSteadyNow)),
+ReturnsDeskModel::ReturnsDeskModel(DocumentSide side, Clock clock, MoneyText money)
+    : _side(side), _clock(clock ? std::move(clock) : Clock(&deskSteadyNow)),
       _money(money ? std::move(money) : MoneyText([](double v) { return QString::number(v, 'f', 2); })),
       _reason(defaultReason()) {}
 
 QString ReturnsDeskModel::partnerPlaceholder() const {
-    return _isSale ? AppLocalizations::rdPlaceholderSale() : AppLocalizations::rdPlaceholderPurchase();
+    return _side == DocumentSide::Sale ? AppLocalizations::rdPlaceholderSale()
+                                       : AppLocalizations::rdPlaceholderPurchase();
 }
 
 bool ReturnsDeskModel::passesFilter(const ReturnableLine& l, const QString& q) const {
@@ -161,7 +162,7 @@ void ReturnsDeskModel::fillAllRemaining() {
 
 ReturnVoucherInput ReturnsDeskModel::voucherInput() const {
     ReturnVoucherInput in;
-    in.isSale = _isSale;
+    in.side = _side;
     for (const ReturnsDeskCartLine& l : _cart.lines()) {
         InvoiceLineInput line;
         line.productId = l.productId;
@@ -199,7 +200,7 @@ qint64 ReturnsDeskModel::beginOpenInvoice(const ReturnSearchHit& hit) {
     _loading = true;
     _success = false;
     _invoiceId = hit.invoiceId.isEmpty() ? hit.id : hit.invoiceId;
-    const std::optional<QString>& own = _isSale ? hit.customerId : hit.supplierId;
+    const std::optional<QString>& own = _side == DocumentSide::Sale ? hit.customerId : hit.supplierId;
     _partnerId = own && !own->trimmed().isEmpty() ? own->trimmed() : hit.partnerId.trimmed();
     _partnerName = hit.partnerName.value_or(hit.subtitle).trimmed();
     if (hit.invoiceNumber) {
@@ -272,7 +273,7 @@ QString ReturnsDeskModel::openPartner(ReturnsService& service, const QString& pa
     }
     const qint64 load = beginOpenPartner(partnerId, partnerName, paymentHint);
     try {
-        finishLoad(load, service.listReturnableLinesForPartner(_isSale, _partnerId), focusProductId);
+        finishLoad(load, service.listReturnableLinesForPartner(_side, _partnerId), focusProductId);
     } catch (const std::exception& e) {
         failLoad(load);
         return UserErrorText::printable(e);
@@ -287,7 +288,7 @@ QString ReturnsDeskModel::openInvoice(ReturnsService& service, const ReturnSearc
     }
     const qint64 load = beginOpenInvoice(hit);
     try {
-        finishLoad(load, service.returnableItemsForInvoice(_invoiceId, _isSale), focusProductId);
+        finishLoad(load, service.returnableItemsForInvoice(_invoiceId, _side), focusProductId);
     } catch (const std::exception& e) {
         failLoad(load);
         return UserErrorText::printable(e);
@@ -396,8 +397,9 @@ ReturnsDeskScanResult ReturnsDeskModel::scan(const QString& rawCode) {
         return result;
     }
     result.kind = ReturnsDeskScanResult::Kind::NotFound;
-    result.message = AppLocalizations::rdNotInPartnerList(_isSale ? AppLocalizations::rdPartnerWordSale()
-                                                                  : AppLocalizations::rdPartnerWordPurchase());
+    result.message = AppLocalizations::rdNotInPartnerList(_side == DocumentSide::Sale
+                                                              ? AppLocalizations::rdPartnerWordSale()
+                                                              : AppLocalizations::rdPartnerWordPurchase());
     return result;
 }
 
@@ -432,10 +434,10 @@ ReturnsDeskSaveResult ReturnsDeskModel::save(ReturnsService& service) {
     const std::optional<QString> partner =
         _partnerId.isEmpty() ? std::nullopt : std::optional<QString>(_partnerId);
     try {
-        result.returnIds = isEditing() ? service.replaceReturn(_isSale, _editedReturnId, partner, groups,
-                                                               refundKind(), _reason.trimmed())
-                                       : service.createReturnGroups(_isSale, partner, groups, refundKind(),
-                                                                    _reason.trimmed());
+        result.returnIds =
+            isEditing() ? service.replaceReturn(_side, _editedReturnId, partner, groups, refundKind(),
+                                                _reason.trimmed())
+                        : service.createReturnGroups(_side, partner, groups, refundKind(), _reason.trimmed());
     } catch (const std::exception& e) {
         // Nothing was recorded: the cart, the reason, the refund and the
         // edit stay for another try.
@@ -465,7 +467,7 @@ QString ReturnsDeskModel::loadReturnForEdit(ReturnsService& service, const QStri
     const qint64 load = _loads.begin();
     _loading = true;
     try {
-        const ReturnDocument doc = service.getReturnDocumentForEdit(_isSale, id);
+        const ReturnDocument doc = service.getReturnDocumentForEdit(_side, id);
         if (!_loads.isLatest(load)) {
             return {};
         }
@@ -483,8 +485,8 @@ QString ReturnsDeskModel::loadReturnForEdit(ReturnsService& service, const QStri
                                           ? InvoiceDisplayNumber::format(QVariant(*doc.originalInvoiceNumber))
                                           : QStringLiteral("-");
         std::vector<ReturnableLine> lines = partnerId.isEmpty()
-                                                ? service.returnableItemsForInvoice(invoiceId, _isSale)
-                                                : service.listReturnableLinesForPartner(_isSale, partnerId);
+                                                ? service.returnableItemsForInvoice(invoiceId, _side)
+                                                : service.listReturnableLinesForPartner(_side, partnerId);
         for (ReturnableLine& l : lines) {
             if (l.invoiceId.isEmpty()) {
                 l.invoiceId = invoiceId;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "foundation/latest_request_gate.h"
 #include "returns/return_anomaly_row.h"
 #include "returns/return_search_hit.h"
@@ -65,9 +66,9 @@ public:
     using MoneyText = std::function<QString(double)>;
     static constexpr qint64 kSearchPauseMs = 260;
 
-    explicit ReturnsDeskModel(bool isSale, Clock clock = {}, MoneyText money = {});
+    explicit ReturnsDeskModel(DocumentSide side, Clock clock = {}, MoneyText money = {});
 
-    bool isSale() const { return _isSale; }
+    DocumentSide side() const { return _side; }
     static QString defaultReason() { return QStringLiteral("تغيير رأي"); }
     // "اختر العميل" / "اختر المورد".
     QString partnerPlaceholder() const;
@@ -184,7 +185,7 @@ public:
 private:
     bool passesFilter(const ReturnableLine& line, const QString& loweredFilter) const;
 
-    bool _isSale;
+    DocumentSide _side;
     Clock _clock;
     MoneyText _money;
     QString _partnerId;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "returns/return_anomaly_row.h"
 #include "returns/return_partner_total_row.h"
 #include "returns/return_product_total_row.h"
@@ -12,7 +13,7 @@
 // many returns came late, and the repeated returns.
 struct ReturnsInsights {
     int days = 0;
-    bool isSale = true;
+    DocumentSide side = DocumentSide::Sale;
     double salesTotal = 0;
     double returnsTotal = 0;
     qint64 returnsCount = 0;

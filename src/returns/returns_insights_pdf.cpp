@@ -95,8 +95,9 @@ QList<QStringList> ReturnsInsightsPdf::alertRows(const ReturnsInsightsPdfInput& 
     return rows;
 }
 
-QString ReturnsInsightsPdf::fileName(bool isSale, const QDateTime& now) {
-    return ReportExportHelper::pdfSuggestedFileName(Text::title(isSale), QStringLiteral("returns_insights"), now);
+QString ReturnsInsightsPdf::fileName(DocumentSide side, const QDateTime& now) {
+    return ReportExportHelper::pdfSuggestedFileName(Text::title(side), QStringLiteral("returns_insights"),
+                                                    now);
 }
 
 QByteArray ReturnsInsightsPdf::build(const ReturnsInsightsPdfInput& in) {
@@ -117,7 +118,7 @@ QByteArray ReturnsInsightsPdf::build(const ReturnsInsightsPdfInput& in) {
         doc.add(insightsPdfText(store, bold(16, ReportPdfColors::kTitleBlue)));
         doc.add(PdfRuleBlock::space(6));
     }
-    const QString title = Text::title(report.isSale);
+    const QString title = Text::title(report.side);
     doc.add(insightsPdfText(title, bold(20, ReportPdfColors::kTitleBlue)));
     doc.add(PdfRuleBlock::space(8));
     doc.add(PdfRuleBlock::rule(2.5, ReportPdfColors::kBlue));
@@ -133,7 +134,7 @@ QByteArray ReturnsInsightsPdf::build(const ReturnsInsightsPdfInput& in) {
     doc.add(PdfRuleBlock::space(12));
 
     const QList<QPair<QString, QString>> figures{
-        {Text::firstFigureLabel(report.isSale), insightsPdfMoney(in, report.salesTotal)},
+        {Text::firstFigureLabel(report.side), insightsPdfMoney(in, report.salesTotal)},
         {L::riReturnsCount(), QString::number(report.returnsCount)},
         {L::riReturnsValue(), insightsPdfMoney(in, report.returnsTotal)},
         {L::riReturnRate(), Text::rateFigure(report)},
@@ -162,12 +163,15 @@ QByteArray ReturnsInsightsPdf::build(const ReturnsInsightsPdfInput& in) {
         QString empty;
     };
     const QList<Section> sections{
-        {L::riReasons(), {L::riColReason(), L::riColCount(), L::riColAmount()}, reasonRows(in), L::riReasonsEmpty()},
+        {L::riReasons(),
+         {L::riColReason(), L::riColCount(), L::riColAmount()},
+         reasonRows(in),
+         L::riReasonsEmpty()},
         {L::riTopProducts(),
          {L::riColRank(), L::riColProduct(), L::riColQty(), L::riColAmount()},
          productRows(in),
          L::riNoData()},
-        {Text::topPartnersTitle(report.isSale),
+        {Text::topPartnersTitle(report.side),
          {L::riColRank(), L::riColName(), L::riColReturnsCount(), L::riColAmount()},
          partnerRows(in),
          L::riNoData()},

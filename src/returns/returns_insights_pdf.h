@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "returns/returns_insights.h"
 
 #include <QByteArray>
@@ -28,7 +29,7 @@ public:
     static QByteArray build(const ReturnsInsightsPdfInput& input);
     // The title with "_" for spaces, the time and ".pdf"
     // ("returns_insights" when the title cleans to nothing).
-    static QString fileName(bool isSale, const QDateTime& now = QDateTime::currentDateTime());
+    static QString fileName(DocumentSide side, const QDateTime& now = QDateTime::currentDateTime());
     // The rows of each table as printed, first column first.
     static QList<QStringList> reasonRows(const ReturnsInsightsPdfInput& input);
     static QList<QStringList> productRows(const ReturnsInsightsPdfInput& input);

@@ -38,7 +38,7 @@ QString ReturnsInsightsText::smartInsight(const ReturnsInsights& report) {
         return L::riInsightNone();
     }
     if (rateUnavailable(report)) {
-        return report.isSale ? L::riInsightNoSales() : L::riInsightNoPurchases();
+        return report.side == DocumentSide::Sale ? L::riInsightNoSales() : L::riInsightNoPurchases();
     }
     const double rate = report.returnRatePercent;
     if (rate >= 15.0) {
@@ -69,17 +69,21 @@ QString ReturnsInsightsText::lateLine(const ReturnsInsights& report) {
                                        : L::riLateSome(days, static_cast<int>(report.lateReturnsCount));
 }
 
-QString ReturnsInsightsText::title(bool isSale) { return isSale ? L::riTitleSale() : L::riTitlePurchase(); }
-
-QString ReturnsInsightsText::partnersWord(bool isSale) {
-    return isSale ? L::riPartnersSale() : L::riPartnersPurchase();
+QString ReturnsInsightsText::title(DocumentSide side) {
+    return side == DocumentSide::Sale ? L::riTitleSale() : L::riTitlePurchase();
 }
 
-QString ReturnsInsightsText::firstFigureLabel(bool isSale) {
-    return isSale ? L::riSalesTotal() : L::riPurchasesTotal();
+QString ReturnsInsightsText::partnersWord(DocumentSide side) {
+    return side == DocumentSide::Sale ? L::riPartnersSale() : L::riPartnersPurchase();
 }
 
-QString ReturnsInsightsText::topPartnersTitle(bool isSale) { return L::riTopPartners(partnersWord(isSale)); }
+QString ReturnsInsightsText::firstFigureLabel(DocumentSide side) {
+    return side == DocumentSide::Sale ? L::riSalesTotal() : L::riPurchasesTotal();
+}
+
+QString ReturnsInsightsText::topPartnersTitle(DocumentSide side) {
+    return L::riTopPartners(partnersWord(side));
+}
 
 QString ReturnsInsightsText::periodLine(int days) { return L::riLastDays(days); }
 

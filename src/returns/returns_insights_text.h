@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "returns/returns_insights.h"
 
 #include <QString>
@@ -33,10 +34,10 @@ public:
     static QString lateLine(const ReturnsInsights& report);
     static bool hasLateLine(const ReturnsInsights& report) { return report.returnWindowDays > 0; }
 
-    static QString title(bool isSale);
-    static QString partnersWord(bool isSale);
-    static QString firstFigureLabel(bool isSale);
-    static QString topPartnersTitle(bool isSale);
+    static QString title(DocumentSide side);
+    static QString partnersWord(DocumentSide side);
+    static QString firstFigureLabel(DocumentSide side);
+    static QString topPartnersTitle(DocumentSide side);
     static QString periodLine(int days);
 
     // The scale of the reason bars: the largest amount, never below 1.

@@ -19,13 +19,14 @@ QString ReturnsMessages::missingOriginalInvoice() { return QStringLiteral("يج�
 QString ReturnsMessages::originalInvoiceNotFound() { return AppLocalizations::rtnErrOriginalNotFound(); }
 QString ReturnsMessages::originalInvoiceNotReturnable() { return AppLocalizations::rtnErrOriginalNotReturnable(); }
 QString ReturnsMessages::productNotOnInvoice() { return AppLocalizations::rtnErrProductNotOnInvoice(); }
-QString ReturnsMessages::partnerNotOnInvoice(bool isSale) {
-    return isSale ? QStringLiteral("يجب أن يكون المرتجع لعميل الفاتورة الأصلية نفسه.")
-                  : QStringLiteral("يجب أن يكون المرتجع لمورد الفاتورة الأصلية نفسه.");
+QString ReturnsMessages::partnerNotOnInvoice(DocumentSide side) {
+    return side == DocumentSide::Sale ? QStringLiteral("يجب أن يكون المرتجع لعميل الفاتورة الأصلية نفسه.")
+                                      : QStringLiteral("يجب أن يكون المرتجع لمورد الفاتورة الأصلية نفسه.");
 }
 QString ReturnsMessages::quantityExceedsRemaining() { return AppLocalizations::rtnErrQtyExceedsRemaining(); }
-QString ReturnsMessages::priceAboveSale(bool isSale) {
-    return isSale ? AppLocalizations::rtnErrSalePriceAboveInvoice() : AppLocalizations::rtnErrPurchasePriceAboveInvoice();
+QString ReturnsMessages::priceAboveSale(DocumentSide side) {
+    return side == DocumentSide::Sale ? AppLocalizations::rtnErrSalePriceAboveInvoice()
+                                      : AppLocalizations::rtnErrPurchasePriceAboveInvoice();
 }
 QString ReturnsMessages::invalidQuantity() { return AppLocalizations::rtnErrInvalidQuantity(); }
 QString ReturnsMessages::invalidPrice() { return AppLocalizations::rtnErrInvalidPrice(); }
@@ -58,7 +59,9 @@ QString ReturnsMessages::postingFailed(const PostingResult& result) {
         return productNotOnInvoice();
     }
     if (code == QLatin1String("partner_not_on_invoice")) {
-        return partnerNotOnInvoice(result.message().value_or(QString()).contains(QLatin1String("customer")));
+        return partnerNotOnInvoice(result.message().value_or(QString()).contains(QLatin1String("customer"))
+                                       ? DocumentSide::Sale
+                                       : DocumentSide::Purchase);
     }
     if (code == QLatin1String("return_quantity_exceeded")) {
         return quantityExceedsRemaining();

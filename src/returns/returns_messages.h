@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include <QString>
 
 class PostingResult;
@@ -15,10 +16,10 @@ public:
     static QString originalInvoiceNotReturnable();
     static QString productNotOnInvoice();
     // The return names another customer (supplier) than its invoice.
-    static QString partnerNotOnInvoice(bool isSale);
+    static QString partnerNotOnInvoice(DocumentSide side);
     static QString quantityExceedsRemaining();
     // A returned line priced above the invoice's price of the product.
-    static QString priceAboveSale(bool isSale);
+    static QString priceAboveSale(DocumentSide side);
     // A line's quantity not above zero, a price below zero.
     static QString invalidQuantity();
     static QString invalidPrice();

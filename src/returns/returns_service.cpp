@@ -26,7 +26,9 @@ QString statusText(const QVariant& v) {
     const QString s = CatalogText::text(v).trimmed();
     return s.isEmpty() ? QStringLiteral("posted") : s;
 }
-QString entityType(bool isSale) { return isSale ? QStringLiteral("sale_return") : QStringLiteral("purchase_return"); }
+QString entityType(DocumentSide side) {
+    return side == DocumentSide::Sale ? QStringLiteral("sale_return") : QStringLiteral("purchase_return");
+}
 // Unit prices keep four decimals.
 constexpr double kPriceTolerance = 0.00005;
 } // namespace
@@ -40,7 +42,7 @@ QString ReturnsService::mergeReturnNotes(const QString& reason) {
 
 bool ReturnsService::canOverrideReturnPolicies() const { return _context.permissions().canOverrideReturnPolicies(); }
 
-void ReturnsService::enforceReturnPolicies(bool isSale, const std::optional<QString>& originalInvoiceId,
+void ReturnsService::enforceReturnPolicies(DocumentSide side, const std::optional<QString>& originalInvoiceId,
                                            double returnTotal) {
     const StoreUiPreferences prefs = _context.storeSettings().preferences();
     if (canOverrideReturnPolicies()) {
@@ -57,11 +59,12 @@ void ReturnsService::enforceReturnPolicies(bool isSale, const std::optional<QStr
     }
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const auto date = Sql::scalar(db,
-                                  QStringLiteral("SELECT invoiceDate FROM ") +
-                                      ReturnPostingKind::forSale(isSale).invoiceTable +
-                                      QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
-                                  {invoiceId, session.organizationId, session.branchId});
+    const auto date =
+        Sql::scalar(db,
+                    QStringLiteral("SELECT invoiceDate FROM ") +
+                        ReturnPostingKind::forSale(side == DocumentSide::Sale).invoiceTable +
+                        QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
+                    {invoiceId, session.organizationId, session.branchId});
     if (!date) {
         return;
     }
@@ -79,18 +82,19 @@ void ReturnsService::enforceReturnPolicies(bool isSale, const std::optional<QStr
 QString ReturnsService::createSaleReturn(const std::optional<QString>& customerId,
                                          const std::vector<InvoiceLineInput>& lines, const QString& originalInvoiceId,
                                          const QString& refundKind, const QString& reason) {
-    return createReturn(true, customerId, lines, originalInvoiceId, refundKind, reason);
+    return createReturn(DocumentSide::Sale, customerId, lines, originalInvoiceId, refundKind, reason);
 }
 
 QString ReturnsService::createPurchaseReturn(const std::vector<InvoiceLineInput>& lines,
                                              const QString& originalInvoiceId, const QString& refundKind,
                                              const QString& reason, const std::optional<QString>& supplierId) {
-    return createReturn(false, supplierId, lines, originalInvoiceId, refundKind, reason);
+    return createReturn(DocumentSide::Purchase, supplierId, lines, originalInvoiceId, refundKind, reason);
 }
 
-QString ReturnsService::createReturn(bool isSale, const std::optional<QString>& partnerId,
-                                     const std::vector<InvoiceLineInput>& lines, const QString& originalInvoiceId,
-                                     const QString& refundKind, const QString& reason) {
+QString ReturnsService::createReturn(DocumentSide side, const std::optional<QString>& partnerId,
+                                     const std::vector<InvoiceLineInput>& lines,
+                                     const QString& originalInvoiceId, const QString& refundKind,
+                                     const QString& reason) {
     _context.permissions().requireCreateReturns();
     const AppUserSession session = _context.requireSession();
     if (lines.empty()) {
@@ -115,7 +119,7 @@ QString ReturnsService::createReturn(bool isSale, const std::optional<QString>& 
     if (invoiceId.isEmpty()) {
         throw ServiceException(ReturnsMessages::missingOriginalInvoice());
     }
-    const ReturnPostingKind& kind = ReturnPostingKind::forSale(isSale);
+    const ReturnPostingKind& kind = ReturnPostingKind::forSale(side == DocumentSide::Sale);
     QSqlDatabase db = _context.database();
     // The invoice's figures give the return its tax percent and its share
     // of the discount; the posting checks the invoice again in its own
@@ -140,7 +144,7 @@ QString ReturnsService::createReturn(bool isSale, const std::optional<QString>& 
     const QString invoicePartner = invoice->value(QStringLiteral("partnerId")).toString().trimmed();
     const QString givenPartner = partnerId.value_or(QString()).trimmed();
     if (!givenPartner.isEmpty() && !invoicePartner.isEmpty() && givenPartner != invoicePartner) {
-        throw ServiceException(ReturnsMessages::partnerNotOnInvoice(isSale));
+        throw ServiceException(ReturnsMessages::partnerNotOnInvoice(side));
     }
     // No line is refunded above what it was sold (bought) at: the unit
     // price is at most the highest price of the product's lines on the
@@ -153,7 +157,7 @@ QString ReturnsService::createReturn(bool isSale, const std::optional<QString>& 
                                           .arg(kind.invoicePriceColumn, kind.invoiceItemTable),
                                       {invoiceId, line.productId.trimmed()});
         if (sold && !sold->isNull() && line.unitPrice > sold->toDouble() + kPriceTolerance) {
-            throw ServiceException(ReturnsMessages::priceAboveSale(isSale));
+            throw ServiceException(ReturnsMessages::priceAboveSale(side));
         }
     }
     double invoiceSubtotal = invoice->value(QStringLiteral("lineSubtotal")).toDouble();
@@ -169,7 +173,7 @@ QString ReturnsService::createReturn(bool isSale, const std::optional<QString>& 
             : 0.0;
     const InvoiceHeaderAmounts amounts = InvoiceAmounts::computeInvoiceHeaderAmounts(lines, discountShare, taxPercent);
 
-    enforceReturnPolicies(isSale, invoiceId, amounts.grandTotal);
+    enforceReturnPolicies(side, invoiceId, amounts.grandTotal);
     const QString note = mergeReturnNotes(reason);
 
     ReturnDraftInput input;
@@ -193,29 +197,30 @@ QString ReturnsService::createReturn(bool isSale, const std::optional<QString>& 
         input.lines.push_back({UuidText::v4(), line.productId.trimmed(), line.quantity, line.unitPrice});
     }
     TransactionReturnSyncService documents(_context.databaseService());
-    const PostingResult result =
-        PostingFailureRecord::draftAndPost(_context, ReturnPostingKind::forSale(isSale).entityType, input.returnId, [&] {
-            return isSale ? documents.createSalesReturnDraftAndPost(input)
-                          : documents.createPurchaseReturnDraftAndPost(input);
+    const PostingResult result = PostingFailureRecord::draftAndPost(
+        _context, ReturnPostingKind::forSale(side == DocumentSide::Sale).entityType, input.returnId, [&] {
+            return side == DocumentSide::Sale ? documents.createSalesReturnDraftAndPost(input)
+                                              : documents.createPurchaseReturnDraftAndPost(input);
         });
     if (!result.success()) {
         throw ServiceException(ReturnsMessages::postingFailed(result));
     }
-    _context.audit().record(QStringLiteral("create"), entityType(isSale), input.returnId,
-                            (isSale ? QStringLiteral("Sale return total ") : QStringLiteral("Purchase return total ")) +
+    _context.audit().record(QStringLiteral("create"), entityType(side), input.returnId,
+                            (side == DocumentSide::Sale ? QStringLiteral("Sale return total ")
+                                                        : QStringLiteral("Purchase return total ")) +
                                 DoubleText::toQString(input.total));
     noticeReturnsChanged();
     return input.returnId;
 }
 
-ReturnDocument ReturnsService::getReturnDocumentForEdit(bool isSale, const QString& returnId) {
+ReturnDocument ReturnsService::getReturnDocumentForEdit(DocumentSide side, const QString& returnId) {
     _context.permissions().requireCreateReturns();
     const AppUserSession session = _context.requireSession();
     const QString id = returnId.trimmed();
     if (id.isEmpty()) {
         throw ServiceException(ReturnsMessages::invalidReturnId());
     }
-    const ReturnPostingKind& kind = ReturnPostingKind::forSale(isSale);
+    const ReturnPostingKind& kind = ReturnPostingKind::forSale(side == DocumentSide::Sale);
     QSqlDatabase db = _context.database();
     const auto row = Sql::row(
         db,
@@ -269,10 +274,10 @@ ReturnDocument ReturnsService::getReturnDocumentForEdit(bool isSale, const QStri
     return doc;
 }
 
-std::vector<ReturnListRow> ReturnsService::listReturns(bool isSale, const QString& condition,
+std::vector<ReturnListRow> ReturnsService::listReturns(DocumentSide side, const QString& condition,
                                                        const QVariantList& binds, std::optional<int> limit) {
     const AppUserSession session = _context.requireSession();
-    const ReturnPostingKind& kind = ReturnPostingKind::forSale(isSale);
+    const ReturnPostingKind& kind = ReturnPostingKind::forSale(side == DocumentSide::Sale);
     QSqlDatabase db = _context.database();
     QVariantList all{session.organizationId, session.branchId};
     all << binds;
@@ -308,23 +313,23 @@ std::vector<ReturnListRow> ReturnsService::listReturns(bool isSale, const QStrin
 
 std::vector<ReturnListRow> ReturnsService::listRecentSaleReturns(int limit) {
     _context.permissions().requireCreateReturns();
-    return listReturns(true, QString(), {}, limit);
+    return listReturns(DocumentSide::Sale, QString(), {}, limit);
 }
 
 std::vector<ReturnListRow> ReturnsService::listRecentPurchaseReturns(int limit) {
     _context.permissions().requireCreateReturns();
-    return listReturns(false, QString(), {}, limit);
+    return listReturns(DocumentSide::Purchase, QString(), {}, limit);
 }
 
 std::vector<ReturnListRow> ReturnsService::saleReturnsBetween(const QDate& first, const QDate& last) {
-    return listReturns(true,
+    return listReturns(DocumentSide::Sale,
                        QStringLiteral(" AND r.returnDate >= ? AND r.returnDate <= ? AND ") +
                            ReturnPostDb::liveReturnCondition(QStringLiteral("r")),
                        {LocalTimestamp::dayStart(first), LocalTimestamp::dayEnd(last)}, std::nullopt);
 }
 
 std::vector<ReturnListRow> ReturnsService::purchaseReturnsBetween(const QDate& first, const QDate& last) {
-    return listReturns(false,
+    return listReturns(DocumentSide::Purchase,
                        QStringLiteral(" AND r.returnDate >= ? AND r.returnDate <= ? AND ") +
                            ReturnPostDb::liveReturnCondition(QStringLiteral("r")),
                        {LocalTimestamp::dayStart(first), LocalTimestamp::dayEnd(last)}, std::nullopt);

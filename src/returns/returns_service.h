@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "invoicing/invoice_line_input.h"
 #include "returns/return_document.h"
 #include "returns/return_list_row.h"
@@ -53,19 +54,20 @@ public:
     // again after a refusal never takes the same goods back twice. Returns
     // the new ids in the order of the groups. Groups without lines are
     // skipped; none left is refused.
-    std::vector<QString> createReturnGroups(bool isSale, const std::optional<QString>& partnerId,
-                                            const std::vector<ReturnSaveGroup>& groups, const QString& refundKind,
-                                            const QString& reason);
+    std::vector<QString> createReturnGroups(DocumentSide side, const std::optional<QString>& partnerId,
+                                            const std::vector<ReturnSaveGroup>& groups,
+                                            const QString& refundKind, const QString& reason);
     // Changing a saved return: voids it and records its replacements in one
     // transaction. A refusal of any replacement (quantity, window, amount
     // cap, posting) leaves the saved return standing with all its effects.
-    std::vector<QString> replaceReturn(bool isSale, const QString& editedReturnId,
+    std::vector<QString> replaceReturn(DocumentSide side, const QString& editedReturnId,
                                        const std::optional<QString>& partnerId,
                                        const std::vector<ReturnSaveGroup>& groups, const QString& refundKind,
                                        const QString& reason);
     // The amount cap, then the window (both passed by a user who may
     // override). An unknown invoice or an unreadable date passes the window.
-    void enforceReturnPolicies(bool isSale, const std::optional<QString>& originalInvoiceId, double returnTotal);
+    void enforceReturnPolicies(DocumentSide side, const std::optional<QString>& originalInvoiceId,
+                               double returnTotal);
     // owner, branch_manager, accountant, manager or supervisor.
     bool canOverrideReturnPolicies() const;
     // "" for a blank reason, else "سبب: " and the trimmed reason.
@@ -80,7 +82,7 @@ public:
     void voidPurchaseReturn(const QString& returnId);
 
     // ---- Reading ----
-    ReturnDocument getReturnDocumentForEdit(bool isSale, const QString& returnId);
+    ReturnDocument getReturnDocumentForEdit(DocumentSide side, const QString& returnId);
     // Every status, newest first.
     std::vector<ReturnListRow> listRecentSaleReturns(int limit);
     std::vector<ReturnListRow> listRecentPurchaseReturns(int limit);
@@ -92,47 +94,51 @@ public:
     // Only posted invoices take returns; a line is listed while more than
     // BookLimits::kFinestStep of it remains. The listings marked "window" keep to invoices
     // within the store's return window.
-    std::vector<ReturnableLine> returnableItemsForInvoice(const QString& invoiceId, bool isSale);
-    std::vector<ReturnableLine> listReturnableLinesForPartner(bool isSale, const QString& partnerId); // window
-    std::vector<ReturnableLine> listReturnableLinesForProductPartner(bool isSale, const QString& partnerId,
+    std::vector<ReturnableLine> returnableItemsForInvoice(const QString& invoiceId, DocumentSide side);
+    std::vector<ReturnableLine> listReturnableLinesForPartner(DocumentSide side,
+                                                              const QString& partnerId); // window
+    std::vector<ReturnableLine> listReturnableLinesForProductPartner(DocumentSide side,
+                                                                     const QString& partnerId,
                                                                      const QString& productId);
-    std::vector<ReturnableLine> listReturnableInvoicesForProduct(bool isSale, const QString& productId); // window, 40
-    std::vector<ReturnPartnerRow> listPartnersWhoTradedProduct(bool isSale, const QString& productId);
+    std::vector<ReturnableLine> listReturnableInvoicesForProduct(DocumentSide side,
+                                                                 const QString& productId); // window, 40
+    std::vector<ReturnPartnerRow> listPartnersWhoTradedProduct(DocumentSide side, const QString& productId);
     // Products (exact barcode first, then the catalogue search; at most 12),
     // invoices (number, partner name or phone; at most 12) and partners
     // (name or phone; at most 12). What the user typed is matched
     // literally, "%" and "_" included.
-    std::vector<ReturnSearchHit> smartReturnUnifiedSearch(bool isSale, const QString& text);
+    std::vector<ReturnSearchHit> smartReturnUnifiedSearch(DocumentSide side, const QString& text);
     // limit clamped into 1..80; the walk-in partner never listed. Without a
     // text: the partners with invoices, latest invoice first.
-    std::vector<ReturnPartnerRow> searchReturnPartners(bool isSale, int limit, const QString& text);
+    std::vector<ReturnPartnerRow> searchReturnPartners(DocumentSide side, int limit, const QString& text);
 
     // ---- Insights ----
     // days clamped into 1..365: from the start of the day that many days ago
     // to the end of today. Only posted returns count.
-    ReturnsInsights returnsInsightsReport(int days, bool isSale);
+    ReturnsInsights returnsInsightsReport(int days, DocumentSide side);
     // Partner and product pairs with 3 returns or more, most first, at most 25.
-    std::vector<ReturnAnomalyRow> listReturnAnomalies(bool isSale, int days,
+    std::vector<ReturnAnomalyRow> listReturnAnomalies(DocumentSide side, int days,
                                                       const std::optional<QString>& partnerId = std::nullopt,
                                                       const std::optional<QString>& productId = std::nullopt);
 
 private:
-    QString createReturn(bool isSale, const std::optional<QString>& partnerId,
+    QString createReturn(DocumentSide side, const std::optional<QString>& partnerId,
                          const std::vector<InvoiceLineInput>& lines, const QString& originalInvoiceId,
                          const QString& refundKind, const QString& reason);
-    void voidReturn(bool isSale, const QString& returnId);
-    std::vector<QString> saveGroups(bool isSale, const std::optional<QString>& editedReturnId,
+    void voidReturn(DocumentSide side, const QString& returnId);
+    std::vector<QString> saveGroups(DocumentSide side, const std::optional<QString>& editedReturnId,
                                     const std::optional<QString>& partnerId,
                                     const std::vector<ReturnSaveGroup>& groups, const QString& refundKind,
                                     const QString& reason);
     // The returns notice, held back while a batch runs in one transaction.
     void noticeReturnsChanged();
-    std::vector<ReturnListRow> listReturns(bool isSale, const QString& condition, const QVariantList& binds,
-                                           std::optional<int> limit);
+    std::vector<ReturnListRow> listReturns(DocumentSide side, const QString& condition,
+                                           const QVariantList& binds, std::optional<int> limit);
     // What the three partner/product listings share; `where` narrows the
     // invoices (bound values in `binds`).
-    std::vector<ReturnableLine> returnableLines(bool isSale, const QString& where, const QVariantList& binds,
-                                                const QString& orderBy, std::optional<int> limit);
+    std::vector<ReturnableLine> returnableLines(DocumentSide side, const QString& where,
+                                                const QVariantList& binds, const QString& orderBy,
+                                                std::optional<int> limit);
     // " AND datetime(i.invoiceDate) >= datetime(?)" with its bound cut-off
     // when the store has a return window, else nothing.
     QString windowCondition(QVariantList& binds) const;

@@ -27,13 +27,14 @@ void ReturnsService::noticeReturnsChanged() {
     }
 }
 
-std::vector<QString> ReturnsService::createReturnGroups(bool isSale, const std::optional<QString>& partnerId,
+std::vector<QString> ReturnsService::createReturnGroups(DocumentSide side,
+                                                        const std::optional<QString>& partnerId,
                                                         const std::vector<ReturnSaveGroup>& groups,
                                                         const QString& refundKind, const QString& reason) {
-    return saveGroups(isSale, std::nullopt, partnerId, groups, refundKind, reason);
+    return saveGroups(side, std::nullopt, partnerId, groups, refundKind, reason);
 }
 
-std::vector<QString> ReturnsService::replaceReturn(bool isSale, const QString& editedReturnId,
+std::vector<QString> ReturnsService::replaceReturn(DocumentSide side, const QString& editedReturnId,
                                                    const std::optional<QString>& partnerId,
                                                    const std::vector<ReturnSaveGroup>& groups,
                                                    const QString& refundKind, const QString& reason) {
@@ -42,10 +43,11 @@ std::vector<QString> ReturnsService::replaceReturn(bool isSale, const QString& e
         _context.permissions().requireCreateReturns();
         throw ServiceException(ReturnsMessages::invalidReturnId());
     }
-    return saveGroups(isSale, id, partnerId, groups, refundKind, reason);
+    return saveGroups(side, id, partnerId, groups, refundKind, reason);
 }
 
-std::vector<QString> ReturnsService::saveGroups(bool isSale, const std::optional<QString>& editedReturnId,
+std::vector<QString> ReturnsService::saveGroups(DocumentSide side,
+                                                const std::optional<QString>& editedReturnId,
                                                 const std::optional<QString>& partnerId,
                                                 const std::vector<ReturnSaveGroup>& groups,
                                                 const QString& refundKind, const QString& reason) {
@@ -67,10 +69,11 @@ std::vector<QString> ReturnsService::saveGroups(bool isSale, const std::optional
         // transaction: a refusal anywhere rolls all of them back.
         SqlTransaction tx(db);
         if (editedReturnId) {
-            voidReturn(isSale, *editedReturnId);
+            voidReturn(side, *editedReturnId);
         }
         for (const ReturnSaveGroup* group : filled) {
-            ids.push_back(createReturn(isSale, partnerId, group->lines, group->originalInvoiceId, refundKind, reason));
+            ids.push_back(
+                createReturn(side, partnerId, group->lines, group->originalInvoiceId, refundKind, reason));
         }
         tx.commit();
     }

@@ -58,10 +58,10 @@ QString reasonOf(const QVariant& returnReason, const QVariant& notes) {
 }
 } // namespace
 
-ReturnsInsights ReturnsService::returnsInsightsReport(int days, bool isSale) {
+ReturnsInsights ReturnsService::returnsInsightsReport(int days, DocumentSide side) {
     _context.permissions().requireCreateReturns();
     const AppUserSession session = _context.requireSession();
-    const ReturnPostingKind& kind = ReturnPostingKind::forSale(isSale);
+    const ReturnPostingKind& kind = ReturnPostingKind::forSale(side == DocumentSide::Sale);
     const Period period = periodOf(days);
     QSqlDatabase db = _context.database();
     const QString org = session.organizationId;
@@ -74,7 +74,7 @@ ReturnsInsights ReturnsService::returnsInsightsReport(int days, bool isSale) {
 
     ReturnsInsights out;
     out.days = period.days;
-    out.isSale = isSale;
+    out.side = side;
     out.salesTotal =
         Sql::scalar(db,
                     QStringLiteral("SELECT COALESCE(SUM(total), 0) FROM %1 WHERE organizationId = ? AND branchId = ? "
@@ -153,7 +153,7 @@ ReturnsInsights ReturnsService::returnsInsightsReport(int days, bool isSale) {
         out.topPartners.push_back(row);
     }
 
-    out.anomalies = listReturnAnomalies(isSale, period.days);
+    out.anomalies = listReturnAnomalies(side, period.days);
     out.returnWindowDays = _context.storeSettings().preferences().returnWindowDays();
     if (out.returnWindowDays >= 1) {
         QVariantList binds = scope;
@@ -169,11 +169,11 @@ ReturnsInsights ReturnsService::returnsInsightsReport(int days, bool isSale) {
     return out;
 }
 
-std::vector<ReturnAnomalyRow> ReturnsService::listReturnAnomalies(bool isSale, int days,
+std::vector<ReturnAnomalyRow> ReturnsService::listReturnAnomalies(DocumentSide side, int days,
                                                                   const std::optional<QString>& partnerId,
                                                                   const std::optional<QString>& productId) {
     const AppUserSession session = _context.requireSession();
-    const ReturnPostingKind& kind = ReturnPostingKind::forSale(isSale);
+    const ReturnPostingKind& kind = ReturnPostingKind::forSale(side == DocumentSide::Sale);
     const Period period = periodOf(days);
     QSqlDatabase db = _context.database();
     QVariantList binds{session.organizationId, session.branchId, period.from, period.to};

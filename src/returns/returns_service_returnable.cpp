@@ -58,11 +58,11 @@ QString ReturnsService::windowCondition(QVariantList& binds) const {
     return QStringLiteral(" AND datetime(i.invoiceDate) >= datetime(?)");
 }
 
-std::vector<ReturnableLine> ReturnsService::returnableLines(bool isSale, const QString& where,
+std::vector<ReturnableLine> ReturnsService::returnableLines(DocumentSide side, const QString& where,
                                                             const QVariantList& binds, const QString& orderBy,
                                                             std::optional<int> limit) {
     const AppUserSession session = _context.requireSession();
-    const ReturnPostingKind& kind = ReturnPostingKind::forSale(isSale);
+    const ReturnPostingKind& kind = ReturnPostingKind::forSale(side == DocumentSide::Sale);
     QSqlDatabase db = _context.database();
     // One pass groups the invoices' lines by product; the price and entered
     // unit are those of the product's largest line (SQLite takes bare
@@ -121,28 +121,32 @@ std::vector<ReturnableLine> ReturnsService::returnableLines(bool isSale, const Q
     return out;
 }
 
-std::vector<ReturnableLine> ReturnsService::returnableItemsForInvoice(const QString& invoiceId, bool isSale) {
+std::vector<ReturnableLine> ReturnsService::returnableItemsForInvoice(const QString& invoiceId,
+                                                                      DocumentSide side) {
     const QString id = invoiceId.trimmed();
     if (id.isEmpty()) {
         return {};
     }
-    return returnableLines(isSale, QStringLiteral(" AND i.id = ?"), {id}, QStringLiteral("pr.name COLLATE NOCASE, h.productId"),
-                           std::nullopt);
+    return returnableLines(side, QStringLiteral(" AND i.id = ?"), {id},
+                           QStringLiteral("pr.name COLLATE NOCASE, h.productId"), std::nullopt);
 }
 
-std::vector<ReturnableLine> ReturnsService::listReturnableLinesForPartner(bool isSale, const QString& partnerId) {
+std::vector<ReturnableLine> ReturnsService::listReturnableLinesForPartner(DocumentSide side,
+                                                                          const QString& partnerId) {
     const QString id = partnerId.trimmed();
     if (id.isEmpty()) {
         return {};
     }
     QVariantList binds{id};
-    const QString where = QStringLiteral(" AND i.%1 = ?").arg(ReturnPostingKind::forSale(isSale).partnerColumn) +
+    const QString where = QStringLiteral(" AND i.%1 = ?")
+                              .arg(ReturnPostingKind::forSale(side == DocumentSide::Sale).partnerColumn) +
                           windowCondition(binds);
-    return returnableLines(isSale, where, binds,
-                           QStringLiteral("h.invoiceDate DESC, pr.name COLLATE NOCASE, h.productId"), std::nullopt);
+    return returnableLines(side, where, binds,
+                           QStringLiteral("h.invoiceDate DESC, pr.name COLLATE NOCASE, h.productId"),
+                           std::nullopt);
 }
 
-std::vector<ReturnableLine> ReturnsService::listReturnableLinesForProductPartner(bool isSale,
+std::vector<ReturnableLine> ReturnsService::listReturnableLinesForProductPartner(DocumentSide side,
                                                                                  const QString& partnerId,
                                                                                  const QString& productId) {
     const QString partner = partnerId.trimmed();
@@ -150,30 +154,33 @@ std::vector<ReturnableLine> ReturnsService::listReturnableLinesForProductPartner
     if (partner.isEmpty() || product.isEmpty()) {
         return {};
     }
-    return returnableLines(isSale,
+    return returnableLines(side,
                            QStringLiteral(" AND i.%1 = ? AND it.productId = ?")
-                               .arg(ReturnPostingKind::forSale(isSale).partnerColumn),
-                           {partner, product}, QStringLiteral("h.invoiceDate DESC, h.invoiceRow DESC"), std::nullopt);
+                               .arg(ReturnPostingKind::forSale(side == DocumentSide::Sale).partnerColumn),
+                           {partner, product}, QStringLiteral("h.invoiceDate DESC, h.invoiceRow DESC"),
+                           std::nullopt);
 }
 
-std::vector<ReturnableLine> ReturnsService::listReturnableInvoicesForProduct(bool isSale, const QString& productId) {
+std::vector<ReturnableLine> ReturnsService::listReturnableInvoicesForProduct(DocumentSide side,
+                                                                             const QString& productId) {
     const QString product = productId.trimmed();
     if (product.isEmpty()) {
         return {};
     }
     QVariantList binds{product};
     const QString where = QStringLiteral(" AND it.productId = ?") + windowCondition(binds);
-    return returnableLines(isSale, where, binds, QStringLiteral("h.invoiceDate DESC, h.invoiceRow DESC"),
+    return returnableLines(side, where, binds, QStringLiteral("h.invoiceDate DESC, h.invoiceRow DESC"),
                            kInvoicesForProduct);
 }
 
-std::vector<ReturnPartnerRow> ReturnsService::listPartnersWhoTradedProduct(bool isSale, const QString& productId) {
+std::vector<ReturnPartnerRow> ReturnsService::listPartnersWhoTradedProduct(DocumentSide side,
+                                                                           const QString& productId) {
     const QString product = productId.trimmed();
     if (product.isEmpty()) {
         return {};
     }
     const AppUserSession session = _context.requireSession();
-    const ReturnPostingKind& kind = ReturnPostingKind::forSale(isSale);
+    const ReturnPostingKind& kind = ReturnPostingKind::forSale(side == DocumentSide::Sale);
     QSqlDatabase db = _context.database();
     std::vector<ReturnPartnerRow> out;
     for (const QVariantMap& r :
@@ -190,13 +197,14 @@ std::vector<ReturnPartnerRow> ReturnsService::listPartnersWhoTradedProduct(bool 
     return out;
 }
 
-std::vector<ReturnSearchHit> ReturnsService::smartReturnUnifiedSearch(bool isSale, const QString& input) {
+std::vector<ReturnSearchHit> ReturnsService::smartReturnUnifiedSearch(DocumentSide side,
+                                                                      const QString& input) {
     const QString query = input.trimmed();
     if (query.isEmpty()) {
         return {};
     }
     const AppUserSession session = _context.requireSession();
-    const ReturnPostingKind& kind = ReturnPostingKind::forSale(isSale);
+    const ReturnPostingKind& kind = ReturnPostingKind::forSale(side == DocumentSide::Sale);
     QSqlDatabase db = _context.database();
     const QString pattern = SqlLikePattern::contains(query);
     std::vector<ReturnSearchHit> hits;
@@ -231,8 +239,8 @@ std::vector<ReturnSearchHit> ReturnsService::smartReturnUnifiedSearch(bool isSal
         addProduct(p, barcode.isEmpty() ? QStringLiteral("منتج") : QStringLiteral("باركود: ") + barcode);
     }
 
-    const QString walkIn =
-        isSale ? TransactionWalkInPartners::walkInCustomerName() : TransactionWalkInPartners::walkInSupplierName();
+    const QString walkIn = side == DocumentSide::Sale ? TransactionWalkInPartners::walkInCustomerName()
+                                                      : TransactionWalkInPartners::walkInSupplierName();
     for (const QVariantMap& r :
          Sql::rows(db,
                    QStringLiteral("SELECT i.id, i.invoiceNumber, i.%1 AS partnerId, i.paymentType, i.invoiceDate, "
@@ -257,7 +265,7 @@ std::vector<ReturnSearchHit> ReturnsService::smartReturnUnifiedSearch(bool isSal
         const QString name = hit.partnerName.value_or(QString()).trimmed();
         hit.subtitle = (name.isEmpty() ? walkIn : name) + QStringLiteral(" — ") + DoubleText::toQString(hit.total);
         const QString partner = RowColumns::text(r, QStringLiteral("partnerId"));
-        (isSale ? hit.customerId : hit.supplierId) = partner;
+        (side == DocumentSide::Sale ? hit.customerId : hit.supplierId) = partner;
         hit.paymentType = RowColumns::text(r, QStringLiteral("paymentType"));
         hit.invoiceDate = RowColumns::text(r, QStringLiteral("invoiceDate"));
         hits.push_back(hit);
@@ -276,18 +284,20 @@ std::vector<ReturnSearchHit> ReturnsService::smartReturnUnifiedSearch(bool isSal
         hit.partnerId = hit.id;
         hit.title = RowColumns::text(r, QStringLiteral("name"));
         const QString phone = RowColumns::text(r, QStringLiteral("phone")).trimmed();
-        hit.subtitle = !phone.isEmpty() ? QStringLiteral("هاتف: ") + phone
-                                        : (isSale ? QStringLiteral("عميل") : QStringLiteral("مورد"));
+        hit.subtitle = !phone.isEmpty()
+                           ? QStringLiteral("هاتف: ") + phone
+                           : (side == DocumentSide::Sale ? QStringLiteral("عميل") : QStringLiteral("مورد"));
         hits.push_back(hit);
     }
     return hits;
 }
 
-std::vector<ReturnPartnerRow> ReturnsService::searchReturnPartners(bool isSale, int limit, const QString& input) {
+std::vector<ReturnPartnerRow> ReturnsService::searchReturnPartners(DocumentSide side, int limit,
+                                                                   const QString& input) {
     const int wanted = std::clamp(limit, 1, 80);
     const QString query = input.trimmed();
     const AppUserSession session = _context.requireSession();
-    const ReturnPostingKind& kind = ReturnPostingKind::forSale(isSale);
+    const ReturnPostingKind& kind = ReturnPostingKind::forSale(side == DocumentSide::Sale);
     QSqlDatabase db = _context.database();
     std::vector<QVariantMap> rows;
     if (!query.isEmpty()) {
@@ -315,8 +325,10 @@ std::vector<ReturnPartnerRow> ReturnsService::searchReturnPartners(bool isSale, 
             break;
         }
         const ReturnPartnerRow row = partnerRow(r);
-        const bool walkIn = isSale ? TransactionWalkInPartners::isSystemWalkInCustomer(row.id, session.organizationId, row.name)
-                                   : TransactionWalkInPartners::isSystemWalkInSupplier(row.id, session.organizationId, row.name);
+        const bool walkIn =
+            side == DocumentSide::Sale
+                ? TransactionWalkInPartners::isSystemWalkInCustomer(row.id, session.organizationId, row.name)
+                : TransactionWalkInPartners::isSystemWalkInSupplier(row.id, session.organizationId, row.name);
         if (!walkIn) {
             out.push_back(row);
         }

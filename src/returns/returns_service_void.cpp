@@ -17,14 +17,18 @@
 
 #include <cmath>
 
-void ReturnsService::voidSaleReturn(const QString& returnId) { voidReturn(true, returnId); }
+void ReturnsService::voidSaleReturn(const QString& returnId) {
+    voidReturn(DocumentSide::Sale, returnId);
+}
 
-void ReturnsService::voidPurchaseReturn(const QString& returnId) { voidReturn(false, returnId); }
+void ReturnsService::voidPurchaseReturn(const QString& returnId) {
+    voidReturn(DocumentSide::Purchase, returnId);
+}
 
-void ReturnsService::voidReturn(bool isSale, const QString& returnId) {
+void ReturnsService::voidReturn(DocumentSide side, const QString& returnId) {
     _context.permissions().requireCreateReturns();
     const AppUserSession session = _context.requireSession();
-    const ReturnPostingKind& kind = ReturnPostingKind::forSale(isSale);
+    const ReturnPostingKind& kind = ReturnPostingKind::forSale(side == DocumentSide::Sale);
     const QString id = returnId.trimmed();
     const QString org = session.organizationId;
     const QString branch = session.branchId;
@@ -90,9 +94,10 @@ void ReturnsService::voidReturn(bool isSale, const QString& returnId) {
             }
             const QString partnerKind = net.value(QStringLiteral("partnerKind")).toString();
             const QString partnerId = net.value(QStringLiteral("partnerId")).toString();
-            const QString notes =
-                !note.isEmpty() ? QStringLiteral("إلغاء مرتجع: ") + note
-                                : (isSale ? QStringLiteral("إلغاء مرتجع بيع") : QStringLiteral("إلغاء مرتجع شراء"));
+            const QString notes = !note.isEmpty()
+                                      ? QStringLiteral("إلغاء مرتجع: ") + note
+                                      : (side == DocumentSide::Sale ? QStringLiteral("إلغاء مرتجع بيع")
+                                                                    : QStringLiteral("إلغاء مرتجع شراء"));
             PartnerLedgerRow reversal;
             reversal.id = PostingIds::documentScopedId(kind.prefix, id,
                                                        QStringLiteral("void-acct:") + partnerKind + QLatin1Char(':') +
@@ -122,7 +127,8 @@ void ReturnsService::voidReturn(bool isSale, const QString& returnId) {
         if (std::fabs(cashNet) > InvoiceAmounts::kZero) {
             const QString description =
                 !note.isEmpty() ? note
-                                : (isSale ? QStringLiteral("إلغاء مرتجع بيع نقدي") : QStringLiteral("إلغاء مرتجع شراء نقدي"));
+                                : (side == DocumentSide::Sale ? QStringLiteral("إلغاء مرتجع بيع نقدي")
+                                                              : QStringLiteral("إلغاء مرتجع شراء نقدي"));
             CashPayloadInput reversal;
             reversal.id = PostingIds::voidCashTransactionId(kind.prefix, id);
             reversal.organizationId = org;
@@ -149,7 +155,10 @@ void ReturnsService::voidReturn(bool isSale, const QString& returnId) {
         change.verify();
         tx.commit();
     }
-    _context.audit().record(QStringLiteral("void"), isSale ? QStringLiteral("sale_return") : QStringLiteral("purchase_return"),
-                            id, isSale ? QStringLiteral("Voided sale return") : QStringLiteral("Voided purchase return"));
+    _context.audit().record(
+        QStringLiteral("void"),
+        side == DocumentSide::Sale ? QStringLiteral("sale_return") : QStringLiteral("purchase_return"), id,
+        side == DocumentSide::Sale ? QStringLiteral("Voided sale return")
+                                   : QStringLiteral("Voided purchase return"));
     noticeReturnsChanged();
 }

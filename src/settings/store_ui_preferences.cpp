@@ -1,6 +1,6 @@
 #include "settings/store_ui_preferences.h"
 
-#include "foundation/zorv_payment_types.h"
+#include "foundation/payment_kind.h"
 
 #include <algorithm>
 #include <cmath>
@@ -252,18 +252,22 @@ QString StoreUiPreferences::sanitizeDriveLetter(const QString& text) {
 }
 
 bool StoreUiPreferences::recordsCashBoxForPaymentType(const std::optional<QString>& paymentType) const {
-    const QString type = ZorvPaymentTypes::normalize(paymentType.value_or(QString()));
-    if (type == ZorvPaymentTypes::deferred || type == ZorvPaymentTypes::split) {
+    return recordsCashBoxFor(PaymentKinds::fromStored(paymentType.value_or(QString())));
+}
+
+bool StoreUiPreferences::recordsCashBoxFor(PaymentKind kind) const {
+    switch (kind) {
+    case PaymentKind::Deferred:
+    case PaymentKind::Split:
         return false;
-    }
-    if (type == ZorvPaymentTypes::bank) {
+    case PaymentKind::Bank:
         return _postBankPaymentsToCashBox;
-    }
-    if (type == ZorvPaymentTypes::wallet) {
+    case PaymentKind::Wallet:
         return _postWalletPaymentsToCashBox;
-    }
-    if (type == ZorvPaymentTypes::check) {
+    case PaymentKind::Check:
         return _postCheckPaymentsToCashBox;
+    case PaymentKind::Cash:
+        break;
     }
     return true;
 }

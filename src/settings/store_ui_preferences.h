@@ -1,7 +1,8 @@
 #pragma once
 
-#include "settings/invoice_paper_format.h"
 #include "foundation/ordered_json.h"
+#include "foundation/payment_kind.h"
+#include "settings/invoice_paper_format.h"
 
 #include <QString>
 #include <QStringList>
@@ -135,6 +136,7 @@ public:
     // deferred and split never, bank / wallet / check by their switches,
     // cash (and anything that normalizes to it) always.
     bool recordsCashBoxForPaymentType(const std::optional<QString>& paymentType) const;
+    bool recordsCashBoxFor(PaymentKind kind) const;
 
 #define RUZIDOV_PREF_GETTER(kind, type, name, def, lo, hi)                                     \
     const type& name() const { return _##name; }

@@ -43,21 +43,35 @@ QColor ModuleScreenChrome::purchasesFooterBar() {
     return mix(mix(seed(), chromeShadeEnd(), 0.35), chromeTintEnd(), 0.42);
 }
 
-QColor ModuleScreenChrome::invoiceAccent(bool sales) { return sales ? seed() : purchasesBase(); }
-QColor ModuleScreenChrome::invoiceSoftTint(bool sales) { return sales ? salesSoftTint() : purchasesSoftTint(); }
-QColor ModuleScreenChrome::invoiceTableHeaderBg(bool sales) { return sales ? salesTableHeader() : purchasesTableHeader(); }
-QColor ModuleScreenChrome::invoiceActionSoft(bool sales) { return sales ? salesActionSoft() : purchasesActionSoft(); }
-QColor ModuleScreenChrome::invoiceRibbonFg(bool sales) {
-    return sales ? mix(seed(), chromeShadeEnd(), 0.22) : mix(seed(), chromeShadeEnd(), 0.35);
+QColor ModuleScreenChrome::invoiceAccent(DocumentSide side) {
+    return side == DocumentSide::Sale ? seed() : purchasesBase();
 }
-QColor ModuleScreenChrome::invoiceRibbonActiveBg(bool sales) {
-    return sales ? mix(seed(), chromeTintEnd(), 0.88) : mix(purchasesBase(), chromeTintEnd(), 0.88);
+QColor ModuleScreenChrome::invoiceSoftTint(DocumentSide side) {
+    return side == DocumentSide::Sale ? salesSoftTint() : purchasesSoftTint();
 }
-QColor ModuleScreenChrome::invoiceFooterChipBorder(bool sales) {
-    return sales ? salesFooterChipBorder() : purchasesFooterChipBorder();
+QColor ModuleScreenChrome::invoiceTableHeaderBg(DocumentSide side) {
+    return side == DocumentSide::Sale ? salesTableHeader() : purchasesTableHeader();
 }
-QColor ModuleScreenChrome::invoiceFooterBg(bool sales) { return sales ? salesFooterBar() : purchasesFooterBar(); }
-QColor ModuleScreenChrome::invoiceFieldShell(bool) { return AppTheme::instance().colors().fieldBackground; }
+QColor ModuleScreenChrome::invoiceActionSoft(DocumentSide side) {
+    return side == DocumentSide::Sale ? salesActionSoft() : purchasesActionSoft();
+}
+QColor ModuleScreenChrome::invoiceRibbonFg(DocumentSide side) {
+    return side == DocumentSide::Sale ? mix(seed(), chromeShadeEnd(), 0.22)
+                                      : mix(seed(), chromeShadeEnd(), 0.35);
+}
+QColor ModuleScreenChrome::invoiceRibbonActiveBg(DocumentSide side) {
+    return side == DocumentSide::Sale ? mix(seed(), chromeTintEnd(), 0.88)
+                                      : mix(purchasesBase(), chromeTintEnd(), 0.88);
+}
+QColor ModuleScreenChrome::invoiceFooterChipBorder(DocumentSide side) {
+    return side == DocumentSide::Sale ? salesFooterChipBorder() : purchasesFooterChipBorder();
+}
+QColor ModuleScreenChrome::invoiceFooterBg(DocumentSide side) {
+    return side == DocumentSide::Sale ? salesFooterBar() : purchasesFooterBar();
+}
+QColor ModuleScreenChrome::invoiceFieldShell(DocumentSide) {
+    return AppTheme::instance().colors().fieldBackground;
+}
 
 QColor ModuleScreenChrome::neutralList() { return mix(seed(), chromeTintEnd(), 0.78); }
 QColor ModuleScreenChrome::purchasesTopActionIcon() { return darken(seed()); }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "foundation/document_side.h"
+
 #include <QColor>
 
 // Colours of the invoice editor and the returns desk in a sales and a
 // purchases variant, and a few neutral list colours, all derived from the
-// seed colour in force when they are read. The flag methods take true for
-// the sales side and false for the purchases side.
+// seed colour in force when they are read. The invoice methods take the
+// document's side.
 class ModuleScreenChrome {
 public:
     // mix(a, b, t): each of alpha, red, green and blue moved t of the way.
@@ -16,15 +18,15 @@ public:
     static QColor seed();
     static QColor purchasesBase(); // mix(S, black, 0.22)
 
-    static QColor invoiceAccent(bool sales);
-    static QColor invoiceSoftTint(bool sales);
-    static QColor invoiceTableHeaderBg(bool sales);
-    static QColor invoiceActionSoft(bool sales);
-    static QColor invoiceRibbonFg(bool sales);
-    static QColor invoiceRibbonActiveBg(bool sales);
-    static QColor invoiceFooterChipBorder(bool sales);
-    static QColor invoiceFooterBg(bool sales);
-    static QColor invoiceFieldShell(bool sales);
+    static QColor invoiceAccent(DocumentSide side);
+    static QColor invoiceSoftTint(DocumentSide side);
+    static QColor invoiceTableHeaderBg(DocumentSide side);
+    static QColor invoiceActionSoft(DocumentSide side);
+    static QColor invoiceRibbonFg(DocumentSide side);
+    static QColor invoiceRibbonActiveBg(DocumentSide side);
+    static QColor invoiceFooterChipBorder(DocumentSide side);
+    static QColor invoiceFooterBg(DocumentSide side);
+    static QColor invoiceFieldShell(DocumentSide side);
 
     static QColor neutralBody() { return salesSoftTint(); }
     static QColor salesSoftTint();

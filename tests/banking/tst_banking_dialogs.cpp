@@ -30,7 +30,7 @@ InvoiceSettlementInput cardSale(const QString& id, const QString& card, const QS
                                 double fee) {
     InvoiceSettlementInput in;
     in.invoiceId = id;
-    in.paymentType = QStringLiteral("bank");
+    in.paymentKind = PaymentKind::Bank;
     in.paidAmount = 50;
     in.cardId = card;
     in.partnerName = partner;

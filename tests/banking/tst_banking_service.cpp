@@ -10,6 +10,8 @@
 #include "storage/sql_transaction.h"
 #include "support/banking_test_scope.h"
 
+#include "support/side_of.h"
+
 #include <QtTest>
 #include <ctime>
 
@@ -19,8 +21,8 @@ using Kind = FinanceAccountKind;
 InvoiceSettlementInput sale(const QString& id, const QString& type, double paid) {
     InvoiceSettlementInput in;
     in.invoiceId = id;
-    in.isSale = true;
-    in.paymentType = type;
+    in.side = DocumentSide::Sale;
+    in.paymentKind = PaymentKinds::fromStored(type);
     in.paidAmount = paid;
     in.partnerName = QStringLiteral("Customer A");
     return in;
@@ -104,7 +106,7 @@ void TstBankingService::cardBalanceFollowsFeesAndFreezesRowBalances() {
     in.cardId = card;
     w.banking().attachInvoiceSettlement(in);
     auto out = sale(QStringLiteral("p-1"), QStringLiteral("bank"), 30);
-    out.isSale = false;
+    out.side = DocumentSide::Purchase;
     out.cardId = card;
     w.banking().attachInvoiceSettlement(out);
     auto third = sale(QStringLiteral("s-2"), QStringLiteral("bank"), 20);
@@ -490,7 +492,7 @@ void TstBankingService::invoiceSplitGoesToEachInstrument() {
     const QString card = w.addCard();
     const QString wallet = w.addWallet();
     auto in = sale(QStringLiteral("inv-300"), QStringLiteral("split"), 300);
-    in.paymentSplits = {{100, QStringLiteral("cash")}, {120, QStringLiteral("wallet")}, {80, QStringLiteral("bank")}};
+    in.paymentSplits = {{100, PaymentKind::Cash}, {120, PaymentKind::Wallet}, {80, PaymentKind::Bank}};
     in.cardId = card;
     in.walletId = wallet;
     w.banking().attachInvoiceSettlement(in);
@@ -541,7 +543,7 @@ void TstBankingService::cardFeeAndChequeAmount() {
     w.banking().attachInvoiceSettlement(a);
     QCOMPARE(w.banking().cardBalance(card), 95.0);
     auto p = sale("p-fee", "bank", 10);
-    p.isSale = false;
+    p.side = DocumentSide::Purchase;
     p.cardId = card;
     p.feeAmount = 5;
     w.banking().attachInvoiceSettlement(p);
@@ -657,7 +659,11 @@ void TstBankingService::settlementMovementFields() {
     const QString card = w.addCard();
     const QString wallet = w.addWallet();
     auto common = [&](auto& in) {
-        in.paymentType = type;
+        if constexpr (std::is_same_v<std::decay_t<decltype(in)>, InvoiceSettlementInput>) {
+            in.paymentKind = PaymentKinds::fromStored(type);
+        } else {
+            in.paymentType = type;
+        }
         in.cardId = card;
         in.walletId = wallet;
         in.referenceNumber = QStringLiteral("R-1");
@@ -667,7 +673,7 @@ void TstBankingService::settlementMovementFields() {
     if (doc == QLatin1String("sale") || doc == QLatin1String("purchase")) {
         InvoiceSettlementInput in = sale(QStringLiteral("doc-1"), type, 40);
         common(in);
-        in.isSale = doc == QLatin1String("sale");
+        in.side = doc == QLatin1String("sale") ? DocumentSide::Sale : DocumentSide::Purchase;
         in.feeAmount = 2;
         in.partnerId = QStringLiteral("p-1");
         w.banking().attachInvoiceSettlement(in);
@@ -748,7 +754,7 @@ void TstBankingService::attachRefusalsWriteNothing() {
     QFETCH(QString, message);
     BankingTestScope w;
     auto in = sale(QStringLiteral("i"), QStringLiteral("split"), 300);
-    in.paymentSplits = {{100, QStringLiteral("check")}, {80, QStringLiteral("bank")}, {120, QStringLiteral("wallet")}};
+    in.paymentSplits = {{100, PaymentKind::Check}, {80, PaymentKind::Bank}, {120, PaymentKind::Wallet}};
     if (missing != QLatin1String("cheque")) in.cheque = w.draft("x", 0, std::nullopt);
     if (missing != QLatin1String("card")) in.cardId = w.addCard();
     if (missing != QLatin1String("wallet")) in.walletId = w.addWallet();
@@ -789,7 +795,7 @@ void TstBankingService::voidsNetToZeroExceptCardFee() {
     const QString card = w.addCard(QStringLiteral("C"), 100);
     const QString wallet = w.addWallet(QStringLiteral("W"), 100);
     auto in = sale(QStringLiteral("inv"), QStringLiteral("split"), 200);
-    in.paymentSplits = {{80, QStringLiteral("bank")}, {120, QStringLiteral("wallet")}};
+    in.paymentSplits = {{80, PaymentKind::Bank}, {120, PaymentKind::Wallet}};
     in.cardId = card;
     in.walletId = wallet;
     in.feeAmount = 2;
@@ -810,7 +816,7 @@ void TstBankingService::voidsNetToZeroExceptCardFee() {
     exp.amount = 15;
     w.banking().attachExpenseSettlement(exp);
 
-    w.banking().voidChequesForInvoice(QStringLiteral("inv"), true);
+    w.banking().voidChequesForInvoice(QStringLiteral("inv"), DocumentSide::Sale);
     w.banking().voidSettlementInstruments(false, QStringLiteral("pay"));
     w.banking().voidExpenseInstruments(QStringLiteral("exp"));
 
@@ -833,7 +839,7 @@ void TstBankingService::voidsNetToZeroExceptCardFee() {
     QCOMPARE(walletRows.front().balanceAfter.value(), 100.0);
 
     const qint64 before = w.count("SELECT COUNT(*) FROM bank_movements");
-    w.banking().voidChequesForInvoice(QStringLiteral("nothing-here"), true);
+    w.banking().voidChequesForInvoice(QStringLiteral("nothing-here"), DocumentSide::Sale);
     QCOMPARE(w.count("SELECT COUNT(*) FROM bank_movements"), before);
 }
 
@@ -845,7 +851,7 @@ void TstBankingService::voidOfCollectedChequeReversesOnce() {
     w.banking().attachInvoiceSettlement(in);
     const QString cheque = w.banking().queryCheques({}).front().id;
     w.banking().setChequeStatus(cheque, QStringLiteral("collected"));
-    w.banking().voidChequesForInvoice(QStringLiteral("inv"), true);
+    w.banking().voidChequesForInvoice(QStringLiteral("inv"), DocumentSide::Sale);
     QCOMPARE(w.banking().chequeById(cheque)->status, QStringLiteral("voided"));
     QCOMPARE(bankTrail(w, bank), (QStringList{"cheque:in", "cheque_reverse:out"}));
     QCOMPARE(w.banking().bankBalance(bank), 0.0);
@@ -897,7 +903,8 @@ void TstBankingService::movementQueryFiltersAndPeriod() {
     s.partnerName = QStringLiteral("Omar");
     w.banking().attachInvoiceSettlement(s); // wallet in 100 at 23:59:59.500
     at(day.addDays(1), QTime(0, 0));
-    w.banking().voidChequesForInvoice(QStringLiteral("inv-9"), true); // wallet out at next midnight
+    w.banking().voidChequesForInvoice(QStringLiteral("inv-9"),
+                                      DocumentSide::Sale); // wallet out at next midnight
 
     auto count = [&](const FinanceMovementQuery& q) { return int(w.banking().queryFinanceMovements(q).size()); };
     FinanceMovementQuery period;

@@ -104,9 +104,9 @@ void cardAndChequeSale(BankingTestScope& scope, const QString& bank, const QStri
                        double cardPart, double chequePart, const QString& number, const QDate& due) {
     InvoiceSettlementInput in;
     in.invoiceId = invoice;
-    in.isSale = true;
-    in.paymentType = QStringLiteral("split");
-    in.paymentSplits = {{cardPart, QStringLiteral("bank")}, {chequePart, QStringLiteral("check")}};
+    in.side = DocumentSide::Sale;
+    in.paymentKind = PaymentKind::Split;
+    in.paymentSplits = {{cardPart, PaymentKind::Bank}, {chequePart, PaymentKind::Check}};
     in.cardId = card;
     in.feeAmount = 5;
     in.cheque = scope.draft(number, chequePart, bank, due);

@@ -66,7 +66,7 @@ FinanceMovementRow row(const QString& type, double amount, const QString& reason
 InvoiceSettlementInput walletSale(const QString& id, const QString& wallet, double amount, const QString& partner) {
     InvoiceSettlementInput in;
     in.invoiceId = id;
-    in.paymentType = QStringLiteral("wallet");
+    in.paymentKind = PaymentKind::Wallet;
     in.paidAmount = amount;
     in.walletId = wallet;
     in.partnerName = partner;
@@ -265,7 +265,7 @@ void TstFinanceKit::detailOfStoredMovements() {
     const QString card = w.addCard(QStringLiteral("Card A"), 100);
     InvoiceSettlementInput sale;
     sale.invoiceId = QStringLiteral("INV-1");
-    sale.paymentType = QStringLiteral("bank");
+    sale.paymentKind = PaymentKind::Bank;
     sale.paidAmount = 50;
     sale.cardId = card;
     sale.feeAmount = 2;

@@ -446,11 +446,11 @@ private slots:
                 l.quantity = 1 + rng.bounded(3);
                 l.unitPrice = amount;
                 in.lines = {l};
-                in.paymentType = "cash";
+                in.paymentKind = PaymentKind::Cash;
                 in.partnerId = sale ? customer : supplier;
                 in.invoiceDate = QDateTime::currentDateTime();
-                invoices[sale ? 0 : 1] << (sale ? _scope->service().invoicing().createSale(in)
-                                                : _scope->service().invoicing().createPurchase(in));
+                invoices[sale ? 0 : 1] << (sale ? _scope->service().invoicing().createSale(in).invoiceId
+                                                : _scope->service().invoicing().createPurchase(in).invoiceId);
             } else if (op == 2) {
                 what = "void";
                 const int kind = rng.bounded(2);

@@ -159,8 +159,8 @@ private Q_SLOTS:
         if (operation == QLatin1String("purchase")) {
             InvoiceCreateInput input;
             input.invoiceDate = LocalTimestamp::currentDateTime();
-            input.paymentType = QStringLiteral("cash");
-            error = refusalOf([&] { _acc->invoicing().createPurchase(input); });
+            input.paymentKind = PaymentKind::Cash;
+            error = refusalOf([&] { _acc->invoicing().createPurchase(input).invoiceId; });
         } else if (operation == QLatin1String("backup")) {
             error = refusalOf([&] { _acc->backup().backupToJson(target); });
         } else if (operation == QLatin1String("restore")) {

@@ -75,19 +75,21 @@ QString missing() { return QStringLiteral("no-such-row"); }
 std::vector<Guarded> invoicingOperations() {
     const auto modify = [] { return CoreMessages::noRightModifyInvoices(); };
     return {
-        {"sale create", "createSales", [](AccountingService& a) { a.invoicing().createSale({}); },
+        {"sale create", "createSales", [](AccountingService& a) { a.invoicing().createSale({}).invoiceId; },
          [] { return CoreMessages::noRightCreateSales(); }},
-        {"purchase create", "createPurchases", [](AccountingService& a) { a.invoicing().createPurchase({}); },
+        {"purchase create", "createPurchases",
+         [](AccountingService& a) { a.invoicing().createPurchase({}).invoiceId; },
          [] { return CoreMessages::noRightCreatePurchases(); }},
-        {"sale edit", "modifyInvoices", [](AccountingService& a) { a.invoicing().updateSaleInvoice(missing(), {}); },
-         modify},
+        {"sale edit", "modifyInvoices",
+         [](AccountingService& a) { a.invoicing().updateSaleInvoice(missing(), {}); }, modify},
         {"purchase edit", "modifyInvoices",
          [](AccountingService& a) { a.invoicing().updatePurchaseInvoice(missing(), {}); }, modify},
-        {"sale void", "modifyInvoices", [](AccountingService& a) { a.invoicing().voidSaleInvoice(missing()); }, modify},
-        {"purchase void", "modifyInvoices", [](AccountingService& a) { a.invoicing().voidPurchaseInvoice(missing()); },
-         modify},
-        {"sale delete", "modifyInvoices", [](AccountingService& a) { a.invoicing().deleteSaleInvoice(missing()); },
-         modify},
+        {"sale void", "modifyInvoices",
+         [](AccountingService& a) { a.invoicing().voidSaleInvoice(missing()); }, modify},
+        {"purchase void", "modifyInvoices",
+         [](AccountingService& a) { a.invoicing().voidPurchaseInvoice(missing()); }, modify},
+        {"sale delete", "modifyInvoices",
+         [](AccountingService& a) { a.invoicing().deleteSaleInvoice(missing()); }, modify},
     };
 }
 

@@ -83,7 +83,7 @@ class TstAmountEntries : public QObject {
         line.quantity = quantity;
         line.unitPrice = price;
         in.lines = {line};
-        in.paymentType = QStringLiteral("cash");
+        in.paymentKind = PaymentKind::Cash;
         return in;
     }
 
@@ -194,11 +194,16 @@ private Q_SLOTS:
                  e.recordCash = true;
                  svc().cash().addExpense(e);
              }},
-            {"bank balance", Kind::Balance, [this](double v) { svc().banking().setBankCurrentBalance(_bank, v); }},
-            {"wallet balance", Kind::Balance, [this](double v) { svc().banking().setWalletCurrentBalance(_wallet, v); }},
-            {"card balance", Kind::Balance, [this](double v) { svc().banking().setCardCurrentBalance(_card, v); }},
+            {"bank balance", Kind::Balance,
+             [this](double v) { svc().banking().setBankCurrentBalance(_bank, v); }},
+            {"wallet balance", Kind::Balance,
+             [this](double v) { svc().banking().setWalletCurrentBalance(_wallet, v); }},
+            {"card balance", Kind::Balance,
+             [this](double v) { svc().banking().setCardCurrentBalance(_card, v); }},
             {"bank opening balance", Kind::Balance,
-             [this](double v) { svc().banking().upsertBank(_bank, "Bank A", "1", std::nullopt, v, std::nullopt, true); }},
+             [this](double v) {
+                 svc().banking().upsertBank(_bank, "Bank A", "1", std::nullopt, v, std::nullopt, true);
+             }},
             {"new wallet opening balance", Kind::Balance,
              [this](double v) {
                  svc().banking().upsertWallet(std::nullopt, next("W"), "", std::nullopt, v, std::nullopt, true);
@@ -216,9 +221,13 @@ private Q_SLOTS:
                  svc().banking().createChequeForInvoice(d, UuidText::v4(), true, QStringLiteral("Customer"));
              }},
             {"customer receipt", Kind::Money,
-             [this, &settle](double v) { settle.recordCustomerPayment(_customer, "", now(), "cash", "", v); }},
+             [this, &settle](double v) {
+                 settle.recordCustomerPayment(_customer, "", now(), "cash", "", v);
+             }},
             {"supplier payment", Kind::Money,
-             [this, &settle](double v) { settle.recordSupplierPayment(_supplier, "", now(), "cash", "", v); }},
+             [this, &settle](double v) {
+                 settle.recordSupplierPayment(_supplier, "", now(), "cash", "", v);
+             }},
             {"customer receipt to a bank account", Kind::Money,
              [this, &settle](double v) {
                  PartnerSettlementInput in;
@@ -247,12 +256,15 @@ private Q_SLOTS:
                                                     CustomerOpeningBalanceCashEffect::addToCashBox);
              }},
             {"supplier opening balance", Kind::Money,
-             [this, &openings](double v) { openings.addSupplierOpeningBalance(_supplier, v, true, now(), std::nullopt); }},
+             [this, &openings](double v) {
+                 openings.addSupplierOpeningBalance(_supplier, v, true, now(), std::nullopt);
+             }},
             {"sale paid in a split", Kind::Money,
              [this](double v) {
                  InvoiceCreateInput in = sale(1, 1);
-                 in.paymentType = "credit";
-                 in.paymentSplits = QList<InvoicePaymentSplitInput>{InvoicePaymentSplitInput("cash", v)};
+                 in.paymentKind = PaymentKinds::fromStored("credit");
+                 in.paymentSplits =
+                     QList<InvoicePaymentSplitInput>{InvoicePaymentSplitInput(PaymentKind::Cash, v)};
                  in.creditOverpayToCustomer = true;
                  svc().invoicing().createSale(in);
              }},
@@ -263,7 +275,8 @@ private Q_SLOTS:
                  in.creditOverpayToCustomer = true;
                  svc().invoicing().createSale(in);
              }},
-            {"sale line price", Kind::Price, [this](double v) { svc().invoicing().createSale(sale(1, v)); }},
+            {"sale line price", Kind::Price,
+             [this](double v) { svc().invoicing().createSale(sale(1, v)).invoiceId; }},
             {"purchase line quantity", Kind::Quantity,
              [this](double v) {
                  InvoiceCreateInput in = sale(v, 1);

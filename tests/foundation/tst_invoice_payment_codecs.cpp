@@ -1,5 +1,6 @@
 // Payment-type codes, applied taxes and their stored JSON text.
 #include "foundation/invoice_applied_taxes_codec.h"
+#include "foundation/payment_kind.h"
 #include "foundation/zorv_payment_types.h"
 
 #include <QtTest>
@@ -20,25 +21,62 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("normalized");
         QTest::addColumn<bool>("postsToCashBox");
-        QTest::newRow("none") << QString() << "cash" << true;
-        QTest::newRow("empty") << "" << "cash" << true;
-        QTest::newRow("spaced upper") << "  CASH " << "cash" << true;
-        QTest::newRow("transfer") << "Transfer" << "bank" << true;
-        QTest::newRow("wire") << "wire" << "bank" << true;
-        QTest::newRow("card") << "card" << "wallet" << true;
-        QTest::newRow("unknown") << "bitcoin" << "cash" << true;
-        QTest::newRow("check") << "check" << "check" << true;
-        QTest::newRow("deferred") << " Deferred" << "deferred" << false;
-        QTest::newRow("split") << "SPLIT" << "split" << false;
+        QTest::addColumn<PaymentKind>("kind");
+        QTest::newRow("none") << QString() << "cash" << true << PaymentKind::Cash;
+        QTest::newRow("empty") << ""
+                               << "cash" << true << PaymentKind::Cash;
+        QTest::newRow("spaced upper") << "  CASH "
+                                      << "cash" << true << PaymentKind::Cash;
+        QTest::newRow("bank") << "bank"
+                              << "bank" << true << PaymentKind::Bank;
+        QTest::newRow("transfer") << "Transfer"
+                                  << "bank" << true << PaymentKind::Bank;
+        QTest::newRow("wire") << "wire"
+                              << "bank" << true << PaymentKind::Bank;
+        QTest::newRow("wallet") << "wallet"
+                                << "wallet" << true << PaymentKind::Wallet;
+        QTest::newRow("card") << "card"
+                              << "wallet" << true << PaymentKind::Wallet;
+        QTest::newRow("unknown") << "bitcoin"
+                                 << "cash" << true << PaymentKind::Cash;
+        QTest::newRow("credit is not a stored code") << "credit"
+                                                     << "cash" << true << PaymentKind::Cash;
+        QTest::newRow("only blanks") << " \t "
+                                     << "cash" << true << PaymentKind::Cash;
+        QTest::newRow("check") << "check"
+                               << "check" << true << PaymentKind::Check;
+        QTest::newRow("deferred") << " Deferred"
+                                  << "deferred" << false << PaymentKind::Deferred;
+        QTest::newRow("split") << "SPLIT"
+                               << "split" << false << PaymentKind::Split;
     }
     void paymentTypeRules() {
         QFETCH(QString, code);
         QFETCH(QString, normalized);
         QFETCH(bool, postsToCashBox);
+        QFETCH(PaymentKind, kind);
+        QCOMPARE(PaymentKinds::fromStored(code), kind);
+        QCOMPARE(PaymentKinds::toStored(kind), normalized);
+        QCOMPARE(PaymentKinds::postsToCashBox(kind), postsToCashBox);
         QCOMPARE(ZorvPaymentTypes::normalize(code), normalized);
         QCOMPARE(ZorvPaymentTypes::postsToCashBox(code), postsToCashBox);
         QCOMPARE(ZorvPaymentTypes::isDeferred(code), normalized == QLatin1String("deferred"));
         QCOMPARE(ZorvPaymentTypes::isSplit(code), normalized == QLatin1String("split"));
+    }
+
+    // Each kind is written as its own code and read back as itself, so a
+    // row saved by the program never changes its kind on the next read.
+    void everyKindRoundTripsThroughItsStoredCode() {
+        const QList<PaymentKind> kinds{PaymentKind::Cash,  PaymentKind::Bank,     PaymentKind::Wallet,
+                                       PaymentKind::Check, PaymentKind::Deferred, PaymentKind::Split};
+        QSet<QString> codes;
+        for (const PaymentKind kind : kinds) {
+            const QString code = PaymentKinds::toStored(kind);
+            QCOMPARE(PaymentKinds::fromStored(code), kind);
+            QCOMPARE(code, code.trimmed().toLower());
+            codes.insert(code);
+        }
+        QCOMPARE(codes.size(), kinds.size());
     }
 
     void decodeIsLenient_data() {

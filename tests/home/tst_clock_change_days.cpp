@@ -84,12 +84,12 @@ private slots:
             line.quantity = 1;
             line.unitPrice = 5;
             in.lines = {line};
-            in.paymentType = payment;
+            in.paymentKind = PaymentKinds::fromStored(payment);
             if (payment == QLatin1String("deferred")) {
                 in.paidAmount = 0.0;
             }
-            in.cashBoxRule = [](const QString& type) { return type == QLatin1String("cash"); };
-            return service.invoicing().createSale(in);
+            in.cashBoxRule = [](PaymentKind kind) { return kind == PaymentKind::Cash; };
+            return service.invoicing().createSale(in).invoiceId;
         };
         sell(std::nullopt, QStringLiteral("cash"), now);
         sell(customer, QStringLiteral("deferred"), now);

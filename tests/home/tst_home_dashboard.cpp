@@ -80,7 +80,7 @@ struct Home {
         l.quantity = 1;
         l.unitPrice = total;
         in.lines = {l};
-        in.paymentType = QStringLiteral("cash");
+        in.paymentKind = PaymentKind::Cash;
         scope.service().invoicing().createSale(in);
     }
 };
@@ -544,7 +544,7 @@ private slots:
         l.quantity = 1;
         l.unitPrice = 40;
         in.lines = {l};
-        in.paymentType = QStringLiteral("cash");
+        in.paymentKind = PaymentKind::Cash;
         service.invoicing().createSale(in);
         QTRY_COMPARE_WITH_TIMEOUT(home.dashboard()->currentFigures()->sales, 40.0, 5000);
         QCOMPARE(home.dashboard()->previousFigures()->sales, 0.0);

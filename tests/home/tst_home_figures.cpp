@@ -47,9 +47,9 @@ struct Shop {
         l.quantity = qty;
         l.unitPrice = price;
         in.lines = {l};
-        in.paymentType = QStringLiteral("cash");
+        in.paymentKind = PaymentKind::Cash;
         in.recordCashBoxMovement = false;
-        const QString id = scope.service().invoicing().createSale(in);
+        const QString id = scope.service().invoicing().createSale(in).invoiceId;
         if (!status.isEmpty()) {
             QSqlDatabase db = scope.db();
             Sql::exec(db, "UPDATE salesInvoices SET invoiceStatus = ? WHERE id = ?",
@@ -204,7 +204,7 @@ private slots:
             l.quantity = 3;
             l.unitPrice = 12.5;
             in.lines = {l};
-            in.paymentType = QStringLiteral("cash");
+            in.paymentKind = PaymentKind::Cash;
             shop.scope.service().invoicing().createSale(in);
             in.lines[0].unitPrice = 4;
             shop.scope.service().invoicing().createPurchase(in);

@@ -405,7 +405,7 @@ void fillShop(AccountingService& service) {
     line.quantity = 1;
     line.unitPrice = product.salePrice;
     sale.lines = {line};
-    sale.paymentType = QStringLiteral("cash");
+    sale.paymentKind = PaymentKind::Cash;
     service.invoicing().createSale(sale);
     ExpenseInput expense;
     expense.title = QStringLiteral("إيجار المحل");

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < count; ++i) {
             InvoiceCreateInput input;
             input.invoiceDate = QDateTime::currentDateTime();
-            input.paymentType = QStringLiteral("cash");
+            input.paymentKind = PaymentKind::Cash;
             InvoiceLineInput line;
             line.productId = products.at(i % products.size());
             line.quantity = 1;
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
                 Sql::exec(db, QStringLiteral("CREATE TEMP TRIGGER die_in_posting AFTER INSERT ON cashTransactions "
                                              "BEGIN SELECT die_now(); END"));
             }
-            out << service.invoicing().createSale(input) << '\n';
+            out << service.invoicing().createSale(input).invoiceId << '\n';
             out.flush();
         }
     } catch (const std::exception& e) {

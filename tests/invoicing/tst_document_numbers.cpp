@@ -92,7 +92,7 @@ struct Store {
     InvoiceCreateInput sale(const QString& type) {
         InvoiceCreateInput in;
         in.invoiceDate = LocalTimestamp::currentDateTime();
-        in.paymentType = type == "split" ? QStringLiteral("cash") : type;
+        in.paymentKind = type == "split" ? PaymentKind::Cash : PaymentKinds::fromStored(type);
         if (type != "cash") {
             in.partnerId = buyer;
         }
@@ -104,7 +104,8 @@ struct Store {
             in.lines.push_back(l);
         }
         if (type == "split") {
-            in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 60}, {"deferred", 40}};
+            in.paymentSplits =
+                QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 60}, {PaymentKind::Deferred, 40}};
         }
         return in;
     }
@@ -129,7 +130,7 @@ struct Store {
 std::function<void(Store&)> operation(const QString& name) {
     if (name.endsWith(" sale")) {
         const QString type = name.section(' ', 0, 0);
-        return [type](Store& s) { s.scope.service().invoicing().createSale(s.sale(type)); };
+        return [type](Store& s) { s.scope.service().invoicing().createSale(s.sale(type)).invoiceId; };
     }
     if (name == "customer payment") {
         return [](Store& s) { s.receipt(); };
@@ -260,7 +261,7 @@ private slots:
                  QStringLiteral("Zorv-42"));
         QCOMPARE(s.scope.service().partners().openingBalances().peekNextSupplierOpeningVoucherNumber(),
                  QStringLiteral("Zorv-46"));
-        QCOMPARE(s.number(s.scope.service().invoicing().createSale(s.sale("cash"))), qint64(10));
+        QCOMPARE(s.number(s.scope.service().invoicing().createSale(s.sale("cash")).invoiceId), qint64(10));
     }
 
     // Numbers handed out stay handed out: a cancelled receipt's voucher and a
@@ -303,13 +304,14 @@ private slots:
     // leaves no draft holding a number: the next sale takes that number.
     void interruptedSaveHoldsNoNumber() {
         Store s;
-        const QString first = s.scope.service().invoicing().createSale(s.sale("cash"));
+        const QString first = s.scope.service().invoicing().createSale(s.sale("cash")).invoiceId;
         QProcess writer;
         writer.start(writerPath(), QStringList{kOrg, kBranch, "1", "die"} + s.products);
         QVERIFY(writer.waitForFinished(60000));
         QCOMPARE(writer.exitCode(), 9);
         QCOMPARE(s.column("SELECT id FROM salesInvoices WHERE invoiceStatus = 'draft'"), QStringList());
-        QCOMPARE(s.number(s.scope.service().invoicing().createSale(s.sale("cash"))), s.number(first) + 1);
+        QCOMPARE(s.number(s.scope.service().invoicing().createSale(s.sale("cash")).invoiceId),
+                 s.number(first) + 1);
     }
 
     // A draft refused while it is written (here its items) is taken back
@@ -318,7 +320,7 @@ private slots:
     void refusedDraftLeavesNothing() {
         Store s;
         QSqlDatabase db = s.db();
-        const QString first = s.scope.service().invoicing().createSale(s.sale("cash"));
+        const QString first = s.scope.service().invoicing().createSale(s.sale("cash")).invoiceId;
         const auto counts = [&] {
             return QList<qint64>{Sql::count(db, "SELECT COUNT(*) FROM salesInvoices"),
                                  Sql::count(db, "SELECT COUNT(*) FROM salesInvoiceItems"),
@@ -329,11 +331,13 @@ private slots:
         const QList<qint64> before = counts();
         Sql::exec(db, "CREATE TRIGGER refuse_items BEFORE INSERT ON salesInvoiceItems "
                       "BEGIN SELECT RAISE(ABORT, 'items refused'); END");
-        QVERIFY_THROWS_EXCEPTION(std::exception, s.scope.service().invoicing().createSale(s.sale("cash")));
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 s.scope.service().invoicing().createSale(s.sale("cash")).invoiceId);
         QVERIFY(!SqlTransaction::isOpenOn(db.connectionName()));
         QCOMPARE(counts(), before);
         Sql::exec(db, "DROP TRIGGER refuse_items");
-        QCOMPARE(s.number(s.scope.service().invoicing().createSale(s.sale("cash"))), s.number(first) + 1);
+        QCOMPARE(s.number(s.scope.service().invoicing().createSale(s.sale("cash")).invoiceId),
+                 s.number(first) + 1);
     }
 
     void twoProgramsNeverShareANumber() {

@@ -16,6 +16,10 @@ InvoiceLineInput line(double q, double p) {
     return l;
 }
 using Splits = QList<InvoicePaymentSplitInput>;
+// A payment code as typed or stored, read the way the program reads it.
+PaymentKind kind(const char* code) {
+    return PaymentKinds::fromStored(QString::fromLatin1(code));
+}
 } // namespace
 
 Q_DECLARE_METATYPE(std::vector<InvoiceLineInput>)
@@ -66,17 +70,18 @@ private slots:
         QTest::addColumn<double>("paid");
         QTest::addColumn<bool>("needsLedger");
         QTest::newRow("zero dropped, card and transfer")
-            << Splits{{"cash", 0}, {"card", 50}, {"transfer", 30}} << 80.0 << Splits{{"wallet", 50}, {"bank", 30}}
-            << "split" << 80.0 << false;
-        QTest::newRow("single card") << Splits{{"card", 40}} << 40.0 << Splits{{"wallet", 40}} << "wallet" << 40.0
-                                     << false;
+            << Splits{{kind("cash"), 0}, {kind("card"), 50}, {kind("transfer"), 30}} << 80.0
+            << Splits{{kind("wallet"), 50}, {kind("bank"), 30}} << "split" << 80.0 << false;
+        QTest::newRow("single card") << Splits{{kind("card"), 40}} << 40.0 << Splits{{kind("wallet"), 40}}
+                                     << "wallet" << 40.0 << false;
         QTest::newRow("none") << Splits{} << 10.0 << Splits{} << "cash" << 0.0 << false;
-        QTest::newRow("cash and deferred") << Splits{{"cash", 60}, {"deferred", 40}} << 100.0
-                                           << Splits{{"cash", 60}, {"deferred", 40}} << "split" << 60.0 << true;
-        QTest::newRow("deferred zero dropped") << Splits{{"cash", 100}, {"deferred", 0}} << 100.0
-                                               << Splits{{"cash", 100}} << "cash" << 100.0 << false;
-        QTest::newRow("short wallet") << Splits{{"WALLET ", 30}} << 100.0 << Splits{{"wallet", 30}} << "wallet"
-                                      << 30.0 << true;
+        QTest::newRow("cash and deferred")
+            << Splits{{kind("cash"), 60}, {kind("deferred"), 40}} << 100.0
+            << Splits{{kind("cash"), 60}, {kind("deferred"), 40}} << "split" << 60.0 << true;
+        QTest::newRow("deferred zero dropped") << Splits{{kind("cash"), 100}, {kind("deferred"), 0}} << 100.0
+                                               << Splits{{kind("cash"), 100}} << "cash" << 100.0 << false;
+        QTest::newRow("short wallet") << Splits{{kind("WALLET "), 30}} << 100.0
+                                      << Splits{{kind("wallet"), 30}} << "wallet" << 30.0 << true;
     }
     void splitRules() {
         QFETCH(Splits, splits);
@@ -84,7 +89,7 @@ private slots:
         const Splits normalized = InvoiceAmounts::normalizePaymentSplits(splits);
         QTEST(normalized, "normalized");
         QCOMPARE(InvoiceAmounts::normalizePaymentSplits(normalized), normalized); // idempotent
-        QTEST(InvoiceAmounts::headerPaymentTypeFromSplits(normalized), "header");
+        QTEST(PaymentKinds::toStored(InvoiceAmounts::headerPaymentKindFromSplits(normalized)), "header");
         QTEST(InvoiceAmounts::immediatePaidFromSplits(normalized), "paid");
         QTEST(InvoiceAmounts::splitNeedsPartnerLedger(normalized, total), "needsLedger");
     }
@@ -101,26 +106,29 @@ private slots:
         QCOMPARE(InvoiceAmounts::invoiceChangeToCustomerForDisplay(100, 120), 20.0);
         QCOMPARE(InvoiceAmounts::invoiceChangeToCustomerForDisplay(100, 60), 0.0);
 
-        QVERIFY(!InvoiceAmounts::invoiceHasSplitPaymentDetails("wallet", {{"wallet", 5}}));
-        QVERIFY(InvoiceAmounts::invoiceHasSplitPaymentDetails("split", {{"cash", 5}}));
-        QVERIFY(InvoiceAmounts::invoiceHasSplitPaymentDetails("cash", {{"cash", 5}, {"bank", 1}}));
+        QVERIFY(!InvoiceAmounts::invoiceHasSplitPaymentDetails("wallet", {{kind("wallet"), 5}}));
+        QVERIFY(InvoiceAmounts::invoiceHasSplitPaymentDetails("split", {{kind("cash"), 5}}));
+        QVERIFY(
+            InvoiceAmounts::invoiceHasSplitPaymentDetails("cash", {{kind("cash"), 5}, {kind("bank"), 1}}));
         QVERIFY(!InvoiceAmounts::invoiceHasSplitPaymentDetails("split", {}));
     }
 
     void splitsFromPayload() {
         const QVariantList stored{QVariantMap{{"paymentType", "cash"}, {"amount", 0.0000000001}},
                                   QVariantMap{{"paymentType", "card"}, {"amount", 40.0}}, QVariant(7)};
-        QCOMPARE(InvoiceAmounts::paymentSplitsFromPrintPayload(QVariant(stored)), (Splits{{"wallet", 40}}));
+        QCOMPARE(InvoiceAmounts::paymentSplitsFromPrintPayload(QVariant(stored)),
+                 (Splits{{kind("wallet"), 40}}));
         QVERIFY(InvoiceAmounts::paymentSplitsFromPrintPayload(QVariant(QStringLiteral("x"))).isEmpty());
-        QCOMPARE(InvoiceAmounts::totalAllocatedFromSplits({{"cash", 1.5}, {"bank", 2}}), 3.5);
+        QCOMPARE(InvoiceAmounts::totalAllocatedFromSplits({{kind("cash"), 1.5}, {kind("bank"), 2}}), 3.5);
 
         // The payload's map form carries the same splits back.
         InvoicePrintPayload payload;
         payload.type = QStringLiteral("sale");
-        payload.paymentSplits = {{"card", 40}, {"cash", 0}};
+        payload.paymentSplits = {{kind("card"), 40}, {kind("cash"), 0}};
         const QVariantMap map = payload.toVariantMap();
         QCOMPARE(map.keys().size(), 6);
-        QCOMPARE(InvoiceAmounts::paymentSplitsFromPrintPayload(map.value("paymentSplits")), (Splits{{"wallet", 40}}));
+        QCOMPARE(InvoiceAmounts::paymentSplitsFromPrintPayload(map.value("paymentSplits")),
+                 (Splits{{kind("wallet"), 40}}));
     }
 
     void displayNumbers_data() {

@@ -46,6 +46,8 @@
 #include <QSqlRecord>
 #include "ui_kit/snack_bar.h"
 
+#include "support/side_of.h"
+
 #include <QtTest>
 #include <memory>
 
@@ -111,16 +113,16 @@ class TestInvoiceArchive : public QObject {
         InvoiceCreateInput in;
         in.invoiceDate = when.isValid() ? when : QDateTime::currentDateTime();
         in.lines.push_back(InvoiceLineInput{_milk, qty, 25.0, std::nullopt, 1});
-        in.paymentType = QStringLiteral("cash");
+        in.paymentKind = PaymentKind::Cash;
         in.warehouseId = warehouse;
         in.priceListId = priceList;
-        return service().invoicing().createSale(in);
+        return service().invoicing().createSale(in).invoiceId;
     }
 
     InvoiceEditorScreen::SavePrompts cashPrompts() {
         InvoiceEditorScreen::SavePrompts p;
         p.confirm = [](InvoiceEditorScreen& s) {
-            s.payment().choosePaymentType(QStringLiteral("cash"));
+            s.payment().choosePaymentKind(PaymentKind::Cash);
             return true;
         };
         return p;
@@ -156,7 +158,7 @@ private Q_SLOTS:
             InvoiceCreateInput in;
             in.invoiceDate = QDateTime::currentDateTime().addDays(-30);
             in.lines.push_back(InvoiceLineInput{_milk, 100, 10.0, std::nullopt, 1});
-            in.paymentType = QStringLiteral("cash");
+            in.paymentKind = PaymentKind::Cash;
             in.warehouseId = w;
             service().invoicing().createPurchase(in);
         }
@@ -248,7 +250,7 @@ private Q_SLOTS:
         QFETCH(bool, creditSales);
         QFETCH(double, paid);
         SavedInvoiceLoad::Source source;
-        source.isSale = true;
+        source.side = DocumentSide::Sale;
         source.allowCreditSales = creditSales;
         source.invoiceId = QStringLiteral("inv-1");
         source.header = {{QStringLiteral("id"), QStringLiteral("inv-1")},
@@ -262,10 +264,10 @@ private Q_SLOTS:
                          {QStringLiteral("customerId"), QStringLiteral("c-1")},
                          {QStringLiteral("invoiceDate"), QStringLiteral("2026-03-04T09:05:00")}};
         for (int i = 0; i < splitRows; ++i) {
-            source.splits.push_back(InvoicePaymentSplitInput(i ? QStringLiteral("bank") : QStringLiteral("cash"), 20));
+            source.splits.push_back(InvoicePaymentSplitInput(i ? PaymentKind::Bank : PaymentKind::Cash, 20));
         }
         const SavedInvoiceLoad load = SavedInvoiceLoad::build(source);
-        QTEST(load.paymentType, "loadedType");
+        QTEST(PaymentKinds::toStored(load.paymentKind), "loadedType");
         QTEST(load.splitOn, "splitOn");
         QCOMPARE(load.splits.size(), load.splitOn ? splitRows : 0);
         QFETCH(bool, paidKept);
@@ -331,7 +333,7 @@ private Q_SLOTS:
         QVERIFY(std::any_of(stored.begin(), stored.end(),
                             [&](const InvoiceListRow& r) { return r.id == walkIn && r.partnerName.has_value(); }));
         const std::vector<InvoiceListRow> rows =
-            InvoiceArchiveRules::withoutWalkInNames(stored, true, CatalogTestScope::kOrg);
+            InvoiceArchiveRules::withoutWalkInNames(stored, DocumentSide::Sale, CatalogTestScope::kOrg);
         QHash<QString, QString> names;
         for (const InvoiceListRow& r : rows) {
             names.insert(r.id, r.partnerName.value_or(QStringLiteral("<none>")));
@@ -340,7 +342,7 @@ private Q_SLOTS:
         QCOMPARE(names.value(named), QStringLiteral("Layla"));
         // Another organization's walk-in id is no walk-in here: the stored
         // names stay as read.
-        for (const InvoiceListRow& r : InvoiceArchiveRules::withoutWalkInNames(stored, true, QStringLiteral("org-2"))) {
+        for (const InvoiceListRow& r : InvoiceArchiveRules::withoutWalkInNames(stored, DocumentSide::Sale, QStringLiteral("org-2"))) {
             const auto same = std::find_if(stored.begin(), stored.end(),
                                            [&](const InvoiceListRow& s) { return s.id == r.id; });
             QCOMPARE(r.partnerName, same->partnerName);
@@ -391,10 +393,11 @@ private Q_SLOTS:
         // As the editor's archive reads them.
         hooks.load = [this] {
             return InvoiceArchiveRules::withoutWalkInNames(
-                service().invoicing().listRecentSalesInvoices(InvoiceArchiveRules::kArchiveLimit), true,
+                service().invoicing().listRecentSalesInvoices(InvoiceArchiveRules::kArchiveLimit), DocumentSide::Sale,
                 CatalogTestScope::kOrg);
         };
-        InvoiceArchiveDialog archive(screen.get(), true, EditorMoneyFormat(QStringLiteral("USD"), 2), hooks);
+        InvoiceArchiveDialog archive(screen.get(), DocumentSide::Sale,
+                                     EditorMoneyFormat(QStringLiteral("USD"), 2), hooks);
         QCOMPARE(archive.loadedRowCount(), 400);
         QCOMPARE(archive.shownIds().first(), QStringLiteral("copy-400"));
         QVERIFY(!archive.shownIds().contains(oldest));
@@ -414,7 +417,7 @@ private Q_SLOTS:
         QCOMPARE(archive.shownIds().size(), 11);
         ScreenPictures::save(&archive, QStringLiteral("invoice-archive-number-search-en"));
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
-        InvoiceArchiveDialog arabic(screen.get(), true, EditorMoneyFormat(QStringLiteral("USD"), 2), hooks);
+        InvoiceArchiveDialog arabic(screen.get(), DocumentSide::Sale, EditorMoneyFormat(QStringLiteral("USD"), 2), hooks);
         arabic.setSearchText(QStringLiteral("١٣٩"));
         QCOMPARE(arabic.shownIds(), archive.shownIds());
         ScreenPictures::save(&arabic, QStringLiteral("invoice-archive-number-search-ar"));
@@ -659,7 +662,8 @@ private Q_SLOTS:
         auto screen = open();
         const double before = screen->rowStore().stockQtyOf(_milk);
         std::vector<ReturnSaveGroup> groups{{sold, {InvoiceLineInput{_milk, 1, 25.0, std::nullopt, 1}}}};
-        service().returns().createReturnGroups(true, std::nullopt, groups, QStringLiteral("cash"), QString());
+        service().returns().createReturnGroups(DocumentSide::Sale, std::nullopt, groups,
+                                               QStringLiteral("cash"), QString());
         QTRY_COMPARE(screen->rowStore().stockQtyOf(_milk), before + 1);
     }
 

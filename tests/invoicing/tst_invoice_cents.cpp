@@ -9,6 +9,8 @@
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
 
+#include "support/side_of.h"
+
 #include <QtTest>
 #include <cmath>
 
@@ -84,25 +86,26 @@ private slots:
         in.invoiceDate = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
         in.lines = {centsLine(product, quantity, price)};
         in.taxPercent = taxPercent;
-        in.paymentType = QStringLiteral("cash");
+        in.paymentKind = PaymentKind::Cash;
         QString id;
         QString table = QStringLiteral("salesInvoices");
         if (document == "sale" || document == "return") {
-            id = invoices.createSale(in);
+            id = invoices.createSale(in).invoiceId;
         } else if (document == "deferred") {
-            in.paymentType = QStringLiteral("deferred");
+            in.paymentKind = PaymentKind::Deferred;
             in.paidAmount = 1.0;
-            id = invoices.createSale(in);
+            id = invoices.createSale(in).invoiceId;
         } else if (document == "purchase") {
             in.partnerId.reset();
-            id = invoices.createPurchase(in);
+            id = invoices.createPurchase(in).invoiceId;
             table = QStringLiteral("purchaseInvoices");
         } else if (document == "split") {
             // Splits are whole cents (a fraction of a cent is refused at
             // the door); the half cent of the total is still rounded up.
-            in.paymentSplits = QList<InvoicePaymentSplitInput>{InvoicePaymentSplitInput("cash", 1000.01),
-                                                               InvoicePaymentSplitInput("deferred", 666.66)};
-            id = invoices.createSale(in);
+            in.paymentSplits =
+                QList<InvoicePaymentSplitInput>{InvoicePaymentSplitInput(PaymentKind::Cash, 1000.01),
+                                                InvoicePaymentSplitInput(PaymentKind::Deferred, 666.66)};
+            id = invoices.createSale(in).invoiceId;
         } else {
             PriceQuoteInput q;
             q.customerId = customer;
@@ -110,7 +113,8 @@ private slots:
             q.taxPercent = taxPercent;
             id = invoices.createPriceQuote(q);
             if (document == "quoteSale") {
-                const double stored = invoices.invoiceHeaderById(id, true)->value("total").toDouble();
+                const double stored =
+                    invoices.invoiceHeaderById(id, DocumentSide::Sale)->value("total").toDouble();
                 QCOMPARE(stored, total);
                 id = invoices.convertPriceQuoteToSale(std::nullopt, id, true, stored);
             }

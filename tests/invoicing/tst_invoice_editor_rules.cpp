@@ -9,7 +9,9 @@
 #include "invoicing/line_entry_step.h"
 #include "invoicing/open_draft_figures.h"
 
+#include "support/side_of.h"
 #include <QUrlQuery>
+
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
@@ -129,7 +131,8 @@ private Q_SLOTS:
         draft.lines = {line(QStringLiteral("a"), 2, 10), line(QStringLiteral("b"), 1, 5)};
         draft.taxIds = idSet(ticked);
         draft.payment.discountText = discount;
-        QCOMPARE(OpenDraftFigures::parkedGrandTotal(draft, taxesOrNone(withTaxes), 10, sale, 2), expected);
+        QCOMPARE(OpenDraftFigures::parkedGrandTotal(draft, taxesOrNone(withTaxes), 10, sideOf(sale), 2),
+                 expected);
     }
 
     void typedPrice_data() {

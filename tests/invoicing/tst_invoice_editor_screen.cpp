@@ -37,6 +37,7 @@
 #include "ui_kit/hardware_barcode_scanner.h"
 #include "support/queued_events.h"
 
+#include "support/side_of.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -45,14 +46,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QToolTip>
-#include <QToolButton>
-#include <QProcess>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QToolTip>
+
 #include <QtTest>
 #include <memory>
 
@@ -147,7 +149,8 @@ private Q_SLOTS:
         prefs.allowPriceQuotes = true;
         auto screen = open(configFor(InvoiceEditorMode(mode), prefs));
         QCOMPARE(screen->screenTitle(), title);
-        QCOMPARE(screen->isSale(), mode != int(InvoiceEditorMode::purchase));
+        QCOMPARE(screen->side(),
+                 mode == int(InvoiceEditorMode::purchase) ? DocumentSide::Purchase : DocumentSide::Sale);
         QCOMPARE(screen->isPriceQuoteFlow(), mode == int(InvoiceEditorMode::quote));
         // Purchases read no price list, even when one exists.
         QCOMPARE(screen->priceLists().size(), size_t(priceLists ? 1 : 0));
@@ -396,13 +399,13 @@ private Q_SLOTS:
         // A saved sale opened for editing.
         InvoiceCreateInput input;
         input.invoiceDate = QDateTime::currentDateTime();
-        input.paymentType = QStringLiteral("cash");
+        input.paymentKind = PaymentKind::Cash;
         InvoiceLineInput line;
         line.productId = _milk;
         line.quantity = 3;
         line.unitPrice = 2.5;
         input.lines = {line};
-        const QString invoiceId = service().invoicing().createSale(input);
+        const QString invoiceId = service().invoicing().createSale(input).invoiceId;
         InvoiceEditorConfig config = configFor(InvoiceEditorMode::sale);
         config.editSaleInvoiceId = invoiceId;
         auto screen = open(config);
@@ -717,8 +720,8 @@ private Q_SLOTS:
         // The same document as a file holds the line and the number.
         StoreSettingsBundle settings;
         settings.storeName = QStringLiteral("Corner Shop");
-        const QByteArray pdf = InvoicePdfRequest::buildSavedInvoicePdf(service().invoicing(), settings, id, true,
-                                                                       InvoicePaperFormat::a4);
+        const QByteArray pdf = InvoicePdfRequest::buildSavedInvoicePdf(
+            service().invoicing(), settings, id, DocumentSide::Sale, InvoicePaperFormat::a4);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("invoice.pdf"));
         QFile file(path);

@@ -251,7 +251,7 @@ private Q_SLOTS:
         screen->quickAddBySearch(QStringLiteral("MIL"), false);
         QCOMPARE(screen->lineBook().count(), 1);
         InvoicePaymentState::Entry entry = screen->payment().entry();
-        entry.paymentType = QStringLiteral("deferred");
+        entry.paymentKind = PaymentKind::Deferred;
         entry.paidText = QStringLiteral("0");
         screen->payment().setEntry(entry);
         const double onAccount = screen->payment().currentSaleArAmount();

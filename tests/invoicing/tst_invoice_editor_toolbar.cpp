@@ -5,6 +5,7 @@
 #include "invoicing/invoice_editor_toolbar_model.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
+#include "support/side_of.h"
 
 #include <QTest>
 
@@ -33,7 +34,7 @@ QStringList menuValues(const std::vector<M::MenuEntry>& entries) {
 
 M::Inputs everything(bool sale) {
     M::Inputs in;
-    in.sale = sale;
+    in.side = sideOf(sale);
     in.allowPriceQuotes = true;
     in.allowEditSaleDate = true;
     in.allowAddBalanceFromTransaction = true;
@@ -136,7 +137,7 @@ private Q_SLOTS:
         QFETCH(QString, arabic);
         QFETCH(QString, english);
         M::Inputs in;
-        in.sale = sale;
+        in.side = sideOf(sale);
         in.priceQuoteFlow = quoteFlow;
         in.ribbonShown = shown;
         QCOMPARE(M::ribbonMenuText(in), arabic);

@@ -8,8 +8,10 @@
 #include "support/invoice_print_lines.h"
 #include "support/pdf_probe.h"
 
+#include "support/side_of.h"
 #include <QImage>
 #include <QTemporaryDir>
+
 #include <QtTest>
 
 namespace {
@@ -55,7 +57,7 @@ InvoicePdfBuilder::Request sampleSale(int lineCount, InvoicePaperFormat paper) {
     r.payload.type = QStringLiteral("sale");
     r.payload.partnerName = QStringLiteral("Ahmed Traders");
     r.payload.warehouseName = QStringLiteral("Main");
-    r.payload.paymentSplits = {InvoicePaymentSplitInput(QStringLiteral("cash"), 207)};
+    r.payload.paymentSplits = {InvoicePaymentSplitInput(PaymentKind::Cash, 207)};
     r.payload.invoice = header(190, 10, 15, 207, QStringLiteral("cash"), 250);
     r.payload.invoice["notes"] = QStringLiteral("Deliver Sunday");
     r.payload.invoice["appliedTaxesJson"] = QStringLiteral(R"([{"id":"t1","name":"VAT","percent":15.0}])");
@@ -133,13 +135,14 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         QList<InvoicePaymentSplitInput> splits;
         if (splitCount == 1) {
-            splits << InvoicePaymentSplitInput("cash", invoice.value("total").toDouble());
+            splits << InvoicePaymentSplitInput(PaymentKind::Cash, invoice.value("total").toDouble());
         } else if (splitCount == 2) {
-            splits << InvoicePaymentSplitInput("cash", 50) << InvoicePaymentSplitInput("check", 30);
+            splits << InvoicePaymentSplitInput(PaymentKind::Cash, 50)
+                   << InvoicePaymentSplitInput(PaymentKind::Check, 30);
         }
         const auto totals = InvoicePdfTotals::compute(invoice, splits, 15,
                                                       std::isnan(previous) ? std::nullopt : std::optional(previous));
-        QCOMPARE(texts(totals.rows(true, plain)), expected);
+        QCOMPARE(texts(totals.rows(DocumentSide::Sale, plain)), expected);
     }
 
     void lineUnits_data() {
@@ -293,7 +296,8 @@ private Q_SLOTS:
 
         InvoicePdfBuilder::Request split = sampleSale(1, InvoicePaperFormat::thermal80);
         split.payload.invoice["paymentType"] = QStringLiteral("split");
-        split.payload.paymentSplits = {InvoicePaymentSplitInput("cash", 100), InvoicePaymentSplitInput("wallet", 107)};
+        split.payload.paymentSplits = {InvoicePaymentSplitInput(PaymentKind::Cash, 100),
+                                       InvoicePaymentSplitInput(PaymentKind::Wallet, 107)};
         const QString s = PdfProbe(InvoicePdfBuilder::build(split)).text();
         QCOMPARE(s.count("Payment breakdown"), 2);
         QVERIFY(s.contains("Wallet"));

@@ -54,7 +54,7 @@ InvoiceEditorConfig configFor(InvoiceEditorMode mode, StoreUiPreferences::Change
 Splits splits(std::initializer_list<std::pair<const char*, double>> rows) {
     Splits out;
     for (const auto& [type, amount] : rows) {
-        out.push_back(InvoicePaymentSplitInput(QString::fromLatin1(type), amount));
+        out.push_back(InvoicePaymentSplitInput(PaymentKinds::fromStored(QString::fromLatin1(type)), amount));
     }
     return out;
 }
@@ -113,7 +113,7 @@ class TestInvoiceSaveFlow : public QObject {
                     s.payment().setSplitOn(true);
                     s.payment().setSplits(rows);
                 } else {
-                    s.payment().choosePaymentType(type);
+                    s.payment().choosePaymentKind(PaymentKinds::fromStored(type));
                 }
                 return cancelAt != QStringLiteral("confirm");
             };
@@ -450,7 +450,7 @@ private Q_SLOTS:
         InvoiceCreateInput input;
         input.partnerId = layla.id;
         input.invoiceDate = QDateTime::currentDateTime();
-        input.paymentType = QStringLiteral("deferred");
+        input.paymentKind = PaymentKind::Deferred;
         input.paidAmount = 0;
         input.recordCashBoxMovement = false;
         InvoiceLineInput line;
@@ -458,7 +458,7 @@ private Q_SLOTS:
         line.quantity = 10;
         line.unitPrice = 25;
         input.lines = {line};
-        const QString id = service().invoicing().createSale(input);
+        const QString id = service().invoicing().createSale(input).invoiceId;
         service().partners().records().updateCustomer(layla.id, layla.name, QString(), QString(), 100,
                                                       std::nullopt, QString());
 
@@ -466,7 +466,7 @@ private Q_SLOTS:
         config.editSaleInvoiceId = id;
         auto screen = open(config);
         QCOMPARE(screen->selectedPartnerId(), std::optional<QString>(layla.id));
-        QCOMPARE(screen->payment().paymentType(), QStringLiteral("deferred"));
+        QCOMPARE(screen->payment().paymentKind(), PaymentKind::Deferred);
         screen->applyLineEntryQuantityText(0, QStringLiteral("12"));
         InvoiceEditorScreen::SavePrompts prompts;
         prompts.confirm = [](InvoiceEditorScreen&) { return true; };
@@ -564,8 +564,8 @@ private Q_SLOTS:
         l.quantity = 1;
         l.unitPrice = total;
         book.setLines({l});
-        InvoicePaymentState payment(book, true);
-        payment.choosePaymentType(QStringLiteral("deferred"));
+        InvoicePaymentState payment(book, DocumentSide::Sale);
+        payment.choosePaymentKind(PaymentKind::Deferred);
         bool overrideSet = false;
         SaveInvoiceConfirmScope scope;
         scope.payment = &payment;
@@ -619,8 +619,8 @@ private Q_SLOTS:
         l.quantity = 1;
         l.unitPrice = 100;
         book.setLines({l});
-        InvoicePaymentState payment(book, true);
-        payment.load(QStringLiteral("deferred"), 0, 40, {}, false, {});
+        InvoicePaymentState payment(book, DocumentSide::Sale);
+        payment.load(PaymentKind::Deferred, 0, 40, {}, false, {});
         SaveInvoiceConfirmScope scope;
         scope.payment = &payment;
         scope.invoiceLineCount = 1;
@@ -635,7 +635,7 @@ private Q_SLOTS:
         dialog.onContinue();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(payment.paidText(), QStringLiteral("40.00"));
-        QCOMPARE(payment.paymentType(), QStringLiteral("deferred"));
+        QCOMPARE(payment.paymentKind(), PaymentKind::Deferred);
     }
 
     // The confirmation takes the keys of a checkout: Enter from the paid
@@ -657,7 +657,7 @@ private Q_SLOTS:
         l.quantity = 2;
         l.unitPrice = 25;
         book.setLines({l});
-        InvoicePaymentState payment(book, true);
+        InvoicePaymentState payment(book, DocumentSide::Sale);
         payment.syncPaidToGrand();
         SaveInvoiceConfirmScope scope;
         scope.payment = &payment;
@@ -671,7 +671,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QWidget* target = dialog.paidField();
         if (focus == QStringLiteral("chip")) {
-            QPushButton* chip = dialog.paymentChip(QStringLiteral("bank"));
+            QPushButton* chip = dialog.paymentChip(PaymentKind::Bank);
             chip->click();
             target = chip;
         }
@@ -688,7 +688,7 @@ private Q_SLOTS:
         l.quantity = 4;
         l.unitPrice = 25;
         book.setLines({l});
-        InvoicePaymentState payment(book, true);
+        InvoicePaymentState payment(book, DocumentSide::Sale);
         payment.syncPaidToGrand();
         SaveInvoiceConfirmScope scope;
         scope.payment = &payment;
@@ -700,10 +700,10 @@ private Q_SLOTS:
         SaveInvoiceConfirmDialog dialog(&host, scope);
         QVERIFY(!dialog.horizontalLayout());
         // Credit sales off: no deferred chip.
-        QCOMPARE(dialog.paymentChipCodes(),
-                 (QStringList{QStringLiteral("cash"), QStringLiteral("bank"), QStringLiteral("wallet"), QStringLiteral("check")}));
-        dialog.paymentChip(QStringLiteral("wallet"))->click();
-        QCOMPARE(payment.paymentType(), QStringLiteral("wallet"));
+        QCOMPARE(dialog.paymentChipKinds(), (QList<PaymentKind>{PaymentKind::Cash, PaymentKind::Bank,
+                                                                PaymentKind::Wallet, PaymentKind::Check}));
+        dialog.paymentChip(PaymentKind::Wallet)->click();
+        QCOMPARE(payment.paymentKind(), PaymentKind::Wallet);
         // A new discount brings the paid amount along.
         dialog.discountField()->setText(QStringLiteral("10"));
         Q_EMIT dialog.discountField()->textEdited(QStringLiteral("10"));
@@ -758,7 +758,7 @@ private Q_SLOTS:
         l.quantity = 4;
         l.unitPrice = 25;
         book.setLines({l});
-        InvoicePaymentState payment(book, true);
+        InvoicePaymentState payment(book, DocumentSide::Sale);
         payment.syncPaidToGrand();
         SaveInvoiceConfirmScope scope;
         scope.payment = &payment;
@@ -819,7 +819,7 @@ private Q_SLOTS:
         l.quantity = 1;
         l.unitPrice = 100;
         book.setLines({l});
-        InvoicePaymentState payment(book, true);
+        InvoicePaymentState payment(book, DocumentSide::Sale);
         QSet<QString> ticked{QStringLiteral("vat")};
         payment.setTaxPercent(15);
         payment.setPaidText(QStringLiteral("200"));

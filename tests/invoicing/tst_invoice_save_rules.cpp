@@ -13,6 +13,8 @@
 #include "l10n/app_localizations.h"
 #include "settings/store_ui_preferences.h"
 
+#include "support/side_of.h"
+
 #include <QtTest>
 #include <map>
 
@@ -32,7 +34,7 @@ InvoiceLineDraft line(const QString& product, double qty, double price, const QS
 Splits splits(std::initializer_list<std::pair<const char*, double>> rows) {
     Splits out;
     for (const auto& [type, amount] : rows) {
-        out.push_back(InvoicePaymentSplitInput(QString::fromLatin1(type), amount));
+        out.push_back(InvoicePaymentSplitInput(PaymentKinds::fromStored(QString::fromLatin1(type)), amount));
     }
     return out;
 }
@@ -40,7 +42,7 @@ Splits splits(std::initializer_list<std::pair<const char*, double>> rows) {
 QString text(const Splits& rows) {
     QStringList parts;
     for (const InvoicePaymentSplitInput& s : rows) {
-        parts << s.paymentType() + QLatin1Char(' ') + QString::number(s.amount());
+        parts << PaymentKinds::toStored(s.paymentKind()) + QLatin1Char(' ') + QString::number(s.amount());
     }
     return parts.join(QStringLiteral(", "));
 }
@@ -48,9 +50,9 @@ QString text(const Splits& rows) {
 // A book of one line whose total is `total`.
 struct Fixture {
     InvoiceLineBook book;
-    InvoicePaymentState payment{book, true};
+    InvoicePaymentState payment{book, DocumentSide::Sale};
     std::map<QString, ProductRow> products;
-    explicit Fixture(double total = 100, bool sale = true) : payment(book, sale) {
+    explicit Fixture(double total = 100, bool sale = true) : payment(book, sideOf(sale)) {
         book.setLines({line(QStringLiteral("p1"), 1, total)});
         payment.setCostLookup([this](const QString& id) {
             auto it = products.find(id);
@@ -111,7 +113,8 @@ private Q_SLOTS:
         QFETCH(bool, split);
         QFETCH(Splits, rows);
         Fixture f;
-        f.payment.setEntry({QStringLiteral("0"), paid, {}, type, split, rows, false});
+        f.payment.setEntry(
+            {QStringLiteral("0"), paid, {}, PaymentKinds::fromStored(type), split, rows, false});
         QFETCH(double, paidNow);
         QCOMPARE(f.payment.paidEntered(), paidNow);
         QFETCH(double, change);
@@ -124,7 +127,7 @@ private Q_SLOTS:
 
     void purchasesLeaveNothingOnACustomerAccount() {
         Fixture f(100, false);
-        f.payment.choosePaymentType(QStringLiteral("deferred"));
+        f.payment.choosePaymentKind(PaymentKind::Deferred);
         QCOMPARE(f.payment.paidText(), QStringLiteral("0.00"));
         QCOMPARE(f.payment.remainingDue(), 100.0);
         QCOMPARE(f.payment.currentSaleArAmount(), 0.0);
@@ -142,7 +145,7 @@ private Q_SLOTS:
     void defaultSplits() {
         QFETCH(QString, paid);
         Fixture f;
-        f.payment.setEntry({QStringLiteral("0"), paid, {}, QStringLiteral("card"), false, {}, false});
+        f.payment.setEntry({QStringLiteral("0"), paid, {}, PaymentKind::Wallet, false, {}, false});
         f.payment.setSplitOn(true);
         QFETCH(QString, seeded);
         QCOMPARE(text(f.payment.splits()), seeded);
@@ -190,7 +193,7 @@ private Q_SLOTS:
         f.payment.markFollowed();
         f.payment.followGrandTotal();
         QCOMPARE(f.payment.paidText(), QStringLiteral("200"));
-        f.payment.choosePaymentType(QStringLiteral("deferred"));
+        f.payment.choosePaymentKind(PaymentKind::Deferred);
         f.book.applyLineQuantity(0, 3);
         f.payment.followGrandTotal();
         QCOMPARE(f.payment.paidText(), QStringLiteral("0.00"));
@@ -269,24 +272,40 @@ private Q_SLOTS:
             f.payment.setDiscountText(QStringLiteral("1000"));
         } else if (case_ == QStringLiteral("discount")) {
             f.payment.setDiscountText(QStringLiteral("40.01"));
-            f.payment.setEntry({QStringLiteral("40.01"), {}, {}, QStringLiteral("cash"), true, {}, false});
+            f.payment.setEntry({QStringLiteral("40.01"), {}, {}, PaymentKind::Cash, true, {}, false});
         } else if (case_ == QStringLiteral("splitEmpty")) {
-            f.payment.setEntry({QStringLiteral("0"), {}, {}, QStringLiteral("cash"), true, splits({{"cash", 0}}), false});
+            f.payment.setEntry(
+                {QStringLiteral("0"), {}, {}, PaymentKind::Cash, true, splits({{"cash", 0}}), false});
         } else if (case_ == QStringLiteral("splitOver")) {
-            f.payment.setEntry(
-                {QStringLiteral("0"), {}, {}, QStringLiteral("cash"), true, splits({{"cash", 20}, {"wallet", 20.01}}), false});
+            f.payment.setEntry({QStringLiteral("0"),
+                                {},
+                                {},
+                                PaymentKind::Cash,
+                                true,
+                                splits({{"cash", 20}, {"wallet", 20.01}}),
+                                false});
         } else if (case_ == QStringLiteral("splitTolerance")) {
-            f.payment.setEntry({QStringLiteral("0"), {}, {}, QStringLiteral("cash"), true,
-                                splits({{"cash", 20}, {"wallet", 20.0000005}}), false});
+            f.payment.setEntry({QStringLiteral("0"),
+                                {},
+                                {},
+                                PaymentKind::Cash,
+                                true,
+                                splits({{"cash", 20}, {"wallet", 20.0000005}}),
+                                false});
         } else if (case_ == QStringLiteral("splitPartner")) {
-            f.payment.setEntry(
-                {QStringLiteral("0"), {}, {}, QStringLiteral("cash"), true, splits({{"cash", 20}, {"wallet", 10}}), false});
+            f.payment.setEntry({QStringLiteral("0"),
+                                {},
+                                {},
+                                PaymentKind::Cash,
+                                true,
+                                splits({{"cash", 20}, {"wallet", 10}}),
+                                false});
         } else if (case_ == QStringLiteral("deferred")) {
-            f.payment.choosePaymentType(QStringLiteral("deferred"));
+            f.payment.choosePaymentKind(PaymentKind::Deferred);
         } else if (case_ == QStringLiteral("deferredPurchase")) {
-            rules.isSale = false;
+            rules.side = DocumentSide::Purchase;
             rules.allowCreditSales = false; // a sale preference; purchases may go on account
-            f.payment.choosePaymentType(QStringLiteral("deferred"));
+            f.payment.choosePaymentKind(PaymentKind::Deferred);
         } else if (case_ == QStringLiteral("paidShort")) {
             f.payment.setPaidText(QStringLiteral("39.99"));
         } else if (case_ == QStringLiteral("overpay")) {
@@ -316,7 +335,7 @@ private Q_SLOTS:
         const std::vector<InvoiceLineDraft> lines{line(QStringLiteral("a"), 1, 2 - 1e-10),
                                                   line(QStringLiteral("b"), 1, 4.5, QStringLiteral("Bread"))};
         InvoiceSaveValidation::Rules rules;
-        rules.isSale = sale;
+        rules.side = sale ? DocumentSide::Sale : DocumentSide::Purchase;
         rules.allowSellBelowCost = allowed;
         QFETCH(bool, hit);
         const auto found = InvoiceSaveValidation::firstBelowCostViolation(rules, lines, f.lookup());
@@ -327,7 +346,7 @@ private Q_SLOTS:
             QCOMPARE(found->unitPrice, 4.5);
             // A quote checks lines, below cost and discount, nothing of the payment.
             rules.quoteSave = true;
-            f.payment.choosePaymentType(QStringLiteral("deferred"));
+            f.payment.choosePaymentKind(PaymentKind::Deferred);
             QCOMPARE(InvoiceSaveValidation::validate(rules, lines, f.lookup(), f.payment, std::nullopt).value_or(QString()),
                      L::txBelowCost(QStringLiteral("Bread")));
             rules.allowSellBelowCost = true;
@@ -398,10 +417,13 @@ private Q_SLOTS:
         rows.amountChanged(0, QStringLiteral("10"));
         QVERIFY(!rows.ownerUpdate(120, splits({{"cash", 1}})));
         QCOMPARE(text(rows.rows()), QStringLiteral("cash 10, check 90"));
-        rows.changeType(1, QString());
-        rows.changeType(1, QStringLiteral("deferred"));
-        QCOMPARE(rows.rows()[1].paymentType(), QStringLiteral("deferred"));
-        QCOMPARE(SplitPaymentRows::typeCodes(false).contains(QStringLiteral("deferred")), false);
+        rows.changeKind(1, PaymentKind::Deferred);
+        QCOMPARE(rows.rows()[1].paymentKind(), PaymentKind::Deferred);
+        QCOMPARE(rows.rows()[1].amount(), 90.0);
+        rows.changeKind(7, PaymentKind::Bank);
+        QCOMPARE(text(rows.rows()), QStringLiteral("cash 10, deferred 90"));
+        QCOMPARE(SplitPaymentRows::offeredKinds(false).contains(PaymentKind::Deferred), false);
+        QCOMPARE(SplitPaymentRows::offeredKinds(true).contains(PaymentKind::Deferred), true);
     }
 
     void splitAmountTexts_data() {
@@ -450,15 +472,20 @@ private Q_SLOTS:
         Fixture f(100, sale);
         f.payment.setTaxPercent(0);
         QFETCH(QString, type);
-        f.payment.setEntry({QStringLiteral("0"), {}, QStringLiteral("  note "), type, !rows.isEmpty(),
-                            rows, false});
+        f.payment.setEntry({QStringLiteral("0"),
+                            {},
+                            QStringLiteral("  note "),
+                            PaymentKinds::fromStored(type),
+                            !rows.isEmpty(),
+                            rows,
+                            false});
         StoreUiPreferences::Changes changes;
         changes.postBankPaymentsToCashBox = false;
         changes.postWalletPaymentsToCashBox = false;
         changes.postCheckPaymentsToCashBox = true;
         const StoreUiPreferences prefs(changes);
         InvoiceSavePlan::Input in;
-        in.isSale = sale;
+        in.side = sale ? DocumentSide::Sale : DocumentSide::Purchase;
         in.quoteSave = quote;
         if (edit) {
             in.editingId = QStringLiteral("inv-1");
@@ -489,14 +516,14 @@ private Q_SLOTS:
             QCOMPARE(plan.quote().customerId, std::optional<QString>(QStringLiteral("c1")));
             QCOMPARE(plan.quote().notes, std::optional<QString>(QStringLiteral("note")));
             QCOMPARE(plan.quote().priceListId, std::optional<QString>(QStringLiteral("pl")));
-            QCOMPARE(plan.amountFor(QStringLiteral("bank")), 0.0);
+            QCOMPARE(plan.amountFor(PaymentKind::Bank), 0.0);
             QVERIFY(!plan.needsSettlement());
             return;
         }
         const InvoiceCreateInput& inv = plan.invoice();
         QCOMPARE(plan.kind(), sale ? InvoiceSavePlan::Kind::sale : InvoiceSavePlan::Kind::purchase);
         QFETCH(QString, headerType);
-        QCOMPARE(inv.paymentType, headerType);
+        QCOMPARE(PaymentKinds::toStored(inv.paymentKind), headerType);
         QFETCH(double, paid);
         QCOMPARE(inv.paidAmount.value_or(-1), paid);
         QFETCH(bool, cashBox);
@@ -511,10 +538,10 @@ private Q_SLOTS:
         if (!rows.isEmpty()) {
             // Only the parts the store sends to the cash box go there.
             QVERIFY(inv.cashBoxRule);
-            QVERIFY(inv.cashBoxRule(QStringLiteral("cash")));
-            QVERIFY(inv.cashBoxRule(QStringLiteral("check")));
-            QVERIFY(!inv.cashBoxRule(QStringLiteral("bank")));
-            QVERIFY(!inv.cashBoxRule(QStringLiteral("wallet")));
+            QVERIFY(inv.cashBoxRule(PaymentKind::Cash));
+            QVERIFY(inv.cashBoxRule(PaymentKind::Check));
+            QVERIFY(!inv.cashBoxRule(PaymentKind::Bank));
+            QVERIFY(!inv.cashBoxRule(PaymentKind::Wallet));
         } else {
             QVERIFY(!inv.cashBoxRule);
         }
@@ -533,8 +560,13 @@ private Q_SLOTS:
     void overpayIsKeptOnlyForASinglePayment() {
         QFETCH(bool, split);
         Fixture f;
-        f.payment.setEntry({QStringLiteral("0"), QStringLiteral("105"), {}, QStringLiteral("cash"), split,
-                            split ? splits({{"cash", 100}}) : Splits(), true});
+        f.payment.setEntry({QStringLiteral("0"),
+                            QStringLiteral("105"),
+                            {},
+                            PaymentKind::Cash,
+                            split,
+                            split ? splits({{"cash", 100}}) : Splits(),
+                            true});
         InvoiceSavePlan::Input in;
         in.lines = f.book.toInvoiceLineInputs();
         in.partnerId = QStringLiteral("c1");
@@ -546,14 +578,19 @@ private Q_SLOTS:
         // A purchase never keeps an overpayment on an account.
         Fixture purchase(100, false);
         purchase.payment.setEntry(f.payment.entry());
-        in.isSale = false;
+        in.side = DocumentSide::Purchase;
         QVERIFY(!InvoiceSavePlan::build(in, purchase.payment, StoreUiPreferences()).invoice().creditOverpayToCustomer);
     }
 
     void settlementCarriesTheCaptures() {
         Fixture f;
-        f.payment.setEntry({QStringLiteral("0"), {}, {}, QStringLiteral("cash"), true,
-                            splits({{"check", 20}, {"wallet", 30}, {"bank", 50}}), false});
+        f.payment.setEntry({QStringLiteral("0"),
+                            {},
+                            {},
+                            PaymentKind::Cash,
+                            true,
+                            splits({{"check", 20}, {"wallet", 30}, {"bank", 50}}),
+                            false});
         InvoiceSavePlan::Input in;
         in.lines = f.book.toInvoiceLineInputs();
         in.partnerId = QStringLiteral("c1");
@@ -566,10 +603,10 @@ private Q_SLOTS:
         // The service names the new invoice in it.
         const InvoiceSettlementInput s = plan.settlementFor(captures);
         QVERIFY(s.invoiceId.isEmpty());
-        QVERIFY(s.isSale);
-        QCOMPARE(s.paymentType, std::optional<QString>(QStringLiteral("split")));
+        QVERIFY(s.side == DocumentSide::Sale);
+        QCOMPARE(s.paymentKind, PaymentKind::Split);
         QCOMPARE(s.paymentSplits.size(), size_t(3));
-        QCOMPARE(s.paymentSplits[2].paymentType, QStringLiteral("bank"));
+        QCOMPARE(s.paymentSplits[2].kind, PaymentKind::Bank);
         QCOMPARE(s.paymentSplits[2].amount, 50.0);
         QCOMPARE(s.cardId, std::optional<QString>(QStringLiteral("c9")));
         QCOMPARE(s.feeAmount, 1.5);

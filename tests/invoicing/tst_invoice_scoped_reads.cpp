@@ -7,6 +7,8 @@
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
 
+#include "support/side_of.h"
+
 #include <QtTest>
 
 class TestInvoiceScopedReads : public QObject {
@@ -35,9 +37,9 @@ private slots:
         line.unitPrice = 10;
         in.lines = {line};
         in.invoiceDate = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
-        in.paymentSplits = QList<InvoicePaymentSplitInput>{InvoicePaymentSplitInput("cash", 5),
-                                                           InvoicePaymentSplitInput("wallet", 15)};
-        const QString id = invoices.createSale(in);
+        in.paymentSplits = QList<InvoicePaymentSplitInput>{InvoicePaymentSplitInput(PaymentKind::Cash, 5),
+                                                           InvoicePaymentSplitInput(PaymentKind::Wallet, 15)};
+        const QString id = invoices.createSale(in).invoiceId;
         // The invoice as another branch or organization wrote it.
         QSqlDatabase db = scope.db();
         for (const char* table : {"salesInvoices", "invoice_payment_splits"}) {
@@ -51,11 +53,11 @@ private slots:
         if (visible) {
             QCOMPARE(invoices.invoiceForPrint(id, "sale").paymentSplits.size(), 2);
         }
-        QCOMPARE(invoices.invoiceHeaderById(id, true).has_value(), visible);
+        QCOMPARE(invoices.invoiceHeaderById(id, DocumentSide::Sale).has_value(), visible);
         QCOMPARE(invoices.salesInvoiceItemsForEdit(id).size(), size_t(visible ? 1 : 0));
         QCOMPARE(invoices.listInvoicePaymentSplits(id, "sale").size(), visible ? 2 : 0);
-        QCOMPARE(invoices.invoiceListRowById(id, true).has_value(), visible);
-        QCOMPARE(invoices.invoiceDisplayNumber(id, true) == QLatin1String("-"), !visible);
+        QCOMPARE(invoices.invoiceListRowById(id, DocumentSide::Sale).has_value(), visible);
+        QCOMPARE(invoices.invoiceDisplayNumber(id, DocumentSide::Sale) == QLatin1String("-"), !visible);
     }
 };
 

@@ -20,9 +20,12 @@
 #include "support/catalog_test_scope.h"
 #include "support/test_rows.h"
 
+#include "support/side_of.h"
+
 #include <sqlite3.h>
 
 #include <QRandomGenerator>
+
 #include <QtTest>
 #include <cmath>
 
@@ -89,7 +92,7 @@ struct Shop {
         in.partnerId = std::move(partner);
         in.invoiceDate = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
         in.lines = lines.empty() ? std::vector<InvoiceLineInput>{line(p1, 3, 10), line(p2, 2, 5)} : lines;
-        in.paymentType = type;
+        in.paymentKind = PaymentKinds::fromStored(type);
         in.paidAmount = paid;
         return in;
     }
@@ -126,7 +129,7 @@ struct Shop {
         return out.join('\n');
     }
     QString create(bool sale, const InvoiceCreateInput& in) {
-        return sale ? invoices().createSale(in) : invoices().createPurchase(in);
+        return sale ? invoices().createSale(in).invoiceId : invoices().createPurchase(in).invoiceId;
     }
     bool edit(bool sale, const QString& id, const InvoiceCreateInput& in) {
         return sale ? invoices().updateSaleInvoice(id, in) : invoices().updatePurchaseInvoice(id, in);
@@ -158,7 +161,8 @@ class TestInvoiceServices : public QObject {
 private slots:
     void cashSalePostsEverythingOnce() {
         Shop shop;
-        const QString id = shop.invoices().createSale(shop.input(shop.customer, "cash", std::nullopt));
+        const QString id =
+            shop.invoices().createSale(shop.input(shop.customer, "cash", std::nullopt)).invoiceId;
         QCOMPARE(shop.scope.stockQty(shop.p1), 7.0);
         QVERIFY(shop.stockSumsHold());
         QCOMPARE(shop.count("SELECT COUNT(*) FROM stockMovements WHERE referenceType = 'sale' AND movementType = 'out' "
@@ -168,7 +172,7 @@ private slots:
         QCOMPARE(shop.cashBox(), 40.0);
         QCOMPARE(shop.balance("customer", shop.customer), 0.0);
         QCOMPARE(shop.ledgerSum(), 0.0);
-        const auto header = shop.invoices().invoiceHeaderById(id, true);
+        const auto header = shop.invoices().invoiceHeaderById(id, DocumentSide::Sale);
         QCOMPARE(header->value("invoiceStatus").toString(), QStringLiteral("posted"));
         QCOMPARE(header->value("transactionVersion").toInt(), 1);
         QCOMPARE(header->value("rowVersion").toInt(), 2);
@@ -236,16 +240,20 @@ private slots:
 
     void numbersFollowEachOtherAndFailedPostingsKeepTheirs() {
         Shop shop;
-        const QString a = shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt));
+        const QString a =
+            shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt)).invoiceId;
         const QString refused = CatalogTestScope::refusal(
-            [&] { shop.invoices().createSale(shop.input(QStringLiteral("no-such-customer"), "cash", std::nullopt)); });
+            [&] { shop.invoices().createSale(shop.input(QStringLiteral("no-such-customer"), "cash", std::nullopt)).invoiceId; });
         QCOMPARE(refused, QStringLiteral("Customer does not exist"));
-        const QString b = shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt));
-        const QString p = shop.invoices().createPurchase(shop.input(std::nullopt, "cash", std::nullopt));
-        QCOMPARE(shop.invoices().invoiceDisplayNumber(a, true), QStringLiteral("0001"));
-        QCOMPARE(shop.invoices().invoiceDisplayNumber(b, true), QStringLiteral("0003"));
-        QCOMPARE(shop.invoices().invoiceDisplayNumber(p, false), QStringLiteral("0001"));
-        QCOMPARE(shop.invoices().invoiceDisplayNumber(QStringLiteral("nope"), true), QStringLiteral("-"));
+        const QString b =
+            shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt)).invoiceId;
+        const QString p =
+            shop.invoices().createPurchase(shop.input(std::nullopt, "cash", std::nullopt)).invoiceId;
+        QCOMPARE(shop.invoices().invoiceDisplayNumber(a, DocumentSide::Sale), QStringLiteral("0001"));
+        QCOMPARE(shop.invoices().invoiceDisplayNumber(b, DocumentSide::Sale), QStringLiteral("0003"));
+        QCOMPARE(shop.invoices().invoiceDisplayNumber(p, DocumentSide::Purchase), QStringLiteral("0001"));
+        QCOMPARE(shop.invoices().invoiceDisplayNumber(QStringLiteral("nope"), DocumentSide::Sale),
+                 QStringLiteral("-"));
         // The refused one stays a draft with nothing posted for it.
         QCOMPARE(shop.count("SELECT COUNT(*) FROM salesInvoices WHERE invoiceStatus = 'draft' AND invoiceNumber = 2"),
                  qint64(1));
@@ -253,7 +261,7 @@ private slots:
                             "WHERE s.invoiceStatus = 'draft'"),
                  qint64(0));
         // Walk-in sales use the organization's walk-in customer.
-        QCOMPARE(shop.invoices().invoiceHeaderById(a, true)->value("customerId").toString(),
+        QCOMPARE(shop.invoices().invoiceHeaderById(a, DocumentSide::Sale)->value("customerId").toString(),
                  TransactionWalkInPartners::walkInCustomerId(kOrg));
     }
 
@@ -277,7 +285,7 @@ private slots:
                           {"referenceId", "x"}, {"amountSigned", 30.0}, {"entryDate", "2026-01-01T00:00:00.000"},
                           {"createdBy", "u"}});
         const QString before = shop.state();
-        QTEST(CatalogTestScope::refusal([&] { shop.invoices().createSale(shop.input(limited, type, paid)); }),
+        QTEST(CatalogTestScope::refusal([&] { shop.invoices().createSale(shop.input(limited, type, paid)).invoiceId; }),
               "message");
         QCOMPARE(shop.state(), before);
         QCOMPARE(shop.count("SELECT COUNT(*) FROM salesInvoices"), qint64(0));
@@ -324,7 +332,7 @@ private slots:
         Shop shop;
         auto in = shop.input(shop.customer, type, paid);
         in.creditOverpayToCustomer = keepCredit;
-        const QString id = shop.invoices().createSale(in);
+        const QString id = shop.invoices().createSale(in).invoiceId;
         QTEST(shop.cashBox(), "cash");
         QTEST(shop.balance("customer", shop.customer), "customerBalance");
         QCOMPARE(shop.invoices().saleInvoiceHasOverpayCredit(id), keepCredit);
@@ -334,12 +342,16 @@ private slots:
     void splitsAreStoredWithThePosting() {
         Shop shop;
         auto in = shop.input(shop.customer, "cash", std::nullopt);
-        in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 20}, {"card", 5}, {"deferred", 15}, {"bank", 0}};
-        const QString id = shop.invoices().createSale(in);
+        in.paymentSplits = QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 20},
+                                                           {PaymentKind::Wallet, 5},
+                                                           {PaymentKind::Deferred, 15},
+                                                           {PaymentKind::Bank, 0}};
+        const QString id = shop.invoices().createSale(in).invoiceId;
         QCOMPARE(shop.invoices().listInvoicePaymentSplits(id, "sale"),
-                 (QList<InvoicePaymentSplitInput>{{"cash", 20}, {"wallet", 5}, {"deferred", 15}}));
+                 (QList<InvoicePaymentSplitInput>{
+                     {PaymentKind::Cash, 20}, {PaymentKind::Wallet, 5}, {PaymentKind::Deferred, 15}}));
         QCOMPARE(shop.count("SELECT MAX(lineOrder) FROM invoice_payment_splits WHERE invoiceId = ?", {id}), qint64(2));
-        const auto header = shop.invoices().invoiceHeaderById(id, true);
+        const auto header = shop.invoices().invoiceHeaderById(id, DocumentSide::Sale);
         QCOMPARE(header->value("paymentType").toString(), QStringLiteral("split"));
         QCOMPARE(header->value("paidAmount").toDouble(), 25.0);
         QCOMPARE(shop.balance("customer", shop.customer), 15.0);
@@ -351,7 +363,7 @@ private slots:
     void purchaseSetsCostAndOverpaymentStaysWithTheSupplier() {
         Shop shop;
         auto in = shop.input(shop.supplier, "cash", 60.0, {line(shop.p1, 2, 5), line(shop.p1, 4, 6)});
-        const QString id = shop.invoices().createPurchase(in);
+        const QString id = shop.invoices().createPurchase(in).invoiceId;
         QCOMPARE(shop.scalar("SELECT costPrice FROM products WHERE id = ?", {shop.p1}), 6.0);
         QCOMPARE(shop.scope.stockQty(shop.p1), 16.0);
         QCOMPARE(shop.cashBox(), -60.0);
@@ -390,17 +402,19 @@ private slots:
         in.creditOverpayToCustomer = keepCredit;
         in.warehouseId = shop.w2;
         if (split) {
-            in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 25}, {"deferred", 15}};
+            in.paymentSplits =
+                QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 25}, {PaymentKind::Deferred, 15}};
         }
-        const QString id = sale ? shop.invoices().createSale(in) : shop.invoices().createPurchase(in);
+        const QString id =
+            sale ? shop.invoices().createSale(in).invoiceId : shop.invoices().createPurchase(in).invoiceId;
         QVERIFY(shop.state() != before);
         QCOMPARE(shop.scope.qty(shop.p1, shop.w2), sale ? -3.0 : 3.0);
         sale ? shop.invoices().voidSaleInvoice(id) : shop.invoices().voidPurchaseInvoice(id);
         QCOMPARE(shop.state(), before);
         QVERIFY(shop.stockSumsHold());
-        QCOMPARE(shop.invoices().invoiceHeaderById(id, sale)->value("invoiceStatus").toString(),
+        QCOMPARE(shop.invoices().invoiceHeaderById(id, sideOf(sale))->value("invoiceStatus").toString(),
                  QStringLiteral("voided"));
-        QCOMPARE(shop.invoices().invoiceHeaderById(id, sale)->value("rowVersion").toInt(), 3);
+        QCOMPARE(shop.invoices().invoiceHeaderById(id, sideOf(sale))->value("rowVersion").toInt(), 3);
         QCOMPARE(shop.count("SELECT COUNT(*) FROM sync_outbox WHERE entity_id = ? AND operation = 'void'", {id}),
                  qint64(1));
         QCOMPARE(CatalogTestScope::refusal([&] {
@@ -414,12 +428,13 @@ private slots:
     void voidRefusesDraftsAndInvoicesWithReturns() {
         Shop shop;
         CatalogTestScope::refusal(
-            [&] { shop.invoices().createSale(shop.input(QStringLiteral("ghost"), "cash", std::nullopt)); });
+            [&] { shop.invoices().createSale(shop.input(QStringLiteral("ghost"), "cash", std::nullopt)).invoiceId; });
         QSqlDatabase db = shop.scope.db();
         const QString draft = Sql::scalar(db, "SELECT id FROM salesInvoices")->toString();
         QCOMPARE(CatalogTestScope::refusal([&] { shop.invoices().voidSaleInvoice(draft); }),
                  QStringLiteral("لا يمكن تعديل أو إلغاء إلا فاتورة مرحّلة."));
-        const QString id = shop.invoices().createSale(shop.input(shop.customer, "cash", std::nullopt));
+        const QString id =
+            shop.invoices().createSale(shop.input(shop.customer, "cash", std::nullopt)).invoiceId;
         TestRows::insert(db, "salesReturns",
                          {{"id", "r1"}, {"organizationId", kOrg}, {"branchId", kBranch}, {"originalInvoiceId", id},
                           {"returnDate", "2026-03-06T00:00:00.000"}, {"total", 10.0}, {"refundPaymentType", "cash"},
@@ -436,11 +451,11 @@ private slots:
             banking.upsertWallet(std::nullopt, "W", "W-1", std::nullopt, 0, std::nullopt, true);
         auto in = shop.input(shop.customer, "wallet", std::nullopt);
         in.recordCashBoxMovement = false;
-        const QString id = shop.invoices().createSale(in);
+        const QString id = shop.invoices().createSale(in).invoiceId;
         InvoiceSettlementInput settle;
         settle.invoiceId = id;
-        settle.isSale = true;
-        settle.paymentType = QStringLiteral("wallet");
+        settle.side = DocumentSide::Sale;
+        settle.paymentKind = PaymentKind::Wallet;
         settle.paidAmount = 40;
         settle.walletId = wallet;
         banking.attachInvoiceSettlement(settle);
@@ -452,7 +467,8 @@ private slots:
 
     void printPayload() {
         Shop shop;
-        const QString id = shop.invoices().createSale(shop.input(shop.customer, "cash", std::nullopt));
+        const QString id =
+            shop.invoices().createSale(shop.input(shop.customer, "cash", std::nullopt)).invoiceId;
         QSqlDatabase db = shop.scope.db();
         Sql::exec(db, "DELETE FROM products WHERE id = ?", {shop.p2});
         const InvoicePrintPayload payload = shop.invoices().invoiceForPrint(id, "sale");
@@ -507,9 +523,11 @@ private slots:
                     in.creditOverpayToCustomer = rng.bounded(2) == 0;
                     in.warehouseId = rng.bounded(2) ? shop.w2 : QString();
                     if (rng.bounded(5) == 0) {
-                        in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 1}, {"deferred", total - 1}};
+                        in.paymentSplits = QList<InvoicePaymentSplitInput>{
+                            {PaymentKind::Cash, 1}, {PaymentKind::Deferred, total - 1}};
                     }
-                    const QString id = sale ? shop.invoices().createSale(in) : shop.invoices().createPurchase(in);
+                    const QString id = sale ? shop.invoices().createSale(in).invoiceId
+                                            : shop.invoices().createPurchase(in).invoiceId;
                     live.emplace_back(id, sale);
                 }
                 QVERIFY2(shop.stockSumsHold(), qPrintable(QString::number(seed)));
@@ -568,7 +586,8 @@ private slots:
             in.creditOverpayToCustomer = keepCredit;
             if (toSplits) {
                 const double total = toQty * 10 + 10;
-                in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", total - 15}, {"deferred", 15}};
+                in.paymentSplits = QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, total - 15},
+                                                                   {PaymentKind::Deferred, 15}};
             }
             return in;
         };
@@ -580,7 +599,7 @@ private slots:
                             QString::number(shop.balance("customer", shop.customer), 'g', 17),
                             QString::number(shop.balance("supplier", shop.supplier), 'g', 17),
                             QString::number(shop.ledgerSum(), 'g', 17)};
-            const auto header = shop.invoices().invoiceHeaderById(id, sale);
+            const auto header = shop.invoices().invoiceHeaderById(id, sideOf(sale));
             for (const char* column : {"total", "lineSubtotal", "paidAmount", "paymentType", "invoiceStatus"}) {
                 out << header->value(column).toString();
             }
@@ -602,7 +621,7 @@ private slots:
                  toQty);
         QCOMPARE(shop.count("SELECT COUNT(*) FROM invoice_payment_splits WHERE invoiceId = ?", {id}),
                  qint64(toSplits ? 2 : 0));
-        const auto header = shop.invoices().invoiceHeaderById(id, sale);
+        const auto header = shop.invoices().invoiceHeaderById(id, sideOf(sale));
         QCOMPARE(header->value("invoiceNumber").toInt(), 1);
         QCOMPARE(header->value("rowVersion").toInt(), 2);
         // The partner row of an edit says so.
@@ -649,7 +668,8 @@ private slots:
         boxes.entryFactor = 12;
         in.lines.push_back(boxes);
         if (splits) {
-            in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 30}, {"card", 2}, {"deferred", 20}};
+            in.paymentSplits = QList<InvoicePaymentSplitInput>{
+                {PaymentKind::Cash, 30}, {PaymentKind::Wallet, 2}, {PaymentKind::Deferred, 20}};
         }
         const QString id = shop.create(sale, in);
         const QString before = shop.dump();
@@ -664,7 +684,8 @@ private slots:
         // Only the notes change: the header alone is written.
         in.notes = QStringLiteral("late delivery");
         QVERIFY(shop.edit(sale, id, in));
-        QCOMPARE(shop.invoices().invoiceHeaderById(id, sale)->value("notes").toString(), QStringLiteral("late delivery"));
+        QCOMPARE(shop.invoices().invoiceHeaderById(id, sideOf(sale))->value("notes").toString(),
+                 QStringLiteral("late delivery"));
         QCOMPARE(shop.count("SELECT COUNT(*) FROM sync_outbox"), outbox);
         QCOMPARE(shop.count(QStringLiteral("SELECT COUNT(*) FROM ") + (sale ? "salesInvoiceItems" : "purchaseInvoiceItems") +
                                 " WHERE invoiceId = ? AND entryUnitName = 'Box' AND toBaseFactor = 12",
@@ -677,9 +698,10 @@ private slots:
     void splitCashBoxFollowsTheRule() {
         Shop shop;
         auto in = shop.input(shop.customer, "cash", std::nullopt);
-        in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 25}, {"card", 5}, {"deferred", 10}};
-        in.cashBoxRule = [](const QString& type) { return type == QLatin1String("cash"); };
-        const QString id = shop.invoices().createSale(in);
+        in.paymentSplits = QList<InvoicePaymentSplitInput>{
+            {PaymentKind::Cash, 25}, {PaymentKind::Wallet, 5}, {PaymentKind::Deferred, 10}};
+        in.cashBoxRule = [](PaymentKind kind) { return kind == PaymentKind::Cash; };
+        const QString id = shop.invoices().createSale(in).invoiceId;
         QCOMPARE(shop.cashBox(), 25.0);
         QCOMPARE(shop.balance("customer", shop.customer), 10.0);
         QVERIFY(!shop.invoices().updateSaleInvoice(id, in));
@@ -748,7 +770,7 @@ private slots:
         const QString main = Sql::scalar(db, "SELECT id FROM warehouses WHERE isDefault = 1")->toString();
         auto in = shop.input(shop.customer, "cash", std::nullopt, {line(shop.p1, 3, 10)});
         in.warehouseId = shop.w2;
-        const QString id = shop.invoices().createSale(in);
+        const QString id = shop.invoices().createSale(in).invoiceId;
         const double mainBefore = shop.scope.qty(shop.p1, main);
         // Only the warehouse changes: the same 3 move from W2 to the default.
         in.warehouseId = main;
@@ -759,7 +781,8 @@ private slots:
         QVERIFY(shop.invoices().updateSaleInvoice(id, in));
         QCOMPARE(shop.scope.qty(shop.p1, shop.w2), 0.0);
         QCOMPARE(shop.scope.qty(shop.p1, main), mainBefore - 4);
-        QCOMPARE(shop.invoices().invoiceHeaderById(id, true)->value("warehouseId").toString(), main);
+        QCOMPARE(shop.invoices().invoiceHeaderById(id, DocumentSide::Sale)->value("warehouseId").toString(),
+                 main);
         // The void then gives the 4 back to the default warehouse.
         shop.invoices().voidSaleInvoice(id);
         QCOMPARE(shop.scope.qty(shop.p1, main), mainBefore);
@@ -769,7 +792,9 @@ private slots:
     void purchaseEditSetsCostAndStock() {
         Shop shop;
         const QString id =
-            shop.invoices().createPurchase(shop.input(shop.supplier, "cash", std::nullopt, {line(shop.p1, 10, 4)}));
+            shop.invoices()
+                .createPurchase(shop.input(shop.supplier, "cash", std::nullopt, {line(shop.p1, 10, 4)}))
+                .invoiceId;
         QCOMPARE(shop.scope.stockQty(shop.p1), 20.0);
         QVERIFY(shop.invoices().updatePurchaseInvoice(
             id, shop.input(shop.supplier, "cash", std::nullopt, {line(shop.p1, 8, 5)})));
@@ -789,7 +814,7 @@ private slots:
                           {"createdBy", "u"}});
         // 50 opening + 40 on this invoice; raised to 50 the account stands at
         // exactly the limit once the invoice's own 40 is left out.
-        const QString id = shop.invoices().createSale(shop.input(limited, "deferred", 0.0));
+        const QString id = shop.invoices().createSale(shop.input(limited, "deferred", 0.0)).invoiceId;
         QVERIFY(shop.invoices().updateSaleInvoice(
             id, shop.input(limited, "deferred", 0.0, {line(shop.p1, 4, 10), line(shop.p2, 2, 5)})));
         QCOMPARE(shop.balance("customer", limited), 100.0);
@@ -856,7 +881,8 @@ private slots:
         in.warehouseId = shop.w2;
         in.creditOverpayToCustomer = keepCredit;
         if (splits) {
-            in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 25}, {"deferred", 15}};
+            in.paymentSplits =
+                QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 25}, {PaymentKind::Deferred, 15}};
         }
         const QString id = shop.create(sale, in);
         if (voidFirst) {
@@ -884,24 +910,28 @@ private slots:
 
     void restoredNumberIsNeverShared() {
         Shop shop;
-        const QString a = shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt));
-        const QString b = shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt));
+        const QString a =
+            shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt)).invoiceId;
+        const QString b =
+            shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt)).invoiceId;
         const InvoiceDeletionRecord record = shop.invoices().deleteSaleInvoice(b);
-        const QString c = shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt));
-        QCOMPARE(shop.invoices().invoiceDisplayNumber(c, true), QStringLiteral("0002"));
+        const QString c =
+            shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt)).invoiceId;
+        QCOMPARE(shop.invoices().invoiceDisplayNumber(c, DocumentSide::Sale), QStringLiteral("0002"));
         shop.invoices().restoreDeletedSaleInvoice(record);
-        QCOMPARE(shop.invoices().invoiceDisplayNumber(b, true), QStringLiteral("0003"));
-        QCOMPARE(shop.invoices().invoiceDisplayNumber(a, true), QStringLiteral("0001"));
+        QCOMPARE(shop.invoices().invoiceDisplayNumber(b, DocumentSide::Sale), QStringLiteral("0003"));
+        QCOMPARE(shop.invoices().invoiceDisplayNumber(a, DocumentSide::Sale), QStringLiteral("0001"));
         QVERIFY(shop.numbersUnique());
         // Without a clash the number comes back as it was.
         const InvoiceDeletionRecord again = shop.invoices().deleteSaleInvoice(a);
         shop.invoices().restoreDeletedSaleInvoice(again);
-        QCOMPARE(shop.invoices().invoiceDisplayNumber(a, true), QStringLiteral("0001"));
+        QCOMPARE(shop.invoices().invoiceDisplayNumber(a, DocumentSide::Sale), QStringLiteral("0001"));
     }
 
     void deleteRefusals() {
         Shop shop;
-        const QString id = shop.invoices().createSale(shop.input(shop.customer, "cash", std::nullopt));
+        const QString id =
+            shop.invoices().createSale(shop.input(shop.customer, "cash", std::nullopt)).invoiceId;
         QSqlDatabase db = shop.scope.db();
         TestRows::insert(db, "salesReturns",
                          {{"id", "r1"}, {"organizationId", kOrg}, {"branchId", kBranch}, {"originalInvoiceId", id},
@@ -926,7 +956,8 @@ private slots:
 
     void quotesNeverPost() {
         Shop shop;
-        const QString sale1 = shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt));
+        const QString sale1 =
+            shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt)).invoiceId;
         const QString before = shop.state();
         const qint64 outbox = shop.count("SELECT COUNT(*) FROM sync_outbox");
         PriceQuoteInput q;
@@ -939,18 +970,20 @@ private slots:
         const QString quote = shop.invoices().createPriceQuote(q);
         QCOMPARE(shop.state(), before);
         QCOMPARE(shop.count("SELECT COUNT(*) FROM sync_outbox"), outbox);
-        auto header = shop.invoices().invoiceHeaderById(quote, true);
+        auto header = shop.invoices().invoiceHeaderById(quote, DocumentSide::Sale);
         QVERIFY(InvoicingService::invoiceRowIsPriceQuote(*header));
         QCOMPARE(header->value("invoiceNumber").toInt(), 2);
         QCOMPARE(header->value("total").toDouble(), 22.0);
         QCOMPARE(header->value("notes").toString(), QStringLiteral("valid a week"));
-        const QString sale3 = shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt));
-        QCOMPARE(shop.invoices().invoiceDisplayNumber(sale3, true), QStringLiteral("0003"));
+        const QString sale3 =
+            shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt)).invoiceId;
+        QCOMPARE(shop.invoices().invoiceDisplayNumber(sale3, DocumentSide::Sale), QStringLiteral("0003"));
         // Changing replaces the items and keeps the number.
         q.lines = {line(shop.p2, 4, 5)};
         shop.invoices().updatePriceQuote(quote, q);
         QCOMPARE(shop.count("SELECT COUNT(*) FROM salesInvoiceItems WHERE invoiceId = ?", {quote}), qint64(1));
-        QCOMPARE(shop.invoices().invoiceHeaderById(quote, true)->value("invoiceNumber").toInt(), 2);
+        QCOMPARE(shop.invoices().invoiceHeaderById(quote, DocumentSide::Sale)->value("invoiceNumber").toInt(),
+                 2);
         QCOMPARE(shop.invoices().listRecentPriceQuotes(10).size(), size_t(1));
         QVERIFY(shop.invoices().listRecentPriceQuotes(0).empty());
         // Quote operations on a real invoice are refused.
@@ -966,7 +999,7 @@ private slots:
         // the default warehouse; the quote stays and converts again.
         const double stock = shop.scope.stockQty(shop.p2);
         const QString sold = shop.invoices().convertPriceQuoteToSale(std::nullopt, quote, true, 16.5);
-        const auto saleHeader = shop.invoices().invoiceHeaderById(sold, true);
+        const auto saleHeader = shop.invoices().invoiceHeaderById(sold, DocumentSide::Sale);
         QCOMPARE(saleHeader->value("invoiceStatus").toString(), QStringLiteral("posted"));
         QCOMPARE(saleHeader->value("invoiceDate").toString(), QStringLiteral("2026-02-20T09:00:00.000"));
         QCOMPARE(saleHeader->value("customerId").toString(), shop.customer);
@@ -974,12 +1007,15 @@ private slots:
         QCOMPARE(saleHeader->value("paymentType").toString(), QStringLiteral("cash"));
         QCOMPARE(saleHeader->value("invoiceNumber").toInt(), 4);
         QCOMPARE(shop.scope.stockQty(shop.p2), stock - 4);
-        QVERIFY(InvoicingService::invoiceRowIsPriceQuote(*shop.invoices().invoiceHeaderById(quote, true)));
+        QVERIFY(InvoicingService::invoiceRowIsPriceQuote(
+            *shop.invoices().invoiceHeaderById(quote, DocumentSide::Sale)));
         shop.invoices().convertPriceQuoteToSale(std::nullopt, quote, true, 16.5);
         QCOMPARE(shop.invoices().listRecentPriceQuotes(10).size(), size_t(1));
         // Removing keeps the row and number as "voided", out of the list.
         shop.invoices().deletePriceQuote(quote);
-        QCOMPARE(shop.invoices().invoiceHeaderById(quote, true)->value("invoiceStatus").toString(), QStringLiteral("voided"));
+        QCOMPARE(
+            shop.invoices().invoiceHeaderById(quote, DocumentSide::Sale)->value("invoiceStatus").toString(),
+            QStringLiteral("voided"));
         QVERIFY(shop.invoices().listRecentPriceQuotes(10).empty());
         QCOMPARE(CatalogTestScope::refusal([&] { shop.invoices().convertPriceQuoteToSale({}, quote, true, 1); }),
                  QStringLiteral("عرض السعر غير موجود."));
@@ -1011,7 +1047,7 @@ private slots:
         QFETCH(QString, type);
         QFETCH(double, paid);
         Shop shop;
-        const QString id = shop.invoices().createSale(shop.input(shop.customer, type, paid));
+        const QString id = shop.invoices().createSale(shop.input(shop.customer, type, paid)).invoiceId;
         shop.invoices().voidSaleInvoice(id);
         QSqlDatabase db = shop.scope.db();
         const auto envelope = OrderedJson::parse(
@@ -1070,7 +1106,8 @@ private slots:
         QCOMPARE(shop.count("SELECT COUNT(*) FROM sync_outbox WHERE entity_id = ? AND operation = 'void'", {id}),
                  qint64(1));
         // A posted invoice and an unknown one are passed over.
-        const QString live = shop.invoices().createSale(shop.input(shop.customer, "cash", std::nullopt));
+        const QString live =
+            shop.invoices().createSale(shop.input(shop.customer, "cash", std::nullopt)).invoiceId;
         QVERIFY(!TransactionInvoiceVoidOutbox::voidEnvelope(db, InvoicePostingKind::sales(), live, kOrg, kBranch, "u",
                                                             "2026-01-01T00:00:00.000"));
         QVERIFY(!outbox.enqueueSalesVoid(kBranch, "nope", kOrg, "u"));
@@ -1080,7 +1117,7 @@ private slots:
     // replay: its ledger rows and cash row are written, nothing twice.
     void replayWritesTheMissingLedgerRows() {
         Shop shop;
-        const QString id = shop.invoices().createSale(shop.input(shop.customer, "deferred", 10.0));
+        const QString id = shop.invoices().createSale(shop.input(shop.customer, "deferred", 10.0)).invoiceId;
         QSqlDatabase db = shop.scope.db();
         const qint64 ledgerRows = shop.count("SELECT COUNT(*) FROM partnerLedger WHERE referenceId = ?", {id});
         const QString full = shop.state();
@@ -1095,7 +1132,8 @@ private slots:
         QVERIFY(result.idempotentReplay());
         QCOMPARE(shop.count("SELECT COUNT(*) FROM partnerLedger WHERE referenceId = ?", {id}), ledgerRows);
         QCOMPARE(shop.state(), full);
-        QCOMPARE(shop.invoices().invoiceHeaderById(id, true)->value("invoiceStatus").toString(), QStringLiteral("posted"));
+        QCOMPARE(shop.invoices().invoiceHeaderById(id, DocumentSide::Sale)->value("invoiceStatus").toString(),
+                 QStringLiteral("posted"));
         // Once more: nothing is added.
         documents.postDraft(InvoicePostingKind::sales(), id, {});
         QCOMPARE(shop.count("SELECT COUNT(*) FROM partnerLedger WHERE referenceId = ?", {id}), ledgerRows);
@@ -1142,7 +1180,8 @@ private slots:
                 in.recordCashBoxMovement = rng.bounded(4) != 0;
                 in.warehouseId = rng.bounded(2) ? shop.w2 : QString();
                 if (rng.bounded(4) == 0 && in.partnerId) {
-                    in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 1}, {"deferred", total - 1}};
+                    in.paymentSplits = QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 1},
+                                                                       {PaymentKind::Deferred, total - 1}};
                 }
                 return in;
             };
@@ -1185,7 +1224,7 @@ private slots:
                     } else {
                         l.input = in;
                         QVERIFY2(limitHolds(), qPrintable(context));
-                        const auto header = shop.invoices().invoiceHeaderById(l.id, l.sale);
+                        const auto header = shop.invoices().invoiceHeaderById(l.id, sideOf(l.sale));
                         const InvoiceHeaderAmounts amounts =
                             InvoiceAmounts::computeInvoiceHeaderAmounts(in.lines, in.discountAmount, in.taxPercent);
                         QVERIFY2(header->value("total").toDouble() == amounts.grandTotal, qPrintable(context));
@@ -1213,17 +1252,20 @@ private slots:
                     QVERIFY2(shop.state() == before, qPrintable(context));
                 } else if (!quotes.empty()) {
                     const QString quote = quotes[rng.bounded(int(quotes.size()))];
-                    const double total = shop.invoices().invoiceHeaderById(quote, true)->value("total").toDouble();
+                    const double total = shop.invoices()
+                                             .invoiceHeaderById(quote, DocumentSide::Sale)
+                                             ->value("total")
+                                             .toDouble();
                     const QString id = shop.invoices().convertPriceQuoteToSale(std::nullopt, quote, true, total);
                     InvoiceCreateInput in;
                     for (const QVariantMap& item : shop.invoices().salesInvoiceItemsForEdit(id)) {
                         in.lines.push_back(line(item.value("productId").toString(), item.value("quantity").toDouble(),
                                                 item.value("unitPrice").toDouble()));
                     }
-                    const auto header = shop.invoices().invoiceHeaderById(id, true);
+                    const auto header = shop.invoices().invoiceHeaderById(id, DocumentSide::Sale);
                     in.partnerId = header->value("customerId").toString();
                     in.invoiceDate = LocalTimestamp::parse(header->value("invoiceDate").toString());
-                    in.paymentType = "cash";
+                    in.paymentKind = PaymentKind::Cash;
                     live.push_back({id, true, in});
                 }
                 QVERIFY2(shop.stockSumsHold(), qPrintable(context));

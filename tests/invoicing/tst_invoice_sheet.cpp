@@ -91,8 +91,8 @@ class TestInvoiceSheet : public QObject {
         line.quantity = qty;
         line.unitPrice = 12.5;
         in.lines = {line};
-        in.paymentType = QStringLiteral("cash");
-        return service().invoicing().createSale(in);
+        in.paymentKind = PaymentKind::Cash;
+        return service().invoicing().createSale(in).invoiceId;
     }
 
     InvoiceSheetDialog::Options options() {
@@ -130,7 +130,8 @@ private Q_SLOTS:
     // invoice.
     void theDocumentPrintedAndShared() {
         const QString id = sale(std::nullopt, 2);
-        QPointer<InvoiceSheetDialog> sheet = InvoiceSheetDialog::open(service(), &_host, id, true, options());
+        QPointer<InvoiceSheetDialog> sheet =
+            InvoiceSheetDialog::open(service(), &_host, id, DocumentSide::Sale, options());
         QVERIFY(sheet);
         QTRY_COMPARE(sheet->documentState(), State::ready);
         QVERIFY(sheet->previewPageCount() >= 1);
@@ -167,7 +168,8 @@ private Q_SLOTS:
         StoreSettingsStore().patchStoreUiPreferences(
             [](const StoreUiPreferences& p) { return p.copyWith({.invoicePaperFormat = InvoicePaperFormat::thermal80}); });
         const QString id = sale(std::nullopt, 2);
-        QPointer<InvoiceSheetDialog> sheet = InvoiceSheetDialog::open(service(), &_host, id, true, options());
+        QPointer<InvoiceSheetDialog> sheet =
+            InvoiceSheetDialog::open(service(), &_host, id, DocumentSide::Sale, options());
         QVERIFY(sheet);
         QTRY_COMPARE(sheet->documentState(), State::ready);
         sheet->printButton()->click();
@@ -194,13 +196,14 @@ private Q_SLOTS:
         QFETCH(bool, throws);
         const QString id = sale(std::nullopt, 1);
         InvoiceSheetDialog::Options o = options();
-        o.buildPdf = [throws](const QString&, bool, InvoicePaperFormat) -> QByteArray {
+        o.buildPdf = [throws](const QString&, DocumentSide, InvoicePaperFormat) -> QByteArray {
             if (throws) {
                 throw std::runtime_error("font missing");
             }
             return {};
         };
-        QPointer<InvoiceSheetDialog> sheet = InvoiceSheetDialog::open(service(), &_host, id, true, o);
+        QPointer<InvoiceSheetDialog> sheet =
+            InvoiceSheetDialog::open(service(), &_host, id, DocumentSide::Sale, o);
         QVERIFY(sheet);
         QTRY_COMPARE(sheet->documentState(), State::failed);
         QVERIFY(sheet->summaryCard()->isVisible());
@@ -221,7 +224,8 @@ private Q_SLOTS:
         const QString id = sale(std::nullopt, 4);
         InvoiceSheetDialog::Options o = options();
         o.noDocument = true;
-        QPointer<InvoiceSheetDialog> sheet = InvoiceSheetDialog::open(service(), &_host, id, true, o);
+        QPointer<InvoiceSheetDialog> sheet =
+            InvoiceSheetDialog::open(service(), &_host, id, DocumentSide::Sale, o);
         QVERIFY(sheet);
         QCOMPARE(sheet->documentState(), State::none);
         QWidget* card = sheet->summaryCard();
@@ -252,11 +256,13 @@ private Q_SLOTS:
         _scope->signInAs(role);
         InvoiceSheetDialog::Options o = options();
         QString asked;
-        o.startReturn = [&asked](QWidget*, const InvoiceListRow& row, bool isSale) {
-            asked = row.id + (isSale ? QStringLiteral("/sale") : QStringLiteral("/purchase"));
+        o.startReturn = [&asked](QWidget*, const InvoiceListRow& row, DocumentSide side) {
+            asked =
+                row.id + (side == DocumentSide::Sale ? QStringLiteral("/sale") : QStringLiteral("/purchase"));
             return true;
         };
-        QPointer<InvoiceSheetDialog> sheet = InvoiceSheetDialog::open(service(), &_host, id, true, o);
+        QPointer<InvoiceSheetDialog> sheet =
+            InvoiceSheetDialog::open(service(), &_host, id, DocumentSide::Sale, o);
         QVERIFY(sheet);
         QTRY_COMPARE(sheet->documentState(), State::ready);
         QCOMPARE(sheet->returnActionShown(), shown);
@@ -276,11 +282,14 @@ private Q_SLOTS:
 
     void openingById() {
         const QString id = sale(std::nullopt, 1);
-        QVERIFY(!InvoiceSheetDialog::open(service(), &_host, QStringLiteral("no-such-invoice"), true, options()));
-        QVERIFY(!InvoiceSheetDialog::open(service(), &_host, QStringLiteral(" "), true, options()));
+        QVERIFY(!InvoiceSheetDialog::open(service(), &_host, QStringLiteral("no-such-invoice"),
+                                          DocumentSide::Sale, options()));
+        QVERIFY(
+            !InvoiceSheetDialog::open(service(), &_host, QStringLiteral(" "), DocumentSide::Sale, options()));
         // A sale's id is no purchase.
-        QVERIFY(!InvoiceSheetDialog::open(service(), &_host, id, false, options()));
-        QPointer<InvoiceSheetDialog> sheet = InvoiceSheetDialog::open(service(), &_host, id, true, options());
+        QVERIFY(!InvoiceSheetDialog::open(service(), &_host, id, DocumentSide::Purchase, options()));
+        QPointer<InvoiceSheetDialog> sheet =
+            InvoiceSheetDialog::open(service(), &_host, id, DocumentSide::Sale, options());
         QVERIFY(sheet);
         QCOMPARE(sheet->fileName(), QStringLiteral("invoice_0001.pdf"));
         // It sits over the lower part of the window, at most 560 px wide,

@@ -253,7 +253,7 @@ private slots:
             d.customLabel = QStringLiteral("Named");
             d.payment.notesText = QStringLiteral("call back");
             d.payment.discountText = QStringLiteral("5");
-            d.payment.paymentType = QStringLiteral("card");
+            d.payment.paymentKind = PaymentKind::Wallet;
         }
         QCOMPARE(OpenInvoiceDrafts::hasContent(d), content);
         QCOMPARE(OpenInvoiceDrafts::subtitle(d), subtitle);

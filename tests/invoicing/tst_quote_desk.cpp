@@ -19,6 +19,8 @@
 #include "support/pdf_probe.h"
 #include "support/test_rows.h"
 
+#include "support/side_of.h"
+
 #include <QtTest>
 #include <cmath>
 #include <limits>
@@ -126,7 +128,7 @@ struct Shop {
         book.bumpQty(1, 1);
         return book;
     }
-    QVariantMap header(const QString& id) { return *invoices().invoiceHeaderById(id, true); }
+    QVariantMap header(const QString& id) { return *invoices().invoiceHeaderById(id, DocumentSide::Sale); }
     std::vector<QVariantMap> items(const QString& id) {
         QSqlDatabase db = scope.db();
         return Sql::rows(db, "SELECT * FROM salesInvoiceItems WHERE invoiceId = ? ORDER BY rowid", {id});
@@ -446,7 +448,7 @@ private Q_SLOTS:
         // Quotes and sales share one sequence: the next quote is 0003.
         InvoiceCreateInput sale;
         sale.invoiceDate = QDateTime::currentDateTime();
-        sale.paymentType = QStringLiteral("cash");
+        sale.paymentKind = PaymentKind::Cash;
         sale.lines = {InvoiceLineInput{shop.salt, 1, 2, std::nullopt, 1}};
         shop.invoices().createSale(sale);
         QSqlDatabase db = shop.scope.db();
@@ -501,9 +503,9 @@ private Q_SLOTS:
         const auto saved = desk.save(shop.lines(), std::nullopt, std::nullopt, std::nullopt, 0);
         InvoiceCreateInput sale;
         sale.invoiceDate = QDateTime::currentDateTime();
-        sale.paymentType = QStringLiteral("cash");
+        sale.paymentKind = PaymentKind::Cash;
         sale.lines = {InvoiceLineInput{shop.salt, 1, 2, std::nullopt, 1}};
-        const QString saleId = shop.invoices().createSale(sale);
+        const QString saleId = shop.invoices().createSale(sale).invoiceId;
         const QString openFailed = QStringLiteral("تعذر فتح عرض السعر.");
         QCOMPARE(CatalogTestScope::refusal([&] { desk.loadForEdit(saleId, {}, {}, shop.lookup()); }), openFailed);
         QCOMPARE(CatalogTestScope::refusal([&] { desk.loadForEdit("nope", {}, {}, shop.lookup()); }), openFailed);

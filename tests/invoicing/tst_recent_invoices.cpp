@@ -14,9 +14,11 @@
 #include "support/invoice_editor_test_window.h"
 #include "support/test_rows.h"
 
+#include "support/side_of.h"
 #include <QApplication>
 #include <QDateTime>
 #include <QSignalSpy>
+
 #include <QtTest>
 #include <memory>
 
@@ -163,13 +165,13 @@ private Q_SLOTS:
         TestRows::insert(db, QStringLiteral("branches"),
                          {{"id", "br-2"}, {"organizationId", CatalogTestScope::kOrg}, {"name", "Other"}});
         header(true, "s-2", 8, 3, 14, "posted", {}, "br-2");
-        const auto row = service().invoicing().invoiceListRowById("s-1", true);
+        const auto row = service().invoicing().invoiceListRowById("s-1", DocumentSide::Sale);
         QVERIFY(row);
         QCOMPARE(row->invoiceNumber, std::optional<qint64>(7));
         QCOMPARE(row->partnerName, std::optional<QString>("Huda"));
-        QVERIFY(!service().invoicing().invoiceListRowById("s-2", true));
-        QVERIFY(!service().invoicing().invoiceListRowById("s-1", false));
-        QVERIFY(!service().invoicing().invoiceListRowById("  ", true));
+        QVERIFY(!service().invoicing().invoiceListRowById("s-2", DocumentSide::Sale));
+        QVERIFY(!service().invoicing().invoiceListRowById("s-1", DocumentSide::Purchase));
+        QVERIFY(!service().invoicing().invoiceListRowById("  ", DocumentSide::Sale));
     }
 
     // The strip's cards in list order: number, partner or walk-in caption,
@@ -210,7 +212,8 @@ private Q_SLOTS:
         ribbon.refresh();
         QVERIFY(ribbon.showsEmptyText());
         QCOMPARE(ribbon.emptyText(), QStringLiteral("No saved purchase invoices yet."));
-        QCOMPARE(RecentInvoiceCard::partnerText(InvoiceListRow{}, false), QStringLiteral("Walk-in supplier"));
+        QCOMPARE(RecentInvoiceCard::partnerText(InvoiceListRow{}, DocumentSide::Purchase),
+                 QStringLiteral("Walk-in supplier"));
     }
 
     void cardTexts_data() {
@@ -257,7 +260,7 @@ private Q_SLOTS:
         QVERIFY(!ribbon->isVisible());
         InvoiceEditorScreen::SavePrompts prompts;
         prompts.confirm = [](InvoiceEditorScreen& s) {
-            s.payment().choosePaymentType(QStringLiteral("cash"));
+            s.payment().choosePaymentKind(PaymentKind::Cash);
             return true;
         };
         screen->setSavePrompts(prompts);

@@ -35,9 +35,9 @@ struct SettlementShop {
         line.quantity = 2;
         line.unitPrice = 10;
         in.lines = {line};
-        in.paymentType = paymentType;
+        in.paymentKind = PaymentKinds::fromStored(paymentType);
         InvoiceSettlementInput settlement;
-        settlement.paymentType = paymentType;
+        settlement.paymentKind = PaymentKinds::fromStored(paymentType);
         settlement.paidAmount = 20;
         settlement.partnerId = customer;
         if (paymentType == QLatin1String("bank")) {
@@ -67,7 +67,7 @@ private Q_SLOTS:
         SettlementShop shop;
         InvoiceCreateInput in = shop.sale(paymentType);
         in.appliedTaxesJson = kTaxes;
-        const QString id = shop.invoices().createSale(in);
+        const QString id = shop.invoices().createSale(in).invoiceId;
         // The record is named after the new invoice by the service.
         QCOMPARE(shop.scope.count(QStringLiteral("SELECT COUNT(*) FROM ") + movements + " WHERE referenceId = ?", {id}),
                  qint64(1));
@@ -92,7 +92,7 @@ private Q_SLOTS:
         for (const QString& t : tables) {
             before << shop.rowsOf(t);
         }
-        QVERIFY(CatalogTestScope::refusal([&] { shop.invoices().createSale(in); }) != QStringLiteral("<no refusal>"));
+        QVERIFY(CatalogTestScope::refusal([&] { shop.invoices().createSale(in).invoiceId; }) != QStringLiteral("<no refusal>"));
         QList<qint64> after;
         for (const QString& t : tables) {
             after << shop.rowsOf(t);
@@ -105,7 +105,7 @@ private Q_SLOTS:
         SettlementShop shop;
         InvoiceCreateInput in = shop.sale(QStringLiteral("cash"));
         in.settlement.reset();
-        const QString id = shop.invoices().createSale(in);
+        const QString id = shop.invoices().createSale(in).invoiceId;
         QVERIFY(shop.scope.text("SELECT appliedTaxesJson FROM salesInvoices WHERE id = ?", {id}).isEmpty());
         in.appliedTaxesJson = kTaxes;
         QVERIFY(shop.invoices().updateSaleInvoice(id, in));

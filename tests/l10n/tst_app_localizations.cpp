@@ -3,6 +3,7 @@
 #include "foundation/zorv_payment_types.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
+#include "support/side_of.h"
 
 #include <QTest>
 #include <functional>
@@ -242,17 +243,22 @@ private Q_SLOTS:
         QFETCH(bool, isSale);
         QFETCH(double, balance);
         QFETCH(QStringList, expected);
-        COMPARE_BOTH(L::txInvoiceAccountRemainingDirectionLabel(isSale, balance), expected[0], expected[1]);
-        COMPARE_BOTH(L::txInvoicePreviousBalanceDirectionLabel(isSale, balance), expected[2], expected[3]);
-        COMPARE_BOTH(L::txInvoiceNetBalanceDirectionLabel(isSale, balance), expected[4], expected[5]);
+        COMPARE_BOTH(L::txInvoiceAccountRemainingDirectionLabel(sideOf(isSale), balance), expected[0],
+                     expected[1]);
+        COMPARE_BOTH(L::txInvoicePreviousBalanceDirectionLabel(sideOf(isSale), balance), expected[2],
+                     expected[3]);
+        COMPARE_BOTH(L::txInvoiceNetBalanceDirectionLabel(sideOf(isSale), balance), expected[4], expected[5]);
     }
 
     void changeAndRemainingDirections() {
-        COMPARE_BOTH(L::txInvoiceChangeDirectionLabel(true), QStringLiteral("باقي للعميل"), QStringLiteral("Change to customer"));
-        COMPARE_BOTH(L::txInvoiceChangeDirectionLabel(false), QStringLiteral("دفع زائد (عليه)"),
-                     QStringLiteral("Overpay (supplier credit)"));
-        COMPARE_BOTH(L::txInvoiceRemainingDirectionLabel(true), QStringLiteral("متبقي عليه"), QStringLiteral("Remaining due"));
-        COMPARE_BOTH(L::txInvoiceRemainingDirectionLabel(false), QStringLiteral("متبقي له"), QStringLiteral("Remaining payable"));
+        COMPARE_BOTH(L::txInvoiceChangeDirectionLabel(DocumentSide::Sale), QStringLiteral("باقي للعميل"),
+                     QStringLiteral("Change to customer"));
+        COMPARE_BOTH(L::txInvoiceChangeDirectionLabel(DocumentSide::Purchase),
+                     QStringLiteral("دفع زائد (عليه)"), QStringLiteral("Overpay (supplier credit)"));
+        COMPARE_BOTH(L::txInvoiceRemainingDirectionLabel(DocumentSide::Sale), QStringLiteral("متبقي عليه"),
+                     QStringLiteral("Remaining due"));
+        COMPARE_BOTH(L::txInvoiceRemainingDirectionLabel(DocumentSide::Purchase), QStringLiteral("متبقي له"),
+                     QStringLiteral("Remaining payable"));
     }
 
     void tiles_data() {

@@ -85,15 +85,16 @@ private Q_SLOTS:
     }
 
     void pdfLines() {
-        COMPARE_BOTH(H::pdfInvoicePartnerLine(true, QStringLiteral("   ")), QStringLiteral("العميل : زبون"),
+        COMPARE_BOTH(H::pdfInvoicePartnerLine(DocumentSide::Sale, QStringLiteral("   ")),
+                     QStringLiteral("العميل : زبون"), QStringLiteral("Customer: Walk-in"));
+        COMPARE_BOTH(H::pdfInvoicePartnerLine(DocumentSide::Sale, QString()), QStringLiteral("العميل : زبون"),
                      QStringLiteral("Customer: Walk-in"));
-        COMPARE_BOTH(H::pdfInvoicePartnerLine(true, QString()), QStringLiteral("العميل : زبون"), QStringLiteral("Customer: Walk-in"));
-        COMPARE_BOTH(H::pdfInvoicePartnerLine(true, QStringLiteral(" Sami ")), QStringLiteral("العميل : Sami"),
-                     QStringLiteral("Customer: Sami"));
-        COMPARE_BOTH(H::pdfInvoicePartnerLine(false, QString()), QStringLiteral("المورد : مورد نقدي"),
-                     QStringLiteral("Supplier: Walk-in supplier"));
-        COMPARE_BOTH(H::pdfInvoicePartnerLine(false, QStringLiteral("Acme")), QStringLiteral("المورد : Acme"),
-                     QStringLiteral("Supplier: Acme"));
+        COMPARE_BOTH(H::pdfInvoicePartnerLine(DocumentSide::Sale, QStringLiteral(" Sami ")),
+                     QStringLiteral("العميل : Sami"), QStringLiteral("Customer: Sami"));
+        COMPARE_BOTH(H::pdfInvoicePartnerLine(DocumentSide::Purchase, QString()),
+                     QStringLiteral("المورد : مورد نقدي"), QStringLiteral("Supplier: Walk-in supplier"));
+        COMPARE_BOTH(H::pdfInvoicePartnerLine(DocumentSide::Purchase, QStringLiteral("Acme")),
+                     QStringLiteral("المورد : Acme"), QStringLiteral("Supplier: Acme"));
         COMPARE_BOTH(H::pdfSplitPaymentLine(QStringLiteral("Cash"), QStringLiteral("10.00")), QStringLiteral("Cash: 10.00"),
                      QStringLiteral("Cash: 10.00"));
         COMPARE_BOTH(H::pdfTaxLine(QStringLiteral("NIF"), QStringLiteral("123")), QStringLiteral("NIF: 123"),

@@ -25,7 +25,9 @@
 #include "support/payment_daily_totals_check.h"
 #include "support/test_rows.h"
 
+#include "support/side_of.h"
 #include <QRandomGenerator>
+
 #include <QtTest>
 #include <cmath>
 #include <map>
@@ -355,29 +357,31 @@ private slots:
             in.taxPercent = rng.bounded(3) == 0 ? 15 : 0;
             in.discountAmount = rng.bounded(4) == 0 ? 1 : 0;
             if (type == "split") {
-                in.paymentType = "cash";
-                in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 2}, {"bank", 1}, {"deferred", 1000}};
+                in.paymentKind = PaymentKind::Cash;
+                in.paymentSplits = QList<InvoicePaymentSplitInput>{
+                    {PaymentKind::Cash, 2}, {PaymentKind::Bank, 1}, {PaymentKind::Deferred, 1000}};
             } else if (type == "deferred") {
                 if (!in.partnerId) {
                     in.partnerId = pick(sale ? shop.customers : shop.suppliers);
                 }
-                in.paymentType = "deferred";
+                in.paymentKind = PaymentKind::Deferred;
                 in.paidAmount = rng.bounded(3);
             } else {
-                in.paymentType = type;
+                in.paymentKind = PaymentKinds::fromStored(type);
             }
             return in;
         };
         const auto settlementFor = [&](bool sale, const QString& type, const QString& id, double paid) {
             InvoiceSettlementInput settle;
             settle.invoiceId = id;
-            settle.isSale = sale;
-            settle.paymentType = type == "split" ? QString("split") : type;
+            settle.side = sideOf(sale);
+            settle.paymentKind = PaymentKinds::fromStored(type == "split" ? QString("split") : type);
             settle.paidAmount = paid;
             settle.cardId = shop.card;
             settle.walletId = shop.wallet;
             if (type == "split") {
-                settle.paymentSplits = {PaymentSplitItem{2, "cash"}, PaymentSplitItem{1, "bank"}};
+                settle.paymentSplits = {PaymentSplitItem{2, PaymentKind::Cash},
+                                        PaymentSplitItem{1, PaymentKind::Bank}};
             }
             ChequeDraft cheque;
             cheque.chequeNumber = QString::number(rng.bounded(1000000));
@@ -400,7 +404,8 @@ private slots:
                     in.paymentSplits = std::nullopt;
                     type = "cash";
                 } else {
-                    in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 2}, {"bank", 1}, {"deferred", total - 3}};
+                    in.paymentSplits = QList<InvoicePaymentSplitInput>{
+                        {PaymentKind::Cash, 2}, {PaymentKind::Bank, 1}, {PaymentKind::Deferred, total - 3}};
                     if (!in.partnerId) {
                         in.partnerId = pick(sale ? shop.customers : shop.suppliers);
                     }
@@ -411,7 +416,8 @@ private slots:
             if (type == "bank" || type == "wallet" || type == "check" || type == "split") {
                 in.settlement = settlementFor(sale, type, QString(), total);
             }
-            const QString id = sale ? shop.invoices().createSale(in) : shop.invoices().createPurchase(in);
+            const QString id = sale ? shop.invoices().createSale(in).invoiceId
+                                    : shop.invoices().createPurchase(in).invoiceId;
             in.settlement = std::nullopt;
             return BooksDocument{sale ? BooksDocument::SaleInvoice : BooksDocument::PurchaseInvoice, id, {}, in, {}};
         };
@@ -457,8 +463,9 @@ private slots:
                         double total = 0;
                         in.lines = randomLines(d.isSale(), total);
                         in.paymentSplits = std::nullopt;
-                        in.paymentType = rng.bounded(2) ? "cash" : "deferred";
-                        in.paidAmount = in.paymentType == "deferred" ? std::optional<double>(1.0) : std::nullopt;
+                        in.paymentKind = PaymentKinds::fromStored(rng.bounded(2) ? "cash" : "deferred");
+                        in.paidAmount = in.paymentKind == PaymentKind::Deferred ? std::optional<double>(1.0)
+                                                                                : std::nullopt;
                         if (!in.partnerId) {
                             in.partnerId = pick(d.isSale() ? shop.customers : shop.suppliers);
                         }
@@ -517,13 +524,16 @@ private slots:
                     what = "quote converted";
                     if (!quotes.empty()) {
                         const QString quote = quotes[rng.bounded(int(quotes.size()))];
-                        const double total = shop.invoices().invoiceHeaderById(quote, true)->value("total").toDouble();
+                        const double total = shop.invoices()
+                                                 .invoiceHeaderById(quote, DocumentSide::Sale)
+                                                 ->value("total")
+                                                 .toDouble();
                         const QString id = shop.invoices().convertPriceQuoteToSale(std::nullopt, quote, true, total);
                         BooksDocument d{BooksDocument::SaleInvoice, id, booksDelta(before, shop.books()), {}, {}};
-                        const auto header = shop.invoices().invoiceHeaderById(id, true);
+                        const auto header = shop.invoices().invoiceHeaderById(id, DocumentSide::Sale);
                         d.input.partnerId = header->value("customerId").toString();
                         d.input.invoiceDate = QDateTime::currentDateTime();
-                        d.input.paymentType = "cash";
+                        d.input.paymentKind = PaymentKind::Cash;
                         for (const QVariantMap& item : shop.invoices().salesInvoiceItemsForEdit(id)) {
                             d.input.lines.push_back(booksLine(item.value("productId").toString(),
                                                               item.value("quantity").toDouble(),
@@ -537,7 +547,7 @@ private slots:
                     if (!live.empty()) {
                         const BooksDocument inv = docs[live[rng.bounded(int(live.size()))]];
                         const InvoiceLineInput& l = inv.input.lines.front();
-                        const auto header = shop.invoices().invoiceHeaderById(inv.id, inv.isSale());
+                        const auto header = shop.invoices().invoiceHeaderById(inv.id, sideOf(inv.isSale()));
                         // A purchase return takes the goods out of the
                         // warehouse they went into; it needs them there.
                         const bool stocked =

@@ -41,15 +41,15 @@ struct LineShop {
         supplier = scope.addPartner("suppliers", QStringLiteral("Supplier"));
         InvoiceCreateInput in;
         in.invoiceDate = QDateTime(QDate(2026, 4, 6), QTime(11, 0));
-        in.paymentType = QStringLiteral("cash");
+        in.paymentKind = PaymentKind::Cash;
         in.partnerId = customer;
         in.lines = {line(tea, 4, 10), line(tea, 1, 10)};
         in.taxPercent = 10;
-        const QString sale = scope.service().invoicing().createSale(in);
+        const QString sale = scope.service().invoicing().createSale(in).invoiceId;
         in.partnerId = supplier;
         in.taxPercent = 0;
         in.lines = {line(tea, 5, 6)};
-        const QString purchase = scope.service().invoicing().createPurchase(in);
+        const QString purchase = scope.service().invoicing().createPurchase(in).invoiceId;
         ReturnsService& returns = scope.service().returns();
         documents[LineDocumentKind::Sale] = sale;
         documents[LineDocumentKind::Purchase] = purchase;

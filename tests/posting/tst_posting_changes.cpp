@@ -54,11 +54,12 @@ struct ChangeShop {
         in.partnerId = sale ? customer : supplier;
         in.invoiceDate = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
         in.lines = {changeLine(tea, quantity, 10)};
-        in.paymentType = QStringLiteral("cash");
+        in.paymentKind = PaymentKind::Cash;
         return in;
     }
     QString invoice(bool sale) {
-        return sale ? s().invoicing().createSale(input(true, 4)) : s().invoicing().createPurchase(input(false, 4));
+        return sale ? s().invoicing().createSale(input(true, 4)).invoiceId
+                    : s().invoicing().createPurchase(input(false, 4)).invoiceId;
     }
     QString documentReturn(bool sale) {
         const QString original = invoice(sale);

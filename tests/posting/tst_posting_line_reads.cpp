@@ -23,7 +23,7 @@ constexpr double kMostStatementsPerPurchaseLine = 10.0;
 InvoiceCreateInput saleOf(const QStringList& products, const QString& warehouseId, bool purchase = false) {
     InvoiceCreateInput in;
     in.invoiceDate = QDateTime(QDate(2025, 3, 1), QTime(10, 0));
-    in.paymentType = QStringLiteral("cash");
+    in.paymentKind = PaymentKind::Cash;
     in.warehouseId = warehouseId;
     for (const QString& p : products) {
         InvoiceLineInput line;
@@ -36,7 +36,8 @@ InvoiceCreateInput saleOf(const QStringList& products, const QString& warehouseI
 }
 
 QString post(CatalogTestScope& s, const InvoiceCreateInput& in, bool purchase) {
-    return purchase ? s.service().invoicing().createPurchase(in) : s.service().invoicing().createSale(in);
+    return purchase ? s.service().invoicing().createPurchase(in).invoiceId
+                    : s.service().invoicing().createSale(in).invoiceId;
 }
 } // namespace
 
@@ -149,7 +150,7 @@ private slots:
             sold[lines[i]] += i + 1;
         }
         SqliteWorkCount work(s.db());
-        const QString sale = s.service().invoicing().createSale(in);
+        const QString sale = s.service().invoicing().createSale(in).invoiceId;
         int rowWrites = 0;
         for (const QString& text : work.statementTexts()) {
             const QString t = text.simplified();
@@ -208,7 +209,7 @@ private slots:
             in.lines.push_back(line);
             sold[line.productId] += line.quantity;
         }
-        const QString sale = s.service().invoicing().createSale(in);
+        const QString sale = s.service().invoicing().createSale(in).invoiceId;
         QSqlDatabase db = s.db();
         const auto items = Sql::rows(db,
                                      QStringLiteral("SELECT productId, quantity FROM salesInvoiceItems WHERE invoiceId = ? "

@@ -110,26 +110,26 @@ private slots:
         in.invoiceDate = QDateTime(QDate(2026, 4, 6), QTime(17, 45));
         if (scenario == QLatin1String("sale")) {
             in.partnerId = customer;
-            in.paymentType = QStringLiteral("deferred");
+            in.paymentKind = PaymentKind::Deferred;
             in.lines = {line(tea, 3, 12.5), line(sugar, 1.5, 4.2), line(delivery, 1, 7), line(tea, 1, 12.5)};
             in.discountAmount = 2.5;
             in.taxPercent = 15;
             in.paidAmount = 20;
             in.notes = QStringLiteral("على الحساب");
-            invoices.voidSaleInvoice(invoices.createSale(in));
+            invoices.voidSaleInvoice(invoices.createSale(in).invoiceId);
         } else if (scenario == QLatin1String("purchase")) {
             in.partnerId = supplier;
-            in.paymentType = QStringLiteral("cash");
+            in.paymentKind = PaymentKind::Cash;
             in.lines = {line(tea, 10, 6.75), line(sugar, 4, 2)};
-            const QString bought = invoices.createPurchase(in);
+            const QString bought = invoices.createPurchase(in).invoiceId;
             returns.createPurchaseReturn({line(tea, 2, 6.75)}, bought, QStringLiteral("cash"), QStringLiteral("تالف"),
                                          supplier);
             returns.createPurchaseReturn({line(sugar, 1, 2), line(tea, 1, 6.75)}, bought, QStringLiteral("credit"), {},
                                          supplier);
         } else {
-            in.paymentType = QStringLiteral("cash");
+            in.paymentKind = PaymentKind::Cash;
             in.lines = {line(tea, 4, 11), line(sugar, 2, 3.3)};
-            const QString sold = invoices.createSale(in);
+            const QString sold = invoices.createSale(in).invoiceId;
             returns.createSaleReturn(std::nullopt, {line(tea, 1, 11)}, sold, QStringLiteral("credit"), {});
             returns.createSaleReturn(std::nullopt, {line(sugar, 2, 3.3), line(tea, 1, 11)}, sold,
                                      QStringLiteral("cash"), QStringLiteral("خطأ في الطلب"));

@@ -12,6 +12,8 @@
 #include "support/catalog_test_scope.h"
 #include "support/test_rows.h"
 
+#include "support/side_of.h"
+
 #include <QtTest>
 #include <cmath>
 
@@ -60,12 +62,12 @@ struct ReversalShop {
         in.partnerId = sale ? customer : supplier;
         in.invoiceDate = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
         in.lines = {reversalLine(tea, 4, 10)};
-        in.paymentType = type;
+        in.paymentKind = PaymentKinds::fromStored(type);
         in.paidAmount = paid;
         return in;
     }
     QString create(bool sale, const InvoiceCreateInput& in) {
-        return sale ? invoices().createSale(in) : invoices().createPurchase(in);
+        return sale ? invoices().createSale(in).invoiceId : invoices().createPurchase(in).invoiceId;
     }
     // Accounts still holding something of the document: ledger accounts,
     // the cash box and stock per product and warehouse.
@@ -153,7 +155,8 @@ private slots:
         auto in = shop.input(sale, type, paid);
         in.taxPercent = 15;
         if (split) {
-            in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 30}, {"deferred", 16}};
+            in.paymentSplits =
+                QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 30}, {PaymentKind::Deferred, 16}};
         }
         const QString id = shop.create(sale, in);
         QVERIFY(!shop.openEffects(id).isEmpty());
@@ -195,8 +198,8 @@ private slots:
         const QString startDump = shop.financeDump();
         auto in = shop.input(sale, type, std::nullopt);
         InvoiceSettlementInput settle;
-        settle.isSale = sale;
-        settle.paymentType = type;
+        settle.side = sideOf(sale);
+        settle.paymentKind = PaymentKinds::fromStored(type);
         settle.paidAmount = 40;
         settle.cardId = card;
         settle.walletId = wallet;
@@ -245,9 +248,10 @@ private slots:
         shop.setStoreRule(cardToBox, true, false);
         auto in = shop.input(true, "bank", std::nullopt);
         if (split) {
-            in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 25}, {"bank", 15}};
+            in.paymentSplits =
+                QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 25}, {PaymentKind::Bank, 15}};
         }
-        const QString id = shop.invoices().createSale(in);
+        const QString id = shop.invoices().createSale(in).invoiceId;
         QCOMPARE(shop.cashBox(), boxed);
         // Re-saving the same invoice leaves the box alone; a new version
         // follows the same rule.
@@ -255,7 +259,8 @@ private slots:
         QCOMPARE(shop.cashBox(), boxed);
         in.lines = {reversalLine(shop.tea, 5, 10)};
         if (split) {
-            in.paymentSplits = QList<InvoicePaymentSplitInput>{{"cash", 25}, {"bank", 25}};
+            in.paymentSplits =
+                QList<InvoicePaymentSplitInput>{{PaymentKind::Cash, 25}, {PaymentKind::Bank, 25}};
         }
         QVERIFY(shop.invoices().updateSaleInvoice(id, in));
         QCOMPARE(shop.cashBox(), cardToBox ? 50.0 : (split ? 25.0 : 0.0));
@@ -273,7 +278,7 @@ private slots:
         };
         auto in = shop.input(true, "cash", std::nullopt);
         in.lines = {reversalLine(shop.tea, 2, 10), reversalLine(repair, 1, 30)};
-        const QString sale = shop.invoices().createSale(in);
+        const QString sale = shop.invoices().createSale(in).invoiceId;
         QCOMPARE(serviceMovements(), qint64(0));
         QCOMPARE(shop.scope.stockQty(shop.tea), 18.0);
         in.lines = {reversalLine(shop.tea, 3, 10), reversalLine(repair, 2, 30)};
@@ -291,7 +296,7 @@ private slots:
         QCOMPARE(shop.scope.stockQty(shop.tea), 20.0);
         auto bought = shop.input(false, "cash", std::nullopt);
         bought.lines = {reversalLine(repair, 1, 5)};
-        shop.invoices().voidPurchaseInvoice(shop.invoices().createPurchase(bought));
+        shop.invoices().voidPurchaseInvoice(shop.invoices().createPurchase(bought).invoiceId);
         QCOMPARE(serviceMovements(), qint64(0));
     }
 };

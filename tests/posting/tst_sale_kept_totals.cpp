@@ -115,7 +115,7 @@ private slots:
         InvoicingService& invoices = s.service().invoicing();
         InvoiceCreateInput restock;
         restock.invoiceDate = QDateTime(QDate(2026, 2, 27), QTime(9, 0));
-        restock.paymentType = QStringLiteral("cash");
+        restock.paymentKind = PaymentKind::Cash;
         restock.warehouseId = second;
         for (const QString& p : products) {
             restock.lines.push_back(lineOf(p, 3, 2));
@@ -126,7 +126,7 @@ private slots:
         const QString customer = s.addPartner("customers", QStringLiteral("C1"));
         InvoiceCreateInput sale;
         sale.invoiceDate = QDateTime(QDate(2026, 2, 28), QTime(23, 30));
-        sale.paymentType = payment;
+        sale.paymentKind = PaymentKinds::fromStored(payment);
         sale.partnerId = customer;
         sale.allowCreditLimitOverride = true;
         sale.warehouseId = s.service().inventory().getDefaultWarehouseId();
@@ -137,7 +137,7 @@ private slots:
             sale.lines.push_back(lineOf(p, p == products.at(0) ? (l == 0 ? 4 : 2) : 1, 2.5 + l));
         }
         sale.lines.push_back(lineOf(delivery, 1, 7));
-        const QString id = invoices.createSale(sale);
+        const QString id = invoices.createSale(sale).invoiceId;
         QCOMPARE(s.count(QStringLiteral("SELECT COUNT(*) FROM salesInvoiceItems WHERE invoiceId = ?"), {id}), 20);
         QVERIFY(s.qty(products.at(0), sale.warehouseId.value()) < 0);
         QCOMPARE(keptDifference(s), QString());

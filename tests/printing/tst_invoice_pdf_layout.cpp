@@ -44,9 +44,9 @@ InvoicePdfBuilder::Request splitSale(int lineCount, const QString& logoPath) {
     m["notes"] = QStringLiteral("Deliver Sunday before noon to the back door");
     m["appliedTaxesJson"] = QStringLiteral(R"([{"id":"t1","name":"VAT","percent":15.0}])");
     r.payload.invoice = m;
-    r.payload.paymentSplits = {InvoicePaymentSplitInput(QStringLiteral("cash"), total / 2 - 20),
-                               InvoicePaymentSplitInput(QStringLiteral("card"), total / 4),
-                               InvoicePaymentSplitInput(QStringLiteral("wallet"), total / 4)};
+    r.payload.paymentSplits = {InvoicePaymentSplitInput(PaymentKind::Cash, total / 2 - 20),
+                               InvoicePaymentSplitInput(PaymentKind::Wallet, total / 4),
+                               InvoicePaymentSplitInput(PaymentKind::Wallet, total / 4)};
     r.previousBalance = -227.96;
     r.store.storeName = QStringLiteral("Amal Store");
     r.store.storeCountry = QStringLiteral("Algeria");

@@ -74,9 +74,9 @@ private Q_SLOTS:
             line.quantity = 1;
             line.unitPrice = price;
             in.lines = {line};
-            in.paymentType = QStringLiteral("cash");
+            in.paymentKind = PaymentKind::Cash;
             in.invoiceDate = QDateTime::currentDateTime();
-            return sales ? invoicing.createSale(in) : invoicing.createPurchase(in);
+            return sales ? invoicing.createSale(in).invoiceId : invoicing.createPurchase(in).invoiceId;
         };
         const QString voided = write(10);
         const QString deleted = write(20);

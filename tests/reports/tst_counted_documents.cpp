@@ -65,10 +65,10 @@ private slots:
         line.quantity = 2;
         line.unitPrice = 12.5;
         in.lines = {line};
-        in.paymentType = QStringLiteral("deferred");
+        in.paymentKind = PaymentKind::Deferred;
         in.paidAmount = 0.0;
         in.recordCashBoxMovement = false;
-        const QString id = service.invoicing().createSale(in);
+        const QString id = service.invoicing().createSale(in).invoiceId;
 
         QSqlDatabase db = scope.db();
         // The stored status is never null (the column says so); the condition's

@@ -653,7 +653,7 @@ private slots:
             shownTitle = t;
             shareText = options.shareText;
         };
-        HomeInvoicePdfPreview::open(&host, shop.service(), id, true);
+        HomeInvoicePdfPreview::open(&host, shop.service(), id, DocumentSide::Sale);
         HomeInvoicePdfPreview::output() = nullptr;
         QCOMPARE(fileName, QStringLiteral("invoice_") + id.left(8) + QStringLiteral(".pdf"));
         QCOMPARE(shownTitle, title);

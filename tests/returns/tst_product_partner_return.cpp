@@ -29,10 +29,12 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/snack_bar.h"
 
+#include "support/side_of.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+
 #include <QtTest>
 #include <memory>
 
@@ -86,12 +88,12 @@ class TestProductPartnerReturn : public QObject {
         in.partnerId = customer;
         in.invoiceDate = LocalTimestamp::currentDateTime().addDays(-daysAgo);
         in.lines = {line(_tea, q, price)};
-        in.paymentType = QStringLiteral("cash");
-        return service().invoicing().createSale(in);
+        in.paymentKind = PaymentKind::Cash;
+        return service().invoicing().createSale(in).invoiceId;
     }
     std::unique_ptr<ProductPartnerReturnDialog> wizard(bool isSale = true) {
         ProductPartnerReturnDialog::Setup setup;
-        setup.isSale = isSale;
+        setup.side = sideOf(isSale);
         setup.money = money;
         auto d = std::make_unique<ProductPartnerReturnDialog>(service(), setup, _host.get());
         d->show();
@@ -375,7 +377,7 @@ private Q_SLOTS:
         ReturnInvoicePickerDialog::open(service(), _host.get(), {});
         QCOMPARE(SnackBar::lastMessage(), L::rpNothingSale());
         ReturnInvoicePickerDialog::Setup purchases;
-        purchases.isSale = false;
+        purchases.side = DocumentSide::Purchase;
         ReturnInvoicePickerDialog::open(service(), _host.get(), purchases);
         QCOMPARE(SnackBar::lastMessage(), L::rpNothingPurchase());
     }
@@ -389,7 +391,7 @@ private Q_SLOTS:
         const QString spent = sale(_omar, 1, 10);
         service().returns().createSaleReturn(_omar, {line(_tea, 1, 10)}, spent, QStringLiteral("cash"), QString());
         ReturnsDeskDialog::Setup setup;
-        setup.isSale = true;
+        setup.side = DocumentSide::Sale;
         setup.money = EditorMoneyFormat(QStringLiteral("USD"), 2);
         ReturnsDeskDialog desk(service(), setup, _host.get());
         desk.show();

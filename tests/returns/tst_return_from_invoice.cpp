@@ -22,11 +22,13 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/snack_bar.h"
 
+#include "support/side_of.h"
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
+
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -55,15 +57,16 @@ class TestReturnFromInvoice : public QObject {
         sugar.quantity = 2;
         sugar.unitPrice = 4;
         in.lines = {tea, sugar};
-        in.paymentType = payment;
+        in.paymentKind = PaymentKinds::fromStored(payment);
         if (payment == QLatin1String("deferred")) {
             in.paidAmount = 0.0;
         }
-        return sale ? service().invoicing().createSale(in) : service().invoicing().createPurchase(in);
+        return sale ? service().invoicing().createSale(in).invoiceId
+                    : service().invoicing().createPurchase(in).invoiceId;
     }
 
     InvoiceListRow rowOf(const QString& id, bool sale) {
-        const std::optional<InvoiceListRow> row = service().invoicing().invoiceListRowById(id, sale);
+        const std::optional<InvoiceListRow> row = service().invoicing().invoiceListRowById(id, sideOf(sale));
         [&] { QVERIFY(row.has_value()); }();
         return row.value_or(InvoiceListRow{});
     }
@@ -95,7 +98,7 @@ class TestReturnFromInvoice : public QObject {
             });
             poll->start(20);
         };
-        ReturnsDeskOpener::openForInvoice(service(), _host.get(), row, sale, options);
+        ReturnsDeskOpener::openForInvoice(service(), _host.get(), row, sideOf(sale), options);
         return opened;
     }
 
@@ -190,7 +193,7 @@ private Q_SLOTS:
                  qint64(1));
         QCOMPARE(_scope->text(QStringLiteral("SELECT refundPaymentType FROM %1").arg(table)), refund);
         QCOMPARE(_scope->stockQty(_tea), teaBefore + (sale ? 1.0 : -1.0));
-        const auto left = service().returns().returnableItemsForInvoice(id, sale);
+        const auto left = service().returns().returnableItemsForInvoice(id, sideOf(sale));
         QCOMPARE(int(left.size()), 2);
         for (const ReturnableLine& line : left) {
             QCOMPARE(line.remainingQty, 2.0);
@@ -219,7 +222,8 @@ private Q_SLOTS:
         const QString id = invoice(true, _customer);
         InvoiceSheetDialog::Options options;
         options.noDocument = true;
-        QPointer<InvoiceSheetDialog> sheet = InvoiceSheetDialog::open(service(), _host.get(), id, true, options);
+        QPointer<InvoiceSheetDialog> sheet =
+            InvoiceSheetDialog::open(service(), _host.get(), id, DocumentSide::Sale, options);
         QVERIFY(sheet);
         QVERIFY(sheet->returnActionShown());
         QSignalSpy finished(sheet.data(), &InvoiceSheetDialog::returnFinished);
@@ -302,7 +306,7 @@ private Q_SLOTS:
             desk->reject();
         });
         poll.start(20);
-        editor->showRibbonInvoiceSheet(rowOf(id, true), true);
+        editor->showRibbonInvoiceSheet(rowOf(id, true), DocumentSide::Sale);
         QTRY_VERIFY(deskSeen);
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(changes, save ? 1 : 0);

@@ -115,7 +115,7 @@ private Q_SLOTS:
         in.partnerName = QStringLiteral("  ");
         in.reason.clear();
         in.refundToAccount = true;
-        in.isSale = false;
+        in.side = DocumentSide::Purchase;
         const ReturnVoucher::Content c = ReturnVoucher::content(in, true, kNow);
         QCOMPARE(c.title, QStringLiteral("Purchase return voucher"));
         QVERIFY(!c.rtl);
@@ -151,7 +151,7 @@ private Q_SLOTS:
         a.unitPrice = 5;
         ReturnDocumentLine gone;
         doc.items = {a, gone};
-        const ReturnVoucherInput in = ReturnVoucher::fromDocument(doc, true);
+        const ReturnVoucherInput in = ReturnVoucher::fromDocument(doc, DocumentSide::Sale);
         QCOMPARE(int(in.lines.size()), 1);
         QCOMPARE(in.lineInvoiceLabels, QStringList{QStringLiteral("12")});
         QCOMPARE(in.reason, printed);
@@ -171,11 +171,15 @@ private Q_SLOTS:
         a.quantity = 1;
         a.unitPrice = 5;
         doc.items = {a};
-        const QString stored = ReturnVoucher::content(ReturnVoucher::fromDocument(doc, true), true, kNow).infoLines.join('\n');
+        const QString stored =
+            ReturnVoucher::content(ReturnVoucher::fromDocument(doc, DocumentSide::Sale), true, kNow)
+                .infoLines.join('\n');
         QVERIFY2(stored.contains(QStringLiteral("2025")), qPrintable(stored));
         QVERIFY2(!stored.contains(QStringLiteral("2026")), qPrintable(stored));
         doc.returnDate = QStringLiteral("not a date");
-        const QString fallback = ReturnVoucher::content(ReturnVoucher::fromDocument(doc, true), true, kNow).infoLines.join('\n');
+        const QString fallback =
+            ReturnVoucher::content(ReturnVoucher::fromDocument(doc, DocumentSide::Sale), true, kNow)
+                .infoLines.join('\n');
         QVERIFY2(fallback.contains(QStringLiteral("2026")), qPrintable(fallback));
     }
 

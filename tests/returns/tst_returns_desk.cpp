@@ -29,7 +29,9 @@
 #include "ui_kit/snack_bar.h"
 #include "support/queued_events.h"
 
+#include "support/side_of.h"
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -38,8 +40,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
-#include <QAction>
 #include <QToolButton>
+
 #include <QtTest>
 #include <memory>
 
@@ -101,16 +103,16 @@ class TestReturnsDesk : public QObject {
         in.partnerId = customer;
         in.invoiceDate = LocalTimestamp::currentDateTime().addDays(-1);
         in.lines = std::move(lines);
-        in.paymentType = type;
+        in.paymentKind = PaymentKinds::fromStored(type);
         if (type == QLatin1String("deferred")) {
             in.paidAmount = 0.0;
         }
-        return service().invoicing().createSale(in);
+        return service().invoicing().createSale(in).invoiceId;
     }
 
     std::unique_ptr<ReturnsDeskDialog> desk(bool isSale = true, std::optional<InvoiceListRow> initial = {}) {
         ReturnsDeskDialog::Setup setup;
-        setup.isSale = isSale;
+        setup.side = sideOf(isSale);
         setup.money = EditorMoneyFormat(QStringLiteral("USD"), 2);
         setup.initialInvoice = std::move(initial);
         auto d = std::make_unique<ReturnsDeskDialog>(service(), setup, _host.get());
@@ -685,7 +687,7 @@ private Q_SLOTS:
         bool prepared = false;
         ReturnsDeskOpener::Options options;
         options.prepare = [&prepared](ReturnsDeskDialog&) { prepared = true; };
-        ReturnsDeskOpener::open(service(), _host.get(), true, EditorMoneyFormat(), options);
+        ReturnsDeskOpener::open(service(), _host.get(), DocumentSide::Sale, EditorMoneyFormat(), options);
         QVERIFY(!prepared);
         QCOMPARE(SnackBar::lastMessage(), CoreMessages::noRightCreateReturns());
     }
@@ -705,12 +707,12 @@ private Q_SLOTS:
                 d.reject();
             });
         };
-        ReturnsDeskOpener::openForInvoice(service(), _host.get(), row, true, options);
+        ReturnsDeskOpener::openForInvoice(service(), _host.get(), row, DocumentSide::Sale, options);
         QCOMPARE(openedOn, id);
         QCOMPARE(postedReturns(), 1);
         bool prepared = false;
         options.prepare = [&prepared](ReturnsDeskDialog&) { prepared = true; };
-        ReturnsDeskOpener::openForInvoice(service(), _host.get(), row, true, options);
+        ReturnsDeskOpener::openForInvoice(service(), _host.get(), row, DocumentSide::Sale, options);
         QVERIFY(!prepared);
         QCOMPARE(SnackBar::lastMessage(), QStringLiteral("لا توجد كميات قابلة للإرجاع على هذه الفاتورة."));
     }

@@ -14,7 +14,9 @@
 #include "support/catalog_test_scope.h"
 #include "support/test_rows.h"
 
+#include "support/side_of.h"
 #include <QRandomGenerator>
+
 #include <QtTest>
 #include <cmath>
 
@@ -69,11 +71,12 @@ struct DeskShop {
         in.partnerId = sale ? customer : supplier;
         in.invoiceDate = LocalTimestamp::currentDateTime().addDays(-daysAgo);
         in.lines = lines;
-        in.paymentType = type;
+        in.paymentKind = PaymentKinds::fromStored(type);
         if (type == QLatin1String("deferred")) {
             in.paidAmount = 0.0;
         }
-        return sale ? scope.service().invoicing().createSale(in) : scope.service().invoicing().createPurchase(in);
+        return sale ? scope.service().invoicing().createSale(in).invoiceId
+                    : scope.service().invoicing().createPurchase(in).invoiceId;
     }
     QString partner(bool sale) const { return sale ? customer : supplier; }
     QString table(bool sale) const { return sale ? QStringLiteral("salesReturns") : QStringLiteral("purchaseReturns"); }
@@ -181,7 +184,7 @@ private slots:
     }
 
     void resetGoesBackToTheEmptyDesk() {
-        ReturnsDeskModel desk(true);
+        ReturnsDeskModel desk(DocumentSide::Sale);
         const qint64 load = desk.beginOpenPartner("c1", "Ali", "deferred");
         desk.finishLoad(load, {row("A", "p1", 2)});
         QVERIFY(desk.refundToAccount());
@@ -194,7 +197,8 @@ private slots:
         QVERIFY(!desk.hasContext());
         QVERIFY(desk.returnableLines().empty());
         QCOMPARE(desk.partnerPlaceholder(), QStringLiteral("اختر العميل"));
-        QCOMPARE(ReturnsDeskModel(false).partnerPlaceholder(), QStringLiteral("اختر المورد"));
+        QCOMPARE(ReturnsDeskModel(DocumentSide::Purchase).partnerPlaceholder(),
+                 QStringLiteral("اختر المورد"));
     }
 
     void typingSearchesAfterThePause_data() {
@@ -215,7 +219,7 @@ private slots:
         QFETCH(bool, partners);
         QFETCH(bool, unified);
         qint64 now = 1000;
-        ReturnsDeskModel desk(true, [&] { return now; });
+        ReturnsDeskModel desk(DocumentSide::Sale, [&] { return now; });
         QVERIFY(!desk.takeDueSearch());
         desk.partnerTextEdited(QStringLiteral("x"));
         now += 200;
@@ -291,7 +295,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, key);
         QFETCH(QString, message);
-        ReturnsDeskModel desk(sale);
+        ReturnsDeskModel desk(sideOf(sale));
         ReturnSearchHit invoice = hitOf("invoice");
         invoice.invoiceId = "A";
         invoice.invoiceNumber = 12;
@@ -312,7 +316,7 @@ private slots:
     }
 
     void scanWithNothingOpenSearchesTheStore() {
-        ReturnsDeskModel desk(true);
+        ReturnsDeskModel desk(DocumentSide::Sale);
         QCOMPARE(int(desk.scan("  ").kind), int(ReturnsDeskScanResult::Kind::Ignored));
         QCOMPARE(int(desk.scan("123").kind), int(ReturnsDeskScanResult::Kind::SearchStore));
     }
@@ -327,7 +331,7 @@ private slots:
     void openingSetsTheRefundFromThePaymentType() {
         QFETCH(QString, paymentType);
         QFETCH(bool, toAccount);
-        ReturnsDeskModel desk(true);
+        ReturnsDeskModel desk(DocumentSide::Sale);
         ReturnSearchHit invoice = hitOf("invoice");
         invoice.paymentType = paymentType;
         invoice.customerId = "c1";
@@ -342,7 +346,7 @@ private slots:
     }
 
     void staleAndFailedLoadsNeverMixPartners() {
-        ReturnsDeskModel desk(true);
+        ReturnsDeskModel desk(DocumentSide::Sale);
         const quint64 first = desk.beginOpenPartner("c-a", "A");
         const quint64 second = desk.beginOpenPartner("c-b", "B");
         // The first partner's lines arrive late: dropped.
@@ -371,7 +375,7 @@ private slots:
     }
 
     void focusProductOfTheOpenedPartner() {
-        ReturnsDeskModel desk(true);
+        ReturnsDeskModel desk(DocumentSide::Sale);
         desk.finishLoad(desk.beginOpenPartner("c1", "Ali"), {row("A", "p1", 3, 1, {}, "Tea"), row("A", "p2", 1)},
                         "p1");
         QCOMPARE(desk.cart().quantityOf("A|p1"), 3.0);
@@ -405,7 +409,7 @@ private slots:
         QFETCH(double, editedMax);
         QFETCH(double, typed);
         QFETCH(double, expected);
-        ReturnsDeskModel desk(true);
+        ReturnsDeskModel desk(DocumentSide::Sale);
         std::vector<ReturnableLine> open = {row("B", "p2", 5)};
         if (openRemaining >= 0) {
             open.push_back(row("A", "p1", openRemaining, 10));
@@ -434,7 +438,7 @@ private slots:
     // The voucher of a save names each line's invoice and lists each
     // invoice once, the first one as its original.
     void voucherFollowsTheCart() {
-        ReturnsDeskModel desk(true);
+        ReturnsDeskModel desk(DocumentSide::Sale);
         std::vector<ReturnableLine> open = {row("A", "p1", 2, 10, {}, "Tea"), row("B", "p2", 3, 4, {}, "Sugar"),
                                             row("A", "p3", 1, 7, {}, "Oil")};
         open[0].invoiceNumber = 7;
@@ -455,7 +459,7 @@ private slots:
         QCOMPARE(v.partnerName, QStringLiteral("Ali"));
         QCOMPARE(v.reason, QStringLiteral("صنف خاطئ"));
         QVERIFY(v.refundToAccount);
-        QVERIFY(v.isSale);
+        QVERIFY(v.side == DocumentSide::Sale);
     }
 
     // The products panel's rows: one per product in the order first listed,
@@ -481,7 +485,7 @@ private slots:
         for (ReturnableLine& l : lines) {
             l.invoiceNumber = l.invoiceId == QLatin1String("A") ? 12 : 40;
         }
-        ReturnsDeskModel desk(true);
+        ReturnsDeskModel desk(DocumentSide::Sale);
         QVERIFY(desk.finishLoad(desk.beginOpenPartner("c1", "Ali"), lines));
         desk.bump(desk.returnableLines()[0]);
         desk.bump(desk.returnableLines()[0]);
@@ -511,7 +515,7 @@ private slots:
         DeskShop shop;
         const QString a = shop.invoice(sale, "deferred", {sold(shop.tea, 3, 10), sold(shop.sugar, 2, 5)});
         const QString b = shop.invoice(sale, "deferred", {sold(shop.tea, 2, 10)});
-        ReturnsDeskModel desk(sale);
+        ReturnsDeskModel desk(sideOf(sale));
         QVERIFY(desk.openPartner(shop.returns(), shop.partner(sale), "P").isEmpty());
         QCOMPARE(desk.returnableLines().size(), size_t(3));
         desk.setRefundToAccount(toAccount);
@@ -557,7 +561,7 @@ private slots:
         DeskShop shop;
         const QString a = shop.invoice(true, "cash", {sold(shop.tea, 3, 10)});
         const QString b = shop.invoice(true, "cash", {sold(shop.tea, 2, 10)});
-        ReturnsDeskModel desk(true);
+        ReturnsDeskModel desk(DocumentSide::Sale);
         desk.openPartner(shop.returns(), shop.customer, "C");
         for (const ReturnableLine& l : desk.returnableLines()) {
             desk.setQuantity(l, l.remainingQty);
@@ -587,7 +591,7 @@ private slots:
         for (int i = 0; i < earlier; ++i) {
             shop.returns().createSaleReturn(shop.customer, {sold(shop.tea, 1, 10)}, inv, "cash", "تالف");
         }
-        ReturnsDeskModel desk(true);
+        ReturnsDeskModel desk(DocumentSide::Sale);
         desk.openPartner(shop.returns(), shop.customer, "C");
         // The question counts only the first cart line's product.
         std::vector<ReturnableLine> lines = desk.returnableLines();
@@ -599,8 +603,8 @@ private slots:
             desk.setQuantity(l, 1);
         }
         QCOMPARE(desk.firstCartProductId(), shop.tea);
-        const auto rows =
-            shop.returns().listReturnAnomalies(true, 30, desk.partnerId(), desk.firstCartProductId());
+        const auto rows = shop.returns().listReturnAnomalies(DocumentSide::Sale, 30, desk.partnerId(),
+                                                             desk.firstCartProductId());
         QCOMPARE(ReturnsDeskModel::repeatedReturnQuestion(rows).value_or(QString()), question);
     }
 
@@ -632,7 +636,7 @@ private slots:
         const QString inv = shop.invoice(true, "cash", {sold(shop.tea, 15, 10)}, daysAgo);
         shop.setPolicies(window, cap);
         shop.scope.signInAs(role);
-        ReturnsDeskModel desk(true);
+        ReturnsDeskModel desk(DocumentSide::Sale);
         ReturnSearchHit hit = hitOf("invoice");
         hit.invoiceId = inv;
         hit.customerId = shop.customer;
@@ -651,7 +655,7 @@ private slots:
         QSqlDatabase db = shop.scope.db();
         Sql::exec(db, "UPDATE salesReturns SET returnReason = NULL, notes = ? WHERE id = ?",
                   {QStringLiteral("سبب: كمية زائدة"), old});
-        ReturnsDeskModel desk(true);
+        ReturnsDeskModel desk(DocumentSide::Sale);
         QCOMPARE(desk.loadReturnForEdit(shop.returns(), old), QString());
         QVERIFY(desk.isEditing());
         QCOMPARE(desk.reason(), QStringLiteral("كمية زائدة"));
@@ -689,7 +693,7 @@ private slots:
         QCOMPARE(shop.balance(true), 50.0 + 8.0 - 44.0);
         QVERIFY(!desk.isEditing());
         // A voided return does not load.
-        ReturnsDeskModel again(true);
+        ReturnsDeskModel again(DocumentSide::Sale);
         QCOMPARE(again.loadReturnForEdit(shop.returns(), old), QStringLiteral("لا يمكن تعديل مرتجع ملغى."));
         QVERIFY(!again.isEditing());
         QVERIFY(!again.loadReturnForEdit(shop.returns(), "missing").isEmpty());
@@ -712,8 +716,8 @@ private slots:
             const double stockTea = shop.scope.stockQty(shop.tea);
             const double cash0 = shop.cashBox();
             const double balance0 = shop.balance(sale);
-            ReturnsDeskModel desk(sale);
-            ReturnsDeskModel rival(sale); // a second desk on the same store
+            ReturnsDeskModel desk(sideOf(sale));
+            ReturnsDeskModel rival(sideOf(sale)); // a second desk on the same store
             for (int step = 0; step < 80; ++step) {
                 ReturnsDeskModel& d = rng.bounded(4) == 0 ? rival : desk;
                 switch (rng.bounded(7)) {

@@ -30,9 +30,11 @@
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/snack_bar.h"
 
+#include "support/side_of.h"
 #include <QApplication>
 #include <QPushButton>
 #include <QToolButton>
+
 #include <QtTest>
 #include <memory>
 
@@ -54,7 +56,7 @@ ReturnsInsights report(double sales, double returns, qint64 count, double rate, 
                        qint64 window = 0, bool isSale = true) {
     ReturnsInsights r;
     r.days = 30;
-    r.isSale = isSale;
+    r.side = sideOf(isSale);
     r.salesTotal = sales;
     r.returnsTotal = returns;
     r.returnsCount = count;
@@ -114,8 +116,8 @@ class TestReturnsInsights : public QObject {
         in.partnerId = _customer;
         in.invoiceDate = LocalTimestamp::currentDateTime().addDays(-1);
         in.lines = {line(_tea, 6, 100)};
-        in.paymentType = QStringLiteral("cash");
-        const QString inv = service().invoicing().createSale(in);
+        in.paymentKind = PaymentKind::Cash;
+        const QString inv = service().invoicing().createSale(in).invoiceId;
         service().returns().createSaleReturn(_customer, {line(_tea, 1, 100)}, inv, QStringLiteral("cash"),
                                              QStringLiteral("منتج تالف / عيب"));
     }
@@ -203,7 +205,7 @@ private Q_SLOTS:
         QCOMPARE(Text::smartInsight(r), insight);
         QCOMPARE(Text::rateFigure(r), figure);
         ReturnsInsightsDialog::Setup setup;
-        setup.isSale = isSale;
+        setup.side = sideOf(isSale);
         auto d = dialog(setup);
         d->present(r);
         QCOMPARE(d->insightText(), insight);
@@ -275,7 +277,7 @@ private Q_SLOTS:
         QVERIFY(texts.contains(L::riReasonsEmpty()));
         QCOMPARE(texts.count(L::riNoData()), 2);
         QVERIFY(texts.contains(L::riNoAnomaly()));
-        QVERIFY(texts.contains(Text::topPartnersTitle(true)));
+        QVERIFY(texts.contains(Text::topPartnersTitle(DocumentSide::Sale)));
         QCOMPARE(d->lateText(), QString());
         QCOMPARE(d->figureTexts(), (QStringList{money(0), QStringLiteral("0"), money(0), QStringLiteral("0.0٪")}));
     }
@@ -351,7 +353,7 @@ private Q_SLOTS:
     void deskButtonOpensTheInsights() {
         sellAndReturnOne();
         ReturnsDeskDialog::Setup setup;
-        setup.isSale = true;
+        setup.side = DocumentSide::Sale;
         setup.money = EditorMoneyFormat(QStringLiteral("USD"), 2);
         ReturnsDeskDialog desk(service(), setup, _host.get());
         desk.show();

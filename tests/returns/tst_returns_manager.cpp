@@ -82,8 +82,8 @@ class TestReturnsManager : public QObject {
         in.partnerId = _customer;
         in.invoiceDate = LocalTimestamp::currentDateTime().addDays(-1);
         in.lines = {sold(_tea, q, 10)};
-        in.paymentType = QStringLiteral("cash");
-        return service().invoicing().createSale(in);
+        in.paymentKind = PaymentKind::Cash;
+        return service().invoicing().createSale(in).invoiceId;
     }
     QString saleReturn(const QString& invoice, double q) {
         return service().returns().createSaleReturn(_customer, {sold(_tea, q, 10)}, invoice, QStringLiteral("cash"),
@@ -324,7 +324,7 @@ private Q_SLOTS:
     void deskHeaderOpensTheManagerAndEdits() {
         const QString id = saleReturn(sale(5), 2);
         ReturnsDeskDialog::Setup setup;
-        setup.isSale = true;
+        setup.side = DocumentSide::Sale;
         setup.money = EditorMoneyFormat(QStringLiteral("USD"), 2);
         ReturnsDeskDialog desk(service(), setup, _host.get());
         desk.show();

@@ -24,7 +24,9 @@
 #include "support/catalog_test_scope.h"
 #include "support/test_rows.h"
 
+#include "support/side_of.h"
 #include <QRandomGenerator>
+
 #include <QtTest>
 #include <cmath>
 
@@ -99,13 +101,13 @@ struct Shop {
         in.partnerId = partner ? partner : std::optional<QString>(sale ? customer : supplier);
         in.invoiceDate = LocalTimestamp::currentDateTime().addDays(-1);
         in.lines = lines.empty() ? std::vector<InvoiceLineInput>{line(p1, 3, 10), line(p2, 2, 5)} : lines;
-        in.paymentType = type;
+        in.paymentKind = PaymentKinds::fromStored(type);
         in.discountAmount = discount;
         in.taxPercent = tax;
         if (type == QLatin1String("deferred")) {
             in.paidAmount = 0.0;
         }
-        return sale ? invoices().createSale(in) : invoices().createPurchase(in);
+        return sale ? invoices().createSale(in).invoiceId : invoices().createPurchase(in).invoiceId;
     }
     QString createReturn(bool sale, const QString& invoiceId, std::vector<InvoiceLineInput> lines,
                          const QString& refund = QStringLiteral("credit"), const QString& reason = {}) {
@@ -366,11 +368,11 @@ private slots:
                          {{"id", "draft-line"}, {"returnId", "draft-1"}, {"productId", shop.p1}, {"quantity", 1.0},
                           {sale ? "unitPrice" : "unitCost", 10.0}, {"lineTotal", 10.0}});
         const QString last = shop.createReturn(sale, inv, {line(shop.p1, 1, 10)});
-        QCOMPARE(shop.returns().returnableItemsForInvoice(inv, sale).size(), size_t(0));
+        QCOMPARE(shop.returns().returnableItemsForInvoice(inv, sideOf(sale)).size(), size_t(0));
         // Voiding a return gives its quantity back to what may be returned.
         shop.voidReturn(sale, last);
         shop.createReturn(sale, inv, {line(shop.p1, 1, 10)});
-        QVERIFY(shop.returns().returnableItemsForInvoice(inv, sale).empty());
+        QVERIFY(shop.returns().returnableItemsForInvoice(inv, sideOf(sale)).empty());
     }
 
     void voidedInvoicesAndQuotesTakeNoReturns() {
@@ -384,8 +386,8 @@ private slots:
         quote.lines = {line(shop.p1, 1, 10)};
         const QString q = shop.invoices().createPriceQuote(quote);
         QCOMPARE(CatalogTestScope::refusal([&] { shop.createReturn(true, q, {line(shop.p1, 1, 10)}); }), refused);
-        QVERIFY(shop.returns().returnableItemsForInvoice(voided, true).empty());
-        QVERIFY(shop.returns().returnableItemsForInvoice(q, true).empty());
+        QVERIFY(shop.returns().returnableItemsForInvoice(voided, DocumentSide::Sale).empty());
+        QVERIFY(shop.returns().returnableItemsForInvoice(q, DocumentSide::Sale).empty());
         // The posting refuses it too, in its own transaction, when the
         // invoice was voided after the desk looked.
         const QString inv = shop.invoice(true, "cash");
@@ -481,7 +483,7 @@ private slots:
                 in.partnerId = sale ? shop.customer : shop.supplier;
                 in.invoiceDate = LocalTimestamp::currentDateTime();
                 in.lines = {line(shop.p1, 1, 10)};
-                in.paymentType = QStringLiteral("cash");
+                in.paymentKind = PaymentKind::Cash;
                 sale ? shop.invoices().updateSaleInvoice(inv, in) : shop.invoices().updatePurchaseInvoice(inv, in);
             } else if (operation == "void") {
                 sale ? shop.invoices().voidSaleInvoice(inv) : shop.invoices().voidPurchaseInvoice(inv);
@@ -554,8 +556,9 @@ private slots:
             shop.setPolicies(0, 40);
             shop.scope.signInAs(QStringLiteral("cashier"));
         }
-        QCOMPARE(CatalogTestScope::refusal(
-                     [&] { shop.returns().replaceReturn(sale, old, partner, groups, "credit", "كمية زائدة"); }),
+        QCOMPARE(CatalogTestScope::refusal([&] {
+                     shop.returns().replaceReturn(sideOf(sale), old, partner, groups, "credit", "كمية زائدة");
+                 }),
                  message);
         // The saved return, its stock, cash and account effects, and what
         // may still be returned stay exactly as they were.
@@ -564,7 +567,7 @@ private slots:
         QCOMPARE(shop.count("SELECT COUNT(*) FROM " + t), qint64(1));
         QCOMPARE(shop.state(), before);
         QCOMPARE(shop.count("SELECT COUNT(*) FROM stockMovements WHERE referenceId = ?", {old}), qint64(1));
-        const auto left = shop.returns().returnableItemsForInvoice(inv, sale);
+        const auto left = shop.returns().returnableItemsForInvoice(inv, sideOf(sale));
         QCOMPARE(left.size(), size_t(2));
         for (const ReturnableLine& l : left) {
             QCOMPARE(l.remainingQty, l.productId == shop.p1 ? 3.0 : 2.0);
@@ -573,7 +576,7 @@ private slots:
         // its replacement; the old quantity counts as returnable again.
         shop.setPolicies(0, 0);
         shop.scope.signInAs(QStringLiteral("owner"));
-        const auto ids = shop.returns().replaceReturn(sale, old, sale ? shop.customer : shop.supplier,
+        const auto ids = shop.returns().replaceReturn(sideOf(sale), old, sale ? shop.customer : shop.supplier,
                                                       {{inv, {line(shop.p1, 5, 10)}}}, "cash", "كمية زائدة");
         QCOMPARE(ids.size(), size_t(1));
         QCOMPARE(shop.textOf("SELECT returnStatus FROM " + t + " WHERE id = ?", {old}), QStringLiteral("voided"));
@@ -585,7 +588,8 @@ private slots:
         // Editing a return that is no longer standing is refused and records
         // nothing.
         QCOMPARE(CatalogTestScope::refusal([&] {
-                     shop.returns().replaceReturn(sale, old, std::nullopt, {{inv, {line(shop.p1, 1, 10)}}}, "cash", {});
+                     shop.returns().replaceReturn(sideOf(sale), old, std::nullopt,
+                                                  {{inv, {line(shop.p1, 1, 10)}}}, "cash", {});
                  }),
                  QStringLiteral("المرتجع ملغى مسبقًا."));
         QCOMPARE(shop.count("SELECT COUNT(*) FROM " + t), qint64(2));
@@ -607,29 +611,30 @@ private slots:
         // return is not kept either.
         std::vector<ReturnSaveGroup> groups{{a, {line(shop.p1, 2, 10), line(shop.p2, 1, 5)}},
                                             {b, {line(shop.p1, 2, 10)}}};
-        QCOMPARE(CatalogTestScope::refusal(
-                     [&] { shop.returns().createReturnGroups(sale, partner, groups, "cash", "تالف"); }),
+        QCOMPARE(CatalogTestScope::refusal([&] {
+                     shop.returns().createReturnGroups(sideOf(sale), partner, groups, "cash", "تالف");
+                 }),
                  QStringLiteral("الكمية المرتجعة تتجاوز الكمية المتبقية للإرجاع في الفاتورة الأصلية."));
         QCOMPARE(shop.count("SELECT COUNT(*) FROM " + shop.table(sale)), qint64(0));
         QCOMPARE(shop.state(), before);
         // Saving again once corrected takes each invoice's goods back once.
         groups[1].lines = {line(shop.p1, 1, 10)};
         groups.push_back({b, {}});
-        const auto ids = shop.returns().createReturnGroups(sale, partner, groups, "cash", "تالف");
+        const auto ids = shop.returns().createReturnGroups(sideOf(sale), partner, groups, "cash", "تالف");
         QCOMPARE(ids.size(), size_t(2));
         QCOMPARE(shop.textOf("SELECT originalInvoiceId FROM " + shop.table(sale) + " WHERE id = ?", {ids[0]}), a);
         QCOMPARE(shop.textOf("SELECT originalInvoiceId FROM " + shop.table(sale) + " WHERE id = ?", {ids[1]}), b);
-        for (const ReturnableLine& l : shop.returns().returnableItemsForInvoice(a, sale)) {
+        for (const ReturnableLine& l : shop.returns().returnableItemsForInvoice(a, sideOf(sale))) {
             QCOMPARE(l.remainingQty, 1.0);
         }
-        QVERIFY(shop.returns().returnableItemsForInvoice(b, sale).empty());
+        QVERIFY(shop.returns().returnableItemsForInvoice(b, sideOf(sale)).empty());
         // A retry of the very same save is refused whole.
         QVERIFY(!CatalogTestScope::refusal([&] {
-                     shop.returns().createReturnGroups(sale, partner, groups, "cash", "تالف");
+                     shop.returns().createReturnGroups(sideOf(sale), partner, groups, "cash", "تالف");
                  }).isEmpty());
         QCOMPARE(shop.count("SELECT COUNT(*) FROM " + shop.table(sale)), qint64(2));
         QCOMPARE(CatalogTestScope::refusal([&] {
-                     shop.returns().createReturnGroups(sale, partner, {{b, {}}}, "cash", "تالف");
+                     shop.returns().createReturnGroups(sideOf(sale), partner, {{b, {}}}, "cash", "تالف");
                  }),
                  QStringLiteral("لا توجد بنود للمرتجع."));
     }
@@ -659,12 +664,13 @@ private slots:
         in.partnerId = sale ? shop.customer : shop.supplier;
         in.invoiceDate = LocalTimestamp::currentDateTime();
         in.lines = {line(shop.p1, 3, 10), line(shop.p2, 2, 5)};
-        in.paymentType = invoiceType;
+        in.paymentKind = PaymentKinds::fromStored(invoiceType);
         in.warehouseId = w2;
         if (invoiceType == "deferred") {
             in.paidAmount = 0.0;
         }
-        const QString inv = sale ? shop.invoices().createSale(in) : shop.invoices().createPurchase(in);
+        const QString inv =
+            sale ? shop.invoices().createSale(in).invoiceId : shop.invoices().createPurchase(in).invoiceId;
         const QString before = shop.state();
         const QString id =
             shop.createReturn(sale, inv, {line(shop.p1, 2, 10), line(shop.p2, 1, 5)}, refund, reason);
@@ -728,7 +734,7 @@ private slots:
         QCOMPARE(shop.count("SELECT COUNT(*) FROM stockMovements WHERE referenceType = 'purchase_return'"), qint64(0));
         QCOMPARE(shop.count("SELECT COUNT(*) FROM cashTransactions WHERE referenceType = 'purchase_return'"), qint64(0));
         // The draft never counts as returned.
-        const auto lines = shop.returns().returnableItemsForInvoice(inv, false);
+        const auto lines = shop.returns().returnableItemsForInvoice(inv, DocumentSide::Purchase);
         QCOMPARE(lines.size(), size_t(1));
         QCOMPARE(lines[0].remainingQty, 5.0);
     }
@@ -782,7 +788,7 @@ private slots:
         // The larger line of Tea comes second: its price is the one offered.
         const QString inv = shop.invoice(true, "cash", {line(shop.p1, 2, 9), line(shop.p1, 3, 10), carton});
         const QString id = shop.createReturn(true, inv, {line(shop.p1, 4, 10), line(shop.p2, 11.99995, 2)});
-        auto lines = shop.returns().returnableItemsForInvoice(inv, true);
+        auto lines = shop.returns().returnableItemsForInvoice(inv, DocumentSide::Sale);
         // 12 - 11.99995 leaves 0.00005: not listed.
         QCOMPARE(lines.size(), size_t(1));
         QCOMPARE(lines[0].soldQty, 5.0);
@@ -792,7 +798,7 @@ private slots:
         QCOMPARE(lines[0].unitLabel, QStringLiteral("قطعة"));
         QCOMPARE(lines[0].lineKey(), inv + "|" + shop.p1);
         shop.returns().voidSaleReturn(id);
-        lines = shop.returns().returnableItemsForInvoice(inv, true);
+        lines = shop.returns().returnableItemsForInvoice(inv, DocumentSide::Sale);
         QCOMPARE(lines.size(), size_t(2));
         // By product name: Sugar, then Tea.
         QCOMPARE(lines[0].productId, shop.p2);
@@ -803,16 +809,22 @@ private slots:
         // The partner listing keeps to the window; the invoice listing does not.
         shop.exec("UPDATE salesInvoices SET invoiceDate = ? WHERE id = ?",
                   {LocalTimestamp::format(LocalTimestamp::currentDateTime().addDays(-31)), inv});
-        QCOMPARE(shop.returns().listReturnableLinesForPartner(true, shop.customer).size(), size_t(2));
+        QCOMPARE(shop.returns().listReturnableLinesForPartner(DocumentSide::Sale, shop.customer).size(),
+                 size_t(2));
         shop.setPolicies(30, 0);
-        QCOMPARE(shop.returns().listReturnableLinesForPartner(true, shop.customer).size(), size_t(0));
-        QCOMPARE(shop.returns().listReturnableInvoicesForProduct(true, shop.p1).size(), size_t(0));
-        QCOMPARE(shop.returns().listReturnableLinesForProductPartner(true, shop.customer, shop.p1).size(), size_t(1));
-        QCOMPARE(shop.returns().returnableItemsForInvoice(inv, true).size(), size_t(2));
-        const auto traded = shop.returns().listPartnersWhoTradedProduct(true, shop.p1);
+        QCOMPARE(shop.returns().listReturnableLinesForPartner(DocumentSide::Sale, shop.customer).size(),
+                 size_t(0));
+        QCOMPARE(shop.returns().listReturnableInvoicesForProduct(DocumentSide::Sale, shop.p1).size(),
+                 size_t(0));
+        QCOMPARE(shop.returns()
+                     .listReturnableLinesForProductPartner(DocumentSide::Sale, shop.customer, shop.p1)
+                     .size(),
+                 size_t(1));
+        QCOMPARE(shop.returns().returnableItemsForInvoice(inv, DocumentSide::Sale).size(), size_t(2));
+        const auto traded = shop.returns().listPartnersWhoTradedProduct(DocumentSide::Sale, shop.p1);
         QCOMPARE(traded.size(), size_t(1));
         QCOMPARE(traded[0].id, shop.customer);
-        QVERIFY(shop.returns().returnableItemsForInvoice(QStringLiteral("  "), true).empty());
+        QVERIFY(shop.returns().returnableItemsForInvoice(QStringLiteral("  "), DocumentSide::Sale).empty());
     }
 
     void searchMatchesWhatWasTypedLiterally_data() {
@@ -833,14 +845,16 @@ private slots:
         shop.addPartner("customers", "a_b", "0777");
         shop.addPartner("customers", "axb");
         QStringList found;
-        for (const ReturnSearchHit& hit : shop.returns().smartReturnUnifiedSearch(true, query)) {
+        for (const ReturnSearchHit& hit :
+             shop.returns().smartReturnUnifiedSearch(DocumentSide::Sale, query)) {
             if (hit.hitType == "partner") {
                 found << hit.title;
             }
         }
         QCOMPARE(found, partners);
         QStringList picked;
-        for (const ReturnPartnerRow& row : shop.returns().searchReturnPartners(true, 40, query)) {
+        for (const ReturnPartnerRow& row :
+             shop.returns().searchReturnPartners(DocumentSide::Sale, 40, query)) {
             picked << row.name;
         }
         if (!query.trimmed().isEmpty()) {
@@ -854,17 +868,19 @@ private slots:
             shop.scope.addProduct(QStringLiteral("Tea %1").arg(i));
         }
         const QString inv = shop.invoice(true, "cash");
-        const auto hits = shop.returns().smartReturnUnifiedSearch(true, QStringLiteral("1111"));
+        const auto hits = shop.returns().smartReturnUnifiedSearch(DocumentSide::Sale, QStringLiteral("1111"));
         QVERIFY(!hits.empty());
         QCOMPARE(hits[0].hitType, QStringLiteral("product"));
         QCOMPARE(hits[0].id, shop.p1);
         QCOMPARE(hits[0].subtitle, QStringLiteral("باركود: 1111"));
         int products = 0;
-        for (const ReturnSearchHit& hit : shop.returns().smartReturnUnifiedSearch(true, QStringLiteral("Tea"))) {
+        for (const ReturnSearchHit& hit :
+             shop.returns().smartReturnUnifiedSearch(DocumentSide::Sale, QStringLiteral("Tea"))) {
             products += hit.hitType == "product" ? 1 : 0;
         }
         QCOMPARE(products, 12);
-        const auto byNumber = shop.returns().smartReturnUnifiedSearch(true, QStringLiteral("0500"));
+        const auto byNumber =
+            shop.returns().smartReturnUnifiedSearch(DocumentSide::Sale, QStringLiteral("0500"));
         bool invoiceHit = false;
         for (const ReturnSearchHit& hit : byNumber) {
             if (hit.hitType == "invoice") {
@@ -878,15 +894,17 @@ private slots:
         QVERIFY(invoiceHit);
         // The picker: partners with invoices, the walk-in one never.
         shop.invoice(true, "cash", {}, 0, 0, QString());
-        const auto recent = shop.returns().searchReturnPartners(true, 40, QString());
+        const auto recent = shop.returns().searchReturnPartners(DocumentSide::Sale, 40, QString());
         QCOMPARE(recent.size(), size_t(1));
         QCOMPARE(recent[0].id, shop.customer);
         QCOMPARE(*recent[0].invoicesCount, qint64(1));
         for (int i = 0; i < 90; ++i) {
             shop.addPartner("customers", "Z");
         }
-        QCOMPARE(shop.returns().searchReturnPartners(true, 0, QStringLiteral("Z")).size(), size_t(1));
-        QCOMPARE(shop.returns().searchReturnPartners(true, 500, QStringLiteral("Z")).size(), size_t(80));
+        QCOMPARE(shop.returns().searchReturnPartners(DocumentSide::Sale, 0, QStringLiteral("Z")).size(),
+                 size_t(1));
+        QCOMPARE(shop.returns().searchReturnPartners(DocumentSide::Sale, 500, QStringLiteral("Z")).size(),
+                 size_t(80));
     }
 
     void invoiceNumbersMatchAsText() {
@@ -898,7 +916,8 @@ private slots:
             ids << id;
         }
         QStringList found;
-        for (const ReturnSearchHit& hit : shop.returns().smartReturnUnifiedSearch(true, QStringLiteral("12"))) {
+        for (const ReturnSearchHit& hit :
+             shop.returns().smartReturnUnifiedSearch(DocumentSide::Sale, QStringLiteral("12"))) {
             if (hit.hitType == "invoice") {
                 found << hit.title;
             }
@@ -911,7 +930,7 @@ private slots:
         Shop shop;
         const QString inv = shop.invoice(true, "cash");
         const QString id = shop.createReturn(true, inv, {line(shop.p2, 1, 5), line(shop.p1, 1, 10)}, "cash", "x");
-        const ReturnDocument doc = shop.returns().getReturnDocumentForEdit(true, id);
+        const ReturnDocument doc = shop.returns().getReturnDocumentForEdit(DocumentSide::Sale, id);
         QCOMPARE(doc.total, 15.0);
         QCOMPARE(doc.partnerId, shop.customer);
         QCOMPARE(*doc.partnerName, QStringLiteral("C"));
@@ -920,9 +939,11 @@ private slots:
         QCOMPARE(doc.notes, QStringLiteral("سبب: x"));
         QCOMPARE(doc.items.size(), size_t(2));
         QCOMPARE(*doc.items[0].productName, QStringLiteral("Sugar"));
-        QCOMPARE(CatalogTestScope::refusal([&] { shop.returns().getReturnDocumentForEdit(true, " "); }),
+        QCOMPARE(CatalogTestScope::refusal(
+                     [&] { shop.returns().getReturnDocumentForEdit(DocumentSide::Sale, " "); }),
                  QStringLiteral("معرّف المرتجع غير صالح."));
-        QCOMPARE(CatalogTestScope::refusal([&] { shop.returns().getReturnDocumentForEdit(false, id); }),
+        QCOMPARE(CatalogTestScope::refusal(
+                     [&] { shop.returns().getReturnDocumentForEdit(DocumentSide::Purchase, id); }),
                  QStringLiteral("المرتجع غير موجود."));
         shop.returns().voidSaleReturn(id);
         const auto recent = shop.returns().listRecentSaleReturns(10);
@@ -952,7 +973,7 @@ private slots:
         shop.exec("UPDATE salesReturns SET returnReason = NULL, notes = 'سبب: تالف' WHERE id = ?", {b});
         shop.exec("UPDATE salesReturns SET returnDate = ? WHERE id = ?",
                   {LocalTimestamp::format(now.addDays(-16).addSecs(14 * 86400 + 20 * 3600)), c});
-        const ReturnsInsights report = shop.returns().returnsInsightsReport(30, true);
+        const ReturnsInsights report = shop.returns().returnsInsightsReport(30, DocumentSide::Sale);
         QCOMPARE(report.days, 30);
         QCOMPARE(report.salesTotal, 2000.0);
         QCOMPARE(report.returnsCount, qint64(3));
@@ -972,13 +993,13 @@ private slots:
         Q_UNUSED(a);
         // Nothing sold in the period: the rate is 0, the returns still count.
         shop.exec("UPDATE salesInvoices SET invoiceDate = ?", {LocalTimestamp::format(now.addDays(-60))});
-        const ReturnsInsights unsold = shop.returns().returnsInsightsReport(30, true);
+        const ReturnsInsights unsold = shop.returns().returnsInsightsReport(30, DocumentSide::Sale);
         QCOMPARE(unsold.salesTotal, 0.0);
         QCOMPARE(unsold.returnsTotal, 150.0);
         QCOMPARE(unsold.returnRatePercent, 0.0);
         QCOMPARE(unsold.lateReturnsCount, qint64(3));
-        QCOMPARE(shop.returns().returnsInsightsReport(0, true).days, 1);
-        QCOMPARE(shop.returns().returnsInsightsReport(1000, true).days, 365);
+        QCOMPARE(shop.returns().returnsInsightsReport(0, DocumentSide::Sale).days, 1);
+        QCOMPARE(shop.returns().returnsInsightsReport(1000, DocumentSide::Sale).days, 365);
     }
 
     void anomaliesNeedThreeReturns() {
@@ -986,13 +1007,13 @@ private slots:
         const QString inv = shop.invoice(true, "cash", {line(shop.p1, 10, 10)});
         shop.createReturn(true, inv, {line(shop.p1, 1, 10)});
         shop.createReturn(true, inv, {line(shop.p1, 1, 10)});
-        QVERIFY(shop.returns().listReturnAnomalies(true, 30).empty());
+        QVERIFY(shop.returns().listReturnAnomalies(DocumentSide::Sale, 30).empty());
         shop.createReturn(true, inv, {line(shop.p1, 1, 10)});
-        const auto rows = shop.returns().listReturnAnomalies(true, 30, shop.customer, shop.p1);
+        const auto rows = shop.returns().listReturnAnomalies(DocumentSide::Sale, 30, shop.customer, shop.p1);
         QCOMPARE(rows.size(), size_t(1));
         QCOMPARE(rows[0].returnsCount, qint64(3));
         QCOMPARE(rows[0].qty, 3.0);
-        QVERIFY(shop.returns().listReturnAnomalies(true, 30, std::nullopt, shop.p2).empty());
+        QVERIFY(shop.returns().listReturnAnomalies(DocumentSide::Sale, 30, std::nullopt, shop.p2).empty());
     }
 
     // Random sales and purchases, partial returns (some asking too much),
@@ -1053,7 +1074,7 @@ private slots:
                         continue;
                     }
                     QSqlDatabase db = shop.scope.db();
-                    const bool hasLive = InvoicingService::hasLiveReturns(db, doc.sale, doc.id);
+                    const bool hasLive = InvoicingService::hasLiveReturns(db, sideOf(doc.sale), doc.id);
                     const QString got = CatalogTestScope::refusal([&] {
                         doc.sale ? shop.invoices().voidSaleInvoice(doc.id) : shop.invoices().voidPurchaseInvoice(doc.id);
                     });

@@ -38,12 +38,13 @@ HomeInvoicePdfPreview::Output& HomeInvoicePdfPreview::output() {
     return out;
 }
 
-void HomeInvoicePdfPreview::open(QWidget* parent, AccountingService& service, const QString& invoiceId, bool sale) {
+void HomeInvoicePdfPreview::open(QWidget* parent, AccountingService& service, const QString& invoiceId,
+                                 DocumentSide side) {
     QPointer<QWidget> host(parent);
     const StoreSettingsBundle settings = service.context().storeSettings().bundle();
     // Always A4 here: the preview is read on screen, not on the till roll.
-    const QByteArray pdf =
-        InvoicePdfRequest::buildSavedInvoicePdf(service.invoicing(), settings, invoiceId, sale, InvoicePaperFormat::a4);
+    const QByteArray pdf = InvoicePdfRequest::buildSavedInvoicePdf(service.invoicing(), settings, invoiceId,
+                                                                   side, InvoicePaperFormat::a4);
     if (pdf.isEmpty() || !host || !host->isVisible()) {
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
 
 #include <QByteArray>
@@ -24,7 +25,8 @@ public:
 
     // _openInvoicePdfPreview: builds the document and shows it while the
     // parent is still on screen. Throws when the invoice cannot be read.
-    static void open(QWidget* parent, AccountingService& service, const QString& invoiceId, bool sale);
+    static void open(QWidget* parent, AccountingService& service, const QString& invoiceId,
+                     DocumentSide side);
 
     // Where the finished document goes (the preview dialog by default).
     using Output = std::function<void(QWidget* parent, const QByteArray& pdf, const QString& fileName,

@@ -35,18 +35,18 @@ void HomeScreen::installReportOpeners() {
         }
         inputs.openClassicReportsOnStart = request.shortcut == QLatin1String("queries_classic");
         // A tap on an invoice of the hub's invoice browser previews its PDF.
-        const auto preview = [this](bool sale) {
-            return [this, sale](const QString& invoiceId) {
+        const auto preview = [this](DocumentSide side) {
+            return [this, side](const QString& invoiceId) {
                 QWidget* shown = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
                 try {
-                    HomeInvoicePdfPreview::open(shown, _service, invoiceId, sale);
+                    HomeInvoicePdfPreview::open(shown, _service, invoiceId, side);
                 } catch (const std::exception& e) {
                     SnackBar::show(shown, AppLocalizations::reportPrintFailed(UserErrorText::of(e)));
                 }
             };
         };
-        inputs.onOpenSaleInvoice = preview(true);
-        inputs.onOpenPurchaseInvoice = preview(false);
+        inputs.onOpenSaleInvoice = preview(DocumentSide::Sale);
+        inputs.onOpenPurchaseInvoice = preview(DocumentSide::Purchase);
         QueriesScreen::open(_service, inputs, this);
         if (self) {
             self->_loadDashboard();

@@ -35,11 +35,13 @@ constexpr int kListPage = 0;
 constexpr int kMessagePage = 1;
 } // namespace
 
-InvoiceArchiveDialog::InvoiceArchiveDialog(QWidget* parent, bool isSale, EditorMoneyFormat money, Hooks hooks)
-    : QDialog(parent), _sale(isSale), _money(std::move(money)), _hooks(std::move(hooks)) {
+InvoiceArchiveDialog::InvoiceArchiveDialog(QWidget* parent, DocumentSide side, EditorMoneyFormat money,
+                                           Hooks hooks)
+    : QDialog(parent), _side(side), _money(std::move(money)), _hooks(std::move(hooks)) {
     const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("invoiceArchiveDialog"));
-    const QString title = isSale ? L::txSaleInvoiceArchive() : L::txPurchaseInvoiceArchive();
+    const QString title =
+        side == DocumentSide::Sale ? L::txSaleInvoiceArchive() : L::txPurchaseInvoiceArchive();
     setWindowTitle(title);
     UiStyleTokens::rtlArabicShell(this);
     _rowActions = new RowActions(this);
@@ -57,7 +59,8 @@ InvoiceArchiveDialog::InvoiceArchiveDialog(QWidget* parent, bool isSale, EditorM
     root->addLayout(head);
     _search = new QLineEdit(this);
     _search->setObjectName(QStringLiteral("invoiceArchiveSearch"));
-    _search->setPlaceholderText(isSale ? L::txSaleInvoiceArchiveSearchHint() : L::txPurchaseInvoiceArchiveSearchHint());
+    _search->setPlaceholderText(side == DocumentSide::Sale ? L::txSaleInvoiceArchiveSearchHint()
+                                                           : L::txPurchaseInvoiceArchiveSearchHint());
     _search->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     _search->setClearButtonEnabled(true);
     _search->addAction(KitIcons::icon(QStringLiteral("search"), colors.textMuted, 18),
@@ -177,7 +180,7 @@ QWidget* InvoiceArchiveDialog::makeRow(const InvoiceListRow& row) {
     texts->setSpacing(2);
     const QString partner = row.partnerName && !row.partnerName->trimmed().isEmpty()
                                 ? *row.partnerName
-                                : (_sale ? L::walkInCustomer() : L::walkInSupplier());
+                                : (_side == DocumentSide::Sale ? L::walkInCustomer() : L::walkInSupplier());
     const QString number =
         InvoiceDisplayNumber::format(row.invoiceNumber ? QVariant(*row.invoiceNumber) : QVariant());
     auto* title = new QLabel(QStringLiteral("#") + number + QStringLiteral(" · ") + partner, frame);
@@ -194,9 +197,9 @@ QWidget* InvoiceArchiveDialog::makeRow(const InvoiceListRow& row) {
                                 .arg(AppDesign::css(colors.textMuted)));
     // Partner names and money carry their own direction: the row keeps the
     // screen's side whatever the text.
-    const Qt::Alignment side = Qt::AlignVCenter | BidiText::startEdge(layoutDirection());
-    title->setAlignment(side);
-    subtitle->setAlignment(side);
+    const Qt::Alignment edge = Qt::AlignVCenter | BidiText::startEdge(layoutDirection());
+    title->setAlignment(edge);
+    subtitle->setAlignment(edge);
     texts->addWidget(title);
     texts->addWidget(subtitle);
     h->addLayout(texts, 1);

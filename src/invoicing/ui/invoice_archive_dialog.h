@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "invoicing/editor_money_format.h"
 #include "invoicing/invoice_list_row.h"
 
@@ -33,7 +34,7 @@ public:
         std::function<void(QWidget* context, const InvoiceListRow&)> voidInvoice;
     };
 
-    InvoiceArchiveDialog(QWidget* parent, bool isSale, EditorMoneyFormat money, Hooks hooks);
+    InvoiceArchiveDialog(QWidget* parent, DocumentSide side, EditorMoneyFormat money, Hooks hooks);
 
     void reload();
     void setSearchText(const QString& text);
@@ -54,7 +55,7 @@ private:
     const InvoiceListRow* rowById(const QString& id) const;
     QWidget* makeRow(const InvoiceListRow& row);
 
-    bool _sale = true;
+    DocumentSide _side = DocumentSide::Sale;
     EditorMoneyFormat _money;
     Hooks _hooks;
     std::vector<InvoiceListRow> _rows;

@@ -31,10 +31,10 @@ EditorMoneyFormat moneyOf(const InvoiceEditorScreen& screen) {
     return EditorMoneyFormat(screen.config().currencyCode, screen.config().currencyDigits);
 }
 
-std::vector<InvoiceListRow> latest(AccountingService& service, bool sale, int limit) {
-    std::vector<InvoiceListRow> rows = sale ? service.invoicing().listRecentSalesInvoices(limit)
-                                            : service.invoicing().listRecentPurchaseInvoices(limit);
-    return InvoiceArchiveRules::withoutWalkInNames(std::move(rows), sale,
+std::vector<InvoiceListRow> latest(AccountingService& service, DocumentSide side, int limit) {
+    std::vector<InvoiceListRow> rows = side == DocumentSide::Sale ? service.invoicing().listRecentSalesInvoices(limit)
+                                                                  : service.invoicing().listRecentPurchaseInvoices(limit);
+    return InvoiceArchiveRules::withoutWalkInNames(std::move(rows), side,
                                                    service.context().requireSession().organizationId);
 }
 } // namespace
@@ -48,25 +48,28 @@ void InvoiceArchiveOpeners::install(InvoiceEditorOpeners& openers, AccountingSer
 }
 
 void InvoiceArchiveOpeners::openArchive(AccountingService& service, InvoiceEditorScreen& screen) {
-    const bool sale = screen.isSale();
+    const DocumentSide side = screen.side();
     const bool mayModify = service.context().permissions().canModifyInvoices();
     QPointer<InvoiceEditorScreen> target(&screen);
     InvoiceArchiveDialog::Hooks hooks;
-    hooks.load = [&service, sale] { return latest(service, sale, InvoiceArchiveRules::kArchiveLimit); };
-    hooks.view = [&service, sale, target](QWidget* context, const InvoiceListRow& row) {
+    hooks.load = [&service, side] { return latest(service, side, InvoiceArchiveRules::kArchiveLimit); };
+    hooks.view = [&service, side, target](QWidget* context, const InvoiceListRow& row) {
         QByteArray pdf;
         try {
-            pdf = InvoicePdfRequest::buildSavedInvoicePdf(service.invoicing(), service.context().storeSettings().bundle(),
-                                                          row.id, sale, InvoicePaperFormat::a4);
+            pdf = InvoicePdfRequest::buildSavedInvoicePdf(service.invoicing(),
+                                                          service.context().storeSettings().bundle(), row.id,
+                                                          side, InvoicePaperFormat::a4);
         } catch (const std::exception& e) {
             qWarning().noquote() << "Invoice archive view:" << UserErrorText::of(e);
         }
         const QString number =
             InvoiceDisplayNumber::format(row.invoiceNumber ? QVariant(*row.invoiceNumber) : QVariant());
         // Sized on the editor's window, over the archive.
-        InvoiceArchiveViewDialog view(target ? static_cast<QWidget*>(target.data()) : context, (sale ? L::txSaleInvoice() : L::txPurchaseInvoice()) +
-                                                   QStringLiteral(" #") + number,
-                                      pdf);
+        InvoiceArchiveViewDialog view(
+            target ? static_cast<QWidget*>(target.data()) : context,
+            (side == DocumentSide::Sale ? L::txSaleInvoice() : L::txPurchaseInvoice()) +
+                QStringLiteral(" #") + number,
+            pdf);
         view.exec();
     };
     if (mayModify) {
@@ -81,36 +84,38 @@ void InvoiceArchiveOpeners::openArchive(AccountingService& service, InvoiceEdito
             }
         };
     }
-    InvoiceArchiveDialog dialog(&screen, sale, moneyOf(screen), std::move(hooks));
+    InvoiceArchiveDialog dialog(&screen, side, moneyOf(screen), std::move(hooks));
     dialog.exec();
 }
 
 void InvoiceArchiveOpeners::openEditList(AccountingService& service, InvoiceEditorScreen& screen,
                                          const std::shared_ptr<std::optional<InvoiceDeletionRecord>>& lastDeleted) {
-    const bool sale = screen.isSale();
+    const DocumentSide side = screen.side();
     QPointer<InvoiceEditorScreen> target(&screen);
     std::vector<InvoiceListRow> rows;
     try {
-        rows = latest(service, sale, InvoiceArchiveRules::kEditListLimit);
+        rows = latest(service, side, InvoiceArchiveRules::kEditListLimit);
     } catch (const std::exception& e) {
         // The editor stays as it is.
         showAppNoticeDialog(&screen, true, UserErrorText::of(e));
         return;
     }
     if (rows.empty()) {
-        showAppNoticeDialog(&screen, false, sale ? L::txEditListEmptySale() : L::txEditListEmptyPurchase());
+        showAppNoticeDialog(&screen, false,
+                            side == DocumentSide::Sale ? L::txEditListEmptySale()
+                                                       : L::txEditListEmptyPurchase());
         return;
     }
     InvoiceEditListDialog::Hooks hooks;
     const QStringList entries = lifecycleItems(service.context().permissions().canModifyInvoices(),
                                                service.context().permissions().canCreateReturns());
     if (entries.contains(QStringLiteral("return"))) {
-        hooks.returnFrom = [&service, sale, target](QWidget* context, const InvoiceListRow& row) {
+        hooks.returnFrom = [&service, side, target](QWidget* context, const InvoiceListRow& row) {
             ReturnsDeskOpener::Options options;
             if (target) {
                 options.onSaved = target->config().onAfterMutation;
             }
-            ReturnsDeskOpener::openForInvoice(service, context, row, sale, options);
+            ReturnsDeskOpener::openForInvoice(service, context, row, side, options);
         };
     }
     if (entries.contains(QStringLiteral("void"))) {
@@ -121,7 +126,7 @@ void InvoiceArchiveOpeners::openEditList(AccountingService& service, InvoiceEdit
             return target && deleteInvoice(service, *target, context, row.id, lastDeleted);
         };
     }
-    InvoiceEditListDialog dialog(&screen, sale, std::move(rows), moneyOf(screen), std::move(hooks));
+    InvoiceEditListDialog dialog(&screen, side, std::move(rows), moneyOf(screen), std::move(hooks));
     dialog.exec();
     const std::optional<InvoiceListRow> chosen = dialog.chosen();
     if (chosen && target) {
@@ -142,21 +147,22 @@ QStringList InvoiceArchiveOpeners::lifecycleItems(bool mayVoid, bool mayReturn) 
 
 bool InvoiceArchiveOpeners::voidInvoice(AccountingService& service, InvoiceEditorScreen& screen, QWidget* context,
                                         const QString& invoiceId, VoidOutcome told) {
-    const bool sale = screen.isSale();
+    const DocumentSide side = screen.side();
     QPointer<InvoiceEditorScreen> target(&screen);
     QPointer<QWidget> where(context);
     // The edit list keeps the invoice on record as voided and says so; the
     // archive's own words are its own.
     const bool list = told == VoidOutcome::ListNotice;
-    const QString body = list ? (sale ? L::txEditListVoidBodySale() : L::txEditListVoidBodyPurchase())
-                              : (sale ? L::txArchiveVoidBodySale() : L::txArchiveVoidBodyPurchase());
+    const QString body =
+        list ? (side == DocumentSide::Sale ? L::txEditListVoidBodySale() : L::txEditListVoidBodyPurchase())
+             : (side == DocumentSide::Sale ? L::txArchiveVoidBodySale() : L::txArchiveVoidBodyPurchase());
     if (!InvoiceActionPrompt::confirm(context, L::txArchiveVoidTitle(), body, L::txArchiveVoidBack(),
                                       list ? L::txEditListVoid() : L::txArchiveVoidYes(), true) ||
         !target || (context && !where)) {
         return false;
     }
     try {
-        if (sale) {
+        if (side == DocumentSide::Sale) {
             service.invoicing().voidSaleInvoice(invoiceId);
         } else {
             service.invoicing().voidPurchaseInvoice(invoiceId);
@@ -178,12 +184,14 @@ bool InvoiceArchiveOpeners::voidInvoice(AccountingService& service, InvoiceEdito
     target->savedInvoiceChanged(invoiceId, true);
     if (list) {
         if (where && where->isVisible()) {
-            SnackBar::show(where, sale ? L::txEditListSaleVoided() : L::txEditListPurchaseVoided());
+            SnackBar::show(where, side == DocumentSide::Sale ? L::txEditListSaleVoided()
+                                                             : L::txEditListPurchaseVoided());
         }
         return true;
     }
     InvoiceActionPrompt::outcome(where ? where.data() : target.data(), true, L::txArchiveVoidDoneTitle(),
-                                 sale ? L::txArchiveVoidDoneSale() : L::txArchiveVoidDonePurchase(),
+                                 side == DocumentSide::Sale ? L::txArchiveVoidDoneSale()
+                                                            : L::txArchiveVoidDonePurchase(),
                                  L::txArchiveVoidDoneOk());
     return true;
 }
@@ -191,7 +199,7 @@ bool InvoiceArchiveOpeners::voidInvoice(AccountingService& service, InvoiceEdito
 bool InvoiceArchiveOpeners::deleteInvoice(AccountingService& service, InvoiceEditorScreen& screen, QWidget* context,
                                           const QString& invoiceId,
                                           const std::shared_ptr<std::optional<InvoiceDeletionRecord>>& lastDeleted) {
-    const bool sale = screen.isSale();
+    const DocumentSide side = screen.side();
     QPointer<InvoiceEditorScreen> target(&screen);
     if (!InvoiceActionPrompt::confirm(context, L::txEditListDeleteConfirmTitle(), L::txEditListDeleteConfirmBody(),
                                       L::txArchiveVoidBack(), L::txEditListDeleteYes(), true) ||
@@ -199,8 +207,8 @@ bool InvoiceArchiveOpeners::deleteInvoice(AccountingService& service, InvoiceEdi
         return false;
     }
     try {
-        *lastDeleted = sale ? service.invoicing().deleteSaleInvoice(invoiceId)
-                            : service.invoicing().deletePurchaseInvoice(invoiceId);
+        *lastDeleted = side == DocumentSide::Sale ? service.invoicing().deleteSaleInvoice(invoiceId)
+                                                  : service.invoicing().deletePurchaseInvoice(invoiceId);
     } catch (const std::exception& e) {
         if (target) {
             showAppNoticeDialog(context, true, UserErrorText::of(e));
@@ -212,12 +220,12 @@ bool InvoiceArchiveOpeners::deleteInvoice(AccountingService& service, InvoiceEdi
     }
     target->savedInvoiceChanged(invoiceId, true);
     AccountingService* svc = &service;
-    auto undo = [svc, target, lastDeleted, sale, invoiceId] {
+    auto undo = [svc, target, lastDeleted, side, invoiceId] {
         if (!lastDeleted->has_value()) {
             return;
         }
         try {
-            if (sale) {
+            if (side == DocumentSide::Sale) {
                 svc->invoicing().restoreDeletedSaleInvoice(**lastDeleted);
             } else {
                 svc->invoicing().restoreDeletedPurchaseInvoice(**lastDeleted);
@@ -234,7 +242,9 @@ bool InvoiceArchiveOpeners::deleteInvoice(AccountingService& service, InvoiceEdi
             showAppNoticeDialog(target, false, L::txEditListRestored());
         }
     };
-    showAppNoticeDialog(context, false, sale ? L::txEditListSaleDeleted() : L::txEditListPurchaseDeleted(),
+    showAppNoticeDialog(context, false,
+                        side == DocumentSide::Sale ? L::txEditListSaleDeleted()
+                                                   : L::txEditListPurchaseDeleted(),
                         L::txEditListUndo(), std::move(undo));
     return true;
 }

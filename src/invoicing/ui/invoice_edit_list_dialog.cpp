@@ -25,11 +25,14 @@
 
 using L = AppLocalizations;
 
-InvoiceEditListDialog::InvoiceEditListDialog(QWidget* parent, bool isSale, std::vector<InvoiceListRow> rows,
-                                             EditorMoneyFormat money, Hooks hooks)
-    : QDialog(parent), _sale(isSale), _money(std::move(money)), _hooks(std::move(hooks)), _rows(std::move(rows)) {
+InvoiceEditListDialog::InvoiceEditListDialog(QWidget* parent, DocumentSide side,
+                                             std::vector<InvoiceListRow> rows, EditorMoneyFormat money,
+                                             Hooks hooks)
+    : QDialog(parent), _side(side), _money(std::move(money)), _hooks(std::move(hooks)),
+      _rows(std::move(rows)) {
     setObjectName(QStringLiteral("invoiceEditListDialog"));
-    const QString title = isSale ? L::txEditListTitleSale() : L::txEditListTitlePurchase();
+    const QString title =
+        side == DocumentSide::Sale ? L::txEditListTitleSale() : L::txEditListTitlePurchase();
     setWindowTitle(title);
     UiStyleTokens::rtlArabicShell(this);
     _rowActions = new RowActions(this);
@@ -100,18 +103,19 @@ void InvoiceEditListDialog::rebuildRows() {
             InvoiceDisplayNumber::format(row.invoiceNumber ? QVariant(*row.invoiceNumber) : QVariant());
         auto* title = new QLabel(L::txEditListRowTitle(number), frame);
         title->setStyleSheet(QStringLiteral("font-weight: 700; border: none;"));
-        const QString partner = row.partnerName && !row.partnerName->trimmed().isEmpty()
-                                    ? *row.partnerName
-                                    : (_sale ? L::walkInCustomer() : L::walkInSupplier());
+        const QString partner =
+            row.partnerName && !row.partnerName->trimmed().isEmpty()
+                ? *row.partnerName
+                : (_side == DocumentSide::Sale ? L::walkInCustomer() : L::walkInSupplier());
         auto* subtitle = new QLabel(partner + QStringLiteral(" - ") + _money.format(row.total), frame);
         subtitle->setTextFormat(Qt::PlainText);
         subtitle->setStyleSheet(QStringLiteral("color: %1; border: none;")
                                     .arg(AppDesign::css(colors.textMuted)));
         // Partner names and money carry their own direction: the row keeps the
         // screen's side whatever the text.
-        const Qt::Alignment side = Qt::AlignVCenter | BidiText::startEdge(layoutDirection());
-        title->setAlignment(side);
-        subtitle->setAlignment(side);
+        const Qt::Alignment edge = Qt::AlignVCenter | BidiText::startEdge(layoutDirection());
+        title->setAlignment(edge);
+        subtitle->setAlignment(edge);
         texts->addWidget(title);
         texts->addWidget(subtitle);
         h->addLayout(texts, 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "invoicing/editor_money_format.h"
 #include "invoicing/invoice_list_row.h"
 
@@ -25,8 +26,8 @@ public:
         std::function<bool(QWidget* context, const InvoiceListRow&)> deleteInvoice;
     };
 
-    InvoiceEditListDialog(QWidget* parent, bool isSale, std::vector<InvoiceListRow> rows, EditorMoneyFormat money,
-                          Hooks hooks);
+    InvoiceEditListDialog(QWidget* parent, DocumentSide side, std::vector<InvoiceListRow> rows,
+                          EditorMoneyFormat money, Hooks hooks);
 
     std::optional<InvoiceListRow> chosen() const { return _chosen; }
     int rowCount() const { return static_cast<int>(_rows.size()); }
@@ -44,7 +45,7 @@ private:
     std::optional<InvoiceListRow> rowById(const QString& id) const;
     void dropRow(const QString& id);
 
-    bool _sale = true;
+    DocumentSide _side = DocumentSide::Sale;
     EditorMoneyFormat _money;
     Hooks _hooks;
     std::vector<InvoiceListRow> _rows;

@@ -15,8 +15,9 @@ InvoiceEditorCommandBar::InvoiceEditorCommandBar(AccountingService& service, con
                                                  EditorMoneyFormat money, RecentInvoicesKind ribbonKind,
                                                  const QString& title, QWidget* page)
     : _service(service), _config(config), _money(std::move(money)), _page(page) {
-    const bool sale = _config.mode != InvoiceEditorMode::purchase;
-    _topBar = new InvoiceEditorTopBar(sale, page->layoutDirection() == Qt::RightToLeft, title, page);
+    const DocumentSide side =
+        _config.mode == InvoiceEditorMode::purchase ? DocumentSide::Purchase : DocumentSide::Sale;
+    _topBar = new InvoiceEditorTopBar(side, page->layoutDirection() == Qt::RightToLeft, title, page);
     _toolbar = new InvoiceEditorToolbar(page);
     _ribbon = new RecentInvoicesRibbon(_service, ribbonKind, page);
     _ribbon->setStoredSaleLimit(_config.uiPrefs.recentSaleInvoicesRibbonLimit());
@@ -83,7 +84,9 @@ void InvoiceEditorCommandBar::rebuildToolbar(const InvoiceEditorToolbar::Content
 }
 
 void InvoiceEditorCommandBar::setDraftsIndicator(const QString& label, int badge, const QString& newInvoiceLabel) {
-    _toolbar->setDraftsIndicator(label, badge, newInvoiceLabel, _config.mode != InvoiceEditorMode::purchase);
+    _toolbar->setDraftsIndicator(label, badge, newInvoiceLabel,
+                                 _config.mode == InvoiceEditorMode::purchase ? DocumentSide::Purchase
+                                                                             : DocumentSide::Sale);
     _topBar->setDraftsIndicator(badge, label);
 }
 
@@ -148,13 +151,13 @@ void InvoiceEditorCommandBar::refreshRecentInvoices() {
 
 void InvoiceEditorCommandBar::loadRecentInvoicesDeferred() { _ribbon->loadDeferred(); }
 
-void InvoiceEditorCommandBar::showInvoiceSheet(const InvoiceListRow& row, bool isSale) {
+void InvoiceEditorCommandBar::showInvoiceSheet(const InvoiceListRow& row, DocumentSide side) {
     if (row.id.trimmed().isEmpty() || !_page) {
         return;
     }
     InvoiceSheetDialog::Options options;
     options.money = _money;
-    InvoiceSheetDialog* sheet = InvoiceSheetDialog::open(_service, _page, row, isSale, std::move(options));
+    InvoiceSheetDialog* sheet = InvoiceSheetDialog::open(_service, _page, row, side, std::move(options));
     if (!sheet) {
         return;
     }

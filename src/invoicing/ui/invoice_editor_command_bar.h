@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "invoicing/editor_money_format.h"
 #include "invoicing/recent_invoices_kind.h"
 #include "invoicing/ui/invoice_editor_toolbar.h"
@@ -59,7 +60,7 @@ public:
     void refreshRecentInvoices();
     void loadRecentInvoicesDeferred();
     // The sheet of one recent document (nothing for a row without an id).
-    void showInvoiceSheet(const InvoiceListRow& row, bool isSale);
+    void showInvoiceSheet(const InvoiceListRow& row, DocumentSide side);
 
 Q_SIGNALS:
     void backRequested();

@@ -33,8 +33,9 @@ InvoiceEditorDrafts::InvoiceEditorDrafts(InvoiceEditorState& state, InvoiceEdito
 OpenDraftState InvoiceEditorDrafts::freshDraftState() const {
     OpenDraftState d;
     d.id = UuidText::v4();
-    d.priceListId =
-        _state.isSale() ? InvoiceEditorLoadRules::defaultPriceListId(_state.priceLists) : std::nullopt;
+    d.priceListId = _state.side() == DocumentSide::Sale
+                        ? InvoiceEditorLoadRules::defaultPriceListId(_state.priceLists)
+                        : std::nullopt;
     d.taxIds = _parts.totals->defaultTaxIds();
     // A new invoice starts in the warehouse the editor shows.
     d.warehouseId = _state.selectedWarehouseId;
@@ -132,7 +133,7 @@ double InvoiceEditorDrafts::openDraftGrandTotal(int index) const {
     }
     // A parked draft is totalled with its own taxes.
     return OpenDraftFigures::parkedGrandTotal(_drafts.at(index), _parts.totals->taxes(),
-                                              _state.config.defaultTaxPercent, _state.isSale(),
+                                              _state.config.defaultTaxPercent, _state.side(),
                                               _state.config.currencyDigits);
 }
 

@@ -14,11 +14,11 @@
 
 using L = AppLocalizations;
 
-InvoiceEditorFooterBar::InvoiceEditorFooterBar(bool sale, QWidget* parent)
-    : QFrame(parent), _accent(ModuleScreenChrome::invoiceAccent(sale)) {
+InvoiceEditorFooterBar::InvoiceEditorFooterBar(DocumentSide side, QWidget* parent)
+    : QFrame(parent), _accent(ModuleScreenChrome::invoiceAccent(side)) {
     InvoiceEditorStyles::paintBand(this, QStringLiteral("invoiceEditorFooter"),
                                    QStringLiteral("background:%1;border-top:1px solid %2;")
-                                       .arg(AppDesign::css(ModuleScreenChrome::invoiceFooterBg(sale)),
+                                       .arg(AppDesign::css(ModuleScreenChrome::invoiceFooterBg(side)),
                                             AppDesign::css(AppTheme::instance().colors().chipLine)));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/tax_row.h"
+#include "foundation/document_side.h"
 
 #include <QFrame>
 #include <QSet>
@@ -17,7 +18,7 @@ class QPushButton;
 class InvoiceEditorFooterBar : public QFrame {
     Q_OBJECT
 public:
-    InvoiceEditorFooterBar(bool sale, QWidget* parent = nullptr);
+    InvoiceEditorFooterBar(DocumentSide side, QWidget* parent = nullptr);
 
     // The chips afresh, one per tax, ticked as given.
     void setTaxes(const std::vector<TaxRow>& taxes, const QSet<QString>& ticked);

@@ -27,7 +27,7 @@ InvoiceEditorLinesArea::InvoiceEditorLinesArea(InvoiceLineBook& book, EditorProd
     : _book(book), _rows(rows), _config(config), _money(std::move(money)), _readSaleUnits(std::move(readSaleUnits)),
       _page(page) {
     InvoiceLinesPanel::Look look;
-    look.sale = isSale();
+    look.side = side();
     look.priceEditable = priceEditable();
     look.priceDigits = _config.currencyDigits;
     look.money = _money;
@@ -43,9 +43,13 @@ InvoiceEditorLinesArea::InvoiceEditorLinesArea(InvoiceLineBook& book, EditorProd
     connectViews();
 }
 
-bool InvoiceEditorLinesArea::isSale() const { return _config.mode != InvoiceEditorMode::purchase; }
+DocumentSide InvoiceEditorLinesArea::side() const {
+    return _config.mode == InvoiceEditorMode::purchase ? DocumentSide::Purchase : DocumentSide::Sale;
+}
 
-bool InvoiceEditorLinesArea::priceEditable() const { return !isSale() || _config.uiPrefs.editPriceInSales(); }
+bool InvoiceEditorLinesArea::priceEditable() const {
+    return side() == DocumentSide::Purchase || _config.uiPrefs.editPriceInSales();
+}
 
 void InvoiceEditorLinesArea::connectViews() {
     // Each edit runs once the cell's or card's editor has closed, so the
@@ -112,7 +116,7 @@ bool InvoiceEditorLinesArea::addWithDialog(const ProductRow& row) {
     setup.baseUnitName = row.unitName.value_or(QString()).trimmed();
     setup.baseChoiceLabel = setup.baseUnitName.isEmpty() ? L::txSaleUnitBaseFallback() : setup.baseUnitName;
     setup.current = SaleUnitRules::preferredChoice(row);
-    setup.priceLabel = isSale() ? L::colPrice() : L::txPurchaseUnitPrice();
+    setup.priceLabel = side() == DocumentSide::Sale ? L::colPrice() : L::txPurchaseUnitPrice();
     setup.priceEditable = priceEditable();
     setup.basePriceOf = [this, row](const QString& choice) { return _book.saleUnitBasePrice(row, choice); };
     QPointer<InvoiceEditorLinesArea> self(this);

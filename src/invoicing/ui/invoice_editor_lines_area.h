@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/product_row.h"
+#include "foundation/document_side.h"
 #include "invoicing/editor_money_format.h"
 #include "invoicing/invoice_line_change.h"
 
@@ -80,7 +81,7 @@ private:
     void markLineAdded(int index);
     void scrollToHighlightedLine();
     bool priceEditable() const;
-    bool isSale() const;
+    DocumentSide side() const;
 
     InvoiceLineBook& _book;
     EditorProductRowStore& _rows;

@@ -8,7 +8,7 @@
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
 #include "domain/accounting_service.h"
-#include "foundation/zorv_payment_types.h"
+#include "foundation/payment_kind.h"
 #include "inventory/inventory_service.h"
 #include "invoicing/invoice_editor_load_rules.h"
 #include "invoicing/invoice_tax_selection.h"
@@ -19,8 +19,8 @@
 #include "invoicing/ui/invoice_editor_partner_bar.h"
 #include "invoicing/ui/invoice_editor_product_picker.h"
 #include "invoicing/ui/invoice_editor_state.h"
-#include "invoicing/ui/invoice_editor_totals.h"
 #include "invoicing/ui/invoice_editor_top_bar.h"
+#include "invoicing/ui/invoice_editor_totals.h"
 #include "invoicing/ui/recent_invoices_ribbon.h"
 #include "l10n/app_localizations.h"
 #include "storage/user_error_text.h"
@@ -60,14 +60,14 @@ void InvoiceEditorLoader::loadData() {
         std::stable_sort(
             warehouses.begin(), warehouses.end(),
             [](const WarehouseRow& a, const WarehouseRow& b) { return a.isDefault && !b.isDefault; });
-        if (_state.isSale()) {
+        if (_state.side() == DocumentSide::Sale) {
             priceLists = catalog.listPriceLists();
         }
         if (!EditorProductRowStore::browseModeFor(count)) {
             products = catalog.listProducts(true, false);
         }
         warehouse = InvoiceEditorLoadRules::chooseWarehouse(warehouses, _state.selectedWarehouseId);
-        if (_state.isSale() && !priceList && !_state.editingInvoiceId) {
+        if (_state.side() == DocumentSide::Sale && !priceList && !_state.editingInvoiceId) {
             priceList = InvoiceEditorLoadRules::defaultPriceListId(priceLists);
         }
         core = true;
@@ -112,9 +112,9 @@ void InvoiceEditorLoader::loadData() {
     }
     _host.refreshAll();
     if (!loadError.isEmpty()) {
-        _host.showNotice((_state.isSale() ? L::txEditorLoadErrorSale(loadError)
-                                             : L::txEditorLoadErrorPurchase(loadError)),
-                           true);
+        _host.showNotice((_state.side() == DocumentSide::Sale ? L::txEditorLoadErrorSale(loadError)
+                                                              : L::txEditorLoadErrorPurchase(loadError)),
+                         true);
     }
     _parts.commands->loadRecentInvoicesDeferred();
     if (first) {
@@ -135,14 +135,15 @@ void InvoiceEditorLoader::reload() {
 
 void InvoiceEditorLoader::runStartupActions() {
     try {
-        const std::optional<QString> editId =
-            _state.isSale() ? _state.config.editSaleInvoiceId : _state.config.editPurchaseInvoiceId;
+        const std::optional<QString> editId = _state.side() == DocumentSide::Sale
+                                                  ? _state.config.editSaleInvoiceId
+                                                  : _state.config.editPurchaseInvoiceId;
         if (editId && !editId->trimmed().isEmpty()) {
             if (!_service.context().permissions().canModifyInvoices()) {
                 _host.showNotice(L::txEditorNoModifyPermission());
                 return;
             }
-            const auto header = _service.invoicing().invoiceHeaderById(*editId, _state.isSale());
+            const auto header = _service.invoicing().invoiceHeaderById(*editId, _state.side());
             if (!header) {
                 _host.showNotice(L::txEditorInvoiceNotFound());
                 return;
@@ -171,14 +172,14 @@ bool InvoiceEditorLoader::loadSavedInvoice(const QString& invoiceId) {
     try {
         InvoicingService& invoicing = _service.invoicing();
         SavedInvoiceLoad::Source source;
-        source.isSale = _state.isSale();
+        source.side = _state.side();
         source.allowCreditSales = _state.config.uiPrefs.allowCreditSales();
         source.taxCatalogue = InvoiceTaxSelection::catalogue(_parts.totals->taxes());
         source.defaultTaxPercent = _state.config.defaultTaxPercent;
         source.invoiceId = invoiceId;
-        source.items = _state.isSale() ? invoicing.salesInvoiceItemsForEdit(invoiceId)
-                                        : invoicing.purchaseInvoiceItemsForEdit(invoiceId);
-        const std::optional<QVariantMap> header = invoicing.invoiceHeaderById(invoiceId, _state.isSale());
+        source.items = _state.side() == DocumentSide::Sale ? invoicing.salesInvoiceItemsForEdit(invoiceId)
+                                                           : invoicing.purchaseInvoiceItemsForEdit(invoiceId);
+        const std::optional<QVariantMap> header = invoicing.invoiceHeaderById(invoiceId, _state.side());
         // Removed meanwhile (another device, a deletion): nothing to update,
         // so nothing is loaded.
         if (!header) {
@@ -186,9 +187,11 @@ bool InvoiceEditorLoader::loadSavedInvoice(const QString& invoiceId) {
             return false;
         }
         source.header = *header;
-        source.overpayToAccount = _state.isSale() && invoicing.saleInvoiceHasOverpayCredit(invoiceId);
-        source.splits = invoicing.listInvoicePaymentSplits(
-            invoiceId, _state.isSale() ? QStringLiteral("sale") : QStringLiteral("purchase"));
+        source.overpayToAccount =
+            _state.side() == DocumentSide::Sale && invoicing.saleInvoiceHasOverpayCredit(invoiceId);
+        source.splits = invoicing.listInvoicePaymentSplits(invoiceId, _state.side() == DocumentSide::Sale
+                                                                          ? QStringLiteral("sale")
+                                                                          : QStringLiteral("purchase"));
         source.baseUnitOf = [this](const QString& productId) {
             const ProductRow* r = _state.rows.row(productId);
             return r ? r->unitName.value_or(QString()) : QString();
@@ -214,10 +217,10 @@ bool InvoiceEditorLoader::loadSavedInvoice(const QString& invoiceId) {
     // The invoice's own warehouse and price list: a re-save moves its stock
     // where it came from and keeps its prices.
     std::optional<QString> priceList = load.priceListId;
-    if (_state.isSale() && !loadPriceListPrices(priceList)) {
+    if (_state.side() == DocumentSide::Sale && !loadPriceListPrices(priceList)) {
         priceList = _state.selectedPriceListId;
     }
-    _state.selectedPriceListId = _state.isSale() ? priceList : std::nullopt;
+    _state.selectedPriceListId = _state.side() == DocumentSide::Sale ? priceList : std::nullopt;
     bool warehouseChanged = false;
     for (const WarehouseRow& w : _state.warehouses) {
         if (load.warehouseId && w.id == *load.warehouseId && _state.selectedWarehouseId != w.id) {
@@ -237,13 +240,13 @@ bool InvoiceEditorLoader::loadSavedInvoice(const QString& invoiceId) {
         lines.push_back(_state.book.normalize(l));
     }
     _state.book.setLines(std::move(lines));
-    _state.payment.load(load.paymentType, load.discount, load.paidAmount.value_or(0), load.splits,
-                          load.overpayToAccount, load.notes);
+    _state.payment.load(load.paymentKind, load.discount, load.paidAmount.value_or(0), load.splits,
+                        load.overpayToAccount, load.notes);
     _parts.totals->syncPaymentTax();
     // Nothing stored as paid: a cash-type invoice reads as paid in full; a
     // deferred one stays at 0, so a re-save leaves it on account.
     if (!load.paidAmount && !_state.payment.splitOn() &&
-        !ZorvPaymentTypes::isDeferred(_state.payment.paymentType())) {
+        _state.payment.paymentKind() != PaymentKind::Deferred) {
         _state.payment.syncPaidToGrand();
     }
     _state.payment.markFollowed();

@@ -17,13 +17,15 @@
 
 using L = AppLocalizations;
 
-InvoiceEditorPartnerBar::InvoiceEditorPartnerBar(AccountingService& service, bool sale, QWidget* page)
-    : _service(service), _sale(sale), _page(page) {
+InvoiceEditorPartnerBar::InvoiceEditorPartnerBar(AccountingService& service, DocumentSide side, QWidget* page)
+    : _service(service), _side(side), _page(page) {
     _picker.setKind(kind());
-    _picker.setWalkInLabel(sale ? L::walkInCustomer() : L::walkInSupplier());
+    _picker.setWalkInLabel(side == DocumentSide::Sale ? L::walkInCustomer() : L::walkInSupplier());
 }
 
-PartnerKind InvoiceEditorPartnerBar::kind() const { return _sale ? PartnerKind::Customer : PartnerKind::Supplier; }
+PartnerKind InvoiceEditorPartnerBar::kind() const {
+    return _side == DocumentSide::Sale ? PartnerKind::Customer : PartnerKind::Supplier;
+}
 
 void InvoiceEditorPartnerBar::attach(PartnerPickerBlock* block) {
     _block = block;
@@ -88,7 +90,7 @@ void InvoiceEditorPartnerBar::applySelected(const PartnerRow& row) {
 
 void InvoiceEditorPartnerBar::refreshCreditSnapshot(const InvoicePaymentState& payment,
                                                     const std::optional<QString>& editingInvoiceId) {
-    if (!_sale || !_picker.isNamedPartnerSelected()) {
+    if (_side == DocumentSide::Purchase || !_picker.isNamedPartnerSelected()) {
         _creditSnapshot.reset();
         return;
     }
@@ -107,7 +109,8 @@ void InvoiceEditorPartnerBar::showPartnersDialog() {
     if (_block && _block->isReadOnly()) {
         return;
     }
-    const QString title = _sale ? L::txEditorCustomersManagement() : L::txSuppliersPlural();
+    const QString title =
+        _side == DocumentSide::Sale ? L::txEditorCustomersManagement() : L::txSuppliersPlural();
     QPointer<InvoiceEditorPartnerBar> self(this);
     const PartnerKind partnerKind = kind();
     PartnerPickerDialog dialog(
@@ -150,7 +153,8 @@ void InvoiceEditorPartnerBar::showAddPartnerDialog() {
         }
     }
     if (self) {
-        Q_EMIT noticeRequested(L::partnerAddedOk(_sale ? L::txCustomer() : L::txSupplier()));
+        Q_EMIT noticeRequested(
+            L::partnerAddedOk(_side == DocumentSide::Sale ? L::txCustomer() : L::txSupplier()));
     }
 }
 
@@ -165,5 +169,5 @@ QString InvoiceEditorPartnerBar::selectedDisplayName() const {
             qWarning().noquote() << "InvoiceEditorScreen partner caption:" << UserErrorText::of(e);
         }
     }
-    return _sale ? L::walkInCustomer() : L::walkInSupplier();
+    return _side == DocumentSide::Sale ? L::walkInCustomer() : L::walkInSupplier();
 }

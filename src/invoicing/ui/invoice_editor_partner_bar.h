@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "invoicing/customer_credit_status.h"
 #include "partners/partner_picker_state.h"
 
@@ -21,7 +22,7 @@ class InvoiceEditorPartnerBar : public QObject {
     Q_OBJECT
 public:
     // Dialogs open over the page.
-    InvoiceEditorPartnerBar(AccountingService& service, bool sale, QWidget* page);
+    InvoiceEditorPartnerBar(AccountingService& service, DocumentSide side, QWidget* page);
 
     // The field's state, for the field to be built on.
     PartnerPickerState& picker() { return _picker; }
@@ -71,7 +72,7 @@ private:
     PartnerKind kind() const;
 
     AccountingService& _service;
-    bool _sale = true;
+    DocumentSide _side = DocumentSide::Sale;
     QWidget* _page = nullptr;
     PartnerPickerState _picker;
     PartnerPickerBlock* _block = nullptr;

@@ -43,8 +43,8 @@ InvoiceEditorProductPicker::InvoiceEditorProductPicker(AccountingService& servic
       _otherWarehouseSelected(std::move(otherWarehouseSelected)), _page(page) {
     // The suggestions lie over the page, under the partner field's own list.
     _suggestions = new EditorSuggestionList(page);
-    const bool readOnlyPartner = isSale() && !_config.uiPrefs.allowCreditSales();
-    _searchBar = new InvoiceEditorSearchBar(partners, isSale(), readOnlyPartner, page, page);
+    const bool readOnlyPartner = side() == DocumentSide::Sale && !_config.uiPrefs.allowCreditSales();
+    _searchBar = new InvoiceEditorSearchBar(partners, side(), readOnlyPartner, page, page);
     _field = _searchBar->field();
     _field->installEventFilter(this);
     _browse = new ProductBrowsePanel(page);
@@ -56,7 +56,9 @@ InvoiceEditorProductPicker::InvoiceEditorProductPicker(AccountingService& servic
     connectParts();
 }
 
-bool InvoiceEditorProductPicker::isSale() const { return _config.mode != InvoiceEditorMode::purchase; }
+DocumentSide InvoiceEditorProductPicker::side() const {
+    return _config.mode == InvoiceEditorMode::purchase ? DocumentSide::Purchase : DocumentSide::Sale;
+}
 
 void InvoiceEditorProductPicker::connectParts() {
     connect(_field, &QLineEdit::textChanged, this, &InvoiceEditorProductPicker::onSearchTextChanged);
@@ -118,7 +120,7 @@ void InvoiceEditorProductPicker::refreshSuggestions() {
             continue;
         }
         QStringList meta;
-        if (!isSale()) {
+        if (side() == DocumentSide::Purchase) {
             meta << productPriceLine(*row);
         }
         const QString barcode = row->barcode.value_or(QString()).trimmed();
@@ -212,7 +214,7 @@ qint64 InvoiceEditorProductPicker::startBrowseRead() {
 }
 
 QString InvoiceEditorProductPicker::productPriceLine(const ProductRow& row) const {
-    if (isSale()) {
+    if (side() == DocumentSide::Sale) {
         return _money.format(_book.productPrice(row));
     }
     return L::colPrice() + QStringLiteral(" ") + _money.format(_book.salePriceOf(row)) + QStringLiteral(" · ") +
@@ -221,7 +223,7 @@ QString InvoiceEditorProductPicker::productPriceLine(const ProductRow& row) cons
 
 QString InvoiceEditorProductPicker::productSubtitle(const ProductRow& row) const {
     QStringList parts;
-    if (isSale()) {
+    if (side() == DocumentSide::Sale) {
         parts << L::colCost() + QStringLiteral(" ") + _money.format(row.costPrice);
     }
     if (_config.uiPrefs.showQtyInProductPicker()) {
@@ -257,7 +259,7 @@ void InvoiceEditorProductPicker::refreshBrowse() {
     c.loading = _browseLoading;
     c.favoritesOnly = _rows.favoritesOnly();
     c.gridView = _gridView;
-    if (isSale() && _otherWarehouseSelected()) {
+    if (side() == DocumentSide::Sale && _otherWarehouseSelected()) {
         c.zeroStockToggleText = _showZeroStock ? L::txBrowseHideZeroStock() : L::txBrowseShowAll();
     }
     _browse->setContent(std::move(c));
@@ -298,9 +300,11 @@ void InvoiceEditorProductPicker::showAddProductDialog(const std::optional<QStrin
         return;
     }
     QPointer<InvoiceEditorProductPicker> self(this);
-    const std::optional<AddProductDialogResult> result = ::showAddProductDialog(
-        _page, _service, isSale() ? AddProductDialogVariant::saleInvoice : AddProductDialogVariant::purchaseInvoice,
-        std::nullopt, warehouseId);
+    const std::optional<AddProductDialogResult> result =
+        ::showAddProductDialog(_page, _service,
+                               side() == DocumentSide::Sale ? AddProductDialogVariant::saleInvoice
+                                                            : AddProductDialogVariant::purchaseInvoice,
+                               std::nullopt, warehouseId);
     if (!result || !self) {
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/product_row.h"
+#include "foundation/document_side.h"
 #include "foundation/latest_request_gate.h"
 #include "invoicing/editor_money_format.h"
 #include "invoicing/search_field_burst.h"
@@ -115,7 +116,7 @@ private:
     void placeSuggestions();
     QString productPriceLine(const ProductRow& row) const;
     QString productSubtitle(const ProductRow& row) const;
-    bool isSale() const;
+    DocumentSide side() const;
 
     AccountingService& _service;
     EditorProductRowStore& _rows;

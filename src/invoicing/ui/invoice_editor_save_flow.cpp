@@ -89,7 +89,7 @@ void InvoiceEditorSaveFlow::setSaving(bool on) {
 
 InvoiceSaveValidation::Rules InvoiceEditorSaveFlow::saveRules() const {
     InvoiceSaveValidation::Rules rules;
-    rules.isSale = _state.isSale();
+    rules.side = _state.side();
     rules.quoteSave = _state.isPriceQuoteFlow();
     rules.editing = _state.editingInvoiceId.has_value();
     rules.allowCreditSales = _state.config.uiPrefs.allowCreditSales();
@@ -111,8 +111,9 @@ bool InvoiceEditorSaveFlow::confirmSave() {
     const bool partnerSelected =
         _parts.partner->hasNamedPartner();
     SaveInvoiceConfirmScope scope;
-    scope.isSaleInvoice = _state.isSale();
-    scope.allowDeferredPayment = !_state.isSale() || _state.config.uiPrefs.allowCreditSales();
+    scope.side = _state.side();
+    scope.allowDeferredPayment =
+        _state.side() == DocumentSide::Purchase || _state.config.uiPrefs.allowCreditSales();
     scope.allowBalanceActions = _state.config.uiPrefs.allowAddBalanceFromTransaction();
     scope.payment = &_state.payment;
     scope.invoiceLineCount = _state.book.count();
@@ -121,12 +122,13 @@ bool InvoiceEditorSaveFlow::confirmSave() {
     if (partnerSelected) {
         try {
             scope.previousPartnerBalance = _service.partners().balances().partnerPreviousBalanceDue(
-                _state.editingInvoiceId.value_or(QString()), _state.isSale(), *_parts.partner->selectedId());
+                _state.editingInvoiceId.value_or(QString()), _state.side() == DocumentSide::Sale,
+                *_parts.partner->selectedId());
         } catch (const std::exception& e) {
             qWarning().noquote() << "InvoiceEditorScreen previous balance:" << UserErrorText::of(e);
         }
     }
-    if (_state.isSale() && partnerSelected) {
+    if (_state.side() == DocumentSide::Sale && partnerSelected) {
         const QString partner = *_parts.partner->selectedId();
         const std::optional<QString> editing = _state.editingInvoiceId;
         scope.refreshCredit = [this, partner, editing]() -> std::optional<CustomerCreditStatus> {
@@ -196,7 +198,7 @@ bool InvoiceEditorSaveFlow::builtInSave() {
     _parts.totals->syncPaymentTax();
     const bool quote = _state.isPriceQuoteFlow();
     InvoiceSavePlan::Input in;
-    in.isSale = _state.isSale();
+    in.side = _state.side();
     in.quoteSave = quote;
     in.editingId = _state.editingInvoiceId;
     in.lines = _state.book.toInvoiceLineInputs();
@@ -208,7 +210,7 @@ bool InvoiceEditorSaveFlow::builtInSave() {
         _state.editingInvoiceDate && _state.editingInvoiceDate->date() == _state.invoiceDate
             ? *_state.editingInvoiceDate
             : QDateTime(_state.invoiceDate, QTime::currentTime());
-    if (_state.isSale()) {
+    if (_state.side() == DocumentSide::Sale) {
         in.priceListId = _state.selectedPriceListId;
     }
     in.warehouseId = _state.selectedWarehouseId;
@@ -237,26 +239,29 @@ bool InvoiceEditorSaveFlow::builtInSave() {
         return true;
     };
     if (plan.asksCheque() && !take(captures.cheque, [&] {
-            const double amount = plan.amountFor(QStringLiteral("check"));
-            return _prompts.cheque ? _prompts.cheque(amount)
-                                   : ChequeCaptureDialog::showChequeCaptureDialog(_service, &_host.page(), caption,
-                                                                                  _state.isSale(), amount);
+            const double amount = plan.amountFor(PaymentKind::Check);
+            return _prompts.cheque
+                       ? _prompts.cheque(amount)
+                       : ChequeCaptureDialog::showChequeCaptureDialog(
+                             _service, &_host.page(), caption, _state.side() == DocumentSide::Sale, amount);
         })) {
         return false;
     }
     if (plan.asksWallet() && !take(captures.wallet, [&] {
-            const double amount = plan.amountFor(QStringLiteral("wallet"));
-            return _prompts.wallet ? _prompts.wallet(amount)
-                                   : InstrumentCaptureDialog::showWalletCaptureDialog(
-                                         &_host.page(), _service, _state.isSale(), caption, amount);
+            const double amount = plan.amountFor(PaymentKind::Wallet);
+            return _prompts.wallet
+                       ? _prompts.wallet(amount)
+                       : InstrumentCaptureDialog::showWalletCaptureDialog(
+                             &_host.page(), _service, _state.side() == DocumentSide::Sale, caption, amount);
         })) {
         return false;
     }
     if (plan.asksCard() && !take(captures.card, [&] {
-            const double amount = plan.amountFor(QStringLiteral("bank"));
-            return _prompts.card ? _prompts.card(amount)
-                                 : InstrumentCaptureDialog::showCardCaptureDialog(
-                                       &_host.page(), _service, _state.isSale(), caption, amount);
+            const double amount = plan.amountFor(PaymentKind::Bank);
+            return _prompts.card
+                       ? _prompts.card(amount)
+                       : InstrumentCaptureDialog::showCardCaptureDialog(
+                             &_host.page(), _service, _state.side() == DocumentSide::Sale, caption, amount);
         })) {
         return false;
     }
@@ -264,6 +269,8 @@ bool InvoiceEditorSaveFlow::builtInSave() {
     // 6. The document.
     InvoicingService& invoicing = _service.invoicing();
     QString id;
+    // A new invoice comes back with its number and stored total.
+    std::optional<InvoiceCreated> created;
     try {
         if (plan.kind() == InvoiceSavePlan::Kind::quote) {
             if (plan.isNew()) {
@@ -279,9 +286,11 @@ bool InvoiceEditorSaveFlow::builtInSave() {
                 // writes its record with the invoice, in its transaction.
                 input.settlement = plan.settlementFor(captures);
             }
-            id = _state.isSale() ? invoicing.createSale(input) : invoicing.createPurchase(input);
+            created = _state.side() == DocumentSide::Sale ? invoicing.createSale(input)
+                                                          : invoicing.createPurchase(input);
+            id = created->invoiceId;
         } else {
-            if (_state.isSale()) {
+            if (_state.side() == DocumentSide::Sale) {
                 invoicing.updateSaleInvoice(*plan.editingId(), plan.invoice());
             } else {
                 invoicing.updatePurchaseInvoice(*plan.editingId(), plan.invoice());
@@ -302,13 +311,15 @@ bool InvoiceEditorSaveFlow::builtInSave() {
     if (!self) {
         return true;
     }
-    const double savedTotal = _state.payment.grandTotal();
+    const double savedTotal = created ? created->amounts.grandTotal : _state.payment.grandTotal();
     const std::optional<QString> savedPartnerId = _parts.partner->selectedId();
-    QString number = QStringLiteral("-");
-    try {
-        number = invoicing.invoiceDisplayNumber(id, _state.isSale());
-    } catch (const std::exception& e) {
-        qWarning().noquote() << "InvoiceEditorScreen display number:" << UserErrorText::of(e);
+    QString number = created ? created->displayNumber : QStringLiteral("-");
+    if (!created) {
+        try {
+            number = invoicing.invoiceDisplayNumber(id, _state.side());
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "InvoiceEditorScreen display number:" << UserErrorText::of(e);
+        }
     }
     setSaving(false);
     _drafts.afterInvoiceSavedCleanup();
@@ -334,7 +345,7 @@ bool InvoiceEditorSaveFlow::builtInSave() {
 void InvoiceEditorSaveFlow::issueSaleFromPriceQuote(const QString& quoteId) {
     QPointer<InvoiceEditorSaveFlow> self(this);
     try {
-        const auto header = _service.invoicing().invoiceHeaderById(quoteId, true);
+        const auto header = _service.invoicing().invoiceHeaderById(quoteId, DocumentSide::Sale);
         if (!self) {
             return;
         }
@@ -349,8 +360,7 @@ void InvoiceEditorSaveFlow::issueSaleFromPriceQuote(const QString& quoteId) {
         }
         setSaving(true);
         const QString saleId = _service.invoicing().convertPriceQuoteToSale(
-            customer, quoteId, _state.config.uiPrefs.recordsCashBoxForPaymentType(QStringLiteral("cash")),
-            total);
+            customer, quoteId, _state.config.uiPrefs.recordsCashBoxFor(PaymentKind::Cash), total);
         if (!self) {
             return;
         }
@@ -370,7 +380,7 @@ void InvoiceEditorSaveFlow::issueSaleFromPriceQuote(const QString& quoteId) {
         }
         QString number = QStringLiteral("-");
         try {
-            number = _service.invoicing().invoiceDisplayNumber(saleId, true);
+            number = _service.invoicing().invoiceDisplayNumber(saleId, DocumentSide::Sale);
         } catch (const std::exception& e) {
             SwallowedFailure::log("the saved invoice's number (shown as -)", e);
         }
@@ -396,7 +406,7 @@ void InvoiceEditorSaveFlow::presentSavedFeedback(const QString& id, const QStrin
     saved.displayCode = displayCode;
     saved.totalText = money;
     saved.partnerId = partnerId;
-    saved.sale = _state.isSale();
+    saved.side = _state.side();
     saved.priceQuote = priceQuote;
     QPointer<InvoiceEditorSaveFlow> self(this);
     InvoiceSavedResultDialog* dialog =

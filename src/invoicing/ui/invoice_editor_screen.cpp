@@ -45,14 +45,16 @@ InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEdit
 
 InvoiceEditorScreen::InvoiceEditorScreen(AccountingService& service, InvoiceEditorConfig config,
                                          QWidget* parent)
-    : QWidget(parent), _service(service), _state(std::move(config)),
-      _parts{std::make_unique<InvoiceEditorTotals>(_state.book, _state.payment, _state.config, _state.money),
-             std::make_unique<InvoiceEditorPartnerBar>(service, _state.config.mode != InvoiceEditorMode::purchase,
-                                                       this),
-             nullptr, nullptr, nullptr},
+    : QWidget(parent), _service(service),
+      _state(std::move(config)), _parts{std::make_unique<InvoiceEditorTotals>(_state.book, _state.payment,
+                                                                              _state.config, _state.money),
+                                        std::make_unique<InvoiceEditorPartnerBar>(service, _state.side(),
+                                                                                  this),
+                                        nullptr, nullptr, nullptr},
       _loader(std::make_unique<InvoiceEditorLoader>(service, _state, _parts, host())),
       _openDrafts(std::make_unique<InvoiceEditorDrafts>(_state, _parts, host(), *_loader)),
-      _saveFlow(std::make_unique<InvoiceEditorSaveFlow>(service, _state, _parts, host(), *_loader, *_openDrafts)) {
+      _saveFlow(
+          std::make_unique<InvoiceEditorSaveFlow>(service, _state, _parts, host(), *_loader, *_openDrafts)) {
     setObjectName(QStringLiteral("invoiceEditorScreen"));
     setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
     setFocusPolicy(Qt::StrongFocus);
@@ -91,7 +93,7 @@ QString InvoiceEditorScreen::screenTitle() const {
     if (isPriceQuoteFlow()) {
         return L::txPriceQuoteMode();
     }
-    return isSale() ? L::txSalesManagementTitle() : L::txPurchasesManagementTitle();
+    return side() == DocumentSide::Sale ? L::txSalesManagementTitle() : L::txPurchasesManagementTitle();
 }
 
 void InvoiceEditorScreen::setPriceQuoteMode(bool on) {
@@ -112,10 +114,13 @@ void InvoiceEditorScreen::updateRules() {
     rules.editingSavedInvoice = _state.editingInvoiceId.has_value();
     rules.priceQuoteFlow = isPriceQuoteFlow();
     _state.book.setRules(rules);
-    _state.rows.setHideZeroStock(isSale() && selectedIsNonDefaultWarehouse() && !showZeroStockProducts());
+    _state.rows.setHideZeroStock(side() == DocumentSide::Sale && selectedIsNonDefaultWarehouse() &&
+                                 !showZeroStockProducts());
 }
 
-QColor InvoiceEditorScreen::accent() const { return ModuleScreenChrome::invoiceAccent(isSale()); }
+QColor InvoiceEditorScreen::accent() const {
+    return ModuleScreenChrome::invoiceAccent(side());
+}
 
 bool InvoiceEditorScreen::selectedIsNonDefaultWarehouse() const {
     return InvoiceEditorLoadRules::isNonDefaultWarehouse(_state.warehouses, _state.selectedWarehouseId);
@@ -297,7 +302,7 @@ void InvoiceEditorScreen::refreshFooter() {
 
 InvoiceEditorToolbarModel::Inputs InvoiceEditorScreen::toolbarInputs() const {
     ToolbarModel::Inputs in;
-    in.sale = isSale();
+    in.side = side();
     in.allowPriceQuotes = _state.config.uiPrefs.allowPriceQuotes();
     in.allowEditSaleDate = _state.config.uiPrefs.allowEditSaleDate();
     in.allowAddBalanceFromTransaction = _state.config.uiPrefs.allowAddBalanceFromTransaction();
@@ -365,7 +370,7 @@ void InvoiceEditorScreen::refreshEditingChip() {
     }
     QString number;
     try {
-        number = _service.invoicing().invoiceDisplayNumber(*_state.editingInvoiceId, isSale());
+        number = _service.invoicing().invoiceDisplayNumber(*_state.editingInvoiceId, side());
     } catch (const std::exception& e) {
         qWarning().noquote() << "InvoiceEditorScreen invoice number:" << UserErrorText::of(e);
     }
@@ -439,7 +444,7 @@ void InvoiceEditorScreen::showWarehousePicker() {
 }
 
 void InvoiceEditorScreen::showPriceListPicker() {
-    if (!isSale() || _state.priceLists.empty()) {
+    if (side() == DocumentSide::Purchase || _state.priceLists.empty()) {
         return;
     }
     QPointer<InvoiceEditorScreen> self(this);
@@ -465,7 +470,7 @@ void InvoiceEditorScreen::selectWarehouse(const QString& warehouseId) {
 }
 
 void InvoiceEditorScreen::selectPriceList(const std::optional<QString>& priceListId) {
-    if (!isSale()) {
+    if (side() == DocumentSide::Purchase) {
         return;
     }
     // Prices that cannot be read leave the choice, the lines and the draft
@@ -482,7 +487,7 @@ void InvoiceEditorScreen::selectPriceList(const std::optional<QString>& priceLis
 
 void InvoiceEditorScreen::settlePartnerBalance() {
     if (_parts.partner->picker().offerablePartners().empty()) {
-        showNotice(isSale() ? L::txNoCustomersPay() : L::txNoSuppliersPay());
+        showNotice(side() == DocumentSide::Sale ? L::txNoCustomersPay() : L::txNoSuppliersPay());
         return;
     }
     if (!_openers.settlePartner) {
@@ -499,7 +504,7 @@ void InvoiceEditorScreen::settlePartnerBalance() {
 }
 
 RecentInvoicesKind InvoiceEditorScreen::ribbonKind() const {
-    if (!isSale()) {
+    if (side() == DocumentSide::Purchase) {
         return RecentInvoicesKind::purchases;
     }
     return isPriceQuoteFlow() ? RecentInvoicesKind::priceQuotes : RecentInvoicesKind::sales;
@@ -525,5 +530,5 @@ QString InvoiceEditorScreen::newInvoiceLabel() const {
     if (isPriceQuoteFlow()) {
         return L::txPriceQuoteMode();
     }
-    return isSale() ? L::txSaleInvoice() : L::txPurchaseInvoice();
+    return side() == DocumentSide::Sale ? L::txSaleInvoice() : L::txPurchaseInvoice();
 }

@@ -4,6 +4,7 @@
 #include "banking/finance_instrument_pick.h"
 #include "catalog/price_list_row.h"
 #include "catalog/tax_row.h"
+#include "foundation/document_side.h"
 #include "inventory/warehouse_row.h"
 #include "invoicing/customer_credit_status.h"
 #include "invoicing/editor_money_format.h"
@@ -17,9 +18,9 @@
 #include "invoicing/ui/invoice_editor_config.h"
 #include "invoicing/ui/invoice_editor_drafts.h"
 #include "invoicing/ui/invoice_editor_host.h"
+#include "invoicing/ui/invoice_editor_lines_area.h"
 #include "invoicing/ui/invoice_editor_loader.h"
 #include "invoicing/ui/invoice_editor_openers.h"
-#include "invoicing/ui/invoice_editor_lines_area.h"
 #include "invoicing/ui/invoice_editor_partner_bar.h"
 #include "invoicing/ui/invoice_editor_product_picker.h"
 #include "invoicing/ui/invoice_editor_save_flow.h"
@@ -88,7 +89,7 @@ public:
 
     // ---- Modes and state ----
     const InvoiceEditorConfig& config() const { return _state.config; }
-    bool isSale() const { return _state.isSale(); }
+    DocumentSide side() const { return _state.side(); }
     bool canUsePriceQuotes() const { return _state.canUsePriceQuotes(); }
     bool isPriceQuoteFlow() const { return _state.isPriceQuoteFlow(); }
     void setPriceQuoteMode(bool on) override;
@@ -176,7 +177,9 @@ public:
     // logged and leave the rows as they were.
     void refreshRecentInvoices() { _parts.commands->refreshRecentInvoices(); }
     // The sheet of one recent document (nothing for a row without an id).
-    void showRibbonInvoiceSheet(const InvoiceListRow& row, bool isSale) { _parts.commands->showInvoiceSheet(row, isSale); }
+    void showRibbonInvoiceSheet(const InvoiceListRow& row, DocumentSide side) {
+        _parts.commands->showInvoiceSheet(row, side);
+    }
     // Runs the "more" menu entry of that value; any other value does nothing.
     void runOverflowAction(const QString& value) { _parts.commands->runMenuEntry(value); }
 

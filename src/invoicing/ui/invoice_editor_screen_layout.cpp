@@ -169,7 +169,7 @@ void InvoiceEditorScreen::installShortcuts() {
     bind(QKeySequence(Qt::CTRL | Qt::Key_Enter), [this] { saveInvoice(); }, false);
     bind(QKeySequence(Qt::Key_F5), [this] { addNewOpenDraft(); });
     bind(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { addNewOpenDraft(); });
-    if (isSale() && _state.config.uiPrefs.allowAddBalanceFromTransaction()) {
+    if (side() == DocumentSide::Sale && _state.config.uiPrefs.allowAddBalanceFromTransaction()) {
         bind(QKeySequence(Qt::Key_F8), [this] { settlePartnerBalance(); });
     }
 }

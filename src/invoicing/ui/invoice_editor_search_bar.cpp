@@ -17,10 +17,10 @@
 
 using L = AppLocalizations;
 
-InvoiceEditorSearchBar::InvoiceEditorSearchBar(PartnerPickerState& partners, bool sale, bool readOnlyPartner,
-                                               QWidget* overlayHost, QWidget* parent)
+InvoiceEditorSearchBar::InvoiceEditorSearchBar(PartnerPickerState& partners, DocumentSide side,
+                                               bool readOnlyPartner, QWidget* overlayHost, QWidget* parent)
     : QFrame(parent) {
-    const QColor accent = ModuleScreenChrome::invoiceAccent(sale);
+    const QColor accent = ModuleScreenChrome::invoiceAccent(side);
     const AppStyleColors& colors = AppTheme::instance().colors();
     InvoiceEditorStyles::paintBand(
         this, QStringLiteral("invoiceEditorSearchBar"),
@@ -60,7 +60,7 @@ InvoiceEditorSearchBar::InvoiceEditorSearchBar(PartnerPickerState& partners, boo
     auto* divider = new QFrame(this);
     divider->setFixedSize(1, 30);
     divider->setStyleSheet(QStringLiteral("background:%1;").arg(AppDesign::css(colors.lineControl)));
-    _partnerBlock = new PartnerPickerBlock(partners, sale, readOnlyPartner, overlayHost, this);
+    _partnerBlock = new PartnerPickerBlock(partners, side, readOnlyPartner, overlayHost, this);
     _editingChip = new QLabel(this);
     _editingChip->setObjectName(QStringLiteral("editorEditingChip"));
     _editingChip->setStyleSheet(

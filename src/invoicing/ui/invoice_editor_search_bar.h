@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include <QFrame>
 
 class PartnerPickerBlock;
@@ -17,8 +18,8 @@ class InvoiceEditorSearchBar : public QFrame {
     Q_OBJECT
 public:
     // The partner field's drop-down lies over the overlay host.
-    InvoiceEditorSearchBar(PartnerPickerState& partners, bool sale, bool readOnlyPartner, QWidget* overlayHost,
-                           QWidget* parent = nullptr);
+    InvoiceEditorSearchBar(PartnerPickerState& partners, DocumentSide side, bool readOnlyPartner,
+                           QWidget* overlayHost, QWidget* parent = nullptr);
 
     QLineEdit* field() const { return _field; }
     PartnerPickerBlock* partnerBlock() const { return _partnerBlock; }

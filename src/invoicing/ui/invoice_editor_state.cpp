@@ -3,7 +3,7 @@
 InvoiceEditorState::InvoiceEditorState(InvoiceEditorConfig editorConfig)
     : config(std::move(editorConfig)), mode(transactionModeOf(config.mode)),
       money(config.currencyCode, config.currencyDigits),
-      payment(book, config.mode != InvoiceEditorMode::purchase),
+      payment(book, config.mode == InvoiceEditorMode::purchase ? DocumentSide::Purchase : DocumentSide::Sale),
       priceQuoteMode(config.mode == InvoiceEditorMode::quote), invoiceDate(QDate::currentDate()) {
     rows.setMode(mode);
     book.setRowLookup([this](const QString& id) { return rows.row(id); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/price_list_row.h"
+#include "foundation/document_side.h"
 #include "inventory/warehouse_row.h"
 #include "invoicing/editor_money_format.h"
 #include "invoicing/editor_product_row_store.h"
@@ -32,8 +33,12 @@ struct InvoiceEditorState {
     InvoiceEditorState(const InvoiceEditorState&) = delete;
     InvoiceEditorState& operator=(const InvoiceEditorState&) = delete;
 
-    bool isSale() const { return mode == TransactionMode::sale; }
-    bool canUsePriceQuotes() const { return isSale() && config.uiPrefs.allowPriceQuotes(); }
+    DocumentSide side() const {
+        return mode == TransactionMode::sale ? DocumentSide::Sale : DocumentSide::Purchase;
+    }
+    bool canUsePriceQuotes() const {
+        return side() == DocumentSide::Sale && config.uiPrefs.allowPriceQuotes();
+    }
     bool isPriceQuoteFlow() const { return canUsePriceQuotes() && priceQuoteMode; }
 
     InvoiceEditorConfig config;

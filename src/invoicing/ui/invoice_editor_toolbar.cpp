@@ -26,15 +26,17 @@ InvoiceEditorToolbar::InvoiceEditorToolbar(QWidget* parent) : QFrame(parent) {
     row->setSpacing(0);
 }
 
-QString InvoiceEditorToolbar::draftsTooltip(const QString& label, const QString& newInvoiceLabel, bool sale) {
-    const QString plain = sale ? L::txEditorDraftsTooltipSale() : L::txEditorDraftsTooltipPurchase();
+QString InvoiceEditorToolbar::draftsTooltip(const QString& label, const QString& newInvoiceLabel,
+                                            DocumentSide side) {
+    const QString plain =
+        side == DocumentSide::Sale ? L::txEditorDraftsTooltipSale() : L::txEditorDraftsTooltipPurchase();
     return label == newInvoiceLabel ? plain : label + QStringLiteral("\n") + plain;
 }
 
 QWidget* InvoiceEditorToolbar::makeControl(InvoiceEditorToolbarModel::Control control, const Content& content) {
     using C = ToolbarModel::Control;
     const ToolbarModel::Inputs& in = content.in;
-    const QColor chrome = ModuleScreenChrome::invoiceAccent(in.sale);
+    const QColor chrome = ModuleScreenChrome::invoiceAccent(in.side);
     auto chip = [this, chrome](const QString& icon, const QString& label, std::function<void()> tap,
                                const QString& tip, std::optional<int> maxWidth = std::nullopt) {
         ModuleToolbarChip::Options o;
@@ -75,7 +77,7 @@ QWidget* InvoiceEditorToolbar::makeControl(InvoiceEditorToolbarModel::Control co
         st.maxLabelWidth = 220;
         st.showMenuCaret = true;
         st.badge = content.draftsBadge;
-        st.tooltip = draftsTooltip(content.draftsLabel, content.newInvoiceLabel, in.sale);
+        st.tooltip = draftsTooltip(content.draftsLabel, content.newInvoiceLabel, in.side);
         auto* w = new EditorTopActionChip(QStringLiteral("receipt"), content.draftsLabel,
                                           [this] { Q_EMIT draftsRequested(); }, st, this);
         w->setProperty("toolbarControl", QStringLiteral("drafts"));
@@ -93,7 +95,7 @@ QWidget* InvoiceEditorToolbar::makeControl(InvoiceEditorToolbarModel::Control co
         st.border = AppTheme::instance().colors().chipLine;
         EditorTopActionChip::Style saleStyle = st;
         if (!content.quoteModeOn) {
-            saleStyle.background = ModuleScreenChrome::invoiceRibbonActiveBg(true);
+            saleStyle.background = ModuleScreenChrome::invoiceRibbonActiveBg(DocumentSide::Sale);
         }
         auto* saleChip = new EditorTopActionChip(
             QStringLiteral("receipt"), L::txSaleInvoice(),
@@ -115,9 +117,12 @@ QWidget* InvoiceEditorToolbar::makeControl(InvoiceEditorToolbarModel::Control co
         return w;
     }
     case C::archive: {
-        auto* w = chip(QStringLiteral("books"), in.sale ? L::txSaleInvoiceArchive() : L::txPurchaseInvoiceArchive(),
-                       [this] { Q_EMIT archiveRequested(); },
-                       in.sale ? L::txSaleInvoiceArchiveTooltip() : L::txPurchaseInvoiceArchiveTooltip());
+        auto* w = chip(
+            QStringLiteral("books"),
+            in.side == DocumentSide::Sale ? L::txSaleInvoiceArchive() : L::txPurchaseInvoiceArchive(),
+            [this] { Q_EMIT archiveRequested(); },
+            in.side == DocumentSide::Sale ? L::txSaleInvoiceArchiveTooltip()
+                                          : L::txPurchaseInvoiceArchiveTooltip());
         w->setProperty("toolbarControl", QStringLiteral("archive"));
         return w;
     }
@@ -125,11 +130,11 @@ QWidget* InvoiceEditorToolbar::makeControl(InvoiceEditorToolbarModel::Control co
         EditorTopActionChip::Style st;
         st.foreground = chrome;
         if (in.ribbonShown) {
-            st.background = ModuleScreenChrome::invoiceRibbonActiveBg(in.sale);
+            st.background = ModuleScreenChrome::invoiceRibbonActiveBg(in.side);
             st.border = chrome;
         }
         QString label;
-        if (!in.sale) {
+        if (in.side == DocumentSide::Purchase) {
             label = in.ribbonShown ? L::txRecentPurchasesRibbonHide() : L::txRecentPurchasesRibbonShow();
         } else if (in.priceQuoteFlow) {
             label = in.ribbonShown ? L::txRecentPriceQuotesRibbonHide() : L::txRecentPriceQuotesRibbonShow();
@@ -143,15 +148,20 @@ QWidget* InvoiceEditorToolbar::makeControl(InvoiceEditorToolbarModel::Control co
         return w;
     }
     case C::returns: {
-        auto* w = chip(QStringLiteral("undo"),
-                       in.sale ? L::txEditorSaleReturnsCentre() : L::txEditorPurchaseReturnsCentre(),
-                       [this] { Q_EMIT returnsRequested(); }, QString());
+        auto* w = chip(
+            QStringLiteral("undo"),
+            in.side == DocumentSide::Sale ? L::txEditorSaleReturnsCentre()
+                                          : L::txEditorPurchaseReturnsCentre(),
+            [this] { Q_EMIT returnsRequested(); }, QString());
         w->setProperty("toolbarControl", QStringLiteral("returns"));
         return w;
     }
     case C::settlement: {
-        auto* w = chip(QStringLiteral("payments"), in.sale ? L::txSettleCustomer() : L::txSettleSupplier(),
-                       [this] { Q_EMIT settlementRequested(); }, in.sale ? QStringLiteral("F8") : QString());
+        auto* w = chip(
+            QStringLiteral("payments"),
+            in.side == DocumentSide::Sale ? L::txSettleCustomer() : L::txSettleSupplier(),
+            [this] { Q_EMIT settlementRequested(); },
+            in.side == DocumentSide::Sale ? QStringLiteral("F8") : QString());
         w->setProperty("toolbarControl", QStringLiteral("settlement"));
         return w;
     }
@@ -183,17 +193,20 @@ QList<EditorToolbarFoldRow::Entry> InvoiceEditorToolbar::foldEntries(InvoiceEdit
     case C::priceList:
         return {E{QStringLiteral("sell"), content.priceListLabel, [this] { Q_EMIT priceListRequested(); }}};
     case C::archive:
-        return {E{QStringLiteral("books"), in.sale ? L::txSaleInvoiceArchive() : L::txPurchaseInvoiceArchive(),
+        return {E{QStringLiteral("books"),
+                  in.side == DocumentSide::Sale ? L::txSaleInvoiceArchive() : L::txPurchaseInvoiceArchive(),
                   [this] { Q_EMIT archiveRequested(); }}};
     case C::ribbon:
         return {E{in.ribbonShown ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
                   ToolbarModel::ribbonMenuText(in), [this] { Q_EMIT ribbonToggleRequested(); }}};
     case C::returns:
         return {E{QStringLiteral("undo"),
-                  in.sale ? L::txEditorSaleReturnsCentre() : L::txEditorPurchaseReturnsCentre(),
+                  in.side == DocumentSide::Sale ? L::txEditorSaleReturnsCentre()
+                                                : L::txEditorPurchaseReturnsCentre(),
                   [this] { Q_EMIT returnsRequested(); }}};
     case C::settlement:
-        return {E{QStringLiteral("payments"), in.sale ? L::txSettleCustomer() : L::txSettleSupplier(),
+        return {E{QStringLiteral("payments"),
+                  in.side == DocumentSide::Sale ? L::txSettleCustomer() : L::txSettleSupplier(),
                   [this] { Q_EMIT settlementRequested(); }}};
     }
     return {};
@@ -216,13 +229,13 @@ void InvoiceEditorToolbar::rebuild(const Content& content) {
 }
 
 void InvoiceEditorToolbar::setDraftsIndicator(const QString& label, int badge, const QString& newInvoiceLabel,
-                                              bool sale) {
+                                              DocumentSide side) {
     if (!_draftsChip) {
         return;
     }
     _draftsChip->setLabel(label);
     _draftsChip->setBadge(badge);
-    _draftsChip->setToolTip(draftsTooltip(label, newInvoiceLabel, sale));
+    _draftsChip->setToolTip(draftsTooltip(label, newInvoiceLabel, side));
 }
 
 void InvoiceEditorToolbar::setDense(bool dense) {

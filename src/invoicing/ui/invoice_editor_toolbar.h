@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "invoicing/invoice_editor_toolbar_model.h"
 #include "invoicing/ui/editor_toolbar_fold_row.h"
 
@@ -41,7 +42,8 @@ public:
     void rebuild(const Content& content);
     const std::vector<InvoiceEditorToolbarModel::Control>& shownControls() const { return _shown; }
     // The drafts chip's label, badge and tooltip, without a rebuild.
-    void setDraftsIndicator(const QString& label, int badge, const QString& newInvoiceLabel, bool sale);
+    void setDraftsIndicator(const QString& label, int badge, const QString& newInvoiceLabel,
+                            DocumentSide side);
     void setDense(bool dense);
     // The row of controls; the last ones fold into its "more" menu when the
     // bar is too narrow for them all.
@@ -62,7 +64,7 @@ Q_SIGNALS:
 
 private:
     QWidget* makeControl(InvoiceEditorToolbarModel::Control control, const Content& content);
-    static QString draftsTooltip(const QString& label, const QString& newInvoiceLabel, bool sale);
+    static QString draftsTooltip(const QString& label, const QString& newInvoiceLabel, DocumentSide side);
     // What the control offers in the "more" menu once it is folded.
     QList<EditorToolbarFoldRow::Entry> foldEntries(InvoiceEditorToolbarModel::Control control,
                                                    const Content& content);

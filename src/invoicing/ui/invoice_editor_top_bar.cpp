@@ -16,9 +16,11 @@ using L = AppLocalizations;
 using ToolbarModel = InvoiceEditorToolbarModel;
 
 // The back arrow follows the bar's own direction, which is the screen's.
-InvoiceEditorTopBar::InvoiceEditorTopBar(bool sale, bool /*rightToLeft*/, const QString& title, QWidget* parent)
+InvoiceEditorTopBar::InvoiceEditorTopBar(DocumentSide side, bool /*rightToLeft*/, const QString& title,
+                                         QWidget* parent)
     : QFrame(parent) {
-    const QColor bg = sale ? AppTheme::instance().seedDark() : AppTheme::instance().seedDarker();
+    const QColor bg =
+        side == DocumentSide::Sale ? AppTheme::instance().seedDark() : AppTheme::instance().seedDarker();
     const AppStyleColors& colors = AppTheme::instance().colors();
     const QString onBar = AppDesign::css(colors.onAccent);
     InvoiceEditorStyles::paintBand(this, QStringLiteral("invoiceEditorTopBar"),
@@ -133,7 +135,7 @@ void InvoiceEditorTopBar::setMenuEntries(const InvoiceEditorToolbarModel::Inputs
             break;
         case ToolbarModel::MenuEntry::archive:
             icon = QStringLiteral("books");
-            text = in.sale ? L::txSaleInvoiceArchive() : L::txPurchaseInvoiceArchive();
+            text = in.side == DocumentSide::Sale ? L::txSaleInvoiceArchive() : L::txPurchaseInvoiceArchive();
             break;
         case ToolbarModel::MenuEntry::quoteMode:
             icon = QStringLiteral("description");
@@ -149,7 +151,7 @@ void InvoiceEditorTopBar::setMenuEntries(const InvoiceEditorToolbarModel::Inputs
             break;
         case ToolbarModel::MenuEntry::settle:
             icon = QStringLiteral("payments");
-            text = in.sale ? L::txSettleCustomer() : L::txSettleSupplier();
+            text = in.side == DocumentSide::Sale ? L::txSettleCustomer() : L::txSettleSupplier();
             break;
         case ToolbarModel::MenuEntry::addProduct:
             icon = QStringLiteral("add");

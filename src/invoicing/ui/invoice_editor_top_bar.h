@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "invoicing/invoice_editor_toolbar_model.h"
 
 #include <QFrame>
@@ -15,7 +16,7 @@ class QToolButton;
 class InvoiceEditorTopBar : public QFrame {
     Q_OBJECT
 public:
-    InvoiceEditorTopBar(bool sale, bool rightToLeft, const QString& title, QWidget* parent = nullptr);
+    InvoiceEditorTopBar(DocumentSide side, bool rightToLeft, const QString& title, QWidget* parent = nullptr);
 
     void setTitle(const QString& title);
     // Compact: the three buttons stand where the wide layout keeps a

@@ -17,7 +17,8 @@ InvoiceEditorTotals::InvoiceEditorTotals(const InvoiceLineBook& book, InvoicePay
     : _book(book), _payment(payment), _config(config), _money(std::move(money)) {}
 
 InvoiceEditorFooterBar* InvoiceEditorTotals::buildFooterBar(QWidget* page) {
-    _footerBar = new InvoiceEditorFooterBar(_config.mode != InvoiceEditorMode::purchase, page);
+    _footerBar = new InvoiceEditorFooterBar(
+        _config.mode == InvoiceEditorMode::purchase ? DocumentSide::Purchase : DocumentSide::Sale, page);
     connect(_footerBar, &InvoiceEditorFooterBar::saveRequested, this, &InvoiceEditorTotals::saveRequested);
     connect(_footerBar, &InvoiceEditorFooterBar::taxToggled, this, [this](const QString& id, bool on) {
         QTimer::singleShot(0, this, [this, id, on] { Q_EMIT taxToggled(id, on); });

@@ -64,8 +64,9 @@ void installOpeners(AccountingService& service, InvoiceEditorScreen& screen,
     openers.openReturnsHub = [&service](InvoiceEditorScreen& s) {
         ReturnsDeskOpener::Options options;
         options.onSaved = s.config().onAfterMutation;
-        ReturnsDeskOpener::open(service, &s, s.isSale(),
-                                EditorMoneyFormat(s.config().currencyCode, s.config().currencyDigits), options);
+        ReturnsDeskOpener::open(service, &s, s.side(),
+                                EditorMoneyFormat(s.config().currencyCode, s.config().currencyDigits),
+                                options);
     };
     InvoiceArchiveOpeners::install(openers, service);
     if (moreOpeners) {

@@ -26,8 +26,8 @@ using L = AppLocalizations;
 
 InvoiceLinesPanel::InvoiceLinesPanel(const InvoiceLineBook& book, const Look& look, QWidget* parent)
     : QWidget(parent) {
-    const QColor accent = ModuleScreenChrome::invoiceAccent(look.sale);
-    const QColor softTint = ModuleScreenChrome::invoiceSoftTint(look.sale);
+    const QColor accent = ModuleScreenChrome::invoiceAccent(look.side);
+    const QColor softTint = ModuleScreenChrome::invoiceSoftTint(look.side);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
@@ -73,7 +73,7 @@ InvoiceLinesPanel::InvoiceLinesPanel(const InvoiceLineBook& book, const Look& lo
     _table->horizontalHeader()->setHighlightSections(false);
     _table->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section{background:%1;font-weight:700;border:none;padding:4px;}")
-            .arg(AppDesign::css(ModuleScreenChrome::invoiceTableHeaderBg(look.sale))));
+            .arg(AppDesign::css(ModuleScreenChrome::invoiceTableHeaderBg(look.side))));
     _table->setSelectionMode(QAbstractItemView::NoSelection);
     _table->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     _table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "invoicing/editor_money_format.h"
 
 #include <QWidget>
@@ -25,7 +26,7 @@ public:
     static constexpr int kMinTableWidth = 760;
 
     struct Look {
-        bool sale = true;
+        DocumentSide side = DocumentSide::Sale;
         bool priceEditable = true;
         int priceDigits = 2;
         EditorMoneyFormat money;

@@ -30,13 +30,13 @@ InvoiceSavedResultDialog* InvoiceSavedResultActions::makeDialog(QWidget* parent,
                                                                 const Saved& saved,
                                                                 std::function<void(const std::exception&)> onFailure) {
     const QString id = saved.id;
-    const bool sale = saved.sale;
+    const DocumentSide side = saved.side;
     const std::optional<QString> partnerId = saved.partnerId;
     const QString message = L::txInvoiceShareWhatsAppMessage(saved.displayCode, saved.totalText);
     const QString fileName = QStringLiteral("invoice_") + saved.displayCode + QStringLiteral(".pdf");
-    auto pdfOn = [&service, id, sale](InvoicePaperFormat paper) {
+    auto pdfOn = [&service, id, side](InvoicePaperFormat paper) {
         const StoreSettingsBundle settings = service.context().storeSettings().bundle();
-        return InvoicePdfRequest::buildSavedInvoicePdf(service.invoicing(), settings, id, sale, paper);
+        return InvoicePdfRequest::buildSavedInvoicePdf(service.invoicing(), settings, id, side, paper);
     };
     auto shareFile = [fileName, message](const QByteArray& pdf) {
         const auto shared = DesktopPdfShare(DesktopUrlOpener::instance()).shareInvoicePdfToSocial(pdf, fileName, message);
@@ -62,13 +62,13 @@ InvoiceSavedResultDialog* InvoiceSavedResultActions::makeDialog(QWidget* parent,
                                         InvoicePdfPaper::pageFormat(paper),
                                         [bytes](const PdfPageSpec&) { return bytes; });
     };
-    actions.sendToMessagingApp = [&service, partnerId, sale, message, pdfOn, shareFile,
+    actions.sendToMessagingApp = [&service, partnerId, side, message, pdfOn, shareFile,
                                   onFailure = std::move(onFailure)] {
         try {
             std::optional<QUrl> chat;
             if (partnerId && !partnerId->trimmed().isEmpty()) {
                 const auto partner = service.partners().records().partnerById(
-                    sale ? PartnerKind::Customer : PartnerKind::Supplier, *partnerId);
+                    side == DocumentSide::Sale ? PartnerKind::Customer : PartnerKind::Supplier, *partnerId);
                 if (partner) {
                     chat = InvoiceChatLink::chatUrl(partner->phone, message);
                 }

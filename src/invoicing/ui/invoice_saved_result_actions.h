@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include <QString>
 #include <exception>
 #include <functional>
@@ -22,7 +23,7 @@ public:
         // The total as the store writes money.
         QString totalText;
         std::optional<QString> partnerId;
-        bool sale = true;
+        DocumentSide side = DocumentSide::Sale;
         bool priceQuote = false;
     };
 

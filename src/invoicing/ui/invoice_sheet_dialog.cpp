@@ -72,16 +72,17 @@ QLabel* whiteLabel(QWidget* parent, const QString& text, int pixelSize, int weig
     return label;
 }
 
-QByteArray savedInvoicePdf(AccountingService& service, const QString& id, bool isSale, InvoicePaperFormat paper) {
+QByteArray savedInvoicePdf(AccountingService& service, const QString& id, DocumentSide side,
+                           InvoicePaperFormat paper) {
     const StoreSettingsBundle settings = service.context().storeSettings().bundle();
-    return InvoicePdfRequest::buildSavedInvoicePdf(service.invoicing(), settings, id, isSale, paper);
+    return InvoicePdfRequest::buildSavedInvoicePdf(service.invoicing(), settings, id, side, paper);
 }
 
 } // namespace
 
-InvoiceSheetDialog::InvoiceSheetDialog(AccountingService& service, QWidget* parent, InvoiceListRow row, bool isSale,
-                                       Options options)
-    : QDialog(parent), _service(service), _row(std::move(row)), _sale(isSale), _options(std::move(options)) {
+InvoiceSheetDialog::InvoiceSheetDialog(AccountingService& service, QWidget* parent, InvoiceListRow row,
+                                       DocumentSide side, Options options)
+    : QDialog(parent), _service(service), _row(std::move(row)), _side(side), _options(std::move(options)) {
     setObjectName(QStringLiteral("invoiceSheetDialog"));
     setModal(true);
     setWindowTitle(HL::invoicePreviewAppBarTitle());
@@ -95,8 +96,8 @@ InvoiceSheetDialog::InvoiceSheetDialog(AccountingService& service, QWidget* pare
     _showReturn = _options.showReturnAction.value_or(_service.context().permissions().canCreateReturns());
     if (!_options.buildPdf && !_options.noDocument) {
         AccountingService* svc = &_service;
-        _options.buildPdf = [svc](const QString& id, bool sale, InvoicePaperFormat paper) {
-            return savedInvoicePdf(*svc, id, sale, paper);
+        _options.buildPdf = [svc](const QString& id, DocumentSide side, InvoicePaperFormat paper) {
+            return savedInvoicePdf(*svc, id, side, paper);
         };
     }
     if (!_options.printer) {
@@ -106,7 +107,7 @@ InvoiceSheetDialog::InvoiceSheetDialog(AccountingService& service, QWidget* pare
         _options.share = std::make_shared<DesktopPdfShare>(DesktopUrlOpener::instance());
     }
     _number = InvoiceDisplayNumber::format(_row.invoiceNumber ? QVariant(*_row.invoiceNumber) : QVariant());
-    _partner = RecentInvoiceCard::partnerText(_row, _sale);
+    _partner = RecentInvoiceCard::partnerText(_row, _side);
 
     const AppThemeData theme = AppTheme::instance().themeData();
     setStyleSheet(QStringLiteral("#invoiceSheetDialog{background:%1;}").arg(AppDesign::css(theme.scheme.surface)));
@@ -215,14 +216,14 @@ InvoiceSheetDialog::InvoiceSheetDialog(AccountingService& service, QWidget* pare
 
 InvoiceSheetDialog::~InvoiceSheetDialog() = default;
 
-InvoiceSheetDialog* InvoiceSheetDialog::open(AccountingService& service, QWidget* parent, const QString& invoiceId,
-                                             bool isSale, Options options) {
+InvoiceSheetDialog* InvoiceSheetDialog::open(AccountingService& service, QWidget* parent,
+                                             const QString& invoiceId, DocumentSide side, Options options) {
     if (invoiceId.trimmed().isEmpty()) {
         return nullptr;
     }
     std::optional<InvoiceListRow> row;
     try {
-        row = service.invoicing().invoiceListRowById(invoiceId, isSale);
+        row = service.invoicing().invoiceListRowById(invoiceId, side);
     } catch (const std::exception& e) {
         qWarning().noquote() << "InvoiceSheetDialog:" << QString::fromUtf8(e.what());
         if (parent) {
@@ -233,15 +234,15 @@ InvoiceSheetDialog* InvoiceSheetDialog::open(AccountingService& service, QWidget
     if (!row) {
         return nullptr;
     }
-    return open(service, parent, *row, isSale, std::move(options));
+    return open(service, parent, *row, side, std::move(options));
 }
 
-InvoiceSheetDialog* InvoiceSheetDialog::open(AccountingService& service, QWidget* parent, const InvoiceListRow& row,
-                                             bool isSale, Options options) {
+InvoiceSheetDialog* InvoiceSheetDialog::open(AccountingService& service, QWidget* parent,
+                                             const InvoiceListRow& row, DocumentSide side, Options options) {
     if (row.id.trimmed().isEmpty()) {
         return nullptr;
     }
-    auto* sheet = new InvoiceSheetDialog(service, parent, row, isSale, std::move(options));
+    auto* sheet = new InvoiceSheetDialog(service, parent, row, side, std::move(options));
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->QDialog::open();
     return sheet;
@@ -267,7 +268,7 @@ void InvoiceSheetDialog::ensureDocument() {
     QByteArray bytes;
     bool failed = false;
     try {
-        bytes = _options.buildPdf(_row.id, _sale, InvoicePaperFormat::a4);
+        bytes = _options.buildPdf(_row.id, _side, InvoicePaperFormat::a4);
     } catch (const std::exception& e) {
         qWarning().noquote() << "InvoiceSheetDialog document:" << QString::fromUtf8(e.what());
         failed = true;
@@ -345,8 +346,9 @@ QFrame* InvoiceSheetDialog::buildSummary(bool withKindTitle) {
     column->setContentsMargins(18, 16, 18, 16);
     column->setSpacing(6);
     if (withKindTitle) {
-        column->addWidget(whiteLabel(card, _sale ? L::txRecentSaleSheetTitle() : L::txRecentPurchaseSheetTitle(), 13,
-                                     600, QStringLiteral("sheetKindTitle")));
+        column->addWidget(whiteLabel(
+            card, _side == DocumentSide::Sale ? L::txRecentSaleSheetTitle() : L::txRecentPurchaseSheetTitle(),
+            13, 600, QStringLiteral("sheetKindTitle")));
     }
     column->addWidget(whiteLabel(card, QStringLiteral("#") + _number, 26, 900, QStringLiteral("sheetNumber")));
     column->addWidget(whiteLabel(card, _money.format(_row.total), 30, 700, QStringLiteral("sheetTotal")));
@@ -420,7 +422,8 @@ void InvoiceSheetDialog::printDocument() {
         // the sheet shows the A4 document.
         const StoreUiPreferences prefs = _service.context().storeSettings().bundle().uiPrefs;
         const InvoicePaperFormat paper = prefs.invoicePaperFormat();
-        const QByteArray bytes = paper == InvoicePaperFormat::a4 ? shown : _options.buildPdf(_row.id, _sale, paper);
+        const QByteArray bytes =
+            paper == InvoicePaperFormat::a4 ? shown : _options.buildPdf(_row.id, _side, paper);
         if (bytes.isEmpty()) {
             throw ServiceException(L::txRecentInvoicePreviewFailed());
         }
@@ -437,19 +440,19 @@ void InvoiceSheetDialog::startReturn() {
     QPointer<InvoiceSheetDialog> self(this);
     QPointer<QWidget> host = parentWidget();
     const InvoiceListRow row = _row;
-    const bool sale = _sale;
+    const DocumentSide side = _side;
     auto run = _options.startReturn;
     AccountingService& service = _service;
     hide();
     bool saved = false;
     if (run) {
-        saved = run(host.data(), row, sale);
+        saved = run(host.data(), row, side);
     } else {
         // The returns desk opened on this invoice, with its own checks and
         // its question about repeated returns.
         ReturnsDeskOpener::Options options;
         options.onSaved = [&saved] { saved = true; };
-        ReturnsDeskOpener::openForInvoice(service, host.data(), row, sale, options);
+        ReturnsDeskOpener::openForInvoice(service, host.data(), row, side, options);
     }
     if (!self) {
         return;

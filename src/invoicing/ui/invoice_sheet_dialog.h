@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "invoicing/editor_money_format.h"
 #include "invoicing/invoice_list_row.h"
 #include "settings/invoice_paper_format.h"
@@ -33,12 +34,12 @@ struct InvoiceSheetOptions {
     // it when not given. A document that cannot be built throws or
     // comes back empty; either way the sheet says it could not be
     // loaded. `noDocument` shows the summary alone.
-    std::function<QByteArray(const QString& invoiceId, bool isSale, InvoicePaperFormat paper)> buildPdf;
+    std::function<QByteArray(const QString& invoiceId, DocumentSide side, InvoicePaperFormat paper)> buildPdf;
     bool noDocument = false;
     // Starts the return of the invoice over `host` and answers once it
     // is closed, whether a return was saved. The returns desk opened on
     // the invoice when not given.
-    std::function<bool(QWidget* host, const InvoiceListRow& row, bool isSale)> startReturn;
+    std::function<bool(QWidget* host, const InvoiceListRow& row, DocumentSide side)> startReturn;
     // The printing and the share sheet; the system's when not given.
     std::shared_ptr<PdfPrintService> printer;
     std::shared_ptr<PdfShareService> share;
@@ -57,22 +58,22 @@ public:
 
     using Options = InvoiceSheetOptions;
 
-    InvoiceSheetDialog(AccountingService& service, QWidget* parent, InvoiceListRow row, bool isSale,
+    InvoiceSheetDialog(AccountingService& service, QWidget* parent, InvoiceListRow row, DocumentSide side,
                        Options options = {});
     ~InvoiceSheetDialog() override;
 
     // Opens the sheet of a saved document of the branch and returns it (it
     // deletes itself when closed); nothing opens for a blank or unknown id.
     static InvoiceSheetDialog* open(AccountingService& service, QWidget* parent, const QString& invoiceId,
-                                    bool isSale, Options options = {});
+                                    DocumentSide side, Options options = {});
     static InvoiceSheetDialog* open(AccountingService& service, QWidget* parent, const InvoiceListRow& row,
-                                    bool isSale, Options options = {});
+                                    DocumentSide side, Options options = {});
 
     // The size of the sheet over a window of that size.
     static QSize sheetSizeFor(const QSize& window);
 
     const InvoiceListRow& row() const { return _row; }
-    bool isSale() const { return _sale; }
+    DocumentSide side() const { return _side; }
     QString displayNumber() const { return _number; }
     // "invoice_" + display number + ".pdf".
     QString fileName() const;
@@ -121,7 +122,7 @@ private:
 
     AccountingService& _service;
     InvoiceListRow _row;
-    bool _sale = true;
+    DocumentSide _side = DocumentSide::Sale;
     Options _options;
     EditorMoneyFormat _money;
     QString _number;

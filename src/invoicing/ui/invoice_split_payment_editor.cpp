@@ -1,6 +1,6 @@
 #include "invoicing/ui/invoice_split_payment_editor.h"
 
-#include "foundation/zorv_payment_types.h"
+#include "foundation/payment_kind.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
@@ -91,7 +91,7 @@ void InvoiceSplitPaymentEditor::rebuildRows() {
     const AppStyleColors& colors = AppTheme::instance().colors();
     // Views are added or dropped at the end only, so a field being typed
     // in keeps its focus when a row is appended.
-    const QStringList codes = SplitPaymentRows::typeCodes(_allowDeferred);
+    const QList<PaymentKind> kinds = SplitPaymentRows::offeredKinds(_allowDeferred);
     const QList<InvoicePaymentSplitInput>& rows = _model.rows();
     while (rowCount() > rows.size()) {
         _rowViews.back().box->deleteLater();
@@ -105,8 +105,8 @@ void InvoiceSplitPaymentEditor::rebuildRows() {
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(6);
         v.type = new QComboBox(v.box);
-        for (const QString& code : codes) {
-            v.type->addItem(L::invoicePaymentMethodLabel(code), code);
+        for (const PaymentKind kind : kinds) {
+            v.type->addItem(L::invoicePaymentMethodLabel(kind), QVariant::fromValue(kind));
         }
         v.amount = new QLineEdit(v.box);
         v.amount->setObjectName(QStringLiteral("splitAmount"));
@@ -133,8 +133,8 @@ void InvoiceSplitPaymentEditor::rebuildRows() {
         line->addWidget(v.remove);
         _rowsLayout->addWidget(v.box);
         connect(v.type, &QComboBox::activated, this, [this, i](int index) {
-            const QString code = _rowViews[static_cast<size_t>(i)].type->itemData(index).toString();
-            _model.changeType(i, code);
+            _model.changeKind(i,
+                              _rowViews[static_cast<size_t>(i)].type->itemData(index).value<PaymentKind>());
             rebuildRows();
             emitRows();
         });
@@ -160,10 +160,10 @@ void InvoiceSplitPaymentEditor::rebuildRows() {
     }
     for (int i = 0; i < rowCount(); ++i) {
         RowView& v = _rowViews[static_cast<size_t>(i)];
-        const QString type = rows[i].paymentType();
-        v.type->setObjectName(QStringLiteral("split_type_%1_%2").arg(i).arg(type));
-        // A type that is not offered shows as cash but stays until changed.
-        const int at = codes.indexOf(type);
+        const PaymentKind kind = rows[i].paymentKind();
+        v.type->setObjectName(QStringLiteral("split_type_%1_%2").arg(i).arg(PaymentKinds::toStored(kind)));
+        // A kind that is not offered shows as cash but stays until changed.
+        const int at = kinds.indexOf(kind);
         v.type->setCurrentIndex(at >= 0 ? at : 0);
         v.remove->setEnabled(rows.size() >= 2);
     }

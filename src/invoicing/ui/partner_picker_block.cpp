@@ -29,15 +29,15 @@ QToolButton* iconButton(QWidget* parent, const QString& name, const QString& ico
 }
 }  // namespace
 
-PartnerPickerBlock::PartnerPickerBlock(PartnerPickerState& state, bool sale, bool readOnly, QWidget* overlayHost,
-                                       QWidget* parent)
-    : QFrame(parent), _state(state), _sale(sale), _readOnly(readOnly), _overlayHost(overlayHost) {
+PartnerPickerBlock::PartnerPickerBlock(PartnerPickerState& state, DocumentSide side, bool readOnly,
+                                       QWidget* overlayHost, QWidget* parent)
+    : QFrame(parent), _state(state), _side(side), _readOnly(readOnly), _overlayHost(overlayHost) {
     const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("editorPartnerBlock"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    const QString walkInLabel = sale ? L::walkInCustomer() : L::walkInSupplier();
+    const QString walkInLabel = side == DocumentSide::Sale ? L::walkInCustomer() : L::walkInSupplier();
     if (readOnly) {
         _label = new QLabel(walkInLabel, this);
         _label->setObjectName(QStringLiteral("editorPartnerWalkInLabel"));
@@ -47,7 +47,7 @@ PartnerPickerBlock::PartnerPickerBlock(PartnerPickerState& state, bool sale, boo
                                              "padding:4px 12px;font-weight:700;color:%3;}")
                                   .arg(AppDesign::css(colors.surfaceMuted), AppDesign::css(colors.lineSoft),
                                        AppDesign::css(colors.partnerChosenText)));
-        _label->setToolTip(sale ? L::txCustomer() : L::txSupplier());
+        _label->setToolTip(side == DocumentSide::Sale ? L::txCustomer() : L::txSupplier());
         row->addWidget(_label, 1);
         return;
     }
@@ -55,21 +55,25 @@ PartnerPickerBlock::PartnerPickerBlock(PartnerPickerState& state, bool sale, boo
     _field->setObjectName(QStringLiteral("editorPartnerField"));
     _field->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     _field->setMinimumHeight(38);
-    _field->setPlaceholderText(sale ? L::txCustomer() : L::txSupplier());
-    _field->setToolTip(sale ? L::txCustomer() : L::txSupplier());
+    _field->setPlaceholderText(side == DocumentSide::Sale ? L::txCustomer() : L::txSupplier());
+    _field->setToolTip(side == DocumentSide::Sale ? L::txCustomer() : L::txSupplier());
     _checkMark = _field->addAction(KitIcons::icon(QStringLiteral("check_circle"), colors.partnerChosenMark, 22),
                                    QLineEdit::LeadingPosition);
     _checkMark->setVisible(false);
-    _walkIn = _field->addAction(KitIcons::icon(QStringLiteral("payments"), ModuleScreenChrome::invoiceAccent(sale), 22),
-                                QLineEdit::TrailingPosition);
+    _walkIn = _field->addAction(
+        KitIcons::icon(QStringLiteral("payments"), ModuleScreenChrome::invoiceAccent(side), 22),
+        QLineEdit::TrailingPosition);
     _walkIn->setObjectName(QStringLiteral("editorPartnerWalkIn"));
     _walkIn->setToolTip(walkInLabel);
     row->addWidget(_field, 1);
     _partnersButton =
-        iconButton(this, QStringLiteral("editorPartnersDialogButton"), sale ? QStringLiteral("group") : QStringLiteral("truck"),
-                   sale ? L::txEditorCustomersManagement() : L::txSuppliersPlural(), colors.textBody);
-    _addButton = iconButton(this, QStringLiteral("editorAddPartnerButton"), QStringLiteral("person_add"),
-                            sale ? L::txAddCustomer() : L::txAddSupplier(), colors.textBody);
+        iconButton(this, QStringLiteral("editorPartnersDialogButton"),
+                   side == DocumentSide::Sale ? QStringLiteral("group") : QStringLiteral("truck"),
+                   side == DocumentSide::Sale ? L::txEditorCustomersManagement() : L::txSuppliersPlural(),
+                   colors.textBody);
+    _addButton =
+        iconButton(this, QStringLiteral("editorAddPartnerButton"), QStringLiteral("person_add"),
+                   side == DocumentSide::Sale ? L::txAddCustomer() : L::txAddSupplier(), colors.textBody);
     row->addWidget(_partnersButton);
     row->addWidget(_addButton);
 

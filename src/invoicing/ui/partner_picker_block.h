@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "partners/partner_picker_state.h"
 
 #include <QFrame>
@@ -23,7 +24,7 @@ class PartnerPickerBlock : public QFrame {
 public:
     static constexpr int kBlurDelayMs = 250;
 
-    PartnerPickerBlock(PartnerPickerState& state, bool sale, bool readOnly, QWidget* overlayHost,
+    PartnerPickerBlock(PartnerPickerState& state, DocumentSide side, bool readOnly, QWidget* overlayHost,
                        QWidget* parent = nullptr);
 
     bool isReadOnly() const { return _readOnly; }
@@ -56,7 +57,7 @@ private:
     void updateDropDown();
 
     PartnerPickerState& _state;
-    const bool _sale;
+    const DocumentSide _side;
     const bool _readOnly;
     bool _dense = false;
     bool _fieldFocused = false;

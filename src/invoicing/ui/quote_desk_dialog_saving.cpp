@@ -195,7 +195,7 @@ void QuoteDeskDialog::issueSaleFromQuote(const QString& quoteId, bool confirmed)
     QPointer<QuoteDeskDialog> self(this);
     try {
         if (!confirmed) {
-            const auto header = _service.invoicing().invoiceHeaderById(quoteId, true);
+            const auto header = _service.invoicing().invoiceHeaderById(quoteId, DocumentSide::Sale);
             if (!header || !InvoicingService::invoiceRowIsPriceQuote(*header)) {
                 showMessage(L::qdQuoteOpenFailed(), true);
                 return;

@@ -39,16 +39,16 @@ QString recentCardNumberOf(const InvoiceListRow& row) {
 }
 } // namespace
 
-RecentInvoiceCard::RecentInvoiceCard(const InvoiceListRow& row, bool isSale, bool dense,
+RecentInvoiceCard::RecentInvoiceCard(const InvoiceListRow& row, DocumentSide side, bool dense,
                                      const EditorMoneyFormat& money, QWidget* parent)
-    : QFrame(parent), _row(row), _sale(isSale), _dense(dense), _partner(partnerText(row, isSale)) {
+    : QFrame(parent), _row(row), _side(side), _dense(dense), _partner(partnerText(row, side)) {
     setObjectName(QStringLiteral("recentInvoiceCard"));
     setAttribute(Qt::WA_StyledBackground, true);
     setFixedSize(cardSize(dense));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     const AppStyleColors& colors = AppTheme::instance().colors();
-    const QColor accent = ModuleScreenChrome::invoiceAccent(isSale);
+    const QColor accent = ModuleScreenChrome::invoiceAccent(side);
     setStyleSheet(QStringLiteral("#recentInvoiceCard{background:%1;border:1px solid %2;border-radius:14px;}"
                                  "#recentInvoiceCard:focus{border:2px solid %3;}")
                       .arg(AppDesign::css(colors.surfaceCard), AppDesign::css(colors.chipLine),
@@ -80,9 +80,10 @@ RecentInvoiceCard::RecentInvoiceCard(const InvoiceListRow& row, bool isSale, boo
     top->addWidget(_number, 1);
     _payment = new QLabel(L::invoicePaymentMethodLabel(row.paymentType), this);
     _payment->setObjectName(QStringLiteral("recentInvoicePayment"));
-    _payment->setStyleSheet(QStringLiteral("color:%1;background:%2;border:none;border-radius:7px;"
-                                           "padding:0 5px;font-size:10px;font-weight:600;")
-                                .arg(AppDesign::css(accent), AppDesign::css(ModuleScreenChrome::invoiceSoftTint(isSale))));
+    _payment->setStyleSheet(
+        QStringLiteral("color:%1;background:%2;border:none;border-radius:7px;"
+                       "padding:0 5px;font-size:10px;font-weight:600;")
+            .arg(AppDesign::css(accent), AppDesign::css(ModuleScreenChrome::invoiceSoftTint(side))));
     _payment->setFont(pixelFont(this, 10, true));
     _payment->setMaximumWidth(cardSize(dense).width() / 2);
     // A long payment label ends in an ellipsis inside its chip.
@@ -159,12 +160,12 @@ QString RecentInvoiceCard::dateText(const QString& invoiceDate) {
     return at.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" · ") + at.toString(QStringLiteral("HH:mm"));
 }
 
-QString RecentInvoiceCard::partnerText(const InvoiceListRow& row, bool isSale) {
+QString RecentInvoiceCard::partnerText(const InvoiceListRow& row, DocumentSide side) {
     const QString name = row.partnerName.value_or(QString()).trimmed();
     if (!name.isEmpty()) {
         return name;
     }
-    return isSale ? L::walkInCustomer() : L::walkInSupplier();
+    return side == DocumentSide::Sale ? L::walkInCustomer() : L::walkInSupplier();
 }
 
 QString RecentInvoiceCard::elideToLines(const QString& text, const QFont& font, int width, int lines) {

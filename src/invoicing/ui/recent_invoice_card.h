@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "invoicing/editor_money_format.h"
 #include "invoicing/invoice_list_row.h"
 
@@ -15,15 +16,15 @@ class QLabel;
 class RecentInvoiceCard : public QFrame {
     Q_OBJECT
 public:
-    RecentInvoiceCard(const InvoiceListRow& row, bool isSale, bool dense, const EditorMoneyFormat& money,
-                      QWidget* parent = nullptr);
+    RecentInvoiceCard(const InvoiceListRow& row, DocumentSide side, bool dense,
+                      const EditorMoneyFormat& money, QWidget* parent = nullptr);
 
     static QSize cardSize(bool dense) { return dense ? QSize(156, 104) : QSize(168, 108); }
     // "yyyy-MM-dd · HH:mm" of a stored invoice date; the current time when
     // the text is no date.
     static QString dateText(const QString& invoiceDate);
     // The partner's name, else the walk-in customer or supplier.
-    static QString partnerText(const InvoiceListRow& row, bool isSale);
+    static QString partnerText(const InvoiceListRow& row, DocumentSide side);
     // The text cut to at most `lines` lines of `width` pixels, the last
     // one ending in an ellipsis when the text goes on.
     static QString elideToLines(const QString& text, const QFont& font, int width, int lines);
@@ -47,7 +48,7 @@ private:
     int partnerLines() const;
 
     InvoiceListRow _row;
-    bool _sale = true;
+    DocumentSide _side = DocumentSide::Sale;
     bool _dense = false;
     QString _partner;
     QLabel* _number = nullptr;

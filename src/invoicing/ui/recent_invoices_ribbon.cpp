@@ -126,10 +126,11 @@ QString RecentInvoicesRibbon::emptyText() const {
 
 void RecentInvoicesRibbon::applyLook() {
     const AppStyleColors& colors = AppTheme::instance().colors();
-    setStyleSheet(QStringLiteral("#recentInvoicesRibbon{background:%1;border:none;border-bottom:1px solid %2;}"
-                                 "#recentInvoicesCards{background:transparent;}")
-                      .arg(AppDesign::css(ModuleScreenChrome::invoiceSoftTint(isSale())),
-                           AppDesign::css(colors.chipLine)));
+    setStyleSheet(
+        QStringLiteral("#recentInvoicesRibbon{background:%1;border:none;border-bottom:1px solid %2;}"
+                       "#recentInvoicesCards{background:transparent;}")
+            .arg(AppDesign::css(ModuleScreenChrome::invoiceSoftTint(side())),
+                 AppDesign::css(colors.chipLine)));
     _empty->setStyleSheet(QStringLiteral("color:%1;font-size:13px;").arg(AppDesign::css(colors.textMuted)));
     _empty->setText(emptyText());
 }
@@ -153,12 +154,12 @@ void RecentInvoicesRibbon::rebuildCardsNow() {
         delete item;
     }
     for (const InvoiceListRow& row : _rows) {
-        auto* card = new RecentInvoiceCard(row, isSale(), _dense, _money, _cardsHost);
+        auto* card = new RecentInvoiceCard(row, side(), _dense, _money, _cardsHost);
         // What a tap opens may rebuild the strip: it runs once the tap is over.
         connect(card, &RecentInvoiceCard::tapped, this, [this, card](const InvoiceListRow& tapped) {
             _rowActions->postFrom(card, [this, tapped] {
                 if (!tapped.id.trimmed().isEmpty()) {
-                    Q_EMIT invoiceTapped(tapped, isSale());
+                    Q_EMIT invoiceTapped(tapped, side());
                 }
             });
         });

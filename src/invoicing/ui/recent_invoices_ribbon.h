@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "foundation/latest_request_gate.h"
 #include "invoicing/editor_money_format.h"
 #include "invoicing/invoice_list_row.h"
@@ -33,7 +34,9 @@ public:
     RecentInvoicesKind kind() const { return _kind; }
     // A new kind empties the strip until the next load.
     void setKind(RecentInvoicesKind kind);
-    bool isSale() const { return _kind != RecentInvoicesKind::purchases; }
+    DocumentSide side() const {
+        return _kind == RecentInvoicesKind::purchases ? DocumentSide::Purchase : DocumentSide::Sale;
+    }
     // The stored sales limit (kept within 3..100 when fetched).
     void setStoredSaleLimit(qint64 limit) { _storedSaleLimit = limit; }
     void setMoneyFormat(const EditorMoneyFormat& money);
@@ -56,7 +59,7 @@ public:
 
 Q_SIGNALS:
     // A card was tapped; the row has an id.
-    void invoiceTapped(const InvoiceListRow& row, bool isSale);
+    void invoiceTapped(const InvoiceListRow& row, DocumentSide side);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

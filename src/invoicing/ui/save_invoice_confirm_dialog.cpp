@@ -1,7 +1,7 @@
 #include "invoicing/ui/save_invoice_confirm_dialog.h"
 
 #include "foundation/book_limits.h"
-#include "foundation/zorv_payment_types.h"
+#include "foundation/payment_kind.h"
 #include "invoicing/invoice_payment_state.h"
 #include "invoicing/split_payment_rows.h"
 #include "invoicing/ui/invoice_split_payment_editor.h"
@@ -36,23 +36,21 @@ namespace {
 constexpr double kPresent = BookLimits::kTolerance;
 constexpr double kShown = BookLimits::kFinestStep;
 
-QColor paymentTypeColor(const QString& code) {
+QColor paymentKindColor(PaymentKind kind) {
     const AppStyleColors& colors = AppTheme::instance().colors();
-    const QString c = ZorvPaymentTypes::normalize(code);
-    if (c == ZorvPaymentTypes::cash) {
+    switch (kind) {
+    case PaymentKind::Cash:
         return colors.paymentCash;
-    }
-    if (c == ZorvPaymentTypes::bank) {
+    case PaymentKind::Bank:
         return colors.paymentBank;
-    }
-    if (c == ZorvPaymentTypes::wallet) {
+    case PaymentKind::Wallet:
         return colors.paymentWallet;
-    }
-    if (c == ZorvPaymentTypes::check) {
+    case PaymentKind::Check:
         return colors.paymentCheque;
-    }
-    if (c == ZorvPaymentTypes::deferred) {
+    case PaymentKind::Deferred:
         return colors.paymentDeferred;
+    case PaymentKind::Split:
+        break;
     }
     return colors.paymentOther;
 }
@@ -241,14 +239,15 @@ SaveInvoiceConfirmDialog::SaveInvoiceConfirmDialog(QWidget* parent, SaveInvoiceC
 
 QColor SaveInvoiceConfirmDialog::accent() const {
     const AppStyleColors& colors = AppTheme::instance().colors();
-    return _s.isSaleInvoice ? colors.invoiceSaleAccent : colors.invoicePurchaseAccent;
+    return _s.side == DocumentSide::Sale ? colors.invoiceSaleAccent : colors.invoicePurchaseAccent;
 }
 
 void SaveInvoiceConfirmDialog::buildHeader(QVBoxLayout* root) {
     const AppStyleColors& colors = AppTheme::instance().colors();
     auto* strip = new QFrame(this);
     strip->setObjectName(QStringLiteral("confirmHeader"));
-    const QColor end = _s.isSaleInvoice ? colors.invoiceSaleAccentEnd : colors.invoicePurchaseAccentEnd;
+    const QColor end =
+        _s.side == DocumentSide::Sale ? colors.invoiceSaleAccentEnd : colors.invoicePurchaseAccentEnd;
     strip->setStyleSheet(QStringLiteral("#confirmHeader{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 %1,"
                                         "stop:1 %2);}QLabel{color:%3;}")
                              .arg(AppDesign::css(accent()), AppDesign::css(end))
@@ -261,7 +260,8 @@ void SaveInvoiceConfirmDialog::buildHeader(QVBoxLayout* root) {
     auto* line = new QLabel(L::txSaveInvoiceReviewLine(), strip);
     texts->addWidget(title);
     texts->addWidget(line);
-    auto* badge = new QLabel(_s.isSaleInvoice ? L::txSalesManagementTitle() : L::txPurchasesManagementTitle(), strip);
+    auto* badge = new QLabel(
+        _s.side == DocumentSide::Sale ? L::txSalesManagementTitle() : L::txPurchasesManagementTitle(), strip);
     badge->setStyleSheet(QStringLiteral("background:%1;border-radius:10px;padding:3px 10px;"
                                         "font-weight:700;").arg(AppDesign::css(colors.onAccent, 0.2)));
     auto* close = new QToolButton(strip);
@@ -285,30 +285,30 @@ QWidget* SaveInvoiceConfirmDialog::buildPaymentSection() {
     body->addWidget(_splitToggle);
     _chipsBox = new QWidget(frame);
     auto* flow = new KitFlowLayout(6, Qt::AlignLeading, _chipsBox);
-    QStringList codes{ZorvPaymentTypes::cash, ZorvPaymentTypes::bank, ZorvPaymentTypes::wallet, ZorvPaymentTypes::check};
+    QList<PaymentKind> kinds{PaymentKind::Cash, PaymentKind::Bank, PaymentKind::Wallet, PaymentKind::Check};
     if (_s.allowDeferredPayment) {
-        codes.push_back(ZorvPaymentTypes::deferred);
+        kinds.push_back(PaymentKind::Deferred);
     }
-    for (const QString& code : codes) {
-        auto* chip = new QPushButton(L::invoicePaymentMethodLabel(code), _chipsBox);
+    for (const PaymentKind kind : kinds) {
+        auto* chip = new QPushButton(L::invoicePaymentMethodLabel(kind), _chipsBox);
         chip->setAutoDefault(false);
-        chip->setObjectName(QStringLiteral("confirmPayment_") + code);
+        chip->setObjectName(QStringLiteral("confirmPayment_") + PaymentKinds::toStored(kind));
         chip->setCheckable(true);
         chip->setAutoDefault(false);
         chip->setMinimumHeight(36);
-        const QColor c = paymentTypeColor(code);
+        const QColor c = paymentKindColor(kind);
         chip->setStyleSheet(QStringLiteral("QPushButton{border:1px solid %3;border-radius:16px;padding:4px 14px;"
                                            "background:%4;color:%1;}QPushButton:checked{background:%2;border:1px solid "
                                            "%1;font-weight:700;}")
                                 .arg(AppDesign::css(c), AppDesign::rgba(AppDesign::withOpacity(c, 0.14)))
                                 .arg(AppDesign::css(colors.lineControl), AppDesign::css(colors.surfaceCard)));
         flow->addWidget(chip);
-        _chips.emplace_back(code, chip);
-        connect(chip, &QPushButton::clicked, this, [this, code] { choosePayment(code); });
+        _chips.emplace_back(kind, chip);
+        connect(chip, &QPushButton::clicked, this, [this, kind] { choosePayment(kind); });
     }
     body->addWidget(_chipsBox);
     InvoiceSplitPaymentEditor::Labels labels{L::txSplitPaymentAllocated(),
-                                             L::txInvoiceRemainingDirectionLabel(_s.isSaleInvoice), L::txAmount(),
+                                             L::txInvoiceRemainingDirectionLabel(_s.side), L::txAmount(),
                                              L::txSplitPaymentAddRow(), L::txSplitPaymentRemoveRow()};
     _split = new InvoiceSplitPaymentEditor(frame, _s.allowDeferredPayment, _s.money, labels);
     body->addWidget(_split);
@@ -344,7 +344,7 @@ QWidget* SaveInvoiceConfirmDialog::buildAmountsSection() {
     _discount = moneyField(frame, QStringLiteral("confirmDiscount"));
     body->addWidget(_discount);
     auto* remainingRow = new QHBoxLayout;
-    remainingRow->addWidget(new QLabel(L::txInvoiceRemainingDirectionLabel(_s.isSaleInvoice), frame), 1);
+    remainingRow->addWidget(new QLabel(L::txInvoiceRemainingDirectionLabel(_s.side), frame), 1);
     _remaining = new QLabel(frame);
     _remaining->setObjectName(QStringLiteral("confirmRemaining"));
     _remaining->setStyleSheet(QStringLiteral("font-weight:700;"));
@@ -355,7 +355,7 @@ QWidget* SaveInvoiceConfirmDialog::buildAmountsSection() {
                                   .arg(AppDesign::css(colors.changeDueFill)));
     auto* changeLine = new QHBoxLayout(_changeRow);
     changeLine->setContentsMargins(8, 4, 8, 4);
-    changeLine->addWidget(new QLabel(L::txInvoiceChangeDirectionLabel(true), _changeRow), 1);
+    changeLine->addWidget(new QLabel(L::txInvoiceChangeDirectionLabel(DocumentSide::Sale), _changeRow), 1);
     _change = new QLabel(_changeRow);
     _change->setObjectName(QStringLiteral("confirmChange"));
     _change->setStyleSheet(QStringLiteral("font-weight:700;color:%1;")
@@ -373,7 +373,7 @@ QWidget* SaveInvoiceConfirmDialog::buildAmountsSection() {
     });
     connect(_discount, &QLineEdit::textEdited, this, [this](const QString& text) {
         _s.payment->setDiscountText(text);
-        if (!ZorvPaymentTypes::isDeferred(_s.payment->paymentType())) {
+        if (_s.payment->paymentKind() != PaymentKind::Deferred) {
             _s.payment->syncPaidToGrand();
         }
         refresh();
@@ -452,8 +452,9 @@ QWidget* SaveInvoiceConfirmDialog::buildPartnerBlock() {
     QFrame* frame = section(this, L::txSaveInvoiceSelectedPartner(), body);
     auto* row = new QHBoxLayout;
     auto* icon = new QLabel(frame);
-    icon->setPixmap(KitIcons::pixmap(_s.isSaleInvoice ? QStringLiteral("person") : QStringLiteral("truck"), accent(),
-                                     22, devicePixelRatioF()));
+    icon->setPixmap(
+        KitIcons::pixmap(_s.side == DocumentSide::Sale ? QStringLiteral("person") : QStringLiteral("truck"),
+                         accent(), 22, devicePixelRatioF()));
     auto* name = new QLabel(_s.partnerCaption, frame);
     name->setWordWrap(true);
     name->setStyleSheet(QStringLiteral("font-weight:700;"));
@@ -463,17 +464,17 @@ QWidget* SaveInvoiceConfirmDialog::buildPartnerBlock() {
     return frame;
 }
 
-QPushButton* SaveInvoiceConfirmDialog::paymentChip(const QString& code) const {
-    for (const auto& [c, chip] : _chips) {
-        if (c == code) {
+QPushButton* SaveInvoiceConfirmDialog::paymentChip(PaymentKind kind) const {
+    for (const auto& [k, chip] : _chips) {
+        if (k == kind) {
             return chip;
         }
     }
     return nullptr;
 }
 
-QStringList SaveInvoiceConfirmDialog::paymentChipCodes() const {
-    QStringList out;
+QList<PaymentKind> SaveInvoiceConfirmDialog::paymentChipKinds() const {
+    QList<PaymentKind> out;
     for (const auto& chip : _chips) {
         out << chip.first;
     }
@@ -505,8 +506,8 @@ void SaveInvoiceConfirmDialog::refreshCredit() {
     }
 }
 
-void SaveInvoiceConfirmDialog::choosePayment(const QString& code) {
-    _s.payment->choosePaymentType(code);
+void SaveInvoiceConfirmDialog::choosePayment(PaymentKind kind) {
+    _s.payment->choosePaymentKind(kind);
     refreshCredit();
     refresh();
 }
@@ -541,7 +542,7 @@ void SaveInvoiceConfirmDialog::refreshSummary() {
     cell(QStringLiteral("summaryLines"), L::txInvoiceFooterItemsTotalLabel(),
          _s.invoiceLineCount == 1 ? L::txSaveInvoiceOneLine() : L::txSaveInvoiceLineCount(_s.invoiceLineCount));
     cell(QStringLiteral("summaryTotal"), L::txInvoiceTableGrandLabel(), _s.money.format(p.grandTotal()));
-    if (_s.isSaleInvoice) {
+    if (_s.side == DocumentSide::Sale) {
         const double margin = p.estimatedProfitPercent().value_or(0);
         const QColor colour = margin >= 0 ? colors.marginGain : colors.marginLoss;
         cell(QStringLiteral("summaryMargin"), L::txSaveInvoiceProfitPercentLabel(), marginText(margin, L::isEnglish()),
@@ -552,9 +553,9 @@ void SaveInvoiceConfirmDialog::refreshSummary() {
     if (_s.previousPartnerBalance) {
         const double prev = *_s.previousPartnerBalance;
         const double net = prev + p.remainingDue() - p.changeToCustomer();
-        cell(QStringLiteral("summaryPrevious"), L::txInvoicePreviousBalanceDirectionLabel(_s.isSaleInvoice, prev),
+        cell(QStringLiteral("summaryPrevious"), L::txInvoicePreviousBalanceDirectionLabel(_s.side, prev),
              _s.money.format(std::fabs(prev)));
-        cell(QStringLiteral("summaryNet"), L::txInvoiceNetBalanceDirectionLabel(_s.isSaleInvoice, net),
+        cell(QStringLiteral("summaryNet"), L::txInvoiceNetBalanceDirectionLabel(_s.side, net),
              _s.money.format(std::fabs(net)));
     }
     if (_credit && _credit->hasCreditLimit) {
@@ -591,12 +592,11 @@ void SaveInvoiceConfirmDialog::refresh() {
     if (split) {
         _split->setInputs(p.grandTotal(), p.splits());
     }
-    const QString current = ZorvPaymentTypes::normalize(p.paymentType());
-    for (const auto& [code, chip] : _chips) {
-        chip->setChecked(code == current);
+    for (const auto& [kind, chip] : _chips) {
+        chip->setChecked(kind == p.paymentKind());
     }
     _paidBox->setVisible(!split);
-    const bool deferred = !split && ZorvPaymentTypes::isDeferred(p.paymentType());
+    const bool deferred = !split && p.paymentKind() == PaymentKind::Deferred;
     _paid->setReadOnly(deferred);
     if (_paid->text() != p.paidText()) {
         _paid->setText(p.paidText());
@@ -605,7 +605,7 @@ void SaveInvoiceConfirmDialog::refresh() {
         _discount->setText(p.discountText());
     }
     _remaining->setText(_s.money.format(p.remainingDue()));
-    _changeRow->setVisible(_s.isSaleInvoice && !split && p.changeToCustomer() > kShown);
+    _changeRow->setVisible(_s.side == DocumentSide::Sale && !split && p.changeToCustomer() > kShown);
     _change->setText(_s.money.format(p.changeToCustomer()));
     const bool offerOverpay = p.canCreditOverpay(_s.partnerSelected, _s.allowBalanceActions);
     _overpay->setVisible(offerOverpay);

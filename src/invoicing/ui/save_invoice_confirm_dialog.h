@@ -1,6 +1,8 @@
 #pragma once
 
 #include "catalog/tax_row.h"
+#include "foundation/document_side.h"
+#include "foundation/payment_kind.h"
 #include "invoicing/customer_credit_status.h"
 #include "invoicing/editor_money_format.h"
 
@@ -24,7 +26,7 @@ class QVBoxLayout;
 // once, so Back leaves it on the screen; only the credit-limit override is
 // decided on Continue.
 struct SaveInvoiceConfirmScope {
-    bool isSaleInvoice = true;
+    DocumentSide side = DocumentSide::Sale;
     // Sale: the store allows credit sales; purchase: always.
     bool allowDeferredPayment = true;
     // The store allows balance actions from the invoice screen.
@@ -75,8 +77,8 @@ public:
     QPushButton* continueButton() const { return _continue; }
     QPushButton* backButton() const { return _back; }
     QCheckBox* splitToggle() const { return _splitToggle; }
-    QPushButton* paymentChip(const QString& code) const;
-    QStringList paymentChipCodes() const;
+    QPushButton* paymentChip(PaymentKind kind) const;
+    QList<PaymentKind> paymentChipKinds() const;
     QLineEdit* paidField() const { return _paid; }
     QLineEdit* discountField() const { return _discount; }
     QLineEdit* notesField() const { return _notes; }
@@ -102,7 +104,7 @@ private:
     void refreshSummary();
     void refreshTaxes();
     void refreshCredit();
-    void choosePayment(const QString& code);
+    void choosePayment(PaymentKind kind);
     void notice(const QString& text);
     QColor accent() const;
 
@@ -120,7 +122,7 @@ private:
     QCheckBox* _override = nullptr;
     QCheckBox* _splitToggle = nullptr;
     QWidget* _chipsBox = nullptr;
-    std::vector<std::pair<QString, QPushButton*>> _chips;
+    std::vector<std::pair<PaymentKind, QPushButton*>> _chips;
     InvoiceSplitPaymentEditor* _split = nullptr;
     QWidget* _paidBox = nullptr;
     QLineEdit* _paid = nullptr;

@@ -15,7 +15,8 @@ void PartnerSettlementOpener::install(InvoiceEditorOpeners& openers, AccountingS
             choices.push_back({p.id, p.name});
         }
         const auto result = PartnerSettlementDialog::open(
-            service, &screen, screen.isSale() ? PartnerKind::Customer : PartnerKind::Supplier,
+            service, &screen,
+            screen.side() == DocumentSide::Sale ? PartnerKind::Customer : PartnerKind::Supplier,
             PartnerModuleContext::fromStoreSettings(service).money, std::move(choices), initialPartnerId);
         return result ? std::optional<double>(result->amount) : std::nullopt;
     };

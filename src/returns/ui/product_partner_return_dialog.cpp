@@ -111,7 +111,8 @@ ProductPartnerReturnDialog::ProductPartnerReturnDialog(AccountingService& servic
     auto* ov = new QVBoxLayout(_options);
     ov->setContentsMargins(0, 0, 0, 0);
     ov->setSpacing(6);
-    _priceNote = new QLabel(_setup.isSale ? L::rwPriceNoteSale() : L::rwPriceNotePurchase(), _options);
+    _priceNote = new QLabel(
+        _setup.side == DocumentSide::Sale ? L::rwPriceNoteSale() : L::rwPriceNotePurchase(), _options);
     _priceNote->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(AppDesign::css(c.textMuted)));
     _priceNote->setWordWrap(true);
     ov->addWidget(_priceNote);
@@ -220,12 +221,15 @@ void ProductPartnerReturnDialog::refresh() {
     const QString partner = _partner ? _partner->name : QString();
     switch (_step) {
     case Step::Product:
-        _title->setText(_setup.isSale ? L::rwTitleProductSale() : L::rwTitleProductPurchase());
+        _title->setText(_setup.side == DocumentSide::Sale ? L::rwTitleProductSale()
+                                                          : L::rwTitleProductPurchase());
         _search->setPlaceholderText(L::rwSearchProduct());
         break;
     case Step::Partner:
-        _title->setText(_setup.isSale ? L::rwTitlePartnerSale(product) : L::rwTitlePartnerPurchase(product));
-        _search->setPlaceholderText(_setup.isSale ? L::rwSearchCustomer() : L::rwSearchSupplier());
+        _title->setText(_setup.side == DocumentSide::Sale ? L::rwTitlePartnerSale(product)
+                                                          : L::rwTitlePartnerPurchase(product));
+        _search->setPlaceholderText(_setup.side == DocumentSide::Sale ? L::rwSearchCustomer()
+                                                                      : L::rwSearchSupplier());
         break;
     case Step::Quantities:
         _title->setText(L::rwTitleQuantities(product, partner));
@@ -284,7 +288,9 @@ void ProductPartnerReturnDialog::fillList() {
         for (const ReturnPartnerRow& p : _shownPartners) {
             addRow(p.name.trimmed().isEmpty() ? QStringLiteral("-") : p.name, p.phone.trimmed(), nullptr);
         }
-        empty = _partners.empty() ? (_setup.isSale ? L::rwNoCustomers() : L::rwNoSuppliers()) : L::rwNoMatch();
+        empty = _partners.empty()
+                    ? (_setup.side == DocumentSide::Sale ? L::rwNoCustomers() : L::rwNoSuppliers())
+                    : L::rwNoMatch();
         break;
     case Step::Quantities:
         for (const ReturnableLine& line : _lines) {
@@ -340,7 +346,7 @@ void ProductPartnerReturnDialog::pickProduct(int row) {
     _step = Step::Partner;
     _search->clear();
     try {
-        _partners = _service.returns().listPartnersWhoTradedProduct(_setup.isSale, _product->id);
+        _partners = _service.returns().listPartnersWhoTradedProduct(_setup.side, _product->id);
     } catch (const std::exception& e) {
         SnackBar::show(this, UserErrorText::printable(e), SnackBar::Kind::Error);
     }
@@ -357,7 +363,8 @@ void ProductPartnerReturnDialog::pickPartner(int row) {
     _search->clear();
     _lines.clear();
     try {
-        _lines = _service.returns().listReturnableLinesForProductPartner(_setup.isSale, _partner->id, _product->id);
+        _lines =
+            _service.returns().listReturnableLinesForProductPartner(_setup.side, _partner->id, _product->id);
     } catch (const std::exception& e) {
         SnackBar::show(this, UserErrorText::printable(e), SnackBar::Kind::Error);
     }
@@ -424,10 +431,9 @@ bool ProductPartnerReturnDialog::submit() {
     _back->setEnabled(false);
     _close->setEnabled(false);
     try {
-        const std::vector<QString> ids =
-            _service.returns().createReturnGroups(_setup.isSale, _partner->id, plan.groups,
-                                                  _refundOnAccount ? QStringLiteral("credit") : QStringLiteral("cash"),
-                                                  _reason.trimmed());
+        const std::vector<QString> ids = _service.returns().createReturnGroups(
+            _setup.side, _partner->id, plan.groups,
+            _refundOnAccount ? QStringLiteral("credit") : QStringLiteral("cash"), _reason.trimmed());
         _savedIds.clear();
         for (const QString& id : ids) {
             _savedIds << id;

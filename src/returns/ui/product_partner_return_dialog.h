@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/product_row.h"
+#include "foundation/document_side.h"
 #include "returns/return_partner_row.h"
 #include "returns/returnable_line.h"
 
@@ -30,7 +31,7 @@ class ProductPartnerReturnDialog : public QDialog {
 public:
     enum class Step { Product, Partner, Quantities };
     struct Setup {
-        bool isSale = true;
+        DocumentSide side = DocumentSide::Sale;
         std::function<QString(double)> money;
     };
 

@@ -39,13 +39,15 @@ ReturnInvoicePickerDialog::ReturnInvoicePickerDialog(Setup setup, std::vector<In
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(18, 14, 18, 12);
     v->setSpacing(10);
-    v->addWidget(ReturnsDialogChrome::titleBar(this, _setup.isSale ? L::rpTitleSale() : L::rpTitlePurchase(),
-                                               [this] { reject(); }));
+    v->addWidget(ReturnsDialogChrome::titleBar(
+        this, _setup.side == DocumentSide::Sale ? L::rpTitleSale() : L::rpTitlePurchase(),
+        [this] { reject(); }));
     auto* searchRow = new QHBoxLayout;
     _search = new QLineEdit(this);
     _search->setObjectName(QStringLiteral("returnInvoicePickerSearch"));
     _search->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    _search->setPlaceholderText(_setup.isSale ? L::rpSearchSale() : L::rpSearchPurchase());
+    _search->setPlaceholderText(_setup.side == DocumentSide::Sale ? L::rpSearchSale()
+                                                                  : L::rpSearchPurchase());
     _search->setMinimumHeight(40);
     _clear = new QToolButton(this);
     _clear->setObjectName(QStringLiteral("returnInvoicePickerClear"));
@@ -75,11 +77,12 @@ ReturnInvoicePickerDialog::ReturnInvoicePickerDialog(Setup setup, std::vector<In
     v->addWidget(_stack, 1);
 
     auto* footer = new QHBoxLayout;
-    auto* productPartner = new QPushButton(KitIcons::icon(QStringLiteral("sell"), c.onAccent, 18),
-                                           BidiText::paragraphs(_setup.isSale ? L::rpProductThenCustomer()
-                                                                              : L::rpProductThenSupplier(),
-                                                                Qt::RightToLeft),
-                                           this);
+    auto* productPartner =
+        new QPushButton(KitIcons::icon(QStringLiteral("sell"), c.onAccent, 18),
+                        BidiText::paragraphs(_setup.side == DocumentSide::Sale ? L::rpProductThenCustomer()
+                                                                               : L::rpProductThenSupplier(),
+                                             Qt::RightToLeft),
+                        this);
     productPartner->setObjectName(QStringLiteral("returnInvoicePickerProductPartner"));
     UiStyleTokens::applyPrimaryButtonStyle(productPartner);
     productPartner->setVisible(static_cast<bool>(_setup.onProductPartner));
@@ -106,14 +109,16 @@ void ReturnInvoicePickerDialog::open(AccountingService& service, QWidget* contex
             SnackBar::show(context, CoreMessages::noRightCreateReturns(), SnackBar::Kind::Error, 4000);
             return;
         }
-        std::vector<InvoiceListRow> rows = setup.isSale ? service.invoicing().listRecentSalesInvoices(kLatest)
-                                                        : service.invoicing().listRecentPurchaseInvoices(kLatest);
+        std::vector<InvoiceListRow> rows = setup.side == DocumentSide::Sale
+                                               ? service.invoicing().listRecentSalesInvoices(kLatest)
+                                               : service.invoicing().listRecentPurchaseInvoices(kLatest);
         if (!where) {
             return;
         }
         if (rows.empty()) {
-            SnackBar::show(where, setup.isSale ? L::rpNothingSale() : L::rpNothingPurchase(), SnackBar::Kind::Info,
-                           4000);
+            SnackBar::show(where,
+                           setup.side == DocumentSide::Sale ? L::rpNothingSale() : L::rpNothingPurchase(),
+                           SnackBar::Kind::Info, 4000);
             return;
         }
         const auto then = setup.onProductPartner;
@@ -146,11 +151,13 @@ void ReturnInvoicePickerDialog::refill() {
         const QString partner = r.partnerName.value_or(QString()).trimmed();
         const QString total = _setup.money ? _setup.money(r.total) : QString::number(r.total, 'f', 2);
         auto* subtitle = new QLabel(
-            BidiText::paragraphs(L::rpRowSubtitle(BidiText::name(partner.isEmpty() ? (_setup.isSale ? L::rpCashCustomer()
-                                                                                                    : L::rpCashSupplier())
-                                                                                   : partner),
-                                                  BidiText::amountUnit(total)),
-                                 Qt::RightToLeft),
+            BidiText::paragraphs(
+                L::rpRowSubtitle(BidiText::name(partner.isEmpty() ? (_setup.side == DocumentSide::Sale
+                                                                         ? L::rpCashCustomer()
+                                                                         : L::rpCashSupplier())
+                                                                  : partner),
+                                 BidiText::amountUnit(total)),
+                Qt::RightToLeft),
             w);
         subtitle->setObjectName(QStringLiteral("returnInvoicePickerRowSubtitle"));
         subtitle->setStyleSheet(QStringLiteral("color:%1;").arg(AppDesign::css(c.textSecondary)));

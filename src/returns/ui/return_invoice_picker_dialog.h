@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "invoicing/invoice_list_row.h"
 
 #include <QDialog>
@@ -24,7 +25,7 @@ class ReturnInvoicePickerDialog : public QDialog {
 public:
     static constexpr int kLatest = 50;
     struct Setup {
-        bool isSale = true;
+        DocumentSide side = DocumentSide::Sale;
         std::function<QString(double)> money;
         // Runs with the picked invoice; it may close the picker.
         std::function<void(ReturnInvoicePickerDialog& picker, const InvoiceListRow& row)> onPick;

@@ -37,19 +37,19 @@ bool ReturnVoucherPrinter::print(QWidget* context, const ReturnVoucherInput& inp
     }
 }
 
-bool ReturnVoucherPrinter::reprint(AccountingService& service, QWidget* context, bool isSale, const QString& returnId,
-                                   const Presenter& presenter) {
+bool ReturnVoucherPrinter::reprint(AccountingService& service, QWidget* context, DocumentSide side,
+                                   const QString& returnId, const Presenter& presenter) {
     QPointer<QWidget> where(context);
     ReturnDocument doc;
     try {
-        doc = service.returns().getReturnDocumentForEdit(isSale, returnId);
+        doc = service.returns().getReturnDocumentForEdit(side, returnId);
     } catch (const std::exception& e) {
         if (where) {
             SnackBar::show(where, L::rvPrintFailed(UserErrorText::printable(e)), SnackBar::Kind::Error);
         }
         return false;
     }
-    const ReturnVoucherInput input = ReturnVoucher::fromDocument(doc, isSale);
+    const ReturnVoucherInput input = ReturnVoucher::fromDocument(doc, side);
     if (input.lines.empty()) {
         if (where) {
             SnackBar::show(where, L::rvNoItems(), SnackBar::Kind::Error, 4000);

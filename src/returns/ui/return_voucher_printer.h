@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "returns/return_voucher.h"
 
 #include <QByteArray>
@@ -20,6 +21,6 @@ public:
     // True when the voucher was shown.
     static bool print(QWidget* context, const ReturnVoucherInput& input, const Presenter& presenter = {});
     // A saved return by its id; a return without lines says so instead.
-    static bool reprint(AccountingService& service, QWidget* context, bool isSale, const QString& returnId,
-                        const Presenter& presenter = {});
+    static bool reprint(AccountingService& service, QWidget* context, DocumentSide side,
+                        const QString& returnId, const Presenter& presenter = {});
 };

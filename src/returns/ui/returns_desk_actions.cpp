@@ -36,7 +36,9 @@ ReturnsDeskActions::ReturnsDeskActions(AccountingService& service, ReturnsDeskVi
                                        ReturnsDeskPartnerSearch& search, EditorMoneyFormat money)
     : _service(service), _view(view), _search(search), _money(std::move(money)) {}
 
-bool ReturnsDeskActions::isSale() const { return _view.model().isSale(); }
+DocumentSide ReturnsDeskActions::side() const {
+    return _view.model().side();
+}
 
 namespace {
 QString displayNumberOf(const std::optional<qint64>& number) {
@@ -87,7 +89,7 @@ void ReturnsDeskActions::handleProductHit(const ReturnSearchHit& hit, bool prefe
     }
     std::vector<ReturnableLine> rows;
     try {
-        rows = _service.returns().listReturnableInvoicesForProduct(isSale(), productId);
+        rows = _service.returns().listReturnableInvoicesForProduct(side(), productId);
     } catch (const std::exception& e) {
         _view.snack(UserErrorText::printable(e), true);
         return;
@@ -135,7 +137,7 @@ void ReturnsDeskActions::handleProductHit(const ReturnSearchHit& hit, bool prefe
     inv.id = r.invoiceId;
     inv.invoiceId = r.invoiceId;
     inv.invoiceNumber = r.invoiceNumber;
-    if (isSale()) {
+    if (side() == DocumentSide::Sale) {
         inv.customerId = r.partnerId;
     } else {
         inv.supplierId = r.partnerId;
@@ -152,7 +154,7 @@ void ReturnsDeskActions::openInvoiceRow(const InvoiceListRow& r) {
     hit.invoiceId = r.id;
     hit.invoiceNumber = r.invoiceNumber;
     hit.title = r.invoiceNumber ? QString::number(*r.invoiceNumber) : r.id;
-    if (isSale()) {
+    if (side() == DocumentSide::Sale) {
         hit.customerId = r.partnerId;
     } else {
         hit.supplierId = r.partnerId;
@@ -170,20 +172,20 @@ void ReturnsDeskActions::pickInvoiceInPlace() {
     }
     std::vector<InvoiceListRow> rows;
     try {
-        rows = isSale() ? _service.invoicing().listRecentSalesInvoices(100)
-                        : _service.invoicing().listRecentPurchaseInvoices(100);
+        rows = side() == DocumentSide::Sale ? _service.invoicing().listRecentSalesInvoices(100)
+                                            : _service.invoicing().listRecentPurchaseInvoices(100);
     } catch (const std::exception& e) {
         _view.snack(UserErrorText::printable(e), true);
         return;
     }
     if (rows.empty()) {
-        _view.snack(isSale() ? L::rdNoSalesInvoices() : L::rdNoPurchaseInvoices());
+        _view.snack(side() == DocumentSide::Sale ? L::rdNoSalesInvoices() : L::rdNoPurchaseInvoices());
         return;
     }
     ReturnsDeskPickDialog::Setup pick;
     pick.title = L::rdPickOriginalTitle();
     pick.contentSize = QSize(480, 460);
-    pick.searchHint = isSale() ? L::rdSearchInvoiceSale() : L::rdSearchInvoicePurchase();
+    pick.searchHint = side() == DocumentSide::Sale ? L::rdSearchInvoiceSale() : L::rdSearchInvoicePurchase();
     pick.emptyText = L::rdNoInvoiceMatch();
     pick.countText = [](int n) { return n == 0 ? L::rdNoResults() : L::rdInvoiceCount(n); };
     const EditorMoneyFormat money = _money;
@@ -224,7 +226,7 @@ void ReturnsDeskActions::showPartnersPicker() {
     }
     try {
         if (first.empty()) {
-            first = _service.returns().searchReturnPartners(isSale(), 60, QString());
+            first = _service.returns().searchReturnPartners(side(), 60, QString());
         }
     } catch (const std::exception& e) {
         _view.snack(UserErrorText::printable(e), true);
@@ -238,9 +240,9 @@ void ReturnsDeskActions::showPartnersPicker() {
     pick.emptyText = L::rdNoResults();
     pick.personMark = true;
     AccountingService* service = &_service;
-    const bool sale = isSale();
-    pick.rowsFor = [first, shown, service, sale](const QString& text) {
-        *shown = text.isEmpty() ? first : service->returns().searchReturnPartners(sale, 60, text);
+    const DocumentSide side = this->side();
+    pick.rowsFor = [first, shown, service, side](const QString& text) {
+        *shown = text.isEmpty() ? first : service->returns().searchReturnPartners(side, 60, text);
         std::vector<ReturnsDeskPickDialog::Row> out;
         for (size_t i = 0; i < shown->size(); ++i) {
             const ReturnPartnerRow& r = (*shown)[i];
@@ -381,7 +383,7 @@ void ReturnsDeskActions::submit() {
         std::optional<QString> question;
         try {
             question = ReturnsDeskModel::repeatedReturnQuestion(_service.returns().listReturnAnomalies(
-                isSale(), 30, _view.model().partnerId(), _view.model().firstCartProductId()));
+                side(), 30, _view.model().partnerId(), _view.model().firstCartProductId()));
         } catch (const std::exception&) {
             // The check is advice only: saving goes on.
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "invoicing/editor_money_format.h"
 #include "invoicing/invoice_list_row.h"
 #include "returns/return_search_hit.h"
@@ -53,7 +54,7 @@ Q_SIGNALS:
 
 private:
     void afterOpen(const QString& failure, bool focusAdded);
-    bool isSale() const;
+    DocumentSide side() const;
 
     AccountingService& _service;
     ReturnsDeskView& _view;

@@ -37,7 +37,7 @@ using L = AppLocalizations;
 
 ReturnsDeskDialog::ReturnsDeskDialog(AccountingService& service, Setup setup, QWidget* parent)
     : QDialog(parent), _service(service), _setup(std::move(setup)),
-      _model(_setup.isSale, {}, [money = _setup.money](double v) { return money.format(v); }),
+      _model(_setup.side, {}, [money = _setup.money](double v) { return money.format(v); }),
       _search(std::make_unique<ReturnsDeskPartnerSearch>(service, static_cast<ReturnsDeskView&>(*this))),
       _actions(std::make_unique<ReturnsDeskActions>(service, static_cast<ReturnsDeskView&>(*this), *_search,
                                                     _setup.money)) {
@@ -84,16 +84,16 @@ QWidget* ReturnsDeskDialog::buildCatalogPage() {
     auto* v = new QVBoxLayout(page);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    _header = new ReturnsDeskHeader(_setup.isSale, _model.partnerPlaceholder(), page);
+    _header = new ReturnsDeskHeader(_setup.side, _model.partnerPlaceholder(), page);
     v->addWidget(_header);
     v->addWidget(ReturnsDeskLook::hairline(page, false));
     _body = new QStackedWidget(page);
     QWidget* loading = ProgressRing::loadingPage(_body);
-    _workspace = new ReturnsDeskWorkspace(_setup.isSale, _setup.money, _body);
+    _workspace = new ReturnsDeskWorkspace(_setup.side, _setup.money, _body);
     _body->addWidget(loading);
     _body->addWidget(_workspace);
     v->addWidget(_body, 1);
-    _footer = new ReturnsDeskFooter(_setup.isSale, _setup.money, page);
+    _footer = new ReturnsDeskFooter(_setup.side, _setup.money, page);
     v->addWidget(_footer);
     return page;
 }
@@ -175,14 +175,14 @@ QSize ReturnsDeskDialog::deskSizeFor(const QSize& window) {
 }
 
 QString ReturnsDeskDialog::partnerWord() const {
-    return _setup.isSale ? L::rdPartnerWordSale() : L::rdPartnerWordPurchase();
+    return _setup.side == DocumentSide::Sale ? L::rdPartnerWordSale() : L::rdPartnerWordPurchase();
 }
 
 QString ReturnsDeskDialog::title() const {
     if (_model.isEditing()) {
         return L::rdEditTitle(QStringLiteral("-")).trimmed();
     }
-    return _setup.isSale ? L::rdTitleSale() : L::rdTitlePurchase();
+    return _setup.side == DocumentSide::Sale ? L::rdTitleSale() : L::rdTitlePurchase();
 }
 
 bool ReturnsDeskDialog::productsPanelShown() const { return _workspace->productsShown(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "invoicing/editor_money_format.h"
 #include "invoicing/invoice_list_row.h"
 #include "returns/return_partner_row.h"
@@ -48,7 +49,7 @@ class ReturnsDeskDialog : public QDialog, private ReturnsDeskView {
     Q_OBJECT
 public:
     struct Setup {
-        bool isSale = true;
+        DocumentSide side = DocumentSide::Sale;
         EditorMoneyFormat money;
         // An invoice to open at once.
         std::optional<InvoiceListRow> initialInvoice;

@@ -20,24 +20,25 @@
 
 using L = AppLocalizations;
 
-ReturnsDeskFooter::ReturnsDeskFooter(bool isSale, EditorMoneyFormat money, QWidget* parent)
-    : QWidget(parent), _money(std::move(money)), _isSale(isSale) {
-    const QColor accent = ModuleScreenChrome::invoiceAccent(isSale);
+ReturnsDeskFooter::ReturnsDeskFooter(DocumentSide side, EditorMoneyFormat money, QWidget* parent)
+    : QWidget(parent), _money(std::move(money)), _side(side) {
+    const QColor accent = ModuleScreenChrome::invoiceAccent(side);
     const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("returnsDeskFooter"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#returnsDeskFooter{background:%1;border-top:1px solid %2;}")
-                      .arg(AppDesign::css(ModuleScreenChrome::invoiceFooterBg(isSale)),
-                           AppDesign::css(colors.lineSoft)));
+    setStyleSheet(
+        QStringLiteral("QWidget#returnsDeskFooter{background:%1;border-top:1px solid %2;}")
+            .arg(AppDesign::css(ModuleScreenChrome::invoiceFooterBg(side)), AppDesign::css(colors.lineSoft)));
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(14, 8, 14, 10);
     v->setSpacing(8);
-    const QString chipCss = QStringLiteral("QPushButton{border:1px solid %1;border-radius:14px;padding:4px 12px;"
-                                           "background:%2;color:%3;}"
-                                           "QPushButton:checked{background:%4;color:%5;border-color:%4;}")
-                                .arg(AppDesign::css(ModuleScreenChrome::invoiceFooterChipBorder(isSale)),
-                                     AppDesign::css(colors.surfaceCard), AppDesign::css(colors.textStrong),
-                                     AppDesign::css(accent), AppDesign::css(colors.onAccent));
+    const QString chipCss =
+        QStringLiteral("QPushButton{border:1px solid %1;border-radius:14px;padding:4px 12px;"
+                       "background:%2;color:%3;}"
+                       "QPushButton:checked{background:%4;color:%5;border-color:%4;}")
+            .arg(AppDesign::css(ModuleScreenChrome::invoiceFooterChipBorder(side)),
+                 AppDesign::css(colors.surfaceCard), AppDesign::css(colors.textStrong),
+                 AppDesign::css(accent), AppDesign::css(colors.onAccent));
     auto* first = new QHBoxLayout;
     first->addWidget(buildReasons(chipCss), 1);
     first->addSpacing(8);
@@ -102,7 +103,7 @@ QWidget* ReturnsDeskFooter::buildReasons(const QString& chipCss) {
 }
 
 QWidget* ReturnsDeskFooter::buildRefund() {
-    const QColor accent = ModuleScreenChrome::invoiceAccent(_isSale);
+    const QColor accent = ModuleScreenChrome::invoiceAccent(_side);
     const AppStyleColors& colors = AppTheme::instance().colors();
     auto* refund = new QWidget(this);
     auto* rl = new QHBoxLayout(refund);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "invoicing/editor_money_format.h"
 
 #include <QList>
@@ -18,7 +19,7 @@ class ReturnsDeskModel;
 class ReturnsDeskFooter : public QWidget {
     Q_OBJECT
 public:
-    ReturnsDeskFooter(bool isSale, EditorMoneyFormat money, QWidget* parent);
+    ReturnsDeskFooter(DocumentSide side, EditorMoneyFormat money, QWidget* parent);
 
     // The fixed reasons, in the order of their chips.
     static QStringList reasons();
@@ -45,5 +46,5 @@ private:
     QButtonGroup* _refundGroup = nullptr;
     QLabel* _summary = nullptr;
     QPushButton* _save = nullptr;
-    const bool _isSale;
+    const DocumentSide _side;
 };

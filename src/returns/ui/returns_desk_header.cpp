@@ -22,14 +22,14 @@
 
 using L = AppLocalizations;
 
-ReturnsDeskHeader::ReturnsDeskHeader(bool isSale, const QString& partnerPlaceholder, QWidget* parent)
-    : QWidget(parent), _isSale(isSale) {
-    const QColor accent = ModuleScreenChrome::invoiceAccent(isSale);
+ReturnsDeskHeader::ReturnsDeskHeader(DocumentSide side, const QString& partnerPlaceholder, QWidget* parent)
+    : QWidget(parent), _side(side) {
+    const QColor accent = ModuleScreenChrome::invoiceAccent(side);
     const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("returnsDeskHeader"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("QWidget#returnsDeskHeader{background:%1;}")
-                      .arg(AppDesign::css(ModuleScreenChrome::invoiceSoftTint(isSale))));
+                      .arg(AppDesign::css(ModuleScreenChrome::invoiceSoftTint(side))));
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(16, 12, 16, 12);
     v->setSpacing(10);
@@ -74,9 +74,10 @@ ReturnsDeskHeader::ReturnsDeskHeader(bool isSale, const QString& partnerPlacehol
     _partnerChosenMark = _partnerField->addAction(KitIcons::icon(QStringLiteral("check_circle"), colors.teal700, 22),
                                                   QLineEdit::LeadingPosition);
     QAction* picker = _partnerField->addAction(
-        KitIcons::icon(isSale ? QStringLiteral("group") : QStringLiteral("truck"), accent, 22),
+        KitIcons::icon(side == DocumentSide::Sale ? QStringLiteral("group") : QStringLiteral("truck"), accent,
+                       22),
         QLineEdit::TrailingPosition);
-    picker->setToolTip(isSale ? L::rdPickerTipSale() : L::rdPickerTipPurchase());
+    picker->setToolTip(side == DocumentSide::Sale ? L::rdPickerTipSale() : L::rdPickerTipPurchase());
     picker->setObjectName(QStringLiteral("returnsDeskPartnerPicker"));
     connect(picker, &QAction::triggered, this, &ReturnsDeskHeader::partnersPickerPressed);
     connect(_partnerField, &QLineEdit::textEdited, this, &ReturnsDeskHeader::partnerTextEdited);
@@ -86,10 +87,10 @@ ReturnsDeskHeader::ReturnsDeskHeader(bool isSale, const QString& partnerPlacehol
     fromInvoice->setObjectName(QStringLiteral("returnsDeskFromInvoice"));
     fromInvoice->setFixedHeight(48);
     fromInvoice->setAutoDefault(false);
-    fromInvoice->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:12px;"
-                                              "padding:0 16px;font-weight:700;}")
-                                   .arg(AppDesign::css(ModuleScreenChrome::invoiceActionSoft(isSale)),
-                                        AppDesign::css(accent)));
+    fromInvoice->setStyleSheet(
+        QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:12px;"
+                       "padding:0 16px;font-weight:700;}")
+            .arg(AppDesign::css(ModuleScreenChrome::invoiceActionSoft(side)), AppDesign::css(accent)));
     connect(fromInvoice, &QPushButton::clicked, this, &ReturnsDeskHeader::fromInvoicePressed);
 
     fields->addWidget(_partnerField, 3);
@@ -133,7 +134,7 @@ QWidget* ReturnsDeskHeader::buildFilterBox() {
 }
 
 QWidget* ReturnsDeskHeader::buildInvoiceChip() {
-    const QColor accent = ModuleScreenChrome::invoiceAccent(_isSale);
+    const QColor accent = ModuleScreenChrome::invoiceAccent(_side);
     const AppStyleColors& colors = AppTheme::instance().colors();
     _invoiceChip = new QWidget(this);
     _invoiceChip->setObjectName(QStringLiteral("returnsDeskInvoiceChip"));

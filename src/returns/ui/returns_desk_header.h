@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include <QWidget>
 
 class QAction;
@@ -17,7 +18,7 @@ class ReturnsDeskModel;
 class ReturnsDeskHeader : public QWidget {
     Q_OBJECT
 public:
-    ReturnsDeskHeader(bool isSale, const QString& partnerPlaceholder, QWidget* parent);
+    ReturnsDeskHeader(DocumentSide side, const QString& partnerPlaceholder, QWidget* parent);
 
     void draw(const ReturnsDeskModel& model, const QString& title, const QString& subtitle);
 
@@ -51,7 +52,7 @@ private:
     QWidget* buildFilterBox();
     QWidget* buildInvoiceChip();
 
-    const bool _isSale;
+    const DocumentSide _side;
     bool _writingFilter = false;
     QLabel* _titleLabel = nullptr;
     QLabel* _subtitleLabel = nullptr;

@@ -31,8 +31,8 @@ namespace {
 constexpr int kLeastProductWidth = 72;
 } // namespace
 
-ReturnsDeskLinesPanel::ReturnsDeskLinesPanel(bool isSale, EditorMoneyFormat money, QWidget* parent)
-    : QWidget(parent), _isSale(isSale), _money(std::move(money)) {
+ReturnsDeskLinesPanel::ReturnsDeskLinesPanel(DocumentSide side, EditorMoneyFormat money, QWidget* parent)
+    : QWidget(parent), _side(side), _money(std::move(money)) {
     setObjectName(QStringLiteral("returnsDeskLines"));
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -45,13 +45,14 @@ ReturnsDeskLinesPanel::ReturnsDeskLinesPanel(bool isSale, EditorMoneyFormat mone
 }
 
 QWidget* ReturnsDeskLinesPanel::buildBar() {
-    const QColor accent = ModuleScreenChrome::invoiceAccent(_isSale);
+    const QColor accent = ModuleScreenChrome::invoiceAccent(_side);
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("returnsDeskLinesBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("QWidget#returnsDeskLinesBar{background:%1;border-bottom:1px solid %2;}")
-                           .arg(AppDesign::css(ModuleScreenChrome::invoiceSoftTint(_isSale)),
-                                AppDesign::css(AppTheme::instance().colors().lineSoft)));
+    bar->setStyleSheet(
+        QStringLiteral("QWidget#returnsDeskLinesBar{background:%1;border-bottom:1px solid %2;}")
+            .arg(AppDesign::css(ModuleScreenChrome::invoiceSoftTint(_side)),
+                 AppDesign::css(AppTheme::instance().colors().lineSoft)));
     auto* bl = new QHBoxLayout(bar);
     bl->setContentsMargins(12, 6, 12, 6);
     bl->setSpacing(8);
@@ -92,11 +93,11 @@ QWidget* ReturnsDeskLinesPanel::buildEmpty() {
     auto* basket = new QLabel(empty);
     basket->setFixedSize(64, 64);
     basket->setAlignment(Qt::AlignCenter);
-    QColor soft = ModuleScreenChrome::invoiceAccent(_isSale);
+    QColor soft = ModuleScreenChrome::invoiceAccent(_side);
     soft.setAlphaF(0.85);
     basket->setPixmap(KitIcons::pixmap(QStringLiteral("point_of_sale"), soft, 32));
     basket->setStyleSheet(QStringLiteral("background:%1;border-radius:32px;")
-                              .arg(AppDesign::css(ModuleScreenChrome::invoiceSoftTint(_isSale))));
+                              .arg(AppDesign::css(ModuleScreenChrome::invoiceSoftTint(_side))));
     _empty = ReturnsDeskLook::mutedLabel(QString(), empty);
     _empty->setObjectName(QStringLiteral("returnsDeskLinesEmpty"));
     el->addWidget(basket, 0, Qt::AlignHCenter);
@@ -106,7 +107,7 @@ QWidget* ReturnsDeskLinesPanel::buildEmpty() {
 }
 
 QTableWidget* ReturnsDeskLinesPanel::buildTable() {
-    const QColor accent = ModuleScreenChrome::invoiceAccent(_isSale);
+    const QColor accent = ModuleScreenChrome::invoiceAccent(_side);
     const AppStyleColors& colors = AppTheme::instance().colors();
     _table = new QTableWidget(0, 9, _stack);
     _table->setObjectName(QStringLiteral("returnsDeskLinesTable"));
@@ -118,16 +119,17 @@ QTableWidget* ReturnsDeskLinesPanel::buildTable() {
     _table->horizontalHeader()->setFixedHeight(40);
     _table->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section{background:%1;font-weight:700;border:none;padding:4px;}")
-            .arg(AppDesign::css(ModuleScreenChrome::invoiceTableHeaderBg(_isSale))));
+            .arg(AppDesign::css(ModuleScreenChrome::invoiceTableHeaderBg(_side))));
     _table->setAlternatingRowColors(true);
     // The unit pills are styled here once, not each by a sheet of its own.
     QColor pill = accent;
     pill.setAlphaF(0.10);
-    _table->setStyleSheet(QStringLiteral("QTableWidget{alternate-background-color:%1;background:%2;border:none;}"
-                                         "QLabel#returnsDeskUnitChip{background:%3;color:%4;border-radius:10px;"
-                                         "padding:2px 8px;font-weight:700;font-size:12px;}")
-                              .arg(AppDesign::css(ModuleScreenChrome::invoiceSoftTint(_isSale)),
-                                   AppDesign::css(colors.surfaceCard), AppDesign::css(pill), AppDesign::css(accent)));
+    _table->setStyleSheet(
+        QStringLiteral("QTableWidget{alternate-background-color:%1;background:%2;border:none;}"
+                       "QLabel#returnsDeskUnitChip{background:%3;color:%4;border-radius:10px;"
+                       "padding:2px 8px;font-weight:700;font-size:12px;}")
+            .arg(AppDesign::css(ModuleScreenChrome::invoiceSoftTint(_side)),
+                 AppDesign::css(colors.surfaceCard), AppDesign::css(pill), AppDesign::css(accent)));
     _table->setSelectionMode(QAbstractItemView::NoSelection);
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _table->setWordWrap(true);

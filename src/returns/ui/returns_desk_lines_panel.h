@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "invoicing/editor_money_format.h"
 
 #include <QIcon>
@@ -21,7 +22,7 @@ class ReturnsDeskModel;
 class ReturnsDeskLinesPanel : public QWidget {
     Q_OBJECT
 public:
-    ReturnsDeskLinesPanel(bool isSale, EditorMoneyFormat money, QWidget* parent);
+    ReturnsDeskLinesPanel(DocumentSide side, EditorMoneyFormat money, QWidget* parent);
 
     // Rows before the first changed line keep their widgets: a scan that
     // adds a line builds that row alone.
@@ -47,7 +48,7 @@ private:
     void rebuildTable(const ReturnsDeskModel& model);
     void fitColumns();
 
-    const bool _isSale;
+    const DocumentSide _side;
     const EditorMoneyFormat _money;
     QStringList _tableKeys;
     QIcon _removeIcon;

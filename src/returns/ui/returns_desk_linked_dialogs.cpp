@@ -16,14 +16,14 @@
 using L = AppLocalizations;
 
 void ReturnsDeskLinkedDialogs::openSavedReturns(AccountingService& service, ReturnsDeskDialog& desk) {
-    const bool isSale = desk.setup().isSale;
+    const DocumentSide side = desk.setup().side;
     const EditorMoneyFormat format = desk.setup().money;
     const auto money = [format](double value) { return format.format(value); };
     QPointer<ReturnsDeskDialog> self(&desk);
     // The service outlives every dialog; the desk may close first.
     AccountingService* accounting = &service;
     ReturnsManagerDialog::Setup manager;
-    manager.isSale = isSale;
+    manager.side = side;
     manager.money = format;
     manager.presenter = desk.voucherPresenter();
     manager.onEdit = [self](const QString& returnId) {
@@ -31,29 +31,30 @@ void ReturnsDeskLinkedDialogs::openSavedReturns(AccountingService& service, Retu
             self->loadReturnForEdit(returnId);
         }
     };
-    const auto productPartner = [accounting, self, isSale, money] {
+    const auto productPartner = [accounting, self, side, money] {
         if (!self) {
             return;
         }
         ProductPartnerReturnDialog::Setup wizard;
-        wizard.isSale = isSale;
+        wizard.side = side;
         wizard.money = money;
         if (ProductPartnerReturnDialog::open(*accounting, self, wizard) && self && self->setup().onSaved) {
             self->setup().onSaved();
         }
     };
-    manager.onNewFromInvoice = [accounting, self, isSale, money, productPartner] {
+    manager.onNewFromInvoice = [accounting, self, side, money, productPartner] {
         if (!self) {
             return;
         }
         ReturnInvoicePickerDialog::Setup picker;
-        picker.isSale = isSale;
+        picker.side = side;
         picker.money = money;
         // An invoice with nothing left to return says so and the picker
         // stays open; another one opens in the desk.
-        picker.onPick = [accounting, self, isSale](ReturnInvoicePickerDialog& dialog, const InvoiceListRow& row) {
+        picker.onPick = [accounting, self, side](ReturnInvoicePickerDialog& dialog,
+                                                 const InvoiceListRow& row) {
             try {
-                if (accounting->returns().returnableItemsForInvoice(row.id, isSale).empty()) {
+                if (accounting->returns().returnableItemsForInvoice(row.id, side).empty()) {
                     SnackBar::show(&dialog, L::rtnNothingReturnable(), SnackBar::Kind::Error, 4000);
                     return;
                 }
@@ -75,7 +76,7 @@ void ReturnsDeskLinkedDialogs::openSavedReturns(AccountingService& service, Retu
 
 void ReturnsDeskLinkedDialogs::openInsights(AccountingService& service, ReturnsDeskDialog& desk) {
     ReturnsInsightsDialog::Setup insights;
-    insights.isSale = desk.setup().isSale;
+    insights.side = desk.setup().side;
     insights.presenter = desk.voucherPresenter();
     const EditorMoneyFormat money = desk.setup().money;
     insights.money = [money](double value) { return money.format(value); };

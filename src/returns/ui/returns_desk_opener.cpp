@@ -15,8 +15,8 @@
 
 using L = AppLocalizations;
 
-void ReturnsDeskOpener::open(AccountingService& service, QWidget* context, bool isSale, const EditorMoneyFormat& money,
-                             const Options& options) {
+void ReturnsDeskOpener::open(AccountingService& service, QWidget* context, DocumentSide side,
+                             const EditorMoneyFormat& money, const Options& options) {
     QPointer<QWidget> where(context);
     try {
         if (!service.context().permissions().canCreateReturns()) {
@@ -24,7 +24,7 @@ void ReturnsDeskOpener::open(AccountingService& service, QWidget* context, bool 
             return;
         }
         ReturnsDeskDialog::Setup setup;
-        setup.isSale = isSale;
+        setup.side = side;
         setup.money = money;
         setup.initialInvoice = options.initialInvoice;
         setup.onSaved = options.onSaved;
@@ -40,14 +40,15 @@ void ReturnsDeskOpener::open(AccountingService& service, QWidget* context, bool 
     }
 }
 
-void ReturnsDeskOpener::openForInvoice(AccountingService& service, QWidget* context, const InvoiceListRow& invoice,
-                                       bool isSale, const Options& options) {
+void ReturnsDeskOpener::openForInvoice(AccountingService& service, QWidget* context,
+                                       const InvoiceListRow& invoice, DocumentSide side,
+                                       const Options& options) {
     try {
         if (!service.context().permissions().canCreateReturns()) {
             SnackBar::show(context, CoreMessages::noRightCreateReturns(), SnackBar::Kind::Error, 4000);
             return;
         }
-        if (service.returns().returnableItemsForInvoice(invoice.id, isSale).empty()) {
+        if (service.returns().returnableItemsForInvoice(invoice.id, side).empty()) {
             SnackBar::show(context, L::rtnNothingReturnable(), SnackBar::Kind::Error);
             return;
         }
@@ -58,5 +59,5 @@ void ReturnsDeskOpener::openForInvoice(AccountingService& service, QWidget* cont
     Options withInvoice = options;
     withInvoice.initialInvoice = invoice;
     // Amounts of one invoice's return: two decimals, no currency.
-    open(service, context, isSale, EditorMoneyFormat(QString(), 2), withInvoice);
+    open(service, context, side, EditorMoneyFormat(QString(), 2), withInvoice);
 }

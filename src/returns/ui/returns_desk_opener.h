@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "invoicing/editor_money_format.h"
 #include "invoicing/invoice_list_row.h"
 
@@ -23,10 +24,10 @@ public:
         std::function<void(ReturnsDeskDialog&)> prepare;
     };
     // The desk of one side (the invoice editor's returns action).
-    static void open(AccountingService& service, QWidget* context, bool isSale, const EditorMoneyFormat& money,
-                     const Options& options = {});
+    static void open(AccountingService& service, QWidget* context, DocumentSide side,
+                     const EditorMoneyFormat& money, const Options& options = {});
     // The desk opened on one saved invoice (a list's "return" entry):
     // refused as well when nothing of it is left to return.
     static void openForInvoice(AccountingService& service, QWidget* context, const InvoiceListRow& invoice,
-                               bool isSale, const Options& options = {});
+                               DocumentSide side, const Options& options = {});
 };

@@ -37,7 +37,7 @@ void ReturnsDeskPartnerSearch::closeOnRecentPartners() {
 
 void ReturnsDeskPartnerSearch::loadRecentPartners() {
     try {
-        _recentPartners = _service.returns().searchReturnPartners(_view.model().isSale(), 40, QString());
+        _recentPartners = _service.returns().searchReturnPartners(_view.model().side(), 40, QString());
     } catch (const std::exception&) {
         // The desk works on without recent partners.
         return;
@@ -95,7 +95,7 @@ void ReturnsDeskPartnerSearch::fireDueSearch() {
 
 void ReturnsDeskPartnerSearch::searchPartners(const QString& text) {
     try {
-        _partnerHits = _service.returns().searchReturnPartners(_view.model().isSale(), 40, text);
+        _partnerHits = _service.returns().searchReturnPartners(_view.model().side(), 40, text);
     } catch (const std::exception& e) {
         _view.snack(UserErrorText::printable(e), true);
         return;
@@ -109,7 +109,7 @@ void ReturnsDeskPartnerSearch::runUnifiedHits(const QString& text) {
     }
     std::vector<ReturnSearchHit> hits;
     try {
-        hits = _service.returns().smartReturnUnifiedSearch(_view.model().isSale(), text);
+        hits = _service.returns().smartReturnUnifiedSearch(_view.model().side(), text);
     } catch (const std::exception&) {
         // The partner hits stay to choose from.
         return;
@@ -144,7 +144,7 @@ void ReturnsDeskPartnerSearch::runSearch(const QString& text) {
     searchPartners(q);
     std::vector<ReturnSearchHit> hits;
     try {
-        hits = _service.returns().smartReturnUnifiedSearch(_view.model().isSale(), q);
+        hits = _service.returns().smartReturnUnifiedSearch(_view.model().side(), q);
     } catch (const std::exception& e) {
         _view.snack(UserErrorText::printable(e), true);
         return;

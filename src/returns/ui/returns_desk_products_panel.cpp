@@ -18,8 +18,9 @@
 
 using L = AppLocalizations;
 
-ReturnsDeskProductsPanel::ReturnsDeskProductsPanel(bool isSale, QWidget* parent) : QWidget(parent), _isSale(isSale) {
-    const QColor accent = ModuleScreenChrome::invoiceAccent(isSale);
+ReturnsDeskProductsPanel::ReturnsDeskProductsPanel(DocumentSide side, QWidget* parent)
+    : QWidget(parent), _side(side) {
+    const QColor accent = ModuleScreenChrome::invoiceAccent(side);
     const AppStyleColors& colors = AppTheme::instance().colors();
     setObjectName(QStringLiteral("returnsDeskProducts"));
     setAttribute(Qt::WA_StyledBackground);
@@ -73,7 +74,7 @@ QWidget* ReturnsDeskProductsPanel::buildPrompt() {
     auto* pl = new QVBoxLayout(prompt);
     pl->addStretch(1);
     auto* big = new QLabel(prompt);
-    QColor faded = ModuleScreenChrome::invoiceAccent(_isSale);
+    QColor faded = ModuleScreenChrome::invoiceAccent(_side);
     faded.setAlphaF(0.7);
     big->setPixmap(KitIcons::pixmap(QStringLiteral("warehouse"), faded, 64));
     big->setAlignment(Qt::AlignCenter);
@@ -94,7 +95,7 @@ QListWidget* ReturnsDeskProductsPanel::buildList() {
     _list->setStyleSheet(QStringLiteral("QListWidget::item{border-bottom:1px solid %1;padding:2px;}"
                                         "QListWidget::item:selected{background:%2;color:%3;}")
                              .arg(AppDesign::css(colors.lineSoft),
-                                  AppDesign::css(ModuleScreenChrome::invoiceSoftTint(_isSale)),
+                                  AppDesign::css(ModuleScreenChrome::invoiceSoftTint(_side)),
                                   AppDesign::css(colors.textStrong)));
     _list->setSelectionMode(QAbstractItemView::NoSelection);
     return _list;
@@ -133,7 +134,7 @@ QIcon ReturnsDeskProductsPanel::productIcon(const QString& imagePath, int size) 
 
 void ReturnsDeskProductsPanel::draw(const ReturnsDeskModel& model, const QString& partnerWord) {
     const bool context = model.hasContext();
-    const QColor accent = ModuleScreenChrome::invoiceAccent(_isSale);
+    const QColor accent = ModuleScreenChrome::invoiceAccent(_side);
     _viewToggle->setVisible(context);
     _hide->setVisible(context);
     _count->setVisible(context);
@@ -204,7 +205,7 @@ void ReturnsDeskProductsPanel::draw(const ReturnsDeskModel& model, const QString
             if (item->icon().isNull()) {
                 item->setIcon(productIcon(first.imagePath, 44));
             }
-            item->setBackground(inCart > 0 ? QBrush(ModuleScreenChrome::invoiceSoftTint(_isSale)) : QBrush());
+            item->setBackground(inCart > 0 ? QBrush(ModuleScreenChrome::invoiceSoftTint(_side)) : QBrush());
             QFont f = list->font();
             f.setBold(inCart > 0);
             item->setFont(f);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include <QHash>
 #include <QIcon>
 #include <QWidget>
@@ -18,7 +19,7 @@ class ReturnsDeskModel;
 class ReturnsDeskProductsPanel : public QWidget {
     Q_OBJECT
 public:
-    ReturnsDeskProductsPanel(bool isSale, QWidget* parent);
+    ReturnsDeskProductsPanel(DocumentSide side, QWidget* parent);
 
     void draw(const ReturnsDeskModel& model, const QString& partnerWord);
     bool gridView() const { return _gridView; }
@@ -41,7 +42,7 @@ private:
     QListWidget* buildGrid();
     QIcon productIcon(const QString& imagePath, int size);
 
-    const bool _isSale;
+    const DocumentSide _side;
     bool _gridView = false;
     QHash<QString, QIcon> _iconCache;
     QToolButton* _viewToggle = nullptr;

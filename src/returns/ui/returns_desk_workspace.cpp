@@ -7,14 +7,14 @@
 #include <QBoxLayout>
 #include <QFrame>
 
-ReturnsDeskWorkspace::ReturnsDeskWorkspace(bool isSale, const EditorMoneyFormat& money, QWidget* parent)
+ReturnsDeskWorkspace::ReturnsDeskWorkspace(DocumentSide side, const EditorMoneyFormat& money, QWidget* parent)
     : QWidget(parent) {
     _layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(0);
-    _products = new ReturnsDeskProductsPanel(isSale, this);
+    _products = new ReturnsDeskProductsPanel(side, this);
     _divider = ReturnsDeskLook::hairline(this, true);
-    _lines = new ReturnsDeskLinesPanel(isSale, money, this);
+    _lines = new ReturnsDeskLinesPanel(side, money, this);
     _layout->addWidget(_products, 4);
     _layout->addWidget(_divider);
     _layout->addWidget(_lines, 6);

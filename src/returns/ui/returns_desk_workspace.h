@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "invoicing/editor_money_format.h"
 
 #include <QWidget>
@@ -15,7 +16,7 @@ class ReturnsDeskProductsPanel;
 class ReturnsDeskWorkspace : public QWidget {
     Q_OBJECT
 public:
-    ReturnsDeskWorkspace(bool isSale, const EditorMoneyFormat& money, QWidget* parent);
+    ReturnsDeskWorkspace(DocumentSide side, const EditorMoneyFormat& money, QWidget* parent);
 
     ReturnsDeskProductsPanel& products() const { return *_products; }
     ReturnsDeskLinesPanel& lines() const { return *_lines; }

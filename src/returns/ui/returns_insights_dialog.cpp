@@ -130,7 +130,7 @@ ReturnsInsightsDialog::ReturnsInsightsDialog(AccountingService& service, Setup s
     setObjectName(QStringLiteral("returnsInsightsDialog"));
     setModal(true);
     setLayoutDirection(Qt::RightToLeft);
-    setWindowTitle(Text::title(_setup.isSale));
+    setWindowTitle(Text::title(_setup.side));
     setStyleSheet(QStringLiteral("QDialog#returnsInsightsDialog{background:%1;}")
                       .arg(AppDesign::css(insightsPalette().surfaceMuted)));
     auto* v = new QVBoxLayout(this);
@@ -190,7 +190,7 @@ QWidget* ReturnsInsightsDialog::buildHeader() {
     connect(back, &QToolButton::clicked, this, &QDialog::reject);
     auto* mark = new QLabel(header);
     mark->setPixmap(KitIcons::pixmap(QStringLiteral("bar_chart"), c.onAccent, 24));
-    auto* title = new QLabel(Text::title(_setup.isSale), header);
+    auto* title = new QLabel(Text::title(_setup.side), header);
     title->setObjectName(QStringLiteral("returnsInsightsTitle"));
     title->setStyleSheet(QStringLiteral("color:%1;font-size:18px;font-weight:800;").arg(AppDesign::css(c.onAccent)));
     _headerPdf = new QToolButton(header);
@@ -311,7 +311,7 @@ void ReturnsInsightsDialog::reload() {
     _error.clear();
     showState();
     try {
-        ReturnsInsights report = _service.returns().returnsInsightsReport(_days, _setup.isSale);
+        ReturnsInsights report = _service.returns().returnsInsightsReport(_days, _setup.side);
         if (!_loads.isLatest(token)) {
             return;
         }
@@ -413,7 +413,7 @@ void ReturnsInsightsDialog::fillBody() {
         QColor color;
     };
     const QList<Figure> figures{
-        {Text::firstFigureLabel(_setup.isSale), money(_report.salesTotal), c.sky600},
+        {Text::firstFigureLabel(_setup.side), money(_report.salesTotal), c.sky600},
         {L::riReturnsCount(), QString::number(_report.returnsCount), c.indigo600},
         {L::riReturnsValue(), money(_report.returnsTotal), insightsRose()},
         {L::riReturnRate(), Text::rateFigure(_report), _levelColor},
@@ -504,7 +504,7 @@ void ReturnsInsightsDialog::fillBody() {
                               L::riCountAmountLine(static_cast<int>(r.returnsCount), moneyUnit(r.amount)));
     }
     column(QStringLiteral("sell"), c.indigo600, L::riTopProducts(), products);
-    column(QStringLiteral("group"), c.sky600, Text::topPartnersTitle(_setup.isSale), partners);
+    column(QStringLiteral("group"), c.sky600, Text::topPartnersTitle(_setup.side), partners);
     v->addWidget(columnsBox);
 
     // Repeated returns of one product by one partner.
@@ -565,15 +565,15 @@ void ReturnsInsightsDialog::layoutFor(int width) {
             _figures->setColumnStretch(col, oneRow || col < 2 ? 1 : 0);
         }
     }
-    const bool side = width >= Text::kColumnsSideBySideWidth;
-    if (side != _columnsSideBySide) {
-        _columnsSideBySide = side;
+    const bool sideBySide = width >= Text::kColumnsSideBySideWidth;
+    if (sideBySide != _columnsSideBySide) {
+        _columnsSideBySide = sideBySide;
         _columns->removeWidget(_columnBoxes[0]);
         _columns->removeWidget(_columnBoxes[1]);
         _columns->addWidget(_columnBoxes[0], 0, 0);
-        _columns->addWidget(_columnBoxes[1], side ? 0 : 1, side ? 1 : 0);
+        _columns->addWidget(_columnBoxes[1], sideBySide ? 0 : 1, sideBySide ? 1 : 0);
         _columns->setColumnStretch(0, 1);
-        _columns->setColumnStretch(1, side ? 1 : 0);
+        _columns->setColumnStretch(1, sideBySide ? 1 : 0);
     }
 }
 
@@ -656,10 +656,10 @@ void ReturnsInsightsDialog::previewPdf() {
         if (!self) {
             return;
         }
-        const QString title = Text::title(self->_setup.isSale);
+        const QString title = Text::title(self->_setup.side);
         if (built.failure.isEmpty()) {
             try {
-                const QString fileName = ReturnsInsightsPdf::fileName(self->_setup.isSale);
+                const QString fileName = ReturnsInsightsPdf::fileName(self->_setup.side);
                 if (self->_setup.presenter) {
                     self->_setup.presenter(built.bytes, fileName, title);
                 } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "foundation/latest_request_gate.h"
 #include "returns/returns_insights.h"
 #include "returns/returns_insights_pdf.h"
@@ -36,7 +37,7 @@ public:
     using Presenter = std::function<void(const QByteArray& pdf, const QString& fileName, const QString& title)>;
 
     struct Setup {
-        bool isSale = true;
+        DocumentSide side = DocumentSide::Sale;
         std::function<QString(double)> money;
         // Where the PDF goes (the preview dialog when empty).
         Presenter presenter;

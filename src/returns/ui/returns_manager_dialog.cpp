@@ -54,7 +54,7 @@ ReturnsManagerDialog::ReturnsManagerDialog(AccountingService& service, Setup set
     _rowActions = new RowActions(this);
     // The dialog reads in Arabic, right to left, in both languages.
     setLayoutDirection(Qt::RightToLeft);
-    const QString title = _setup.isSale ? L::rmTitleSales() : L::rmTitlePurchases();
+    const QString title = _setup.side == DocumentSide::Sale ? L::rmTitleSales() : L::rmTitlePurchases();
     setWindowTitle(title);
     const AppStyleColors& colors = AppTheme::instance().colors();
     auto* v = new QVBoxLayout(this);
@@ -66,7 +66,8 @@ ReturnsManagerDialog::ReturnsManagerDialog(AccountingService& service, Setup set
     searchRow->setSpacing(4);
     _search = new QLineEdit(this);
     _search->setObjectName(QStringLiteral("returnsManagerSearch"));
-    _search->setPlaceholderText(_setup.isSale ? L::rmSearchHintSales() : L::rmSearchHintPurchases());
+    _search->setPlaceholderText(_setup.side == DocumentSide::Sale ? L::rmSearchHintSales()
+                                                                  : L::rmSearchHintPurchases());
     _search->addAction(KitIcons::icon(QStringLiteral("search"), colors.textMuted, 18), QLineEdit::LeadingPosition);
     _search->setMinimumHeight(40);
     _clear = new QToolButton(this);
@@ -103,8 +104,9 @@ ReturnsManagerDialog::ReturnsManagerDialog(AccountingService& service, Setup set
     UiStyleTokens::applyPrimaryButtonStyle(fromInvoice);
     fromInvoice->setVisible(static_cast<bool>(_setup.onNewFromInvoice));
     connect(fromInvoice, &QPushButton::clicked, this, &ReturnsManagerDialog::newFromInvoice);
-    auto* byProduct = new QPushButton(KitIcons::icon(QStringLiteral("sell"), colors.onAccent, 18),
-                                      _setup.isSale ? L::rmProductPartnerSale() : L::rmProductPartnerPurchase(), this);
+    auto* byProduct = new QPushButton(
+        KitIcons::icon(QStringLiteral("sell"), colors.onAccent, 18),
+        _setup.side == DocumentSide::Sale ? L::rmProductPartnerSale() : L::rmProductPartnerPurchase(), this);
     byProduct->setObjectName(QStringLiteral("returnsManagerProductPartner"));
     UiStyleTokens::applyPrimaryButtonStyle(byProduct);
     byProduct->setVisible(static_cast<bool>(_setup.onProductPartner));
@@ -212,7 +214,7 @@ void ReturnsManagerDialog::reprint(const QString& returnId) {
     // The preview opens over the caller's screen, which leaves it the room
     // a page needs; the manager stays open under it.
     QWidget* context = parentWidget() ? parentWidget() : this;
-    ReturnVoucherPrinter::reprint(_service, context, _setup.isSale, returnId, _setup.presenter);
+    ReturnVoucherPrinter::reprint(_service, context, _setup.side, returnId, _setup.presenter);
 }
 
 void ReturnsManagerDialog::edit(const QString& returnId) {
@@ -252,7 +254,7 @@ bool ReturnsManagerDialog::voidReturn(const QString& returnId) {
         return false;
     }
     try {
-        if (_setup.isSale) {
+        if (_setup.side == DocumentSide::Sale) {
             _service.returns().voidSaleReturn(returnId);
         } else {
             _service.returns().voidPurchaseReturn(returnId);
@@ -279,8 +281,9 @@ void ReturnsManagerDialog::open(AccountingService& service, QWidget* context, Se
             SnackBar::show(context, CoreMessages::noRightCreateReturns(), SnackBar::Kind::Error, 4000);
             return;
         }
-        std::vector<ReturnListRow> rows = setup.isSale ? service.returns().listRecentSaleReturns(kLatest)
-                                                       : service.returns().listRecentPurchaseReturns(kLatest);
+        std::vector<ReturnListRow> rows = setup.side == DocumentSide::Sale
+                                              ? service.returns().listRecentSaleReturns(kLatest)
+                                              : service.returns().listRecentPurchaseReturns(kLatest);
         if (!where) {
             return;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/document_side.h"
 #include "invoicing/editor_money_format.h"
 #include "returns/return_list_row.h"
 
@@ -26,7 +27,7 @@ public:
     static constexpr int kLatest = 200;
 
     struct Setup {
-        bool isSale = true;
+        DocumentSide side = DocumentSide::Sale;
         EditorMoneyFormat money;
         // The edit action: the dialog has closed when it runs.
         std::function<void(const QString& returnId)> onEdit;
