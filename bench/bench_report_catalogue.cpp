@@ -151,7 +151,7 @@ std::function<void()> readOf(const ReportCatalogue::Entry& entry, const QDate& f
             benchmark::DoNotOptimize(DashboardReloadReader::readOn(d, request));
         };
     case Route::InventoryReport: {
-        const std::optional<InventoryReportKind> kind = InventoryReportOpening::kindOf(title);
+        const std::optional<InventoryReportKind> kind = InventoryReportOpening::kindOf(entry.id);
         if (!kind) {
             return {};
         }

@@ -325,8 +325,8 @@ private Q_SLOTS:
         in.partnerId = QStringLiteral("cust-1");
         in.invoiceDate = QDateTime::currentDateTime();
         in.lines.push_back(InvoiceLineInput{_milk, 1, 25.0, std::nullopt, 1});
-        in.paymentType = QStringLiteral("cash");
-        const QString named = service().invoicing().createSale(in);
+        in.paymentKind = PaymentKind::Cash;
+        const QString named = service().invoicing().createSale(in).invoiceId;
         const std::vector<InvoiceListRow> stored = service().invoicing().listRecentSalesInvoices(10);
         QCOMPARE(int(stored.size()), 2);
         // As stored, the walk-in row carries the system partner's name.

@@ -443,13 +443,13 @@ private Q_SLOTS:
         QFETCH(QString, refusal);
         InvoiceCreateInput input;
         input.invoiceDate = QDateTime::currentDateTime();
-        input.paymentType = QStringLiteral("cash");
+        input.paymentKind = PaymentKind::Cash;
         InvoiceLineInput line;
         line.productId = _milk;
         line.quantity = 2;
         line.unitPrice = 2.5;
         input.lines = {line};
-        const QString invoiceId = service().invoicing().createSale(input);
+        const QString invoiceId = service().invoicing().createSale(input).invoiceId;
         if (refusal == QStringLiteral("right")) {
             _scope->signInAs(QStringLiteral("cashier"));
             DomainContext& context = service().context();

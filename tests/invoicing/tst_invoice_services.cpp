@@ -205,7 +205,7 @@ private slots:
     void documentsLeaveNoReadOpen() {
         QFETCH(QString, step);
         Shop shop;
-        const QString sold = shop.invoices().createSale(shop.input(shop.customer, "cash", std::nullopt));
+        const QString sold = shop.invoices().createSale(shop.input(shop.customer, "cash", std::nullopt)).invoiceId;
         if (step == QLatin1String("cash sale")) {
             shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt));
         } else if (step == QLatin1String("deferred sale")) {
@@ -222,8 +222,8 @@ private slots:
         } else if (step == QLatin1String("void")) {
             shop.invoices().voidSaleInvoice(sold);
         } else {
-            QVERIFY(shop.invoices().invoiceHeaderById(sold, true).has_value());
-            QCOMPARE(shop.invoices().invoiceDisplayNumber(sold, true), QStringLiteral("0001"));
+            QVERIFY(shop.invoices().invoiceHeaderById(sold, DocumentSide::Sale).has_value());
+            QCOMPARE(shop.invoices().invoiceDisplayNumber(sold, DocumentSide::Sale), QStringLiteral("0001"));
         }
         QSqlDatabase db = shop.scope.db();
         sqlite3* handle = Sql::sqliteHandle(db);
