@@ -4,6 +4,8 @@
 #include "posting/posting_context.h"
 #include "posting/posting_result.h"
 #include "posting/posting_values.h"
+#include "posting/stock_document/stock_document.h"
+#include "posting/stock_document/stock_document_kind.h"
 #include "posting/transactions/transaction_payload_serializer.h"
 #include "foundation/local_timestamp.h"
 
@@ -35,8 +37,15 @@ struct PostedHead {
     QString postedAt;
 };
 
-PostedHead postedHead(const PostingContext& context) {
-    const MapTransactionHeader& h = context.aggregate().header;
+// The run's typed document: as its loader seeded it, else read from the
+// document in transit.
+StockDocument postedDocument(const StockDocumentKind& kind, const PostingContext& context) {
+    const StockDocument* seeded = context.scratch().get<StockDocument>(StockDocument::kScratchKey);
+    return seeded && seeded->id == context.aggregate().header.id ? *seeded
+                                                                 : StockDocument::fromAggregate(kind, context.aggregate());
+}
+
+PostedHead postedHead(const StockDocument& h, const PostingContext& context) {
     const std::optional<PostingFinalization>& finalized = context.finalization();
     PostedHead out;
     out.postedAt = finalized ? finalized->postedAt : LocalTimestamp::now();
@@ -52,13 +61,9 @@ PostedHead postedHead(const PostingContext& context) {
     return out;
 }
 
-QString isoDateOrNow(const OrderedJson& value) {
-    const QDateTime parsed = LocalTimestamp::parse(PostingValues::text(value));
+QString isoDateOrNow(const std::optional<QString>& value) {
+    const QDateTime parsed = LocalTimestamp::parse(value.value_or(QString()));
     return parsed.isValid() ? LocalTimestamp::format(parsed) : LocalTimestamp::now();
-}
-
-QString textOr(const OrderedJson& value, const QString& fallback) {
-    return value.is_null() ? fallback : PostingValues::text(value);
 }
 
 OrderedJson postAggregate(OrderedJson header, const QString& postedAt, const PostingContext& context) {
@@ -111,31 +116,31 @@ OrderedJson StockDocumentPayloads::draftPushEnvelope(const MapTransactionAggrega
 }
 
 OrderedJson StockDocumentPayloads::inventoryAdjustmentPostAggregate(const PostingContext& context) {
-    const MapTransactionHeader& h = context.aggregate().header;
-    PostedHead head = postedHead(context);
+    const StockDocument d = postedDocument(StockDocumentKind::inventoryAdjustment(), context);
+    PostedHead head = postedHead(d, context);
     OrderedJson& header = head.header;
-    header["product_id"] = textOr(h.extra("product_id"), QString()).toStdString();
-    header["quantity_delta"] = PostingValues::asDouble(h.extra("quantity_delta"));
-    header["adjustment_reason"] = textOr(h.extra("adjustment_reason"), QStringLiteral("correction")).toStdString();
-    header["adjustment_date"] = isoDateOrNow(h.extra("adjustment_date")).toStdString();
-    if (!h.extra("notes").is_null()) {
-        header["notes"] = PostingValues::text(h.extra("notes")).toStdString();
+    header["product_id"] = PostingValues::utf8(d.product.value_or(QString()));
+    header["quantity_delta"] = d.quantity;
+    header["adjustment_reason"] = PostingValues::utf8(d.reason.value_or(QStringLiteral("correction")));
+    header["adjustment_date"] = PostingValues::utf8(isoDateOrNow(d.date));
+    if (d.notes) {
+        header["notes"] = PostingValues::utf8(*d.notes);
     }
-    header["created_by_user_id"] = textOr(h.extra("created_by_user_id"), QStringLiteral("sync")).toStdString();
+    header["created_by_user_id"] = PostingValues::utf8(d.createdBy.value_or(QStringLiteral("sync")));
     return postAggregate(std::move(header), head.postedAt, context);
 }
 
 OrderedJson StockDocumentPayloads::openingStockPostAggregate(const PostingContext& context) {
-    const MapTransactionHeader& h = context.aggregate().header;
-    PostedHead head = postedHead(context);
+    const StockDocument d = postedDocument(StockDocumentKind::openingStock(), context);
+    PostedHead head = postedHead(d, context);
     OrderedJson& header = head.header;
-    header["product_id"] = textOr(h.extra("product_id"), QString()).toStdString();
-    header["opening_quantity"] = PostingValues::asDouble(h.extra("opening_quantity"));
-    header["opening_date"] = isoDateOrNow(h.extra("opening_date")).toStdString();
-    if (!h.extra("notes").is_null()) {
-        header["notes"] = PostingValues::text(h.extra("notes")).toStdString();
+    header["product_id"] = PostingValues::utf8(d.product.value_or(QString()));
+    header["opening_quantity"] = d.quantity;
+    header["opening_date"] = PostingValues::utf8(isoDateOrNow(d.date));
+    if (d.notes) {
+        header["notes"] = PostingValues::utf8(*d.notes);
     }
-    header["created_by_user_id"] = textOr(h.extra("created_by_user_id"), QStringLiteral("sync")).toStdString();
+    header["created_by_user_id"] = PostingValues::utf8(d.createdBy.value_or(QStringLiteral("sync")));
     return postAggregate(std::move(header), head.postedAt, context);
 }
 
