@@ -108,7 +108,7 @@ void PaymentValidationPostingStage::plan(PostingContext& context, const PaymentD
     const QString method = seededMethod && !seededMethod->trimmed().isEmpty() ? seededMethod->trimmed() : postingMethod;
     scratch.set(kMethod, method);
 
-    const QString author = PostingStageSteps::effectAuthor(context);
+    const QString author = PaymentDocument::present(document.createdBy).value_or(QStringLiteral("sync"));
     const std::optional<QString> date = PaymentDocument::present(document.date);
     const std::optional<QString> notes = PaymentDocument::present(document.notes);
 

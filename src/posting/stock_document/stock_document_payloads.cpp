@@ -3,6 +3,7 @@
 #include "posting/post_inventory_effect.h"
 #include "posting/posting_context.h"
 #include "posting/posting_result.h"
+#include "posting/posting_stage_steps.h"
 #include "posting/posting_values.h"
 #include "posting/stock_document/stock_document.h"
 #include "posting/stock_document/stock_document_kind.h"
@@ -66,18 +67,6 @@ QString isoDateOrNow(const std::optional<QString>& value) {
     return parsed.isValid() ? LocalTimestamp::format(parsed) : LocalTimestamp::now();
 }
 
-OrderedJson postAggregate(OrderedJson header, const QString& postedAt, const PostingContext& context) {
-    header["posted_at"] = postedAt.toStdString();
-    const OrderedJson inventory = StockDocumentPayloads::inventoryJsonFromStageData(context.scratch());
-    OrderedJson metadata = schemaMetadata();
-    metadata["posted_at"] = postedAt.toStdString();
-    OrderedJson out = OrderedJson::object();
-    out["header"] = std::move(header);
-    out["lines"] = OrderedJson::array();
-    out["inventory"] = inventory;
-    out["metadata"] = std::move(metadata);
-    return out;
-}
 } // namespace
 
 MapTransactionAggregate StockDocumentPayloads::inventoryAdjustmentDraftAggregate(const InventoryAdjustmentDraftInput& in) {
@@ -115,68 +104,36 @@ OrderedJson StockDocumentPayloads::draftPushEnvelope(const MapTransactionAggrega
     return TransactionPayloadSerializer::envelope(draft, 1, QStringLiteral("create"));
 }
 
-OrderedJson StockDocumentPayloads::inventoryAdjustmentPostAggregate(const PostingContext& context) {
-    const StockDocument d = postedDocument(StockDocumentKind::inventoryAdjustment(), context);
+OrderedJson StockDocumentPayloads::postEnvelope(const StockDocumentKind& kind, const PostingContext& context) {
+    const StockDocument d = postedDocument(kind, context);
     PostedHead head = postedHead(d, context);
     OrderedJson& header = head.header;
     header["product_id"] = PostingValues::utf8(d.product.value_or(QString()));
-    header["quantity_delta"] = d.quantity;
-    header["adjustment_reason"] = PostingValues::utf8(d.reason.value_or(QStringLiteral("correction")));
-    header["adjustment_date"] = PostingValues::utf8(isoDateOrNow(d.date));
+    header[kind.quantityKey] = d.quantity;
+    if (kind.adjustment) {
+        header["adjustment_reason"] = PostingValues::utf8(d.reason.value_or(QStringLiteral("correction")));
+    }
+    header[kind.dateKey] = PostingValues::utf8(isoDateOrNow(d.date));
     if (d.notes) {
         header["notes"] = PostingValues::utf8(*d.notes);
     }
     header["created_by_user_id"] = PostingValues::utf8(d.createdBy.value_or(QStringLiteral("sync")));
-    return postAggregate(std::move(header), head.postedAt, context);
-}
-
-OrderedJson StockDocumentPayloads::openingStockPostAggregate(const PostingContext& context) {
-    const StockDocument d = postedDocument(StockDocumentKind::openingStock(), context);
-    PostedHead head = postedHead(d, context);
-    OrderedJson& header = head.header;
-    header["product_id"] = PostingValues::utf8(d.product.value_or(QString()));
-    header["opening_quantity"] = d.quantity;
-    header["opening_date"] = PostingValues::utf8(isoDateOrNow(d.date));
-    if (d.notes) {
-        header["notes"] = PostingValues::utf8(*d.notes);
-    }
-    header["created_by_user_id"] = PostingValues::utf8(d.createdBy.value_or(QStringLiteral("sync")));
-    return postAggregate(std::move(header), head.postedAt, context);
-}
-
-OrderedJson StockDocumentPayloads::postPushEnvelope(const OrderedJson& post, qint64 clientRowVersion) {
-    const OrderedJson& header = PostingValues::member(post, "header");
-    OrderedJson lines = OrderedJson::array();
-    const OrderedJson& rawLines = PostingValues::member(post, "lines");
-    if (rawLines.is_array()) {
-        for (const auto& line : rawLines) {
-            if (line.is_object()) {
-                lines.push_back(line);
-            }
-        }
-    }
-    const OrderedJson& metadata = PostingValues::member(post, "metadata");
-    const MapTransactionAggregate aggregate = MapTransactionAggregate::fromParts(
-        header.is_object() ? header : OrderedJson::object(), lines, metadata.is_object() ? metadata : OrderedJson::object());
-    OrderedJson envelope = TransactionPayloadSerializer::envelope(aggregate, clientRowVersion, QStringLiteral("post"));
-    const OrderedJson& inventory = PostingValues::member(post, "inventory");
-    if (inventory.is_array()) {
-        envelope["aggregate"]["inventory"] = inventory;
-    }
+    const std::string postedAt = PostingValues::utf8(head.postedAt);
+    header["posted_at"] = postedAt;
+    OrderedJson metadata = schemaMetadata();
+    metadata["posted_at"] = postedAt;
+    const qint64 rowVersion = header["row_version"].get<qint64>();
+    OrderedJson envelope = TransactionPayloadSerializer::envelope(
+        MapTransactionAggregate::fromParts(header, OrderedJson::array(), metadata), rowVersion, QStringLiteral("post"));
+    envelope["aggregate"]["inventory"] = inventoryJsonFromStageData(context.scratch());
     return envelope;
 }
 
 OrderedJson StockDocumentPayloads::inventoryJsonFromStageData(const PostingScratch& scratch) {
-    OrderedJson out = OrderedJson::array();
-    if (const OrderedJson* movements = scratch.get<OrderedJson>(QStringLiteral("inventory_movements"));
-        movements && movements->is_array()) {
-        for (const auto& item : *movements) {
-            if (item.is_object()) {
-                out.push_back(item);
-            }
-        }
-        return out;
+    if (const auto* stocked = scratch.get<std::vector<PostInventoryEffect>>(PostingStageSteps::kStockedMovements)) {
+        return PostingStageSteps::inventoryJson(*stocked);
     }
+    OrderedJson out = OrderedJson::array();
     if (const auto* planned = scratch.get<std::vector<PostInventoryEffect>>(QStringLiteral("inventory"));
         planned && !planned->empty()) {
         out.push_back(planned->front().toJson());
