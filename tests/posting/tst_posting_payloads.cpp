@@ -9,6 +9,10 @@
 #include "inventory/inventory_service.h"
 #include "invoicing/invoicing_service.h"
 #include "partners/partner_service.h"
+#include "posting/inventory_adjustment/transaction_inventory_adjustment_sync_service.h"
+#include "posting/opening_stock/transaction_opening_stock_sync_service.h"
+#include "posting/payment/transaction_payment_sync_service.h"
+#include "storage/database_service.h"
 #include "returns/returns_service.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
@@ -188,6 +192,114 @@ private slots:
         for (qsizetype i = 0; i < actual.size(); ++i) {
             QCOMPARE(actual.at(i), expected.at(i));
         }
+    }
+
+    // A draft stored by another program (or an older one) may leave its
+    // optional fields empty, blank or in another case: the "post" row keeps
+    // them as stored, falls back where they are missing, and the planned
+    // rows take their defaults.
+    void storedDraftsPostWithTheirFieldsAsStored_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("columns");
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("effects");
+        QTest::newRow("receipt without voucher or notes, by bank in another case")
+            << QStringLiteral("customerPayments") << QStringLiteral("customerId, amount, paymentDate, paymentMethod")
+            << QStringLiteral("'<customer>', 12.5, '2026-03-05T10:00:00.000', ' Bank '")
+            << QStringLiteral("\"customer_id\":\"<customer>\",\"amount\":12.5,\"payment_date\":\"2026-03-05T10:00:00.000\","
+                              "\"payment_method\":\" Bank \",\"created_by_user_id\":\"user-9\",")
+            << QStringLiteral("\"cash\":[],\"accounting\":[{\"entry_id\":\"<id>\",\"id\":\"<id>\",\"partner_kind\":\"customer\","
+                              "\"partner_id\":\"<customer>\",\"entry_type\":\"customer_payment\",\"reference_type\":"
+                              "\"customer_payment\",\"reference_id\":\"<doc>\",\"amount_signed\":-12.5,\"entry_date\":"
+                              "\"2026-03-05T10:00:00.000\",\"created_by_user_id\":\"user-9\",\"notes\":\"دفعة عميل\","
+                              "\"payment_method\":\"bank\"}]");
+        QTest::newRow("supplier payment in cash with blank notes and a blank voucher")
+            << QStringLiteral("supplierPayments")
+            << QStringLiteral("supplierId, amount, paymentDate, paymentMethod, voucherNumber, notes")
+            << QStringLiteral("'<supplier>', 7, '2026-03-05T10:00:00.000', 'cash', ' ', '   '")
+            << QStringLiteral("\"supplier_id\":\"<supplier>\",\"amount\":7.0,\"payment_date\":\"2026-03-05T10:00:00.000\","
+                              "\"payment_method\":\"cash\",\"voucher_number\":\" \",\"notes\":\"   \","
+                              "\"created_by_user_id\":\"user-9\",")
+            << QStringLiteral("\"cash\":[{\"cash_transaction_id\":\"<id>\",\"id\":\"<id>\",\"transaction_type\":\"out\","
+                              "\"amount\":7.0,\"description\":\"سداد ذمة مورد\",\"reference_type\":\"supplier_payment\","
+                              "\"reference_id\":\"<doc>\",\"transaction_date\":\"2026-03-05T10:00:00.000\","
+                              "\"created_by_user_id\":\"user-9\"}],\"accounting\":[{\"entry_id\":\"<id>\",\"id\":\"<id>\","
+                              "\"partner_kind\":\"supplier\",\"partner_id\":\"<supplier>\",\"entry_type\":\"supplier_payment\","
+                              "\"reference_type\":\"supplier_payment\",\"reference_id\":\"<doc>\",\"amount_signed\":-7.0,"
+                              "\"entry_date\":\"2026-03-05T10:00:00.000\",\"created_by_user_id\":\"user-9\",\"notes\":"
+                              "\"دفعة مورد\",\"payment_method\":\"cash\"}]");
+        QTest::newRow("adjustment with a reason to normalize, a date without T and empty notes")
+            << QStringLiteral("inventoryAdjustments")
+            << QStringLiteral("productId, quantityDelta, adjustmentReason, adjustmentDate, notes")
+            << QStringLiteral("'<product>', -1.25, ' Cycle_Count ', '2026-03-05 10:00:00', ''")
+            << QStringLiteral("\"product_id\":\"<product>\",\"quantity_delta\":-1.25,\"adjustment_reason\":\" Cycle_Count \","
+                              "\"adjustment_date\":\"2026-03-05T10:00:00.000\",\"notes\":\"\",\"created_by_user_id\":\"user-9\",")
+            << QStringLiteral("\"inventory\":[{\"movement_id\":\"<id>\",\"id\":\"<id>\",\"product_id\":\"<product>\","
+                              "\"quantity\":1.25,\"movement_type\":\"out\",\"reference_type\":\"inventory_adjustment\","
+                              "\"reference_id\":\"<doc>\",\"movement_date\":\"2026-03-05 10:00:00\","
+                              "\"created_by_user_id\":\"user-9\"}]");
+        QTest::newRow("opening stock without a warehouse or notes")
+            << QStringLiteral("openingStocks") << QStringLiteral("productId, openingQuantity, openingDate")
+            << QStringLiteral("'<product>', 4, '2026-03-05T10:00:00.000'")
+            << QStringLiteral("\"product_id\":\"<product>\",\"opening_quantity\":4.0,\"opening_date\":\"2026-03-05T10:00:00.000\","
+                              "\"created_by_user_id\":\"user-9\",")
+            << QStringLiteral("\"inventory\":[{\"movement_id\":\"<id>\",\"id\":\"<id>\",\"product_id\":\"<product>\","
+                              "\"quantity\":4.0,\"movement_type\":\"in\",\"reference_type\":\"opening_stock\","
+                              "\"reference_id\":\"<doc>\",\"movement_date\":\"2026-03-05T10:00:00.000\","
+                              "\"created_by_user_id\":\"user-9\"}]");
+    }
+
+    void storedDraftsPostWithTheirFieldsAsStored() {
+        QFETCH(QString, table);
+        QFETCH(QString, columns);
+        QFETCH(QString, values);
+        QFETCH(QString, header);
+        QFETCH(QString, effects);
+        CatalogTestScope s;
+        LocalTimestamp::setClockForTesting(fixedNow);
+        const QString product = s.addProduct(QStringLiteral("Tea"), {}, 10);
+        const QString customer = s.addPartner("customers", QStringLiteral("Customer"));
+        const QString supplier = s.addPartner("suppliers", QStringLiteral("Supplier"));
+        const QString id = QStringLiteral("00000000-0000-4000-8000-000000000103");
+        const auto named = [&](QString text) {
+            return text.replace(QStringLiteral("<product>"), product)
+                .replace(QStringLiteral("<customer>"), customer)
+                .replace(QStringLiteral("<supplier>"), supplier)
+                .replace(QStringLiteral("<doc>"), id);
+        };
+        QSqlDatabase db = s.db();
+        Sql::exec(db, QStringLiteral("INSERT INTO %1 (id, organizationId, branchId, createdBy, %2) VALUES (?, ?, ?, "
+                                     "'user-9', %3)")
+                          .arg(table, columns, named(values)),
+                  {id, CatalogTestScope::kOrg, CatalogTestScope::kBranch});
+        DatabaseService& database = DatabaseService::instance();
+        PostingResult result = PostingResult::failed(QStringLiteral("not_run"), std::nullopt, {}, {});
+        if (table == QLatin1String("customerPayments")) {
+            result = TransactionPaymentSyncService(database).postCustomerPaymentDraft(id);
+        } else if (table == QLatin1String("supplierPayments")) {
+            result = TransactionPaymentSyncService(database).postSupplierPaymentDraft(id);
+        } else if (table == QLatin1String("inventoryAdjustments")) {
+            result = TransactionInventoryAdjustmentSyncService(database).postDraft(id);
+        } else {
+            result = TransactionOpeningStockSyncService(database).postDraft(id);
+        }
+        QVERIFY2(result.success(), qPrintable(result.message().value_or(result.code().value_or(QString()))));
+        const std::optional<QVariant> payload =
+            Sql::scalar(db, "SELECT payload_json FROM sync_outbox WHERE entity_id = ? AND operation = 'post'", {id});
+        QVERIFY(payload.has_value());
+        // The effect ids are derived from the document's; only their place is
+        // checked here.
+        static const QRegularExpression effectId(
+            QStringLiteral("\"(entry_id|id|cash_transaction_id|movement_id)\":\"(?!%1)[0-9a-f-]{36}\"").arg(id));
+        QString row = payload->toString();
+        row.replace(effectId, QStringLiteral("\"\\1\":\"<id>\""));
+        QVERIFY2(row.contains(named(header) + QStringLiteral("\"posted_at\":\"2026-04-07T09:30:15.250\"}")),
+                 qPrintable(row));
+        QVERIFY2(row.endsWith(QStringLiteral("\"metadata\":{\"payload_schema_version\":1,\"posted_at\":"
+                                             "\"2026-04-07T09:30:15.250\"},") +
+                              named(effects) + QStringLiteral("}}")),
+                 qPrintable(row));
     }
 };
 
