@@ -17,7 +17,11 @@ QString InventoryAdjustmentPostEffects::normalizeReason(const OrderedJson& heade
     if (value->is_null()) {
         value = &PostingValues::member(headerFields, "reason");
     }
-    const QString reason = PostingValues::text(*value).trimmed().toLower();
+    return normalizeReason(value->is_null() ? std::nullopt : std::optional<QString>(PostingValues::text(*value)));
+}
+
+QString InventoryAdjustmentPostEffects::normalizeReason(const std::optional<QString>& text) {
+    const QString reason = text.value_or(QString()).trimmed().toLower();
     return reason == QLatin1String("cycle_count") ? QStringLiteral("count") : reason;
 }
 

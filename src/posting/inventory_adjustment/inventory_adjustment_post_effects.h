@@ -18,6 +18,8 @@ public:
     // "cycle_count" reads as "count". Other texts come back unchanged (the
     // caller checks them against reasons()).
     static QString normalizeReason(const OrderedJson& headerFields);
+    // The same rule for a reason as read (none reads as the empty text).
+    static QString normalizeReason(const std::optional<QString>& reason);
 
     // v5 of "ia:<adjustmentId>:stock" in the stock-document namespace.
     static QString stockMovementId(const QString& adjustmentId);

@@ -53,9 +53,8 @@ PostingResult TransactionInventoryAdjustmentSyncService::postDraft(const QString
     spec.notFoundCode = kind.notFoundCode;
     StockDocumentPostDb::useDraftLoader(spec, kind);
     spec.createPipeline = &InventoryAdjustmentPostingPipeline::create;
-    spec.buildPostEnvelope = [](const PostingContext& context) {
-        const OrderedJson post = StockDocumentPayloads::inventoryAdjustmentPostAggregate(context);
-        return StockDocumentPayloads::postPushEnvelope(post, post["header"]["row_version"].get<qint64>());
+    spec.buildPostEnvelope = [&kind](const PostingContext& context) {
+        return StockDocumentPayloads::postEnvelope(kind, context);
     };
     return documents.postDraft(spec, adjustmentId);
 }

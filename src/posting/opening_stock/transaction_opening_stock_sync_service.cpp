@@ -47,9 +47,8 @@ PostingResult TransactionOpeningStockSyncService::postDraft(const QString& openi
     spec.notFoundCode = kind.notFoundCode;
     StockDocumentPostDb::useDraftLoader(spec, kind);
     spec.createPipeline = &OpeningStockPostingPipeline::create;
-    spec.buildPostEnvelope = [](const PostingContext& context) {
-        const OrderedJson post = StockDocumentPayloads::openingStockPostAggregate(context);
-        return StockDocumentPayloads::postPushEnvelope(post, post["header"]["row_version"].get<qint64>());
+    spec.buildPostEnvelope = [&kind](const PostingContext& context) {
+        return StockDocumentPayloads::postEnvelope(kind, context);
     };
     return documents.postDraft(spec, openingStockId);
 }

@@ -16,23 +16,13 @@
 #include <cmath>
 
 namespace {
-const QString kCash = QStringLiteral("cash");
-const QString kAccounting = QStringLiteral("accounting");
+const QString& kCash = PaymentPostingStages::kCash;
+const QString& kAccounting = PaymentPostingStages::kLedger;
 const QString kRecordCash = QStringLiteral("record_cash_box_movement");
 const QString kMethod = QStringLiteral("payment_method");
 
 PostingStageResult fail(const QString& code, const QString& message) { return PostingStageResult::failure(code, message); }
 PostingStageResult fail(const char* code, const QString& message) { return fail(QString::fromLatin1(code), message); }
-
-double headerAmount(const PostingContext& context) {
-    return PostingValues::asDouble(context.aggregate().header.extra("amount"));
-}
-
-QString postingMethod(const PostingContext& context) {
-    return PostingValues::optionalString(context.aggregate().header.extra("payment_method"))
-        .value_or(QStringLiteral("cash"))
-        .toLower();
-}
 
 std::optional<QVariantMap> loadPayment(QSqlDatabase& db, const PaymentPostingKind& kind, const QString& id) {
     return Sql::row(db, QStringLiteral("SELECT * FROM %1 WHERE id = ? LIMIT 1").arg(kind.paymentTable), {id});
@@ -44,28 +34,36 @@ bool exists(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
 
 } // namespace
 
+const PaymentDocument& PaymentPostingStages::document(PostingContext& context, const PaymentPostingKind& kind) {
+    if (const PaymentDocument* read = context.scratch().get<PaymentDocument>(PaymentDocument::kScratchKey)) {
+        return *read;
+    }
+    context.scratch().set(PaymentDocument::kScratchKey, PaymentDocument::fromAggregate(kind, context.aggregate()));
+    return *context.scratch().get<PaymentDocument>(PaymentDocument::kScratchKey);
+}
+
 PostingStageResult PaymentValidationPostingStage::run(PostingContext& context) const {
     const MapTransactionHeader& header = context.aggregate().header;
-    if (header.id.isEmpty()) {
+    const PaymentDocument& document = PaymentPostingStages::document(context, _kind);
+    if (document.id.isEmpty()) {
         return fail("missing_id", QStringLiteral("Header id is required for post"));
     }
-    if (header.documentType != context.entityType()) {
+    if (document.documentType != context.entityType()) {
         return fail("document_type_mismatch", _kind.documentTypeMessage());
     }
-    const std::optional<QString> partnerId = PostingValues::optionalString(header.extra(_kind.partnerHeaderKey));
+    const std::optional<QString> partnerId = document.partnerId();
     if (!partnerId) {
         return fail(_kind.missingPartnerCode, _kind.missingPartnerMessage);
     }
-    const double amount = headerAmount(context);
-    if (!(amount > 0.0)) {
+    if (!(document.amount > 0.0)) {
         return fail("invalid_amount", QStringLiteral("Payment amount must be > 0"));
     }
-    const QString method = postingMethod(context);
+    const QString method = document.postingMethod();
     if (method != QLatin1String("cash") && method != QLatin1String("bank")) {
         return fail("invalid_payment_method", QStringLiteral("payment_method must be cash or bank, got ") + method);
     }
     QSqlDatabase& db = context.transaction();
-    const auto row = loadPayment(db, _kind, header.id);
+    const auto row = loadPayment(db, _kind, document.id);
     if (!row) {
         return fail("payment_not_found", QStringLiteral("Payment does not exist locally"));
     }
@@ -81,12 +79,12 @@ PostingStageResult PaymentValidationPostingStage::run(PostingContext& context) c
     }
     if (check.outcome == PostingVersionRules::Outcome::Replay) {
         context.scratch().set(QStringLiteral("idempotent_replay"), true);
-        plan(context, amount, method);
+        plan(context, document);
         return PostingStageResult::proceed();
     }
     const QString probe = QStringLiteral("SELECT id FROM %1 WHERE referenceType = ? AND referenceId = ? LIMIT 1");
-    if (exists(db, probe.arg(QStringLiteral("cashTransactions")), {_kind.entityType, header.id}) ||
-        exists(db, probe.arg(QStringLiteral("partnerLedger")), {_kind.entityType, header.id})) {
+    if (exists(db, probe.arg(QStringLiteral("cashTransactions")), {_kind.entityType, document.id}) ||
+        exists(db, probe.arg(QStringLiteral("partnerLedger")), {_kind.entityType, document.id})) {
         return fail("post_effects_exist", QStringLiteral("Cash or ledger effects already exist for this payment"));
     }
     if (!exists(db, QStringLiteral("SELECT id FROM %1 WHERE id = ? LIMIT 1").arg(_kind.partnerTable), {*partnerId})) {
@@ -95,47 +93,48 @@ PostingStageResult PaymentValidationPostingStage::run(PostingContext& context) c
     if (!context.aggregate().lines.empty()) {
         return fail("unexpected_lines", _kind.linesMessage);
     }
-    plan(context, amount, method);
+    plan(context, document);
     context.scratch().set(QStringLiteral("validated_at"), LocalTimestamp::now());
     return PostingStageResult::proceed();
 }
 
-void PaymentValidationPostingStage::plan(PostingContext& context, double amount, const QString& postingMethod) const {
-    const MapTransactionHeader& header = context.aggregate().header;
+void PaymentValidationPostingStage::plan(PostingContext& context, const PaymentDocument& document) const {
     PostingScratch& scratch = context.scratch();
+    const double amount = document.amount;
+    const QString postingMethod = document.postingMethod();
     const bool* seededCash = scratch.get<bool>(kRecordCash);
     const bool recordCash = seededCash ? *seededCash : postingMethod == QLatin1String("cash");
     const QString* seededMethod = scratch.get<QString>(kMethod);
     const QString method = seededMethod && !seededMethod->trimmed().isEmpty() ? seededMethod->trimmed() : postingMethod;
     scratch.set(kMethod, method);
 
-    const QString author = PostingStageSteps::effectAuthor(context);
-    const std::optional<QString> date = PostingValues::optionalString(header.extra("payment_date"));
-    const std::optional<QString> notes = PostingValues::optionalString(header.extra("notes"));
+    const QString author = PaymentDocument::present(document.createdBy).value_or(QStringLiteral("sync"));
+    const std::optional<QString> date = PaymentDocument::present(document.date);
+    const std::optional<QString> notes = PaymentDocument::present(document.notes);
 
     PaymentLedgerEffect ledger;
-    ledger.id = _kind.ledgerEntryId(header.id);
+    ledger.id = _kind.ledgerEntryId(document.id);
     ledger.partnerKind = _kind.partnerKind;
-    ledger.partnerId = PostingValues::optionalString(header.extra(_kind.partnerHeaderKey)).value_or(QString());
+    ledger.partnerId = document.partnerId().value_or(QString());
     ledger.entryType = _kind.entityType;
     ledger.referenceType = _kind.entityType;
-    ledger.referenceId = header.id;
+    ledger.referenceId = document.id;
     ledger.amountSigned = -amount;
     ledger.entryDate = date.value_or(LocalTimestamp::now());
     ledger.createdBy = author;
     ledger.notes = notes.value_or(_kind.defaultLedgerNotes);
-    ledger.voucherNumber = PostingValues::optionalString(header.extra("voucher_number"));
+    ledger.voucherNumber = PaymentDocument::present(document.voucherNumber);
     ledger.paymentMethod = method;
     scratch.set(kAccounting, ledger);
 
     if (recordCash) {
         PostCashEffect cash;
-        cash.id = _kind.cashTransactionId(header.id);
+        cash.id = _kind.cashTransactionId(document.id);
         cash.transactionType = _kind.cashDirection;
         cash.amount = amount;
         cash.description = notes.value_or(_kind.defaultCashDescription);
         cash.referenceType = _kind.entityType;
-        cash.referenceId = header.id;
+        cash.referenceId = document.id;
         cash.transactionDate = ledger.entryDate;
         cash.createdBy = author;
         scratch.set(kCash, cash);
@@ -151,25 +150,19 @@ PostingStageResult PaymentAccountingPostingStage::run(PostingContext& context) c
     if (!ledger || (!cash && recordCash && *recordCash)) {
         return fail("effects_not_planned", QStringLiteral("Validation stage must plan cash and accounting effects"));
     }
-    const MapTransactionHeader& header = context.aggregate().header;
+    const PaymentDocument& document = PaymentPostingStages::document(context, _kind);
     QSqlDatabase& db = context.transaction();
     const QString* method = context.scratch().get<QString>(kMethod);
-    OrderedJson cashList = OrderedJson::array();
     if (cash) {
-        CashRowWriter::write(db, PostEffectWriter::cashRowOf(*cash, header.companyId, header.branchId),
+        CashRowWriter::write(db, PostEffectWriter::cashRowOf(*cash, document.companyId, document.branchId),
                              CashRowWriter::Outbox::None,
                              method ? std::optional<QString>(*method) : std::optional<QString>());
-        cashList.push_back(cash->toJson());
     }
-    PartnerLedgerRow row = PostEffectWriter::ledgerRowOf(*ledger, header.companyId, header.branchId);
+    PartnerLedgerRow row = PostEffectWriter::ledgerRowOf(*ledger, document.companyId, document.branchId);
     row.voucherNumber = ledger->voucherNumber;
     row.paymentMethod = ledger->paymentMethod;
     PartnerLedgerWriter::write(db, row, PartnerLedgerWriter::OnDuplicate::Skip);
-    OrderedJson journal = OrderedJson::array();
-    journal.push_back(ledger->toJson());
     context.scratch().set(QStringLiteral("accounting_posted"), true);
-    context.scratch().set(QStringLiteral("cash_transactions"), cashList);
-    context.scratch().set(QStringLiteral("journal_entries"), journal);
     return PostingStageResult::proceed();
 }
 
@@ -183,11 +176,12 @@ PostingStageResult PaymentIntegrityPostingStage::run(PostingContext& context) co
         cashView = PaymentCashEffectView{cash->id, cash->transactionType, cash->amount};
     }
     const PaymentPostingKind& kind = _kind;
+    const double amount = PaymentPostingStages::document(context, _kind).amount;
     return PostingStageSteps::runIntegrity(context, [&] {
         PaymentIntegrityVerifier::verify(
             PaymentAccountingEffectView{ledger->id, ledger->amountSigned}, cashView, kind.cashDirection, context,
             [&kind](QSqlDatabase& db, const QString& id) { return loadPayment(db, kind, id); }, kind.entityType,
-            headerAmount(context));
+            amount);
     });
 }
 

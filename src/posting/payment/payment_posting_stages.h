@@ -1,5 +1,6 @@
 #pragma once
 
+#include "posting/payment/payment_document.h"
 #include "posting/payment/payment_posting_kind.h"
 #include "posting/posting_stage.h"
 
@@ -13,6 +14,19 @@
 // default only a cash payment books a cash-box row) and "payment_method"
 // (the way the money moved, recorded on the posted rows; by default the
 // posting method).
+//
+// The stages read the payment as a typed PaymentDocument (the one its
+// loader seeded, else read once from the document in transit) and hand each
+// other the planned PaymentLedgerEffect and PostCashEffect.
+struct PaymentPostingStages {
+    // The scratch keys of the planned cash row and ledger row.
+    static inline const QString kCash = QStringLiteral("cash");
+    static inline const QString kLedger = QStringLiteral("accounting");
+
+    // The run's payment, read into the scratch on first use.
+    static const PaymentDocument& document(PostingContext& context, const PaymentPostingKind& kind);
+};
+
 class PaymentValidationPostingStage : public PostingStage {
 public:
     explicit PaymentValidationPostingStage(const PaymentPostingKind& kind) : _kind(kind) {}
@@ -20,7 +34,7 @@ public:
     PostingStageResult run(PostingContext& context) const override;
 
 private:
-    void plan(PostingContext& context, double amount, const QString& postingMethod) const;
+    void plan(PostingContext& context, const PaymentDocument& document) const;
     const PaymentPostingKind& _kind;
 };
 

@@ -3,6 +3,8 @@
 #include "cloud/outbox/transaction_sync_outbox_writer.h"
 #include "foundation/local_timestamp.h"
 #include "posting/document_posting_service.h"
+#include "posting/payment/payment_document.h"
+#include "posting/payment/payment_post_payload.h"
 #include "posting/payment/payment_posting_kind.h"
 #include "posting/payment/payment_posting_pipeline.h"
 #include "posting/posting_context.h"
@@ -13,21 +15,6 @@
 #include "storage/sql.h"
 
 namespace {
-OrderedJson storedJson(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) {
-        return nullptr;
-    }
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return v.toLongLong();
-    case QMetaType::Double:
-        return v.toDouble();
-    default:
-        return v.toString().toStdString();
-    }
-}
-
 OrderedJson optionalJson(const std::optional<QString>& v) { return v ? OrderedJson(v->toStdString()) : OrderedJson(); }
 
 OrderedJson schemaMetadata() {
@@ -36,68 +23,6 @@ OrderedJson schemaMetadata() {
     return m;
 }
 
-std::optional<MapTransactionAggregate> loadDraftAggregate(QSqlDatabase& db, const PaymentPostingKind& kind,
-                                                          const QString& id) {
-    const auto row = Sql::row(db, QStringLiteral("SELECT * FROM %1 WHERE id = ? LIMIT 1").arg(kind.paymentTable), {id});
-    if (!row) {
-        return std::nullopt;
-    }
-    const auto col = [&](const QString& name) { return storedJson(row->value(name)); };
-    OrderedJson header = OrderedJson::object();
-    header["id"] = id.toStdString();
-    header["company_id"] = row->value(QStringLiteral("organizationId")).toString().toStdString();
-    header["branch_id"] = row->value(QStringLiteral("branchId")).toString().toStdString();
-    header["document_type"] = kind.entityType.toStdString();
-    header["status"] = "draft";
-    header["transaction_version"] = PostingVersionRules::storedVersion(row->value(QStringLiteral("transactionVersion")), 0);
-    header["row_version"] = PostingVersionRules::storedVersion(row->value(QStringLiteral("rowVersion")), 1);
-    header[kind.partnerHeaderKey] = col(kind.partnerColumn);
-    header["amount"] = col(QStringLiteral("amount"));
-    header["payment_date"] = col(QStringLiteral("paymentDate"));
-    header["payment_method"] = col(QStringLiteral("paymentMethod"));
-    header["voucher_number"] = col(QStringLiteral("voucherNumber"));
-    header["notes"] = col(QStringLiteral("notes"));
-    header["created_by_user_id"] = col(QStringLiteral("createdBy"));
-    return MapTransactionAggregate::fromParts(header, OrderedJson::array(), schemaMetadata());
-}
-
-// The posted document: header with the new versions and the posting time,
-// no lines, and the cash and ledger rows beside it (once: the metadata only
-// dates the posting).
-OrderedJson postEnvelope(const PostingContext& context, const PaymentPostingKind& kind) {
-    const MapTransactionAggregate posted = DocumentPostingService::defaultPostAggregate(context);
-    const MapTransactionHeader& h = posted.header;
-    OrderedJson header = OrderedJson::object();
-    header["id"] = h.id.toStdString();
-    header["company_id"] = h.companyId.toStdString();
-    header["branch_id"] = h.branchId.toStdString();
-    header["document_type"] = h.documentType.toStdString();
-    header["status"] = "posted";
-    header["transaction_version"] = h.transactionVersion;
-    header["row_version"] = h.rowVersion;
-    const auto extra = [&](const char* key) { return h.extra(key); };
-    header[kind.partnerHeaderKey] = extra(kind.partnerHeaderKey).is_null() ? OrderedJson("") : extra(kind.partnerHeaderKey);
-    header["amount"] = extra("amount");
-    header["payment_date"] = extra("payment_date");
-    header["payment_method"] = extra("payment_method").is_null() ? OrderedJson("cash") : extra("payment_method");
-    if (!extra("voucher_number").is_null()) {
-        header["voucher_number"] = extra("voucher_number");
-    }
-    if (!extra("notes").is_null()) {
-        header["notes"] = extra("notes");
-    }
-    header["created_by_user_id"] = extra("created_by_user_id").is_null() ? OrderedJson("sync") : extra("created_by_user_id");
-    header["posted_at"] = extra("posted_at");
-    const OrderedJson cash = posted.metadata.extra("cash");
-    const OrderedJson accounting = posted.metadata.extra("accounting");
-    OrderedJson metadata = schemaMetadata();
-    metadata["posted_at"] = extra("posted_at");
-    OrderedJson envelope = TransactionPayloadSerializer::envelope(
-        MapTransactionAggregate::fromParts(header, OrderedJson::array(), metadata), h.rowVersion, QStringLiteral("post"));
-    envelope["aggregate"]["cash"] = cash;
-    envelope["aggregate"]["accounting"] = accounting;
-    return envelope;
-}
 } // namespace
 
 TransactionPaymentSyncService::TransactionPaymentSyncService(DatabaseService& databaseService)
@@ -177,13 +102,25 @@ PostingResult TransactionPaymentSyncService::postDraft(const PaymentPostingKind&
     DocumentPostingService::PostSpec spec;
     spec.entityType = kind.entityType;
     spec.notFoundCode = QStringLiteral("payment_not_found");
-    spec.loadDraft = [&kind](QSqlDatabase& db, const QString& id) { return loadDraftAggregate(db, kind, id); };
+    // The stored payment is read once, typed; the run's context carries its
+    // aggregate form and its stages the document itself.
+    std::optional<PaymentDocument> draft;
+    spec.loadDraft = [&kind, &draft](QSqlDatabase& db, const QString& id) -> std::optional<MapTransactionAggregate> {
+        draft = PaymentDocument::load(db, kind, id);
+        if (!draft) {
+            return std::nullopt;
+        }
+        return draft->toAggregate(kind);
+    };
     spec.createPipeline = [&kind] { return PaymentPostingPipeline::create(kind); };
     QSqlDatabase db = _databaseService.database();
     const auto settlement =
         Sql::scalar(db, QStringLiteral("SELECT settlementMethod FROM %1 WHERE id = ?").arg(kind.paymentTable), {paymentId});
     const QString method = settlement && !settlement->isNull() ? settlement->toString() : QString();
-    spec.seedScratch = [recordCashBox, method](PostingScratch& scratch) {
+    spec.seedScratch = [recordCashBox, method, &draft](PostingScratch& scratch) {
+        if (draft) {
+            scratch.set(PaymentDocument::kScratchKey, *draft);
+        }
         if (recordCashBox) {
             scratch.set(QStringLiteral("record_cash_box_movement"), *recordCashBox);
         }
@@ -191,6 +128,8 @@ PostingResult TransactionPaymentSyncService::postDraft(const PaymentPostingKind&
             scratch.set(QStringLiteral("payment_method"), method);
         }
     };
-    spec.buildPostEnvelope = [&kind](const PostingContext& context) { return postEnvelope(context, kind); };
+    spec.buildPostEnvelope = [&kind](const PostingContext& context) {
+        return PaymentPostPayload::postEnvelope(kind, context);
+    };
     return documents.postDraft(spec, paymentId);
 }

@@ -11,7 +11,6 @@ const StockDocumentKind& StockDocumentKind::inventoryAdjustment() {
         k.dateColumn = QStringLiteral("adjustmentDate");
         k.quantityKey = "quantity_delta";
         k.dateKey = "adjustment_date";
-        k.resolvedQuantityKey = "resolved_quantity_delta";
         k.idPrefix = QStringLiteral("ia");
         k.notFoundCode = QStringLiteral("adjustment_not_found");
         k.notFoundMessage = QStringLiteral("Adjustment does not exist locally");
@@ -36,7 +35,6 @@ const StockDocumentKind& StockDocumentKind::openingStock() {
         k.dateColumn = QStringLiteral("openingDate");
         k.quantityKey = "opening_quantity";
         k.dateKey = "opening_date";
-        k.resolvedQuantityKey = "resolved_opening_quantity";
         k.idPrefix = QStringLiteral("os");
         k.notFoundCode = QStringLiteral("opening_stock_not_found");
         k.notFoundMessage = QStringLiteral("Opening stock does not exist locally");

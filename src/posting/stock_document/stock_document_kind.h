@@ -15,7 +15,6 @@ struct StockDocumentKind {
     QString dateColumn;     // "adjustmentDate" / "openingDate"
     const char* quantityKey; // header "quantity_delta" / "opening_quantity"
     const char* dateKey;     // header "adjustment_date" / "opening_date"
-    const char* resolvedQuantityKey; // scratch "resolved_quantity_delta" / "resolved_opening_quantity"
     QString idPrefix;        // "ia" / "os"
     QString notFoundCode;
     QString notFoundMessage;

@@ -3,7 +3,10 @@
 #include "posting/post_inventory_effect.h"
 #include "posting/posting_context.h"
 #include "posting/posting_result.h"
+#include "posting/posting_stage_steps.h"
 #include "posting/posting_values.h"
+#include "posting/stock_document/stock_document.h"
+#include "posting/stock_document/stock_document_kind.h"
 #include "posting/transactions/transaction_payload_serializer.h"
 #include "foundation/local_timestamp.h"
 
@@ -35,8 +38,15 @@ struct PostedHead {
     QString postedAt;
 };
 
-PostedHead postedHead(const PostingContext& context) {
-    const MapTransactionHeader& h = context.aggregate().header;
+// The run's typed document: as its loader seeded it, else read from the
+// document in transit.
+StockDocument postedDocument(const StockDocumentKind& kind, const PostingContext& context) {
+    const StockDocument* seeded = context.scratch().get<StockDocument>(StockDocument::kScratchKey);
+    return seeded && seeded->id == context.aggregate().header.id ? *seeded
+                                                                 : StockDocument::fromAggregate(kind, context.aggregate());
+}
+
+PostedHead postedHead(const StockDocument& h, const PostingContext& context) {
     const std::optional<PostingFinalization>& finalized = context.finalization();
     PostedHead out;
     out.postedAt = finalized ? finalized->postedAt : LocalTimestamp::now();
@@ -52,27 +62,11 @@ PostedHead postedHead(const PostingContext& context) {
     return out;
 }
 
-QString isoDateOrNow(const OrderedJson& value) {
-    const QDateTime parsed = LocalTimestamp::parse(PostingValues::text(value));
+QString isoDateOrNow(const std::optional<QString>& value) {
+    const QDateTime parsed = LocalTimestamp::parse(value.value_or(QString()));
     return parsed.isValid() ? LocalTimestamp::format(parsed) : LocalTimestamp::now();
 }
 
-QString textOr(const OrderedJson& value, const QString& fallback) {
-    return value.is_null() ? fallback : PostingValues::text(value);
-}
-
-OrderedJson postAggregate(OrderedJson header, const QString& postedAt, const PostingContext& context) {
-    header["posted_at"] = postedAt.toStdString();
-    const OrderedJson inventory = StockDocumentPayloads::inventoryJsonFromStageData(context.scratch());
-    OrderedJson metadata = schemaMetadata();
-    metadata["posted_at"] = postedAt.toStdString();
-    OrderedJson out = OrderedJson::object();
-    out["header"] = std::move(header);
-    out["lines"] = OrderedJson::array();
-    out["inventory"] = inventory;
-    out["metadata"] = std::move(metadata);
-    return out;
-}
 } // namespace
 
 MapTransactionAggregate StockDocumentPayloads::inventoryAdjustmentDraftAggregate(const InventoryAdjustmentDraftInput& in) {
@@ -110,68 +104,36 @@ OrderedJson StockDocumentPayloads::draftPushEnvelope(const MapTransactionAggrega
     return TransactionPayloadSerializer::envelope(draft, 1, QStringLiteral("create"));
 }
 
-OrderedJson StockDocumentPayloads::inventoryAdjustmentPostAggregate(const PostingContext& context) {
-    const MapTransactionHeader& h = context.aggregate().header;
-    PostedHead head = postedHead(context);
+OrderedJson StockDocumentPayloads::postEnvelope(const StockDocumentKind& kind, const PostingContext& context) {
+    const StockDocument d = postedDocument(kind, context);
+    PostedHead head = postedHead(d, context);
     OrderedJson& header = head.header;
-    header["product_id"] = textOr(h.extra("product_id"), QString()).toStdString();
-    header["quantity_delta"] = PostingValues::asDouble(h.extra("quantity_delta"));
-    header["adjustment_reason"] = textOr(h.extra("adjustment_reason"), QStringLiteral("correction")).toStdString();
-    header["adjustment_date"] = isoDateOrNow(h.extra("adjustment_date")).toStdString();
-    if (!h.extra("notes").is_null()) {
-        header["notes"] = PostingValues::text(h.extra("notes")).toStdString();
+    header["product_id"] = PostingValues::utf8(d.product.value_or(QString()));
+    header[kind.quantityKey] = d.quantity;
+    if (kind.adjustment) {
+        header["adjustment_reason"] = PostingValues::utf8(d.reason.value_or(QStringLiteral("correction")));
     }
-    header["created_by_user_id"] = textOr(h.extra("created_by_user_id"), QStringLiteral("sync")).toStdString();
-    return postAggregate(std::move(header), head.postedAt, context);
-}
-
-OrderedJson StockDocumentPayloads::openingStockPostAggregate(const PostingContext& context) {
-    const MapTransactionHeader& h = context.aggregate().header;
-    PostedHead head = postedHead(context);
-    OrderedJson& header = head.header;
-    header["product_id"] = textOr(h.extra("product_id"), QString()).toStdString();
-    header["opening_quantity"] = PostingValues::asDouble(h.extra("opening_quantity"));
-    header["opening_date"] = isoDateOrNow(h.extra("opening_date")).toStdString();
-    if (!h.extra("notes").is_null()) {
-        header["notes"] = PostingValues::text(h.extra("notes")).toStdString();
+    header[kind.dateKey] = PostingValues::utf8(isoDateOrNow(d.date));
+    if (d.notes) {
+        header["notes"] = PostingValues::utf8(*d.notes);
     }
-    header["created_by_user_id"] = textOr(h.extra("created_by_user_id"), QStringLiteral("sync")).toStdString();
-    return postAggregate(std::move(header), head.postedAt, context);
-}
-
-OrderedJson StockDocumentPayloads::postPushEnvelope(const OrderedJson& post, qint64 clientRowVersion) {
-    const OrderedJson& header = PostingValues::member(post, "header");
-    OrderedJson lines = OrderedJson::array();
-    const OrderedJson& rawLines = PostingValues::member(post, "lines");
-    if (rawLines.is_array()) {
-        for (const auto& line : rawLines) {
-            if (line.is_object()) {
-                lines.push_back(line);
-            }
-        }
-    }
-    const OrderedJson& metadata = PostingValues::member(post, "metadata");
-    const MapTransactionAggregate aggregate = MapTransactionAggregate::fromParts(
-        header.is_object() ? header : OrderedJson::object(), lines, metadata.is_object() ? metadata : OrderedJson::object());
-    OrderedJson envelope = TransactionPayloadSerializer::envelope(aggregate, clientRowVersion, QStringLiteral("post"));
-    const OrderedJson& inventory = PostingValues::member(post, "inventory");
-    if (inventory.is_array()) {
-        envelope["aggregate"]["inventory"] = inventory;
-    }
+    header["created_by_user_id"] = PostingValues::utf8(d.createdBy.value_or(QStringLiteral("sync")));
+    const std::string postedAt = PostingValues::utf8(head.postedAt);
+    header["posted_at"] = postedAt;
+    OrderedJson metadata = schemaMetadata();
+    metadata["posted_at"] = postedAt;
+    const qint64 rowVersion = header["row_version"].get<qint64>();
+    OrderedJson envelope = TransactionPayloadSerializer::envelope(
+        MapTransactionAggregate::fromParts(header, OrderedJson::array(), metadata), rowVersion, QStringLiteral("post"));
+    envelope["aggregate"]["inventory"] = inventoryJsonFromStageData(context.scratch());
     return envelope;
 }
 
 OrderedJson StockDocumentPayloads::inventoryJsonFromStageData(const PostingScratch& scratch) {
-    OrderedJson out = OrderedJson::array();
-    if (const OrderedJson* movements = scratch.get<OrderedJson>(QStringLiteral("inventory_movements"));
-        movements && movements->is_array()) {
-        for (const auto& item : *movements) {
-            if (item.is_object()) {
-                out.push_back(item);
-            }
-        }
-        return out;
+    if (const auto* stocked = scratch.get<std::vector<PostInventoryEffect>>(PostingStageSteps::kStockedMovements)) {
+        return PostingStageSteps::inventoryJson(*stocked);
     }
+    OrderedJson out = OrderedJson::array();
     if (const auto* planned = scratch.get<std::vector<PostInventoryEffect>>(QStringLiteral("inventory"));
         planned && !planned->empty()) {
         out.push_back(planned->front().toJson());

@@ -10,6 +10,7 @@
 class PostingContext;
 class PostingResult;
 class PostingScratch;
+struct StockDocumentKind;
 
 // A new inventory adjustment as the document service stores it.
 struct InventoryAdjustmentDraftInput {
@@ -54,19 +55,15 @@ public:
     // The "create" envelope (client row version 1).
     static OrderedJson draftPushEnvelope(const MapTransactionAggregate& draft);
 
-    // {"header", "lines", "inventory", "metadata"} from the loaded draft and
-    // the scratch map of a successful run: status "posted", the versions and
-    // time finalize wrote (else the draft's + 1 and now), the date written
-    // again in ISO form, and the movement list once, in "inventory".
-    static OrderedJson inventoryAdjustmentPostAggregate(const PostingContext& context);
-    static OrderedJson openingStockPostAggregate(const PostingContext& context);
-    // The "post" envelope: the aggregate rebuilt from header, lines and
-    // metadata, with the "inventory" list added after the metadata.
-    static OrderedJson postPushEnvelope(const OrderedJson& postAggregate, qint64 clientRowVersion);
+    // The "post" envelope of a successful run, made from its typed
+    // document: status "posted", the versions and time finalize wrote (else
+    // the draft's + 1 and now), the date written again in ISO form, no
+    // lines, metadata with the posting time, and the movement list added
+    // after the metadata under "inventory".
+    static OrderedJson postEnvelope(const StockDocumentKind& kind, const PostingContext& context);
 
-    // Scratch "inventory_movements" when it is a list (its maps copied);
-    // else the planned movement under "inventory" as a one-item list; else
-    // an empty list.
+    // The movements the inventory stage wrote, as JSON; else the planned
+    // movement as a one-item list; else an empty list.
     static OrderedJson inventoryJsonFromStageData(const PostingScratch& scratch);
 
     // The error text of a failed posting: its message, else its code, else

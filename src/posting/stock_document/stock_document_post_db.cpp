@@ -3,6 +3,7 @@
 #include "posting/post_inventory_effect.h"
 #include "posting/posting_scratch.h"
 #include "posting/posting_version_rules.h"
+#include "posting/stock_document/stock_document.h"
 #include "posting/stock_document/stock_document_kind.h"
 #include "posting/transactions/map_transaction_aggregate.h"
 #include "storage/sql.h"
@@ -10,27 +11,6 @@
 
 #include <memory>
 
-namespace {
-// A stored value as it was stored: numbers stay numbers, texts texts, NULL
-// null.
-OrderedJson storedJson(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) {
-        return nullptr;
-    }
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return v.toLongLong();
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return v.toDouble();
-    default:
-        return v.toString().toStdString();
-    }
-}
-} // namespace
 
 std::optional<QVariantMap> StockDocumentPostDb::loadDocument(QSqlDatabase& db, const StockDocumentKind& kind,
                                                              const QString& id) {
@@ -65,29 +45,7 @@ std::optional<MapTransactionAggregate> StockDocumentPostDb::loadDraftAggregate(Q
     if (!row) {
         return std::nullopt;
     }
-    const auto col = [&](const char* name) { return storedJson(row->value(QString::fromLatin1(name))); };
-    OrderedJson header = OrderedJson::object();
-    header["id"] = id.toStdString();
-    header["company_id"] = col("organizationId");
-    header["branch_id"] = col("branchId");
-    header["document_type"] = kind.entityType.toStdString();
-    header["status"] = "draft";
-    header["transaction_version"] = PostingVersionRules::storedVersion(row->value(QStringLiteral("transactionVersion")), 0);
-    header["row_version"] = PostingVersionRules::storedVersion(row->value(QStringLiteral("rowVersion")), 1);
-    header["product_id"] = col("productId");
-    if (kind.adjustment) {
-        header["quantity_delta"] = col("quantityDelta");
-        header["adjustment_reason"] = col("adjustmentReason");
-        header["adjustment_date"] = col("adjustmentDate");
-    } else {
-        header["opening_quantity"] = col("openingQuantity");
-        header["opening_date"] = col("openingDate");
-    }
-    header["notes"] = col("notes");
-    header["created_by_user_id"] = col("createdBy");
-    OrderedJson metadata = OrderedJson::object();
-    metadata["payload_schema_version"] = 1;
-    return MapTransactionAggregate::fromParts(header, OrderedJson::array(), metadata);
+    return StockDocument::fromRow(kind, id, *row).toAggregate(kind);
 }
 
 void StockDocumentPostDb::useDraftLoader(DocumentPostingService::PostSpec& spec, const StockDocumentKind& kind) {
@@ -95,9 +53,11 @@ void StockDocumentPostDb::useDraftLoader(DocumentPostingService::PostSpec& spec,
     spec.loadDraft = [&kind, stored](QSqlDatabase& db, const QString& id) {
         return loadDraftAggregate(db, kind, id, stored.get());
     };
-    spec.seedScratch = [stored](PostingScratch& scratch) {
+    spec.seedScratch = [&kind, stored](PostingScratch& scratch) {
         if (*stored) {
+            const QString id = (*stored)->value(QStringLiteral("id")).toString();
             scratch.set(storedRowKey(), **stored);
+            scratch.set(StockDocument::kScratchKey, StockDocument::fromRow(kind, id, **stored));
         }
     };
 }

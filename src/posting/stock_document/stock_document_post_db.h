@@ -32,7 +32,8 @@ public:
                                                                      std::optional<QVariantMap>* storedRow = nullptr);
     // Makes loadDraftAggregate the posting's draft loader and hands the row it
     // read to the stages of the same transaction (under storedRowKey()),
-    // so that one posting reads the document row once.
+    // with the typed StockDocument read from it, so that one posting reads
+    // the document row once.
     static void useDraftLoader(DocumentPostingService::PostSpec& spec, const StockDocumentKind& kind);
 
     // Moves the stock of the document's movement through the stock writer,

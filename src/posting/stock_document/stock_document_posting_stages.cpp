@@ -9,6 +9,7 @@
 #include "posting/posting_stage_steps.h"
 #include "posting/posting_values.h"
 #include "posting/posting_version_rules.h"
+#include "posting/stock_document/stock_document.h"
 #include "posting/stock_document/stock_document_integrity_verifier.h"
 #include "posting/stock_document/stock_document_kind.h"
 #include "posting/stock_document/stock_document_post_db.h"
@@ -42,6 +43,17 @@ PostingStageResult fail(const char* code, const QString& message) {
     return PostingStageResult::failure(QString::fromLatin1(code), message);
 }
 
+// The run's document: the one its loader seeded, else read from the
+// document in transit.
+const StockDocument& runDocument(PostingContext& context, const StockDocumentKind& kind) {
+    const StockDocument* seeded = context.scratch().get<StockDocument>(StockDocument::kScratchKey);
+    if (!seeded || seeded->id != context.aggregate().header.id) {
+        context.scratch().set(StockDocument::kScratchKey, StockDocument::fromAggregate(kind, context.aggregate()));
+        seeded = context.scratch().get<StockDocument>(StockDocument::kScratchKey);
+    }
+    return *seeded;
+}
+
 const std::vector<PostInventoryEffect>* plannedEffect(const PostingContext& context) {
     const auto* list = context.scratch().get<std::vector<PostInventoryEffect>>(kInventory);
     return list && list->size() == 1 ? list : nullptr;
@@ -71,15 +83,18 @@ PostingStageResult StockDocumentValidationStage::run(PostingContext& context) co
     }
     context.scratch().set(StockDocumentPostDb::storedRowKey(), *row);
 
-    std::optional<QString> productId = PostingValues::optionalString(header.extra("product_id"));
+    StockDocument document = runDocument(context, _kind);
+    StockDocument::Resolved resolved;
+    std::optional<QString> productId = StockDocument::present(document.product);
     if (!productId) {
         productId = storedText(row->value(QStringLiteral("productId")));
     }
     if (!productId) {
         return fail("missing_product", QStringLiteral("product_id is required for post"));
     }
+    resolved.productId = *productId;
 
-    double quantity = PostingValues::asDouble(header.extra(_kind.quantityKey));
+    double quantity = document.quantity;
     const double stored = storedDouble(row->value(_kind.quantityColumn));
     if (_kind.adjustment) {
         if (std::fabs(quantity) < CatalogText::kZero) {
@@ -96,25 +111,26 @@ PostingStageResult StockDocumentValidationStage::run(PostingContext& context) co
             return fail("invalid_opening_quantity", QStringLiteral("opening_quantity must be positive"));
         }
     }
-
-    context.scratch().set(QStringLiteral("resolved_product_id"), *productId);
-    context.scratch().set(QString::fromLatin1(_kind.resolvedQuantityKey), quantity);
+    resolved.quantity = quantity;
 
     if (_kind.adjustment) {
         const QStringList reasons = InventoryAdjustmentPostEffects::reasons();
-        QString reason = InventoryAdjustmentPostEffects::normalizeReason(header.extras);
+        QString reason = InventoryAdjustmentPostEffects::normalizeReason(document.reason);
         if (!reasons.contains(reason)) {
-            OrderedJson storedReason = OrderedJson::object();
             const QVariant v = row->value(QStringLiteral("adjustmentReason"));
-            storedReason["adjustment_reason"] = v.isNull() ? OrderedJson() : OrderedJson(v.toString().toStdString());
-            reason = InventoryAdjustmentPostEffects::normalizeReason(storedReason);
+            reason = InventoryAdjustmentPostEffects::normalizeReason(v.isNull() ? std::nullopt
+                                                                                : std::optional<QString>(v.toString()));
         }
         if (!reasons.contains(reason)) {
             return fail("invalid_adjustment_reason",
                         QStringLiteral("adjustment_reason must be one of ") + reasons.join(QLatin1Char('/')));
         }
+        resolved.reason = reason;
+        // Read back by the checks of the reason rule.
         context.scratch().set(QStringLiteral("resolved_adjustment_reason"), reason);
     }
+    document.resolved = resolved;
+    context.scratch().set(StockDocument::kScratchKey, std::move(document));
 
     PostingVersionRules::Messages messages;
     messages.alreadyPosted = _kind.alreadyPostedMessage;
@@ -161,20 +177,15 @@ void StockDocumentValidationStage::plan(PostingContext& context) const {
                                   : OpeningStockPostEffects::readInventory(aggregate);
     }
     if (!effect) {
-        const QString author = PostingStageSteps::effectAuthor(context);
-        QString productId;
-        if (const QString* resolved = context.scratch().get<QString>(QStringLiteral("resolved_product_id"))) {
-            productId = *resolved;
-        } else {
-            productId = PostingValues::optionalString(aggregate.header.extra("product_id")).value_or(QString());
-        }
-        const double* resolvedQuantity = context.scratch().get<double>(QString::fromLatin1(_kind.resolvedQuantityKey));
-        const double quantity = resolvedQuantity ? *resolvedQuantity
-                                                 : PostingValues::asDouble(aggregate.header.extra(_kind.quantityKey));
-        const std::optional<QString> date = PostingValues::optionalString(aggregate.header.extra(_kind.dateKey));
+        const StockDocument& document = runDocument(context, _kind);
+        const QString author = StockDocument::present(document.createdBy).value_or(QStringLiteral("sync"));
+        const QString productId = document.resolved ? document.resolved->productId
+                                                    : StockDocument::present(document.product).value_or(QString());
+        const double quantity = document.resolved ? document.resolved->quantity : document.quantity;
+        const std::optional<QString> date = StockDocument::present(document.date);
         effect = _kind.adjustment
-                     ? InventoryAdjustmentPostEffects::buildInventory(aggregate.header.id, author, date, productId, quantity)
-                     : OpeningStockPostEffects::buildInventory(author, date, aggregate.header.id, productId, quantity);
+                     ? InventoryAdjustmentPostEffects::buildInventory(document.id, author, date, productId, quantity)
+                     : OpeningStockPostEffects::buildInventory(author, date, document.id, productId, quantity);
     }
     context.scratch().set(kInventory, std::vector<PostInventoryEffect>{*effect});
 }
@@ -183,30 +194,26 @@ PostingStageResult StockDocumentInventoryStage::run(PostingContext& context) con
     if (!plannedEffect(context)) {
         return fail("inventory_not_planned", QStringLiteral("Validation stage must plan inventory effect"));
     }
-    const MapTransactionHeader& header = context.aggregate().header;
+    const StockDocument& document = runDocument(context, _kind);
     const StockDocumentKind& kind = _kind;
     return PostingStageSteps::runInventory(context, !kind.adjustment,
                                            [&](QSqlDatabase& db, const PostInventoryEffect& effect) {
                                                return StockDocumentPostDb::applyStock(
-                                                   db, kind, header.branchId, header.companyId, effect,
+                                                   db, kind, document.branchId, document.companyId, effect,
                                                    context.scratch().get<QVariantMap>(
                                                        StockDocumentPostDb::storedRowKey()));
                                            });
 }
 
 PostingStageResult StockDocumentIntegrityStage::run(PostingContext& context) const {
+    const StockDocument& document = runDocument(context, _kind);
     return PostingStageSteps::runIntegrity(context, [&] {
         const auto* planned = plannedEffect(context);
         if (!planned) {
             throw PostingIntegrityException(QStringLiteral("Inventory effect must be planned before integrity"));
         }
         const PostInventoryEffect& effect = planned->front();
-        double quantity = 0.0;
-        if (const double* resolved = context.scratch().get<double>(QString::fromLatin1(_kind.resolvedQuantityKey))) {
-            quantity = *resolved;
-        } else {
-            quantity = PostingValues::asDouble(context.aggregate().header.extra(_kind.quantityKey));
-        }
+        const double quantity = document.resolved ? document.resolved->quantity : document.quantity;
         const StockDocumentEffectView view{effect.id, effect.movementType, effect.quantity};
         if (_kind.adjustment) {
             StockDocumentIntegrityVerifier::verifyAdjustment(context, view, quantity);
