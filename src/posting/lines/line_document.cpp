@@ -37,14 +37,6 @@ double LineDocumentLine::total() const {
     return storedTotal ? *storedTotal : MoneyRounding::round(quantity * price);
 }
 
-std::optional<QString> LineDocument::present(const std::optional<QString>& text) {
-    if (!text) {
-        return std::nullopt;
-    }
-    const QString trimmed = text->trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-}
-
 PostAmounts LineDocument::amounts() const {
     std::vector<double> totals;
     totals.reserve(lines.size());
@@ -57,12 +49,7 @@ PostAmounts LineDocument::amounts() const {
 LineDocument LineDocument::fromAggregate(const LinePostingKind& kind, const MapTransactionAggregate& aggregate) {
     const MapTransactionHeader& header = aggregate.header;
     LineDocument d;
-    d.id = header.id;
-    d.companyId = header.companyId;
-    d.branchId = header.branchId;
-    d.documentType = header.documentType;
-    d.transactionVersion = header.transactionVersion;
-    d.rowVersion = header.rowVersion;
+    d.takeHead(header);
     d.partner = textOf(header.extra(kind.partnerKey.toUtf8().constData()));
     if (kind.isReturn) {
         d.originalInvoice = textOf(header.extra("original_invoice_id"));

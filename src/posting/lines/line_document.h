@@ -1,6 +1,7 @@
 #pragma once
 
 #include "posting/post_amounts.h"
+#include "posting/posting_document_head.h"
 #include "posting/transactions/map_transaction_aggregate.h"
 
 #include <QString>
@@ -26,16 +27,10 @@ struct LineDocumentLine {
 // A sale, purchase or return as its posting stages hand it to each other:
 // read once from the document in transit, then only read. Texts are as they
 // came (none when absent); the readers below give their trimmed forms.
-struct LineDocument {
+struct LineDocument : PostingDocumentHead {
     // Where a posting run keeps it in its scratch.
     static inline const QString kScratchKey = QStringLiteral("line_document");
 
-    QString id;
-    QString companyId;
-    QString branchId;
-    QString documentType;
-    qint64 transactionVersion = 0;
-    qint64 rowVersion = 0;
     std::optional<QString> partner;
     // Returns only: the invoice the goods came on.
     std::optional<QString> originalInvoice;
@@ -51,8 +46,6 @@ struct LineDocument {
     std::optional<QString> createdBy;
     std::vector<LineDocumentLine> lines;
 
-    // The trimmed text; none when it is absent or blank.
-    static std::optional<QString> present(const std::optional<QString>& text);
     std::optional<QString> partnerId() const { return present(partner); }
     std::optional<QString> originalInvoiceId() const { return present(originalInvoice); }
     // A return's refund: "cash" or "credit" as stored, trimmed, lower case.

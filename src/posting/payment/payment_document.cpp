@@ -27,14 +27,6 @@ OrderedJson draftMetadata() {
 }
 } // namespace
 
-std::optional<QString> PaymentDocument::present(const std::optional<QString>& text) {
-    if (!text) {
-        return std::nullopt;
-    }
-    const QString trimmed = text->trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-}
-
 QString PaymentDocument::postingMethod() const { return present(method).value_or(QStringLiteral("cash")).toLower(); }
 
 std::optional<PaymentDocument> PaymentDocument::load(QSqlDatabase& db, const PaymentPostingKind& kind,
@@ -63,12 +55,7 @@ std::optional<PaymentDocument> PaymentDocument::load(QSqlDatabase& db, const Pay
 PaymentDocument PaymentDocument::fromAggregate(const PaymentPostingKind& kind, const MapTransactionAggregate& aggregate) {
     const MapTransactionHeader& h = aggregate.header;
     PaymentDocument d;
-    d.id = h.id;
-    d.companyId = h.companyId;
-    d.branchId = h.branchId;
-    d.documentType = h.documentType;
-    d.transactionVersion = h.transactionVersion;
-    d.rowVersion = h.rowVersion;
+    d.takeHead(h);
     d.partner = carriedText(h.extra(kind.partnerHeaderKey));
     d.amount = PostingValues::asDouble(h.extra("amount"));
     d.date = carriedText(h.extra("payment_date"));
@@ -81,13 +68,7 @@ PaymentDocument PaymentDocument::fromAggregate(const PaymentPostingKind& kind, c
 
 MapTransactionAggregate PaymentDocument::toAggregate(const PaymentPostingKind& kind) const {
     OrderedJson header = OrderedJson::object();
-    header["id"] = PostingValues::utf8(id);
-    header["company_id"] = PostingValues::utf8(companyId);
-    header["branch_id"] = PostingValues::utf8(branchId);
-    header["document_type"] = PostingValues::utf8(documentType);
-    header["status"] = "draft";
-    header["transaction_version"] = transactionVersion;
-    header["row_version"] = rowVersion;
+    writeDraftHead(header);
     header[kind.partnerHeaderKey] = PostingValues::json(partner);
     header["amount"] = amount;
     header["payment_date"] = PostingValues::json(date);

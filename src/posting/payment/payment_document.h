@@ -1,5 +1,6 @@
 #pragma once
 
+#include "posting/posting_document_head.h"
 #include "posting/transactions/map_transaction_aggregate.h"
 
 #include <QSqlDatabase>
@@ -12,16 +13,10 @@ struct PaymentPostingKind;
 // each other: read once from the stored row (or the document in transit),
 // then only read. Texts are as they came (none when absent); the readers
 // below give the forms the posting uses.
-struct PaymentDocument {
+struct PaymentDocument : PostingDocumentHead {
     // Where a posting run keeps it in its scratch.
     static inline const QString kScratchKey = QStringLiteral("payment_document");
 
-    QString id;
-    QString companyId;
-    QString branchId;
-    QString documentType;
-    qint64 transactionVersion = 0;
-    qint64 rowVersion = 0;
     std::optional<QString> partner;
     double amount = 0;
     std::optional<QString> date;
@@ -31,8 +26,6 @@ struct PaymentDocument {
     std::optional<QString> notes;
     std::optional<QString> createdBy;
 
-    // The trimmed text; none when it is absent or blank.
-    static std::optional<QString> present(const std::optional<QString>& text);
     std::optional<QString> partnerId() const { return present(partner); }
     // The posting method trimmed and lower-cased; "cash" when none.
     QString postingMethod() const;

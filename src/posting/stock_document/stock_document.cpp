@@ -21,14 +21,6 @@ std::optional<QString> headerText(const OrderedJson& value) {
 }
 } // namespace
 
-std::optional<QString> StockDocument::present(const std::optional<QString>& text) {
-    if (!text) {
-        return std::nullopt;
-    }
-    const QString trimmed = text->trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-}
-
 StockDocument StockDocument::fromRow(const StockDocumentKind& kind, const QString& id, const QVariantMap& row) {
     StockDocument d;
     d.id = id;
@@ -51,12 +43,7 @@ StockDocument StockDocument::fromRow(const StockDocumentKind& kind, const QStrin
 StockDocument StockDocument::fromAggregate(const StockDocumentKind& kind, const MapTransactionAggregate& aggregate) {
     const MapTransactionHeader& h = aggregate.header;
     StockDocument d;
-    d.id = h.id;
-    d.companyId = h.companyId;
-    d.branchId = h.branchId;
-    d.documentType = h.documentType;
-    d.transactionVersion = h.transactionVersion;
-    d.rowVersion = h.rowVersion;
+    d.takeHead(h);
     d.product = headerText(h.extra("product_id"));
     d.quantity = PostingValues::asDouble(h.extra(kind.quantityKey));
     if (kind.adjustment) {
@@ -73,13 +60,7 @@ StockDocument StockDocument::fromAggregate(const StockDocumentKind& kind, const 
 
 MapTransactionAggregate StockDocument::toAggregate(const StockDocumentKind& kind) const {
     OrderedJson header = OrderedJson::object();
-    header["id"] = PostingValues::utf8(id);
-    header["company_id"] = PostingValues::utf8(companyId);
-    header["branch_id"] = PostingValues::utf8(branchId);
-    header["document_type"] = PostingValues::utf8(documentType);
-    header["status"] = "draft";
-    header["transaction_version"] = transactionVersion;
-    header["row_version"] = rowVersion;
+    writeDraftHead(header);
     header["product_id"] = PostingValues::json(product);
     header[kind.quantityKey] = quantity;
     if (kind.adjustment) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "posting/posting_document_head.h"
 #include "posting/transactions/map_transaction_aggregate.h"
 
 #include <QSqlDatabase>
@@ -13,7 +14,7 @@ struct StockDocumentKind;
 // to each other: read once from the stored row (or the document in transit),
 // then only read. Texts are as they came (none when absent). Validation
 // adds what it resolved against the stored row.
-struct StockDocument {
+struct StockDocument : PostingDocumentHead {
     // Where a posting run keeps it in its scratch.
     static inline const QString kScratchKey = QStringLiteral("stock_document");
 
@@ -26,12 +27,6 @@ struct StockDocument {
         QString reason;
     };
 
-    QString id;
-    QString companyId;
-    QString branchId;
-    QString documentType;
-    qint64 transactionVersion = 0;
-    qint64 rowVersion = 0;
     std::optional<QString> product;
     // The signed delta of an adjustment, the quantity of an opening stock.
     double quantity = 0;
@@ -42,8 +37,6 @@ struct StockDocument {
     std::optional<QString> createdBy;
     std::optional<Resolved> resolved;
 
-    // The trimmed text; none when it is absent or blank.
-    static std::optional<QString> present(const std::optional<QString>& text);
 
     // The document read from its stored row.
     static StockDocument fromRow(const StockDocumentKind& kind, const QString& id, const QVariantMap& row);
