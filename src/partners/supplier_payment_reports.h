@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/report_id.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -21,9 +23,10 @@ public:
         QList<QStringList> rows;
     };
     using Money = std::function<QString(double)>;
-    // Whether a report title is one of the two.
-    static bool isPaymentReport(const QString& title);
-    // The report of that title for the period; none for another title.
-    static std::optional<Table> build(PartnerService& partners, const QString& title, const QDate& from,
+    // Whether a report is one of the two, and its shown title.
+    static bool isPaymentReport(ReportId report);
+    static QString title(ReportId report);
+    // The report for the period; none for another report.
+    static std::optional<Table> build(PartnerService& partners, ReportId report, const QDate& from,
                                       const QDate& to, bool english, const Money& money);
 };

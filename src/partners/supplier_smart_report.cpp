@@ -4,7 +4,6 @@
 #include "partners/partner_service.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <cmath>
 
 namespace {
@@ -25,20 +24,17 @@ QString voucherOf(const std::optional<QString>& voucher) { return voucher ? vouc
 QString voucherCell(const QString& voucher) { return voucher.isEmpty() ? QStringLiteral("—") : voucher; }
 } // namespace
 
-std::optional<SupplierSmartReport::Kind> SupplierSmartReport::kindFromMenu(const QString& title) {
-    // The titles are the same Arabic texts in both languages.
-    const QHash<QString, Kind> kinds = {
-        {AppTextTable::text(AppTextKey::supplierReportOpeningTitle, Language::Arabic), Kind::openingBalance},
-        {AppTextTable::text(AppTextKey::supplierReportInvoicesTitle, Language::Arabic), Kind::invoices},
-        {AppTextTable::text(AppTextKey::supplierReportInvoiceTotalsTitle, Language::Arabic), Kind::invoiceTotals},
-        {AppTextTable::text(AppTextKey::supplierReportReceiptsTitle, Language::Arabic), Kind::cashVouchers},
-        {AppTextTable::text(AppTextKey::supplierReportPaymentsTitle, Language::Arabic), Kind::cashVouchers},
-        {AppTextTable::text(AppTextKey::supplierReportSettlementTitle, Language::Arabic), Kind::settlement},
-        {AppTextTable::text(AppTextKey::supplierReportByProductTitle, Language::Arabic), Kind::products},
-    };
-    const auto it = kinds.constFind(title);
-    if (it == kinds.constEnd()) return std::nullopt;
-    return *it;
+std::optional<SupplierSmartReport::Kind> SupplierSmartReport::kindOf(ReportId report) {
+    switch (report) {
+    case ReportId::SupplierOpening: return Kind::openingBalance;
+    case ReportId::SupplierInvoices: return Kind::invoices;
+    case ReportId::SupplierInvoiceTotals: return Kind::invoiceTotals;
+    case ReportId::SupplierReceipts:
+    case ReportId::SupplierPayments: return Kind::cashVouchers;
+    case ReportId::SupplierSettlement: return Kind::settlement;
+    case ReportId::SupplierProducts: return Kind::products;
+    default: return std::nullopt;
+    }
 }
 
 QString SupplierSmartReport::title(Kind kind, Language language) {

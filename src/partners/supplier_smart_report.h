@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/report_id.h"
+
 #include "l10n/app_locale_state.h"
 #include "partners/partner_invoice_row.h"
 #include "partners/partner_ledger_movement.h"
@@ -47,9 +49,9 @@ public:
     static constexpr Kind kKinds[] = {Kind::openingBalance, Kind::invoices, Kind::invoiceTotals,
                                       Kind::cashVouchers, Kind::settlement, Kind::products};
 
-    // The report a menu title (the Arabic report title of a supplier row
-    // report) stands for; none for any other title.
-    static std::optional<Kind> kindFromMenu(const QString& title);
+    // What a supplier row report shows; none for a report that is no
+    // per-supplier report of this dialog.
+    static std::optional<Kind> kindOf(ReportId report);
     static QString title(Kind kind, Language language);
 
     // Runs the kind's query for the supplier and period and builds its content.

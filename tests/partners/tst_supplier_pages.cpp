@@ -33,6 +33,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -370,7 +371,7 @@ private slots:
         dialog.choosePreset(Preset::all);
         QTRY_VERIFY(!dialog.session().loading());
         QCOMPARE(dialog.session().period().from(), QDate(2016, 1, 1));
-        QVERIFY(!SupplierReportDialog::open(contextFor(w.service()), nullptr, id, "Nour", "كشف حساب المورد"));
+        QVERIFY(!SupplierReportDialog::open(contextFor(w.service()), nullptr, id, "Nour", ReportId::SupplierStatement));
     }
 
     // The screen's panels: the chip and the menu items toggle them, a page
@@ -403,19 +404,19 @@ private slots:
         waitLoaded(*deferred);
         QCOMPARE(deferred->rows().front().balanceDue, 75.0);
 
-        reports->run(SupplierReportMenu::kOutstanding);
+        reports->choose(SupplierReportMenu::Panel::outstanding);
         QCOMPARE(screen.currentPanel(), P::outstanding);
         QVERIFY(qobject_cast<SupplierOutstandingPage*>(screen.directory()->shownPanel()));
-        reports->run(SupplierReportMenu::kBalancesCheck);
+        reports->choose(SupplierReportMenu::Panel::balancesCheck);
         QCOMPARE(screen.currentPanel(), P::balancesCheck);
         QVERIFY(qobject_cast<PartnerBalancesCheckScreen*>(screen.directory()->shownPanel()));
-        reports->run(SupplierReportMenu::kBalancesCheck);
+        reports->choose(SupplierReportMenu::Panel::balancesCheck);
         QCOMPARE(screen.currentPanel(), P::directory);
 
         // An inline report stands under the list's header until a panel change.
         ModalScript script;
         script.then("supplierReportPeriodDialog", [](QWidget* d) { static_cast<QDialog*>(d)->accept(); });
-        reports->run(L::supplierPaymentsReportTitle());
+        reports->run(ReportId::SuppliersDeferred);
         QTRY_VERIFY(script.finished());
         QVERIFY(qobject_cast<SupplierInlineReportView*>(reports->inlineReport()));
         QCOMPARE(screen.directory()->shownPanel(), reports->inlineReport());
@@ -455,7 +456,7 @@ private slots:
             dialog->pickTo(QDate(2026, 3, 31));
             dialog->accept();
         });
-        reports->run(L::supplierPaymentsReportTitle());
+        reports->run(ReportId::SuppliersDeferred);
         QTRY_VERIFY(script.finished());
         QCOMPARE(reports->from(), QDate(2026, 2, 1));
         QCOMPARE(reports->to(), QDate(2026, 3, 31));
@@ -471,11 +472,11 @@ private slots:
             static_cast<QDialog*>(d)->accept();
         });
         again.then("supplierReportPeriodDialog", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
-        reports->run(L::supplierPaymentsByMethodReportTitle());
+        reports->run(ReportId::SuppliersByPayment);
         view = qobject_cast<SupplierInlineReportView*>(reports->inlineReport());
         QVERIFY(view);
         QCOMPARE(view->report().rows, QList<QStringList>({{"نقدي", "1", usd(40)}, {"آجل", "2", usd(130)}}));
-        reports->run(L::supplierPaymentsByMethodReportTitle());
+        reports->run(ReportId::SuppliersByPayment);
         QTRY_VERIFY(again.finished());
         QCOMPARE(reports->inlineReport(), static_cast<QWidget*>(view));
 
@@ -498,16 +499,98 @@ private slots:
             static_cast<QDialog*>(d)->reject();
         });
         // Through the directory's row report, as a row's action sends it.
-        screen.directory()->reportHandler()("تقرير بالفواتير لمورد", nour);
-        reports->run("تقرير بالفواتير لمورد", "gone");
+        screen.directory()->reportHandler()(ReportId::SupplierInvoices, nour);
+        reports->run(ReportId::SupplierInvoices, "gone");
         QTRY_VERIFY(perSupplier.finished());
+    }
+
+    // Each item of the "Pick report" menu opens what it names, whichever the
+    // interface language: the English menu opens the same panels and reports.
+    void menuItemsOpenWhatTheyName_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("opens");
+        for (const bool english : {false, true}) {
+            const QString lang = english ? QStringLiteral("English ") : QStringLiteral("Arabic ");
+            QTest::newRow(qPrintable(lang + "outstanding")) << english << 0 << "outstanding";
+            QTest::newRow(qPrintable(lang + "balances check")) << english << 1 << "balancesCheck";
+            QTest::newRow(qPrintable(lang + "statement")) << english << 2 << "statement";
+            QTest::newRow(qPrintable(lang + "deferred")) << english << 3 << "deferred";
+            QTest::newRow(qPrintable(lang + "by payment")) << english << 4 << "byPayment";
+        }
+    }
+    void menuItemsOpenWhatTheyName() {
+        QFETCH(bool, english);
+        QFETCH(int, item);
+        QFETCH(QString, opens);
+        BankingTestScope w;
+        const QString nour = addSupplier(w.service(), "Nour");
+        purchase(w, nour, 100, "deferred", "2026-03-05T10:00:00.000");
+        struct Language {
+            explicit Language(bool english) {
+                AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                               : AppLocaleState::Language::Arabic);
+            }
+            ~Language() { AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic); }
+        } language(english);
+        SupplierScreen screen(w.service());
+        SupplierScreenReports* reports = SupplierScreenReports::install(screen, QDate(2026, 3, 20));
+        QString statementOf;
+        reports->setStatementOpener([&statementOf](QWidget*, const PartnerRow& s) { statementOf = s.id; });
+        screen.show();
+        QList<QAction*> items;
+        for (QAction* a : reports->reportButton()->menu()->actions()) {
+            if (!a->isSeparator()) items << a;
+        }
+        QCOMPARE(items.size(), 5);
+        const QList<SupplierReportMenu::Entry> entries = SupplierReportMenu::panels() + SupplierReportMenu::reports();
+        QCOMPARE(entries.size(), 5);
+
+        ModalScript script;
+        bool modal = false;
+        if (opens == QLatin1String("statement")) {
+            modal = true;
+            script.then("supplierChooserDialog",
+                        [](QWidget* d) { static_cast<SupplierChooserDialog*>(d)->chooseShown(0); });
+        } else if (opens == QLatin1String("deferred") || opens == QLatin1String("byPayment")) {
+            modal = true;
+            script.then("supplierReportPeriodDialog", [](QWidget* d) { static_cast<QDialog*>(d)->accept(); });
+        }
+        items[item]->trigger();
+        if (modal) QTRY_VERIFY(script.finished());
+
+        using P = SupplierMainPanel;
+        auto* view = qobject_cast<SupplierInlineReportView*>(reports->inlineReport());
+        if (opens == QLatin1String("outstanding")) {
+            QCOMPARE(screen.currentPanel(), P::outstanding);
+            QCOMPARE(entries[item].label, L::suppliersChipOutstandingReport());
+        } else if (opens == QLatin1String("balancesCheck")) {
+            QCOMPARE(screen.currentPanel(), P::balancesCheck);
+            QCOMPARE(entries[item].label, L::suppliersMenuBalancesCheck());
+        } else if (opens == QLatin1String("statement")) {
+            QCOMPARE(statementOf, nour);
+            QCOMPARE(entries[item].title, L::supplierStatementMenuTitle());
+            QVERIFY(!view);
+        } else if (opens == QLatin1String("deferred")) {
+            QVERIFY(view);
+            QCOMPARE(view->report().title, entries[item].title);
+            QCOMPARE(view->report().headers.value(0), L::supplierPaymentsColSupplier());
+            QCOMPARE(view->report().rows.value(0).value(0), QStringLiteral("Nour"));
+        } else {
+            QVERIFY(view);
+            QCOMPARE(view->report().title, entries[item].title);
+            QCOMPARE(view->report().headers.value(0), L::supplierPaymentsColMethod());
+        }
+        if (opens != QLatin1String("statement")) QVERIFY(statementOf.isEmpty());
+        if (opens != QLatin1String("outstanding") && opens != QLatin1String("balancesCheck"))
+            QCOMPARE(screen.currentPanel(), P::directory);
     }
 
     void noSuppliersToReportOn() {
         BankingTestScope w;
         SupplierScreen screen(w.service());
         SupplierScreenReports* reports = SupplierScreenReports::install(screen, QDate(2026, 3, 20));
-        reports->run("تقرير بالفواتير لمورد");
+        reports->run(ReportId::SupplierInvoices);
         QCOMPARE(SnackBar::lastMessage(), QStringLiteral("لا يوجد موردون. أضف موردًا أولًا."));
     }
 };

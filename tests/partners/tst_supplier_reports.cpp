@@ -111,23 +111,24 @@ private slots:
         QCOMPARE(laterFrom.withPreset(Preset::custom, QDate(2030, 1, 1)), laterFrom);
     }
 
-    void menuTitles_data() {
-        QTest::addColumn<QString>("title");
+    void reportKinds_data() {
+        QTest::addColumn<int>("report");
         QTest::addColumn<int>("kind");
-        QTest::newRow("opening") << "تقرير بحركة الرصيد الإفتتاحي للمورد" << int(Kind::openingBalance);
-        QTest::newRow("invoices") << "تقرير بالفواتير لمورد" << int(Kind::invoices);
-        QTest::newRow("totals") << "تقرير بالفواتير لمورد إجمالي" << int(Kind::invoiceTotals);
-        QTest::newRow("receipts") << "تقرير بسندات القبض لمورد" << int(Kind::cashVouchers);
-        QTest::newRow("payments") << "تقرير بسندات الصرف لمورد" << int(Kind::cashVouchers);
-        QTest::newRow("settlement") << "تقرير بحركة التسديد لمورد" << int(Kind::settlement);
-        QTest::newRow("products") << "تقرير إجمالي حسب الصنف لمورد" << int(Kind::products);
-        QTest::newRow("statement is not one") << "كشف حساب المورد" << -1;
-        QTest::newRow("spelling matters") << "تقرير بحركة الرصيد الافتتاحي للمورد" << -1;
+        QTest::newRow("opening") << int(ReportId::SupplierOpening) << int(Kind::openingBalance);
+        QTest::newRow("invoices") << int(ReportId::SupplierInvoices) << int(Kind::invoices);
+        QTest::newRow("totals") << int(ReportId::SupplierInvoiceTotals) << int(Kind::invoiceTotals);
+        QTest::newRow("receipts") << int(ReportId::SupplierReceipts) << int(Kind::cashVouchers);
+        QTest::newRow("payments") << int(ReportId::SupplierPayments) << int(Kind::cashVouchers);
+        QTest::newRow("settlement") << int(ReportId::SupplierSettlement) << int(Kind::settlement);
+        QTest::newRow("products") << int(ReportId::SupplierProducts) << int(Kind::products);
+        QTest::newRow("statement is not one") << int(ReportId::SupplierStatement) << -1;
+        QTest::newRow("all suppliers is not one") << int(ReportId::SuppliersDeferred) << -1;
+        QTest::newRow("a customer's is not one") << int(ReportId::CustomerOpening) << -1;
     }
-    void menuTitles() {
-        QFETCH(QString, title);
+    void reportKinds() {
+        QFETCH(int, report);
         QFETCH(int, kind);
-        const auto k = SupplierSmartReport::kindFromMenu(title);
+        const auto k = SupplierSmartReport::kindOf(ReportId(report));
         QCOMPARE(k ? int(*k) : -1, kind);
     }
 

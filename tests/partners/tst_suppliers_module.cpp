@@ -360,15 +360,17 @@ void TestSuppliersModule::rowActionsAndReportsGoToTheScreen() {
     QVERIFY(dir.actions().offeredReports().isEmpty());
     QCOMPARE(ids(dir.actions().offeredActions()), (QStringList{"edit", "edit_invoices", "keshf", "settle", "voucher_archive"}));
     QStringList asked;
-    dir.setReportHandler([&asked](const QString& title, const QString& supplierId) { asked << title << supplierId; });
+    dir.setReportHandler([&asked](ReportId report, const QString& supplierId) {
+        asked << QString::number(int(report)) << supplierId;
+    });
     PartnerDirectoryRow opened;
     dir.setOpeningBalanceHandler([&opened](const PartnerDirectoryRow& row) { opened = row; });
     QCOMPARE(ids(dir.actions().offeredActions()),
              (QStringList{"edit", "edit_invoices", "keshf", "opening_balances", "settle", "voucher_archive"}));
     const QList<PartnerRowActionItem> reports = dir.actions().offeredReports();
     QCOMPARE(reports.size(), 7);
-    QCOMPARE(reports[0].id, QStringLiteral("qr:تقرير بحركة الرصيد الإفتتاحي للمورد"));
-    QCOMPARE(reports[6].id, QStringLiteral("qr:تقرير إجمالي حسب الصنف لمورد"));
+    QCOMPARE(reports[0].id, SupplierReportChipDef::tileKey(ReportId::SupplierOpening));
+    QCOMPARE(reports[6].id, SupplierReportChipDef::tileKey(ReportId::SupplierProducts));
     QCOMPARE(reports[1].label, QStringLiteral("فواتير لمورد"));
     AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
     QCOMPARE(SupplierRowActions::reportItems()[1].label, QStringLiteral("Invoices"));
@@ -397,16 +399,19 @@ void TestSuppliersModule::rowActionsAndReportsGoToTheScreen() {
         auto* d = static_cast<PartnerRowActionsDialog*>(wdg);
         tiles = d->tileIds();
         QCOMPARE(d->shownName(), QStringLiteral("Nadia Foods"));
-        d->tap(QStringLiteral("qr:تقرير بسندات الصرف لمورد"));
+        d->tap(SupplierReportChipDef::tileKey(ReportId::SupplierPayments));
     });
     dir.actions().openActionsDialog(*rowOf(dir, id));
     waitFor(script);
     QCOMPARE(tiles.size(), 6 + 7 + 1);
     QCOMPARE(tiles.last(), QStringLiteral("delete"));
-    QCOMPARE(asked, (QStringList{"تقرير بسندات الصرف لمورد", id}));
+    QCOMPARE(asked, (QStringList{QString::number(int(ReportId::SupplierPayments)), id}));
     dir.actions().run(QStringLiteral("opening_balances"), *rowOf(dir, id));
     QCOMPARE(opened.id, id);
     dir.actions().run(QStringLiteral("unknown"), *rowOf(dir, id));
+    // A key of a report the rows do not offer runs nothing.
+    dir.actions().run(SupplierReportChipDef::tileKey(ReportId::SuppliersDeferred), *rowOf(dir, id));
+    dir.actions().run(QStringLiteral("qr:x"), *rowOf(dir, id));
     QCOMPARE(asked.size(), 2);
 }
 
@@ -644,16 +649,18 @@ void TestSuppliersModule::screenPanelsAndAddShortcut() {
         shown = wdg->windowTitle();
         static_cast<QDialog*>(wdg)->reject();
     });
-    screen.directory()->actions().run(QStringLiteral("qr:تقرير بالفواتير لمورد"), screen.directory()->rows().front());
+    screen.directory()->actions().run(SupplierReportChipDef::tileKey(ReportId::SupplierInvoices),
+                                      screen.directory()->rows().front());
     waitFor(report);
     QVERIFY(!shown.isEmpty());
     screen.setReportRunner(nullptr);
     QVERIFY(screen.directory()->actions().offeredReports().isEmpty());
-    QString ran;
-    screen.setReportRunner([&ran](SupplierScreen&, const QString& title, const QString&) { ran = title; });
+    std::optional<ReportId> ran;
+    screen.setReportRunner([&ran](SupplierScreen&, ReportId report, const QString&) { ran = report; });
     QCOMPARE(screen.directory()->actions().offeredReports().size(), 7);
-    screen.directory()->actions().run(QStringLiteral("qr:تقرير بالفواتير لمورد"), screen.directory()->rows().front());
-    QCOMPARE(ran, QStringLiteral("تقرير بالفواتير لمورد"));
+    screen.directory()->actions().run(SupplierReportChipDef::tileKey(ReportId::SupplierInvoices),
+                                      screen.directory()->rows().front());
+    QCOMPARE(ran, std::optional<ReportId>(ReportId::SupplierInvoices));
 }
 
 // A row without an id opens no opening-balance form: the screen says to pick

@@ -5,17 +5,33 @@
 using L = AppLocalizations;
 
 QList<SupplierReportChipDef> SupplierReportChipDef::perSupplierReports() {
-    return {{L::supplierReportOpeningTitle(), L::supplierReportOpeningLabel(), QStringLiteral("folder")},
-            {L::supplierReportInvoicesTitle(), L::supplierReportInvoicesLabel(), QStringLiteral("receipt")},
-            {L::supplierReportInvoiceTotalsTitle(), L::supplierReportInvoiceTotalsLabel(), QStringLiteral("description")},
-            {L::supplierReportReceiptsTitle(), L::supplierReportReceiptsLabel(), QStringLiteral("call_received")},
-            {L::supplierReportPaymentsTitle(), L::supplierReportPaymentsLabel(), QStringLiteral("payments")},
-            {L::supplierReportSettlementTitle(), L::supplierReportSettlementLabel(), QStringLiteral("sync")},
-            {L::supplierReportByProductTitle(), L::supplierReportByProductLabel(), QStringLiteral("sell")}};
+    return {{ReportId::SupplierOpening, L::supplierReportOpeningTitle(), L::supplierReportOpeningLabel(),
+             QStringLiteral("folder")},
+            {ReportId::SupplierInvoices, L::supplierReportInvoicesTitle(), L::supplierReportInvoicesLabel(),
+             QStringLiteral("receipt")},
+            {ReportId::SupplierInvoiceTotals, L::supplierReportInvoiceTotalsTitle(),
+             L::supplierReportInvoiceTotalsLabel(), QStringLiteral("description")},
+            {ReportId::SupplierReceipts, L::supplierReportReceiptsTitle(), L::supplierReportReceiptsLabel(),
+             QStringLiteral("call_received")},
+            {ReportId::SupplierPayments, L::supplierReportPaymentsTitle(), L::supplierReportPaymentsLabel(),
+             QStringLiteral("payments")},
+            {ReportId::SupplierSettlement, L::supplierReportSettlementTitle(), L::supplierReportSettlementLabel(),
+             QStringLiteral("sync")},
+            {ReportId::SupplierProducts, L::supplierReportByProductTitle(), L::supplierReportByProductLabel(),
+             QStringLiteral("sell")}};
 }
 
-QString SupplierReportChipDef::tileKey(const QString& title) { return QStringLiteral("qr:") + title; }
+QString SupplierReportChipDef::tileKey(ReportId report) {
+    return QStringLiteral("qr:") + QString::number(int(report));
+}
 
-QString SupplierReportChipDef::titleOfTileKey(const QString& key) {
-    return key.startsWith(QLatin1String("qr:")) ? key.mid(3) : QString();
+std::optional<ReportId> SupplierReportChipDef::reportOfTileKey(const QString& key) {
+    if (!key.startsWith(QLatin1String("qr:"))) return std::nullopt;
+    bool ok = false;
+    const int value = key.mid(3).toInt(&ok);
+    if (!ok) return std::nullopt;
+    for (const SupplierReportChipDef& def : perSupplierReports()) {
+        if (int(def.report) == value) return def.report;
+    }
+    return std::nullopt;
 }

@@ -223,8 +223,8 @@ SupplierReportDialog::SupplierReportDialog(const PartnerModuleContext& ctx, cons
 }
 
 bool SupplierReportDialog::open(const PartnerModuleContext& ctx, QWidget* parent, const QString& supplierId,
-                                const QString& supplierName, const QString& reportTitle) {
-    const std::optional<Kind> kind = SupplierSmartReport::kindFromMenu(reportTitle);
+                                const QString& supplierName, ReportId report) {
+    const std::optional<Kind> kind = SupplierSmartReport::kindOf(report);
     if (!kind || !ctx.service) return false;
     SupplierReportDialog dialog(ctx, supplierId, supplierName, *kind, parent);
     dialog.exec();

@@ -28,11 +28,10 @@ public:
                          SupplierSmartReport::Kind kind, QWidget* parent = nullptr,
                          const QDate& today = {});
 
-    // Opens the report a supplier row report title stands for and returns
-    // when it is closed; false (nothing shown) for a title that is not one
-    // of these reports.
+    // Opens a supplier row report and returns when it is closed; false
+    // (nothing shown) for a report that is not one of these.
     static bool open(const PartnerModuleContext& ctx, QWidget* parent, const QString& supplierId,
-                     const QString& supplierName, const QString& reportTitle);
+                     const QString& supplierName, ReportId report);
 
     const SupplierSmartReportSession& session() const { return _session; }
     // The preset chips (month, last month, year, all) and the custom bounds,

@@ -14,37 +14,35 @@
 using L = AppLocalizations;
 
 QList<SupplierReportMenu::Entry> SupplierReportMenu::panels() {
-    return {{kOutstanding, QStringLiteral("schedule"), L::suppliersChipOutstandingReport(), {}},
-            {kBalancesCheck, QStringLiteral("check_circle"), L::suppliersMenuBalancesCheck(), {}}};
+    return {{Panel::outstanding, QStringLiteral("schedule"), L::suppliersChipOutstandingReport(), {}},
+            {Panel::balancesCheck, QStringLiteral("check_circle"), L::suppliersMenuBalancesCheck(), {}}};
 }
 
 QList<SupplierReportMenu::Entry> SupplierReportMenu::reports(bool withStatement) {
     QList<Entry> entries;
     if (withStatement)
-        entries << Entry{L::supplierStatementMenuTitle(), QStringLiteral("receipt"), L::supplierStatementMenuLabel(),
+        entries << Entry{ReportId::SupplierStatement, QStringLiteral("receipt"), L::supplierStatementMenuLabel(),
                          L::supplierStatementMenuTitle()};
-    return entries + QList<Entry>{{L::supplierPaymentsReportTitle(), QStringLiteral("group"), L::supplierPaymentsMenuLabel(),
+    return entries + QList<Entry>{{ReportId::SuppliersDeferred, QStringLiteral("group"), L::supplierPaymentsMenuLabel(),
              L::supplierPaymentsReportTitle()},
-            {L::supplierPaymentsByMethodReportTitle(), QStringLiteral("bar_chart"), L::supplierPaymentsByMethodMenuLabel(),
+            {ReportId::SuppliersByPayment, QStringLiteral("bar_chart"), L::supplierPaymentsByMethodMenuLabel(),
              L::supplierPaymentsByMethodReportTitle()}};
 }
 
-QMenu* SupplierReportMenu::build(QWidget* parent, const std::function<void(const QString&)>& chosen, bool withStatement) {
+QMenu* SupplierReportMenu::build(QWidget* parent, const std::function<void(const Choice&)>& chosen, bool withStatement) {
     const AppStyleColors& colors = AppTheme::instance().colors();
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("supplierReportMenu"));
     const QColor ink = colors.textBody;
     for (const Entry& e : panels()) {
         QAction* a = menu->addAction(KitIcons::icon(e.icon, ink, 20), e.label);
-        a->setData(e.value);
-        const QString value = e.value;
-        QObject::connect(a, &QAction::triggered, menu, [chosen, value] { chosen(value); });
+        const Choice choice = e.choice;
+        QObject::connect(a, &QAction::triggered, menu, [chosen, choice] { chosen(choice); });
     }
     menu->addSeparator();
     for (const Entry& e : reports(withStatement)) {
         // The label with the Arabic title small and grey under it.
         auto* action = new QWidgetAction(menu);
-        action->setData(e.value);
         auto* row = new QWidget(menu);
         row->setObjectName(QStringLiteral("supplierReportMenuItem"));
         row->setAttribute(Qt::WA_Hover);
@@ -65,8 +63,8 @@ QMenu* SupplierReportMenu::build(QWidget* parent, const std::function<void(const
         h->addLayout(texts, 1);
         action->setDefaultWidget(row);
         menu->addAction(action);
-        const QString value = e.value;
-        QObject::connect(action, &QAction::triggered, menu, [chosen, value] { chosen(value); });
+        const Choice choice = e.choice;
+        QObject::connect(action, &QAction::triggered, menu, [chosen, choice] { chosen(choice); });
     }
     return menu;
 }

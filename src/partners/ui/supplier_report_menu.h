@@ -1,8 +1,11 @@
 #pragma once
 
+#include "foundation/report_id.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
+#include <variant>
 
 class QMenu;
 class QWidget;
@@ -13,10 +16,12 @@ class QWidget;
 // label and, small under it, its Arabic title.
 class SupplierReportMenu {
 public:
-    static inline const QString kOutstanding = QStringLiteral("__outstanding__");
-    static inline const QString kBalancesCheck = QStringLiteral("__balances_check__");
+    // The two items that toggle a panel rather than open a report.
+    enum class Panel { outstanding, balancesCheck };
+    // What an item stands for: a panel, or the report it opens.
+    using Choice = std::variant<Panel, ReportId>;
     struct Entry {
-        QString value; // a key above, or the report's Arabic title
+        Choice choice;
         QString icon;
         QString label;
         QString title; // shown under the label; empty for the panel items
@@ -25,6 +30,6 @@ public:
     // can be opened.
     static QList<Entry> reports(bool withStatement = true);
     static QList<Entry> panels();
-    // The menu; choosing an item hands its value to `chosen`.
-    static QMenu* build(QWidget* parent, const std::function<void(const QString&)>& chosen, bool withStatement = true);
+    // The menu; choosing an item hands its choice to `chosen`.
+    static QMenu* build(QWidget* parent, const std::function<void(const Choice&)>& chosen, bool withStatement = true);
 };

@@ -30,7 +30,7 @@ QList<PartnerRowActionItem> SupplierRowActions::actionItems() {
 QList<PartnerRowActionItem> SupplierRowActions::reportItems() {
     QList<PartnerRowActionItem> items;
     for (const SupplierReportChipDef& def : SupplierReportChipDef::perSupplierReports()) {
-        items.push_back({SupplierReportChipDef::tileKey(def.title), def.icon, def.label, {}});
+        items.push_back({SupplierReportChipDef::tileKey(def.report), def.icon, def.label, {}});
     }
     return items;
 }
@@ -83,9 +83,9 @@ void SupplierRowActions::run(const QString& id, const PartnerDirectoryRow& row) 
         openVoucherArchive(row);
     } else if (id == QLatin1String("delete")) {
         deleteSupplier(row);
-    } else if (id.startsWith(QLatin1String("qr:"))) {
+    } else if (const std::optional<ReportId> report = SupplierReportChipDef::reportOfTileKey(id)) {
         if (_suppliers.reportHandler()) {
-            _suppliers.reportHandler()(SupplierReportChipDef::titleOfTileKey(id), row.id);
+            _suppliers.reportHandler()(*report, row.id);
         }
     }
 }

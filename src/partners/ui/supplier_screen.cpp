@@ -28,9 +28,9 @@ SupplierScreen::SupplierScreen(AccountingService& service, bool openAdd, QWidget
     _directory->setOpeningBalanceHandler([this](const PartnerDirectoryRow& row) { openOpeningBalance(row); });
     root->addWidget(_directory, 1);
     // A row's supplier reports open the report dialog for that supplier.
-    setReportRunner([](SupplierScreen& screen, const QString& title, const QString& supplierId) {
+    setReportRunner([](SupplierScreen& screen, ReportId report, const QString& supplierId) {
         const PartnerDirectoryRow* row = screen.directory()->rowById(supplierId);
-        SupplierReportDialog::open(screen.context(), &screen, supplierId, row ? row->name : QString(), title);
+        SupplierReportDialog::open(screen.context(), &screen, supplierId, row ? row->name : QString(), report);
     });
 
     const QWidget* host = parent ? parent->window() : nullptr;
@@ -104,9 +104,9 @@ void SupplierScreen::setReportRunner(ReportRunner runner) {
         _directory->setReportHandler(nullptr);
         return;
     }
-    _directory->setReportHandler([this](const QString& title, const QString& supplierId) {
+    _directory->setReportHandler([this](ReportId report, const QString& supplierId) {
         if (_reportRunner) {
-            _reportRunner(*this, title, supplierId);
+            _reportRunner(*this, report, supplierId);
         }
     });
 }

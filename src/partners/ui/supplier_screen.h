@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/report_id.h"
 #include "partners/ui/partner_module_context.h"
 
 #include <QDialog>
@@ -25,7 +26,7 @@ class SupplierScreen : public QDialog {
     Q_OBJECT
 public:
     using PanelFactory = std::function<QWidget*(SupplierScreen& screen)>;
-    using ReportRunner = std::function<void(SupplierScreen& screen, const QString& title, const QString& supplierId)>;
+    using ReportRunner = std::function<void(SupplierScreen& screen, ReportId report, const QString& supplierId)>;
 
     SupplierScreen(AccountingService& service, bool openAdd = false, QWidget* parent = nullptr);
 

@@ -101,8 +101,8 @@ SupplierScreenReports::SupplierScreenReports(SupplierScreen& screen, const QDate
         if (auto* p = qobject_cast<SupplierOutstandingPage*>(shown)) p->reload();
         if (auto* p = qobject_cast<PartnerBalancesCheckScreen*>(shown)) p->reload();
     });
-    _screen.setReportRunner([this](SupplierScreen&, const QString& title, const QString& supplierId) {
-        run(title, supplierId);
+    _screen.setReportRunner([this](SupplierScreen&, ReportId report, const QString& supplierId) {
+        run(report, supplierId);
     });
 }
 
@@ -114,7 +114,7 @@ void SupplierScreenReports::setStatementOpener(StatementOpener opener) {
 void SupplierScreenReports::buildMenu() {
     if (!_reportButton) return;
     if (QMenu* old = _reportButton->menu()) old->deleteLater();
-    _reportButton->setMenu(SupplierReportMenu::build(_reportButton, [this](const QString& value) { run(value); },
+    _reportButton->setMenu(SupplierReportMenu::build(_reportButton, [this](const SupplierReportMenu::Choice& c) { choose(c); },
                                                      offersStatement()));
 }
 
@@ -148,18 +148,20 @@ std::optional<PartnerRow> SupplierScreenReports::supplierFor(const QString& supp
     return SupplierChooserDialog::choose(&_screen, std::move(suppliers));
 }
 
-void SupplierScreenReports::run(const QString& title, const QString& supplierId) {
+void SupplierScreenReports::choose(const SupplierReportMenu::Choice& choice) {
+    if (const auto* report = std::get_if<ReportId>(&choice)) {
+        run(*report);
+        return;
+    }
+    _screen.togglePanel(std::get<SupplierReportMenu::Panel>(choice) == SupplierReportMenu::Panel::outstanding
+                            ? SupplierMainPanel::outstanding
+                            : SupplierMainPanel::balancesCheck);
+}
+
+void SupplierScreenReports::run(ReportId report, const QString& supplierId) {
     QPointer<SupplierScreenReports> self(this);
-    if (title == SupplierReportMenu::kOutstanding) {
-        _screen.togglePanel(SupplierMainPanel::outstanding);
-        return;
-    }
-    if (title == SupplierReportMenu::kBalancesCheck) {
-        _screen.togglePanel(SupplierMainPanel::balancesCheck);
-        return;
-    }
-    const bool statement = title == L::supplierStatementMenuTitle();
-    if (statement || SupplierSmartReport::kindFromMenu(title)) {
+    const bool statement = report == ReportId::SupplierStatement;
+    if (statement || SupplierSmartReport::kindOf(report)) {
         if (statement && !_statement) return;
         const std::optional<PartnerRow> supplier = supplierFor(supplierId);
         if (!supplier || !self) return;
@@ -167,15 +169,16 @@ void SupplierScreenReports::run(const QString& title, const QString& supplierId)
             _statement(&_screen, *supplier);
             return;
         }
-        SupplierReportDialog::open(_ctx, &_screen, supplier->id, supplier->name, title);
+        SupplierReportDialog::open(_ctx, &_screen, supplier->id, supplier->name, report);
         return;
     }
-    if (SupplierPaymentReports::isPaymentReport(title) && confirmPeriod(title) && self) openInlineReport(title);
+    if (SupplierPaymentReports::isPaymentReport(report) && confirmPeriod(report) && self) openInlineReport(report);
 }
 
-bool SupplierScreenReports::confirmPeriod(const QString& title) {
+bool SupplierScreenReports::confirmPeriod(ReportId report) {
     QPointer<SupplierScreenReports> self(this);
-    const std::optional<PartnerReportPeriod> period = SupplierReportPeriodDialog::ask(&_screen, title, _from, _to);
+    const std::optional<PartnerReportPeriod> period =
+        SupplierReportPeriodDialog::ask(&_screen, SupplierPaymentReports::title(report), _from, _to);
     if (!period || !self) return false;
     _from = period->from();
     _to = period->to();
@@ -198,7 +201,7 @@ void SupplierScreenReports::clearInlineReport() {
     old->deleteLater();
 }
 
-void SupplierScreenReports::openInlineReport(const QString& title) {
+void SupplierScreenReports::openInlineReport(ReportId report) {
     if (_screen.currentPanel() != SupplierMainPanel::directory) _screen.showPanel(SupplierMainPanel::directory);
     auto* progress = new QWidget(&_screen);
     progress->setObjectName(QStringLiteral("supplierInlineProgress"));
@@ -209,7 +212,7 @@ void SupplierScreenReports::openInlineReport(const QString& title) {
     const FinanceMoneyFormat money = _ctx.money;
     try {
         const std::optional<SupplierPaymentReports::Table> table = SupplierPaymentReports::build(
-            _ctx.service->partners(), title, _from, _to, L::isEnglish(), [money](double v) { return money.format(v); });
+            _ctx.service->partners(), report, _from, _to, L::isEnglish(), [money](double v) { return money.format(v); });
         _inlineLoading = false;
         if (!table) {
             clearInlineReport();

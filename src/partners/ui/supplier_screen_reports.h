@@ -3,6 +3,7 @@
 #include "partners/partner_row.h"
 #include "partners/ui/customer_screen_toolbar_chip.h"
 #include "partners/ui/partner_module_context.h"
+#include "partners/ui/supplier_report_menu.h"
 #include "ui_kit/inline_query_report_host.h"
 
 #include <QDate>
@@ -36,13 +37,15 @@ public:
     // only when one is set.
     void setStatementOpener(StatementOpener opener);
     bool offersStatement() const { return bool(_statement); }
-    // A menu value or a row's report title, with the row's supplier id.
-    void run(const QString& title, const QString& supplierId = {});
+    // A menu item: toggles its panel or runs its report.
+    void choose(const SupplierReportMenu::Choice& choice);
+    // A menu report or a row's report, with the row's supplier id.
+    void run(ReportId report, const QString& supplierId = {});
     // The period dialog for a report of all suppliers; true when confirmed
     // (the period is kept and the inline report is cleared).
-    bool confirmPeriod(const QString& title);
+    bool confirmPeriod(ReportId report);
     // Builds the report for the kept period and shows it inline.
-    void openInlineReport(const QString& title);
+    void openInlineReport(ReportId report);
     // The supplier of a per-supplier report: the row with the given id, else
     // one the user chooses; none when there are no suppliers (a message
     // says so) or the chooser was dismissed.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/report_id.h"
 #include "partners/ui/partner_directory_page.h"
 
 #include <functional>
@@ -41,11 +42,11 @@ public:
     void setOpeningBalanceHandler(std::function<void(const PartnerDirectoryRow&)> handler) {
         _openingBalance = std::move(handler);
     }
-    void setReportHandler(std::function<void(const QString& title, const QString& supplierId)> handler) {
+    void setReportHandler(std::function<void(ReportId report, const QString& supplierId)> handler) {
         _report = std::move(handler);
     }
     const std::function<void(const PartnerDirectoryRow&)>& openingBalanceHandler() const { return _openingBalance; }
-    const std::function<void(const QString&, const QString&)>& reportHandler() const { return _report; }
+    const std::function<void(ReportId, const QString&)>& reportHandler() const { return _report; }
 
 protected:
     std::vector<PartnerDirectoryRow> loadRows() override;
@@ -58,5 +59,5 @@ protected:
 private:
     std::unique_ptr<SupplierRowActions> _actions;
     std::function<void(const PartnerDirectoryRow&)> _openingBalance;
-    std::function<void(const QString&, const QString&)> _report;
+    std::function<void(ReportId, const QString&)> _report;
 };
