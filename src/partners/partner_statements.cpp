@@ -1,10 +1,11 @@
 // The read side of partner statements: a partner's ledger rows in a period
-// with their Arabic labels, the balance before a period, the first entry
+// with their labels, the balance before a period, the first entry
 // day, and the invoices the rows point to.
 #include "partners/partner_statements.h"
 
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
+#include "l10n/app_text_table.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
 
@@ -39,56 +40,21 @@ QString placeholders(qsizetype n) {
 PartnerStatements::PartnerStatements(DomainContext& context) : _context(context) {}
 
 QString PartnerStatements::ledgerMovementKindLabel(PartnerKind kind, const QString& entryType) {
-    static const QHash<QString, QString> customer = {
-        {QStringLiteral("sale_ar"), QStringLiteral("ذمة عميل / فاتورة آجل")},
-        {QStringLiteral("customer_payment"), QStringLiteral("دفعة عميل")},
-        {QStringLiteral("sale_void"), QStringLiteral("إلغاء فاتورة بيع")},
-        {QStringLiteral("partner_transfer"), QStringLiteral("تحويل ذمة")},
-        {QStringLiteral("opening_balance"), QStringLiteral("رصيد افتتاحي (له)")},
-        {QStringLiteral("sale_overpay_credit"), QStringLiteral("باقي دفع — رصيد للعميل")},
-        // Rows written by posting and by voiding a return carry their own
-        // labels, so a printed statement never shows a raw code.
-        {QStringLiteral("sale_post_dr"), QStringLiteral("فاتورة بيع — متبقي")},
-        {QStringLiteral("sale_return_cr_customer"), QStringLiteral("مرتجع بيع")},
-        {QStringLiteral("sale_return"), QStringLiteral("إلغاء مرتجع بيع")},
-    };
-    static const QHash<QString, QString> supplier = {
-        {QStringLiteral("purchase_ap"), QStringLiteral("ذمة مورد / فاتورة شراء آجل")},
-        {QStringLiteral("supplier_payment"), QStringLiteral("دفعة مورد")},
-        {QStringLiteral("purchase_void"), QStringLiteral("إلغاء فاتورة شراء")},
-        {QStringLiteral("partner_transfer"), QStringLiteral("تحويل ذمة")},
-        {QStringLiteral("opening_balance"), QStringLiteral("رصيد افتتاحي مورد")},
-        {QStringLiteral("purchase_return_ap"), QStringLiteral("مرتجع شراء")},
-        {QStringLiteral("purchase_return"), QStringLiteral("إلغاء مرتجع شراء")},
-        {QStringLiteral("purchase_overpay_credit"), QStringLiteral("دفع زائد لمورد — لصالح المتجر")},
-    };
     if (entryType.isNull()) {
         return QString();
     }
-    const auto& table = kind == PartnerKind::Customer ? customer : supplier;
-    return table.value(entryType, entryType);
+    // Rows written by posting and by voiding a return carry labels of their
+    // own as well, so a printed statement never shows a raw code.
+    const auto label = AppTextTable::lookup(kind == PartnerKind::Customer ? u"customerLedgerKind" : u"supplierLedgerKind",
+                                            entryType);
+    return label.value_or(entryType);
 }
 
 QString PartnerStatements::ledgerReferenceLabel(const QString& referenceType) {
-    static const QHash<QString, QString> labels = {
-        {QStringLiteral("sale"), QStringLiteral("فاتورة بيع")},
-        {QStringLiteral("purchase"), QStringLiteral("فاتورة شراء")},
-        {QStringLiteral("customer_payment"), QStringLiteral("سند قبض")},
-        {QStringLiteral("supplier_payment"), QStringLiteral("سند صرف")},
-        {QStringLiteral("sale_void"), QStringLiteral("إلغاء بيع")},
-        {QStringLiteral("purchase_void"), QStringLiteral("إلغاء شراء")},
-        {QStringLiteral("sale_return"), QStringLiteral("مرتجع بيع")},
-        {QStringLiteral("purchase_return"), QStringLiteral("مرتجع شراء")},
-        {QStringLiteral("sale_return_void"), QStringLiteral("إلغاء مرتجع بيع")},
-        {QStringLiteral("purchase_return_void"), QStringLiteral("إلغاء مرتجع شراء")},
-        {QStringLiteral("partner_transfer"), QStringLiteral("تحويل ذمة")},
-        {QStringLiteral("damage"), QStringLiteral("تالف مخزني")},
-        {QStringLiteral("opening_balance"), QStringLiteral("رصيد افتتاحي")},
-    };
     if (referenceType.isNull()) {
         return QString();
     }
-    return labels.value(referenceType, referenceType);
+    return AppTextTable::lookup(u"ledgerReferenceKind", referenceType).value_or(referenceType);
 }
 
 std::vector<PartnerLedgerMovement> PartnerStatements::settlementMovementBetween(PartnerKind kind, const QString& partnerId,
