@@ -1,33 +1,40 @@
 #include "core/security_permissions.h"
 
+#include "l10n/app_text_table.h"
+
 namespace {
+using Language = AppTextTable::Language;
+
+// A label of the text table; a code it does not hold reads as itself.
+QString labelIn(QStringView map, const QString& code, Language language) {
+    return AppTextTable::lookup(map, code, language).value_or(code);
+}
+
 struct KeyInfo {
     const char* key;
     const char* group;
-    const char* labelAr;
-    const char* labelEn;
 };
 
 // Catalogue order.
 const KeyInfo kKeys[] = {
-    {"manageProductsBasic", "inventory", "إضافة أصناف وتصنيفات واسترجاع السلة", "Add items, categories, restore trash"},
-    {"editPrices", "inventory", "تعديل أسعار المنتجات", "Edit product prices"},
-    {"deleteProducts", "inventory", "حذف المنتجات", "Delete products"},
-    {"bulkImportProducts", "inventory", "استيراد بيانات من إكسل", "Import data from Excel"},
-    {"createSales", "invoices", "إنشاء فواتير البيع", "Create sales invoices"},
-    {"createPurchases", "invoices", "إنشاء فواتير الشراء", "Create purchase invoices"},
-    {"modifyInvoices", "invoices", "تعديل وحذف الفواتير", "Edit/delete invoices"},
-    {"createReturns", "invoices", "إنشاء فواتير المرتجع", "Create return invoices"},
-    {"manageCustomers", "finance", "إدارة العملاء", "Manage customers"},
-    {"manageSuppliers", "finance", "إدارة الموردين", "Manage suppliers"},
-    {"manageCash", "finance", "حركات الصندوق", "Cash box movements"},
-    {"manageExpenses", "finance", "المصروفات", "Expenses"},
-    {"viewFinancialReports", "finance", "التقارير المالية", "Financial reports"},
-    {"accessQueries", "finance", "مركز الاستعلامات", "Queries center"},
-    {"manageUsers", "admin", "إدارة فريق العمل (إضافة/تعديل أعضاء)", "Manage staff (add/edit members)"},
-    {"editStoreSettings", "admin", "تعديل إعدادات المتجر", "Edit store settings"},
-    {"accessBackup", "admin", "النسخ الاحتياطي والاستعادة", "Backup & restore"},
-    {"manageDistributors", "admin", "مركز الموزعين والطلبات الميدانية", "Distributors hub & field orders"},
+    {"manageProductsBasic", "inventory"},
+    {"editPrices", "inventory"},
+    {"deleteProducts", "inventory"},
+    {"bulkImportProducts", "inventory"},
+    {"createSales", "invoices"},
+    {"createPurchases", "invoices"},
+    {"modifyInvoices", "invoices"},
+    {"createReturns", "invoices"},
+    {"manageCustomers", "finance"},
+    {"manageSuppliers", "finance"},
+    {"manageCash", "finance"},
+    {"manageExpenses", "finance"},
+    {"viewFinancialReports", "finance"},
+    {"accessQueries", "finance"},
+    {"manageUsers", "admin"},
+    {"editStoreSettings", "admin"},
+    {"accessBackup", "admin"},
+    {"manageDistributors", "admin"},
 };
 
 const KeyInfo* find(const QString& key) {
@@ -52,12 +59,15 @@ const QStringList& SecurityPermissions::allKeys() {
 }
 
 const std::vector<SecurityPermissions::Group>& SecurityPermissions::permissionGroups() {
-    static const std::vector<Group> groups = {
-        {QStringLiteral("inventory"), QStringLiteral("المخزون والأصناف"), QStringLiteral("Inventory & items")},
-        {QStringLiteral("invoices"), QStringLiteral("الفواتير والمرتجعات"), QStringLiteral("Invoices & returns")},
-        {QStringLiteral("finance"), QStringLiteral("المالية والشركاء"), QStringLiteral("Finance & partners")},
-        {QStringLiteral("admin"), QStringLiteral("إدارة النظام"), QStringLiteral("System administration")},
-    };
+    static const std::vector<Group> groups = [] {
+        std::vector<Group> out;
+        for (const char* id : {"inventory", "invoices", "finance", "admin"}) {
+            const QString code = QString::fromLatin1(id);
+            out.push_back({code, labelIn(u"permissionGroupLabel", code, Language::Arabic),
+                           labelIn(u"permissionGroupLabel", code, Language::English)});
+        }
+        return out;
+    }();
     return groups;
 }
 
@@ -81,33 +91,19 @@ QString SecurityPermissions::groupIdFor(const QString& key) {
 }
 
 QString SecurityPermissions::labelAr(const QString& key) {
-    const KeyInfo* k = find(key);
-    return k ? QString::fromUtf8(k->labelAr) : key;
+    return find(key) ? labelIn(u"permissionLabel", key, Language::Arabic) : key;
 }
 
 QString SecurityPermissions::labelEn(const QString& key) {
-    const KeyInfo* k = find(key);
-    return k ? QString::fromUtf8(k->labelEn) : key;
+    return find(key) ? labelIn(u"permissionLabel", key, Language::English) : key;
 }
 
 bool SecurityPermissions::isCatalogueKey(const QString& key) { return find(key) != nullptr; }
 
 QString SecurityPermissions::roleLabelAr(const QString& role) {
-    if (role == QLatin1String("owner")) return QStringLiteral("مدير (المسؤول)");
-    if (role == QLatin1String("branch_manager")) return QStringLiteral("مدير");
-    if (role == QLatin1String("accountant")) return QStringLiteral("محاسب");
-    if (role == QLatin1String("cashier")) return QStringLiteral("كاشير");
-    if (role == QLatin1String("distributor")) return QStringLiteral("موزع شركة");
-    if (role == QLatin1String("guest")) return QStringLiteral("زائر");
-    return role;
+    return labelIn(u"roleLabel", role, Language::Arabic);
 }
 
 QString SecurityPermissions::roleLabelEn(const QString& role) {
-    if (role == QLatin1String("owner")) return QStringLiteral("Admin (Owner)");
-    if (role == QLatin1String("branch_manager")) return QStringLiteral("Manager");
-    if (role == QLatin1String("accountant")) return QStringLiteral("Accountant");
-    if (role == QLatin1String("cashier")) return QStringLiteral("Cashier");
-    if (role == QLatin1String("distributor")) return QStringLiteral("Company distributor");
-    if (role == QLatin1String("guest")) return QStringLiteral("Guest");
-    return role;
+    return labelIn(u"roleLabel", role, Language::English);
 }
