@@ -327,7 +327,8 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("arabic") << false
                                 << QStringLiteral("صف 2: الكمية المتوفرة من «Tea» لا تكفي.");
-        QTest::newRow("english") << true << QStringLiteral("صف 2: There is not enough stock of “Tea”.");
+        // The row is named in the interface language too.
+        QTest::newRow("english") << true << QStringLiteral("Row 2: There is not enough stock of “Tea”.");
     }
     void postingRefusalsReadAsSentencesNamingTheProduct() {
         QFETCH(bool, english);
