@@ -5,6 +5,7 @@
 
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
+#include "l10n/app_text_table.h"
 #include "partners/partner_ledger.h"
 #include "storage/counted_documents.h"
 #include "storage/row_columns.h"
@@ -14,6 +15,10 @@
 #include <cmath>
 
 namespace {
+QString textIn(AppTextKey key, bool english) {
+    return AppTextTable::text(key, english ? AppTextTable::Language::English : AppTextTable::Language::Arabic);
+}
+
 // The voucher number of a document's ledger rows: the first row that has
 // one, so a document with several rows still gives one report line.
 QString ledgerVoucherOf(const QString& documentColumn, const QString& kindCondition) {
@@ -218,7 +223,7 @@ std::vector<CustomerOpeningMovementRow> PartnerReports::customerOpeningBalanceAn
         row.eventDate = RowColumns::text(r, QStringLiteral("invoiceDate"));
         row.ref = refOr(RowColumns::text(r, QStringLiteral("voucherNumber")), RowColumns::text(r, QStringLiteral("id")));
         row.debit = amount;
-        const QString label = english ? QStringLiteral("Opening balance (due)") : QStringLiteral("رصيد افتتاحي (عليه)");
+        const QString label = textIn(AppTextKey::customerOpeningDue, english);
         row.description = code.isEmpty() ? label : label + QStringLiteral(" — ") + code;
         out.push_back(std::move(row));
     }
@@ -241,9 +246,7 @@ std::vector<CustomerOpeningMovementRow> PartnerReports::customerOpeningBalanceAn
             refOr(RowColumns::text(r, QStringLiteral("voucherNumber")), RowColumns::text(r, QStringLiteral("referenceId")));
         row.credit = amount;
         const QString notes = RowColumns::text(r, QStringLiteral("notes")).trimmed();
-        row.description = !notes.isEmpty() ? notes
-                          : english        ? QStringLiteral("Opening balance (credit)")
-                                           : QStringLiteral("رصيد افتتاحي (له)");
+        row.description = !notes.isEmpty() ? notes : textIn(AppTextKey::customerOpeningCredit, english);
         out.push_back(std::move(row));
     }
 
@@ -277,9 +280,9 @@ std::vector<CustomerOpeningMovementRow> PartnerReports::customerOpeningBalanceAn
         if (!description.isEmpty()) {
             row.description = description;
         } else if (incoming) {
-            row.description = english ? QStringLiteral("Cash — added to cash box") : QStringLiteral("نقد — إضافة للصندوق");
+            row.description = textIn(AppTextKey::customerOpeningCashIn, english);
         } else {
-            row.description = english ? QStringLiteral("Cash — removed from cash box") : QStringLiteral("نقد — صرف من الصندوق");
+            row.description = textIn(AppTextKey::customerOpeningCashOut, english);
         }
         out.push_back(std::move(row));
     }
