@@ -15,6 +15,9 @@
 
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 using F = QueryReportFormatters;
 const QString kLrm = QString(QChar(0x200E));
@@ -54,6 +57,14 @@ private slots:
         QTest::newRow("zero") << 0.0 << "0" << "0.00";
         QTest::newRow("millions") << 2567890.0 << "2,567,890" << "2,567,890.00";
         QTest::newRow("small fraction") << 0.5 << "0.50" << "0.50";
+        QTest::newRow("half a cent up") << 0.005 << "0.01" << "0.01";
+        QTest::newRow("typed half lands on its half") << 1.005 << "1.01" << "1.01";
+        QTest::newRow("under half a cent below zero") << -0.004 << "0.00" << "0.00";
+        QTest::newRow("cents carry into thousands") << 999.995 << "1,000.00" << "1,000.00";
+        QTest::newRow("negative with cents") << -1234567.891 << kLrm + "-1,234,567.89" << kLrm + "-1,234,567.89";
+        QTest::newRow("hundreds of billions") << 123456789012.34 << "123,456,789,012.34" << "123,456,789,012.34";
+        QTest::newRow("not a number") << std::nan("") << "-" << "-";
+        QTest::newRow("infinite") << -std::numeric_limits<double>::infinity() << "-" << "-";
     }
     void numbers() {
         QFETCH(double, value);
