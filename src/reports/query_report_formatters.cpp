@@ -6,7 +6,9 @@
 #include "reports/report_sql.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 QString text(const ReportRow& row, const QString& key) { return ReportSql::value(row, key).toString(); }
@@ -86,7 +88,15 @@ std::optional<QString> storedStampText(const QVariant& value, bool withTime) {
     if (t.size() == 23 && (t.at(19) != u'.' || digits(20, 3) < 0)) {
         return std::nullopt;
     }
-    return withTime ? t.left(10) + QLatin1Char(' ') + t.mid(11, 5) : t.left(10);
+    if (!withTime) {
+        return t.left(10);
+    }
+    QString out(16, Qt::Uninitialized);
+    QChar* o = out.data();
+    std::copy_n(t.constData(), 10, o);
+    o[10] = QLatin1Char(' ');
+    std::copy_n(t.constData() + 11, 5, o + 11);
+    return out;
 }
 
 QString dateText(const QVariant& value, const QString& pattern) {
@@ -148,9 +158,38 @@ QString QueryReportFormatters::twoDecimals(double value) {
     }
     const double r = MoneyRounding::round(value, 2);
     const bool negative = r < 0;
-    const QString body = QString::number(std::abs(r), 'f', 2);
-    const qsizetype dot = body.indexOf(QLatin1Char('.'));
-    return signedText(negative, grouped(body.left(dot)) + body.mid(dot));
+    const double magnitude = std::abs(r);
+    if (magnitude >= 1e15) {
+        // Beyond whole cents a double still holds exactly: the long way.
+        const QString body = QString::number(magnitude, 'f', 2);
+        const qsizetype dot = body.indexOf(QLatin1Char('.'));
+        return signedText(negative, grouped(body.left(dot)) + body.mid(dot));
+    }
+    // The rounded amount is a whole number of cents: its digits written
+    // from the right into one text, a comma before every third whole digit.
+    qint64 cents = std::llround(magnitude * 100.0);
+    char16_t buffer[40];
+    char16_t* end = buffer + std::size(buffer);
+    char16_t* at = end;
+    *--at = char16_t(u'0' + cents % 10);
+    cents /= 10;
+    *--at = char16_t(u'0' + cents % 10);
+    cents /= 10;
+    *--at = u'.';
+    int digits = 0;
+    do {
+        if (digits > 0 && digits % 3 == 0) {
+            *--at = u',';
+        }
+        *--at = char16_t(u'0' + cents % 10);
+        cents /= 10;
+        ++digits;
+    } while (cents > 0);
+    if (negative) {
+        *--at = u'-';
+        *--at = QueryReportFormatters::kLeftToRightMark.unicode();
+    }
+    return QString(reinterpret_cast<const QChar*>(at), qsizetype(end - at));
 }
 
 QString QueryReportFormatters::formatQty(double value) {
