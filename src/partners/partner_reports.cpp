@@ -37,16 +37,6 @@ QString ledgerVoucherOf(const QString& documentColumn, const QString& kindCondit
 std::vector<PartnerInvoiceRow> invoiceRows(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
     DirectStatement q(db, sql);
     q.bind(binds);
-    const auto text = [&q](int column) {
-        switch (q.kind(column)) {
-        case DirectStatement::Kind::text:
-            return q.text(column).toString();
-        case DirectStatement::Kind::null:
-            return QString();
-        default:
-            return q.value(column).toString();
-        }
-    };
     std::vector<PartnerInvoiceRow> out;
     // The payment codes are a handful: a code the row before had is that
     // row's text, shared, not a copy of its own.
@@ -54,22 +44,17 @@ std::vector<PartnerInvoiceRow> invoiceRows(QSqlDatabase& db, const QString& sql,
     QByteArray lastCode;
     QString lastPayment;
     while (q.next()) {
-        const DirectStatement::Kind total = q.kind(2);
         const bool isText = q.kind(3) == DirectStatement::Kind::text;
         QString payment;
         if (isText && lastIsText && q.utf8(3) == QByteArrayView(lastCode)) {
             payment = lastPayment;
         } else {
-            payment = text(3);
+            payment = RowColumns::text(q, 3);
             lastIsText = isText;
             lastCode = isText ? q.utf8(3).toByteArray() : QByteArray();
             lastPayment = payment;
         }
-        out.push_back({text(0), text(1),
-                       total == DirectStatement::Kind::whole || total == DirectStatement::Kind::real
-                           ? q.real(2)
-                           : q.value(2).toDouble(),
-                       std::move(payment)});
+        out.push_back({RowColumns::text(q, 0), RowColumns::text(q, 1), RowColumns::real(q, 2), std::move(payment)});
     }
     return out;
 }

@@ -392,15 +392,56 @@ QString QueryReportFormatters::cashDescriptionWorkedOut(const QString& descripti
     return labels.value(n, t);
 }
 
+namespace {
+bool isAsciiSpace(QChar c) {
+    const char16_t u = c.unicode();
+    return u == u' ' || (u >= u'\t' && u <= u'\r');
+}
+
+// Where the payment method's label ("طريقة الدفع" or "Payment method", in
+// any case) starts at `at` and is followed by spaces and a colon: the
+// place after the colon, else -1.
+qsizetype afterMethodLabel(QStringView t, qsizetype at) {
+    static const QString arabic = QStringLiteral("طريقة الدفع");
+    static const QString english = QStringLiteral("Payment method");
+    qsizetype end = -1;
+    for (const QString& label : {arabic, english}) {
+        if (t.size() - at >= label.size() && t.sliced(at, label.size()).compare(label, Qt::CaseInsensitive) == 0) {
+            end = at + label.size();
+            break;
+        }
+    }
+    if (end < 0) {
+        return -1;
+    }
+    while (end < t.size() && isAsciiSpace(t.at(end))) {
+        ++end;
+    }
+    return end < t.size() && t.at(end) == QLatin1Char(':') ? end + 1 : -1;
+}
+} // namespace
+
 QString QueryReportFormatters::expensePaymentFromNotes(const QString& notes) {
     const QString t = notes.trimmed();
     if (t.isEmpty()) {
         return QStringLiteral("-");
     }
-    static const QRegularExpression method(QStringLiteral("(?:طريقة الدفع|Payment method)\\s*:\\s*([^—]+)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    const auto m = method.match(t);
-    return m.hasMatch() ? orDash(m.captured(1), QStringLiteral("-")) : QStringLiteral("-");
+    // The first label with its colon that some text other than the dash
+    // follows: that text, up to the dash.
+    for (qsizetype at = 0; at < t.size(); ++at) {
+        const qsizetype from = afterMethodLabel(t, at);
+        if (from < 0) {
+            continue;
+        }
+        qsizetype dash = t.indexOf(QChar(0x2014), from);
+        if (dash < 0) {
+            dash = t.size();
+        }
+        if (dash > from) {
+            return orDash(t.mid(from, dash - from), QStringLiteral("-"));
+        }
+    }
+    return QStringLiteral("-");
 }
 
 QString QueryReportFormatters::expenseNotesDisplay(const QString& notes) {
@@ -408,9 +449,7 @@ QString QueryReportFormatters::expenseNotesDisplay(const QString& notes) {
     if (t.isEmpty()) {
         return QStringLiteral("-");
     }
-    static const QRegularExpression head(QStringLiteral("^(?:طريقة الدفع|Payment method)\\s*:"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    if (!head.match(t).hasMatch()) {
+    if (afterMethodLabel(t, 0) < 0) {
         return t;
     }
     const qsizetype dash = t.indexOf(QStringLiteral(" — "));

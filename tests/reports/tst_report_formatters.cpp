@@ -196,6 +196,13 @@ private slots:
         QTest::newRow("no prefix") << "paid by hand" << "-" << "paid by hand";
         QTest::newRow("empty") << "  " << "-" << "-";
         QTest::newRow("dash without notes") << "Payment method: شيك — " << "شيك" << "-";
+        QTest::newRow("method after the notes") << "rent — Payment method: نقدي" << "نقدي"
+                                                << "rent — Payment method: نقدي";
+        QTest::newRow("a label without its colon, then one with")
+            << "Payment method later; payment method:\tCard" << "Card" << "Payment method later; payment method:\tCard";
+        QTest::newRow("spaces only before the dash") << "Payment method:  — notes" << "-" << "notes";
+        QTest::newRow("dash right after the colon") << "Payment method:— notes" << "-" << "-";
+        QTest::newRow("tab before the colon") << "طريقة الدفع\t:\tآجل — x" << "آجل" << "x";
     }
     void expenseNotes() {
         QFETCH(QString, notes);
