@@ -216,6 +216,24 @@ QString QueryReportFormatters::formatDateTime(const QVariant& value) {
 }
 
 QString QueryReportFormatters::shortId(const QVariant& value) {
+    if (value.metaType().id() == QMetaType::QString) {
+        // An id of plain letters, digits and signs (every id the program
+        // makes) is cut and raised in one text.
+        const QStringView t = QStringView(*static_cast<const QString*>(value.constData())).trimmed().left(8);
+        if (t.isEmpty()) {
+            return QStringLiteral("-");
+        }
+        QString out(t.size(), Qt::Uninitialized);
+        QChar* o = out.data();
+        for (const QChar c : t) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80) {
+                return t.toString().toUpper();
+            }
+            *o++ = QChar(u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u);
+        }
+        return out;
+    }
     const QString t = value.isNull() ? QString() : value.toString().trimmed();
     if (t.isEmpty()) {
         return QStringLiteral("-");
@@ -592,6 +610,15 @@ QList<ReportRow> QueryReportFormatters::localizePurchaseReturns(const QList<Repo
 QList<ReportRow> QueryReportFormatters::localizeDeferredSales(const QList<DeferredSaleRow>& rows) {
     QList<ReportRow> out;
     out.reserve(rows.size());
+    // Each stored payment code's label is worked out once.
+    QHash<QString, QString> labels;
+    const auto label = [&labels](const QString& code) {
+        auto found = labels.constFind(code);
+        if (found == labels.constEnd()) {
+            found = labels.insert(code, AppLocalizations::invoicePaymentMethodLabel(code, AppLocaleState::Language::Arabic));
+        }
+        return *found;
+    };
     for (const DeferredSaleRow& r : rows) {
         const InvoiceListRow& i = r.invoice;
         const double total = i.total;
@@ -605,9 +632,7 @@ QList<ReportRow> QueryReportFormatters::localizeDeferredSales(const QList<Deferr
                     // Under the report's Arabic column label, in Arabic in
                     // both languages: one line, one language.
                     {QStringLiteral("paymentType"),
-                     AppLocalizations::invoicePaymentMethodLabel(
-                         i.paymentType.isNull() ? QStringLiteral("deferred") : i.paymentType,
-                         AppLocaleState::Language::Arabic)}});
+                     label(i.paymentType.isNull() ? QStringLiteral("deferred") : i.paymentType)}});
     }
     return out;
 }

@@ -82,6 +82,11 @@ private slots:
         QCOMPARE(F::shortId(QStringLiteral("3f2a9c1e-aaaa-4bbb-8ccc-123456789abc")), QStringLiteral("3F2A9C1E"));
         QCOMPARE(F::shortId(QStringLiteral("  ab  ")), QStringLiteral("AB"));
         QCOMPARE(F::shortId(QVariant()), QStringLiteral("-"));
+        QCOMPARE(F::shortId(QStringLiteral("   ")), QStringLiteral("-"));
+        QCOMPARE(F::shortId(QString()), QStringLiteral("-"));
+        QCOMPARE(F::shortId(QStringLiteral("aB-3")), QStringLiteral("AB-3"));
+        QCOMPARE(F::shortId(QString::fromUtf8("éclair-12")), QString::fromUtf8("ÉCLAIR-1"));
+        QCOMPARE(F::shortId(QVariant(qlonglong(1234567890123))), QStringLiteral("12345678"));
     }
 
     // The stored stamps of the program, with or without their milliseconds,
