@@ -318,7 +318,7 @@ std::vector<ProgramStatement> programStatements(const std::function<void()>& cal
         reads.push_back(r);
     }
     for (const StatementProfile::Ran& r : reads) {
-        out.push_back({std::make_unique<RawStatement>(d, r.sql), r.values, r.rows});
+        out.push_back({std::make_unique<RawStatement>(d, r.sql), r.values, r.rowsToRead()});
         texts->push_back(r);
     }
     return out;

@@ -95,7 +95,7 @@ inline void runPartOn(QSqlDatabase& c, const std::vector<StatementProfile::Ran>&
             if (!s) {
                 s = std::make_unique<RawStatement>(c, r.sql);
             }
-            s->run(r.values, r.rows);
+            s->run(r.values, r.rowsToRead());
             continue;
         }
         const QString name = next.mid(f, next.indexOf(QLatin1Char('('), f) - f);

@@ -42,7 +42,7 @@ public:
     bool empty() const { return _statements.empty(); }
     void run() {
         for (std::size_t i = 0; i < _statements.size(); ++i) {
-            _statements[i]->run(_ran[i].values, _ran[i].rows);
+            _statements[i]->run(_ran[i].values, _ran[i].rowsToRead());
         }
     }
 

@@ -154,6 +154,10 @@ int onExpanded(unsigned type, void* context, void* statement, void*) {
     auto* stmt = static_cast<sqlite3_stmt*>(statement);
     StatementProfile::Ran ran;
     ran.rows = recording->rows.take(statement);
+    // The profile event of a statement stepped to its end comes from that
+    // last step, once it has halted; one put back before its end is still
+    // running when its reset reports it.
+    ran.finished = sqlite3_stmt_busy(stmt) == 0;
     ran.sql = QString::fromUtf8(sqlite3_sql(stmt));
     if (char* text = sqlite3_expanded_sql(stmt)) {
         ran.bound = boundValues(QByteArray(sqlite3_sql(stmt)), QByteArray(text), ran.values);

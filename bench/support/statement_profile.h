@@ -84,6 +84,11 @@ public:
         QVariantList values;
         bool bound = false;
         qint64 rows = 0; // the rows the call read of it (it may stop early)
+        bool finished = false; // stepped until it ended, past its last row
+        // The rows to read again as the call read them: every one and the
+        // step that ends the statement when the call ran it to its end (a
+        // statement that gave no row was still run), else as many as it read.
+        qint64 rowsToRead() const { return finished ? -1 : rows; }
     };
     static std::vector<Ran> statementsRun(QSqlDatabase db, const std::function<void()>& call);
     // The same for db and for every connection the call opened meanwhile

@@ -21,6 +21,7 @@
 #include "l10n/app_localizations.h"
 #include "settings/held_store_settings.h"
 #include "storage/database_error_messages.h"
+#include "storage/direct_statement.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
@@ -43,11 +44,16 @@ ExpenseRow expenseRowOf(const QVariantMap& m) {
     return r;
 }
 
-std::vector<ExpenseRow> expenseRowsOf(const std::vector<QVariantMap>& rows) {
+// The expenses of a statement of kColumns, read straight into rows by the
+// rules expenseRowOf reads a stored row by.
+std::vector<ExpenseRow> expenseRowsOf(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
+    DirectStatement q(db, sql);
+    q.bind(binds);
     std::vector<ExpenseRow> out;
-    out.reserve(rows.size());
-    for (const QVariantMap& m : rows) {
-        out.push_back(expenseRowOf(m));
+    while (q.next()) {
+        out.push_back({RowColumns::text(q, 0), RowColumns::text(q, 1), RowColumns::text(q, 2), RowColumns::text(q, 3),
+                       RowColumns::real(q, 4), RowColumns::text(q, 5), RowColumns::text(q, 6),
+                       RowColumns::text(q, 7)});
     }
     return out;
 }
@@ -293,24 +299,23 @@ std::optional<ExpenseRow> ExpenseService::expenseById(const QString& id) {
 std::vector<ExpenseRow> ExpenseService::expensesBetween(const QDate& from, const QDate& to) {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
-    return expenseRowsOf(Sql::rows(db,
-                                   QStringLiteral("SELECT %1 FROM expenses WHERE organizationId = ? AND branchId = ? AND "
-                                                  "expenseDate >= ? AND expenseDate <= ? ORDER BY expenseDate DESC, id DESC")
-                                       .arg(kColumns),
-                                   {s.organizationId, s.branchId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)}));
+    return expenseRowsOf(db,
+                         QStringLiteral("SELECT %1 FROM expenses WHERE organizationId = ? AND branchId = ? AND "
+                                        "expenseDate >= ? AND expenseDate <= ? ORDER BY expenseDate DESC, id DESC")
+                             .arg(kColumns),
+                         {s.organizationId, s.branchId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)});
 }
 
 std::vector<ExpenseRow> ExpenseService::expensesForTitleBetween(const QString& title, const QDate& from,
                                                                 const QDate& to) {
     const AppUserSession s = _context.requireSession();
     QSqlDatabase db = _context.database();
-    return expenseRowsOf(Sql::rows(db,
-                                   QStringLiteral("SELECT %1 FROM expenses WHERE organizationId = ? AND branchId = ? AND "
-                                                  "title = ? AND expenseDate >= ? AND expenseDate <= ? "
-                                                  "ORDER BY expenseDate DESC, id DESC")
-                                       .arg(kColumns),
-                                   {s.organizationId, s.branchId, title, LocalTimestamp::dayStart(from),
-                                    LocalTimestamp::dayEnd(to)}));
+    return expenseRowsOf(db,
+                         QStringLiteral("SELECT %1 FROM expenses WHERE organizationId = ? AND branchId = ? AND "
+                                        "title = ? AND expenseDate >= ? AND expenseDate <= ? "
+                                        "ORDER BY expenseDate DESC, id DESC")
+                             .arg(kColumns),
+                         {s.organizationId, s.branchId, title, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)});
 }
 
 std::vector<ExpenseAccountTotal> ExpenseService::expensesGroupedByTitleBetween(const QDate& from, const QDate& to) {
@@ -358,12 +363,12 @@ ExpensePeriodSummary ExpenseService::expensePeriodSummary(const QDateTime& from,
         out.count = RowColumns::integer(*totals, QStringLiteral("n"));
     }
     if (limit > 0) {
-        out.recent = expenseRowsOf(Sql::rows(db,
-                                             QStringLiteral("SELECT %1 FROM expenses WHERE organizationId = ? AND "
-                                                            "branchId = ? AND expenseDate >= ? AND expenseDate < ? "
-                                                            "ORDER BY expenseDate DESC, id DESC LIMIT ?")
-                                                 .arg(kColumns),
-                                             {s.organizationId, s.branchId, a, b, limit}));
+        out.recent = expenseRowsOf(db,
+                                   QStringLiteral("SELECT %1 FROM expenses WHERE organizationId = ? AND "
+                                                  "branchId = ? AND expenseDate >= ? AND expenseDate < ? "
+                                                  "ORDER BY expenseDate DESC, id DESC LIMIT ?")
+                                       .arg(kColumns),
+                                   {s.organizationId, s.branchId, a, b, limit});
     }
     return out;
 }

@@ -8,6 +8,7 @@
 #include "l10n/app_text_table.h"
 #include "partners/partner_ledger.h"
 #include "storage/counted_documents.h"
+#include "storage/direct_statement.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
 
@@ -29,16 +30,31 @@ QString ledgerVoucherOf(const QString& documentColumn, const QString& kindCondit
              kindCondition);
 }
 
-std::vector<PartnerInvoiceRow> invoiceRows(const std::vector<QVariantMap>& rows) {
+// The invoices of a statement whose columns are id, invoiceDate, total and
+// paymentType, read straight into rows as QtSql would hand the values out:
+// a null text reads empty, a number in a text column as its digits, a
+// total stored as text as the number it spells.
+std::vector<PartnerInvoiceRow> invoiceRows(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
+    DirectStatement q(db, sql);
+    q.bind(binds);
     std::vector<PartnerInvoiceRow> out;
-    out.reserve(rows.size());
-    for (const QVariantMap& r : rows) {
-        PartnerInvoiceRow row;
-        row.id = RowColumns::text(r, QStringLiteral("id"));
-        row.invoiceDate = RowColumns::text(r, QStringLiteral("invoiceDate"));
-        row.total = r.value(QStringLiteral("total")).toDouble();
-        row.paymentType = RowColumns::text(r, QStringLiteral("paymentType"));
-        out.push_back(std::move(row));
+    // The payment codes are a handful: a code the row before had is that
+    // row's text, shared, not a copy of its own.
+    bool lastIsText = false;
+    QByteArray lastCode;
+    QString lastPayment;
+    while (q.next()) {
+        const bool isText = q.kind(3) == DirectStatement::Kind::text;
+        QString payment;
+        if (isText && lastIsText && q.utf8(3) == QByteArrayView(lastCode)) {
+            payment = lastPayment;
+        } else {
+            payment = RowColumns::text(q, 3);
+            lastIsText = isText;
+            lastCode = isText ? q.utf8(3).toByteArray() : QByteArray();
+            lastPayment = payment;
+        }
+        out.push_back({RowColumns::text(q, 0), RowColumns::text(q, 1), RowColumns::real(q, 2), std::move(payment)});
     }
     return out;
 }
@@ -63,12 +79,13 @@ std::vector<PartnerInvoiceRow> PartnerReports::supplierInvoicesBetween(const QSt
                                                                        const QDate& to) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    return invoiceRows(Sql::rows(db,
-                                 QStringLiteral("SELECT id, invoiceDate, total, paymentType FROM purchaseInvoices WHERE "
-                                                "organizationId = ? AND branchId = ? AND supplierId = ? AND %1 AND "
-                                                "invoiceDate >= ? AND invoiceDate <= ? ORDER BY invoiceDate DESC")
-                                     .arg(CountedDocuments::purchase()),
-                                 {session.organizationId, session.branchId, supplierId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)}));
+    return invoiceRows(db,
+                       QStringLiteral("SELECT id, invoiceDate, total, paymentType FROM purchaseInvoices WHERE "
+                                      "organizationId = ? AND branchId = ? AND supplierId = ? AND %1 AND "
+                                      "invoiceDate >= ? AND invoiceDate <= ? ORDER BY invoiceDate DESC")
+                           .arg(CountedDocuments::purchase()),
+                       {session.organizationId, session.branchId, supplierId, LocalTimestamp::dayStart(from),
+                        LocalTimestamp::dayEnd(to)});
 }
 
 std::vector<SupplierOpeningBalanceRow> PartnerReports::supplierOpeningBalancesBetween(const QString& supplierId,
@@ -171,12 +188,13 @@ std::vector<PartnerInvoiceRow> PartnerReports::customerInvoicesBetween(const QSt
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
     // A price quote or a draft is not a sale the customer made.
-    return invoiceRows(Sql::rows(db,
-                                 QStringLiteral("SELECT id, invoiceDate, total, paymentType FROM salesInvoices WHERE "
-                                                "organizationId = ? AND branchId = ? AND customerId = ? AND "
-                                                "COALESCE(invoiceStatus, 'posted') NOT IN ('voided', 'quote', 'draft') "
-                                                "AND invoiceDate >= ? AND invoiceDate <= ? ORDER BY invoiceDate DESC"),
-                                 {session.organizationId, session.branchId, customerId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)}));
+    return invoiceRows(db,
+                       QStringLiteral("SELECT id, invoiceDate, total, paymentType FROM salesInvoices WHERE "
+                                      "organizationId = ? AND branchId = ? AND customerId = ? AND "
+                                      "COALESCE(invoiceStatus, 'posted') NOT IN ('voided', 'quote', 'draft') "
+                                      "AND invoiceDate >= ? AND invoiceDate <= ? ORDER BY invoiceDate DESC"),
+                       {session.organizationId, session.branchId, customerId, LocalTimestamp::dayStart(from),
+                        LocalTimestamp::dayEnd(to)});
 }
 
 PartnerLedgerAggregate PartnerReports::customerPartnerLedgerAggregate(const QString& customerId) {

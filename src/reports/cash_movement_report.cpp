@@ -1,6 +1,8 @@
 #include "reports/cash_movement_report.h"
 
 #include "reports/query_report_formatters.h"
+#include "storage/direct_statement.h"
+#include "storage/row_columns.h"
 #include "storage/sql.h"
 
 #include <QSqlQuery>
@@ -22,15 +24,16 @@ CashMovementReport CashMovementReport::readOn(QSqlDatabase& db, const QString& o
                       out.rows.reserve(q.value(0).toLongLong());
                   }
               });
-    Sql::read(db,
-              QStringLiteral("SELECT transactionDate, transactionType, amount, description, referenceType, referenceId") +
-                  where + QStringLiteral(" ORDER BY transactionDate DESC"),
-              binds, [&out](QSqlQuery& q) {
-                  while (q.next()) {
-                      out.rows.append(QueryReportFormatters::localizeCashMovement(
-                          q.value(0), q.value(1).toString(), q.value(2), q.value(3).toString(), q.value(4).toString(),
-                          q.value(5)));
-                  }
-              });
+    // The rows stepped in place: each value as QtSql would hand it out,
+    // without its per-value work over tens of thousands of rows.
+    DirectStatement q(db, QStringLiteral("SELECT transactionDate, transactionType, amount, description, referenceType, "
+                                         "referenceId") +
+                              where + QStringLiteral(" ORDER BY transactionDate DESC"));
+    q.bind(binds);
+    while (q.next()) {
+        out.rows.append(QueryReportFormatters::localizeCashMovement(q.value(0), RowColumns::text(q, 1), q.value(2),
+                                                                    RowColumns::text(q, 3), RowColumns::text(q, 4),
+                                                                    q.value(5)));
+    }
     return out;
 }

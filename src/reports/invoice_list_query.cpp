@@ -4,6 +4,8 @@
 #include "reports/report_period.h"
 #include "reports/report_sql.h"
 #include "reports/reports_service.h"
+#include "storage/direct_statement.h"
+#include "storage/row_columns.h"
 #include "storage/schema/payment_kind_sql.h"
 #include "storage/sql.h"
 
@@ -74,6 +76,22 @@ QString InvoiceListQuery::normalizedFilter(const QString& paymentKind) { return 
 QString InvoiceListQuery::rowColumns(bool sales) {
     return QStringLiteral("i.id, i.invoiceNumber, i.invoiceDate, i.total, i.paymentType, i.%1, pa.name")
         .arg(sales ? QStringLiteral("customerId") : QStringLiteral("supplierId"));
+}
+
+InvoiceListRow InvoiceListQuery::rowOf(const DirectStatement& q) {
+    InvoiceListRow row;
+    row.id = RowColumns::text(q, 0);
+    row.invoiceNumber = QueryReportFormatters::invoiceNumber(q.value(1));
+    row.invoiceDate = RowColumns::text(q, 2);
+    row.total = RowColumns::real(q, 3);
+    row.paymentType = RowColumns::text(q, 4);
+    if (!q.isNull(5)) {
+        row.partnerId = RowColumns::text(q, 5);
+    }
+    if (!q.isNull(6)) {
+        row.partnerName = RowColumns::text(q, 6);
+    }
+    return row;
 }
 
 QList<InvoiceListRow> InvoiceListQuery::rows(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class DirectStatement;
 class QSqlQuery;
 
 // The list of a period's saved sales or purchase invoices with its
@@ -70,6 +71,9 @@ public:
         }
         return row;
     }
+    // The same row stepped in place: texts read as stored, without a
+    // QVariant each.
+    static InvoiceListRow rowOf(const DirectStatement& q);
     static QList<InvoiceListRow> rows(QSqlDatabase& db, const QString& sql, const QVariantList& binds);
 
     // The trimmed, lower-case filter; empty means all payment kinds.

@@ -6,7 +6,9 @@
 #include "reports/report_sql.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 QString text(const ReportRow& row, const QString& key) { return ReportSql::value(row, key).toString(); }
@@ -86,7 +88,15 @@ std::optional<QString> storedStampText(const QVariant& value, bool withTime) {
     if (t.size() == 23 && (t.at(19) != u'.' || digits(20, 3) < 0)) {
         return std::nullopt;
     }
-    return withTime ? t.left(10) + QLatin1Char(' ') + t.mid(11, 5) : t.left(10);
+    if (!withTime) {
+        return t.left(10);
+    }
+    QString out(16, Qt::Uninitialized);
+    QChar* o = out.data();
+    std::copy_n(t.constData(), 10, o);
+    o[10] = QLatin1Char(' ');
+    std::copy_n(t.constData() + 11, 5, o + 11);
+    return out;
 }
 
 QString dateText(const QVariant& value, const QString& pattern) {
@@ -148,9 +158,38 @@ QString QueryReportFormatters::twoDecimals(double value) {
     }
     const double r = MoneyRounding::round(value, 2);
     const bool negative = r < 0;
-    const QString body = QString::number(std::abs(r), 'f', 2);
-    const qsizetype dot = body.indexOf(QLatin1Char('.'));
-    return signedText(negative, grouped(body.left(dot)) + body.mid(dot));
+    const double magnitude = std::abs(r);
+    if (magnitude >= 1e15) {
+        // Beyond whole cents a double still holds exactly: the long way.
+        const QString body = QString::number(magnitude, 'f', 2);
+        const qsizetype dot = body.indexOf(QLatin1Char('.'));
+        return signedText(negative, grouped(body.left(dot)) + body.mid(dot));
+    }
+    // The rounded amount is a whole number of cents: its digits written
+    // from the right into one text, a comma before every third whole digit.
+    qint64 cents = std::llround(magnitude * 100.0);
+    char16_t buffer[40];
+    char16_t* end = buffer + std::size(buffer);
+    char16_t* at = end;
+    *--at = char16_t(u'0' + cents % 10);
+    cents /= 10;
+    *--at = char16_t(u'0' + cents % 10);
+    cents /= 10;
+    *--at = u'.';
+    int digits = 0;
+    do {
+        if (digits > 0 && digits % 3 == 0) {
+            *--at = u',';
+        }
+        *--at = char16_t(u'0' + cents % 10);
+        cents /= 10;
+        ++digits;
+    } while (cents > 0);
+    if (negative) {
+        *--at = u'-';
+        *--at = QueryReportFormatters::kLeftToRightMark.unicode();
+    }
+    return QString(reinterpret_cast<const QChar*>(at), qsizetype(end - at));
 }
 
 QString QueryReportFormatters::formatQty(double value) {
@@ -177,6 +216,24 @@ QString QueryReportFormatters::formatDateTime(const QVariant& value) {
 }
 
 QString QueryReportFormatters::shortId(const QVariant& value) {
+    if (value.metaType().id() == QMetaType::QString) {
+        // An id of plain letters, digits and signs (every id the program
+        // makes) is cut and raised in one text.
+        const QStringView t = QStringView(*static_cast<const QString*>(value.constData())).trimmed().left(8);
+        if (t.isEmpty()) {
+            return QStringLiteral("-");
+        }
+        QString out(t.size(), Qt::Uninitialized);
+        QChar* o = out.data();
+        for (const QChar c : t) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80) {
+                return t.toString().toUpper();
+            }
+            *o++ = QChar(u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u);
+        }
+        return out;
+    }
     const QString t = value.isNull() ? QString() : value.toString().trimmed();
     if (t.isEmpty()) {
         return QStringLiteral("-");
@@ -353,15 +410,56 @@ QString QueryReportFormatters::cashDescriptionWorkedOut(const QString& descripti
     return labels.value(n, t);
 }
 
+namespace {
+bool isAsciiSpace(QChar c) {
+    const char16_t u = c.unicode();
+    return u == u' ' || (u >= u'\t' && u <= u'\r');
+}
+
+// Where the payment method's label ("طريقة الدفع" or "Payment method", in
+// any case) starts at `at` and is followed by spaces and a colon: the
+// place after the colon, else -1.
+qsizetype afterMethodLabel(QStringView t, qsizetype at) {
+    static const QString arabic = QStringLiteral("طريقة الدفع");
+    static const QString english = QStringLiteral("Payment method");
+    qsizetype end = -1;
+    for (const QString& label : {arabic, english}) {
+        if (t.size() - at >= label.size() && t.sliced(at, label.size()).compare(label, Qt::CaseInsensitive) == 0) {
+            end = at + label.size();
+            break;
+        }
+    }
+    if (end < 0) {
+        return -1;
+    }
+    while (end < t.size() && isAsciiSpace(t.at(end))) {
+        ++end;
+    }
+    return end < t.size() && t.at(end) == QLatin1Char(':') ? end + 1 : -1;
+}
+} // namespace
+
 QString QueryReportFormatters::expensePaymentFromNotes(const QString& notes) {
     const QString t = notes.trimmed();
     if (t.isEmpty()) {
         return QStringLiteral("-");
     }
-    static const QRegularExpression method(QStringLiteral("(?:طريقة الدفع|Payment method)\\s*:\\s*([^—]+)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    const auto m = method.match(t);
-    return m.hasMatch() ? orDash(m.captured(1), QStringLiteral("-")) : QStringLiteral("-");
+    // The first label with its colon that some text other than the dash
+    // follows: that text, up to the dash.
+    for (qsizetype at = 0; at < t.size(); ++at) {
+        const qsizetype from = afterMethodLabel(t, at);
+        if (from < 0) {
+            continue;
+        }
+        qsizetype dash = t.indexOf(QChar(0x2014), from);
+        if (dash < 0) {
+            dash = t.size();
+        }
+        if (dash > from) {
+            return orDash(t.mid(from, dash - from), QStringLiteral("-"));
+        }
+    }
+    return QStringLiteral("-");
 }
 
 QString QueryReportFormatters::expenseNotesDisplay(const QString& notes) {
@@ -369,9 +467,7 @@ QString QueryReportFormatters::expenseNotesDisplay(const QString& notes) {
     if (t.isEmpty()) {
         return QStringLiteral("-");
     }
-    static const QRegularExpression head(QStringLiteral("^(?:طريقة الدفع|Payment method)\\s*:"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    if (!head.match(t).hasMatch()) {
+    if (afterMethodLabel(t, 0) < 0) {
         return t;
     }
     const qsizetype dash = t.indexOf(QStringLiteral(" — "));
@@ -514,6 +610,15 @@ QList<ReportRow> QueryReportFormatters::localizePurchaseReturns(const QList<Repo
 QList<ReportRow> QueryReportFormatters::localizeDeferredSales(const QList<DeferredSaleRow>& rows) {
     QList<ReportRow> out;
     out.reserve(rows.size());
+    // Each stored payment code's label is worked out once.
+    QHash<QString, QString> labels;
+    const auto label = [&labels](const QString& code) {
+        auto found = labels.constFind(code);
+        if (found == labels.constEnd()) {
+            found = labels.insert(code, AppLocalizations::invoicePaymentMethodLabel(code, AppLocaleState::Language::Arabic));
+        }
+        return *found;
+    };
     for (const DeferredSaleRow& r : rows) {
         const InvoiceListRow& i = r.invoice;
         const double total = i.total;
@@ -527,9 +632,7 @@ QList<ReportRow> QueryReportFormatters::localizeDeferredSales(const QList<Deferr
                     // Under the report's Arabic column label, in Arabic in
                     // both languages: one line, one language.
                     {QStringLiteral("paymentType"),
-                     AppLocalizations::invoicePaymentMethodLabel(
-                         i.paymentType.isNull() ? QStringLiteral("deferred") : i.paymentType,
-                         AppLocaleState::Language::Arabic)}});
+                     label(i.paymentType.isNull() ? QStringLiteral("deferred") : i.paymentType)}});
     }
     return out;
 }

@@ -11,6 +11,7 @@
 #include "storage/direct_statement.h"
 #include "storage/held_rows.h"
 #include "storage/kept_threads.h"
+#include "storage/row_columns.h"
 #include "storage/schema/payment_kind_sql.h"
 #include "storage/text_set_function.h"
 
@@ -79,7 +80,7 @@ std::vector<ReportStatement> dayRunStatements(const ReportPeriod& period, int ru
 
 // A deferred sale from its list's statement: the invoice's columns first.
 DeferredSaleRow deferredSaleOf(const DirectStatement& q) {
-    return {InvoiceListQuery::rowOf(q), q.value(7).toDouble(), q.value(8).toDouble()};
+    return {InvoiceListQuery::rowOf(q), RowColumns::real(q, 7), RowColumns::real(q, 8)};
 }
 
 InvoiceCashRow invoiceCashOf(const DirectStatement& q) {

@@ -14,6 +14,8 @@
 #include "reports/reports_service.h"
 #include "returns/returns_service.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 using L = AppLocalizations;
@@ -100,13 +102,21 @@ ReportRow returnSummary(const QList<ReportRow>& rows) {
             {L::rcSumReturnsTotal(), QueryReportFormatters::formatMoney(sum)}};
 }
 
+// A partner's invoices as shown: the day and time, the total, the payment
+// method's label (worked out once per stored code) and the short id.
 QList<ReportRow> invoiceRows(const std::vector<PartnerInvoiceRow>& rows) {
     QList<ReportRow> out;
+    out.reserve(qsizetype(rows.size()));
+    QHash<QString, QString> labels;
     for (const PartnerInvoiceRow& r : rows) {
-        out.append({{QStringLiteral("invoiceDate"), r.invoiceDate},
+        auto label = labels.constFind(r.paymentType);
+        if (label == labels.constEnd()) {
+            label = labels.insert(r.paymentType, L::invoicePaymentMethodLabel(r.paymentType));
+        }
+        out.append({{QStringLiteral("invoiceDate"), QueryReportFormatters::formatDateTime(r.invoiceDate)},
                     {QStringLiteral("total"), r.total},
-                    {QStringLiteral("paymentType"), r.paymentType},
-                    {QStringLiteral("id"), r.id}});
+                    {QStringLiteral("paymentType"), *label},
+                    {QStringLiteral("id"), QueryReportFormatters::shortId(r.id)}});
     }
     return out;
 }
@@ -455,7 +465,8 @@ QueryReportSpec B::customerOpening(const ReportSources& s, const ReportInputs& i
 
 QueryReportSpec B::customerInvoices(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleCustomerInvoices(), invoiceListColumns(),
-                    readable(invoiceRows(s.partners.reports().customerInvoicesBetween(in.partnerId, in.from, in.to)), {"invoiceDate"}, {"paymentType"}, {"id"}), period(in));
+                    invoiceRows(s.partners.reports().customerInvoicesBetween(in.partnerId, in.from, in.to)),
+                    period(in));
 }
 
 QueryReportSpec B::customerInvoiceTotals(const ReportSources& s, const ReportInputs& in) {
@@ -551,7 +562,8 @@ QueryReportSpec B::supplierOpening(const ReportSources& s, const ReportInputs& i
 
 QueryReportSpec B::supplierInvoices(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleSupplierInvoices(), invoiceListColumns(),
-                    readable(invoiceRows(s.partners.reports().supplierInvoicesBetween(in.partnerId, in.from, in.to)), {"invoiceDate"}, {"paymentType"}, {"id"}), period(in));
+                    invoiceRows(s.partners.reports().supplierInvoicesBetween(in.partnerId, in.from, in.to)),
+                    period(in));
 }
 
 QueryReportSpec B::supplierInvoiceTotals(const ReportSources& s, const ReportInputs& in) {

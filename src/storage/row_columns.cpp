@@ -1,5 +1,7 @@
 #include "storage/row_columns.h"
 
+#include "storage/direct_statement.h"
+
 namespace {
 // The column's value; none when it is missing or null.
 std::optional<QVariant> stored(const QVariantMap& row, const QString& column) {
@@ -43,4 +45,30 @@ std::optional<qint64> RowColumns::optionalInteger(const QVariantMap& row, const 
 bool RowColumns::flag(const QVariantMap& row, const QString& column, bool absent) {
     const auto v = stored(row, column);
     return v ? v->toDouble() != 0.0 : absent;
+}
+
+QString RowColumns::text(const DirectStatement& row, int column) {
+    switch (row.kind(column)) {
+    case DirectStatement::Kind::null:
+        return QString();
+    case DirectStatement::Kind::text:
+        return row.text(column).toString();
+    default:
+        return row.value(column).toString();
+    }
+}
+
+double RowColumns::real(const DirectStatement& row, int column) {
+    switch (row.kind(column)) {
+    case DirectStatement::Kind::whole:
+    case DirectStatement::Kind::real:
+        return row.real(column);
+    case DirectStatement::Kind::null:
+        return 0.0;
+    default: {
+        bool ok = false;
+        const double d = row.value(column).toDouble(&ok);
+        return ok ? d : 0.0;
+    }
+    }
 }

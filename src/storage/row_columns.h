@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+class DirectStatement;
+
 // Reads the columns of a stored row (a column-name → value map, as the Sql
 // helpers return it) into typed values. A missing or null column reads as
 // the empty text, 0, false or none; a nullable column keeps none apart
@@ -21,6 +23,11 @@ public:
     static std::optional<qint64> optionalInteger(const QVariantMap& row, const QString& column);
     // A stored 0/1 flag: any number but 0 is set; missing or null is `absent`.
     static bool flag(const QVariantMap& row, const QString& column, bool absent = false);
+
+    // The same rules for a column of a statement's current row, read in
+    // place: a text as stored, any other value as QtSql would hand it out.
+    static QString text(const DirectStatement& row, int column);
+    static double real(const DirectStatement& row, int column);
 
     // Every row read by Row::fromMap, in order.
     template <class Row> static std::vector<Row> all(const std::vector<QVariantMap>& rows) {

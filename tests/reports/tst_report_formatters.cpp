@@ -15,6 +15,9 @@
 
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 using F = QueryReportFormatters;
 const QString kLrm = QString(QChar(0x200E));
@@ -54,6 +57,14 @@ private slots:
         QTest::newRow("zero") << 0.0 << "0" << "0.00";
         QTest::newRow("millions") << 2567890.0 << "2,567,890" << "2,567,890.00";
         QTest::newRow("small fraction") << 0.5 << "0.50" << "0.50";
+        QTest::newRow("half a cent up") << 0.005 << "0.01" << "0.01";
+        QTest::newRow("typed half lands on its half") << 1.005 << "1.01" << "1.01";
+        QTest::newRow("under half a cent below zero") << -0.004 << "0.00" << "0.00";
+        QTest::newRow("cents carry into thousands") << 999.995 << "1,000.00" << "1,000.00";
+        QTest::newRow("negative with cents") << -1234567.891 << kLrm + "-1,234,567.89" << kLrm + "-1,234,567.89";
+        QTest::newRow("hundreds of billions") << 123456789012.34 << "123,456,789,012.34" << "123,456,789,012.34";
+        QTest::newRow("not a number") << std::nan("") << "-" << "-";
+        QTest::newRow("infinite") << -std::numeric_limits<double>::infinity() << "-" << "-";
     }
     void numbers() {
         QFETCH(double, value);
@@ -71,6 +82,11 @@ private slots:
         QCOMPARE(F::shortId(QStringLiteral("3f2a9c1e-aaaa-4bbb-8ccc-123456789abc")), QStringLiteral("3F2A9C1E"));
         QCOMPARE(F::shortId(QStringLiteral("  ab  ")), QStringLiteral("AB"));
         QCOMPARE(F::shortId(QVariant()), QStringLiteral("-"));
+        QCOMPARE(F::shortId(QStringLiteral("   ")), QStringLiteral("-"));
+        QCOMPARE(F::shortId(QString()), QStringLiteral("-"));
+        QCOMPARE(F::shortId(QStringLiteral("aB-3")), QStringLiteral("AB-3"));
+        QCOMPARE(F::shortId(QString::fromUtf8("éclair-12")), QString::fromUtf8("ÉCLAIR-1"));
+        QCOMPARE(F::shortId(QVariant(qlonglong(1234567890123))), QStringLiteral("12345678"));
     }
 
     // The stored stamps of the program, with or without their milliseconds,
@@ -185,6 +201,13 @@ private slots:
         QTest::newRow("no prefix") << "paid by hand" << "-" << "paid by hand";
         QTest::newRow("empty") << "  " << "-" << "-";
         QTest::newRow("dash without notes") << "Payment method: شيك — " << "شيك" << "-";
+        QTest::newRow("method after the notes") << "rent — Payment method: نقدي" << "نقدي"
+                                                << "rent — Payment method: نقدي";
+        QTest::newRow("a label without its colon, then one with")
+            << "Payment method later; payment method:\tCard" << "Card" << "Payment method later; payment method:\tCard";
+        QTest::newRow("spaces only before the dash") << "Payment method:  — notes" << "-" << "notes";
+        QTest::newRow("dash right after the colon") << "Payment method:— notes" << "-" << "-";
+        QTest::newRow("tab before the colon") << "طريقة الدفع\t:\tآجل — x" << "آجل" << "x";
     }
     void expenseNotes() {
         QFETCH(QString, notes);

@@ -8,6 +8,7 @@
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
 #include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
 #include "reports/query_report_formatters.h"
 #include "reports/report_catalogue.h"
 #include "reports/report_sql.h"
@@ -15,6 +16,7 @@
 #include "reports/ui/report_parameter_pickers.h"
 #include "support/report_test_shop.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -42,19 +44,19 @@ public:
 // ledger rows and audit lines of a deleted and an edited sales invoice.
 struct Shop {
     ReportTestShop shop;
-    QString customer, supplier, product, overpaid;
+    QString customer, supplier, product, overpaid, deferred, cashSale, purchase;
     Shop() {
         LocalTimestamp::setClockForTesting([] { return QDateTime(QDate(2026, 3, 12), QTime(9, 30)); });
         customer = shop.customer(QStringLiteral("Ali"));
         supplier = shop.supplier(QStringLiteral("Sami"));
         product = shop.product(QStringLiteral("Tea"), 5, 10);
-        shop.sale("2026-03-05T10:00:00.000", 100, "cash", {}, customer, {Item{product, 2, 100}}, 0, {}, 7);
-        const QString deferred =
+        cashSale = shop.sale("2026-03-05T10:00:00.000", 100, "cash", {}, customer, {Item{product, 2, 100}}, 0, {}, 7);
+        deferred =
             shop.sale("2026-03-06T10:00:00.000", 80, "deferred", {}, customer, {Item{product, 1, 80}}, 0, {}, 8);
         overpaid = shop.sale("2026-03-07T10:00:00.000", 50, "deferred", {}, customer, {Item{product, 1, 50}}, 0, {}, 9);
         paid(deferred, 30);
         paid(overpaid, 70);
-        shop.purchase("2026-03-07T10:00:00.000", 60, "cash", {}, supplier, {Item{product, 3, 60}});
+        purchase = shop.purchase("2026-03-07T10:00:00.000", 60, "cash", {}, supplier, {Item{product, 3, 60}});
         shop.salesReturn("2026-03-08T10:00:00.000", 20);
         shop.purchaseReturn("2026-03-09T10:00:00.000", 15);
         shop.expense("2026-03-10T10:00:00.000", 40, QStringLiteral("Rent"));
@@ -398,6 +400,77 @@ private slots:
     }
 
     // One zakat figure, in cents, for the report and the capital page.
+    // The rows of the lists as shown, cell by cell (ids as their short code),
+    // with stored values a typed read must keep: a payment type that is
+    // null, blank or oddly cased, a total stored as text, a stamp without
+    // milliseconds, notes with and without a payment method, in both
+    // languages.
+    void shownListRows_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("rows");
+        const QString customerRows = u("2026-03-20 08:15|12.50|{pay:}|{id:odd1}\n"
+                                       "2026-03-19 18:00|7.00|{pay:CARD }|{id:odd2}\n"
+                                       "2026-03-07 10:00|50.00|{pay:deferred}|{id:overpaid}\n"
+                                       "2026-03-06 10:00|80.00|{pay:deferred}|{id:deferred}\n"
+                                       "2026-03-05 10:00|100.00|{pay:cash}|{id:cash}");
+        const QString supplierRows = u("2026-03-21 09:00|3.25|{pay:}|{id:odd3}\n"
+                                       "2026-03-07 10:00|60.00|{pay:cash}|{id:purchase}");
+        const QString expenseRows = u("2026-03-22 11:30|Rent|5.00|Card|paid at the bank|{id:e3}\n"
+                                      "2026-03-11 10:00|Power|12.50|-|-|{id:e2}\n"
+                                      "2026-03-10 10:00|Rent|40.00|-|-|{id:e1}");
+        for (const char* language : {"ar", "en"}) {
+            QTest::addRow("customer invoices, %s", language)
+                << u("تقرير بالفواتير لعميل") << language << customerRows;
+            QTest::addRow("supplier invoices, %s", language)
+                << u("تقرير بالفواتير لمورد") << language << supplierRows;
+            QTest::addRow("expenses, %s", language) << u("تقرير بالمصروفات") << language << expenseRows;
+        }
+    }
+    void shownListRows() {
+        QFETCH(QString, title);
+        QFETCH(QString, language);
+        QFETCH(QString, rows);
+        AppLocaleState::instance().applySavedLanguageCode(language);
+        Shop s;
+        QHash<QString, QString> ids{{QStringLiteral("overpaid"), s.overpaid},
+                                    {QStringLiteral("deferred"), s.deferred},
+                                    {QStringLiteral("cash"), s.cashSale},
+                                    {QStringLiteral("purchase"), s.purchase}};
+        ids.insert(QStringLiteral("odd1"), s.shop.sale("2026-03-20T08:15:00.000", 12.5, {}, {}, s.customer));
+        ids.insert(QStringLiteral("odd2"), s.shop.sale("2026-03-19T18:00:00", 7, QStringLiteral("CARD "), {}, s.customer));
+        ids.insert(QStringLiteral("odd3"), s.shop.purchase("2026-03-21T09:00:00.000", 3.25, QStringLiteral(" "), {},
+                                                           s.supplier));
+        QSqlQuery q(s.shop.db());
+        QVERIFY(q.exec(QStringLiteral("UPDATE salesInvoices SET total = '12.50' WHERE id = '%1'").arg(ids["odd1"])));
+        s.shop.expense("2026-03-22T11:30:00.000", 5, QStringLiteral("Rent"));
+        QVERIFY(q.exec(QStringLiteral("UPDATE expenses SET notes = 'Payment method: Card \u2014 paid at the bank' "
+                                      "WHERE expenseDate = '2026-03-22T11:30:00.000'")));
+        QVERIFY(q.exec(QStringLiteral("SELECT id FROM expenses ORDER BY expenseDate")));
+        for (int n = 1; q.next(); ++n) {
+            ids.insert(QStringLiteral("e%1").arg(n), q.value(0).toString());
+        }
+        // The expected rows name ids and payment codes; both are written out
+        // as the list shows them.
+        QString expected = rows;
+        for (auto it = ids.constBegin(); it != ids.constEnd(); ++it) {
+            expected.replace(QStringLiteral("{id:%1}").arg(it.key()), QueryReportFormatters::shortId(it.value()));
+        }
+        static const QRegularExpression pay(QStringLiteral("\\{pay:([^}]*)\\}"));
+        for (QRegularExpressionMatch m = pay.match(expected); m.hasMatch(); m = pay.match(expected)) {
+            expected.replace(m.capturedStart(), m.capturedLength(), AppLocalizations::invoicePaymentMethodLabel(m.captured(1)));
+        }
+        QStringList shown;
+        for (const ReportRow& row : s.spec(title).shownRows()) {
+            QStringList cells;
+            for (const auto& cell : row) {
+                cells << QueryReportFormatters::formatCell(cell.second);
+            }
+            shown << cells.join(QLatin1Char('|'));
+        }
+        QCOMPARE(shown.join(QLatin1Char('\n')), expected);
+    }
+
     void zakatInCents_data() {
         QTest::addColumn<double>("cash");
         QTest::addColumn<double>("stock");
