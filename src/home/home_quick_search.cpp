@@ -14,8 +14,8 @@ QString invoiceSubtitle(const InvoiceListRow& r, const QString& walkIn) {
     if (partner.isEmpty()) {
         partner = walkIn;
     }
-    return partner + QStringLiteral(" — ") + DoubleText::toQString(r.total) + QStringLiteral(" (") + r.paymentType +
-           QStringLiteral(") — ") + r.invoiceDate;
+    return partner + QStringLiteral(" — ") + DoubleText::toQString(r.total) + QStringLiteral(" (") +
+           AppLocalizations::invoicePaymentMethodLabel(r.paymentKind) + QStringLiteral(") — ") + r.invoiceDate;
 }
 } // namespace
 HomeQuickSearch::HomeQuickSearch(AccountingService& service) : _service(service) {}

@@ -524,12 +524,12 @@ QList<ReportRow> QueryReportFormatters::localizeDeferredSales(const QList<Deferr
                     {QStringLiteral("total"), formatMoney(total)},
                     {QStringLiteral("paidAmount"), formatMoney(paid)},
                     {QStringLiteral("remaining"), formatMoney(total - paid > 0 ? total - paid : 0.0)},
-                    // Under the report's Arabic column label, in Arabic in
-                    // both languages: one line, one language.
+                    // Every invoice of the list is deferred. Under the
+                    // report's Arabic column label, in Arabic in both
+                    // languages: one line, one language.
                     {QStringLiteral("paymentType"),
-                     AppLocalizations::invoicePaymentMethodLabel(
-                         i.paymentType.isNull() ? QStringLiteral("deferred") : i.paymentType,
-                         AppLocaleState::Language::Arabic)}});
+                     AppLocalizations::invoicePaymentMethodLabel(PaymentKind::Deferred,
+                                                                 AppLocaleState::Language::Arabic)}});
     }
     return out;
 }
