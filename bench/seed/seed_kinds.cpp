@@ -592,9 +592,7 @@ void seedInvoices(SeedRun& run, qint64 count, bool sale) {
             quote.lines = in.lines;
             quote.invoiceDate = in.invoiceDate;
             const QString quoteId = invoices.createPriceQuote(quote);
-            const double quoted = invoices.invoiceHeaderById(quoteId, DocumentSide::Sale)
-                                      ->value(QStringLiteral("total"))
-                                      .toDouble();
+            const double quoted = invoices.invoiceHeaderById(quoteId, DocumentSide::Sale)->total;
             id = invoices.convertPriceQuoteToSale(std::nullopt, quoteId, true, quoted);
         } else {
             id = sale ? invoices.createSale(in).invoiceId : invoices.createPurchase(in).invoiceId;

@@ -3,8 +3,10 @@
 #include "catalog/catalog_service.h"
 #include "domain/accounting_service.h"
 #include "foundation/double_text.h"
+#include "foundation/local_timestamp.h"
 #include "invoicing/invoicing_service.h"
 #include "l10n/app_localizations.h"
+#include "l10n/ui_date_time_format.h"
 #include "partners/partner_service.h"
 #include "storage/sql_like_pattern.h"
 
@@ -14,8 +16,13 @@ QString invoiceSubtitle(const InvoiceListRow& r, const QString& walkIn) {
     if (partner.isEmpty()) {
         partner = walkIn;
     }
-    return partner + QStringLiteral(" — ") + DoubleText::toQString(r.total) + QStringLiteral(" (") + r.paymentType +
-           QStringLiteral(") — ") + r.invoiceDate;
+    // The date as the screens show it; a stored text that does not read as
+    // it was stored.
+    const QDateTime when = LocalTimestamp::parse(r.invoiceDate);
+    const QString date =
+        when.isValid() ? UiDateTimeFormat::formatCalendarDateTime(when, !AppLocalizations::isEnglish()) : r.invoiceDate;
+    return partner + QStringLiteral(" — ") + DoubleText::toQString(r.total) + QStringLiteral(" (") +
+           AppLocalizations::invoicePaymentMethodLabel(r.paymentKind) + QStringLiteral(") — ") + date;
 }
 } // namespace
 HomeQuickSearch::HomeQuickSearch(AccountingService& service) : _service(service) {}

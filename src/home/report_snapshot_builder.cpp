@@ -34,12 +34,6 @@ void snapshotOptional(OrderedJson& into, const char* key, const QString& value) 
 
 double snapshotNumber(double d) { return std::isfinite(d) ? d : 0.0; }
 
-double snapshotNumber(const QVariant& v) {
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? snapshotNumber(d) : 0.0;
-}
-
 OrderedJson snapshotPeriod(const PeriodTotals& p) {
     return OrderedJson{{"sales", p.sales}, {"purchases", p.purchases}, {"expenses", p.expenses}, {"cashNet", p.cashNet}};
 }
@@ -152,19 +146,17 @@ OrderedJson ReportSnapshotBuilder::recentInvoices(bool purchase) const {
         }
         OrderedJson lines = OrderedJson::array();
         try {
-            const std::vector<QVariantMap> items =
+            const std::vector<InvoiceItemRow> items =
                 purchase ? invoicing.purchaseInvoiceItemsForEdit(row.id) : invoicing.salesInvoiceItemsForEdit(row.id);
             for (std::size_t i = 0; i < items.size() && i < std::size_t(kLinesPerDocument); ++i) {
-                const QVariantMap& item = items[i];
-                const double qty = snapshotNumber(item.value(QStringLiteral("quantity")));
-                const double price = snapshotNumber(item.value(QStringLiteral("unitPrice")));
-                OrderedJson line{{"name", snapshotName(item.value(QStringLiteral("productName")).toString())},
+                const InvoiceItemRow& item = items[i];
+                const double qty = snapshotNumber(item.quantity);
+                const double price = snapshotNumber(item.unitPrice);
+                OrderedJson line{{"name", snapshotName(item.productName)},
                                  {"qty", qty},
                                  {"price", price},
                                  {"total", qty * price}};
-                const QVariant entryUnit = item.value(QStringLiteral("entryUnitName"));
-                snapshotOptional(line, "unit", entryUnit.isNull() ? item.value(QStringLiteral("productUnitName")).toString()
-                                                              : entryUnit.toString());
+                snapshotOptional(line, "unit", item.entryUnitName.value_or(item.productUnitName));
                 lines.push_back(std::move(line));
             }
         } catch (const std::exception&) {
@@ -174,7 +166,7 @@ OrderedJson ReportSnapshotBuilder::recentInvoices(bool purchase) const {
                                   {"number", row.invoiceNumber ? std::to_string(*row.invoiceNumber) : std::string()},
                                   {"date", snapshotText(row.invoiceDate)},
                                   {"partner", snapshotName(row.partnerName.value_or(QString()))},
-                                  {"payment", snapshotText(row.paymentType)},
+                                  {"payment", snapshotText(PaymentKinds::toStored(row.paymentKind))},
                                   {"total", row.total},
                                   {"lines", lines}});
     }

@@ -128,41 +128,37 @@ double InvoiceAmounts::storedNumber(const QVariant& value, double fallback) {
     return ok && std::isfinite(d) ? d : fallback;
 }
 
-double InvoiceAmounts::invoicePaidAmountForDisplay(const QVariantMap& header, double fallback) {
-    const double stored = storedNumber(header.value(QStringLiteral("paidAmount")));
-    if (stored > kZero) {
-        return stored;
+double InvoiceAmounts::invoicePaidAmountForDisplay(const InvoiceHeaderRow& header, double fallback) {
+    if (header.paidAmount > kZero) {
+        return header.paidAmount;
     }
-    if (ZorvPaymentTypes::isDeferred(header.value(QStringLiteral("paymentType")).toString())) {
+    if (header.paymentKind == PaymentKind::Deferred) {
         return 0;
     }
     return fallback;
 }
 
-bool InvoiceAmounts::invoiceHasSplitPaymentDetails(const QString& headerPaymentType,
+bool InvoiceAmounts::invoiceHasSplitPaymentDetails(PaymentKind headerKind,
                                                    const QList<InvoicePaymentSplitInput>& splits) {
-    return !splits.isEmpty() && (ZorvPaymentTypes::isSplit(headerPaymentType) || splits.size() > 1);
+    return !splits.isEmpty() && (headerKind == PaymentKind::Split || splits.size() > 1);
 }
 
-double InvoiceAmounts::openAmountOfHeader(const QVariantMap& header) {
-    const QString type = ZorvPaymentTypes::normalize(header.value(QStringLiteral("paymentType")).toString());
-    if (type != ZorvPaymentTypes::deferred && type != ZorvPaymentTypes::split) {
+double InvoiceAmounts::openAmountOfHeader(const InvoiceHeaderRow& header) {
+    if (header.paymentKind != PaymentKind::Deferred && header.paymentKind != PaymentKind::Split) {
         return 0;
     }
-    return invoiceRemainingForDisplay(storedNumber(header.value(QStringLiteral("total"))),
-                                      storedNumber(header.value(QStringLiteral("paidAmount"))));
+    return invoiceRemainingForDisplay(header.total, header.paidAmount);
 }
 
-InvoiceHeaderAmounts InvoiceAmounts::storedTotals(const QVariantMap& header) {
+InvoiceHeaderAmounts InvoiceAmounts::storedTotals(const InvoiceHeaderRow& header) {
     InvoiceHeaderAmounts out;
-    const double percent = std::max(0.0, storedNumber(header.value(QStringLiteral("taxPercent"))));
-    const double total = storedNumber(header.value(QStringLiteral("total")));
-    const double lines = storedNumber(header.value(QStringLiteral("lineSubtotal")));
-    const QVariant format = header.value(QStringLiteral("totalsFormat"));
+    const double percent = std::max(0.0, header.taxPercent.value_or(0));
+    const double total = header.total;
+    const double lines = header.lineSubtotal;
     out.grandTotal = total;
-    if (storedNumber(format) == 1 && lines > kZero) {
+    if (header.totalsFormat == 1 && lines > kZero) {
         out.lineSubtotal = lines;
-        out.discount = std::clamp(storedNumber(header.value(QStringLiteral("discountAmount"))), 0.0, lines);
+        out.discount = std::clamp(header.discountAmount, 0.0, lines);
         out.taxAmount = MoneyRounding::round(std::max(0.0, lines - out.discount) * percent / 100.0);
         return out;
     }

@@ -4,11 +4,11 @@
 #include "foundation/invoice_payment_split_input.h"
 #include "foundation/money_rounding.h"
 #include "invoicing/invoice_header_amounts.h"
+#include "invoicing/invoice_header_row.h"
 #include "invoicing/invoice_line_input.h"
 
 #include <QList>
 #include <QVariant>
-#include <QVariantMap>
 #include <vector>
 
 // The pure rules of invoice figures: header amounts, payment splits, and
@@ -47,14 +47,13 @@ public:
     static double invoiceChangeToCustomerForDisplay(double grandTotal, double paid);
     // The stored paid amount when above kZero, else 0 for a deferred
     // invoice, else the fallback (the whole net). Screens and the PDF alike.
-    static double invoicePaidAmountForDisplay(const QVariantMap& header, double fallback);
+    static double invoicePaidAmountForDisplay(const InvoiceHeaderRow& header, double fallback);
     // Splits present, and the type is "split" or there are several.
-    static bool invoiceHasSplitPaymentDetails(const QString& headerPaymentType,
-                                              const QList<InvoicePaymentSplitInput>& splits);
-    // What is still owed on an invoice header (total, paidAmount,
-    // paymentType): total minus paid, not below 0, for a deferred or split
-    // invoice; 0 for any other.
-    static double openAmountOfHeader(const QVariantMap& header);
+    static bool invoiceHasSplitPaymentDetails(PaymentKind headerKind, const QList<InvoicePaymentSplitInput>& splits);
+    // What is still owed on an invoice header (total, paid amount, payment
+    // kind): total minus paid, not below 0, for a deferred or split invoice;
+    // 0 for any other.
+    static double openAmountOfHeader(const InvoiceHeaderRow& header);
     // The figures a stored invoice header shows, one rule for the PDF, the
     // partner statement and the reports. A header in the current format
     // (totalsFormat 1 with a lines subtotal) shows its subtotal, discount
@@ -63,7 +62,7 @@ public:
     // of the total, the store's present rate never added on top (rows saved
     // before discounts and taxes were stored have a percent of 0 and a
     // subtotal equal to the total). The net is the stored total either way.
-    static InvoiceHeaderAmounts storedTotals(const QVariantMap& header);
+    static InvoiceHeaderAmounts storedTotals(const InvoiceHeaderRow& header);
     // A stored number: text is read in the C locale; none, unreadable or
     // not finite gives the fallback.
     static double storedNumber(const QVariant& value, double fallback = 0);

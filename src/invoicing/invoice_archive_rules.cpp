@@ -4,7 +4,6 @@
 #include "foundation/double_text.h"
 #include "foundation/local_timestamp.h"
 #include "l10n/ui_date_time_format.h"
-#include "posting/transactions/transaction_walk_in_partners.h"
 #include "printing/invoice_display_number.h"
 
 bool InvoiceArchiveRules::matches(const InvoiceListRow& row, const QString& search) {
@@ -26,18 +25,6 @@ bool InvoiceArchiveRules::matches(const InvoiceListRow& row, const QString& sear
         }
     }
     return DoubleText::toQString(row.total).contains(digits);
-}
-
-std::vector<InvoiceListRow> InvoiceArchiveRules::withoutWalkInNames(std::vector<InvoiceListRow> rows, DocumentSide side,
-                                                                    const QString& organizationId) {
-    for (InvoiceListRow& row : rows) {
-        const bool walkIn = side == DocumentSide::Sale ? TransactionWalkInPartners::isSystemWalkInCustomer(row.partnerId, organizationId)
-                                 : TransactionWalkInPartners::isSystemWalkInSupplier(row.partnerId, organizationId);
-        if (walkIn) {
-            row.partnerName.reset();
-        }
-    }
-    return rows;
 }
 
 std::vector<InvoiceListRow> InvoiceArchiveRules::filter(const std::vector<InvoiceListRow>& rows,

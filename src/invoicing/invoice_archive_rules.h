@@ -20,10 +20,6 @@ public:
     // all find 0042) or its total written as a plain number ("150.0");
     // digits may be typed Arabic-Indic. An empty search finds every row.
     static bool matches(const InvoiceListRow& row, const QString& search);
-    // The rows with the system walk-in partner's stored name dropped: such a
-    // row reads as the screen's own walk-in caption, in the screen's language.
-    static std::vector<InvoiceListRow> withoutWalkInNames(std::vector<InvoiceListRow> rows, DocumentSide side,
-                                                          const QString& organizationId);
     // The rows found, in the order given.
     static std::vector<InvoiceListRow> filter(const std::vector<InvoiceListRow>& rows, const QString& search);
     // "2026-03-04 · 09:05": the invoice's date and its time on a 24-hour

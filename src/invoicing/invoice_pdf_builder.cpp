@@ -130,10 +130,6 @@ PdfBlockPtr greyDateBox(const Ctx& c, const QString& dateTime) {
 }
 } // namespace
 
-bool InvoicePdfBuilder::isPriceQuote(const QVariantMap& invoice) {
-    return invoice.value(QStringLiteral("invoiceStatus")).toString().trimmed().toLower() == QLatin1String("quote");
-}
-
 QString InvoicePdfBuilder::decimalText(double value) {
     static const QLocale english(QLocale::English, QLocale::UnitedStates);
     return english.toString(std::isfinite(value) ? value : 0.0, 'f', 2);
@@ -180,7 +176,8 @@ QByteArray InvoicePdfBuilder::build(const Request& request) {
     const InvoicePrintPayload& payload = request.payload;
     const QVariantMap& invoice = payload.invoice;
     const DocumentSide side = payload.side();
-    const bool quote = side == DocumentSide::Sale && isPriceQuote(invoice);
+    const InvoiceHeaderRow header = InvoiceHeaderRow::fromMap(invoice, side);
+    const bool quote = side == DocumentSide::Sale && header.isPriceQuote();
     Ctx c;
     c.rtl = HL::rtlLayout();
     c.roll = InvoicePdfPaper::isRoll(request.paper);
@@ -190,7 +187,7 @@ QByteArray InvoicePdfBuilder::build(const Request& request) {
     auto money = [decimals](double v) { return moneyText(v, decimals); };
 
     const InvoicePdfTotals totals = InvoicePdfTotals::compute(
-        invoice, payload.paymentSplits, request.store.taxPercent, quote ? std::nullopt : request.previousBalance);
+        header, payload.paymentSplits, request.store.taxPercent, quote ? std::nullopt : request.previousBalance);
 
     PdfPageSpec page;
     if (c.roll) {
@@ -242,10 +239,9 @@ QByteArray InvoicePdfBuilder::build(const Request& request) {
     if (!quote && !warehouse.isEmpty()) {
         doc.add(c.text(HL::pdfInvoiceWarehouseLine(warehouse), 9.5, false, kSoft));
     }
-    const QString paymentType = invoice.value(QStringLiteral("paymentType")).toString();
     const QString paymentLine = quote ? HL::pdfPriceQuoteDisclaimer()
                                       : L::txInvoicePaymentMethodField() + QStringLiteral(": ") +
-                                            L::invoicePaymentMethodLabel(paymentType);
+                                            L::invoicePaymentMethodLabel(header.paymentKind);
     doc.add(c.text(paymentLine, 9.5, false, kInk));
     if (totals.showSplits) {
         doc.add(c.text(HL::pdfSplitPaymentDetails(), 9.5, true, kInk));
@@ -259,7 +255,7 @@ QByteArray InvoicePdfBuilder::build(const Request& request) {
                            false, kSoft));
         }
     }
-    const QString notes = invoice.value(QStringLiteral("notes")).toString().trimmed();
+    const QString notes = header.notes.trimmed();
     if (!notes.isEmpty()) {
         doc.add(c.text(HL::pdfInvoiceNotesLabel() + QStringLiteral(": ") + notes, 9.5, false, kSoft));
     }
@@ -316,7 +312,7 @@ QByteArray InvoicePdfBuilder::build(const Request& request) {
                                           InvoicePdfPaper::contentWidthPt(request.paper)));
     if (totals.taxPercent > 1e-9) {
         const QList<InvoiceAppliedTax> applied =
-            InvoiceAppliedTaxesCodec::decode(invoice.value(QStringLiteral("appliedTaxesJson")).toString());
+            InvoiceAppliedTaxesCodec::decode(header.appliedTaxesJson);
         QString line;
         if (applied.isEmpty()) {
             line = HL::pdfInvoiceTaxFootnote();

@@ -29,8 +29,6 @@ public:
 
     static QByteArray build(const Request& request);
 
-    // The invoice row's status is "quote".
-    static bool isPriceQuote(const QVariantMap& invoice);
     // dd-MM-yyyy, with " - h:mm:ss ص|م" (AM/PM) when the stored value has a
     // time; through the PDF text clean-up.
     static QString dateText(const QVariant& value, bool arabic);

@@ -8,18 +8,14 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-double number(const QVariant& v) { return InvoiceAmounts::storedNumber(v); }
-} // namespace
-
-InvoicePdfTotals InvoicePdfTotals::compute(const QVariantMap& invoice, const QList<InvoicePaymentSplitInput>& splits,
+InvoicePdfTotals InvoicePdfTotals::compute(const InvoiceHeaderRow& invoice, const QList<InvoicePaymentSplitInput>& splits,
                                            double storeTaxPercent, std::optional<double> previousBalance) {
     InvoicePdfTotals t;
     // The stored figures, as the statement and the reports show them: the
     // store's present rate is not added to an invoice saved long ago.
     Q_UNUSED(storeTaxPercent);
     const InvoiceHeaderAmounts stored = InvoiceAmounts::storedTotals(invoice);
-    const double p = number(invoice.value(QStringLiteral("taxPercent")));
+    const double p = invoice.taxPercent.value_or(0);
     t.subtotal = stored.lineSubtotal;
     t.discount = stored.discount;
     t.taxAmount = stored.taxAmount;
@@ -29,7 +25,7 @@ InvoicePdfTotals InvoicePdfTotals::compute(const QVariantMap& invoice, const QLi
     t.remaining = std::max(0.0, t.net - t.paid);
     t.change = std::max(0.0, t.paid - t.net);
     t.splits = splits;
-    t.showSplits = InvoiceAmounts::invoiceHasSplitPaymentDetails(invoice.value(QStringLiteral("paymentType")).toString(), splits);
+    t.showSplits = InvoiceAmounts::invoiceHasSplitPaymentDetails(invoice.paymentKind, splits);
     double allocated = 0;
     for (const auto& split : splits) {
         allocated += split.amount();

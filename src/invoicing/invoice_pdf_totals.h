@@ -2,11 +2,11 @@
 
 #include "foundation/document_side.h"
 #include "foundation/invoice_payment_split_input.h"
+#include "invoicing/invoice_header_row.h"
 #include "printing/report_totals_line.h"
 
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 #include <functional>
 #include <optional>
 
@@ -30,7 +30,7 @@ struct InvoicePdfTotals {
     // The stored amounts by InvoiceAmounts::storedTotals: an older invoice
     // prints the total it was charged, its own tax taken out of it. The
     // store's rate is no longer used.
-    static InvoicePdfTotals compute(const QVariantMap& invoice, const QList<InvoicePaymentSplitInput>& splits,
+    static InvoicePdfTotals compute(const InvoiceHeaderRow& invoice, const QList<InvoicePaymentSplitInput>& splits,
                                     double storeTaxPercent, std::optional<double> previousBalance);
     // Paid and split details follow InvoiceAmounts, as on the screens.
 

@@ -4,25 +4,25 @@
 #include "l10n/app_localizations.h"
 #include "posting/posting_result.h"
 
-QString InvoicingMessages::invoiceNotFound() { return QStringLiteral("لم يتم العثور على الفاتورة."); }
+QString InvoicingMessages::invoiceNotFound() { return AppLocalizations::invErrInvoiceNotFound(); }
 QString InvoicingMessages::invoiceNotFoundShort() { return AppLocalizations::invErrNotFoundShort(); }
 QString InvoicingMessages::invoiceVoided() { return AppLocalizations::invErrVoidedNoEdit(); }
 QString InvoicingMessages::alreadyVoided() { return AppLocalizations::invErrAlreadyVoided(); }
-QString InvoicingMessages::notPosted() { return QStringLiteral("لا يمكن تعديل أو إلغاء إلا فاتورة مرحّلة."); }
+QString InvoicingMessages::notPosted() { return AppLocalizations::invErrNotPosted(); }
 QString InvoicingMessages::hasLiveReturns() { return AppLocalizations::invErrHasLiveReturns(); }
 
 QString InvoicingMessages::editHasLiveReturns() { return AppLocalizations::invErrEditHasLiveReturns(); }
 
-QString InvoicingMessages::editNotFound() { return QStringLiteral("الفاتورة غير موجودة أو لا يمكن تعديلها."); }
-QString InvoicingMessages::deleteNotFound() { return QStringLiteral("الفاتورة غير موجودة أو لا يمكن حذفها."); }
-QString InvoicingMessages::restoreRecordInvalid() { return QStringLiteral("بيانات الاسترجاع غير صالحة."); }
-QString InvoicingMessages::restoreInvoiceInvalid() { return QStringLiteral("بيانات الفاتورة غير صالحة للاسترجاع."); }
-QString InvoicingMessages::restoreExists() { return QStringLiteral("لا يمكن الاسترجاع لأن الفاتورة موجودة بالفعل."); }
-QString InvoicingMessages::quoteNotFoundForEdit() { return QStringLiteral("عرض السعر غير موجود أو لا يمكن تعديله."); }
-QString InvoicingMessages::notAQuote() { return QStringLiteral("هذه الوثيقة ليست عرض سعر."); }
-QString InvoicingMessages::quoteIdInvalid() { return QStringLiteral("معرّف عرض السعر غير صالح."); }
-QString InvoicingMessages::quoteNotFound() { return QStringLiteral("عرض السعر غير موجود."); }
-QString InvoicingMessages::quoteHasNoItems() { return QStringLiteral("عرض السعر لا يحتوي أصنافاً."); }
+QString InvoicingMessages::editNotFound() { return AppLocalizations::invErrEditNotFound(); }
+QString InvoicingMessages::deleteNotFound() { return AppLocalizations::invErrDeleteNotFound(); }
+QString InvoicingMessages::restoreRecordInvalid() { return AppLocalizations::catalogMsgRestoreDataInvalid(); }
+QString InvoicingMessages::restoreInvoiceInvalid() { return AppLocalizations::invErrRestoreInvoiceInvalid(); }
+QString InvoicingMessages::restoreExists() { return AppLocalizations::invErrRestoreExists(); }
+QString InvoicingMessages::quoteNotFoundForEdit() { return AppLocalizations::invErrQuoteNotFoundForEdit(); }
+QString InvoicingMessages::notAQuote() { return AppLocalizations::invErrNotAQuote(); }
+QString InvoicingMessages::quoteIdInvalid() { return AppLocalizations::invErrQuoteIdInvalid(); }
+QString InvoicingMessages::quoteNotFound() { return AppLocalizations::invErrQuoteNotFound(); }
+QString InvoicingMessages::quoteHasNoItems() { return AppLocalizations::invErrQuoteHasNoItems(); }
 QString InvoicingMessages::missingLines() { return QStringLiteral("At least one line is required"); }
 QString InvoicingMessages::missingProductId() { return QStringLiteral("Line product_id is required"); }
 QString InvoicingMessages::invalidQuantity() { return QStringLiteral("Line quantity must be > 0"); }

@@ -5,19 +5,21 @@
 
 class PostingResult;
 
-// The refusal texts of the invoice services. Codes before a ":" are turned
-// into the user's language by the screens.
+// The refusal texts of the invoice services, in the interface language (the
+// rows of the text table). Codes before a ":" are turned into the user's
+// language by the screens; the line and partner refusals of an edit keep the
+// posting's own words.
 class InvoicingMessages {
 public:
-    static QString invoiceNotFound();   // "لم يتم العثور على الفاتورة."
-    static QString invoiceNotFoundShort(); // "الفاتورة غير موجودة." (a void)
+    static QString invoiceNotFound();   // reading one invoice
+    static QString invoiceNotFoundShort(); // a void
     static QString invoiceVoided();     // editing a voided invoice
     static QString alreadyVoided();     // voiding twice
     static QString notPosted();         // edit/void of a quote or draft
     static QString hasLiveReturns();    // void/delete with returns
     static QString editHasLiveReturns(); // edit with returns
-    static QString editNotFound();      // "الفاتورة غير موجودة أو لا يمكن تعديلها."
-    static QString deleteNotFound();    // "الفاتورة غير موجودة أو لا يمكن حذفها."
+    static QString editNotFound();
+    static QString deleteNotFound();
     static QString restoreRecordInvalid();
     static QString restoreInvoiceInvalid();
     static QString restoreExists();

@@ -127,7 +127,7 @@ double InvoicingService::invoiceOpenAmount(QSqlDatabase& db, DocumentSide side, 
                      InvoicePostingKind::forSale(side == DocumentSide::Sale).table +
                      QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
                  {id, organizationId, branchId});
-    return row ? InvoiceAmounts::openAmountOfHeader(*row) : 0.0;
+    return row ? InvoiceAmounts::openAmountOfHeader(InvoiceHeaderRow::fromMap(*row, side)) : 0.0;
 }
 
 InvoiceCreated InvoicingService::createSale(const InvoiceCreateInput& input) {

@@ -7,6 +7,8 @@
 #include "invoicing/invoice_created.h"
 #include "invoicing/invoice_deletion_record.h"
 #include "invoicing/invoice_header_amounts.h"
+#include "invoicing/invoice_header_row.h"
+#include "invoicing/invoice_item_row.h"
 #include "invoicing/invoice_list_row.h"
 #include "invoicing/invoice_print_payload.h"
 #include "invoicing/price_quote_input.h"
@@ -14,7 +16,6 @@
 
 #include <QSqlDatabase>
 #include <QString>
-#include <QVariantMap>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -102,9 +103,6 @@ public:
     QString convertPriceQuoteToSale(const std::optional<QString>& customerId, const QString& quoteId,
                                     bool recordCashBoxMovement, double paidAmount);
     std::vector<InvoiceListRow> listRecentPriceQuotes(int limit);
-    static bool invoiceRowIsPriceQuote(const QVariantMap& row);
-    // The row's invoiceStatus; a missing one reads "posted".
-    static QString invoiceRowStatus(const QVariantMap& row);
 
     // ---- Voiding ----
     // Puts back exactly what the posting moved: the stock of every line, the
@@ -121,16 +119,18 @@ public:
     void voidPurchaseInvoice(const QString& invoiceId);
 
     // ---- Reading ----
-    // Throws "لم يتم العثور على الفاتورة." for an unknown invoice.
+    // Throws InvoicingMessages::invoiceNotFound for an unknown invoice.
     InvoicePrintPayload invoiceForPrint(const QString& invoiceId, const QString& kind);
     double saleInvoiceOpenReceivableAmount(const QString& invoiceId);
     double purchaseInvoiceOpenPayableAmount(const QString& invoiceId);
     QString invoiceDisplayNumber(const QString& invoiceId, DocumentSide side);
-    std::optional<QVariantMap> invoiceHeaderById(const QString& invoiceId, DocumentSide side);
+    std::optional<InvoiceHeaderRow> invoiceHeaderById(const QString& invoiceId, DocumentSide side);
     QList<InvoicePaymentSplitInput> listInvoicePaymentSplits(const QString& invoiceId, const QString& kind);
     bool saleInvoiceHasOverpayCredit(const QString& invoiceId);
-    std::vector<QVariantMap> salesInvoiceItemsForEdit(const QString& invoiceId);
-    std::vector<QVariantMap> purchaseInvoiceItemsForEdit(const QString& invoiceId);
+    // The invoice's stored lines in entry order, with the product's name and
+    // stock unit; none for an invoice of another branch.
+    std::vector<InvoiceItemRow> salesInvoiceItemsForEdit(const QString& invoiceId);
+    std::vector<InvoiceItemRow> purchaseInvoiceItemsForEdit(const QString& invoiceId);
     // The home's quick search: sales (without voided ones and quotes) or
     // purchase invoices (without voided ones) whose id contains the text as
     // typed (its wildcards taken literally), newest first, with the
@@ -160,10 +160,10 @@ public:
     static qint64 allocateInvoiceNumber(QSqlDatabase& db, DocumentSide side, const QString& organizationId,
                                         const QString& branchId);
     // The invoice's header row in the given organization and branch.
-    static std::optional<QVariantMap> scopedInvoiceRow(QSqlDatabase& db, DocumentSide side,
-                                                       const QString& invoiceId,
-                                                       const QString& organizationId,
-                                                       const QString& branchId);
+    static std::optional<InvoiceHeaderRow> scopedInvoiceRow(QSqlDatabase& db, DocumentSide side,
+                                                            const QString& invoiceId,
+                                                            const QString& organizationId,
+                                                            const QString& branchId);
     // Whether posted returns of the invoice stand (voided ones were undone,
     // drafts moved nothing).
     static bool hasLiveReturns(QSqlDatabase& db, DocumentSide side, const QString& invoiceId);
@@ -202,7 +202,7 @@ private:
     // Newest first; with an id fragment, only the invoices whose id contains it.
     std::vector<InvoiceListRow> listInvoices(DocumentSide side, const std::optional<QString>& partnerId,
                                              int limit, const QString& idFragment = {});
-    std::vector<QVariantMap> itemsForEdit(const QString& invoiceId, DocumentSide side);
+    std::vector<InvoiceItemRow> itemsForEdit(const QString& invoiceId, DocumentSide side);
 
     DomainContext& _context;
     BankingService& _banking;

@@ -5,6 +5,7 @@
 #include "core/domain_context.h"
 #include "foundation/service_exception.h"
 #include "posting/change/posting_change.h"
+#include "invoicing/invoice_stored_header.h"
 #include "invoicing/invoicing_messages.h"
 #include "posting/invoice/invoice_posting_kind.h"
 #include "storage/sql.h"
@@ -51,7 +52,8 @@ InvoiceDeletionRecord InvoicingService::deleteInvoice(DocumentSide side, const Q
     record.side = side;
     {
         SqlTransaction tx(db);
-        const auto row = scopedInvoiceRow(db, side, invoiceId, org, branch);
+        // The whole row as stored: the record puts it back as it was.
+        const auto row = InvoiceStoredHeader::read(db, side, invoiceId, org, branch);
         if (!row) {
             throw ServiceException(InvoicingMessages::deleteNotFound());
         }

@@ -12,6 +12,7 @@
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
 #include "inventory/stock/warehouse_stock_mutator.h"
+#include "invoicing/invoice_stored_header.h"
 #include "invoicing/invoicing_messages.h"
 #include "posting/lines/line_post_db.h"
 #include "posting/lines/line_post_effects.h"
@@ -156,15 +157,17 @@ bool InvoicingService::updateInvoice(DocumentSide side, const QString& invoiceId
     bool changed = false;
     {
         SqlTransaction tx(db);
-        const auto row = scopedInvoiceRow(db, side, invoiceId, org, branch);
+        // The stored row as it is: the new header is compared with it
+        // column by column.
+        const auto row = InvoiceStoredHeader::read(db, side, invoiceId, org, branch);
         if (!row) {
             throw ServiceException(InvoicingMessages::editNotFound());
         }
-        const QString status = invoiceRowStatus(*row);
-        if (status == QLatin1String("voided")) {
+        const InvoiceHeaderRow storedRow = InvoiceHeaderRow::fromMap(*row, side);
+        if (storedRow.status == InvoiceStatus::Voided) {
             throw ServiceException(InvoicingMessages::invoiceVoided());
         }
-        if (status != QLatin1String("posted")) {
+        if (storedRow.status != InvoiceStatus::Posted) {
             // A draft never moved anything and a quote has its own desk.
             throw ServiceException(InvoicingMessages::notPosted());
         }
@@ -190,7 +193,7 @@ bool InvoicingService::updateInvoice(DocumentSide side, const QString& invoiceId
         // The warehouse of the new version: the one asked for, else the
         // stored one, else the branch's default.
         const QString askedWarehouse = input.warehouseId.value_or(QString()).trimmed();
-        const QString storedWarehouse = row->value(QStringLiteral("warehouseId")).toString().trimmed();
+        const QString storedWarehouse = storedRow.warehouseId.value_or(QString());
         QString warehouseId = askedWarehouse.isEmpty() ? storedWarehouse : askedWarehouse;
         if (warehouseId.isEmpty()) {
             warehouseId = WarehouseStockMutator::resolveDefaultWarehouseId(db, branch, org);

@@ -36,7 +36,7 @@ void requireQuote(QSqlDatabase& db, const QString& quoteId, const AppUserSession
     if (!row) {
         throw ServiceException(missing);
     }
-    if (!InvoicingService::invoiceRowIsPriceQuote(*row)) {
+    if (!row->isPriceQuote()) {
         throw ServiceException(InvoicingMessages::notAQuote());
     }
 }
@@ -147,50 +147,43 @@ QString InvoicingService::convertPriceQuoteToSale(const std::optional<QString>& 
     _context.permissions().requireModifyInvoices();
     _context.requireSession();
     const auto quote = invoiceHeaderById(quoteId, DocumentSide::Sale);
-    if (!quote || !invoiceRowIsPriceQuote(*quote)) {
+    if (!quote || !quote->isPriceQuote()) {
         throw ServiceException(InvoicingMessages::quoteNotFound());
     }
     InvoiceCreateInput sale;
-    for (const QVariantMap& item : salesInvoiceItemsForEdit(quoteId)) {
+    for (const InvoiceItemRow& item : salesInvoiceItemsForEdit(quoteId)) {
         InvoiceLineInput line;
-        line.productId = item.value(QStringLiteral("productId")).toString();
-        line.quantity = item.value(QStringLiteral("quantity")).toDouble();
-        line.unitPrice = item.value(QStringLiteral("unitPrice")).toDouble();
+        line.productId = item.productId;
+        line.quantity = item.quantity;
+        line.unitPrice = item.unitPrice;
         // The unit the quote was written in stays on the sale's lines.
-        const QVariant unit = item.value(QStringLiteral("entryUnitName"));
-        if (!unit.isNull() && !unit.toString().trimmed().isEmpty()) {
-            line.unitLabel = unit.toString();
+        if (item.entryUnitName && !item.entryUnitName->trimmed().isEmpty()) {
+            line.unitLabel = *item.entryUnitName;
         }
-        const QVariant factor = item.value(QStringLiteral("toBaseFactor"));
-        line.entryFactor = factor.isNull() ? 1.0 : factor.toDouble();
+        line.entryFactor = item.toBaseFactor.value_or(1.0);
         sale.lines.push_back(line);
     }
     if (sale.lines.empty()) {
         throw ServiceException(InvoicingMessages::quoteHasNoItems());
     }
     const QString given = customerId.value_or(QString()).trimmed();
-    const QString stored = quote->value(QStringLiteral("customerId")).toString().trimmed();
     if (!given.isEmpty()) {
         sale.partnerId = given;
-    } else if (!stored.isEmpty()) {
-        sale.partnerId = stored;
+    } else if (quote->partnerId) {
+        sale.partnerId = *quote->partnerId;
     }
-    const QDateTime date = LocalTimestamp::parse(quote->value(QStringLiteral("invoiceDate")).toString());
-    sale.invoiceDate = date.isValid() ? date : QDateTime::currentDateTime();
+    sale.invoiceDate = quote->invoiceDate.isValid() ? quote->invoiceDate : QDateTime::currentDateTime();
     sale.paymentKind = PaymentKind::Cash;
     sale.recordCashBoxMovement = recordCashBoxMovement;
-    sale.discountAmount = InvoiceAmounts::storedNumber(quote->value(QStringLiteral("discountAmount")));
-    sale.taxPercent = InvoiceAmounts::storedNumber(quote->value(QStringLiteral("taxPercent")));
-    const QString notes = quote->value(QStringLiteral("notes")).toString().trimmed();
+    sale.discountAmount = quote->discountAmount;
+    sale.taxPercent = quote->taxPercent.value_or(0);
+    const QString notes = quote->notes.trimmed();
     if (!notes.isEmpty()) {
         sale.notes = notes;
     }
     // A quote stored before its totals were rounded still pays in cents.
     sale.paidAmount = MoneyRounding::round(paidAmount);
-    const QString priceList = quote->value(QStringLiteral("priceListId")).toString().trimmed();
-    if (!priceList.isEmpty()) {
-        sale.priceListId = priceList;
-    }
+    sale.priceListId = quote->priceListId;
     return createSale(sale).invoiceId;
 }
 
@@ -205,7 +198,7 @@ std::vector<InvoiceListRow> InvoicingService::listRecentPriceQuotes(int limit) {
                    "WHERE h.organizationId = ? AND h.branchId = ? AND COALESCE(h.invoiceStatus, 'posted') = 'quote' "
                    "ORDER BY h.invoiceDate DESC, h.invoiceNumber DESC LIMIT ?",
                    {session.organizationId, session.branchId, std::max(0, limit)})) {
-        out.push_back(InvoiceListRow::fromMap(row, DocumentSide::Sale));
+        out.push_back(InvoiceListRow::fromMap(row, DocumentSide::Sale, session.organizationId));
     }
     return out;
 }

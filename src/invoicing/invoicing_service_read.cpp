@@ -5,6 +5,7 @@
 #include "foundation/payment_kind.h"
 #include "foundation/service_exception.h"
 #include "invoicing/invoice_amounts.h"
+#include "invoicing/invoice_stored_header.h"
 #include "invoicing/invoicing_messages.h"
 #include "posting/returns/return_post_db.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
@@ -23,18 +24,6 @@ QString headerTable(DocumentSide side) {
     return side == DocumentSide::Sale ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices");
 }
 
-// The system walk-in partner stands for "no partner": its stored name is
-// not shown, so each screen shows its own caption in its own language.
-void forgetWalkInName(InvoiceListRow& row, DocumentSide side, const QString& organizationId) {
-    const bool walkIn =
-        side == DocumentSide::Sale
-            ? TransactionWalkInPartners::isSystemWalkInCustomer(row.partnerId, organizationId)
-            : TransactionWalkInPartners::isSystemWalkInSupplier(row.partnerId, organizationId);
-    if (walkIn) {
-        row.partnerName.reset();
-    }
-}
-
 std::optional<double> optionalDouble(const QVariant& v) {
     return v.isNull() || !v.isValid() ? std::nullopt : std::optional<double>(v.toDouble());
 }
@@ -46,10 +35,11 @@ InvoicePrintPayload InvoicingService::invoiceForPrint(const QString& invoiceId, 
     QSqlDatabase db = _context.database();
     // Only the session's own organization and branch, like the lists: an id
     // from another branch reads as missing.
-    const auto header = scopedInvoiceRow(db, side, invoiceId, session.organizationId, session.branchId);
-    if (!header) {
+    const auto stored = InvoiceStoredHeader::read(db, side, invoiceId, session.organizationId, session.branchId);
+    if (!stored) {
         throw ServiceException(InvoicingMessages::invoiceNotFound());
     }
+    const InvoiceHeaderRow header = InvoiceHeaderRow::fromMap(*stored, side);
     const QString itemTable = side == DocumentSide::Sale ? QStringLiteral("salesInvoiceItems")
                                                          : QStringLiteral("purchaseInvoiceItems");
     const QString price =
@@ -66,8 +56,8 @@ InvoicePrintPayload InvoicingService::invoiceForPrint(const QString& invoiceId, 
             itemTable + QStringLiteral(" i LEFT JOIN products p ON p.id = i.productId WHERE i.invoiceId = ? "
                                         "ORDER BY i.rowid"),
         {invoiceId});
-    const QString org = header->value(QStringLiteral("organizationId")).toString();
-    const QString branch = header->value(QStringLiteral("branchId")).toString();
+    const QString org = header.organizationId;
+    const QString branch = header.branchId;
     QStringList productIds;
     QSet<QString> seen;
     for (const QVariantMap& line : lines) {
@@ -96,7 +86,7 @@ InvoicePrintPayload InvoicingService::invoiceForPrint(const QString& invoiceId, 
     }
 
     InvoicePrintPayload payload;
-    payload.invoice = *header;
+    payload.invoice = *stored;
     payload.type = kind;
     for (const QVariantMap& row : lines) {
         InvoicePrintLine line;
@@ -116,21 +106,18 @@ InvoicePrintPayload InvoicingService::invoiceForPrint(const QString& invoiceId, 
         }
         payload.items.append(line);
     }
-    const QString partnerColumn =
-        side == DocumentSide::Sale ? QStringLiteral("customerId") : QStringLiteral("supplierId");
-    const QString partnerId = header->value(partnerColumn).toString();
-    if (!partnerId.trimmed().isEmpty()) {
+    if (header.partnerId) {
         const auto name = Sql::row(
             db,
             QStringLiteral("SELECT name FROM ") +
                 (side == DocumentSide::Sale ? QStringLiteral("customers") : QStringLiteral("suppliers")) +
                 QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
-            {partnerId, org, branch});
+            {*header.partnerId, org, branch});
         if (name) {
             payload.partnerName = name->value(QStringLiteral("name")).toString();
         }
     }
-    const QString warehouseId = header->value(QStringLiteral("warehouseId")).toString().trimmed();
+    const QString warehouseId = header.warehouseId.value_or(QString());
     std::optional<QVariantMap> warehouse;
     if (warehouseId.isEmpty() && !org.isEmpty() && !branch.isEmpty()) {
         warehouse = Sql::row(db,
@@ -182,29 +169,18 @@ QString InvoicingService::invoiceDisplayNumber(const QString& invoiceId, Documen
     return row ? InvoiceDisplayNumber::fromRow(*row) : QStringLiteral("-");
 }
 
-std::optional<QVariantMap> InvoicingService::invoiceHeaderById(const QString& invoiceId, DocumentSide side) {
+std::optional<InvoiceHeaderRow> InvoicingService::invoiceHeaderById(const QString& invoiceId, DocumentSide side) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
     return scopedInvoiceRow(db, side, invoiceId, session.organizationId, session.branchId);
 }
 
-std::optional<QVariantMap> InvoicingService::scopedInvoiceRow(QSqlDatabase& db, DocumentSide side,
-                                                              const QString& invoiceId,
-                                                              const QString& organizationId,
-                                                              const QString& branchId) {
-    return Sql::row(db,
-                    QStringLiteral("SELECT * FROM ") + headerTable(side) +
-                        QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
-                    {invoiceId, organizationId, branchId});
-}
-
-QString InvoicingService::invoiceRowStatus(const QVariantMap& row) {
-    const QVariant status = row.value(QStringLiteral("invoiceStatus"));
-    return status.isNull() || !status.isValid() ? QStringLiteral("posted") : status.toString();
-}
-
-bool InvoicingService::invoiceRowIsPriceQuote(const QVariantMap& row) {
-    return invoiceRowStatus(row) == QLatin1String("quote");
+std::optional<InvoiceHeaderRow> InvoicingService::scopedInvoiceRow(QSqlDatabase& db, DocumentSide side,
+                                                                   const QString& invoiceId,
+                                                                   const QString& organizationId,
+                                                                   const QString& branchId) {
+    const auto stored = InvoiceStoredHeader::read(db, side, invoiceId, organizationId, branchId);
+    return stored ? std::optional<InvoiceHeaderRow>(InvoiceHeaderRow::fromMap(*stored, side)) : std::nullopt;
 }
 
 bool InvoicingService::hasLiveReturns(QSqlDatabase& db, DocumentSide side, const QString& invoiceId) {
@@ -243,14 +219,14 @@ bool InvoicingService::saleInvoiceHasOverpayCredit(const QString& invoiceId) {
                       {session.organizationId, session.branchId, invoiceId}) > 0;
 }
 
-std::vector<QVariantMap> InvoicingService::itemsForEdit(const QString& invoiceId, DocumentSide side) {
+std::vector<InvoiceItemRow> InvoicingService::itemsForEdit(const QString& invoiceId, DocumentSide side) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
     const QString items = side == DocumentSide::Sale ? QStringLiteral("salesInvoiceItems")
                                                      : QStringLiteral("purchaseInvoiceItems");
     const QString price =
         side == DocumentSide::Sale ? QStringLiteral("i.unitPrice") : QStringLiteral("i.unitCost");
-    return Sql::rows(
+    return RowColumns::all<InvoiceItemRow>(Sql::rows(
         db,
         QStringLiteral("SELECT i.productId, p.name AS productName, i.quantity, ") + price +
             QStringLiteral(" AS unitPrice, i.entryUnitName, i.toBaseFactor, p.unitName AS productUnitName "
@@ -259,14 +235,14 @@ std::vector<QVariantMap> InvoicingService::itemsForEdit(const QString& invoiceId
             QStringLiteral(" h ON h.id = i.invoiceId LEFT JOIN products p ON p.id = i.productId "
                            "WHERE i.invoiceId = ? AND h.organizationId = ? AND h.branchId = ? "
                            "ORDER BY i.rowid"),
-        {invoiceId, session.organizationId, session.branchId});
+        {invoiceId, session.organizationId, session.branchId}));
 }
 
-std::vector<QVariantMap> InvoicingService::salesInvoiceItemsForEdit(const QString& invoiceId) {
+std::vector<InvoiceItemRow> InvoicingService::salesInvoiceItemsForEdit(const QString& invoiceId) {
     return itemsForEdit(invoiceId, DocumentSide::Sale);
 }
 
-std::vector<QVariantMap> InvoicingService::purchaseInvoiceItemsForEdit(const QString& invoiceId) {
+std::vector<InvoiceItemRow> InvoicingService::purchaseInvoiceItemsForEdit(const QString& invoiceId) {
     return itemsForEdit(invoiceId, DocumentSide::Purchase);
 }
 
@@ -302,7 +278,7 @@ std::vector<InvoiceListRow> InvoicingService::listInvoices(DocumentSide side,
     binds << std::max(0, limit);
     std::vector<InvoiceListRow> out;
     for (const QVariantMap& row : Sql::rows(db, sql, binds)) {
-        out.push_back(InvoiceListRow::fromMap(row, side));
+        out.push_back(InvoiceListRow::fromMap(row, side, session.organizationId));
     }
     return out;
 }
@@ -331,9 +307,7 @@ std::optional<InvoiceListRow> InvoicingService::invoiceListRowById(const QString
     if (!row) {
         return std::nullopt;
     }
-    InvoiceListRow out = InvoiceListRow::fromMap(*row, side);
-    forgetWalkInName(out, side, session.organizationId);
-    return out;
+    return InvoiceListRow::fromMap(*row, side, session.organizationId);
 }
 
 int InvoicingService::recentSaleRibbonFetchLimit(qint64 storedLimit) {
@@ -343,17 +317,9 @@ int InvoicingService::recentSaleRibbonFetchLimit(qint64 storedLimit) {
 std::vector<InvoiceListRow> InvoicingService::listRecentInvoicesForRibbon(RecentInvoicesKind kind,
                                                                         qint64 storedSaleLimit) {
     const int saleLimit = recentSaleRibbonFetchLimit(storedSaleLimit);
-    std::vector<InvoiceListRow> rows = kind == RecentInvoicesKind::priceQuotes ? listRecentPriceQuotes(saleLimit)
-                                       : kind == RecentInvoicesKind::purchases
-                                           ? listRecentPurchaseInvoices(kRecentPurchaseRibbonLimit)
-                                           : listRecentSalesInvoices(saleLimit);
-    const QString organizationId = _context.requireSession().organizationId;
-    for (InvoiceListRow& row : rows) {
-        forgetWalkInName(row,
-                         kind == RecentInvoicesKind::purchases ? DocumentSide::Purchase : DocumentSide::Sale,
-                         organizationId);
-    }
-    return rows;
+    return kind == RecentInvoicesKind::priceQuotes ? listRecentPriceQuotes(saleLimit)
+           : kind == RecentInvoicesKind::purchases ? listRecentPurchaseInvoices(kRecentPurchaseRibbonLimit)
+                                                   : listRecentSalesInvoices(saleLimit);
 }
 
 std::vector<InvoiceListRow> InvoicingService::listRecentSalesInvoices(int limit) {

@@ -14,7 +14,6 @@
 #include "posting/invoice/invoice_posting_kind.h"
 #include "posting/invoice/transaction_invoice_void_outbox.h"
 #include "posting/posting_ids.h"
-#include "posting/posting_version_rules.h"
 #include "storage/database_service.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
@@ -43,11 +42,10 @@ void InvoicingService::voidInvoice(DocumentSide side, const QString& invoiceId) 
         if (!row) {
             throw ServiceException(InvoicingMessages::invoiceNotFoundShort());
         }
-        const QString status = invoiceRowStatus(*row);
-        if (status == QLatin1String("voided")) {
+        if (row->status == InvoiceStatus::Voided) {
             throw ServiceException(InvoicingMessages::alreadyVoided());
         }
-        if (status != QLatin1String("posted")) {
+        if (row->status != InvoiceStatus::Posted) {
             // A draft moved nothing and a quote is voided by the quote desk.
             throw ServiceException(InvoicingMessages::notPosted());
         }
@@ -113,7 +111,7 @@ void InvoicingService::voidInvoice(DocumentSide side, const QString& invoiceId) 
         // account, the partner's as much as revenue, tax and the paid
         // clearing, holds nothing of this invoice. The partner's open amount
         // and a kept overpayment are answered on their own.
-        const QString partnerId = row->value(kind.partnerColumn).toString().trimmed();
+        const QString partnerId = row->partnerId.value_or(QString());
         const auto nets = Sql::rows(db,
                                     "SELECT partnerKind, partnerId, (entryType IN ('sale_overpay_credit', "
                                     "'purchase_overpay_credit')) AS overpay, COALESCE(SUM(amountSigned), 0) AS net "
@@ -160,8 +158,8 @@ void InvoicingService::voidInvoice(DocumentSide side, const QString& invoiceId) 
             reversal.createdBy = session.userId;
             change.addLedger(reversal);
         }
-        const qint64 tv = PostingVersionRules::storedVersion(row->value(QStringLiteral("transactionVersion")), 1);
-        const qint64 rv = PostingVersionRules::storedVersion(row->value(QStringLiteral("rowVersion")), 2);
+        const qint64 tv = row->transactionVersion.value_or(1);
+        const qint64 rv = row->rowVersion.value_or(2);
         Sql::run(db,
                   QStringLiteral("UPDATE ") + kind.table +
                       QStringLiteral(" SET invoiceStatus = 'voided', transactionVersion = ?, rowVersion = ? WHERE id = ?"),

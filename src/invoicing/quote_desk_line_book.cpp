@@ -7,7 +7,6 @@
 #include "invoicing/line_field_text.h"
 #include "invoicing/sale_unit_rules.h"
 #include "l10n/app_localizations.h"
-#include "storage/row_columns.h"
 
 #include <QLocale>
 #include <cmath>
@@ -229,30 +228,25 @@ std::optional<double> QuoteDeskLineBook::parseTyped(const QString& text) {
 
 QString QuoteDeskLineBook::moneyText(double value) { return InvoicePdfBuilder::decimalText(value); }
 
-double QuoteDeskLineBook::storedFactor(const QVariant& value) {
-    if (value.isNull() || !value.isValid()) {
-        return 1;
-    }
-    bool ok = false;
-    const double f = value.toDouble(&ok);
-    return ok && std::isfinite(f) && f > 0 ? f : 1;
+double QuoteDeskLineBook::storedFactor(const std::optional<double>& value) {
+    return value && std::isfinite(*value) && *value > 0 ? *value : 1;
 }
 
-std::vector<QuoteDeskLine> QuoteDeskLineBook::linesFromStoredItems(const std::vector<QVariantMap>& items,
+std::vector<QuoteDeskLine> QuoteDeskLineBook::linesFromStoredItems(const std::vector<InvoiceItemRow>& items,
                                                                     const RowLookup& lookup) {
     QuoteDeskLineBook book(lookup);
-    for (const QVariantMap& item : items) {
-        const QString productId = RowColumns::text(item, QStringLiteral("productId")).trimmed();
+    for (const InvoiceItemRow& item : items) {
+        const QString productId = item.productId.trimmed();
         if (productId.isEmpty()) {
             continue;
         }
-        const double f = storedFactor(item.value(QStringLiteral("toBaseFactor")));
-        const QString e = RowColumns::text(item, QStringLiteral("entryUnitName")).trimmed();
-        const QString b = RowColumns::text(item, QStringLiteral("productUnitName")).trimmed();
+        const double f = storedFactor(item.toBaseFactor);
+        const QString e = item.entryUnitName.value_or(QString()).trimmed();
+        const QString b = item.productUnitName.trimmed();
         const bool stockUnit = e.isEmpty() || (!b.isEmpty() && e == b);
         QuoteDeskLine line;
         line.productId = productId;
-        const QString name = RowColumns::text(item, QStringLiteral("productName"));
+        const QString name = item.productName;
         line.productName = name.isEmpty() ? productId : name;
         if (stockUnit) {
             line.unitKey = QuoteDeskLine::kBaseUnit;
@@ -262,8 +256,8 @@ std::vector<QuoteDeskLine> QuoteDeskLineBook::linesFromStoredItems(const std::ve
             line.unitLabel = e;
         }
         line.toBaseFactor = f;
-        line.entryQty = item.value(QStringLiteral("quantity")).toDouble() / f;
-        line.entryPrice = item.value(QStringLiteral("unitPrice")).toDouble() * f;
+        line.entryQty = item.quantity / f;
+        line.entryPrice = item.unitPrice * f;
         const ProductRow* row = lookup ? lookup(productId) : nullptr;
         line.entryCost = (row ? row->costPrice : 0.0) * f;
         const int existing = book.indexOfKey(line.key());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/product_row.h"
+#include "invoicing/invoice_item_row.h"
 #include "invoicing/invoice_line_input.h"
 #include "invoicing/quote_desk_figures.h"
 #include "invoicing/quote_desk_line.h"
@@ -8,7 +9,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -88,10 +88,10 @@ public:
     // quantity, unitPrice, entryUnitName, toBaseFactor, productUnitName),
     // merged by product and unit; costs come from the lookup (0 for a
     // product no longer in the catalogue).
-    static std::vector<QuoteDeskLine> linesFromStoredItems(const std::vector<QVariantMap>& items,
+    static std::vector<QuoteDeskLine> linesFromStoredItems(const std::vector<InvoiceItemRow>& items,
                                                            const RowLookup& lookup);
     // A stored factor: above 0 and finite, else 1.
-    static double storedFactor(const QVariant& value);
+    static double storedFactor(const std::optional<double>& value);
 
 private:
     bool inRange(int index) const { return index >= 0 && index < count(); }

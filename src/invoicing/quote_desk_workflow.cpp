@@ -7,7 +7,6 @@
 #include "invoicing/invoicing_service.h"
 #include "l10n/app_localizations.h"
 #include "printing/invoice_display_number.h"
-#include "storage/row_columns.h"
 
 #include <QDateTime>
 
@@ -49,14 +48,14 @@ QuoteDeskWorkflow::Loaded QuoteDeskWorkflow::loadForEdit(const QString& quoteId,
                                                          const CustomerNameLookup& knownName,
                                                          const QuoteDeskLineBook::RowLookup& catalogue) {
     const auto header = _invoicing.invoiceHeaderById(quoteId, DocumentSide::Sale);
-    if (!header || !InvoicingService::invoiceRowIsPriceQuote(*header)) {
+    if (!header || !header->isPriceQuote()) {
         throw ServiceException(L::qdQuoteOpenFailed());
     }
-    const std::vector<QVariantMap> items = _invoicing.salesInvoiceItemsForEdit(quoteId);
+    const std::vector<InvoiceItemRow> items = _invoicing.salesInvoiceItemsForEdit(quoteId);
     Loaded out;
     out.id = quoteId;
-    out.number = InvoiceDisplayNumber::fromRow(*header);
-    const QString customerId = RowColumns::text(*header, QStringLiteral("customerId")).trimmed();
+    out.number = header->displayNumber();
+    const QString customerId = header->partnerId.value_or(QString());
     if (!customerId.isEmpty()) {
         QString name = customerText.trimmed();
         if (name.isEmpty() && knownName) {
@@ -75,39 +74,31 @@ QuotePrint QuoteDeskWorkflow::reprint(const QString& quoteId, const std::optiona
         throw ServiceException(L::qdQuoteReprintFailed());
     }
     QuotePrint print;
-    print.number = InvoiceDisplayNumber::fromRow(*header);
+    print.number = header->displayNumber();
     print.customerName = CatalogText::trimmedOrNone(customerName);
-    double sum = 0;
-    for (const QVariantMap& item : _invoicing.salesInvoiceItemsForEdit(quoteId)) {
-        QString name = RowColumns::text(item, QStringLiteral("productName"));
-        if (name.isEmpty()) {
-            name = RowColumns::text(item, QStringLiteral("productId"));
-        }
-        const double f = QuoteDeskLineBook::storedFactor(item.value(QStringLiteral("toBaseFactor")));
-        QString unit = RowColumns::text(item, QStringLiteral("entryUnitName")).trimmed();
+    for (const InvoiceItemRow& item : _invoicing.salesInvoiceItemsForEdit(quoteId)) {
+        const QString name = item.productName.isEmpty() ? item.productId : item.productName;
+        const double f = QuoteDeskLineBook::storedFactor(item.toBaseFactor);
+        QString unit = item.entryUnitName.value_or(QString()).trimmed();
         if (unit.isEmpty()) {
-            unit = RowColumns::text(item, QStringLiteral("productUnitName")).trimmed();
+            unit = item.productUnitName.trimmed();
         }
         if (unit.isEmpty()) {
             unit = L::qdUnitFallback();
         }
-        const double unitPrice = item.value(QStringLiteral("unitPrice")).toDouble();
-        const double q = item.value(QStringLiteral("quantity")).toDouble() / f;
+        const double unitPrice = item.unitPrice;
+        const double q = item.quantity / f;
         const double lineTotal = q * unitPrice * f;
         print.rows << QStringList{name, unit, QuoteDeskLineBook::fmtQty(q), QuoteDeskLineBook::moneyText(unitPrice * f),
                                   QuoteDeskLineBook::moneyText(lineTotal)};
-        sum += lineTotal;
     }
-    // The stored figures: the total the quote was saved with, its tax rate
-    // and discount; the lines only stand in for a missing subtotal.
+    // The stored figures: the total the quote was saved with, its lines
+    // subtotal, tax rate and discount.
     QuoteDeskFigures& f = print.figures;
-    f.subtotal = InvoiceAmounts::storedNumber(header->value(QStringLiteral("lineSubtotal")), sum);
-    f.discount = InvoiceAmounts::storedNumber(header->value(QStringLiteral("discountAmount")), 0);
-    f.taxPercent = InvoiceAmounts::storedNumber(header->value(QStringLiteral("taxPercent")), 0);
-    const QVariant stored = header->value(QStringLiteral("total"));
-    f.total = stored.isNull() || !stored.isValid()
-                  ? (f.subtotal - f.discount) * (1 + f.taxPercent / 100)
-                  : InvoiceAmounts::storedNumber(stored, 0);
+    f.subtotal = header->lineSubtotal;
+    f.discount = header->discountAmount;
+    f.taxPercent = header->taxPercent.value_or(0);
+    f.total = header->total;
     f.taxAmount = f.total - (f.subtotal - f.discount);
     return print;
 }
@@ -118,14 +109,12 @@ void QuoteDeskWorkflow::deleteQuote(const QString& quoteId) { _invoicing.deleteP
 
 QuoteDeskWorkflow::IssuedSale QuoteDeskWorkflow::issueSale(const QString& quoteId) {
     const auto header = _invoicing.invoiceHeaderById(quoteId, DocumentSide::Sale);
-    if (!header || !InvoicingService::invoiceRowIsPriceQuote(*header)) {
+    if (!header || !header->isPriceQuote()) {
         throw ServiceException(L::qdQuoteOpenFailed());
     }
     IssuedSale out;
-    out.total = InvoiceAmounts::storedNumber(header->value(QStringLiteral("total")), 0);
-    const QString customerId = RowColumns::text(*header, QStringLiteral("customerId")).trimmed();
-    out.saleId = _invoicing.convertPriceQuoteToSale(
-        customerId.isEmpty() ? std::nullopt : std::optional<QString>(customerId), quoteId, true, out.total);
+    out.total = header->total;
+    out.saleId = _invoicing.convertPriceQuoteToSale(header->partnerId, quoteId, true, out.total);
     out.number = _invoicing.invoiceDisplayNumber(out.saleId, DocumentSide::Sale);
     return out;
 }

@@ -2,35 +2,25 @@
 
 #include "foundation/invoice_applied_taxes_codec.h"
 #include "foundation/local_timestamp.h"
-#include "foundation/payment_kind.h"
 #include "invoicing/invoice_amounts.h"
-#include "invoicing/invoicing_service.h"
 #include "invoicing/sale_unit_rules.h"
-#include "printing/invoice_display_number.h"
 
-namespace {
-std::optional<QString> trimmedValue(const QVariantMap& map, const QString& key) {
-    const QString text = map.value(key).toString().trimmed();
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
-} // namespace
-
-InvoiceLineDraft SavedInvoiceLoad::lineFromStoredItem(const QVariantMap& item, const QString& fallbackBaseUnit) {
-    QString base = item.value(QStringLiteral("productUnitName")).toString().trimmed();
+InvoiceLineDraft SavedInvoiceLoad::lineFromStoredItem(const InvoiceItemRow& item, const QString& fallbackBaseUnit) {
+    QString base = item.productUnitName.trimmed();
     if (base.isEmpty()) {
         base = fallbackBaseUnit.trimmed();
     }
-    const QString entry = item.value(QStringLiteral("entryUnitName")).toString().trimmed();
+    const QString entry = item.entryUnitName.value_or(QString()).trimmed();
     const bool inBase = entry.isEmpty() || SaleUnitRules::sameUnitName(entry, base) ||
                         SaleUnitRules::unitLooksLikePiece(entry);
     InvoiceLineDraft line;
-    line.productId = item.value(QStringLiteral("productId")).toString();
-    line.productName = item.value(QStringLiteral("productName")).toString();
+    line.productId = item.productId;
+    line.productName = item.productName;
     if (line.productName.trimmed().isEmpty()) {
         line.productName = QStringLiteral("-");
     }
-    line.quantity = InvoiceAmounts::storedNumber(item.value(QStringLiteral("quantity")), 0);
-    line.unitPrice = InvoiceAmounts::storedNumber(item.value(QStringLiteral("unitPrice")), 0);
+    line.quantity = item.quantity;
+    line.unitPrice = item.unitPrice;
     if (inBase) {
         line.unitName = base.isEmpty() ? std::nullopt : std::optional<QString>(base);
         line.entryUnitChoice = InvoiceLineDraft::kBaseUnit;
@@ -41,10 +31,9 @@ InvoiceLineDraft SavedInvoiceLoad::lineFromStoredItem(const QVariantMap& item, c
     return line;
 }
 
-QSet<QString> SavedInvoiceLoad::taxIdsFromHeader(const QVariantMap& header, const QList<QVariantMap>& catalogue,
+QSet<QString> SavedInvoiceLoad::taxIdsFromHeader(const InvoiceHeaderRow& header, const QList<QVariantMap>& catalogue,
                                                  double defaultTaxPercent) {
-    const QList<InvoiceAppliedTax> stored =
-        InvoiceAppliedTaxesCodec::decode(header.value(QStringLiteral("appliedTaxesJson")).toString());
+    const QList<InvoiceAppliedTax> stored = InvoiceAppliedTaxesCodec::decode(header.appliedTaxesJson);
     if (!stored.isEmpty()) {
         QSet<QString> ids;
         for (const InvoiceAppliedTax& tax : stored) {
@@ -52,9 +41,7 @@ QSet<QString> SavedInvoiceLoad::taxIdsFromHeader(const QVariantMap& header, cons
         }
         return ids;
     }
-    const QVariant storedPercent = header.value(QStringLiteral("taxPercent"));
-    const double percent = storedPercent.isNull() ? defaultTaxPercent
-                                                  : InvoiceAmounts::storedNumber(storedPercent, defaultTaxPercent);
+    const double percent = header.taxPercent.value_or(defaultTaxPercent);
     // An invoice saved without tax comes back without tax: ticking the
     // defaults would add a tax the customer never paid on the next save.
     if (percent <= InvoiceAmounts::kZero) {
@@ -65,31 +52,28 @@ QSet<QString> SavedInvoiceLoad::taxIdsFromHeader(const QVariantMap& header, cons
 
 SavedInvoiceLoad SavedInvoiceLoad::build(const Source& source) {
     SavedInvoiceLoad out;
-    const QVariantMap& header = source.header;
+    const InvoiceHeaderRow& header = source.header;
     out.invoiceId = source.invoiceId;
-    out.priceQuote = source.side == DocumentSide::Sale && InvoicingService::invoiceRowIsPriceQuote(header);
-    out.displayNumber = InvoiceDisplayNumber::fromRow(header);
-    out.partnerId = trimmedValue(header, source.side == DocumentSide::Sale ? QStringLiteral("customerId")
-                                                                           : QStringLiteral("supplierId"));
-    const QDateTime parsed = LocalTimestamp::parse(header.value(QStringLiteral("invoiceDate")).toString());
-    out.invoiceDate = parsed.isValid() ? parsed : source.now.value_or(LocalTimestamp::currentDateTime());
-    out.warehouseId = trimmedValue(header, QStringLiteral("warehouseId"));
+    out.priceQuote = source.side == DocumentSide::Sale && header.isPriceQuote();
+    out.displayNumber = header.displayNumber();
+    out.partnerId = header.partnerId;
+    out.invoiceDate =
+        header.invoiceDate.isValid() ? header.invoiceDate : source.now.value_or(LocalTimestamp::currentDateTime());
+    out.warehouseId = header.warehouseId;
     if (source.side == DocumentSide::Sale) {
-        out.priceListId = trimmedValue(header, QStringLiteral("priceListId"));
+        out.priceListId = header.priceListId;
     }
     out.taxIds = taxIdsFromHeader(header, source.taxCatalogue, source.defaultTaxPercent);
-    for (const QVariantMap& item : source.items) {
-        const QString productId = item.value(QStringLiteral("productId")).toString();
+    for (const InvoiceItemRow& item : source.items) {
         out.lines.push_back(
-            lineFromStoredItem(item, source.baseUnitOf ? source.baseUnitOf(productId) : QString()));
+            lineFromStoredItem(item, source.baseUnitOf ? source.baseUnitOf(item.productId) : QString()));
     }
-    out.notes = header.value(QStringLiteral("notes")).toString();
-    out.discount = InvoiceAmounts::storedNumber(header.value(QStringLiteral("discountAmount")), 0);
-    const double paid = InvoiceAmounts::storedNumber(header.value(QStringLiteral("paidAmount")), 0);
-    if (paid > InvoiceAmounts::kZero) {
-        out.paidAmount = paid;
+    out.notes = header.notes;
+    out.discount = header.discountAmount;
+    if (header.paidAmount > InvoiceAmounts::kZero) {
+        out.paidAmount = header.paidAmount;
     }
-    PaymentKind kind = PaymentKinds::fromStored(header.value(QStringLiteral("paymentType")).toString());
+    PaymentKind kind = header.paymentKind;
     if (source.side == DocumentSide::Sale && !source.allowCreditSales && kind == PaymentKind::Deferred) {
         kind = PaymentKind::Cash;
     }

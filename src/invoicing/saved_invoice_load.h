@@ -2,6 +2,8 @@
 
 #include "foundation/document_side.h"
 #include "foundation/invoice_payment_split_input.h"
+#include "invoicing/invoice_header_row.h"
+#include "invoicing/invoice_item_row.h"
 #include "invoicing/invoice_line_draft.h"
 
 #include <QDateTime>
@@ -15,7 +17,7 @@
 
 // What loading a saved sales invoice, purchase invoice or quote puts into
 // the editor, worked out from what the invoicing service read: the stored
-// header (the whole row), its items as stored for editing, its payment
+// header, its items as stored for editing, its payment
 // splits and whether a sale left change on the customer's account. The
 // editor applies the result in one go; the next save then rewrites the
 // same invoice.
@@ -29,8 +31,8 @@ public:
         QList<QVariantMap> taxCatalogue;
         double defaultTaxPercent = 0;
         QString invoiceId;
-        QVariantMap header;
-        std::vector<QVariantMap> items;
+        InvoiceHeaderRow header;
+        std::vector<InvoiceItemRow> items;
         QList<InvoicePaymentSplitInput> splits;
         bool overpayToAccount = false;
         // The product's base unit name when an item does not carry one.
@@ -65,10 +67,10 @@ public:
     // One stored item as an editor line, before the editor's unit rules
     // infer a packing unit: a line without an entry unit, in its base unit
     // or in a piece word is a base-unit line; any other keeps its unit.
-    static InvoiceLineDraft lineFromStoredItem(const QVariantMap& item, const QString& fallbackBaseUnit);
+    static InvoiceLineDraft lineFromStoredItem(const InvoiceItemRow& item, const QString& fallbackBaseUnit);
     // The taxes to tick: the stored ones; without stored ones, none for an
     // invoice stored at 0 %, else the catalogue's defaults at the stored
     // rate (the store's default rate when none was stored).
-    static QSet<QString> taxIdsFromHeader(const QVariantMap& header,
+    static QSet<QString> taxIdsFromHeader(const InvoiceHeaderRow& header,
                                           const QList<QVariantMap>& catalogue, double defaultTaxPercent);
 };

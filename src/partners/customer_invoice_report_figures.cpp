@@ -22,7 +22,7 @@ double number(const QVariant& v) {
 
 CustomerInvoiceReportFigures::Totals CustomerInvoiceReportFigures::totals(const QVariantMap& invoice) {
     // One rule with the invoice PDF and the partner statement.
-    const InvoiceHeaderAmounts stored = InvoiceAmounts::storedTotals(invoice);
+    const InvoiceHeaderAmounts stored = InvoiceAmounts::storedTotals(InvoiceHeaderRow::fromMap(invoice, DocumentSide::Sale));
     Totals t;
     t.taxPercent = number(invoice.value(QStringLiteral("taxPercent")));
     t.subtotal = stored.lineSubtotal;

@@ -64,8 +64,9 @@ QStringList PartnerStatementTable::invoiceIdsOf(PartnerKind kind, const std::vec
 }
 
 PartnerStatementTable::DisplayAmounts PartnerStatementTable::invoiceAmounts(const QVariantMap& header) {
-    // One rule with the invoice PDF and the reports.
-    const InvoiceHeaderAmounts stored = InvoiceAmounts::storedTotals(header);
+    // One rule with the invoice PDF and the reports (the side does not
+    // change the figures).
+    const InvoiceHeaderAmounts stored = InvoiceAmounts::storedTotals(InvoiceHeaderRow::fromMap(header, DocumentSide::Sale));
     DisplayAmounts a;
     a.subtotal = stored.lineSubtotal;
     a.discount = stored.discount;
@@ -168,7 +169,8 @@ QString invoiceDescription(PartnerKind kind, const QVariantMap& header, const st
     lines << AppTextTable::format(AppTextKey::stmtNetLine, lang, {money(a.net)});
     if (ZorvPaymentTypes::postsToCashBox(paymentType)) {
         lines << AppTextTable::format(AppTextKey::stmtPaidLine, lang,
-                                      {money(InvoiceAmounts::invoicePaidAmountForDisplay(header, a.net))});
+                                      {money(InvoiceAmounts::invoicePaidAmountForDisplay(
+                                          InvoiceHeaderRow::fromMap(header, DocumentSide::Sale), a.net))});
     }
     return lines.join(QLatin1Char('\n'));
 }

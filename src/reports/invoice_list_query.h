@@ -62,7 +62,7 @@ public:
         row.invoiceNumber = QueryReportFormatters::invoiceNumber(q.value(1));
         row.invoiceDate = q.value(2).toString();
         row.total = q.value(3).toDouble();
-        row.paymentType = q.value(4).toString();
+        row.paymentKind = PaymentKinds::fromStored(q.value(4).toString());
         if (!q.isNull(5)) {
             row.partnerId = q.value(5).toString();
         }

@@ -610,15 +610,8 @@ QList<ReportRow> QueryReportFormatters::localizePurchaseReturns(const QList<Repo
 QList<ReportRow> QueryReportFormatters::localizeDeferredSales(const QList<DeferredSaleRow>& rows) {
     QList<ReportRow> out;
     out.reserve(rows.size());
-    // Each stored payment code's label is worked out once.
-    QHash<QString, QString> labels;
-    const auto label = [&labels](const QString& code) {
-        auto found = labels.constFind(code);
-        if (found == labels.constEnd()) {
-            found = labels.insert(code, AppLocalizations::invoicePaymentMethodLabel(code, AppLocaleState::Language::Arabic));
-        }
-        return *found;
-    };
+    const QString deferred =
+        AppLocalizations::invoicePaymentMethodLabel(PaymentKind::Deferred, AppLocaleState::Language::Arabic);
     for (const DeferredSaleRow& r : rows) {
         const InvoiceListRow& i = r.invoice;
         const double total = i.total;
@@ -629,10 +622,10 @@ QList<ReportRow> QueryReportFormatters::localizeDeferredSales(const QList<Deferr
                     {QStringLiteral("total"), formatMoney(total)},
                     {QStringLiteral("paidAmount"), formatMoney(paid)},
                     {QStringLiteral("remaining"), formatMoney(total - paid > 0 ? total - paid : 0.0)},
-                    // Under the report's Arabic column label, in Arabic in
-                    // both languages: one line, one language.
-                    {QStringLiteral("paymentType"),
-                     label(i.paymentType.isNull() ? QStringLiteral("deferred") : i.paymentType)}});
+                    // Every invoice of the list is deferred. Under the
+                    // report's Arabic column label, in Arabic in both
+                    // languages: one line, one language.
+                    {QStringLiteral("paymentType"), deferred}});
     }
     return out;
 }

@@ -179,9 +179,7 @@ QList<ReportRow> openingRows(const QList<InvoiceListRow>& rows, bool sales) {
         out.append({{QStringLiteral("id"), QueryReportFormatters::shortId(r.id)},
                     {QStringLiteral("invoiceDate"), QueryReportFormatters::formatDateTime(r.invoiceDate)},
                     {QStringLiteral("total"), r.total},
-                    {QStringLiteral("paymentType"), r.paymentType.isNull()
-                                                        ? QVariant()
-                                                        : QVariant(L::invoicePaymentMethodLabel(r.paymentType))},
+                    {QStringLiteral("paymentType"), L::invoicePaymentMethodLabel(r.paymentKind)},
                     {partnerIdKey, r.partnerId ? QVariant(*r.partnerId) : QVariant()},
                     {partnerKey, r.partnerName ? QVariant(*r.partnerName) : QVariant()}});
     }
@@ -684,7 +682,7 @@ QueryReportSpec B::invoiceList(ReportsService& reports, bool sales, const QDate&
                      {QStringLiteral("invoiceDate"), QueryReportFormatters::formatDateTime(r.invoiceDate)},
                      {partnerKey, r.partnerName.value_or(QStringLiteral("-"))},
                      {QStringLiteral("total"), r.total},
-                     {QStringLiteral("paymentType"), L::invoicePaymentMethodLabel(r.paymentType)},
+                     {QStringLiteral("paymentType"), L::invoicePaymentMethodLabel(r.paymentKind)},
                      {QStringLiteral("id"), QueryReportFormatters::storedText(r.id)}});
     }
     return makeSpec(sales ? L::rcTitleSalesInvoices() : L::rcTitlePurchaseInvoices(),

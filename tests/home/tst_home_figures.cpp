@@ -358,7 +358,9 @@ private slots:
         QCOMPARE(int(invoices.size()), 1);
         QCOMPARE(invoices.front().hitType, QStringLiteral("sale_invoice"));
         QCOMPARE(invoices.front().title, QStringLiteral("فاتورة بيع"));
-        QVERIFY(invoices.front().subtitle.startsWith(QStringLiteral("عميل نقدي — 10.0 (cash) — 2026-12-16T10:00:00")));
+        // The payment reads as its label, not the stored code, and the date
+        // as the screens show it.
+        QCOMPARE(invoices.front().subtitle, QStringLiteral("عميل نقدي — 10.0 (نقدي) — 2026/12/16 - 10:00:00 ص"));
         QVERIFY(search.globalQuickSearch(quote.left(8)).empty());
         shop.scope.service().invoicing().voidSaleInvoice(id);
         QVERIFY(search.globalQuickSearch(id.left(8)).empty());

@@ -1,6 +1,8 @@
 // The pure invoice figures: header amounts, payment splits, display amounts
 // and display numbers.
 #include "invoicing/invoice_amounts.h"
+#include "invoicing/invoice_header_row.h"
+#include "invoicing/invoice_pdf_totals.h"
 #include "printing/invoice_display_number.h"
 #include "invoicing/invoice_print_payload.h"
 
@@ -23,6 +25,7 @@ PaymentKind kind(const char* code) {
 } // namespace
 
 Q_DECLARE_METATYPE(std::vector<InvoiceLineInput>)
+Q_DECLARE_METATYPE(InvoiceStatus)
 
 class TestInvoiceAmounts : public QObject {
     Q_OBJECT
@@ -94,10 +97,86 @@ private slots:
         QTEST(InvoiceAmounts::splitNeedsPartnerLedger(normalized, total), "needsLedger");
     }
 
+    // Stored headers with gaps (a null or unreadable paid amount, an empty
+    // or stray payment code, text amounts, no tax rate, an older totals
+    // format, a quote, a voided split): the typed row reads each column
+    // once, and what the screens, the statement and the PDF show from it
+    // is what the stored row showed before.
+    void storedHeadersWithGaps_data() {
+        QTest::addColumn<QVariantMap>("stored");
+        QTest::addColumn<InvoiceStatus>("status");
+        QTest::addColumn<PaymentKind>("kind");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QVariant>("taxPercent");
+        QTest::addColumn<QList<double>>("totals"); // subtotal, discount, tax, net
+        QTest::addColumn<double>("paidShown");
+        QTest::addColumn<double>("open");
+        QTest::newRow("null paid, deferred")
+            << QVariantMap{{"invoiceNumber", 7}, {"invoiceStatus", "posted"}, {"paymentType", "deferred"},
+                           {"total", 115.0}, {"paidAmount", QVariant()}, {"totalsFormat", 1},
+                           {"lineSubtotal", 100.0}, {"taxPercent", 15.0}, {"discountAmount", 0.0}}
+            << InvoiceStatus::Posted << PaymentKind::Deferred << "0007" << QVariant(15.0)
+            << QList<double>{100, 0, 15, 115} << 0.0 << 115.0;
+        QTest::newRow("empty payment code, older format, text amounts")
+            << QVariantMap{{"invoiceNumber", "12"}, {"invoiceStatus", QVariant()}, {"paymentType", ""},
+                           {"total", "57.5"}, {"paidAmount", ""}, {"totalsFormat", 0},
+                           {"lineSubtotal", 0.0}, {"taxPercent", "15"}}
+            << InvoiceStatus::Posted << PaymentKind::Cash << "0012" << QVariant(15.0)
+            << QList<double>{50, 0, 7.5, 57.5} << 57.5 << 0.0;
+        QTest::newRow("price quote")
+            << QVariantMap{{"invoiceNumber", 2.5}, {"invoiceStatus", "quote"}, {"paymentType", "cash"},
+                           {"total", 23.0}, {"paidAmount", 0.0}, {"totalsFormat", 1},
+                           {"lineSubtotal", 20.0}, {"taxPercent", 15.0}, {"discountAmount", 0.0}}
+            << InvoiceStatus::Quote << PaymentKind::Cash << "-" << QVariant(15.0)
+            << QList<double>{20, 0, 3, 23} << 23.0 << 0.0;
+        QTest::newRow("voided split paid short, no tax rate")
+            << QVariantMap{{"invoiceNumber", QVariant()}, {"invoiceStatus", "voided"}, {"paymentType", "SPLIT"},
+                           {"total", 80.0}, {"paidAmount", 50.0}, {"totalsFormat", "1"},
+                           {"lineSubtotal", 90.0}, {"taxPercent", QVariant()}, {"discountAmount", 10.0}}
+            << InvoiceStatus::Voided << PaymentKind::Split << "-" << QVariant()
+            << QList<double>{90, 10, 0, 80} << 50.0 << 30.0;
+        QTest::newRow("stray status and codes, unreadable numbers")
+            << QVariantMap{{"invoiceNumber", "abc"}, {"invoiceStatus", "archived"}, {"paymentType", "crypto"},
+                           {"total", 40.0}, {"paidAmount", "abc"}, {"totalsFormat", 2},
+                           {"lineSubtotal", 40.0}, {"taxPercent", "x"}, {"discountAmount", 99.0}}
+            << InvoiceStatus::Other << PaymentKind::Cash << "-" << QVariant()
+            << QList<double>{40, 0, 0, 40} << 40.0 << 0.0;
+    }
+    void storedHeadersWithGaps() {
+        QFETCH(QVariantMap, stored);
+        QFETCH(QList<double>, totals);
+        QFETCH(double, paidShown);
+        QFETCH(QVariant, taxPercent);
+        const InvoiceHeaderRow row = InvoiceHeaderRow::fromMap(stored, DocumentSide::Sale);
+        QTEST(row.status, "status");
+        QTEST(row.paymentKind, "kind");
+        QTEST(row.displayNumber(), "number");
+        QCOMPARE(row.displayNumber(), InvoiceDisplayNumber::fromRow(stored));
+        QCOMPARE(row.isPriceQuote(), row.status == InvoiceStatus::Quote);
+        QCOMPARE(row.taxPercent.has_value(), taxPercent.isValid());
+        if (taxPercent.isValid()) {
+            QCOMPARE(*row.taxPercent, taxPercent.toDouble());
+        }
+        const InvoiceHeaderAmounts a = InvoiceAmounts::storedTotals(row);
+        QCOMPARE((QList<double>{a.lineSubtotal, a.discount, a.taxAmount, a.grandTotal}), totals);
+        QCOMPARE(InvoiceAmounts::invoicePaidAmountForDisplay(row, a.grandTotal), paidShown);
+        QTEST(InvoiceAmounts::openAmountOfHeader(row), "open");
+        const InvoicePdfTotals pdf = InvoicePdfTotals::compute(row, {}, 15, std::nullopt);
+        QCOMPARE((QList<double>{pdf.subtotal, pdf.discount, pdf.taxAmount, pdf.net}), totals);
+        QCOMPARE(pdf.paid, paidShown);
+        QCOMPARE(pdf.remaining, std::max(0.0, totals[3] - paidShown));
+    }
+
     void displayAmounts() {
-        const QVariantMap cash0{{"paidAmount", 0.0}, {"paymentType", "cash"}};
-        const QVariantMap deferred0{{"paidAmount", 0.0}, {"paymentType", "deferred"}};
-        const QVariantMap cash120{{"paidAmount", 120.0}, {"paymentType", "cash"}};
+        const auto header = [](double paid, PaymentKind kind) {
+            InvoiceHeaderRow row;
+            row.paidAmount = paid;
+            row.paymentKind = kind;
+            return row;
+        };
+        const InvoiceHeaderRow cash0 = header(0, PaymentKind::Cash);
+        const InvoiceHeaderRow deferred0 = header(0, PaymentKind::Deferred);
+        const InvoiceHeaderRow cash120 = header(120, PaymentKind::Cash);
         QCOMPARE(InvoiceAmounts::invoicePaidAmountForDisplay(cash0, 100), 100.0);
         QCOMPARE(InvoiceAmounts::invoicePaidAmountForDisplay(deferred0, 100), 0.0);
         QCOMPARE(InvoiceAmounts::invoiceRemainingForDisplay(100, 0), 100.0);
@@ -106,11 +185,11 @@ private slots:
         QCOMPARE(InvoiceAmounts::invoiceChangeToCustomerForDisplay(100, 120), 20.0);
         QCOMPARE(InvoiceAmounts::invoiceChangeToCustomerForDisplay(100, 60), 0.0);
 
-        QVERIFY(!InvoiceAmounts::invoiceHasSplitPaymentDetails("wallet", {{kind("wallet"), 5}}));
-        QVERIFY(InvoiceAmounts::invoiceHasSplitPaymentDetails("split", {{kind("cash"), 5}}));
+        QVERIFY(!InvoiceAmounts::invoiceHasSplitPaymentDetails(PaymentKind::Wallet, {{kind("wallet"), 5}}));
+        QVERIFY(InvoiceAmounts::invoiceHasSplitPaymentDetails(PaymentKind::Split, {{kind("cash"), 5}}));
         QVERIFY(
-            InvoiceAmounts::invoiceHasSplitPaymentDetails("cash", {{kind("cash"), 5}, {kind("bank"), 1}}));
-        QVERIFY(!InvoiceAmounts::invoiceHasSplitPaymentDetails("split", {}));
+            InvoiceAmounts::invoiceHasSplitPaymentDetails(PaymentKind::Cash, {{kind("cash"), 5}, {kind("bank"), 1}}));
+        QVERIFY(!InvoiceAmounts::invoiceHasSplitPaymentDetails(PaymentKind::Split, {}));
     }
 
     void splitsFromPayload() {

@@ -10,6 +10,7 @@
 #include "core/security_preferences.h"
 #include "inventory/inventory_service.h"
 #include "domain/accounting_service.h"
+#include "home/home_quick_search.h"
 #include "invoicing/invoice_archive_rules.h"
 #include "invoicing/invoicing_service.h"
 #include "returns/return_save_group.h"
@@ -193,7 +194,7 @@ private Q_SLOTS:
                                {QStringLiteral("unitPrice"), 2.5},
                                {QStringLiteral("entryUnitName"), entryUnit},
                                {QStringLiteral("productUnitName"), productUnit}};
-        const InvoiceLineDraft line = SavedInvoiceLoad::lineFromStoredItem(item, fallbackUnit);
+        const InvoiceLineDraft line = SavedInvoiceLoad::lineFromStoredItem(InvoiceItemRow::fromMap(item), fallbackUnit);
         QTEST(line.entryUnitChoice, "choice");
         QTEST(line.unitName.value_or(QString()), "unitName");
         QCOMPARE(line.productName, QStringLiteral("-"));
@@ -224,7 +225,9 @@ private Q_SLOTS:
         if (percent.isValid()) {
             header.insert(QStringLiteral("taxPercent"), percent);
         }
-        QStringList ids = SavedInvoiceLoad::taxIdsFromHeader(header, catalogue, 15).values();
+        QStringList ids =
+            SavedInvoiceLoad::taxIdsFromHeader(InvoiceHeaderRow::fromMap(header, DocumentSide::Sale), catalogue, 15)
+                .values();
         ids.sort();
         QTEST(ids, "ticked");
     }
@@ -253,7 +256,7 @@ private Q_SLOTS:
         source.side = DocumentSide::Sale;
         source.allowCreditSales = creditSales;
         source.invoiceId = QStringLiteral("inv-1");
-        source.header = {{QStringLiteral("id"), QStringLiteral("inv-1")},
+        source.header = InvoiceHeaderRow::fromMap({{QStringLiteral("id"), QStringLiteral("inv-1")},
                          {QStringLiteral("invoiceNumber"), 42},
                          {QStringLiteral("paymentType"), type},
                          {QStringLiteral("paidAmount"), paid},
@@ -262,7 +265,8 @@ private Q_SLOTS:
                          {QStringLiteral("warehouseId"), QStringLiteral(" w2 ")},
                          {QStringLiteral("priceListId"), QStringLiteral("pl-9")},
                          {QStringLiteral("customerId"), QStringLiteral("c-1")},
-                         {QStringLiteral("invoiceDate"), QStringLiteral("2026-03-04T09:05:00")}};
+                         {QStringLiteral("invoiceDate"), QStringLiteral("2026-03-04T09:05:00")}},
+                                                   DocumentSide::Sale);
         for (int i = 0; i < splitRows; ++i) {
             source.splits.push_back(InvoicePaymentSplitInput(i ? PaymentKind::Bank : PaymentKind::Cash, 20));
         }
@@ -312,10 +316,20 @@ private Q_SLOTS:
         QTEST(ids, "found");
     }
 
-    // The walk-in partner's stored name never shows: its rows read as the
-    // screen's own caption, in the screen's language; a named customer keeps
-    // the name.
+    // Every reader that lists invoices leaves the walk-in partner's stored
+    // name out and marks the row as walk-in, so each screen shows its own
+    // caption in its own language; a named customer keeps the name. The
+    // home's quick search is the screen of the table's reader of that name.
+    void walkInRowsCarryNoStoredName_data() {
+        QTest::addColumn<QString>("reader");
+        QTest::newRow("archive, returns desk and picker, snapshot") << QStringLiteral("recent");
+        QTest::newRow("recent strip") << QStringLiteral("ribbon");
+        QTest::newRow("partner's invoices") << QStringLiteral("partner");
+        QTest::newRow("sheet by id") << QStringLiteral("byId");
+        QTest::newRow("home quick search") << QStringLiteral("quickSearch");
+    }
     void walkInRowsCarryNoStoredName() {
+        QFETCH(QString, reader);
         const QString walkIn = sell(1);
         QSqlDatabase db = _scope->db();
         Sql::exec(db, "INSERT INTO customers (id, organizationId, branchId, name, createdAt) VALUES (?, ?, ?, 'Layla', ?)",
@@ -325,28 +339,66 @@ private Q_SLOTS:
         in.partnerId = QStringLiteral("cust-1");
         in.invoiceDate = QDateTime::currentDateTime();
         in.lines.push_back(InvoiceLineInput{_milk, 1, 25.0, std::nullopt, 1});
-        in.paymentKind = PaymentKind::Cash;
+        in.paymentKind = PaymentKind::Deferred;
         const QString named = service().invoicing().createSale(in).invoiceId;
-        const std::vector<InvoiceListRow> stored = service().invoicing().listRecentSalesInvoices(10);
-        QCOMPARE(int(stored.size()), 2);
-        // As stored, the walk-in row carries the system partner's name.
-        QVERIFY(std::any_of(stored.begin(), stored.end(),
-                            [&](const InvoiceListRow& r) { return r.id == walkIn && r.partnerName.has_value(); }));
-        const std::vector<InvoiceListRow> rows =
-            InvoiceArchiveRules::withoutWalkInNames(stored, DocumentSide::Sale, CatalogTestScope::kOrg);
-        QHash<QString, QString> names;
+        // The walk-in partner is stored with a name of its own.
+        const QString walkInId =
+            value("SELECT customerId FROM salesInvoices WHERE id = ?", {walkIn}).toString();
+        QVERIFY(!value("SELECT name FROM customers WHERE id = ?", {walkInId}).toString().isEmpty());
+
+        InvoicingService& invoicing = service().invoicing();
+        std::vector<InvoiceListRow> rows;
+        if (reader == QLatin1String("recent")) {
+            rows = invoicing.listRecentSalesInvoices(10);
+        } else if (reader == QLatin1String("ribbon")) {
+            rows = invoicing.listRecentInvoicesForRibbon(RecentInvoicesKind::sales, 10);
+        } else if (reader == QLatin1String("partner")) {
+            rows = invoicing.listSalesInvoicesForCustomer(walkInId);
+            for (const InvoiceListRow& r : invoicing.listSalesInvoicesForCustomer(QStringLiteral("cust-1"))) {
+                rows.push_back(r);
+            }
+        } else if (reader == QLatin1String("byId")) {
+            rows = {*invoicing.invoiceListRowById(walkIn, DocumentSide::Sale),
+                    *invoicing.invoiceListRowById(named, DocumentSide::Sale)};
+        } else {
+            rows = invoicing.quickSearchInvoices(DocumentSide::Sale, walkIn, 5);
+            for (const InvoiceListRow& r : invoicing.quickSearchInvoices(DocumentSide::Sale, named, 5)) {
+                rows.push_back(r);
+            }
+            HomeQuickSearch search(service());
+            QHash<QString, QString> subtitles;
+            for (const QuickSearchHit& hit : search.globalQuickSearch(walkIn)) {
+                subtitles.insert(hit.id, hit.subtitle);
+            }
+            for (const QuickSearchHit& hit : search.globalQuickSearch(named)) {
+                subtitles.insert(hit.id, hit.subtitle);
+            }
+            QVERIFY2(subtitles.value(walkIn).startsWith(L::walkInCustomer() + QStringLiteral(" — ")),
+                     qPrintable(subtitles.value(walkIn)));
+            // The payment reads as the screen's label, not the stored code.
+            QVERIFY2(subtitles.value(named).startsWith(QStringLiteral("Layla — ")) &&
+                         subtitles.value(named).contains(QStringLiteral(" (") +
+                                                         L::invoicePaymentMethodLabel(PaymentKind::Deferred) +
+                                                         QStringLiteral(") — ")),
+                     qPrintable(subtitles.value(named)));
+        }
+        QCOMPARE(int(rows.size()), 2);
         for (const InvoiceListRow& r : rows) {
-            names.insert(r.id, r.partnerName.value_or(QStringLiteral("<none>")));
+            QVERIFY2(r.id == walkIn || r.id == named, qPrintable(r.id));
+            const bool isWalkIn = r.id == walkIn;
+            QCOMPARE(r.isWalkIn, isWalkIn);
+            QCOMPARE(r.partnerName, isWalkIn ? std::nullopt : std::optional<QString>(QStringLiteral("Layla")));
+            QCOMPARE(r.partnerId, std::optional<QString>(isWalkIn ? walkInId : QStringLiteral("cust-1")));
+            QCOMPARE(r.paymentKind, isWalkIn ? PaymentKind::Cash : PaymentKind::Deferred);
         }
-        QCOMPARE(names.value(walkIn), QStringLiteral("<none>"));
-        QCOMPARE(names.value(named), QStringLiteral("Layla"));
-        // Another organization's walk-in id is no walk-in here: the stored
-        // names stay as read.
-        for (const InvoiceListRow& r : InvoiceArchiveRules::withoutWalkInNames(stored, DocumentSide::Sale, QStringLiteral("org-2"))) {
-            const auto same = std::find_if(stored.begin(), stored.end(),
-                                           [&](const InvoiceListRow& s) { return s.id == r.id; });
-            QCOMPARE(r.partnerName, same->partnerName);
-        }
+        // Another organization's walk-in id is no walk-in there: the stored
+        // name stays as read.
+        const InvoiceListRow elsewhere = InvoiceListRow::fromMap(
+            {{"id", walkIn}, {"customerId", walkInId}, {"customerName", "Stored"}, {"paymentType", ""}},
+            DocumentSide::Sale, QStringLiteral("org-2"));
+        QVERIFY(!elsewhere.isWalkIn);
+        QCOMPARE(elsewhere.partnerName, std::optional<QString>(QStringLiteral("Stored")));
+        QCOMPARE(elsewhere.paymentKind, PaymentKind::Cash);
     }
 
     // 401 invoices: the archive lists and searches the 400 with the latest dates.
@@ -392,9 +444,7 @@ private Q_SLOTS:
         InvoiceArchiveDialog::Hooks hooks;
         // As the editor's archive reads them.
         hooks.load = [this] {
-            return InvoiceArchiveRules::withoutWalkInNames(
-                service().invoicing().listRecentSalesInvoices(InvoiceArchiveRules::kArchiveLimit), DocumentSide::Sale,
-                CatalogTestScope::kOrg);
+            return service().invoicing().listRecentSalesInvoices(InvoiceArchiveRules::kArchiveLimit);
         };
         InvoiceArchiveDialog archive(screen.get(), DocumentSide::Sale,
                                      EditorMoneyFormat(QStringLiteral("USD"), 2), hooks);

@@ -114,7 +114,7 @@ private slots:
             id = invoices.createPriceQuote(q);
             if (document == "quoteSale") {
                 const double stored =
-                    invoices.invoiceHeaderById(id, DocumentSide::Sale)->value("total").toDouble();
+                    invoices.invoiceHeaderById(id, DocumentSide::Sale)->total;
                 QCOMPARE(stored, total);
                 id = invoices.convertPriceQuoteToSale(std::nullopt, id, true, stored);
             }

@@ -140,7 +140,7 @@ private Q_SLOTS:
             splits << InvoicePaymentSplitInput(PaymentKind::Cash, 50)
                    << InvoicePaymentSplitInput(PaymentKind::Check, 30);
         }
-        const auto totals = InvoicePdfTotals::compute(invoice, splits, 15,
+        const auto totals = InvoicePdfTotals::compute(InvoiceHeaderRow::fromMap(invoice, DocumentSide::Sale), splits, 15,
                                                       std::isnan(previous) ? std::nullopt : std::optional(previous));
         QCOMPARE(texts(totals.rows(DocumentSide::Sale, plain)), expected);
     }

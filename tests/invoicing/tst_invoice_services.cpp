@@ -8,6 +8,7 @@
 #include "foundation/uuid_text.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoicing_service.h"
+#include "l10n/app_locale_state.h"
 #include "posting/invoice/invoice_posting_kind.h"
 #include "posting/invoice/transaction_invoice_sync_service.h"
 #include "posting/invoice/transaction_invoice_void_outbox.h"
@@ -59,6 +60,11 @@ struct Shop {
                          {{"id", id}, {"organizationId", kOrg}, {"branchId", kBranch}, {"name", name},
                           {"creditLimit", limit}, {"createdAt", "2026-01-01T00:00:00.000"}});
         return id;
+    }
+    QString text(const QString& sql, const QVariantList& binds = {}) {
+        QSqlDatabase db = scope.db();
+        const auto v = Sql::scalar(db, sql, binds);
+        return v ? v->toString() : QString();
     }
     double scalar(const QString& sql, const QVariantList& binds = {}) {
         QSqlDatabase db = scope.db();
@@ -173,11 +179,11 @@ private slots:
         QCOMPARE(shop.balance("customer", shop.customer), 0.0);
         QCOMPARE(shop.ledgerSum(), 0.0);
         const auto header = shop.invoices().invoiceHeaderById(id, DocumentSide::Sale);
-        QCOMPARE(header->value("invoiceStatus").toString(), QStringLiteral("posted"));
-        QCOMPARE(header->value("transactionVersion").toInt(), 1);
-        QCOMPARE(header->value("rowVersion").toInt(), 2);
-        QCOMPARE(header->value("paidAmount").toDouble(), 40.0);
-        QVERIFY(!header->value("postedAt").toString().isEmpty());
+        QCOMPARE(header->status, InvoiceStatus::Posted);
+        QCOMPARE(header->transactionVersion, std::optional<qint64>(1));
+        QCOMPARE(header->rowVersion, std::optional<qint64>(2));
+        QCOMPARE(header->paidAmount, 40.0);
+        QVERIFY(!shop.text("SELECT postedAt FROM salesInvoices WHERE id = ?", {id}).isEmpty());
         QCOMPARE(shop.count("SELECT COUNT(*) FROM sync_outbox WHERE entity_id = ? AND operation IN ('create', 'post')",
                             {id}),
                  qint64(2));
@@ -261,8 +267,8 @@ private slots:
                             "WHERE s.invoiceStatus = 'draft'"),
                  qint64(0));
         // Walk-in sales use the organization's walk-in customer.
-        QCOMPARE(shop.invoices().invoiceHeaderById(a, DocumentSide::Sale)->value("customerId").toString(),
-                 TransactionWalkInPartners::walkInCustomerId(kOrg));
+        QCOMPARE(shop.invoices().invoiceHeaderById(a, DocumentSide::Sale)->partnerId,
+                 std::optional<QString>(TransactionWalkInPartners::walkInCustomerId(kOrg)));
     }
 
     void refusalsWriteNothing_data() {
@@ -352,8 +358,8 @@ private slots:
                      {PaymentKind::Cash, 20}, {PaymentKind::Wallet, 5}, {PaymentKind::Deferred, 15}}));
         QCOMPARE(shop.count("SELECT MAX(lineOrder) FROM invoice_payment_splits WHERE invoiceId = ?", {id}), qint64(2));
         const auto header = shop.invoices().invoiceHeaderById(id, DocumentSide::Sale);
-        QCOMPARE(header->value("paymentType").toString(), QStringLiteral("split"));
-        QCOMPARE(header->value("paidAmount").toDouble(), 25.0);
+        QCOMPARE(header->paymentKind, PaymentKind::Split);
+        QCOMPARE(header->paidAmount, 25.0);
         QCOMPARE(shop.balance("customer", shop.customer), 15.0);
         QCOMPARE(shop.invoices().saleInvoiceOpenReceivableAmount(id), 15.0);
         const InvoicePrintPayload payload = shop.invoices().invoiceForPrint(id, "sale");
@@ -412,9 +418,8 @@ private slots:
         sale ? shop.invoices().voidSaleInvoice(id) : shop.invoices().voidPurchaseInvoice(id);
         QCOMPARE(shop.state(), before);
         QVERIFY(shop.stockSumsHold());
-        QCOMPARE(shop.invoices().invoiceHeaderById(id, sideOf(sale))->value("invoiceStatus").toString(),
-                 QStringLiteral("voided"));
-        QCOMPARE(shop.invoices().invoiceHeaderById(id, sideOf(sale))->value("rowVersion").toInt(), 3);
+        QCOMPARE(shop.invoices().invoiceHeaderById(id, sideOf(sale))->status, InvoiceStatus::Voided);
+        QCOMPARE(shop.invoices().invoiceHeaderById(id, sideOf(sale))->rowVersion, std::optional<qint64>(3));
         QCOMPARE(shop.count("SELECT COUNT(*) FROM sync_outbox WHERE entity_id = ? AND operation = 'void'", {id}),
                  qint64(1));
         QCOMPARE(CatalogTestScope::refusal([&] {
@@ -600,9 +605,9 @@ private slots:
                             QString::number(shop.balance("supplier", shop.supplier), 'g', 17),
                             QString::number(shop.ledgerSum(), 'g', 17)};
             const auto header = shop.invoices().invoiceHeaderById(id, sideOf(sale));
-            for (const char* column : {"total", "lineSubtotal", "paidAmount", "paymentType", "invoiceStatus"}) {
-                out << header->value(column).toString();
-            }
+            out << QString::number(header->total, 'g', 17) << QString::number(header->lineSubtotal, 'g', 17)
+                << QString::number(header->paidAmount, 'g', 17) << PaymentKinds::toStored(header->paymentKind)
+                << QString::number(int(header->status));
             return out;
         };
         QStringList expected;
@@ -622,8 +627,8 @@ private slots:
         QCOMPARE(shop.count("SELECT COUNT(*) FROM invoice_payment_splits WHERE invoiceId = ?", {id}),
                  qint64(toSplits ? 2 : 0));
         const auto header = shop.invoices().invoiceHeaderById(id, sideOf(sale));
-        QCOMPARE(header->value("invoiceNumber").toInt(), 1);
-        QCOMPARE(header->value("rowVersion").toInt(), 2);
+        QCOMPARE(header->invoiceNumber, std::optional<qint64>(1));
+        QCOMPARE(header->rowVersion, std::optional<qint64>(2));
         // The partner row of an edit says so.
         const double owed = shop.balance(sale ? "customer" : "supplier", sale ? shop.customer : shop.supplier);
         if (owed > 1e-9 && fromType == QLatin1String("cash")) {
@@ -684,8 +689,7 @@ private slots:
         // Only the notes change: the header alone is written.
         in.notes = QStringLiteral("late delivery");
         QVERIFY(shop.edit(sale, id, in));
-        QCOMPARE(shop.invoices().invoiceHeaderById(id, sideOf(sale))->value("notes").toString(),
-                 QStringLiteral("late delivery"));
+        QCOMPARE(shop.invoices().invoiceHeaderById(id, sideOf(sale))->notes, QStringLiteral("late delivery"));
         QCOMPARE(shop.count("SELECT COUNT(*) FROM sync_outbox"), outbox);
         QCOMPARE(shop.count(QStringLiteral("SELECT COUNT(*) FROM ") + (sale ? "salesInvoiceItems" : "purchaseInvoiceItems") +
                                 " WHERE invoiceId = ? AND entryUnitName = 'Box' AND toBaseFactor = 12",
@@ -781,8 +785,7 @@ private slots:
         QVERIFY(shop.invoices().updateSaleInvoice(id, in));
         QCOMPARE(shop.scope.qty(shop.p1, shop.w2), 0.0);
         QCOMPARE(shop.scope.qty(shop.p1, main), mainBefore - 4);
-        QCOMPARE(shop.invoices().invoiceHeaderById(id, DocumentSide::Sale)->value("warehouseId").toString(),
-                 main);
+        QCOMPARE(shop.invoices().invoiceHeaderById(id, DocumentSide::Sale)->warehouseId, std::optional<QString>(main));
         // The void then gives the 4 back to the default warehouse.
         shop.invoices().voidSaleInvoice(id);
         QCOMPARE(shop.scope.qty(shop.p1, main), mainBefore);
@@ -952,6 +955,80 @@ private slots:
                  QStringLiteral("بيانات الفاتورة غير صالحة للاسترجاع."));
     }
 
+    // The invoicing refusals read in the interface language: the Arabic as
+    // the counter has always seen it, an English text on an English screen.
+    void refusalsReadInTheInterfaceLanguage_data() {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("arabic");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("print an unknown invoice")
+            << "print" << "لم يتم العثور على الفاتورة." << "The invoice was not found.";
+        QTest::newRow("void a quote")
+            << "voidQuote" << "لا يمكن تعديل أو إلغاء إلا فاتورة مرحّلة." << "Only a posted invoice can be edited or voided.";
+        QTest::newRow("edit an unknown invoice")
+            << "edit" << "الفاتورة غير موجودة أو لا يمكن تعديلها." << "The invoice does not exist or cannot be edited.";
+        QTest::newRow("delete an unknown invoice")
+            << "delete" << "الفاتورة غير موجودة أو لا يمكن حذفها." << "The invoice does not exist or cannot be deleted.";
+        QTest::newRow("restore an empty record")
+            << "restoreEmpty" << "بيانات الاسترجاع غير صالحة." << "The restore data is invalid.";
+        QTest::newRow("restore a record of another branch")
+            << "restoreElsewhere" << "بيانات الفاتورة غير صالحة للاسترجاع." << "The invoice data cannot be restored.";
+        QTest::newRow("restore an invoice that stands")
+            << "restoreTwice" << "لا يمكن الاسترجاع لأن الفاتورة موجودة بالفعل."
+            << "The invoice cannot be restored because it already exists.";
+        QTest::newRow("edit an unknown quote")
+            << "editQuote" << "عرض السعر غير موجود أو لا يمكن تعديله."
+            << "The price quote does not exist or cannot be edited.";
+        QTest::newRow("a sale as a quote") << "notAQuote" << "هذه الوثيقة ليست عرض سعر." << "This document is not a price quote.";
+        QTest::newRow("a blank quote id") << "blankQuote" << "معرّف عرض السعر غير صالح." << "The price quote id is invalid.";
+        QTest::newRow("sell an unknown quote") << "sellQuote" << "عرض السعر غير موجود." << "The price quote does not exist.";
+    }
+    void refusalsReadInTheInterfaceLanguage() {
+        QFETCH(QString, cause);
+        Shop shop;
+        InvoicingService& invoices = shop.invoices();
+        const QString sale = invoices.createSale(shop.input(shop.customer, "cash", std::nullopt)).invoiceId;
+        PriceQuoteInput q;
+        q.lines = {line(shop.p1, 1, 10)};
+        const QString quote = invoices.createPriceQuote(q);
+        InvoiceDeletionRecord elsewhere;
+        elsewhere.invoice = {{"id", "x-1"}, {"organizationId", kOrg}, {"branchId", "another-branch"}};
+        const std::function<void()> refused = [&] {
+            if (cause == "print") {
+                invoices.invoiceForPrint(QStringLiteral("nope"), QStringLiteral("sale"));
+            } else if (cause == "voidQuote") {
+                invoices.voidSaleInvoice(quote);
+            } else if (cause == "edit") {
+                invoices.updateSaleInvoice(QStringLiteral("nope"), shop.input(shop.customer, "cash", std::nullopt));
+            } else if (cause == "delete") {
+                invoices.deleteSaleInvoice(QStringLiteral("nope"));
+            } else if (cause == "restoreEmpty") {
+                invoices.restoreDeletedSaleInvoice({});
+            } else if (cause == "restoreElsewhere") {
+                invoices.restoreDeletedSaleInvoice(elsewhere);
+            } else if (cause == "restoreTwice") {
+                InvoiceDeletionRecord standing;
+                standing.invoice = {{"id", sale}, {"organizationId", kOrg}, {"branchId", kBranch}};
+                invoices.restoreDeletedSaleInvoice(standing);
+            } else if (cause == "editQuote") {
+                invoices.updatePriceQuote(QStringLiteral("nope"), q);
+            } else if (cause == "notAQuote") {
+                invoices.deletePriceQuote(sale);
+            } else if (cause == "blankQuote") {
+                invoices.deletePriceQuote(QStringLiteral("  "));
+            } else {
+                invoices.convertPriceQuoteToSale(std::nullopt, QStringLiteral("nope"), true, 1);
+            }
+        };
+        const QString before = shop.dump();
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        const QString english = CatalogTestScope::refusal(refused);
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        QTEST(CatalogTestScope::refusal(refused), "arabic");
+        QTEST(english, "english");
+        QCOMPARE(shop.dump(), before);
+    }
+
     // ---- Price quotes ----
 
     void quotesNeverPost() {
@@ -971,10 +1048,10 @@ private slots:
         QCOMPARE(shop.state(), before);
         QCOMPARE(shop.count("SELECT COUNT(*) FROM sync_outbox"), outbox);
         auto header = shop.invoices().invoiceHeaderById(quote, DocumentSide::Sale);
-        QVERIFY(InvoicingService::invoiceRowIsPriceQuote(*header));
-        QCOMPARE(header->value("invoiceNumber").toInt(), 2);
-        QCOMPARE(header->value("total").toDouble(), 22.0);
-        QCOMPARE(header->value("notes").toString(), QStringLiteral("valid a week"));
+        QVERIFY(header->isPriceQuote());
+        QCOMPARE(header->invoiceNumber, std::optional<qint64>(2));
+        QCOMPARE(header->total, 22.0);
+        QCOMPARE(header->notes, QStringLiteral("valid a week"));
         const QString sale3 =
             shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt)).invoiceId;
         QCOMPARE(shop.invoices().invoiceDisplayNumber(sale3, DocumentSide::Sale), QStringLiteral("0003"));
@@ -982,8 +1059,8 @@ private slots:
         q.lines = {line(shop.p2, 4, 5)};
         shop.invoices().updatePriceQuote(quote, q);
         QCOMPARE(shop.count("SELECT COUNT(*) FROM salesInvoiceItems WHERE invoiceId = ?", {quote}), qint64(1));
-        QCOMPARE(shop.invoices().invoiceHeaderById(quote, DocumentSide::Sale)->value("invoiceNumber").toInt(),
-                 2);
+        QCOMPARE(shop.invoices().invoiceHeaderById(quote, DocumentSide::Sale)->invoiceNumber,
+                 std::optional<qint64>(2));
         QCOMPARE(shop.invoices().listRecentPriceQuotes(10).size(), size_t(1));
         QVERIFY(shop.invoices().listRecentPriceQuotes(0).empty());
         // Quote operations on a real invoice are refused.
@@ -1000,22 +1077,20 @@ private slots:
         const double stock = shop.scope.stockQty(shop.p2);
         const QString sold = shop.invoices().convertPriceQuoteToSale(std::nullopt, quote, true, 16.5);
         const auto saleHeader = shop.invoices().invoiceHeaderById(sold, DocumentSide::Sale);
-        QCOMPARE(saleHeader->value("invoiceStatus").toString(), QStringLiteral("posted"));
-        QCOMPARE(saleHeader->value("invoiceDate").toString(), QStringLiteral("2026-02-20T09:00:00.000"));
-        QCOMPARE(saleHeader->value("customerId").toString(), shop.customer);
-        QCOMPARE(saleHeader->value("total").toDouble(), 16.5);
-        QCOMPARE(saleHeader->value("paymentType").toString(), QStringLiteral("cash"));
-        QCOMPARE(saleHeader->value("invoiceNumber").toInt(), 4);
+        QCOMPARE(saleHeader->status, InvoiceStatus::Posted);
+        QCOMPARE(LocalTimestamp::format(saleHeader->invoiceDate), QStringLiteral("2026-02-20T09:00:00.000"));
+        QCOMPARE(saleHeader->partnerId, std::optional<QString>(shop.customer));
+        QCOMPARE(saleHeader->total, 16.5);
+        QCOMPARE(saleHeader->paymentKind, PaymentKind::Cash);
+        QCOMPARE(saleHeader->invoiceNumber, std::optional<qint64>(4));
         QCOMPARE(shop.scope.stockQty(shop.p2), stock - 4);
-        QVERIFY(InvoicingService::invoiceRowIsPriceQuote(
-            *shop.invoices().invoiceHeaderById(quote, DocumentSide::Sale)));
+        QVERIFY(shop.invoices().invoiceHeaderById(quote, DocumentSide::Sale)->isPriceQuote());
         shop.invoices().convertPriceQuoteToSale(std::nullopt, quote, true, 16.5);
         QCOMPARE(shop.invoices().listRecentPriceQuotes(10).size(), size_t(1));
         // Removing keeps the row and number as "voided", out of the list.
         shop.invoices().deletePriceQuote(quote);
         QCOMPARE(
-            shop.invoices().invoiceHeaderById(quote, DocumentSide::Sale)->value("invoiceStatus").toString(),
-            QStringLiteral("voided"));
+            shop.invoices().invoiceHeaderById(quote, DocumentSide::Sale)->status, InvoiceStatus::Voided);
         QVERIFY(shop.invoices().listRecentPriceQuotes(10).empty());
         QCOMPARE(CatalogTestScope::refusal([&] { shop.invoices().convertPriceQuoteToSale({}, quote, true, 1); }),
                  QStringLiteral("عرض السعر غير موجود."));
@@ -1132,8 +1207,7 @@ private slots:
         QVERIFY(result.idempotentReplay());
         QCOMPARE(shop.count("SELECT COUNT(*) FROM partnerLedger WHERE referenceId = ?", {id}), ledgerRows);
         QCOMPARE(shop.state(), full);
-        QCOMPARE(shop.invoices().invoiceHeaderById(id, DocumentSide::Sale)->value("invoiceStatus").toString(),
-                 QStringLiteral("posted"));
+        QCOMPARE(shop.invoices().invoiceHeaderById(id, DocumentSide::Sale)->status, InvoiceStatus::Posted);
         // Once more: nothing is added.
         documents.postDraft(InvoicePostingKind::sales(), id, {});
         QCOMPARE(shop.count("SELECT COUNT(*) FROM partnerLedger WHERE referenceId = ?", {id}), ledgerRows);
@@ -1227,8 +1301,8 @@ private slots:
                         const auto header = shop.invoices().invoiceHeaderById(l.id, sideOf(l.sale));
                         const InvoiceHeaderAmounts amounts =
                             InvoiceAmounts::computeInvoiceHeaderAmounts(in.lines, in.discountAmount, in.taxPercent);
-                        QVERIFY2(header->value("total").toDouble() == amounts.grandTotal, qPrintable(context));
-                        QVERIFY2(header->value("lineSubtotal").toDouble() == amounts.lineSubtotal, qPrintable(context));
+                        QVERIFY2(header->total == amounts.grandTotal, qPrintable(context));
+                        QVERIFY2(header->lineSubtotal == amounts.lineSubtotal, qPrintable(context));
                     }
                     Q_UNUSED(done);
                 } else if (op == 3) {
@@ -1254,17 +1328,15 @@ private slots:
                     const QString quote = quotes[rng.bounded(int(quotes.size()))];
                     const double total = shop.invoices()
                                              .invoiceHeaderById(quote, DocumentSide::Sale)
-                                             ->value("total")
-                                             .toDouble();
+                                             ->total;
                     const QString id = shop.invoices().convertPriceQuoteToSale(std::nullopt, quote, true, total);
                     InvoiceCreateInput in;
-                    for (const QVariantMap& item : shop.invoices().salesInvoiceItemsForEdit(id)) {
-                        in.lines.push_back(line(item.value("productId").toString(), item.value("quantity").toDouble(),
-                                                item.value("unitPrice").toDouble()));
+                    for (const InvoiceItemRow& item : shop.invoices().salesInvoiceItemsForEdit(id)) {
+                        in.lines.push_back(line(item.productId, item.quantity, item.unitPrice));
                     }
                     const auto header = shop.invoices().invoiceHeaderById(id, DocumentSide::Sale);
-                    in.partnerId = header->value("customerId").toString();
-                    in.invoiceDate = LocalTimestamp::parse(header->value("invoiceDate").toString());
+                    in.partnerId = header->partnerId;
+                    in.invoiceDate = header->invoiceDate;
                     in.paymentKind = PaymentKind::Cash;
                     live.push_back({id, true, in});
                 }

@@ -14,6 +14,7 @@
 #include "partners/partner_service.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
 #include "printing/report_export_helper.h"
+#include "storage/row_columns.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
 #include "support/pdf_probe.h"
@@ -128,7 +129,11 @@ struct Shop {
         book.bumpQty(1, 1);
         return book;
     }
-    QVariantMap header(const QString& id) { return *invoices().invoiceHeaderById(id, DocumentSide::Sale); }
+    // The stored row as it is, column by column.
+    QVariantMap header(const QString& id) {
+        QSqlDatabase db = scope.db();
+        return Sql::row(db, "SELECT * FROM salesInvoices WHERE id = ?", {id}).value_or(QVariantMap());
+    }
     std::vector<QVariantMap> items(const QString& id) {
         QSqlDatabase db = scope.db();
         return Sql::rows(db, "SELECT * FROM salesInvoiceItems WHERE invoiceId = ? ORDER BY rowid", {id});
@@ -364,7 +369,7 @@ private Q_SLOTS:
     void storedItemsComeBackAsLines() {
         Desk d;
         d.add(product("bare", 4, 2, {}, QString()));
-        const std::vector<QVariantMap> items{
+        const std::vector<QVariantMap> stored{
             item("tea", 36, 5, kBox, 12),                 // 3 boxes at 60
             item("tea", 2, 5, QVariant(), QVariant()),   // stock unit, no label
             item("tea", 3, 5.5, "piece", 1),             // the stock unit by name: merged
@@ -374,7 +379,7 @@ private Q_SLOTS:
             item("", 1, 1, QVariant(), 1),               // no product: skipped
         };
         const auto lines = QuoteDeskLineBook::linesFromStoredItems(
-            items, [&d](const QString& id) -> const ProductRow* {
+            RowColumns::all<InvoiceItemRow>(stored), [&d](const QString& id) -> const ProductRow* {
                 const auto it = d.rows.constFind(id);
                 return it == d.rows.constEnd() ? nullptr : &it.value();
             });
@@ -567,7 +572,7 @@ private Q_SLOTS:
         QCOMPARE(sale.number, QStringLiteral("0002"));
         QCOMPARE(sale.total, 200.0 * 1.15);
         const QVariantMap h = shop.header(sale.saleId);
-        QCOMPARE(InvoicingService::invoiceRowStatus(h), QStringLiteral("posted"));
+        QCOMPARE(InvoiceHeaderRow::fromMap(h, DocumentSide::Sale).status, InvoiceStatus::Posted);
         QCOMPARE(h.value("total").toDouble(), 200.0 * 1.15);
         QCOMPARE(h.value("customerId").toString(), shop.customer);
         QCOMPARE(shop.scope.stockQty(shop.tea), 100.0 - 36);

@@ -39,13 +39,14 @@ private slots:
         SavedInvoiceLoad::Source source;
         source.allowCreditSales = allowCredit;
         source.invoiceId = QStringLiteral("inv-1");
-        source.header = {{QStringLiteral("id"), source.invoiceId},
-                         {QStringLiteral("invoiceNumber"), 7},
-                         {QStringLiteral("invoiceDate"), QStringLiteral("2026-03-05T10:00:00.000")},
-                         {QStringLiteral("total"), 20.0}};
+        QVariantMap header{{QStringLiteral("id"), source.invoiceId},
+                           {QStringLiteral("invoiceNumber"), 7},
+                           {QStringLiteral("invoiceDate"), QStringLiteral("2026-03-05T10:00:00.000")},
+                           {QStringLiteral("total"), 20.0}};
         if (!stored.isNull()) {
-            source.header.insert(QStringLiteral("paymentType"), stored);
+            header.insert(QStringLiteral("paymentType"), stored);
         }
+        source.header = InvoiceHeaderRow::fromMap(header, DocumentSide::Sale);
         for (int i = 0; i < splitCount; ++i) {
             source.splits.append(InvoicePaymentSplitInput(i ? PaymentKind::Wallet : PaymentKind::Cash, 10));
         }

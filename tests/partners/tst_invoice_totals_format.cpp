@@ -36,7 +36,8 @@ private slots:
     void threeReadersAgree() {
         QFETCH(QVariantMap, header);
         QFETCH(QList<double>, expected);
-        const InvoicePdfTotals pdf = InvoicePdfTotals::compute(header, {}, 15, std::nullopt);
+        const InvoicePdfTotals pdf =
+            InvoicePdfTotals::compute(InvoiceHeaderRow::fromMap(header, DocumentSide::Sale), {}, 15, std::nullopt);
         const PartnerStatementTable::DisplayAmounts statement = PartnerStatementTable::invoiceAmounts(header);
         const CustomerInvoiceReportFigures::Totals report = CustomerInvoiceReportFigures::totals(header);
         const QList<QList<double>> got{{pdf.subtotal, pdf.discount, pdf.taxAmount, pdf.net},

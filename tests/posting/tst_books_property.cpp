@@ -526,18 +526,15 @@ private slots:
                         const QString quote = quotes[rng.bounded(int(quotes.size()))];
                         const double total = shop.invoices()
                                                  .invoiceHeaderById(quote, DocumentSide::Sale)
-                                                 ->value("total")
-                                                 .toDouble();
+                                                 ->total;
                         const QString id = shop.invoices().convertPriceQuoteToSale(std::nullopt, quote, true, total);
                         BooksDocument d{BooksDocument::SaleInvoice, id, booksDelta(before, shop.books()), {}, {}};
                         const auto header = shop.invoices().invoiceHeaderById(id, DocumentSide::Sale);
-                        d.input.partnerId = header->value("customerId").toString();
+                        d.input.partnerId = header->partnerId;
                         d.input.invoiceDate = QDateTime::currentDateTime();
                         d.input.paymentKind = PaymentKind::Cash;
-                        for (const QVariantMap& item : shop.invoices().salesInvoiceItemsForEdit(id)) {
-                            d.input.lines.push_back(booksLine(item.value("productId").toString(),
-                                                              item.value("quantity").toDouble(),
-                                                              item.value("unitPrice").toDouble()));
+                        for (const InvoiceItemRow& item : shop.invoices().salesInvoiceItemsForEdit(id)) {
+                            d.input.lines.push_back(booksLine(item.productId, item.quantity, item.unitPrice));
                         }
                         docs.push_back(d);
                     }
@@ -552,11 +549,11 @@ private slots:
                         // warehouse they went into; it needs them there.
                         const bool stocked =
                             inv.isSale() || l.productId == shop.service ||
-                            shop.scope.qty(l.productId, header->value("warehouseId").toString()) >= 1;
+                            shop.scope.qty(l.productId, header->warehouseId.value_or(QString())) >= 1;
                         if (stocked) {
                         std::vector<InvoiceLineInput> back{booksLine(l.productId, 1, l.unitPrice)};
                         const QString refund = rng.bounded(2) ? "cash" : "credit";
-                        const QString partner = header->value(inv.isSale() ? "customerId" : "supplierId").toString();
+                        const QString partner = header->partnerId.value_or(QString());
                         ReturnsService& returns = shop.s().returns();
                         const QString id = inv.isSale()
                                                ? returns.createSaleReturn(partner, back, inv.id, refund, {})

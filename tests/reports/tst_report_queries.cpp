@@ -223,7 +223,7 @@ private slots:
         const QList<DeferredSaleRow> deferred = r.salesDeferredBetween(kFrom, kTo);
         QCOMPARE(deferred.first().invoice.invoiceNumber, std::optional<qint64>(17));
         QCOMPARE(deferred.first().invoice.partnerName, std::optional<QString>(QStringLiteral("Ali")));
-        QCOMPARE(deferred.first().invoice.paymentType, QStringLiteral("deferred"));
+        QCOMPARE(deferred.first().invoice.paymentKind, PaymentKind::Deferred);
     }
 
     // The deferred list holds the counted invoices stored exactly as

@@ -130,7 +130,7 @@ class TestReturnsDesk : public QObject {
         row.invoiceNumber = number;
         row.partnerId = _customer;
         row.partnerName = QStringLiteral("هدى سالم");
-        row.paymentType = paymentType;
+        row.paymentKind = PaymentKinds::fromStored(paymentType);
         return row;
     }
 

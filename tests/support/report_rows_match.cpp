@@ -84,7 +84,7 @@ QList<ReportRow> ReportRowsMatch::cells(const QList<DeferredSaleRow>& rows) {
                     {QStringLiteral("total"), i.total},
                     {QStringLiteral("paidAmount"), r.paidAmount},
                     {QStringLiteral("discountAmount"), r.discountAmount},
-                    {QStringLiteral("paymentType"), i.paymentType},
+                    {QStringLiteral("paymentType"), PaymentKinds::toStored(i.paymentKind)},
                     {QStringLiteral("customerId"), text(i.partnerId)},
                     {QStringLiteral("customerName"), text(i.partnerName)}});
     }

@@ -189,7 +189,7 @@ QWidget* InvoiceArchiveDialog::makeRow(const InvoiceListRow& row) {
     auto* subtitle = new QLabel(_money.format(row.total) + QStringLiteral(" · ") +
                                     BidiText::leftToRight(InvoiceArchiveRules::cardSubtitle(
                                         row.invoiceDate, LocalTimestamp::currentDateTime())) +
-                                    QStringLiteral(" · ") + L::invoicePaymentMethodLabel(row.paymentType),
+                                    QStringLiteral(" · ") + L::invoicePaymentMethodLabel(row.paymentKind),
                                 frame);
     subtitle->setWordWrap(true);
     subtitle->setMaximumHeight(subtitle->fontMetrics().lineSpacing() * 2 + 2);

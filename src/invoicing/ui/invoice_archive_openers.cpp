@@ -32,10 +32,8 @@ EditorMoneyFormat moneyOf(const InvoiceEditorScreen& screen) {
 }
 
 std::vector<InvoiceListRow> latest(AccountingService& service, DocumentSide side, int limit) {
-    std::vector<InvoiceListRow> rows = side == DocumentSide::Sale ? service.invoicing().listRecentSalesInvoices(limit)
-                                                                  : service.invoicing().listRecentPurchaseInvoices(limit);
-    return InvoiceArchiveRules::withoutWalkInNames(std::move(rows), side,
-                                                   service.context().requireSession().organizationId);
+    return side == DocumentSide::Sale ? service.invoicing().listRecentSalesInvoices(limit)
+                                      : service.invoicing().listRecentPurchaseInvoices(limit);
 }
 } // namespace
 

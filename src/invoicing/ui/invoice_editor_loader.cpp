@@ -179,7 +179,7 @@ bool InvoiceEditorLoader::loadSavedInvoice(const QString& invoiceId) {
         source.invoiceId = invoiceId;
         source.items = _state.side() == DocumentSide::Sale ? invoicing.salesInvoiceItemsForEdit(invoiceId)
                                                            : invoicing.purchaseInvoiceItemsForEdit(invoiceId);
-        const std::optional<QVariantMap> header = invoicing.invoiceHeaderById(invoiceId, _state.side());
+        const std::optional<InvoiceHeaderRow> header = invoicing.invoiceHeaderById(invoiceId, _state.side());
         // Removed meanwhile (another device, a deletion): nothing to update,
         // so nothing is loaded.
         if (!header) {

@@ -349,15 +349,8 @@ void InvoiceEditorSaveFlow::issueSaleFromPriceQuote(const QString& quoteId) {
         if (!self) {
             return;
         }
-        const double total =
-            header ? InvoiceAmounts::storedNumber(header->value(QStringLiteral("total")), 0) : 0.0;
-        std::optional<QString> customer;
-        if (header) {
-            const QString c = header->value(QStringLiteral("customerId")).toString().trimmed();
-            if (!c.isEmpty()) {
-                customer = c;
-            }
-        }
+        const double total = header ? header->total : 0.0;
+        const std::optional<QString> customer = header ? header->partnerId : std::nullopt;
         setSaving(true);
         const QString saleId = _service.invoicing().convertPriceQuoteToSale(
             customer, quoteId, _state.config.uiPrefs.recordsCashBoxFor(PaymentKind::Cash), total);

@@ -359,7 +359,7 @@ QFrame* InvoiceSheetDialog::buildSummary(bool withKindTitle) {
     partner->setWordWrap(true);
     partner->setMaximumHeight(partner->fontMetrics().lineSpacing() * 2 + 6);
     partnerRow->addWidget(partner, 1);
-    QLabel* pill = whiteLabel(card, L::invoicePaymentMethodLabel(_row.paymentType), 12, 600,
+    QLabel* pill = whiteLabel(card, L::invoicePaymentMethodLabel(_row.paymentKind), 12, 600,
                               QStringLiteral("sheetPayment"));
     pill->setStyleSheet(pill->styleSheet() +
                         QStringLiteral("background:%1;border-radius:10px;padding:2px 10px;")

@@ -196,7 +196,7 @@ void QuoteDeskDialog::issueSaleFromQuote(const QString& quoteId, bool confirmed)
     try {
         if (!confirmed) {
             const auto header = _service.invoicing().invoiceHeaderById(quoteId, DocumentSide::Sale);
-            if (!header || !InvoicingService::invoiceRowIsPriceQuote(*header)) {
+            if (!header || !header->isPriceQuote()) {
                 showMessage(L::qdQuoteOpenFailed(), true);
                 return;
             }
@@ -205,8 +205,7 @@ void QuoteDeskDialog::issueSaleFromQuote(const QString& quoteId, bool confirmed)
             box.setLayoutDirection(Qt::RightToLeft);
             box.setWindowTitle(L::qdIssueSaleConfirmTitle());
             box.setText(L::qdIssueSaleConfirmBody(
-                InvoiceDisplayNumber::fromRow(*header),
-                _setup.money.format(header->value(QStringLiteral("total")).toDouble())));
+                header->displayNumber(), _setup.money.format(header->total)));
             QPushButton* cancel = box.addButton(L::qdCancel(), QMessageBox::RejectRole);
             QPushButton* issue = box.addButton(L::qdIssueSale(), QMessageBox::AcceptRole);
             issue->setObjectName(QStringLiteral("quoteDeskIssueSaleYes"));

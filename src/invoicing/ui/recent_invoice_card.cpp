@@ -78,7 +78,7 @@ RecentInvoiceCard::RecentInvoiceCard(const InvoiceListRow& row, DocumentSide sid
     _number->setFont(pixelFont(this, 12, true));
     _number->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     top->addWidget(_number, 1);
-    _payment = new QLabel(L::invoicePaymentMethodLabel(row.paymentType), this);
+    _payment = new QLabel(L::invoicePaymentMethodLabel(row.paymentKind), this);
     _payment->setObjectName(QStringLiteral("recentInvoicePayment"));
     _payment->setStyleSheet(
         QStringLiteral("color:%1;background:%2;border:none;border-radius:7px;"
@@ -89,7 +89,7 @@ RecentInvoiceCard::RecentInvoiceCard(const InvoiceListRow& row, DocumentSide sid
     // A long payment label ends in an ellipsis inside its chip.
     _payment->setText(QFontMetrics(_payment->font())
                           .elidedText(_payment->text(), Qt::ElideRight, cardSize(dense).width() / 2 - 12));
-    _payment->setToolTip(L::invoicePaymentMethodLabel(row.paymentType));
+    _payment->setToolTip(L::invoicePaymentMethodLabel(row.paymentKind));
     _payment->setFixedHeight(16);
     top->addWidget(_payment, 0, Qt::AlignVCenter);
     auto* topHost = new QWidget(this);

@@ -159,7 +159,7 @@ void PartnerInvoicesEditDialog::refresh() {
     for (const InvoiceListRow& row : _rows) {
         const QString number = displayNumber(row);
         if (!q.isEmpty() && !row.id.toLower().contains(q) && !number.toLower().contains(q) &&
-            !DoubleText::toQString(row.total).contains(q) && !row.paymentType.toLower().contains(q)) {
+            !DoubleText::toQString(row.total).contains(q) && !PaymentKinds::toStored(row.paymentKind).contains(q)) {
             continue;
         }
         QDateTime when = QDateTime::fromString(row.invoiceDate, Qt::ISODateWithMs);
@@ -172,7 +172,7 @@ void PartnerInvoicesEditDialog::refresh() {
         const QString subtitle = _ctx.money.format(row.total) + QStringLiteral(" · ") +
                                  BidiText::leftToRight(when.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(" · ") +
                                  BidiText::leftToRight(when.toString(QStringLiteral("HH:mm"))) + QStringLiteral(" · ") +
-                                 L::invoicePaymentMethodLabel(row.paymentType);
+                                 L::invoicePaymentMethodLabel(row.paymentKind);
         auto* item = new QListWidgetItem(KitIcons::icon(QStringLiteral("receipt"), colors.textSecondary, 20),
                                          QStringLiteral("#") + number + QLatin1Char('\n') + subtitle, _list);
         item->setData(Qt::UserRole, row.id);

@@ -26,7 +26,7 @@ ReportRow InvoiceBrowserPdf::pdfRow(const InvoiceListRow& invoice, bool sales) {
     return {{L::reportColumnInvoiceNumber(), QueryReportFormatters::invoiceCode(invoice.invoiceNumber, invoice.id)},
             {L::reportColumnDate(), QueryReportFormatters::formatDate(invoice.invoiceDate)},
             {L::reportColumnTotal(), invoice.total},
-            {L::reportColumnPaymentType(), L::invoicePaymentMethodLabel(invoice.paymentType)},
+            {L::reportColumnPaymentType(), L::invoicePaymentMethodLabel(invoice.paymentKind)},
             {sales ? L::reportColumnCustomer() : L::reportColumnSupplier(), invoice.partnerName.value_or(QString())}};
 }
 

@@ -107,8 +107,8 @@ QueryInvoiceCard::QueryInvoiceCard(const InvoiceListRow& invoice, bool sales, bo
         _partner = sales ? L::browserNoCustomer() : L::browserNoSupplier();
     }
     _total = QueryReportFormatters::formatCell(invoice.total);
-    const QString& type = invoice.paymentType;
-    _payment = L::invoicePaymentMethodLabel(type);
+    const QString type = PaymentKinds::toStored(invoice.paymentKind);
+    _payment = L::invoicePaymentMethodLabel(invoice.paymentKind);
     _date = formatInvoiceDate(invoice.invoiceDate);
     _head = dense ? L::browserInvoiceLine(_code)
                   : L::browserInvoiceLine(_code) + QStringLiteral(" · ") + BidiText::leftToRight(_date);

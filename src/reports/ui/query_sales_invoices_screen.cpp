@@ -304,8 +304,8 @@ bool QuerySalesInvoicesScreen::searchMatches(const InvoiceListRow& row, const QS
     const QStringList texts{row.id,
                             QueryReportFormatters::invoiceCode(row.invoiceNumber, row.id),
                             row.partnerName.value_or(QString()),
-                            row.paymentType,
-                            L::invoicePaymentMethodLabel(row.paymentType),
+                            PaymentKinds::toStored(row.paymentKind),
+                            L::invoicePaymentMethodLabel(row.paymentKind),
                             QueryInvoiceCard::formatInvoiceDate(row.invoiceDate),
                             QueryReportFormatters::formatCell(row.total)};
     for (const QString& t : texts) {

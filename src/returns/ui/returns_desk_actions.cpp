@@ -161,7 +161,7 @@ void ReturnsDeskActions::openInvoiceRow(const InvoiceListRow& r) {
     }
     hit.partnerId = r.partnerId.value_or(QString());
     hit.partnerName = r.partnerName;
-    hit.paymentType = r.paymentType;
+    hit.paymentType = PaymentKinds::toStored(r.paymentKind);
     hit.total = r.total;
     openInvoice(hit);
 }
