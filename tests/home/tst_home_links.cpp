@@ -184,6 +184,9 @@ private slots:
         QTest::newRow("customers") << "customers" << "" << "customerScreen" << true;
         QTest::newRow("suppliers") << "suppliers" << "" << "supplierScreen" << true;
         QTest::newRow("cloud account") << "" << "login" << "subscriberAccountScreen" << false;
+        // The editor reloads the figures after each saved invoice, not on close.
+        QTest::newRow("sales editor") << "sales" << "" << "invoiceEditorWindow" << false;
+        QTest::newRow("purchases editor") << "purchases" << "" << "invoiceEditorWindow" << false;
     }
     void screensOpenWithoutALoopOfTheirOwn() {
         QFETCH(QString, tile);
