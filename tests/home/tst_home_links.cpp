@@ -5,6 +5,7 @@
 #include "core/domain_context.h"
 #include "home/ui/home_admin_menu.h"
 #include "platform/xdg_autostart_entry.h"
+#include "settings/store_settings_store.h"
 #include "home/ui/home_dashboard.h"
 #include "l10n/app_localizations.h"
 #include "cloud/subscriber_session_manager.h"
@@ -187,6 +188,8 @@ private slots:
         // The editor reloads the figures after each saved invoice, not on close.
         QTest::newRow("sales editor") << "sales" << "" << "invoiceEditorWindow" << false;
         QTest::newRow("purchases editor") << "purchases" << "" << "invoiceEditorWindow" << false;
+        // A tile and an entry: the tile's shortcut chip.
+        QTest::newRow("quote desk") << "sales" << "sales_quote" << "quoteDeskDialog" << true;
     }
     void screensOpenWithoutALoopOfTheirOwn() {
         QFETCH(QString, tile);
@@ -198,6 +201,10 @@ private slots:
         const auto unset = qScopeGuard([] { SubscriberSessionManager::setInstance(nullptr); });
         BootedHomeScreen booted;
         QVERIFY(booted.show());
+        if (window == QLatin1String("quoteDeskDialog")) {
+            StoreSettingsStore().patchStoreUiPreferences(
+                [](const StoreUiPreferences& p) { return p.withBoolField(QStringLiteral("allowPriceQuotes"), true); });
+        }
         QVERIFY(queuedEventsRun());
         const int loads = booted.home.dashboardLoads();
         // A screen in a loop of its own would hold the opening call (or the
@@ -211,7 +218,9 @@ private slots:
             }
         });
         rescue.start(15000);
-        if (!tile.isEmpty()) {
+        if (!tile.isEmpty() && !entry.isEmpty()) {
+            booted.home.findChild<HomeDashboard*>()->runShortcut(tile, entry);
+        } else if (!tile.isEmpty()) {
             booted.home.findChild<HomeDashboard*>()->openTile(tile);
         } else {
             auto* menu = booted.home.findChild<HomeAdminMenu*>();

@@ -14,7 +14,7 @@
 using L = AppLocalizations;
 
 bool openPriceQuoteDesk(AccountingService& service, QWidget* context, const EditorMoneyFormat& money,
-                        const StoreUiPreferences& preferences, double taxPercent) {
+                        const StoreUiPreferences& preferences, double taxPercent, std::function<void()> closed) {
     QPointer<QWidget> caller(context);
     const auto tell = [&caller](const QString& text) {
         if (caller && caller->isVisible()) {
@@ -32,14 +32,18 @@ bool openPriceQuoteDesk(AccountingService& service, QWidget* context, const Edit
     if (!caller || !caller->isVisible()) {
         return false;
     }
-    QuoteDeskDialog desk(service, {money, taxPercent}, caller);
-    desk.exec();
+    auto* desk = new QuoteDeskDialog(service, {money, taxPercent}, caller);
+    desk->setAttribute(Qt::WA_DeleteOnClose);
+    if (closed) {
+        QObject::connect(desk, &QDialog::finished, desk, [closed = std::move(closed)] { closed(); });
+    }
+    desk->open();
     return true;
 }
 
-bool openPriceQuoteDeskWithStoreSettings(AccountingService& service, QWidget* context) {
+bool openPriceQuoteDeskWithStoreSettings(AccountingService& service, QWidget* context, std::function<void()> closed) {
     const InvoiceEditorConfig config =
         InvoiceEditorConfig::fromStoreSettings(service.context().storeSettings(), InvoiceEditorMode::sale);
     return openPriceQuoteDesk(service, context, EditorMoneyFormat(config.currencyCode, config.currencyDigits),
-                              config.uiPrefs, config.defaultTaxPercent);
+                              config.uiPrefs, config.defaultTaxPercent, std::move(closed));
 }
