@@ -33,6 +33,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -692,6 +694,31 @@ private Q_SLOTS:
         QCOMPARE(SnackBar::lastMessage(), CoreMessages::noRightCreateReturns());
     }
 
+    // The desk opens over its caller and the opening call has returned: it
+    // runs in the program's own loop, is window-modal, and goes when closed.
+    void opensWithoutALoopOfItsOwn() {
+        // A desk in a loop of its own would hold the call; this closes it so
+        // that the test fails rather than hangs.
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        connect(&rescue, &QTimer::timeout, this, [] {
+            if (QWidget* held = QApplication::activeModalWidget()) {
+                held->close();
+            }
+        });
+        rescue.start(15000);
+        ReturnsDeskOpener::open(service(), _host.get(), DocumentSide::Sale, EditorMoneyFormat());
+        QVERIFY(rescue.isActive());
+        rescue.stop();
+        QPointer<ReturnsDeskDialog> desk = qobject_cast<ReturnsDeskDialog*>(QApplication::activeModalWidget());
+        QVERIFY(desk);
+        QVERIFY(desk->isVisible());
+        QCOMPARE(desk->windowModality(), Qt::WindowModal);
+        QVERIFY(desk->close());
+        QTRY_VERIFY(!desk);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
     // A list's "return" entry opens the desk on that invoice, and refuses
     // an invoice with nothing left to return.
     void openForInvoiceOpensTheDeskOnIt() {
@@ -708,8 +735,10 @@ private Q_SLOTS:
             });
         };
         ReturnsDeskOpener::openForInvoice(service(), _host.get(), row, DocumentSide::Sale, options);
-        QCOMPARE(openedOn, id);
-        QCOMPARE(postedReturns(), 1);
+        // The desk runs in the program's own loop; the call has returned.
+        QTRY_COMPARE(openedOn, id);
+        QTRY_COMPARE(postedReturns(), 1);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         bool prepared = false;
         options.prepare = [&prepared](ReturnsDeskDialog&) { prepared = true; };
         ReturnsDeskOpener::openForInvoice(service(), _host.get(), row, DocumentSide::Sale, options);

@@ -112,6 +112,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Tells the return is over and closes the sheet.
+    void finishReturn(bool saved);
     QFrame* buildSummary(bool withKindTitle);
     void placeOverParent();
     void showBody();
