@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -476,8 +477,11 @@ private Q_SLOTS:
                 }
                 pick->reject();
             });
+            // The list opens over the desk and the tap returns at once.
             d->tapProduct(_tea);
-            QVERIFY(script.finished());
+            QVERIFY(d->model().cart().isEmpty());
+            QTRY_VERIFY(script.finished());
+            QTRY_VERIFY(!d->findChild<ReturnsDeskPickDialog*>());
         }
         QVERIFY(d->model().cart().isEmpty());
         {
@@ -486,7 +490,8 @@ private Q_SLOTS:
                 static_cast<ReturnsDeskPickDialog*>(w)->chooseRow(1);
             });
             d->tapProduct(_tea);
-            QVERIFY(script.finished());
+            QTRY_VERIFY(script.finished());
+            QTRY_VERIFY(!d->findChild<ReturnsDeskPickDialog*>());
         }
         QCOMPARE(d->model().cart().lines().size(), size_t(1));
         const QString chosenInvoice = d->model().cart().lines().front().invoiceId;
@@ -645,11 +650,22 @@ private Q_SLOTS:
             w->findChild<QPushButton*>(QStringLiteral("returnsDeskRepeatCancel"))->click();
         });
         d->submit();
-        QVERIFY(script.finished());
+        QTRY_VERIFY(script.finished());
+        QTRY_VERIFY(!d->findChild<QMessageBox*>(QStringLiteral("returnsDeskRepeatQuestion")));
         QCOMPARE(asked, QStringLiteral("تكرار مرتجعات لنفس الصنف (3 خلال 30 يوماً). المتابعة؟"));
         QCOMPARE(postedReturns(), 3);
         QCOMPARE(d->model().cart().lines().size(), size_t(1));
         QVERIFY(!d->model().showsSuccess());
+        // "متابعة" saves the cart as it stands once the question has closed.
+        ModalScript go;
+        go.then(QStringLiteral("returnsDeskRepeatQuestion"), [](QWidget* w) {
+            w->findChild<QPushButton*>(QStringLiteral("returnsDeskRepeatContinue"))->click();
+        });
+        d->submit();
+        QVERIFY(!d->model().showsSuccess());
+        QTRY_VERIFY(d->model().showsSuccess());
+        QVERIFY(go.finished());
+        QCOMPARE(postedReturns(), 4);
     }
 
     // Editing a saved return: loaded with its own reason as a seventh chip,
@@ -727,12 +743,19 @@ private Q_SLOTS:
         QString openedOn;
         ReturnsDeskOpener::Options options;
         options.prepare = [&openedOn](ReturnsDeskDialog& d) {
-            QTimer::singleShot(50, &d, [&d, &openedOn] {
+            // Once the invoice's lines are in.
+            auto* poll = new QTimer(&d);
+            QObject::connect(poll, &QTimer::timeout, &d, [&d, poll, &openedOn] {
+                if (!d.model().hasContext() || d.model().isLoading()) {
+                    return;
+                }
+                poll->stop();
                 openedOn = d.model().invoiceId();
                 d.fillAllRemaining();
                 d.submit();
                 d.reject();
             });
+            poll->start(20);
         };
         ReturnsDeskOpener::openForInvoice(service(), _host.get(), row, DocumentSide::Sale, options);
         // The desk runs in the program's own loop; the call has returned.

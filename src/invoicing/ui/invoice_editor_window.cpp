@@ -12,6 +12,7 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_notice_dialog.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/window_modal.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
@@ -80,9 +81,8 @@ void installOpeners(AccountingService& service, InvoiceEditorScreen& screen,
 void openWindow(AccountingService& service, InvoiceEditorConfig config, QWidget* parent,
                 const std::function<void(InvoiceEditorOpeners&)>& moreOpeners) {
     auto* window = new InvoiceEditorWindow(service, std::move(config), parent);
-    window->setAttribute(Qt::WA_DeleteOnClose);
     installOpeners(service, *window->screen(), moreOpeners);
-    window->open();
+    WindowModal::open(window);
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "invoicing/ui/quote_desk_dialog.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/window_modal.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -32,12 +33,12 @@ bool openPriceQuoteDesk(AccountingService& service, QWidget* context, const Edit
     if (!caller || !caller->isVisible()) {
         return false;
     }
-    auto* desk = new QuoteDeskDialog(service, {money, taxPercent}, caller);
-    desk->setAttribute(Qt::WA_DeleteOnClose);
-    if (closed) {
-        QObject::connect(desk, &QDialog::finished, desk, [closed = std::move(closed)] { closed(); });
-    }
-    desk->open();
+    WindowModal::open(new QuoteDeskDialog(service, {money, taxPercent}, caller),
+                      [closed = std::move(closed)](int) {
+                          if (closed) {
+                              closed();
+                          }
+                      });
     return true;
 }
 

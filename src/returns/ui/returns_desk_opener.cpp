@@ -9,6 +9,7 @@
 #include "returns/ui/returns_desk_dialog.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/window_modal.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -37,14 +38,14 @@ void ReturnsDeskOpener::open(AccountingService& service, QWidget* context, Docum
         setup.onSaved = options.onSaved;
         // The desk runs in the program's own loop and goes when it is closed.
         auto desk = std::make_unique<ReturnsDeskDialog>(service, setup, context);
-        desk->setAttribute(Qt::WA_DeleteOnClose);
         if (options.prepare) {
             options.prepare(*desk);
         }
-        if (options.closed) {
-            QObject::connect(desk.get(), &QDialog::finished, desk.get(), [closed = options.closed] { closed(); });
-        }
-        desk.release()->open();
+        WindowModal::open(desk.release(), [closed = options.closed](int) {
+            if (closed) {
+                closed();
+            }
+        });
     } catch (const std::exception& e) {
         if (where) {
             SnackBar::show(where, UserErrorText::printable(e), SnackBar::Kind::Error);
