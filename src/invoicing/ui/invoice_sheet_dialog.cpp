@@ -453,8 +453,10 @@ void InvoiceSheetDialog::startReturn() {
         }
     };
     if (run) {
-        *saved = run(host.data(), row, side);
-        finish();
+        run(host.data(), row, side, [saved, finish](bool done) {
+            *saved = done;
+            finish();
+        });
     } else {
         // The returns desk opened on this invoice, with its own checks and
         // its question about repeated returns; it runs in the program's own
