@@ -12,6 +12,7 @@
 #include "support/booted_home_screen.h"
 #include "support/cloud_account_test_env.h"
 #include "support/queued_events.h"
+#include "support/screen_pictures.h"
 #include "support/settled_modals.h"
 #include "ui_kit/snack_bar.h"
 
@@ -234,6 +235,8 @@ private slots:
         QCOMPARE(screen->windowModality(), Qt::WindowModal);
         QCOMPARE(screen->parentWidget()->window(), booted.home.window());
         QVERIFY(queuedEventsRun());
+        QString tag = QString::fromLatin1(QTest::currentDataTag());
+        ScreenPictures::saveOverItsWindow(screen, QStringLiteral("over_home_") + tag.replace(QLatin1Char(' '), QLatin1Char('_')));
         if (reloads) {
             // Not while the screen is open, only once it has closed.
             QCOMPARE(booted.home.dashboardLoads(), loads);

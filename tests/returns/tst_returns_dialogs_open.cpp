@@ -17,6 +17,7 @@
 #include "returns/ui/returns_manager_dialog.h"
 #include "support/catalog_test_scope.h"
 #include "support/queued_events.h"
+#include "support/screen_pictures.h"
 #include "support/screen_test_setup.h"
 
 #include <QApplication>
@@ -186,6 +187,8 @@ private Q_SLOTS:
         QVERIFY(ownedBy(dialog, _host.get()));
         QCOMPARE(QApplication::activeModalWidget(), dialog.data());
         QCOMPARE(_followed, 0);
+        QString tag = QString::fromLatin1(QTest::currentDataTag());
+        ScreenPictures::saveOverItsWindow(dialog, QStringLiteral("over_caller_") + tag.replace(QLatin1Char(' '), QLatin1Char('_')));
         dialog->reject();
         QTRY_VERIFY(!dialog);
         QVERIFY(queuedEventsRun());
