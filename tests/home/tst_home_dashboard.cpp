@@ -488,8 +488,8 @@ private slots:
             qobject_cast<QDialog*>(w)->reject();
         });
         home.dashboard()->runShortcut(QStringLiteral("sales"), QStringLiteral("sales_quote"));
-        QVERIFY(opened);
-        QVERIFY(script.finished());
+        QTRY_VERIFY(opened);
+        QTRY_VERIFY(script.finished());
     }
 
     // The banks tile opens the finance hub as a page; its cheques shortcut

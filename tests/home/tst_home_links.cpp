@@ -5,12 +5,14 @@
 #include "core/domain_context.h"
 #include "home/ui/home_admin_menu.h"
 #include "platform/xdg_autostart_entry.h"
+#include "settings/store_settings_store.h"
 #include "home/ui/home_dashboard.h"
 #include "l10n/app_localizations.h"
 #include "cloud/subscriber_session_manager.h"
 #include "support/booted_home_screen.h"
 #include "support/cloud_account_test_env.h"
 #include "support/queued_events.h"
+#include "support/screen_pictures.h"
 #include "support/settled_modals.h"
 #include "ui_kit/snack_bar.h"
 
@@ -184,6 +186,11 @@ private slots:
         QTest::newRow("customers") << "customers" << "" << "customerScreen" << true;
         QTest::newRow("suppliers") << "suppliers" << "" << "supplierScreen" << true;
         QTest::newRow("cloud account") << "" << "login" << "subscriberAccountScreen" << false;
+        // The editor reloads the figures after each saved invoice, not on close.
+        QTest::newRow("sales editor") << "sales" << "" << "invoiceEditorWindow" << false;
+        QTest::newRow("purchases editor") << "purchases" << "" << "invoiceEditorWindow" << false;
+        // A tile and an entry: the tile's shortcut chip.
+        QTest::newRow("quote desk") << "sales" << "sales_quote" << "quoteDeskDialog" << true;
     }
     void screensOpenWithoutALoopOfTheirOwn() {
         QFETCH(QString, tile);
@@ -195,6 +202,10 @@ private slots:
         const auto unset = qScopeGuard([] { SubscriberSessionManager::setInstance(nullptr); });
         BootedHomeScreen booted;
         QVERIFY(booted.show());
+        if (window == QLatin1String("quoteDeskDialog")) {
+            StoreSettingsStore().patchStoreUiPreferences(
+                [](const StoreUiPreferences& p) { return p.withBoolField(QStringLiteral("allowPriceQuotes"), true); });
+        }
         QVERIFY(queuedEventsRun());
         const int loads = booted.home.dashboardLoads();
         // A screen in a loop of its own would hold the opening call (or the
@@ -208,7 +219,9 @@ private slots:
             }
         });
         rescue.start(15000);
-        if (!tile.isEmpty()) {
+        if (!tile.isEmpty() && !entry.isEmpty()) {
+            booted.home.findChild<HomeDashboard*>()->runShortcut(tile, entry);
+        } else if (!tile.isEmpty()) {
             booted.home.findChild<HomeDashboard*>()->openTile(tile);
         } else {
             auto* menu = booted.home.findChild<HomeAdminMenu*>();
@@ -222,6 +235,8 @@ private slots:
         QCOMPARE(screen->windowModality(), Qt::WindowModal);
         QCOMPARE(screen->parentWidget()->window(), booted.home.window());
         QVERIFY(queuedEventsRun());
+        QString tag = QString::fromLatin1(QTest::currentDataTag());
+        ScreenPictures::saveOverItsWindow(screen, QStringLiteral("over_home_") + tag.replace(QLatin1Char(' '), QLatin1Char('_')));
         if (reloads) {
             // Not while the screen is open, only once it has closed.
             QCOMPARE(booted.home.dashboardLoads(), loads);

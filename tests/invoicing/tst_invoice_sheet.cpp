@@ -256,10 +256,12 @@ private Q_SLOTS:
         _scope->signInAs(role);
         InvoiceSheetDialog::Options o = options();
         QString asked;
-        o.startReturn = [&asked](QWidget*, const InvoiceListRow& row, DocumentSide side) {
+        std::function<void(bool)> over;
+        o.startReturn = [&asked, &over](QWidget*, const InvoiceListRow& row, DocumentSide side,
+                                        std::function<void(bool)> done) {
             asked =
                 row.id + (side == DocumentSide::Sale ? QStringLiteral("/sale") : QStringLiteral("/purchase"));
-            return true;
+            over = std::move(done);
         };
         QPointer<InvoiceSheetDialog> sheet =
             InvoiceSheetDialog::open(service(), &_host, id, DocumentSide::Sale, o);
@@ -275,6 +277,12 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(asked, id + QStringLiteral("/sale"));
+        // The sheet steps aside while the return runs and tells nothing
+        // before it is over.
+        QVERIFY(sheet && !sheet->isVisible());
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(over);
+        over(true);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.first().first().toBool(), true);
         QTRY_VERIFY(sheet.isNull());

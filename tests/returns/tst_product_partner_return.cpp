@@ -431,8 +431,9 @@ private Q_SLOTS:
         });
         desk.findChild<QToolButton*>(QStringLiteral("returnsDeskSavedReturns"))->click();
         QTRY_VERIFY(again.finished());
-        QCOMPARE(returns(), qint64(3));
-        QCOMPARE(SnackBar::lastMessage(), L::rwSaved());
+        // The wizard saves and closes in the program's own loop.
+        QTRY_COMPARE(returns(), qint64(3));
+        QTRY_COMPARE(SnackBar::lastMessage(), L::rwSaved());
     }
 
     void originalInvoiceCheckedFirst_data() {

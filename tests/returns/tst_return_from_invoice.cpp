@@ -81,12 +81,15 @@ class TestReturnFromInvoice : public QObject {
     }
 
     // Opens the desk on the invoice through the one-invoice road and runs
-    // `script` on it once it is up; whether it opened.
+    // `script` on it once it is up; whether it opened. The desk runs in the
+    // program's own loop: this returns once it has gone.
     bool throughTheDesk(const InvoiceListRow& row, bool sale, std::function<void(ReturnsDeskDialog&)> script) {
         bool opened = false;
+        auto desk = std::make_shared<QPointer<ReturnsDeskDialog>>();
         ReturnsDeskOpener::Options options;
-        options.prepare = [&opened, script](ReturnsDeskDialog& d) {
+        options.prepare = [&opened, desk, script](ReturnsDeskDialog& d) {
             opened = true;
+            *desk = &d;
             // Once the invoice's lines are in.
             auto* poll = new QTimer(&d);
             QObject::connect(poll, &QTimer::timeout, &d, [&d, poll, script] {
@@ -99,6 +102,10 @@ class TestReturnFromInvoice : public QObject {
             poll->start(20);
         };
         ReturnsDeskOpener::openForInvoice(service(), _host.get(), row, sideOf(sale), options);
+        if (opened && !QTest::qWaitFor([&desk] { return desk->isNull(); }, 20000)) {
+            qWarning("the returns desk did not close");
+            return false;
+        }
         return opened;
     }
 

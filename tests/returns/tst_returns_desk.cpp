@@ -33,10 +33,13 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -474,8 +477,11 @@ private Q_SLOTS:
                 }
                 pick->reject();
             });
+            // The list opens over the desk and the tap returns at once.
             d->tapProduct(_tea);
-            QVERIFY(script.finished());
+            QVERIFY(d->model().cart().isEmpty());
+            QTRY_VERIFY(script.finished());
+            QTRY_VERIFY(!d->findChild<ReturnsDeskPickDialog*>());
         }
         QVERIFY(d->model().cart().isEmpty());
         {
@@ -484,7 +490,8 @@ private Q_SLOTS:
                 static_cast<ReturnsDeskPickDialog*>(w)->chooseRow(1);
             });
             d->tapProduct(_tea);
-            QVERIFY(script.finished());
+            QTRY_VERIFY(script.finished());
+            QTRY_VERIFY(!d->findChild<ReturnsDeskPickDialog*>());
         }
         QCOMPARE(d->model().cart().lines().size(), size_t(1));
         const QString chosenInvoice = d->model().cart().lines().front().invoiceId;
@@ -643,11 +650,22 @@ private Q_SLOTS:
             w->findChild<QPushButton*>(QStringLiteral("returnsDeskRepeatCancel"))->click();
         });
         d->submit();
-        QVERIFY(script.finished());
+        QTRY_VERIFY(script.finished());
+        QTRY_VERIFY(!d->findChild<QMessageBox*>(QStringLiteral("returnsDeskRepeatQuestion")));
         QCOMPARE(asked, QStringLiteral("تكرار مرتجعات لنفس الصنف (3 خلال 30 يوماً). المتابعة؟"));
         QCOMPARE(postedReturns(), 3);
         QCOMPARE(d->model().cart().lines().size(), size_t(1));
         QVERIFY(!d->model().showsSuccess());
+        // "متابعة" saves the cart as it stands once the question has closed.
+        ModalScript go;
+        go.then(QStringLiteral("returnsDeskRepeatQuestion"), [](QWidget* w) {
+            w->findChild<QPushButton*>(QStringLiteral("returnsDeskRepeatContinue"))->click();
+        });
+        d->submit();
+        QVERIFY(!d->model().showsSuccess());
+        QTRY_VERIFY(d->model().showsSuccess());
+        QVERIFY(go.finished());
+        QCOMPARE(postedReturns(), 4);
     }
 
     // Editing a saved return: loaded with its own reason as a seventh chip,
@@ -692,6 +710,31 @@ private Q_SLOTS:
         QCOMPARE(SnackBar::lastMessage(), CoreMessages::noRightCreateReturns());
     }
 
+    // The desk opens over its caller and the opening call has returned: it
+    // runs in the program's own loop, is window-modal, and goes when closed.
+    void opensWithoutALoopOfItsOwn() {
+        // A desk in a loop of its own would hold the call; this closes it so
+        // that the test fails rather than hangs.
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        connect(&rescue, &QTimer::timeout, this, [] {
+            if (QWidget* held = QApplication::activeModalWidget()) {
+                held->close();
+            }
+        });
+        rescue.start(15000);
+        ReturnsDeskOpener::open(service(), _host.get(), DocumentSide::Sale, EditorMoneyFormat());
+        QVERIFY(rescue.isActive());
+        rescue.stop();
+        QPointer<ReturnsDeskDialog> desk = qobject_cast<ReturnsDeskDialog*>(QApplication::activeModalWidget());
+        QVERIFY(desk);
+        QVERIFY(desk->isVisible());
+        QCOMPARE(desk->windowModality(), Qt::WindowModal);
+        QVERIFY(desk->close());
+        QTRY_VERIFY(!desk);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
     // A list's "return" entry opens the desk on that invoice, and refuses
     // an invoice with nothing left to return.
     void openForInvoiceOpensTheDeskOnIt() {
@@ -700,16 +743,25 @@ private Q_SLOTS:
         QString openedOn;
         ReturnsDeskOpener::Options options;
         options.prepare = [&openedOn](ReturnsDeskDialog& d) {
-            QTimer::singleShot(50, &d, [&d, &openedOn] {
+            // Once the invoice's lines are in.
+            auto* poll = new QTimer(&d);
+            QObject::connect(poll, &QTimer::timeout, &d, [&d, poll, &openedOn] {
+                if (!d.model().hasContext() || d.model().isLoading()) {
+                    return;
+                }
+                poll->stop();
                 openedOn = d.model().invoiceId();
                 d.fillAllRemaining();
                 d.submit();
                 d.reject();
             });
+            poll->start(20);
         };
         ReturnsDeskOpener::openForInvoice(service(), _host.get(), row, DocumentSide::Sale, options);
-        QCOMPARE(openedOn, id);
-        QCOMPARE(postedReturns(), 1);
+        // The desk runs in the program's own loop; the call has returned.
+        QTRY_COMPARE(openedOn, id);
+        QTRY_COMPARE(postedReturns(), 1);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         bool prepared = false;
         options.prepare = [&prepared](ReturnsDeskDialog&) { prepared = true; };
         ReturnsDeskOpener::openForInvoice(service(), _host.get(), row, DocumentSide::Sale, options);

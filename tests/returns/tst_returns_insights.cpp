@@ -366,9 +366,11 @@ private Q_SLOTS:
             seen = d->figureTexts().value(3);
             d->findChild<QPushButton*>(QStringLiteral("returnsInsightsClose"))->click();
         });
+        // The audit opens over the desk and the press returns at once.
         desk.findChild<QToolButton*>(QStringLiteral("returnsDeskInsights"))->click();
-        QVERIFY(script.finished());
-        QCOMPARE(seen, QStringLiteral("16.7٪"));
+        QTRY_VERIFY(script.finished());
+        QTRY_COMPARE(seen, QStringLiteral("16.7٪"));
+        QTRY_VERIFY(!desk.findChild<ReturnsInsightsDialog*>());
     }
 
     // The header lines, the sentence, the figures and every section's

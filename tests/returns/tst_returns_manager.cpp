@@ -22,6 +22,7 @@
 #include "support/catalog_test_scope.h"
 #include "support/modal_script.h"
 #include "support/pdf_probe.h"
+#include "support/queued_events.h"
 #include "support/screen_test_setup.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
@@ -31,6 +32,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -239,18 +242,26 @@ private Q_SLOTS:
         QCOMPARE(d->shownIds().front(), second);
         QVERIFY(rowOf(*d, second)->findChild<QToolButton*>(QStringLiteral("returnsManagerVoid")));
 
-        ReturnsManagerDialog::Setup refuse;
-        refuse.confirmVoid = [] { return false; };
-        auto declined = manager(refuse);
-        QVERIFY(!declined->voidReturn(second));
+        // The question is answered later, once the press has returned: a
+        // question never answered voids nothing.
+        std::function<void()> answer;
+        ReturnsManagerDialog::Setup asked;
+        asked.confirmVoid = [&answer](std::function<void()> yes) { answer = std::move(yes); };
+        auto declined = manager(asked);
+        declined->voidReturn(second);
+        QVERIFY(answer);
         QCOMPARE(_scope->text(QStringLiteral("SELECT returnStatus FROM salesReturns WHERE id = ?"), {second}),
                  QStringLiteral("posted"));
+        // A yes that comes after the list went voids nothing either.
         declined.reset();
+        answer();
+        QCOMPARE(_scope->text(QStringLiteral("SELECT returnStatus FROM salesReturns WHERE id = ?"), {second}),
+                 QStringLiteral("posted"));
 
         ReturnsManagerDialog::Setup yes;
-        yes.confirmVoid = [] { return true; };
+        yes.confirmVoid = [](std::function<void()> go) { go(); };
         d = manager(yes);
-        QVERIFY(d->voidReturn(second));
+        d->voidReturn(second);
         QCOMPARE(SnackBar::lastMessage(), L::rmVoided());
         QCOMPARE(_scope->text(QStringLiteral("SELECT returnStatus FROM salesReturns WHERE id = ?"), {second}),
                  QStringLiteral("voided"));
@@ -262,7 +273,7 @@ private Q_SLOTS:
         d->searchField()->setText(QStringLiteral("ملغى"));
         QCOMPARE(d->shownIds(), QStringList{second});
 
-        QVERIFY(!d->voidReturn(second));
+        d->voidReturn(second);
         QVERIFY(SnackBar::lastKind() == SnackBar::Kind::Error);
         QVERIFY(!SnackBar::lastMessage().isEmpty());
         QVERIFY(SnackBar::lastMessage() != L::rmVoided());
@@ -271,25 +282,48 @@ private Q_SLOTS:
                  QStringLiteral("posted"));
     }
 
-    // The confirmation itself: "رجوع" keeps the return, the filled button
-    // voids it.
+    // The confirmation itself opens over the list and the press returns at
+    // once: "رجوع" keeps the return, the filled button voids it.
     void voidAsksFirst() {
         const QString id = saleReturn(sale(2), 1);
         auto d = manager();
-        ModalScript script;
-        script.then(QStringLiteral("returnsManagerVoidConfirm"), [](QWidget* w) {
-            w->findChild<QPushButton*>(QStringLiteral("returnsManagerVoidBack"))->click();
-        });
-        QVERIFY(!d->voidReturn(id));
-        QVERIFY(script.finished());
-        ModalScript again;
-        again.then(QStringLiteral("returnsManagerVoidConfirm"), [](QWidget* w) {
-            w->findChild<QPushButton*>(QStringLiteral("returnsManagerVoidYes"))->click();
-        });
-        QVERIFY(d->voidReturn(id));
-        QVERIFY(again.finished());
+        const auto status = [this, &id] {
+            return _scope->text(QStringLiteral("SELECT returnStatus FROM salesReturns WHERE id = ?"), {id});
+        };
+        const auto question = [&d]() -> QMessageBox* {
+            auto* box = d->findChild<QMessageBox*>(QStringLiteral("returnsManagerVoidConfirm"));
+            return box && box->isVisible() ? box : nullptr;
+        };
+        d->voidReturn(id);
+        QTRY_VERIFY(question());
+        QCOMPARE(question()->windowModality(), Qt::WindowModal);
+        QCOMPARE(status(), QStringLiteral("posted"));
+        QPointer<QMessageBox> first = question();
+        first->findChild<QPushButton*>(QStringLiteral("returnsManagerVoidBack"))->click();
+        QTRY_VERIFY(!first);
+        QCOMPARE(status(), QStringLiteral("posted"));
+        d->voidReturn(id);
+        QTRY_VERIFY(question());
+        question()->findChild<QPushButton*>(QStringLiteral("returnsManagerVoidYes"))->click();
+        QTRY_COMPARE(status(), QStringLiteral("voided"));
+        QCOMPARE(SnackBar::lastMessage(), L::rmVoided());
+    }
+
+    // Closing the list while its question is open crashes nothing and
+    // voids nothing.
+    void closingWithTheQuestionOpenVoidsNothing() {
+        const QString id = saleReturn(sale(2), 1);
+        auto d = manager();
+        d->voidReturn(id);
+        QPointer<QMessageBox> box;
+        QTRY_VERIFY((box = d->findChild<QMessageBox*>(QStringLiteral("returnsManagerVoidConfirm"))));
+        QPushButton* yes = box->findChild<QPushButton*>(QStringLiteral("returnsManagerVoidYes"));
+        QVERIFY(yes);
+        d.reset();
+        QVERIFY(!box);
+        QVERIFY(queuedEventsRun());
         QCOMPARE(_scope->text(QStringLiteral("SELECT returnStatus FROM salesReturns WHERE id = ?"), {id}),
-                 QStringLiteral("voided"));
+                 QStringLiteral("posted"));
     }
 
     // A reprint is the saved return's voucher: its partner, quantity and

@@ -41,15 +41,17 @@ void HomeScreen::installModuleOpeners() {
         };
     };
     // The sales tile's quote chip opens the price-quote desk, which makes
-    // its own permission and preference checks; the figures reload after.
+    // its own permission and preference checks; the figures reload once it
+    // has closed.
     openers.set(QStringLiteral("sales"), [this, sale = editor(InvoiceEditorMode::sale)](
                                              const HomeModuleOpeners::Request& request) {
         if (request.shortcut == QLatin1String("sales_quote")) {
             QPointer<HomeScreen> self(this);
-            openPriceQuoteDeskWithStoreSettings(_service, this);
-            if (self) {
-                self->_loadDashboard();
-            }
+            openPriceQuoteDeskWithStoreSettings(_service, this, [self] {
+                if (self) {
+                    self->_loadDashboard();
+                }
+            });
             return;
         }
         sale(request);

@@ -12,6 +12,7 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_notice_dialog.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/window_modal.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
@@ -74,6 +75,15 @@ void installOpeners(AccountingService& service, InvoiceEditorScreen& screen,
     }
     screen.setOpeners(std::move(openers));
 }
+
+// Opens the editor over the parent and returns at once: the window runs in
+// the program's own loop and goes when it is closed.
+void openWindow(AccountingService& service, InvoiceEditorConfig config, QWidget* parent,
+                const std::function<void(InvoiceEditorOpeners&)>& moreOpeners) {
+    auto* window = new InvoiceEditorWindow(service, std::move(config), parent);
+    installOpeners(service, *window->screen(), moreOpeners);
+    WindowModal::open(window);
+}
 } // namespace
 
 void showInvoiceEditor(AccountingService& service, InvoiceEditorMode mode, QWidget* parent,
@@ -90,9 +100,7 @@ void showInvoiceEditor(AccountingService& service, InvoiceEditorMode mode, QWidg
         InvoiceEditorConfig::fromStoreSettings(service.context().storeSettings(), mode);
     config.onAfterMutation = std::move(onAfterMutation);
     config.openArchiveOnStart = openArchiveOnStart;
-    InvoiceEditorWindow window(service, std::move(config), parent);
-    installOpeners(service, *window.screen(), moreOpeners);
-    window.exec();
+    openWindow(service, std::move(config), parent, moreOpeners);
 }
 
 void showInvoiceEditorForInvoice(AccountingService& service, InvoiceEditorMode mode, const QString& invoiceId,
@@ -111,7 +119,5 @@ void showInvoiceEditorForInvoice(AccountingService& service, InvoiceEditorMode m
         config.editSaleInvoiceId = invoiceId;
     }
     config.onAfterMutation = std::move(onAfterMutation);
-    InvoiceEditorWindow window(service, std::move(config), parent);
-    installOpeners(service, *window.screen(), moreOpeners);
-    window.exec();
+    openWindow(service, std::move(config), parent, moreOpeners);
 }

@@ -30,15 +30,16 @@ private:
 };
 
 // Opens the editor of the mode when the signed-in role may create such
-// documents (else the no-permission notice) and returns when it is closed.
+// documents (else the no-permission notice) and returns at once; the window
+// goes when it is closed.
 // `moreOpeners` adds the screens of areas above the editor (the partner
 // settlement) to the ones every editor gets.
 void showInvoiceEditor(AccountingService& service, InvoiceEditorMode mode, QWidget* parent,
                        std::function<void()> onAfterMutation = {}, bool openArchiveOnStart = false,
                        const std::function<void(InvoiceEditorOpeners&)>& moreOpeners = {});
 // Opens a saved invoice of the mode for editing when the signed-in role may
-// modify invoices (else the no-permission notice) and returns when the
-// editor is closed.
+// modify invoices (else the no-permission notice) and returns at once; the
+// window goes when it is closed.
 void showInvoiceEditorForInvoice(AccountingService& service, InvoiceEditorMode mode, const QString& invoiceId,
                                  QWidget* parent, std::function<void()> onAfterMutation = {},
                                  const std::function<void(InvoiceEditorOpeners&)>& moreOpeners = {});

@@ -35,6 +35,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <memory>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -444,19 +445,31 @@ void InvoiceSheetDialog::startReturn() {
     auto run = _options.startReturn;
     AccountingService& service = _service;
     hide();
-    bool saved = false;
+    auto saved = std::make_shared<bool>(false);
+    // Once the return is over; the sheet may have gone meanwhile.
+    const auto finish = [self, saved] {
+        if (self) {
+            self->finishReturn(*saved);
+        }
+    };
     if (run) {
-        saved = run(host.data(), row, side);
+        run(host.data(), row, side, [saved, finish](bool done) {
+            *saved = done;
+            finish();
+        });
     } else {
         // The returns desk opened on this invoice, with its own checks and
-        // its question about repeated returns.
+        // its question about repeated returns; it runs in the program's own
+        // loop and tells when it has closed.
         ReturnsDeskOpener::Options options;
-        options.onSaved = [&saved] { saved = true; };
+        options.onSaved = [saved] { *saved = true; };
+        options.closed = finish;
         ReturnsDeskOpener::openForInvoice(service, host.data(), row, side, options);
     }
-    if (!self) {
-        return;
-    }
+}
+
+void InvoiceSheetDialog::finishReturn(bool saved) {
+    QPointer<InvoiceSheetDialog> self(this);
     Q_EMIT returnFinished(saved);
     if (self) {
         done(QDialog::Accepted);

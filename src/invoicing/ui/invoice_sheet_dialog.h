@@ -36,10 +36,12 @@ struct InvoiceSheetOptions {
     // loaded. `noDocument` shows the summary alone.
     std::function<QByteArray(const QString& invoiceId, DocumentSide side, InvoicePaperFormat paper)> buildPdf;
     bool noDocument = false;
-    // Starts the return of the invoice over `host` and answers once it
-    // is closed, whether a return was saved. The returns desk opened on
-    // the invoice when not given.
-    std::function<bool(QWidget* host, const InvoiceListRow& row, DocumentSide side)> startReturn;
+    // Starts the return of the invoice over `host` and calls `over` once it
+    // is closed, with whether a return was saved. The returns desk opened
+    // on the invoice when not given.
+    std::function<void(QWidget* host, const InvoiceListRow& row, DocumentSide side,
+                       std::function<void(bool saved)> over)>
+        startReturn;
     // The printing and the share sheet; the system's when not given.
     std::shared_ptr<PdfPrintService> printer;
     std::shared_ptr<PdfShareService> share;
@@ -112,6 +114,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Tells the return is over and closes the sheet.
+    void finishReturn(bool saved);
     QFrame* buildSummary(bool withKindTitle);
     void placeOverParent();
     void showBody();

@@ -68,6 +68,8 @@ public:
     void openSavedQuotes();
     void loadQuoteForEdit(const QString& quoteId, const QString& customerText);
     void reprintSavedQuote(const QString& quoteId, const std::optional<QString>& customerName);
+    // Asks first unless confirmed is true; the question opens over the desk
+    // and the sale is issued once it was answered.
     void issueSaleFromQuote(const QString& quoteId, bool confirmed = false);
     // After a quote was deleted from the list: a desk editing it starts a
     // new quote on the next save.
@@ -123,6 +125,8 @@ private:
     void setOverlayOpen(bool open);
     void afterAdd(const QuoteDeskLineBook::AddResult& result);
     void printQuote(const QuotePrint& quote);
+    // Issues the sale of a quote once its question was answered.
+    void issueConfirmedSale(const QString& quoteId);
     void showMessage(const QString& text, bool error = false);
     const ProductRow* productById(const QString& id) const;
     QString customerPlaceholder() const;

@@ -6,11 +6,11 @@
 #include "l10n/app_localizations.h"
 #include "partners/partner_service.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/window_modal.h"
 
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 
@@ -109,7 +109,6 @@ void QuoteDeskDialog::clearCustomer() {
 
 void QuoteDeskDialog::showCustomersDialog() {
     std::vector<PartnerRow> start = _recentCustomers;
-    QPointer<QuoteDeskDialog> self(this);
     PartnerService& partners = _service.partners();
     try {
         if (start.empty()) {
@@ -119,13 +118,14 @@ void QuoteDeskDialog::showCustomersDialog() {
         showMessage(UserErrorText::of(e), true);
         return;
     }
-    QuoteDeskCustomersDialog dialog(this, std::move(start), [&partners](const QString& query) {
-        return partners.search().searchReturnPartners(PartnerKind::Customer, 60, query);
+    // The service outlives the desk and its dialogs.
+    PartnerService* search = &partners;
+    auto* dialog = new QuoteDeskCustomersDialog(this, std::move(start), [search](const QString& query) {
+        return search->search().searchReturnPartners(PartnerKind::Customer, 60, query);
     });
-    if (dialog.exec() != QDialog::Accepted || !self) {
-        return;
-    }
-    if (const auto row = dialog.chosen()) {
-        pickCustomer(row->id, row->name);
-    }
+    WindowModal::ask(dialog, [this, dialog] {
+        if (const auto row = dialog->chosen()) {
+            pickCustomer(row->id, row->name);
+        }
+    });
 }

@@ -89,15 +89,17 @@ void QuoteDeskDialog::editLineQuantity(int index) {
     }
     const QuoteDeskLine line = _lines.lines()[static_cast<size_t>(index)];
     const QString key = line.key();
-    QPointer<QuoteDeskDialog> self(this);
-    const auto value = QuoteDeskNumberDialog::ask(this, L::qdEditQtyTitle(line.productName), L::qdQtyLabel(),
-                                                  line.entryQty);
-    if (!value || !self) {
-        return;
-    }
-    const int at = _lines.indexOfKey(key);
-    _lines.setQty(at, *value);
-    refreshLines();
+    // The dialog goes with the desk, so its answer finds the desk standing;
+    // the line is found again by its key.
+    QuoteDeskNumberDialog::ask(this, L::qdEditQtyTitle(line.productName), L::qdQtyLabel(), line.entryQty,
+                               [this, key](double value) {
+                                   const int at = _lines.indexOfKey(key);
+                                   if (at < 0) {
+                                       return;
+                                   }
+                                   _lines.setQty(at, value);
+                                   refreshLines();
+                               });
 }
 
 void QuoteDeskDialog::editLinePrice(int index) {
@@ -106,14 +108,15 @@ void QuoteDeskDialog::editLinePrice(int index) {
     }
     const QuoteDeskLine line = _lines.lines()[static_cast<size_t>(index)];
     const QString key = line.key();
-    QPointer<QuoteDeskDialog> self(this);
-    const auto value = QuoteDeskNumberDialog::ask(this, L::qdEditPriceTitle(line.productName), L::qdPriceLabel(),
-                                                  line.entryPrice);
-    if (!value || !self) {
-        return;
-    }
-    _lines.setPrice(_lines.indexOfKey(key), *value);
-    refreshLines();
+    QuoteDeskNumberDialog::ask(this, L::qdEditPriceTitle(line.productName), L::qdPriceLabel(), line.entryPrice,
+                               [this, key](double value) {
+                                   const int at = _lines.indexOfKey(key);
+                                   if (at < 0) {
+                                       return;
+                                   }
+                                   _lines.setPrice(at, value);
+                                   refreshLines();
+                               });
 }
 
 void QuoteDeskDialog::editLineSaleUnit(int index) {
@@ -127,12 +130,13 @@ void QuoteDeskDialog::editLineSaleUnit(int index) {
     }
     const QStringList choices = QuoteDeskLineBook::saleUnitChoices(*product);
     const QString current = choices.contains(line.unitKey) ? line.unitKey : QuoteDeskLine::kBaseUnit;
-    QPointer<QuoteDeskDialog> self(this);
-    const auto choice = QuoteDeskUnitDialog::ask(this, line.productName, choices,
-                                                 QuoteDeskLineBook::baseUnitLabel(*product), current);
-    if (!choice || !self) {
-        return;
-    }
-    _lines.changeSaleUnit(_lines.indexOfKey(line.key()), *choice);
-    refreshLines();
+    QuoteDeskUnitDialog::ask(this, line.productName, choices, QuoteDeskLineBook::baseUnitLabel(*product), current,
+                             [this, key = line.key()](const QString& choice) {
+                                 const int at = _lines.indexOfKey(key);
+                                 if (at < 0) {
+                                     return;
+                                 }
+                                 _lines.changeSaleUnit(at, choice);
+                                 refreshLines();
+                             });
 }

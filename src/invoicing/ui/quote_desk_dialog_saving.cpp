@@ -11,6 +11,7 @@
 #include "printing/ui/report_pdf_preview_dialog.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -102,44 +103,39 @@ void QuoteDeskDialog::openSavedQuotes() {
         showMessage(L::qdNoSavedQuotes());
         return;
     }
-    QPointer<QuoteDeskDialog> self(this);
-    QuoteDeskSavedQuotesDialog list(
+    // The list goes with the desk, so neither its deleter nor its answer
+    // finds the desk gone.
+    auto* list = new QuoteDeskSavedQuotesDialog(
         this, std::move(rows), [this](double v) { return _setup.money.format(v); },
-        [this, self](const InvoiceListRow& row) {
+        [this](const InvoiceListRow& row) {
             const QString number =
                 InvoiceDisplayNumber::format(row.invoiceNumber ? QVariant(*row.invoiceNumber) : QVariant());
             try {
                 _workflow->deleteQuote(row.id);
             } catch (const std::exception& e) {
-                if (self) {
-                    showMessage(UserErrorText::of(e), true);
-                }
+                showMessage(UserErrorText::of(e), true);
                 return false;
             }
-            if (self) {
-                forgetDeletedQuote(row.id);
-                showMessage(L::qdDeleted(number));
-            }
+            forgetDeletedQuote(row.id);
+            showMessage(L::qdDeleted(number));
             return true;
         });
-    list.exec();
-    if (!self) {
-        return;
-    }
-    const QuoteDeskSavedQuotesDialog::Choice choice = list.choice();
-    switch (choice.action) {
-    case QuoteDeskSavedQuotesDialog::Action::Print:
-        reprintSavedQuote(choice.row.id, choice.row.partnerName);
-        break;
-    case QuoteDeskSavedQuotesDialog::Action::Edit:
-        loadQuoteForEdit(choice.row.id, QuoteDeskWorkflow::listCustomer(choice.row));
-        break;
-    case QuoteDeskSavedQuotesDialog::Action::IssueSale:
-        issueSaleFromQuote(choice.row.id);
-        break;
-    case QuoteDeskSavedQuotesDialog::Action::None:
-        break;
-    }
+    WindowModal::open(list, [this, list](int) {
+        const QuoteDeskSavedQuotesDialog::Choice choice = list->choice();
+        switch (choice.action) {
+        case QuoteDeskSavedQuotesDialog::Action::Print:
+            reprintSavedQuote(choice.row.id, choice.row.partnerName);
+            break;
+        case QuoteDeskSavedQuotesDialog::Action::Edit:
+            loadQuoteForEdit(choice.row.id, QuoteDeskWorkflow::listCustomer(choice.row));
+            break;
+        case QuoteDeskSavedQuotesDialog::Action::IssueSale:
+            issueSaleFromQuote(choice.row.id);
+            break;
+        case QuoteDeskSavedQuotesDialog::Action::None:
+            break;
+        }
+    });
 }
 
 void QuoteDeskDialog::forgetDeletedQuote(const QString& quoteId) {
@@ -192,31 +188,43 @@ void QuoteDeskDialog::reprintSavedQuote(const QString& quoteId, const std::optio
 }
 
 void QuoteDeskDialog::issueSaleFromQuote(const QString& quoteId, bool confirmed) {
+    if (confirmed) {
+        issueConfirmedSale(quoteId);
+        return;
+    }
+    std::optional<InvoiceHeaderRow> header;
+    try {
+        header = _service.invoicing().invoiceHeaderById(quoteId, DocumentSide::Sale);
+    } catch (const std::exception& e) {
+        showMessage(UserErrorText::of(e), true);
+        return;
+    }
+    if (!header || !header->isPriceQuote()) {
+        showMessage(L::qdQuoteOpenFailed(), true);
+        return;
+    }
+    auto* box = new QMessageBox(this);
+    box->setObjectName(QStringLiteral("quoteDeskIssueSaleConfirm"));
+    box->setLayoutDirection(Qt::RightToLeft);
+    box->setWindowTitle(L::qdIssueSaleConfirmTitle());
+    box->setText(L::qdIssueSaleConfirmBody(header->displayNumber(), _setup.money.format(header->total)));
+    QPushButton* cancel = box->addButton(L::qdCancel(), QMessageBox::RejectRole);
+    QPushButton* issue = box->addButton(L::qdIssueSale(), QMessageBox::AcceptRole);
+    issue->setObjectName(QStringLiteral("quoteDeskIssueSaleYes"));
+    UiStyleTokens::applyOutlinedButtonStyle(cancel);
+    UiStyleTokens::applyPrimaryButtonStyle(issue);
+    box->setDefaultButton(cancel);
+    // The question goes with the desk; its answer finds the desk standing.
+    WindowModal::open(box, [this, box, issue, quoteId](int) {
+        if (box->clickedButton() == issue) {
+            issueConfirmedSale(quoteId);
+        }
+    });
+}
+
+void QuoteDeskDialog::issueConfirmedSale(const QString& quoteId) {
     QPointer<QuoteDeskDialog> self(this);
     try {
-        if (!confirmed) {
-            const auto header = _service.invoicing().invoiceHeaderById(quoteId, DocumentSide::Sale);
-            if (!header || !header->isPriceQuote()) {
-                showMessage(L::qdQuoteOpenFailed(), true);
-                return;
-            }
-            QMessageBox box(this);
-            box.setObjectName(QStringLiteral("quoteDeskIssueSaleConfirm"));
-            box.setLayoutDirection(Qt::RightToLeft);
-            box.setWindowTitle(L::qdIssueSaleConfirmTitle());
-            box.setText(L::qdIssueSaleConfirmBody(
-                header->displayNumber(), _setup.money.format(header->total)));
-            QPushButton* cancel = box.addButton(L::qdCancel(), QMessageBox::RejectRole);
-            QPushButton* issue = box.addButton(L::qdIssueSale(), QMessageBox::AcceptRole);
-            issue->setObjectName(QStringLiteral("quoteDeskIssueSaleYes"));
-            UiStyleTokens::applyOutlinedButtonStyle(cancel);
-            UiStyleTokens::applyPrimaryButtonStyle(issue);
-            box.setDefaultButton(cancel);
-            box.exec();
-            if (!self || box.clickedButton() != issue) {
-                return;
-            }
-        }
         const QuoteDeskWorkflow::IssuedSale sale = _workflow->issueSale(quoteId);
         if (self) {
             showMessage(L::qdSaleIssued(sale.number));

@@ -5,6 +5,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QDoubleValidator>
 #include <QHBoxLayout>
@@ -77,11 +78,14 @@ void QuoteDeskNumberDialog::apply() {
     }
 }
 
-std::optional<double> QuoteDeskNumberDialog::ask(QWidget* parent, const QString& title, const QString& label,
-                                                 double start) {
-    QuoteDeskNumberDialog dialog(parent, title, label, start);
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return dialog.value();
+QuoteDeskNumberDialog* QuoteDeskNumberDialog::ask(QWidget* parent, const QString& title, const QString& label,
+                                                  double start, std::function<void(double value)> applied) {
+    auto* dialog = new QuoteDeskNumberDialog(parent, title, label, start);
+    // The dialog still stands while its answer is delivered.
+    WindowModal::ask(dialog, [dialog, applied = std::move(applied)] {
+        if (const std::optional<double> value = dialog->value(); value && applied) {
+            applied(*value);
+        }
+    });
+    return dialog;
 }

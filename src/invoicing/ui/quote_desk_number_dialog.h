@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -19,7 +20,10 @@ public:
     // The value the dialog closed with, or none.
     std::optional<double> value() const { return _value; }
 
-    static std::optional<double> ask(QWidget* parent, const QString& title, const QString& label, double start);
+    // Opens the dialog over the parent and returns at once; `applied` runs
+    // with the number once it closed with one.
+    static QuoteDeskNumberDialog* ask(QWidget* parent, const QString& title, const QString& label, double start,
+                                      std::function<void(double value)> applied);
 
 private:
     void apply();

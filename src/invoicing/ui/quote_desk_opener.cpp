@@ -7,6 +7,7 @@
 #include "invoicing/ui/quote_desk_dialog.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/window_modal.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,7 +15,7 @@
 using L = AppLocalizations;
 
 bool openPriceQuoteDesk(AccountingService& service, QWidget* context, const EditorMoneyFormat& money,
-                        const StoreUiPreferences& preferences, double taxPercent) {
+                        const StoreUiPreferences& preferences, double taxPercent, std::function<void()> closed) {
     QPointer<QWidget> caller(context);
     const auto tell = [&caller](const QString& text) {
         if (caller && caller->isVisible()) {
@@ -32,14 +33,18 @@ bool openPriceQuoteDesk(AccountingService& service, QWidget* context, const Edit
     if (!caller || !caller->isVisible()) {
         return false;
     }
-    QuoteDeskDialog desk(service, {money, taxPercent}, caller);
-    desk.exec();
+    WindowModal::open(new QuoteDeskDialog(service, {money, taxPercent}, caller),
+                      [closed = std::move(closed)](int) {
+                          if (closed) {
+                              closed();
+                          }
+                      });
     return true;
 }
 
-bool openPriceQuoteDeskWithStoreSettings(AccountingService& service, QWidget* context) {
+bool openPriceQuoteDeskWithStoreSettings(AccountingService& service, QWidget* context, std::function<void()> closed) {
     const InvoiceEditorConfig config =
         InvoiceEditorConfig::fromStoreSettings(service.context().storeSettings(), InvoiceEditorMode::sale);
     return openPriceQuoteDesk(service, context, EditorMoneyFormat(config.currencyCode, config.currencyDigits),
-                              config.uiPrefs, config.defaultTaxPercent);
+                              config.uiPrefs, config.defaultTaxPercent, std::move(closed));
 }

@@ -8,6 +8,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/window_modal.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using L = AppLocalizations;
 
@@ -138,22 +140,35 @@ void QuoteDeskSavedQuotesDialog::deleteRow(int row, bool confirmed) {
         return;
     }
     const InvoiceListRow target = _rows[static_cast<size_t>(row)];
-    if (!confirmed) {
-        QMessageBox box(this);
-        box.setObjectName(QStringLiteral("quoteDeskDeleteConfirm"));
-        box.setLayoutDirection(Qt::RightToLeft);
-        box.setWindowTitle(L::qdDeleteTitle());
-        box.setText(L::qdDeleteBody(numberOf(target)));
-        QPushButton* cancel = box.addButton(L::qdCancel(), QMessageBox::RejectRole);
-        QPushButton* remove = box.addButton(L::qdDelete(), QMessageBox::AcceptRole);
-        remove->setObjectName(QStringLiteral("quoteDeskDeleteYes"));
-        UiStyleTokens::applyOutlinedButtonStyle(cancel);
-        UiStyleTokens::applyPrimaryButtonStyle(remove);
-        box.setDefaultButton(cancel);
-        box.exec();
-        if (box.clickedButton() != remove) {
-            return;
+    if (confirmed) {
+        deleteConfirmed(target);
+        return;
+    }
+    auto* box = new QMessageBox(this);
+    box->setObjectName(QStringLiteral("quoteDeskDeleteConfirm"));
+    box->setLayoutDirection(Qt::RightToLeft);
+    box->setWindowTitle(L::qdDeleteTitle());
+    box->setText(L::qdDeleteBody(numberOf(target)));
+    QPushButton* cancel = box->addButton(L::qdCancel(), QMessageBox::RejectRole);
+    QPushButton* remove = box->addButton(L::qdDelete(), QMessageBox::AcceptRole);
+    remove->setObjectName(QStringLiteral("quoteDeskDeleteYes"));
+    UiStyleTokens::applyOutlinedButtonStyle(cancel);
+    UiStyleTokens::applyPrimaryButtonStyle(remove);
+    box->setDefaultButton(cancel);
+    // The question goes with the list; the row is found again by its id.
+    WindowModal::open(box, [this, box, remove, target](int) {
+        if (box->clickedButton() == remove) {
+            deleteConfirmed(target);
         }
+    });
+}
+
+void QuoteDeskSavedQuotesDialog::deleteConfirmed(const InvoiceListRow& target) {
+    const auto shown = std::find_if(_rows.begin(), _rows.end(), [&target](const InvoiceListRow& r) {
+        return r.id == target.id;
+    });
+    if (shown == _rows.end()) {
+        return;
     }
     QPointer<QuoteDeskSavedQuotesDialog> self(this);
     if (!_deleter || !_deleter(target)) {

@@ -33,10 +33,12 @@ public:
     int rowCount() const { return static_cast<int>(_rows.size()); }
     // What the row's buttons do, for the screen's own tests too.
     void choose(int row, Action action);
-    // Asks first unless confirmed is true.
+    // Asks first unless confirmed is true; the question opens over the list
+    // and the quote is deleted once it was answered.
     void deleteRow(int row, bool confirmed = false);
 
 private:
+    void deleteConfirmed(const InvoiceListRow& target);
     void rebuild();
 
     std::vector<InvoiceListRow> _rows;

@@ -5,6 +5,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,12 +82,16 @@ void QuoteDeskUnitDialog::refreshMarks() {
     }
 }
 
-std::optional<QString> QuoteDeskUnitDialog::ask(QWidget* parent, const QString& productName,
-                                                const QStringList& choices, const QString& baseLabel,
-                                                const QString& current) {
-    QuoteDeskUnitDialog dialog(parent, productName, choices, baseLabel, current);
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return dialog.selected();
+QuoteDeskUnitDialog* QuoteDeskUnitDialog::ask(QWidget* parent, const QString& productName,
+                                              const QStringList& choices, const QString& baseLabel,
+                                              const QString& current,
+                                              std::function<void(const QString& choice)> applied) {
+    auto* dialog = new QuoteDeskUnitDialog(parent, productName, choices, baseLabel, current);
+    // The dialog still stands while its answer is delivered.
+    WindowModal::ask(dialog, [dialog, applied = std::move(applied)] {
+        if (applied) {
+            applied(dialog->selected());
+        }
+    });
+    return dialog;
 }

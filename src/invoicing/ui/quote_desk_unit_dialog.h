@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <optional>
+#include <functional>
 
 class QToolButton;
 
@@ -20,8 +20,11 @@ public:
     QString selected() const { return _selected; }
     void select(const QString& choice);
 
-    static std::optional<QString> ask(QWidget* parent, const QString& productName, const QStringList& choices,
-                                      const QString& baseLabel, const QString& current);
+    // Opens the dialog over the parent and returns at once; `applied` runs
+    // with the chosen unit once it closed with "تطبيق".
+    static QuoteDeskUnitDialog* ask(QWidget* parent, const QString& productName, const QStringList& choices,
+                                    const QString& baseLabel, const QString& current,
+                                    std::function<void(const QString& choice)> applied);
 
 private:
     void refreshMarks();

@@ -21,6 +21,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -196,20 +197,29 @@ ProductPartnerReturnDialog::ProductPartnerReturnDialog(AccountingService& servic
     _search->setFocus();
 }
 
-bool ProductPartnerReturnDialog::open(AccountingService& service, QWidget* context, Setup setup) {
-    QPointer<QWidget> where(context);
+ProductPartnerReturnDialog* ProductPartnerReturnDialog::open(AccountingService& service, QWidget* context,
+                                                             Setup setup, std::function<void()> saved) {
     if (!service.context().permissions().canCreateReturns()) {
-        if (where) {
-            SnackBar::show(where, CoreMessages::noRightCreateReturns(), SnackBar::Kind::Error, 4000);
+        if (context) {
+            SnackBar::show(context, CoreMessages::noRightCreateReturns(), SnackBar::Kind::Error, 4000);
         }
-        return false;
+        return nullptr;
     }
-    ProductPartnerReturnDialog dialog(service, std::move(setup), context);
-    const bool saved = dialog.exec() == QDialog::Accepted && !dialog.savedIds().isEmpty();
-    if (saved && where) {
-        SnackBar::show(where, L::rwSaved(), SnackBar::Kind::Success, 4000);
-    }
-    return saved;
+    auto* dialog = new ProductPartnerReturnDialog(service, std::move(setup), context);
+    // Once it has closed; nothing when the context went first (the dialog
+    // goes with it).
+    WindowModal::open(dialog, [dialog, where = QPointer<QWidget>(context), saved = std::move(saved)](int result) {
+        if (result != QDialog::Accepted || dialog->savedIds().isEmpty()) {
+            return;
+        }
+        if (where) {
+            SnackBar::show(where, L::rwSaved(), SnackBar::Kind::Success, 4000);
+        }
+        if (saved) {
+            saved();
+        }
+    });
+    return dialog;
 }
 
 QString ProductPartnerReturnDialog::titleText() const { return _title ? _title->text() : QString(); }

@@ -38,9 +38,11 @@ public:
     ProductPartnerReturnDialog(AccountingService& service, Setup setup, QWidget* parent);
 
     // Refused without the create-returns right (a 4-second snack bar over
-    // the context); a save closes the dialog and says so over the context.
-    // True when returns were saved.
-    static bool open(AccountingService& service, QWidget* context, Setup setup);
+    // the context); otherwise opens the dialog over the context and returns
+    // at once. A save closes the dialog, says so over the context and then
+    // runs `saved`. Returns the dialog, or null when it was refused.
+    static ProductPartnerReturnDialog* open(AccountingService& service, QWidget* context, Setup setup,
+                                            std::function<void()> saved = {});
 
     Step step() const { return _step; }
     QString titleText() const;

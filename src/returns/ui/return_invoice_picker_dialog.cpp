@@ -14,6 +14,7 @@
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/window_modal.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "ui_kit/dialog_fit.h"
 
@@ -122,11 +123,14 @@ void ReturnInvoicePickerDialog::open(AccountingService& service, QWidget* contex
             return;
         }
         const auto then = setup.onProductPartner;
-        ReturnInvoicePickerDialog picker(std::move(setup), std::move(rows), context);
-        picker.exec();
-        if (picker.productPartnerChosen() && then) {
-            then();
-        }
+        auto* picker = new ReturnInvoicePickerDialog(std::move(setup), std::move(rows), context);
+        // "منتج ثم عميل" runs once the picker has closed; nothing when the
+        // context went first.
+        WindowModal::open(picker, [picker, then](int) {
+            if (picker->productPartnerChosen() && then) {
+                then();
+            }
+        });
     } catch (const std::exception& e) {
         if (where) {
             SnackBar::show(where, UserErrorText::printable(e), SnackBar::Kind::Error);

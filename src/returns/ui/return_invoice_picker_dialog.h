@@ -36,8 +36,8 @@ public:
     ReturnInvoicePickerDialog(Setup setup, std::vector<InvoiceListRow> rows, QWidget* parent);
 
     // Refused without the create-returns right; says so when the side has no
-    // invoice; otherwise runs the picker until it is closed. Failures are
-    // shown over the context.
+    // invoice; otherwise opens the picker over the context and returns at
+    // once. Failures are shown over the context.
     static void open(AccountingService& service, QWidget* context, Setup setup);
 
     QLineEdit* searchField() const { return _search; }

@@ -16,6 +16,7 @@
 #include "storage/user_error_text.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -126,12 +127,14 @@ void ReturnsDeskActions::handleProductHit(const ReturnSearchHit& hit, bool prefe
         }
         return out;
     };
-    QPointer<ReturnsDeskActions> self(this);
-    const std::optional<QString> chosen = ReturnsDeskPickDialog::pick(&_view.host(), pick);
-    if (!self || !chosen) {
-        return;
-    }
-    const ReturnableLine& r = rows[static_cast<size_t>(chosen->toInt())];
+    // The list goes with the desk, and so do these actions: its answer
+    // finds them standing.
+    ReturnsDeskPickDialog::pick(&_view.host(), pick, [this, rows, productId](const QString& chosen) {
+        openChosenInvoice(rows[static_cast<size_t>(chosen.toInt())], productId);
+    });
+}
+
+void ReturnsDeskActions::openChosenInvoice(const ReturnableLine& r, const QString& productId) {
     ReturnSearchHit inv;
     inv.hitType = QStringLiteral("invoice");
     inv.id = r.invoiceId;
@@ -206,17 +209,14 @@ void ReturnsDeskActions::pickInvoiceInPlace() {
         }
         return out;
     };
-    QPointer<ReturnsDeskActions> self(this);
-    const std::optional<QString> chosen = ReturnsDeskPickDialog::pick(&_view.host(), pick);
-    if (!self || !chosen) {
-        return;
-    }
-    for (const InvoiceListRow& r : rows) {
-        if (r.id == *chosen) {
-            openInvoiceRow(r);
-            return;
+    ReturnsDeskPickDialog::pick(&_view.host(), pick, [this, rows](const QString& chosen) {
+        for (const InvoiceListRow& r : rows) {
+            if (r.id == chosen) {
+                openInvoiceRow(r);
+                return;
+            }
         }
-    }
+    });
 }
 
 void ReturnsDeskActions::showPartnersPicker() {
@@ -251,13 +251,13 @@ void ReturnsDeskActions::showPartnersPicker() {
         }
         return out;
     };
-    QPointer<ReturnsDeskActions> self(this);
-    const std::optional<QString> chosen = ReturnsDeskPickDialog::pick(&_view.host(), pick);
-    if (!self || !chosen) {
-        return;
-    }
-    const ReturnPartnerRow r = (*shown)[static_cast<size_t>(chosen->toInt())];
-    openPartner(r.id, r.name);
+    ReturnsDeskPickDialog::pick(&_view.host(), pick, [this, shown](const QString& chosen) {
+        const auto at = static_cast<size_t>(chosen.toInt());
+        if (at < shown->size()) {
+            const ReturnPartnerRow r = (*shown)[at];
+            openPartner(r.id, r.name);
+        }
+    });
 }
 
 // ---- Scanner ---------------------------------------------------------
@@ -319,19 +319,20 @@ void ReturnsDeskActions::tapProduct(const QString& productId) {
             }
             return out;
         };
-        QPointer<ReturnsDeskActions> self(this);
-        const std::optional<QString> picked = ReturnsDeskPickDialog::pick(&_view.host(), pick);
-        if (!self || !picked) {
-            return;
-        }
-        // The lines may have changed meanwhile: look the chosen one up again.
-        chosen = _view.model().lineByKey(
-            ReturnsDeskCart::keyOf(copies[static_cast<size_t>(picked->toInt())], _view.model().invoiceId()));
-        if (!chosen) {
-            return;
-        }
+        ReturnsDeskPickDialog::pick(&_view.host(), pick, [this, copies](const QString& picked) {
+            // The lines may have changed meanwhile: look the chosen one up again.
+            if (const ReturnableLine* line = _view.model().lineByKey(ReturnsDeskCart::keyOf(
+                    copies[static_cast<size_t>(picked.toInt())], _view.model().invoiceId()))) {
+                addOne(*line);
+            }
+        });
+        return;
     }
-    _view.model().bump(*chosen);
+    addOne(*chosen);
+}
+
+void ReturnsDeskActions::addOne(const ReturnableLine& line) {
+    _view.model().bump(line);
     _view.playPick();
     _view.drawCart();
 }
@@ -378,31 +379,48 @@ void ReturnsDeskActions::submit() {
         _view.snack(refusal, true);
         return;
     }
-    QPointer<ReturnsDeskActions> self(this);
+    std::optional<QString> question;
     if (!_view.model().partnerId().trimmed().isEmpty()) {
-        std::optional<QString> question;
         try {
             question = ReturnsDeskModel::repeatedReturnQuestion(_service.returns().listReturnAnomalies(
                 side(), 30, _view.model().partnerId(), _view.model().firstCartProductId()));
         } catch (const std::exception&) {
             // The check is advice only: saving goes on.
         }
-        if (question) {
-            QMessageBox box(QMessageBox::Warning, L::rdWarnTitle(), *question, QMessageBox::NoButton, &_view.host());
-            box.setObjectName(QStringLiteral("returnsDeskRepeatQuestion"));
-            box.setLayoutDirection(Qt::RightToLeft);
-            QPushButton* cancel = box.addButton(L::rdCancel(), QMessageBox::RejectRole);
-            QPushButton* go = box.addButton(L::rdContinue(), QMessageBox::AcceptRole);
-            go->setObjectName(QStringLiteral("returnsDeskRepeatContinue"));
-            cancel->setObjectName(QStringLiteral("returnsDeskRepeatCancel"));
-            UiStyleTokens::applyPrimaryButtonStyle(go);
-            box.setDefaultButton(cancel);
-            box.exec();
-            if (!self || box.clickedButton() != go) {
-                return;
-            }
-        }
     }
+    if (!question) {
+        save();
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Warning, L::rdWarnTitle(), *question, QMessageBox::NoButton,
+                                &_view.host());
+    box->setObjectName(QStringLiteral("returnsDeskRepeatQuestion"));
+    box->setLayoutDirection(Qt::RightToLeft);
+    QPushButton* cancel = box->addButton(L::rdCancel(), QMessageBox::RejectRole);
+    QPushButton* go = box->addButton(L::rdContinue(), QMessageBox::AcceptRole);
+    go->setObjectName(QStringLiteral("returnsDeskRepeatContinue"));
+    cancel->setObjectName(QStringLiteral("returnsDeskRepeatCancel"));
+    UiStyleTokens::applyPrimaryButtonStyle(go);
+    box->setDefaultButton(cancel);
+    // The question goes with the desk; its answer finds these actions
+    // standing. The cart is read again when it is saved.
+    WindowModal::open(box, [this, box, go](int) {
+        if (box->clickedButton() == go) {
+            save();
+        }
+    });
+}
+
+void ReturnsDeskActions::save() {
+    if (_saving || _view.model().cart().isEmpty()) {
+        return;
+    }
+    // The cart may have changed while the question was open.
+    if (const QString refusal = _view.model().saveRefusal(); !refusal.isEmpty()) {
+        _view.snack(refusal, true);
+        return;
+    }
+    QPointer<ReturnsDeskActions> self(this);
     _saving = true;
     _view.drawFooter();
     const ReturnVoucherInput voucher = _view.model().voucherInput();

@@ -10,6 +10,7 @@
 #include <QString>
 
 class AccountingService;
+struct ReturnableLine;
 class ReturnsDeskPartnerSearch;
 class ReturnsDeskView;
 
@@ -54,6 +55,12 @@ Q_SIGNALS:
 
 private:
     void afterOpen(const QString& failure, bool focusAdded);
+    // The invoice a product comes back from, once it was chosen.
+    void openChosenInvoice(const ReturnableLine& line, const QString& productId);
+    // One more of the line in the cart.
+    void addOne(const ReturnableLine& line);
+    // Saves the cart once any question about it was answered.
+    void save();
     DocumentSide side() const;
 
     AccountingService& _service;

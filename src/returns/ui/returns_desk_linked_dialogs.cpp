@@ -38,9 +38,11 @@ void ReturnsDeskLinkedDialogs::openSavedReturns(AccountingService& service, Retu
         ProductPartnerReturnDialog::Setup wizard;
         wizard.side = side;
         wizard.money = money;
-        if (ProductPartnerReturnDialog::open(*accounting, self, wizard) && self && self->setup().onSaved) {
-            self->setup().onSaved();
-        }
+        ProductPartnerReturnDialog::open(*accounting, self, wizard, [self] {
+            if (self && self->setup().onSaved) {
+                self->setup().onSaved();
+            }
+        });
     };
     manager.onNewFromInvoice = [accounting, self, side, money, productPartner] {
         if (!self) {

@@ -13,8 +13,9 @@ class QWidget;
 
 // The ways into the returns desk. Each checks the create-returns right
 // first (refused with a 4-second snack bar over the context, before any
-// dialog opens), shows the desk over the context's window until it is
-// closed, and catches and shows any failure on the way.
+// dialog opens), opens the desk over the context's window and returns at
+// once (the desk goes when it is closed), and catches and shows any failure
+// on the way.
 class ReturnsDeskOpener {
 public:
     struct Options {
@@ -22,6 +23,9 @@ public:
         std::function<void()> onSaved;
         // Runs on the desk before it is shown (the tests script it there).
         std::function<void(ReturnsDeskDialog&)> prepare;
+        // Runs once the road is over: when the desk has closed, or at once
+        // when it was refused or failed to open.
+        std::function<void()> closed;
     };
     // The desk of one side (the invoice editor's returns action).
     static void open(AccountingService& service, QWidget* context, DocumentSide side,

@@ -9,6 +9,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -132,10 +133,14 @@ void ReturnsDeskPickDialog::chooseRow(int index) {
     accept();
 }
 
-std::optional<QString> ReturnsDeskPickDialog::pick(QWidget* parent, Setup setup) {
-    ReturnsDeskPickDialog dialog(std::move(setup), parent);
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return dialog.chosen();
+ReturnsDeskPickDialog* ReturnsDeskPickDialog::pick(QWidget* parent, Setup setup,
+                                                   std::function<void(const QString& key)> chosen) {
+    auto* dialog = new ReturnsDeskPickDialog(std::move(setup), parent);
+    // The dialog still stands while its answer is delivered.
+    WindowModal::ask(dialog, [dialog, chosen = std::move(chosen)] {
+        if (const std::optional<QString> key = dialog->chosen(); key && chosen) {
+            chosen(*key);
+        }
+    });
+    return dialog;
 }

@@ -43,8 +43,9 @@ public:
 
     ReturnsDeskPickDialog(Setup setup, QWidget* parent);
 
-    // The chosen row's key, or none.
-    static std::optional<QString> pick(QWidget* parent, Setup setup);
+    // Opens the list over the parent and returns at once; `chosen` runs with
+    // the chosen row's key once a row closed it (never on "إلغاء").
+    static ReturnsDeskPickDialog* pick(QWidget* parent, Setup setup, std::function<void(const QString& key)> chosen);
 
     QLineEdit* searchField() const { return _search; }
     QListWidget* list() const { return _list; }

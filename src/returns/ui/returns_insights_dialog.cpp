@@ -23,6 +23,7 @@
 #include "ui_kit/progress_ring.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -273,8 +274,7 @@ void ReturnsInsightsDialog::open(AccountingService& service, QWidget* context, S
         }
         return;
     }
-    ReturnsInsightsDialog dialog(service, std::move(setup), context);
-    dialog.exec();
+    WindowModal::open(new ReturnsInsightsDialog(service, std::move(setup), context));
 }
 
 void ReturnsInsightsDialog::choosePeriod(int days) {

@@ -46,7 +46,8 @@ public:
     ReturnsInsightsDialog(AccountingService& service, Setup setup, QWidget* parent);
 
     // Refused without the create-returns right (a 4-second snack bar over
-    // the context); otherwise runs the dialog until it is closed.
+    // the context); otherwise opens the dialog over the context and returns
+    // at once.
     static void open(AccountingService& service, QWidget* context, Setup setup);
 
     int days() const { return _days; }

@@ -18,6 +18,7 @@
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/window_modal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -233,26 +234,35 @@ void ReturnsManagerDialog::newFromInvoice() {
     accept();
 }
 
-bool ReturnsManagerDialog::voidReturn(const QString& returnId) {
-    bool yes = false;
+void ReturnsManagerDialog::voidReturn(const QString& returnId) {
+    // The question goes with the dialog, so its answer finds the dialog
+    // standing; the row is found again by its id.
     if (_setup.confirmVoid) {
-        yes = _setup.confirmVoid();
-    } else {
-        QMessageBox box(QMessageBox::Warning, L::rmVoidConfirmTitle(), L::rmVoidConfirmBody(), QMessageBox::NoButton,
-                        this);
-        box.setObjectName(QStringLiteral("returnsManagerVoidConfirm"));
-        box.setLayoutDirection(layoutDirection());
-        QPushButton* back = box.addButton(L::rmVoidBack(), QMessageBox::RejectRole);
-        QPushButton* go = box.addButton(L::rmVoid(), QMessageBox::AcceptRole);
-        back->setObjectName(QStringLiteral("returnsManagerVoidBack"));
-        go->setObjectName(QStringLiteral("returnsManagerVoidYes"));
-        box.setDefaultButton(back);
-        box.exec();
-        yes = box.clickedButton() == go;
+        QPointer<ReturnsManagerDialog> self(this);
+        _setup.confirmVoid([self, returnId] {
+            if (self) {
+                self->voidConfirmed(returnId);
+            }
+        });
+        return;
     }
-    if (!yes) {
-        return false;
-    }
+    auto* box = new QMessageBox(QMessageBox::Warning, L::rmVoidConfirmTitle(), L::rmVoidConfirmBody(),
+                                QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("returnsManagerVoidConfirm"));
+    box->setLayoutDirection(layoutDirection());
+    QPushButton* back = box->addButton(L::rmVoidBack(), QMessageBox::RejectRole);
+    QPushButton* go = box->addButton(L::rmVoid(), QMessageBox::AcceptRole);
+    back->setObjectName(QStringLiteral("returnsManagerVoidBack"));
+    go->setObjectName(QStringLiteral("returnsManagerVoidYes"));
+    box->setDefaultButton(back);
+    WindowModal::open(box, [this, box, go, returnId](int) {
+        if (box->clickedButton() == go) {
+            voidConfirmed(returnId);
+        }
+    });
+}
+
+void ReturnsManagerDialog::voidConfirmed(const QString& returnId) {
     try {
         if (_setup.side == DocumentSide::Sale) {
             _service.returns().voidSaleReturn(returnId);
@@ -261,7 +271,7 @@ bool ReturnsManagerDialog::voidReturn(const QString& returnId) {
         }
     } catch (const std::exception& e) {
         SnackBar::show(this, UserErrorText::printable(e), SnackBar::Kind::Error);
-        return false;
+        return;
     }
     for (ReturnListRow& row : _rows) {
         if (row.id == returnId) {
@@ -271,7 +281,6 @@ bool ReturnsManagerDialog::voidReturn(const QString& returnId) {
     }
     refill();
     SnackBar::show(this, L::rmVoided(), SnackBar::Kind::Info, 4000);
-    return true;
 }
 
 void ReturnsManagerDialog::open(AccountingService& service, QWidget* context, Setup setup) {
@@ -290,17 +299,20 @@ void ReturnsManagerDialog::open(AccountingService& service, QWidget* context, Se
         const auto onEdit = setup.onEdit;
         const auto onNew = setup.onNewFromInvoice;
         const auto onProduct = setup.onProductPartner;
-        ReturnsManagerDialog dialog(service, std::move(setup), std::move(rows), context);
-        dialog.exec();
-        const Then then = dialog.then();
-        const QString editId = dialog.editId();
-        if (then == Then::Edit && onEdit) {
-            onEdit(editId);
-        } else if (then == Then::NewFromInvoice && onNew) {
-            onNew();
-        } else if (then == Then::ProductPartner && onProduct) {
-            onProduct();
-        }
+        auto* dialog = new ReturnsManagerDialog(service, std::move(setup), std::move(rows), context);
+        // What closed the list runs once it has closed; nothing when the
+        // context went first.
+        WindowModal::open(dialog, [dialog, onEdit, onNew, onProduct](int) {
+            const Then then = dialog->then();
+            const QString editId = dialog->editId();
+            if (then == Then::Edit && onEdit) {
+                onEdit(editId);
+            } else if (then == Then::NewFromInvoice && onNew) {
+                onNew();
+            } else if (then == Then::ProductPartner && onProduct) {
+                onProduct();
+            }
+        });
     } catch (const std::exception& e) {
         if (where) {
             SnackBar::show(where, UserErrorText::printable(e), SnackBar::Kind::Error);

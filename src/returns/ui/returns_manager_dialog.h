@@ -37,16 +37,17 @@ public:
         std::function<void()> onProductPartner;
         // Where a reprinted voucher goes (the PDF preview when empty).
         std::function<void(const QByteArray& pdf, const QString& fileName, const QString& title)> presenter;
-        // Answers the void question (a message box when empty).
-        std::function<bool()> confirmVoid;
+        // Asks the void question and runs `yes` once it was answered so (a
+        // message box over the dialog when empty).
+        std::function<void(std::function<void()> yes)> confirmVoid;
     };
 
     ReturnsManagerDialog(AccountingService& service, Setup setup, std::vector<ReturnListRow> rows, QWidget* parent);
 
-    // showSaleOrPurchaseReturnsManager: refused without the create-returns
-    // right (a 4-second snack bar over the context); loads the latest
-    // returns, runs the dialog, then runs the edit or the new return that
-    // closed it. Every failure is shown over the context.
+    // Refused without the create-returns right (a 4-second snack bar over
+    // the context); loads the latest returns, opens the dialog over the
+    // context and returns at once; once it has closed, runs the edit or the
+    // new return that closed it. Every failure is shown over the context.
     static void open(AccountingService& service, QWidget* context, Setup setup);
 
     QLineEdit* searchField() const { return _search; }
@@ -58,8 +59,8 @@ public:
     // The row actions (the buttons call these).
     void reprint(const QString& returnId);
     void edit(const QString& returnId);
-    // True when the return was voided.
-    bool voidReturn(const QString& returnId);
+    // Asks first; the return is voided once the question was answered so.
+    void voidReturn(const QString& returnId);
     void newFromInvoice();
     void productPartner();
 
@@ -71,6 +72,7 @@ private:
     // Refills the rows now, or after the row action that asked has returned.
     void refill();
     void refillRows();
+    void voidConfirmed(const QString& returnId);
     QWidget* rowWidget(const ReturnListRow& row);
 
     AccountingService& _service;
