@@ -168,6 +168,33 @@ private slots:
         const qint64 few = stepsOfASweep();
         addPosted(400);
         QCOMPARE(stepsOfASweep(), few);
+        // Nor the audit rows of each draft: the drafts and their failure
+        // marks are each searched in an index, none read by a scan.
+        QStringList looks;
+        {
+            SqliteWorkCount work(db);
+            UnfinishedDraftSweep::sweep(db);
+            for (const QString& text : work.statementTexts()) {
+                if (text.startsWith(QStringLiteral("SELECT d.id"))) {
+                    looks << text;
+                }
+            }
+        }
+        QCOMPARE(looks.size(), 4);
+        for (const QString& look : looks) {
+            QStringList plan;
+            for (const QVariantMap& row : Sql::rows(db, QStringLiteral("EXPLAIN QUERY PLAN ") + look,
+                                                     {QStringLiteral("opening_stock")})) {
+                plan << row.value(QStringLiteral("detail")).toString();
+            }
+            const QString shown = plan.join(QStringLiteral(" | "));
+            for (const QString& step : plan) {
+                // Only the index of the drafts is read whole.
+                QVERIFY2(!step.startsWith(QStringLiteral("SCAN")) || step.endsWith(QStringLiteral("_drafts")),
+                         qPrintable(shown));
+            }
+            QVERIFY2(shown.contains(QStringLiteral("COVERING INDEX idx_audit_logs_posting_failed")), qPrintable(shown));
+        }
     }
 
     void aDraftAndItsPostingAreOneWrite() {

@@ -44,6 +44,12 @@ void LookupIndexSchema::createDraftIndexes(QSqlDatabase& db) {
                              {column, QStringLiteral("organizationId"), QStringLiteral("id")},
                              QStringLiteral("(organizationId, id) WHERE %1 = 'draft'").arg(column));
     }
+    // The failed postings' marks, which keep such a draft: asked for every
+    // draft found, they were read from the audit rows of every document.
+    createIndexWhenReady(db, QStringLiteral("idx_audit_logs_posting_failed"), QStringLiteral("auditLogs"),
+                         {QStringLiteral("organizationId"), QStringLiteral("entityType"), QStringLiteral("entityId"),
+                          QStringLiteral("action")},
+                         QStringLiteral("(organizationId, entityType, entityId, action) WHERE action = 'posting_failed'"));
 }
 
 void LookupIndexSchema::createLookupIndexes(QSqlDatabase& db) {
