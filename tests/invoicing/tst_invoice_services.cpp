@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(post["client_row_version"].get<int>(), 2);
         QCOMPARE(post["aggregate"]["header"]["status"].get<std::string>(), std::string("posted"));
         QCOMPARE(post["aggregate"]["header"]["posted_at"].get<std::string>(),
-                 header->value("postedAt").toString().toStdString());
+                 shop.text("SELECT postedAt FROM salesInvoices WHERE id = ?", {id}).toStdString());
         QCOMPARE(post["aggregate"]["cash"].size(), size_t(1));
         QCOMPARE(shop.count("SELECT COUNT(*) FROM auditLogs WHERE entityId = ?", {id}), qint64(1));
     }
@@ -239,9 +239,9 @@ private slots:
         QVERIFY2(written.first().startsWith("INSERT"), qPrintable(written.join("\n")));
         QVERIFY2(readBack.isEmpty(), qPrintable(readBack.join("\n")));
         const auto header = shop.invoices().invoiceHeaderById(id, sale ? DocumentSide::Sale : DocumentSide::Purchase);
-        QCOMPARE(header->value("invoiceStatus").toString(), QStringLiteral("posted"));
-        QCOMPARE(header->value("transactionVersion").toInt(), 1);
-        QCOMPARE(header->value("rowVersion").toInt(), 2);
+        QCOMPARE(header->status, InvoiceStatus::Posted);
+        QCOMPARE(header->transactionVersion, std::optional<qint64>(1));
+        QCOMPARE(header->rowVersion, std::optional<qint64>(2));
         QVERIFY(shop.stockSumsHold());
     }
 
