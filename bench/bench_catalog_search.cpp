@@ -198,61 +198,120 @@ int main(int argc, char** argv) {
     // The first keys of a fresh program: the index is built on a worker
     // (as the program starts it once home is shown) while the keys answer
     // from the full-text table; beside them, the bare full-text query of
-    // the same letter, and the build's time on the worker.
+    // the same letter (the plain join of the full-text table with the
+    // products, sorted), and the build's time on the worker. The first round
+    // is the fresh program's; later rounds build the index again (as after
+    // another program's commit) and give the median, p99 and max.
     {
         CatalogService& catalog = g_service->catalog();
         const auto timed = [](const std::function<void()>& call) {
             QElapsedTimer t;
             t.start();
             call();
-            return static_cast<double>(t.nsecsElapsed()) / 1e6;
+            return t.nsecsElapsed();
         };
-        QElapsedTimer building;
-        building.start();
-        catalog.prepareSearchIndexInBackground();
-        const double started = static_cast<double>(building.nsecsElapsed()) / 1e6;
-        const bool during = catalog.searchIndexBuilding();
-        const double firstKey = timed([&] { benchmark::DoNotOptimize(catalog.searchProducts(QStringLiteral("a"), 80).size()); });
-        const double secondKey = timed([&] { benchmark::DoNotOptimize(catalog.searchProducts(QStringLiteral("ح"), 80).size()); });
+        const auto ms = [](qint64 ns) { return static_cast<double>(ns) / 1e6; };
         QSqlDatabase db = g_service->context().database();
         const AppUserSession session = g_service->context().requireSession();
-        const double bareFts = timed([&] {
+        const auto bareFullText = [&](const QString& letter) {
             benchmark::DoNotOptimize(Sql::rows(db,
                                                QStringLiteral("SELECT p.* FROM products_fts f JOIN products p ON p.id = "
                                                               "f.productId WHERE p.organizationId = ? AND p.branchId = ? "
                                                               "AND products_fts MATCH ? ORDER BY p.sortOrder, p.name "
                                                               "COLLATE NOCASE LIMIT 80"),
                                                {session.organizationId, session.branchId,
-                                                CatalogService::productsFtsMatchQuery(QStringLiteral("a"))})
+                                                CatalogService::productsFtsMatchQuery(letter)})
                                          .size());
-        });
-        while (catalog.searchIndexBuilding()) {
-            QThread::msleep(1);
+        };
+        const QString first = QStringLiteral("a");
+        const QString second = QStringLiteral("ح");
+        const int rounds = std::max(1, qEnvironmentVariableIntValue("RUZIDOV_BENCH_FIRST_KEY_ROUNDS") > 0
+                                           ? qEnvironmentVariableIntValue("RUZIDOV_BENCH_FIRST_KEY_ROUNDS")
+                                           : 21);
+        CallTimes firstKeys, secondKeys, bareFirst, bareSecond, builds;
+        int answeredDuringBuild = 0;
+        for (int round = 0; round < rounds; ++round) {
+            QElapsedTimer building;
+            building.start();
+            catalog.prepareSearchIndexInBackground();
+            const double started = ms(building.nsecsElapsed());
+            const bool during = catalog.searchIndexBuilding();
+            const qint64 firstKey =
+                timed([&] { benchmark::DoNotOptimize(catalog.searchProducts(first, 80).size()); });
+            const qint64 secondKey =
+                timed([&] { benchmark::DoNotOptimize(catalog.searchProducts(second, 80).size()); });
+            const bool stillDuring = catalog.searchIndexBuilding();
+            // The bare queries alternate their order, so neither always
+            // reads right after the program's keys.
+            qint64 bareA = 0;
+            qint64 bareB = 0;
+            if (round % 2 == 0) {
+                bareA = timed([&] { bareFullText(first); });
+                bareB = timed([&] { bareFullText(second); });
+            } else {
+                bareB = timed([&] { bareFullText(second); });
+                bareA = timed([&] { bareFullText(first); });
+            }
+            while (catalog.searchIndexBuilding()) {
+                QThread::msleep(1);
+            }
+            const qint64 built = building.nsecsElapsed();
+            if (during && stillDuring) {
+                ++answeredDuringBuild;
+            }
+            if (round == 0) {
+                std::fprintf(stderr,
+                             "first keys of the fresh program: marks taken in %.2f ms (building on a worker: %s); "
+                             "first key %.2f ms (bare full-text query %.2f ms), second %.2f ms (bare %.2f ms); "
+                             "index built on the worker in %.0f ms\n",
+                             started, during ? "yes" : "no", ms(firstKey), ms(bareA), ms(secondKey), ms(bareB),
+                             ms(built));
+                const qint64 takenKey =
+                    timed([&] { benchmark::DoNotOptimize(catalog.searchProducts(QStringLiteral("ab"), 80).size()); });
+                const qint64 againKey =
+                    timed([&] { benchmark::DoNotOptimize(catalog.searchProducts(QStringLiteral("ab"), 80).size()); });
+                // No word of the catalogue starts with it: the key is looked
+                // for inside names and barcodes, as this bare scan of the
+                // branch does.
+                const qint64 bareScan = timed([&] {
+                    benchmark::DoNotOptimize(
+                        Sql::rows(db,
+                                  QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? "
+                                                 "AND p.branchId = ? AND (p.name LIKE '%ab%' OR "
+                                                 "COALESCE(p.barcode, '') LIKE '%ab%') ORDER BY "
+                                                 "p.sortOrder, p.name COLLATE NOCASE LIMIT 80"),
+                                  {session.organizationId, session.branchId})
+                            .size());
+                });
+                const qint64 laterKey =
+                    timed([&] { benchmark::DoNotOptimize(catalog.searchProducts(QStringLiteral("abc"), 80).size()); });
+                std::fprintf(stderr,
+                             "the key that took the index in (inside names and barcodes): %.2f ms, the bare scan "
+                             "of the branch for it %.2f ms; the same key again %.2f ms, a later key %.2f ms\n",
+                             ms(takenKey), ms(bareScan), ms(againKey), ms(laterKey));
+            } else {
+                benchmark::DoNotOptimize(catalog.searchProducts(QStringLiteral("ab"), 80).size());
+            }
+            firstKeys.add(firstKey);
+            secondKeys.add(secondKey);
+            bareFirst.add(bareA);
+            bareSecond.add(bareB);
+            builds.add(built);
         }
-        const double built = static_cast<double>(building.nsecsElapsed()) / 1e6;
-        const double takenKey = timed([&] { benchmark::DoNotOptimize(catalog.searchProducts(QStringLiteral("ab"), 80).size()); });
-        const double againKey = timed([&] { benchmark::DoNotOptimize(catalog.searchProducts(QStringLiteral("ab"), 80).size()); });
-        // No word of the catalogue starts with it: the key is looked for
-        // inside names and barcodes, as this bare scan of the branch does.
-        const double bareScan = timed([&] {
-            benchmark::DoNotOptimize(Sql::rows(db,
-                                               QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? "
-                                                              "AND p.branchId = ? AND (p.name LIKE '%ab%' OR "
-                                                              "COALESCE(p.barcode, '') LIKE '%ab%') ORDER BY "
-                                                              "p.sortOrder, p.name COLLATE NOCASE LIMIT 80"),
-                                               {session.organizationId, session.branchId})
-                                         .size());
-        });
-        std::fprintf(stderr, "the key inside names and barcodes: %.2f ms, the bare scan of the branch for it %.2f ms\n",
-                     takenKey, bareScan);
-        std::fprintf(stderr, "the same key again: %.2f ms\n", againKey);
-        const double laterKey = timed([&] { benchmark::DoNotOptimize(catalog.searchProducts(QStringLiteral("abc"), 80).size()); });
-        std::fprintf(stderr,
-                     "first keys: marks taken in %.2f ms (building on a worker: %s); first key %.2f ms, second %.2f ms, "
-                     "bare full-text query of the letter %.2f ms (x%.2f); index built on the worker in %.0f ms; key "
-                     "that took it in %.2f ms, a later key %.2f ms\n",
-                     started, during ? "yes" : "no", firstKey, secondKey, bareFts, bareFts > 0 ? firstKey / bareFts : 0.0,
-                     built, takenKey, laterKey);
+        const auto line = [](const char* name, CallTimes& program, CallTimes& bare) {
+            const double median = program.medianMs();
+            const double bareMedian = bare.medianMs();
+            std::fprintf(stderr,
+                         "%s while the index builds: median %.2f / p99 %.2f / max %.2f ms; bare full-text query "
+                         "%.2f / %.2f / %.2f ms; x%.2f of the bare median\n",
+                         name, median, program.percentileMs(99), program.maxMs(), bareMedian, bare.percentileMs(99),
+                         bare.maxMs(), bareMedian > 0 ? median / bareMedian : 0.0);
+        };
+        std::fprintf(stderr, "%d rounds (%d with both keys answered while the index was building), build %.0f ms "
+                             "median\n",
+                     rounds, answeredDuringBuild, builds.medianMs());
+        line("first key (a)", firstKeys, bareFirst);
+        line("second key (ح)", secondKeys, bareSecond);
     }
     // The keystrokes below are timed on the built index.
     benchmark::DoNotOptimize(g_service->catalog().searchProducts(QStringLiteral("a"), 80).size());

@@ -481,10 +481,12 @@ void BM_SaleBurst(benchmark::State& state) {
             floor.push_back(floorSaleMs(sales.at(n)));
             floorPeak = std::max(floorPeak, logBytes());
         }
+        qint64 bareRowsPeak = logBytes();
         clock.restart();
         for (int n = 0; n < kSales; ++n) {
             pace(n);
             bareRows.push_back(bareRowsMs(sales.at(n)));
+            bareRowsPeak = std::max(bareRowsPeak, logBytes());
         }
         qint64 barePeak = logBytes();
         clock.restart();
@@ -504,6 +506,7 @@ void BM_SaleBurst(benchmark::State& state) {
         state.counters["floor_log_peak_mb"] = static_cast<double>(floorPeak) / (1024.0 * 1024.0);
         state.counters["log_peak_mb"] = static_cast<double>(peak) / (1024.0 * 1024.0);
         state.counters["replay_log_peak_mb"] = static_cast<double>(barePeak) / (1024.0 * 1024.0);
+        state.counters["bare_rows_log_peak_mb"] = static_cast<double>(bareRowsPeak) / (1024.0 * 1024.0);
         state.counters["checkpoints"] = checkpointer.backgroundRuns() - runsBefore;
         state.counters["full_checkpoints"] = checkpointer.fullRuns() - fullBefore;
         state.counters["reads_left_open"] = readsLeftOpen;

@@ -38,8 +38,7 @@ sqlite3* handleOf(const QSqlDatabase& db) {
 }
 
 // A connection of its own to db's file with db's page cache and settings,
-// on which no trigger fires and no commit checkpoints the log (the
-// program's checkpointer does that).
+// on which no trigger fires.
 QSqlDatabase ownConnection(const QSqlDatabase& db, const QString& name) {
     QSqlDatabase own = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     own.setDatabaseName(db.databaseName());
@@ -59,7 +58,6 @@ QSqlDatabase ownConnection(const QSqlDatabase& db, const QString& name) {
     if (off != 0) {
         throw std::runtime_error("the floor's connection still fires triggers");
     }
-    sqlite3_wal_autocheckpoint(handle, 0);
     return own;
 }
 } // namespace
@@ -68,6 +66,8 @@ FinalSaleRows::FinalSaleRows(const QSqlDatabase& db, Kept kept) : _db(db) {
     if (kept == Kept::none) {
         _own = QStringLiteral("bench_floor_without_triggers");
         _db = ownConnection(db, _own);
+        _checkpointer = std::make_unique<WalCheckpointer>();
+        _checkpointer->install(handleOf(_db), _db.databaseName());
     }
     _stock = std::make_unique<BareStatement>(
         _db, QStringLiteral("UPDATE product_stock SET qty = qty + ? WHERE productId = ? AND warehouseId = ?"));
@@ -78,6 +78,9 @@ FinalSaleRows::~FinalSaleRows() {
     _tables.clear();
     _stock.reset();
     _total.reset();
+    if (_checkpointer) {
+        _checkpointer->uninstall();
+    }
     if (!_own.isEmpty()) {
         _db.close();
         _db = QSqlDatabase();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/wal_checkpointer.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -22,7 +24,8 @@ class BareStatement;
 // Without the kept figures (Kept::none) the copy is written on a connection
 // of its own to the same file, with the same page cache and settings, on
 // which no trigger fires: the sale's own rows and its stock rows alone, a
-// bound below the least work of the whole sale.
+// bound below the least work of the whole sale; a checkpointer of the
+// program's kind of its own copies its log back.
 class FinalSaleRows {
 public:
     enum class Kept { byTheSchema, none };
@@ -60,6 +63,10 @@ private:
     Table& table(const QString& name, const QString& invoiceColumn);
     QSqlDatabase _db;
     QString _own; // the connection of its own, when it has one
+    // Its log copied back as the program's checkpointer copies the shared
+    // connection's: its commits do not wake that one, and 200 sales on it
+    // had grown the log to 273 MB.
+    std::unique_ptr<WalCheckpointer> _checkpointer;
     std::vector<std::unique_ptr<Table>> _tables;
     std::unique_ptr<BareStatement> _stock;
     std::unique_ptr<BareStatement> _total;

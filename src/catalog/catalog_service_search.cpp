@@ -3,6 +3,7 @@
 // one product, sale units, per-warehouse quantities and the favourite flag.
 // Every query is scoped to the working session's organization and branch.
 #include "catalog/catalog_service.h"
+#include "catalog/product_full_text_page.h"
 #include "catalog/product_search_matcher.h"
 
 #include "core/domain_context.h"
@@ -102,12 +103,7 @@ std::vector<ProductRow> CatalogService::searchProducts(const QString& query, int
     const QString match = productsFtsMatchQuery(q);
     if (!answered && !match.isEmpty()) {
         try {
-            rows = Sql::rows(db,
-                             QStringLiteral("SELECT p.* FROM products_fts f JOIN products p ON p.id = f.productId "
-                                            "WHERE p.organizationId = ? AND p.branchId = ?") +
-                                 picker + QStringLiteral(" AND products_fts MATCH ?") + CatalogText::catalogueOrder() +
-                                 QStringLiteral(" LIMIT ?"),
-                             {s.organizationId, s.branchId, match, n});
+            rows = ProductFullTextPage::read(db, s.organizationId, s.branchId, match, picker, n, _searchWalkRows);
         } catch (const std::exception& e) {
             // A missing index or an expression the engine rejects: the
             // substring search below still answers.

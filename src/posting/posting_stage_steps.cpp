@@ -262,6 +262,8 @@ PostingStageResult PostingStageSteps::runFinalize(PostingContext& context, const
                 setVersions();
             }
         }
+    } else if (const auto* stored = context.scratch().get<PostingFinalization>(kHeaderStoredPosted)) {
+        context.setFinalization(*stored);
     } else {
         if (Sql::run(db, update, binds) != 1) {
             return PostingStageResult::failure(QStringLiteral("posting_conflict"), target.conflictMessage);

@@ -42,6 +42,10 @@ public:
     // movements written: the inventory step then writes every one without
     // looking for them first.
     static inline const QString kNoMovementsWritten = QStringLiteral("no_movements_written");
+    // A PostingFinalization: the document's row was written by this very
+    // transaction already as posted, with these versions and time (a sale
+    // stored and posted at once); finalize writes it no second time.
+    static inline const QString kHeaderStoredPosted = QStringLiteral("header_stored_posted");
     // Set by the inventory step: the planned movements of what holds stock
     // (std::vector<PostInventoryEffect>, services left out), the list
     // "inventory_movements" holds as JSON.

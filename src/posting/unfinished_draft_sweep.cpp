@@ -16,11 +16,15 @@ QStringList leftoverDraftIds(QSqlDatabase& db, const QString& table, const QStri
     QStringList ids;
     for (const QVariantMap& row :
          Sql::rows(db,
+                   // The drafts and the failure marks are each found in an
+                   // index of their own (written out, so the planner takes
+                   // them): a start reads neither every document nor the
+                   // audit rows of every draft.
                    QStringLiteral("SELECT d.id FROM %1 d WHERE d.%2 = 'draft' AND NOT EXISTS (SELECT 1 FROM auditLogs "
                                   "a WHERE a.organizationId = d.organizationId AND a.entityType = ? AND a.entityId = "
-                                  "d.id AND a.action = ?)")
-                       .arg(table, statusColumn),
-                   {entityType, PostingFailureRecord::action()})) {
+                                  "d.id AND a.action = '%3')")
+                       .arg(table, statusColumn, PostingFailureRecord::action()),
+                   {entityType})) {
         ids << row.value(QStringLiteral("id")).toString();
     }
     return ids;

@@ -24,6 +24,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
+#include <iterator>
 
 namespace {
 const QString kMain = QStringLiteral("ruzidov_main");
@@ -146,6 +147,11 @@ void verifyKeptTotals(QSqlDatabase& db) {
         db.rollback();
         DatabaseMigrateLog::write(QStringLiteral("kept totals not verified: ") + QString::fromUtf8(e.what()));
     }
+}
+
+// SQLite's words when another connection held the file past the wait.
+bool lockedByAnother(const QString& failure) {
+    return failure.contains(QLatin1String("database is locked")) || failure.contains(QLatin1String("database is busy"));
 }
 
 QString upgradeFailedMessage(const QString& error) {
@@ -376,7 +382,9 @@ bool DatabaseService::isOpen() const {
     return _open;
 }
 
-QSqlDatabase DatabaseService::openThreadConnection() {
+QSqlDatabase DatabaseService::openThreadConnection() { return openThreadConnection(nullptr); }
+
+QSqlDatabase DatabaseService::openThreadConnection(QString* engineError) {
     const QString name = threadConnectionName();
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase existing = QSqlDatabase::database(name, false);
@@ -391,6 +399,9 @@ QSqlDatabase DatabaseService::openThreadConnection() {
     if (path.isEmpty() || !openPlain(db, path, &error)) {
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
+        if (engineError) {
+            *engineError = error;
+        }
         throw ServiceException(StorageMessages::databaseOpenFailed(path, error));
     }
     applyPerformancePragmas(db);
@@ -416,42 +427,84 @@ QFuture<QStringList> DatabaseService::checkDeferredKeptTotals() {
             return {};
         }
         _totalsDeferred = false;
+        _totalsStop = false;
     }
     DatabaseService* service = this;
     _totalsCheck = QtConcurrent::run([service]() -> QStringList {
-        struct Release {
-            ~Release() { DatabaseService::releaseThreadConnection(); }
-        };
-        try {
-            Release release;
-            QSqlDatabase db = service->openThreadConnection();
-            // Read in one snapshot, holding no lock a sale needs; only when
-            // a total is wrong is it rebuilt, under the writer's lock.
-            QStringList found;
-            if (db.transaction()) { // deferred: a read snapshot
-                try {
-                    found = BranchTotalsSchema::disagreements(db);
-                } catch (...) {
-                    db.rollback();
-                    throw;
-                }
-                db.commit();
+        // A start right after another program closed the file can find it
+        // held longer than the busy timeout (that program copying its log
+        // back): the check is tried again a little later, not skipped.
+        constexpr int kWaitsMs[] = {1000, 3000, 10000, 30000};
+        for (std::size_t attempt = 0;; ++attempt) {
+            QString failure;
+            bool locked = false;
+            try {
+                return service->compareKeptTotalsOnThisThread();
+            } catch (const std::exception& e) {
+                failure = QString::fromUtf8(e.what());
+                locked = lockedByAnother(failure);
             }
-            if (!found.isEmpty()) {
-                verifyKeptTotals(db);
+            if (!locked || attempt >= std::size(kWaitsMs)) {
+                DatabaseMigrateLog::write(QStringLiteral("kept totals not verified: ") + failure);
+                return {};
             }
-            return found;
-        } catch (const std::exception& e) {
-            DatabaseMigrateLog::write(QStringLiteral("kept totals not verified: ") + QString::fromUtf8(e.what()));
+            DatabaseMigrateLog::write(QStringLiteral("kept totals not verified yet, tried again in %1 s: ")
+                                          .arg(kWaitsMs[attempt] / 1000) +
+                                      failure);
+            QMutexLocker lock(&service->_mutex);
+            if (!service->_totalsStop) {
+                service->_totalsWake.wait(&service->_mutex, kWaitsMs[attempt]);
+            }
+            if (service->_totalsStop || !service->_open) {
+                return {};
+            }
         }
-        return {};
     });
     return _totalsCheck;
+}
+
+QStringList DatabaseService::compareKeptTotalsOnThisThread() {
+    struct Release {
+        ~Release() { DatabaseService::releaseThreadConnection(); }
+    };
+    Release release;
+    QString openError;
+    QSqlDatabase db;
+    try {
+        db = openThreadConnection(&openError);
+    } catch (const ServiceException&) {
+        if (lockedByAnother(openError)) {
+            throw DatabaseException(openError, QStringLiteral("PRAGMA user_version"));
+        }
+        throw;
+    }
+    // Read in one snapshot, holding no lock a sale needs; only when a total
+    // is wrong is it rebuilt, under the writer's lock.
+    QStringList found;
+    if (!db.transaction()) { // deferred: a read snapshot
+        throw DatabaseException(db.lastError().text(), QStringLiteral("BEGIN"));
+    }
+    try {
+        found = BranchTotalsSchema::disagreements(db);
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    db.commit();
+    if (!found.isEmpty()) {
+        verifyKeptTotals(db);
+    }
+    return found;
 }
 
 void DatabaseService::closeDatabase() {
     // A check of the kept totals still reading ends first (it reads through
     // a connection of its own, which takes the lock below to find the file).
+    {
+        QMutexLocker stop(&_mutex);
+        _totalsStop = true;
+        _totalsWake.wakeAll();
+    }
     _totalsCheck.waitForFinished();
     QMutexLocker lock(&_mutex);
     _totalsDeferred = false;

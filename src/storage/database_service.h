@@ -7,6 +7,7 @@
 
 #include <QFuture>
 #include <QMutex>
+#include <QWaitCondition>
 #include <QStringList>
 #include <QSqlDatabase>
 #include <QString>
@@ -115,6 +116,11 @@ public:
 private:
     DatabaseService() = default;
     QString resolvedPathLocked();
+    // One comparison of the kept totals with their rows on this thread's
+    // own connection; a failure is thrown.
+    QStringList compareKeptTotalsOnThisThread();
+    // As the public one; a refused open leaves SQLite's words in engineError.
+    QSqlDatabase openThreadConnection(QString* engineError);
 
     mutable QMutex _mutex;
     bool _open = false;
@@ -128,4 +134,8 @@ private:
     WalCheckpointer _checkpointer;
     bool _totalsDeferred = false;
     QFuture<QStringList> _totalsCheck;
+    // The check waits here between tries while another program holds the
+    // file; a close wakes it and it gives up.
+    QWaitCondition _totalsWake;
+    bool _totalsStop = false;
 };

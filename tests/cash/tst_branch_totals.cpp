@@ -303,6 +303,38 @@ private slots:
         QVERIFY(again.results().isEmpty());
     }
 
+    // A start right after another program let the file go can find it
+    // still held past the busy timeout: the check is tried again once it is
+    // free, not skipped for that start.
+    void deferredCheckTriesAgainWhileTheFileIsHeld() {
+        CatalogTestScope scope;
+        QSqlDatabase db = scope.db();
+        cashRow(db, "in", 40, "2026-03-01T10:00:00.000");
+        DatabaseService& service = DatabaseService::instance();
+        service.closeDatabase();
+        QCOMPARE(service.prepareOnCurrentThread().outcome, DatabaseOpenReport::Outcome::Current);
+        db = scope.db();
+        const QString log = DatabaseMigrateLog::path().value_or(QString());
+        const auto logText = [&] {
+            QFile f(log);
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        // The shared connection holds the file alone, as a program does
+        // while it copies its log back at close.
+        Sql::exec(db, "PRAGMA locking_mode = EXCLUSIVE");
+        Sql::exec(db, "UPDATE branchTotals SET cashInCents = cashInCents + 7");
+        QFuture<QStringList> check = service.checkDeferredKeptTotals();
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains("kept totals not verified yet"), 30000);
+        QVERIFY(!check.isFinished());
+        Sql::exec(db, "PRAGMA locking_mode = NORMAL");
+        QVERIFY(Sql::scalar(db, "SELECT COUNT(*) FROM branchTotals").has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(check.isFinished(), 60000);
+        QCOMPARE(check.result().size(), 1);
+        QVERIFY(check.result().first().startsWith("cashInCents: kept 4007"));
+        QVERIFY(BranchTotalsSchema::disagreements(db).isEmpty());
+        QVERIFY2(!logText().contains("kept totals not verified:"), qPrintable(logText()));
+    }
+
     void upgradeSumsTheStoredRows() {
         CatalogTestScope scope;
         QSqlDatabase db = scope.db();

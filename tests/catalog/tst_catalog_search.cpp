@@ -3,6 +3,8 @@
 #include "domain/accounting_service.h"
 #include "core/domain_context.h"
 #include "catalog/catalog_service.h"
+#include "catalog/product_full_text_page.h"
+#include "core/catalog_text.h"
 #include "storage/sql.h"
 #include "storage/sql_like_pattern.h"
 #include "support/sqlite_work_count.h"
@@ -224,6 +226,50 @@ private slots:
         for (const int walkRows : {2000, 5, 1}) {
             svc().catalog().setSearchWalkRows(walkRows);
             QCOMPARE(ids(svc().catalog().searchProducts(query, limit, picker)), expected);
+        }
+    }
+
+    // The full-text page read either way (the sort index walked, or the
+    // matches read and sorted) is the page of the plain join of the
+    // full-text table with the products, in catalogue order.
+    void fullTextPageEitherWayIsTheJoinsPage_data() { catalogueWalkAgreesWithFullText_data(); }
+    void fullTextPageEitherWayIsTheJoinsPage() {
+        QFETCH(QString, query);
+        QFETCH(int, limit);
+        QFETCH(bool, picker);
+        trickyCatalogue();
+        rawProduct("o1", "حليب فرع آخر", {{"sortOrder", 0}}, "br-2");
+        QSqlDatabase d = _s->db();
+        const QString filter = picker ? CatalogText::pickerFilter() : QString();
+        const QString match = CatalogService::productsFtsMatchQuery(query.trimmed());
+        std::optional<QStringList> expected;
+        try {
+            QStringList joined;
+            for (const QVariantMap& r :
+                 Sql::rows(d, "SELECT p.id FROM products_fts f JOIN products p ON p.id = f.productId "
+                              "WHERE p.organizationId = ? AND p.branchId = ?" + filter +
+                                  " AND products_fts MATCH ? ORDER BY p.sortOrder ASC, p.name COLLATE NOCASE ASC "
+                                  "LIMIT ?",
+                           {CatalogTestScope::kOrg, CatalogTestScope::kBranch, match, limit})) {
+                joined << r.value("id").toString();
+            }
+            expected = joined;
+        } catch (const std::exception&) {
+        }
+        for (const int walkFrom : {1, 3, 1000}) {
+            std::optional<QStringList> got;
+            try {
+                QStringList read;
+                for (const QVariantMap& r : ProductFullTextPage::read(d, CatalogTestScope::kOrg,
+                                                                      CatalogTestScope::kBranch, match, filter,
+                                                                      limit, walkFrom)) {
+                    QCOMPARE(r.value("organizationId").toString(), CatalogTestScope::kOrg);
+                    read << r.value("id").toString();
+                }
+                got = read;
+            } catch (const std::exception&) {
+            }
+            QCOMPARE(got, expected);
         }
     }
 

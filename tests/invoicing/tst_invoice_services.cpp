@@ -20,6 +20,8 @@
 #include "support/outbox_payload_lists.h"
 #include "support/catalog_test_scope.h"
 #include "support/test_rows.h"
+#include "support/sqlite_work_count.h"
+#include "storage/schema/branch_totals_schema.h"
 
 #include "support/side_of.h"
 
@@ -194,8 +196,53 @@ private slots:
                 .toStdString());
         QCOMPARE(post["client_row_version"].get<int>(), 2);
         QCOMPARE(post["aggregate"]["header"]["status"].get<std::string>(), std::string("posted"));
+        QCOMPARE(post["aggregate"]["header"]["posted_at"].get<std::string>(),
+                 shop.text("SELECT postedAt FROM salesInvoices WHERE id = ?", {id}).toStdString());
         QCOMPARE(post["aggregate"]["cash"].size(), size_t(1));
         QCOMPARE(shop.count("SELECT COUNT(*) FROM auditLogs WHERE entityId = ?", {id}), qint64(1));
+    }
+
+    // A sale or purchase stored and posted at once writes its header once,
+    // as posted, and reads neither its header nor its lines back.
+    void headerWrittenOnceAndNotReadBack_data() {
+        QTest::addColumn<bool>("sale");
+        QTest::newRow("sale") << true;
+        QTest::newRow("purchase") << false;
+    }
+    void headerWrittenOnceAndNotReadBack() {
+        QFETCH(bool, sale);
+        Shop shop;
+        const QString table = sale ? QStringLiteral("salesInvoices") : QStringLiteral("purchaseInvoices");
+        const QString items = sale ? QStringLiteral("salesInvoiceItems") : QStringLiteral("purchaseInvoiceItems");
+        QStringList ran;
+        QString id;
+        {
+            SqliteWorkCount work(shop.scope.db());
+            id = sale ? shop.invoices().createSale(shop.input(shop.customer, "cash", std::nullopt)).invoiceId
+                      : shop.invoices().createPurchase(shop.input(std::nullopt, "cash", std::nullopt)).invoiceId;
+            ran = work.statementTexts();
+        }
+        QStringList written;
+        QStringList readBack;
+        for (const QString& text : ran) {
+            const QString flat = text.simplified();
+            if (flat.startsWith(QStringLiteral("INSERT INTO ") + table + QLatin1Char(' ')) ||
+                flat.startsWith(QStringLiteral("UPDATE ") + table + QLatin1Char(' ')) ||
+                flat.startsWith(QStringLiteral("UPDATE \"") + table + QLatin1Char('"'))) {
+                written << flat;
+            }
+            if (flat.startsWith(QStringLiteral("SELECT id, productId, quantity,")) && flat.contains(items)) {
+                readBack << flat;
+            }
+        }
+        QCOMPARE(written.size(), 1);
+        QVERIFY2(written.first().startsWith("INSERT"), qPrintable(written.join("\n")));
+        QVERIFY2(readBack.isEmpty(), qPrintable(readBack.join("\n")));
+        const auto header = shop.invoices().invoiceHeaderById(id, sale ? DocumentSide::Sale : DocumentSide::Purchase);
+        QCOMPARE(header->status, InvoiceStatus::Posted);
+        QCOMPARE(header->transactionVersion, std::optional<qint64>(1));
+        QCOMPARE(header->rowVersion, std::optional<qint64>(2));
+        QVERIFY(shop.stockSumsHold());
     }
 
     // After each document the shared connection holds no read: a statement
@@ -260,9 +307,15 @@ private slots:
         QCOMPARE(shop.invoices().invoiceDisplayNumber(p, DocumentSide::Purchase), QStringLiteral("0001"));
         QCOMPARE(shop.invoices().invoiceDisplayNumber(QStringLiteral("nope"), DocumentSide::Sale),
                  QStringLiteral("-"));
-        // The refused one stays a draft with nothing posted for it.
-        QCOMPARE(shop.count("SELECT COUNT(*) FROM salesInvoices WHERE invoiceStatus = 'draft' AND invoiceNumber = 2"),
+        // The refused one stays a draft with nothing posted for it, at the
+        // draft's versions, and the kept figures leave it out as a draft.
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM salesInvoices WHERE invoiceStatus = 'draft' AND invoiceNumber = 2 "
+                            "AND postedAt IS NULL AND transactionVersion = 0 AND rowVersion = 1"),
                  qint64(1));
+        {
+            QSqlDatabase db = shop.scope.db();
+            QVERIFY(BranchTotalsSchema::disagreements(db).isEmpty());
+        }
         QCOMPARE(shop.count("SELECT COUNT(*) FROM stockMovements m JOIN salesInvoices s ON s.id = m.referenceId "
                             "WHERE s.invoiceStatus = 'draft'"),
                  qint64(0));

@@ -19,6 +19,7 @@
 #include "storage/database_service.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
+#include "support/sqlite_work_count.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,6 +131,70 @@ private slots:
 
         // A second start finds nothing more.
         QCOMPARE(sweep(s).drafts.total(), 0);
+    }
+
+    // Every start looks for leftovers: what it reads is the drafts, not
+    // every posted document kept over the years.
+    void lookingForLeftoversDoesNotReadThePostedDocuments() {
+        CatalogTestScope s;
+        const QString product = s.addProduct(QStringLiteral("Tea"), {}, 10);
+        QSqlDatabase db = s.db();
+        const auto addPosted = [&](int n) {
+            Sql::exec(db, "BEGIN");
+            for (int i = 0; i < n; ++i) {
+                Sql::run(db,
+                         "INSERT INTO openingStocks (id, organizationId, branchId, productId, openingQuantity, "
+                         "openingDate, openingStatus, createdBy) VALUES (?, ?, ?, ?, 1, ?, 'posted', 'user-1')",
+                         {UuidText::v4(), kOrg, kBranch, product, LocalTimestamp::now()});
+                for (const char* table : {"salesReturns", "purchaseReturns"}) {
+                    Sql::run(db,
+                             QStringLiteral("INSERT INTO %1 (id, organizationId, branchId, returnDate, total, "
+                                            "refundPaymentType, createdBy, returnStatus) VALUES (?, ?, ?, ?, 1, "
+                                            "'cash', 'user-1', 'posted')")
+                                 .arg(QLatin1String(table)),
+                             {UuidText::v4(), kOrg, kBranch, LocalTimestamp::now()});
+                }
+            }
+            Sql::exec(db, "COMMIT");
+        };
+        const auto stepsOfASweep = [&] {
+            SqliteWorkCount work(db);
+            UnfinishedDraftSweep::sweep(db);
+            return work.steps();
+        };
+        leaveDraft(db, QStringLiteral("opening_stock"), product);
+        addPosted(50);
+        QCOMPARE(UnfinishedDraftSweep::sweep(db).openingStocks, 1);
+        const qint64 few = stepsOfASweep();
+        addPosted(400);
+        QCOMPARE(stepsOfASweep(), few);
+        // Nor the audit rows of each draft: the drafts and their failure
+        // marks are each searched in an index, none read by a scan.
+        QStringList looks;
+        {
+            SqliteWorkCount work(db);
+            UnfinishedDraftSweep::sweep(db);
+            for (const QString& text : work.statementTexts()) {
+                if (text.startsWith(QStringLiteral("SELECT d.id"))) {
+                    looks << text;
+                }
+            }
+        }
+        QCOMPARE(looks.size(), 4);
+        for (const QString& look : looks) {
+            QStringList plan;
+            for (const QVariantMap& row : Sql::rows(db, QStringLiteral("EXPLAIN QUERY PLAN ") + look,
+                                                     {QStringLiteral("opening_stock")})) {
+                plan << row.value(QStringLiteral("detail")).toString();
+            }
+            const QString shown = plan.join(QStringLiteral(" | "));
+            for (const QString& step : plan) {
+                // Only the index of the drafts is read whole.
+                QVERIFY2(!step.startsWith(QStringLiteral("SCAN")) || step.endsWith(QStringLiteral("_drafts")),
+                         qPrintable(shown));
+            }
+            QVERIFY2(shown.contains(QStringLiteral("COVERING INDEX idx_audit_logs_posting_failed")), qPrintable(shown));
+        }
     }
 
     void aDraftAndItsPostingAreOneWrite() {

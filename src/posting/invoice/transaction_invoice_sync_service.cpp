@@ -8,6 +8,8 @@
 #include "posting/lines/line_draft_posting.h"
 #include "posting/lines/line_posting_kind.h"
 #include "posting/posting_values.h"
+#include "posting/posting_version_rules.h"
+#include "storage/database_service.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
 #include "storage/sql.h"
 
@@ -85,6 +87,18 @@ PostingResult TransactionInvoiceSyncService::createDraftAndPost(const InvoicePos
                                   ? TransactionWalkInPartners::resolveCustomerId(input.partnerId, input.organizationId)
                                   : TransactionWalkInPartners::resolveSupplierId(input.partnerId, input.organizationId);
     DocumentPostingService documents(_databaseService, *_outbox);
+    // The draft is posted on the same transaction from what is written
+    // here, and its header goes in once, as it is once posted: read back
+    // and written again, it cost a sale a second pass of every trigger on
+    // the header. A posting that fails turns it back into a draft.
+    const LineDocument written = writtenDocument(kind, input, partnerId);
+    PostingFinalization posted;
+    {
+        const MapTransactionHeader header = written.toAggregate(LinePostingKind::of(kind)).header;
+        posted.transactionVersion = PostingVersionRules::nextTransactionVersion(header);
+        posted.rowVersion = PostingVersionRules::nextRowVersion(header);
+        posted.postedAt = LocalTimestamp::now();
+    }
     DocumentPostingService::DraftSpec draft;
     draft.entityType = kind.entityType;
     const DeviceIdentityStore* store = _store;
@@ -99,7 +113,7 @@ PostingResult TransactionInvoiceSyncService::createDraftAndPost(const InvoicePos
                             "lineSubtotal", "totalsFormat", "paidAmount"};
         QVariantList values{input.invoiceId, input.organizationId, input.branchId, partnerId,
                             LocalTimestamp::format(input.invoiceDate), input.total, input.paymentType,
-                            QStringLiteral("draft"), input.userId,
+                            QStringLiteral("posted"), input.userId,
                             input.notes ? QVariant(*input.notes) : QVariant(), input.discountAmount, input.taxPercent,
                             input.lineSubtotal, 1, input.paidAmount};
         if (present(input.appliedTaxesJson)) {
@@ -118,8 +132,8 @@ PostingResult TransactionInvoiceSyncService::createDraftAndPost(const InvoicePos
             columns << QStringLiteral("warehouseId");
             values << input.warehouseId.trimmed();
         }
-        columns << QStringLiteral("transactionVersion") << QStringLiteral("rowVersion");
-        values << 0 << 1;
+        columns << QStringLiteral("transactionVersion") << QStringLiteral("rowVersion") << QStringLiteral("postedAt");
+        values << posted.transactionVersion << posted.rowVersion << posted.postedAt;
         QStringList marks;
         for (int i = 0; i < columns.size(); ++i) {
             marks << QStringLiteral("?");
@@ -151,7 +165,53 @@ PostingResult TransactionInvoiceSyncService::createDraftAndPost(const InvoicePos
     options.keepOverpaymentAsCredit = input.keepOverpaymentAsCredit;
     options.cashBoxAmount = input.cashBoxAmount;
     options.completeInTransaction = input.completeInTransaction;
-    return postDraft(kind, input.invoiceId, options);
+    options.written = written;
+    options.headerStoredPosted = posted;
+    PostingResult result = postDraft(kind, input.invoiceId, options);
+    if (!result.success()) {
+        // Kept as the draft it is, its number in plain sight.
+        QSqlDatabase db = _databaseService.database();
+        Sql::run(db,
+                 QStringLiteral("UPDATE ") + kind.table +
+                     QStringLiteral(" SET invoiceStatus = 'draft', postedAt = NULL, transactionVersion = ?, "
+                                    "rowVersion = ? WHERE id = ?"),
+                 {written.transactionVersion, written.rowVersion, input.invoiceId});
+    }
+    return result;
+}
+
+LineDocument TransactionInvoiceSyncService::writtenDocument(const InvoicePostingKind& kind,
+                                                            const InvoiceDraftInput& input, const QString& partnerId) {
+    // As the stored draft reads back: its texts as stored, each line's
+    // total rounded to cents.
+    LineDocument d;
+    d.id = input.invoiceId;
+    d.companyId = input.organizationId;
+    d.branchId = input.branchId;
+    d.documentType = kind.entityType;
+    d.transactionVersion = 0;
+    d.rowVersion = 1;
+    d.partner = partnerId;
+    d.date = LocalTimestamp::format(input.invoiceDate);
+    d.payment = input.paymentType;
+    d.lineSubtotal = input.lineSubtotal;
+    d.discountAmount = input.discountAmount;
+    d.taxPercent = input.taxPercent;
+    d.total = input.total;
+    d.paidAmount = input.paidAmount;
+    d.notes = input.notes;
+    d.createdBy = input.userId;
+    d.lines.reserve(input.lines.size());
+    for (const InvoiceDraftLine& line : input.lines) {
+        LineDocumentLine out;
+        out.lineId = line.lineId;
+        out.productId = line.productId;
+        out.quantity = line.quantity;
+        out.price = line.unitPrice;
+        out.storedTotal = MoneyRounding::round(line.quantity * line.unitPrice);
+        d.lines.push_back(std::move(out));
+    }
+    return d;
 }
 
 PostingResult TransactionInvoiceSyncService::postDraft(const InvoicePostingKind& kind, const QString& invoiceId,

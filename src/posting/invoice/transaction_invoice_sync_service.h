@@ -36,6 +36,9 @@ public:
 
 private:
     PostingResult createDraftAndPost(const InvoicePostingKind& kind, const InvoiceDraftInput& input);
+    // The draft as its rows read back once written.
+    static LineDocument writtenDocument(const InvoicePostingKind& kind, const InvoiceDraftInput& input,
+                                        const QString& partnerId);
 
     DatabaseService& _databaseService;
     std::unique_ptr<TransactionSyncOutboxWriter> _outbox;

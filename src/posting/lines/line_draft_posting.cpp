@@ -7,6 +7,7 @@
 #include "posting/lines/line_posting_kind.h"
 #include "posting/lines/line_posting_pipeline.h"
 #include "posting/posting_context.h"
+#include "posting/posting_stage_steps.h"
 
 PostingResult LineDraftPosting::post(DatabaseService& databaseService, TransactionSyncOutboxWriter& outbox,
                                      const LinePostingKind& kind, const QString& documentId,
@@ -18,8 +19,13 @@ PostingResult LineDraftPosting::post(DatabaseService& databaseService, Transacti
     // The stored draft is read once, typed; the run's context carries its
     // aggregate form and its stages the document itself.
     std::optional<LineDocument> draft;
-    spec.loadDraft = [&kind, &draft](QSqlDatabase& db, const QString& id) -> std::optional<MapTransactionAggregate> {
-        draft = LinePostDb::loadDraft(db, kind, id);
+    spec.loadDraft = [&kind, &draft, &options](QSqlDatabase& db,
+                                               const QString& id) -> std::optional<MapTransactionAggregate> {
+        if (options.written && options.written->id == id) {
+            draft = options.written;
+        } else {
+            draft = LinePostDb::loadDraft(db, kind, id);
+        }
         if (!draft) {
             return std::nullopt;
         }
@@ -29,6 +35,9 @@ PostingResult LineDraftPosting::post(DatabaseService& databaseService, Transacti
     spec.seedScratch = [&kind, &options, &draft](PostingScratch& scratch) {
         if (draft) {
             scratch.set(LineDocument::kScratchKey, *draft);
+        }
+        if (draft && options.written && options.headerStoredPosted && draft->id == options.written->id) {
+            scratch.set(PostingStageSteps::kHeaderStoredPosted, *options.headerStoredPosted);
         }
         if (!kind.isReturn) {
             scratch.set(QStringLiteral("record_cash_box_movement"), options.recordCashBoxMovement);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "posting/lines/line_document.h"
+#include "posting/posting_finalization.h"
 #include "posting/posting_result.h"
 
 #include <QString>
@@ -26,6 +28,12 @@ public:
         // The document's own further rows, written in the posting
         // transaction after a first run.
         std::function<void(PostingContext&)> completeInTransaction;
+        // The draft as the caller has just written it on the open
+        // transaction: posted from here, not read from its rows again.
+        std::optional<LineDocument> written;
+        // Its row was written already as posted, with these versions and
+        // time: finalize does not write it a second time.
+        std::optional<PostingFinalization> headerStoredPosted;
     };
 
     static PostingResult post(DatabaseService& databaseService, TransactionSyncOutboxWriter& outbox,

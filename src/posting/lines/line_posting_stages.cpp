@@ -28,6 +28,10 @@ PostingStageResult fail(const char* code, const QString& message) {
 }
 } // namespace
 
+bool LinePostingStage::storedPostedNow(const PostingContext& context) {
+    return context.scratch().get<PostingFinalization>(PostingStageSteps::kHeaderStoredPosted) != nullptr;
+}
+
 const LineDocument& LinePostingStage::document(PostingContext& context) const {
     if (const LineDocument* read = context.scratch().get<LineDocument>(LineDocument::kScratchKey)) {
         return *read;
@@ -57,23 +61,33 @@ PostingStageResult LineValidationStage::run(PostingContext& context) const {
                           : fail("missing_supplier", QStringLiteral("supplier_id is required for post"));
     }
     QSqlDatabase& db = context.transaction();
-    const auto row = LinePostDb::loadState(db, _kind, header.id);
-    if (!row) {
-        return _kind.isReturn ? fail("return_not_found", QStringLiteral("Return does not exist locally"))
-                              : fail("invoice_not_found", QStringLiteral("Invoice does not exist locally"));
-    }
-    PostingVersionRules::Messages texts;
-    texts.alreadyPosted = _kind.alreadyPosted;
-    texts.statusWord = _kind.statusWord();
-    const auto check = PostingVersionRules::checkStoredState(
-        header, row->value(_kind.statusColumn).toString(),
-        PostingVersionRules::storedVersion(row->value(QStringLiteral("transactionVersion"))), texts);
-    if (check.outcome == PostingVersionRules::Outcome::Refused) {
-        return check.failure;
+    // A row this transaction has just stored as posted (a sale stored and
+    // posted at once) has no earlier state to check: its movements alone
+    // tell an earlier posting.
+    const bool storedPosted = storedPostedNow(context);
+    PostingVersionRules::Check check;
+    if (!storedPosted) {
+        const auto row = LinePostDb::loadState(db, _kind, header.id);
+        if (!row) {
+            return _kind.isReturn ? fail("return_not_found", QStringLiteral("Return does not exist locally"))
+                                  : fail("invoice_not_found", QStringLiteral("Invoice does not exist locally"));
+        }
+        PostingVersionRules::Messages texts;
+        texts.alreadyPosted = _kind.alreadyPosted;
+        texts.statusWord = _kind.statusWord();
+        check = PostingVersionRules::checkStoredState(
+            header, row->value(_kind.statusColumn).toString(),
+            PostingVersionRules::storedVersion(row->value(QStringLiteral("transactionVersion"))), texts);
+        if (check.outcome == PostingVersionRules::Outcome::Refused) {
+            return check.failure;
+        }
     }
     // An invoice whose movements are written is a replay of its posting; a
     // return with movements is refused.
     const bool moved = LinePostDb::hasPostMovements(db, _kind, header.id);
+    if (storedPosted && moved) {
+        return fail("post_effects_exist", QStringLiteral("Stock movements already exist for this document"));
+    }
     if (check.outcome == PostingVersionRules::Outcome::Replay || (moved && !_kind.isReturn)) {
         context.scratch().set(QStringLiteral("idempotent_replay"), true);
         plan(context, std::move(read));
@@ -342,6 +356,9 @@ PostingStageResult LineIntegrityStage::run(PostingContext& context) const {
     amounts.taxPercent = read.taxPercent;
     amounts.total = read.total;
     const LinePostingKind& kind = _kind;
+    // The row stored as posted by this transaction is not an earlier
+    // posting: its status is not asked.
+    const bool storedPosted = storedPostedNow(context);
     return PostingStageSteps::runIntegrity(context, [&] {
         std::vector<PostInventoryEffectView> inventoryViews;
         for (const PostInventoryEffect& e : *inventory) {
@@ -353,7 +370,12 @@ PostingStageResult LineIntegrityStage::run(PostingContext& context) const {
         }
         PostIntegrityVerifier::verify(
             accountingViews, context, inventoryViews, amounts,
-            [&kind](QSqlDatabase& db, const QString& id) { return LinePostDb::loadState(db, kind, id); },
+            [&kind, storedPosted](QSqlDatabase& db, const QString& id) -> std::optional<QVariantMap> {
+                if (storedPosted) {
+                    return std::nullopt;
+                }
+                return LinePostDb::loadState(db, kind, id);
+            },
             kind.referenceType, kind.statusColumn);
     });
 }

@@ -20,6 +20,8 @@ protected:
     // The document the validation read (read again from the aggregate when
     // a run was seeded without it).
     const LineDocument& document(PostingContext& context) const;
+    // Whether this transaction stored the document's row already as posted.
+    static bool storedPostedNow(const PostingContext& context);
     const LinePostingKind& _kind;
 };
 

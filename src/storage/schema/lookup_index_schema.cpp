@@ -4,6 +4,7 @@
 #include "storage/sql.h"
 
 #include <QStringList>
+#include <utility>
 
 namespace {
 void createIndexWhenReady(QSqlDatabase& db, const QString& name, const QString& table, const QStringList& columns,
@@ -30,6 +31,25 @@ void LookupIndexSchema::createStockQuantityIndex(QSqlDatabase& db) {
     createIndexWhenReady(db, QStringLiteral("idx_product_stock_warehouse_qty"), QStringLiteral("product_stock"),
                          {QStringLiteral("warehouseId"), QStringLiteral("qty")},
                          QStringLiteral("(warehouseId, qty)"));
+}
+
+void LookupIndexSchema::createDraftIndexes(QSqlDatabase& db) {
+    for (const auto& [table, status] : {std::pair{"inventoryAdjustments", "adjustmentStatus"},
+                                        std::pair{"openingStocks", "openingStatus"},
+                                        std::pair{"salesReturns", "returnStatus"},
+                                        std::pair{"purchaseReturns", "returnStatus"}}) {
+        const QString name = QString::fromLatin1(table);
+        const QString column = QString::fromLatin1(status);
+        createIndexWhenReady(db, QStringLiteral("idx_%1_drafts").arg(name), name,
+                             {column, QStringLiteral("organizationId"), QStringLiteral("id")},
+                             QStringLiteral("(organizationId, id) WHERE %1 = 'draft'").arg(column));
+    }
+    // The failed postings' marks, which keep such a draft: asked for every
+    // draft found, they were read from the audit rows of every document.
+    createIndexWhenReady(db, QStringLiteral("idx_audit_logs_posting_failed"), QStringLiteral("auditLogs"),
+                         {QStringLiteral("organizationId"), QStringLiteral("entityType"), QStringLiteral("entityId"),
+                          QStringLiteral("action")},
+                         QStringLiteral("(organizationId, entityType, entityId, action) WHERE action = 'posting_failed'"));
 }
 
 void LookupIndexSchema::createLookupIndexes(QSqlDatabase& db) {

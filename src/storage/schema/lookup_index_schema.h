@@ -19,6 +19,11 @@ public:
     // A warehouse's quantities in order: the home's low-stock list reads the
     // lowest ones without walking the catalogue.
     static void createStockQuantityIndex(QSqlDatabase& db);
+    // The drafts of the stock documents and returns, which every start looks
+    // for (the ones an interrupted save left): an index of the drafts alone,
+    // empty while nothing is left, instead of a read of every document; and
+    // the failed postings' marks in the audit log (action "posting_failed").
+    static void createDraftIndexes(QSqlDatabase& db);
 
     // The tables whose rows from before warehouses may lack one.
     static const char* const* tablesWithWarehouseBackfill();

@@ -795,6 +795,12 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         // The sign-in throttles and the imports' progress outlive a restart.
         LocalProgressSchema::create(db);
         break;
+    case 118:
+        // Every start looks for the drafts an interrupted save left; it read
+        // every opening stock and return to find none (22 MB at 200,000
+        // sales, the most of what a start read from a cold disk).
+        LookupIndexSchema::createDraftIndexes(db);
+        break;
     case 92:
     case 95:
     case 97:
