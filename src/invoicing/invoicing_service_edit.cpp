@@ -131,7 +131,7 @@ bool InvoicingService::updateInvoice(DocumentSide side, const QString& invoiceId
                                      const InvoiceCreateInput& input) {
     _context.permissions().requireModifyInvoices();
     const AppUserSession session = _context.requireSession();
-    const InvoicePostingKind& kind = InvoicePostingKind::forSale(side == DocumentSide::Sale);
+    const InvoicePostingKind& kind = InvoicePostingKind::forSide(side);
     QSqlDatabase db = _context.database();
     const QString org = session.organizationId;
     const QString branch = session.branchId;

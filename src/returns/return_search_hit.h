@@ -11,8 +11,10 @@ struct ReturnSearchHit {
     QString id;
     QString title;
     QString subtitle;
-    // Product hits.
+    // Product hits: the product, and the barcode the subtitle shows (blank
+    // when the product has none).
     QString productId;
+    QString barcode;
     // Invoice hits.
     QString invoiceId;
     // The invoice's raw number; none when it has none.

@@ -206,10 +206,7 @@ qint64 ReturnsDeskModel::beginOpenInvoice(const ReturnSearchHit& hit) {
     if (hit.invoiceNumber) {
         _invoiceNumber = InvoiceDisplayNumber::format(QVariant(*hit.invoiceNumber));
     } else {
-        // A hit without its number still reads "فاتورة <number>".
-        QString number = hit.title;
-        number.remove(QStringLiteral("فاتورة")).remove(QLatin1Char(' '));
-        _invoiceNumber = number.isEmpty() ? QStringLiteral("-") : number;
+        _invoiceNumber = InvoiceDisplayNumber::format(QVariant());
     }
     _paymentType = hit.paymentType;
     _refundToAccount = ZorvPaymentTypes::isDeferred(hit.paymentType);
@@ -347,7 +344,7 @@ ReturnsDeskAutoOpen ReturnsDeskModel::autoOpenFor(const std::vector<ReturnSearch
     if (invoices.size() == 1 && products.empty()) {
         open.kind = ReturnsDeskAutoOpen::Kind::Invoice;
         open.hit = *invoices.front();
-    } else if (products.size() == 1 && products.front()->subtitle.startsWith(QStringLiteral("باركود:"))) {
+    } else if (products.size() == 1 && !products.front()->barcode.isEmpty()) {
         open.kind = ReturnsDeskAutoOpen::Kind::ProductPath;
         open.hit = *products.front();
     }
@@ -530,7 +527,7 @@ QString ReturnsDeskModel::loadReturnForEdit(ReturnsService& service, const QStri
         _invoiceId = invoiceId;
         _invoiceNumber = invoiceNumber;
         _lines = lines;
-        _refundToAccount = doc.refundPaymentType.trimmed().toLower() == QLatin1String("credit");
+        _refundToAccount = RefundKinds::fromStored(doc.refundPaymentType) == RefundKind::Credit;
         QString reason = doc.returnReason.trimmed();
         if (reason.isEmpty()) {
             const int at = doc.notes.indexOf(QStringLiteral("سبب:"));

@@ -2,6 +2,7 @@
 
 #include "foundation/document_side.h"
 #include "foundation/latest_request_gate.h"
+#include "foundation/refund_kind.h"
 #include "returns/return_anomaly_row.h"
 #include "returns/return_search_hit.h"
 #include "returns/return_voucher.h"
@@ -90,7 +91,7 @@ public:
     void setReason(const QString& reason) { _reason = reason; }
     bool refundToAccount() const { return _refundToAccount; }
     void setRefundToAccount(bool toAccount) { _refundToAccount = toAccount; }
-    QString refundKind() const { return _refundToAccount ? QStringLiteral("credit") : QStringLiteral("cash"); }
+    RefundKind refundKind() const { return _refundToAccount ? RefundKind::Credit : RefundKind::Cash; }
     const QString& filterText() const { return _filter; }
     void setFilterText(const QString& text) { _filter = text; }
     // The returnable lines the filter keeps: product name, barcode or the

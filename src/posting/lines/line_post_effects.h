@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/refund_kind.h"
 #include "posting/post_accounting_effect.h"
 #include "posting/post_cash_effect.h"
 #include "posting/post_inventory_effect.h"
@@ -54,12 +55,13 @@ public:
     // only). They sum to 0.
     static std::vector<PostAccountingEffect> returnLedger(const LinePostingKind& kind, double total,
                                                           double taxAmount, const QString& author,
-                                                          const QString& partnerId, const QString& organizationId,
-                                                          const QString& returnId, const QString& refundKind);
+                                                          const QString& partnerId,
+                                                          const QString& organizationId,
+                                                          const QString& returnId, RefundKind refund);
     // One row of the total for a cash refund above BookLimits::kTolerance:
     // out of the box for a sales return, into it for a purchase return; its
     // text is the return's note, else the kind's default.
     static std::vector<PostCashEffect> refundCash(const LinePostingKind& kind, const QString& author,
-                                                  const QString& returnId, const QString& refundKind, double total,
+                                                  const QString& returnId, RefundKind refund, double total,
                                                   const std::optional<QString>& notes);
 };

@@ -214,11 +214,11 @@ void LineValidationStage::plan(PostingContext& context, LineDocument document) c
         inventory = LinePostEffects::inventory(context.transaction(), _kind, author, document);
     }
     if (_kind.isReturn) {
-        const QString refundKind = document.refundKind();
+        const RefundKind refund = document.refundKind();
         if (planAfresh) {
-            accounting = LinePostEffects::returnLedger(_kind, amounts.total, amounts.taxAmount, author, partnerId,
-                                                       document.companyId, document.id, refundKind);
-            cash = LinePostEffects::refundCash(_kind, author, document.id, refundKind, amounts.total,
+            accounting = LinePostEffects::returnLedger(_kind, amounts.total, amounts.taxAmount, author,
+                                                       partnerId, document.companyId, document.id, refund);
+            cash = LinePostEffects::refundCash(_kind, author, document.id, refund, amounts.total,
                                                LineDocument::present(document.notes));
         }
     } else {
