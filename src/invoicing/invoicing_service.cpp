@@ -244,7 +244,7 @@ InvoiceCreated InvoicingService::createInvoice(DocumentSide side, const InvoiceC
     draft.taxPercent = input.taxPercent;
     draft.total = amounts.grandTotal;
     draft.paidAmount = paid;
-    draft.paymentType = PaymentKinds::toStored(prepared.headerKind);
+    draft.paymentKind = prepared.headerKind;
     if (side == DocumentSide::Sale) {
         draft.priceListId = input.priceListId;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/payment_kind.h"
+
 #include <QString>
 #include <optional>
 
@@ -21,7 +23,7 @@ struct ReturnSearchHit {
     std::optional<qint64> invoiceNumber;
     std::optional<QString> customerId; // sales only
     std::optional<QString> supplierId; // purchases only
-    QString paymentType;
+    PaymentKind paymentKind = PaymentKind::Cash;
     QString invoiceDate;
     double total = 0;
     std::optional<QString> partnerName;

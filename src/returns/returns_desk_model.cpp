@@ -1,6 +1,6 @@
 #include "returns/returns_desk_model.h"
 
-#include "foundation/zorv_payment_types.h"
+#include "foundation/payment_kind.h"
 #include "l10n/app_localizations.h"
 #include "printing/invoice_display_number.h"
 #include "returns/returns_service.h"
@@ -89,7 +89,7 @@ void ReturnsDeskModel::reset() {
     _partnerName.clear();
     _invoiceId.clear();
     _invoiceNumber.clear();
-    _paymentType.clear();
+    _paymentKind.reset();
     _editedReturnId.clear();
     _editedReturnNumber.clear();
     _filter.clear();
@@ -106,7 +106,7 @@ void ReturnsDeskModel::dropPartner() {
     _partnerName.clear();
     _invoiceId.clear();
     _invoiceNumber.clear();
-    _paymentType.clear();
+    _paymentKind.reset();
     _lines.clear();
     _filter.clear();
     _cart.clear();
@@ -183,14 +183,14 @@ ReturnVoucherInput ReturnsDeskModel::voucherInput() const {
 }
 
 qint64 ReturnsDeskModel::beginOpenPartner(const QString& partnerId, const QString& partnerName,
-                                           const QString& paymentHint) {
+                                          std::optional<PaymentKind> paymentHint) {
     _loading = true;
     _success = false;
     _partnerId = partnerId.trimmed();
     _partnerName = partnerName.trimmed();
     _invoiceId.clear();
     _invoiceNumber.clear();
-    _paymentType = paymentHint.trimmed();
+    _paymentKind = paymentHint;
     _cart.clear();
     _pendingSearch.reset();
     return _loads.begin();
@@ -208,8 +208,8 @@ qint64 ReturnsDeskModel::beginOpenInvoice(const ReturnSearchHit& hit) {
     } else {
         _invoiceNumber = InvoiceDisplayNumber::format(QVariant());
     }
-    _paymentType = hit.paymentType;
-    _refundToAccount = ZorvPaymentTypes::isDeferred(hit.paymentType);
+    _paymentKind = hit.paymentKind;
+    _refundToAccount = hit.paymentKind == PaymentKind::Deferred;
     _cart.clear();
     _pendingSearch.reset();
     return _loads.begin();
@@ -230,10 +230,10 @@ bool ReturnsDeskModel::finishLoad(qint64 load, const std::vector<ReturnableLine>
             }
         }
     } else {
-        if (_paymentType.isEmpty() && !_lines.empty()) {
-            _paymentType = _lines.front().paymentType;
+        if (!_paymentKind && !_lines.empty()) {
+            _paymentKind = _lines.front().paymentKind;
         }
-        _refundToAccount = ZorvPaymentTypes::isDeferred(_paymentType);
+        _refundToAccount = _paymentKind == PaymentKind::Deferred;
     }
     _filter.clear();
     const QString focus = focusProductId.trimmed();
@@ -263,8 +263,9 @@ bool ReturnsDeskModel::failLoad(qint64 load) {
     return true;
 }
 
-QString ReturnsDeskModel::openPartner(ReturnsService& service, const QString& partnerId, const QString& partnerName,
-                                      const QString& paymentHint, const QString& focusProductId) {
+QString ReturnsDeskModel::openPartner(ReturnsService& service, const QString& partnerId,
+                                      const QString& partnerName, std::optional<PaymentKind> paymentHint,
+                                      const QString& focusProductId) {
     if (partnerId.trimmed().isEmpty()) {
         return {};
     }

@@ -129,7 +129,8 @@ public:
 
     // ---- Opening, in two halves ----
     // Both empty the cart and return the load's number.
-    qint64 beginOpenPartner(const QString& partnerId, const QString& partnerName, const QString& paymentHint = {});
+    qint64 beginOpenPartner(const QString& partnerId, const QString& partnerName,
+                            std::optional<PaymentKind> paymentHint = std::nullopt);
     qint64 beginOpenInvoice(const ReturnSearchHit& hit);
     // Whether the result was taken (false: a newer load superseded it).
     // With a focus product: its one line goes whole into the cart, several
@@ -139,7 +140,8 @@ public:
     bool failLoad(qint64 load);
     // Both halves against the service; a failure's text, else empty.
     QString openPartner(ReturnsService& service, const QString& partnerId, const QString& partnerName,
-                        const QString& paymentHint = {}, const QString& focusProductId = {});
+                        std::optional<PaymentKind> paymentHint = std::nullopt,
+                        const QString& focusProductId = {});
     QString openInvoice(ReturnsService& service, const ReturnSearchHit& hit, const QString& focusProductId = {});
 
     // ---- The partner-field search ----
@@ -193,7 +195,8 @@ private:
     QString _partnerName;
     QString _invoiceId;
     QString _invoiceNumber;
-    QString _paymentType;
+    // The payment kind the refund is preset from; none until known.
+    std::optional<PaymentKind> _paymentKind;
     QString _editedReturnId;
     QString _editedReturnNumber;
     std::vector<ReturnableLine> _lines;

@@ -101,7 +101,7 @@ std::vector<ReturnableLine> ReturnsService::returnableLines(DocumentSide side, c
             line.invoiceNumber = number.toLongLong();
         }
         line.invoiceDate = RowColumns::text(r, QStringLiteral("invoiceDate"));
-        line.paymentType = RowColumns::text(r, QStringLiteral("paymentType"));
+        line.paymentKind = PaymentKinds::fromStored(RowColumns::text(r, QStringLiteral("paymentType")));
         line.partnerId = RowColumns::text(r, QStringLiteral("partnerId"));
         line.partnerName = RowColumns::optionalText(r, QStringLiteral("partnerName"));
         line.productId = RowColumns::text(r, QStringLiteral("productId"));
@@ -269,7 +269,7 @@ std::vector<ReturnSearchHit> ReturnsService::smartReturnUnifiedSearch(DocumentSi
         hit.subtitle = (name.isEmpty() ? walkIn : name) + QStringLiteral(" — ") + DoubleText::toQString(hit.total);
         const QString partner = RowColumns::text(r, QStringLiteral("partnerId"));
         (side == DocumentSide::Sale ? hit.customerId : hit.supplierId) = partner;
-        hit.paymentType = RowColumns::text(r, QStringLiteral("paymentType"));
+        hit.paymentKind = PaymentKinds::fromStored(RowColumns::text(r, QStringLiteral("paymentType")));
         hit.invoiceDate = RowColumns::text(r, QStringLiteral("invoiceDate"));
         hits.push_back(hit);
     }

@@ -185,7 +185,7 @@ private slots:
 
     void resetGoesBackToTheEmptyDesk() {
         ReturnsDeskModel desk(DocumentSide::Sale);
-        const qint64 load = desk.beginOpenPartner("c1", "Ali", "deferred");
+        const qint64 load = desk.beginOpenPartner("c1", "Ali", PaymentKind::Deferred);
         desk.finishLoad(load, {row("A", "p1", 2)});
         QVERIFY(desk.refundToAccount());
         desk.setReason("أخرى");
@@ -328,20 +328,22 @@ private slots:
         QTest::newRow("deferred") << "deferred" << true;
         QTest::newRow("cash") << "cash" << false;
         QTest::newRow("card") << "card" << false;
+        QTest::newRow("deferred, padded and in capitals") << " DEFERRED " << true;
+        QTest::newRow("blank") << "" << false;
     }
     void openingSetsTheRefundFromThePaymentType() {
         QFETCH(QString, paymentType);
         QFETCH(bool, toAccount);
         ReturnsDeskModel desk(DocumentSide::Sale);
         ReturnSearchHit invoice = hitOf("invoice");
-        invoice.paymentType = paymentType;
+        invoice.paymentKind = PaymentKinds::fromStored(paymentType);
         invoice.customerId = "c1";
         desk.finishLoad(desk.beginOpenInvoice(invoice), {row({}, "p1", 1)});
         QCOMPARE(desk.refundToAccount(), toAccount);
         QCOMPARE(desk.partnerId(), QStringLiteral("c1"));
         // A partner without a hint takes its newest line's payment type.
         ReturnableLine newest = row("A", "p1", 1);
-        newest.paymentType = paymentType;
+        newest.paymentKind = PaymentKinds::fromStored(paymentType);
         desk.finishLoad(desk.beginOpenPartner("c1", "Ali"), {newest, row("B", "p1", 1)});
         QCOMPARE(desk.refundToAccount(), toAccount);
     }

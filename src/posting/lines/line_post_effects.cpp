@@ -120,12 +120,13 @@ bool LinePostEffects::purchaseKeepsOverpayment(const QString& supplierId, const 
 }
 
 std::vector<PostCashEffect> LinePostEffects::invoiceCash(const LinePostingKind& kind, const QString& author,
-                                                          const QString& invoiceId, const QString& paymentType,
-                                                          bool cashWanted, const std::optional<QString>& invoiceDate,
-                                                          double paidAmount, double total, bool overpaymentKept) {
-    // A deferred invoice with a down payment books the paid part like any
-    // other payment; the partner's account carries only the rest.
-    Q_UNUSED(paymentType);
+                                                         const QString& invoiceId, bool cashWanted,
+                                                         const std::optional<QString>& invoiceDate,
+                                                         double paidAmount, double total,
+                                                         bool overpaymentKept) {
+    // Whatever the payment kind: a deferred invoice with a down payment
+    // books the paid part like any other payment; the partner's account
+    // carries only the rest.
     if (!cashWanted || paidAmount <= kZero) {
         return {};
     }

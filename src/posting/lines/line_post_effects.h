@@ -42,8 +42,8 @@ public:
     // overpayment is kept on the partner's account, else the paid amount
     // limited to the total (the change is handed back).
     static std::vector<PostCashEffect> invoiceCash(const LinePostingKind& kind, const QString& author,
-                                                   const QString& invoiceId, const QString& paymentType,
-                                                   bool cashWanted, const std::optional<QString>& invoiceDate,
+                                                   const QString& invoiceId, bool cashWanted,
+                                                   const std::optional<QString>& invoiceDate,
                                                    double paidAmount, double total, bool overpaymentKept);
     // Whether the purchase books an overpayment on the supplier's account.
     static bool purchaseKeepsOverpayment(const QString& supplierId, const QString& organizationId, double total,

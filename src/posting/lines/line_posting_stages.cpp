@@ -237,8 +237,7 @@ void LineValidationStage::plan(PostingContext& context, LineDocument document) c
             // A split paid partly by card or wallet puts only its cash part
             // in the box.
             const double* boxed = context.scratch().get<double>(QStringLiteral("cash_box_amount"));
-            cash = LinePostEffects::invoiceCash(_kind, author, document.id,
-                                                document.payment.value_or(QStringLiteral("cash")), cashWanted,
+            cash = LinePostEffects::invoiceCash(_kind, author, document.id, cashWanted,
                                                 LineDocument::present(document.date), boxed ? *boxed : paid,
                                                 amounts.total, kept);
         }
