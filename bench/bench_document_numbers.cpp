@@ -117,7 +117,7 @@ void BM_CustomerPaymentCash(benchmark::State& state) {
     for (auto _ : state) {
         const qint64 ns = program("customer payment", [&] {
             g_service->partners().settlements().recordCustomerPayment(
-                g_customer, {}, QDateTime::currentDateTime(), QStringLiteral("cash"), {}, 1);
+                g_customer, {}, QDateTime::currentDateTime(), PaymentKind::Cash, {}, 1);
         });
         times.add(ns);
         state.SetIterationTime(double(ns) / 1e9);

@@ -106,7 +106,8 @@ void BM_SaleReturnCreatedAndVoided(benchmark::State& state) {
             line.productId = g_product;
             line.quantity = 1;
             line.unitPrice = 1;
-            const QString id = app().returns().createSaleReturn(std::nullopt, {line}, g_invoice, QStringLiteral("cash"), {});
+            const QString id =
+                app().returns().createSaleReturn(std::nullopt, {line}, g_invoice, RefundKind::Cash, {});
             app().returns().voidSaleReturn(id);
         });
         program.add(ns);
@@ -187,7 +188,8 @@ int main(int argc, char** argv) {
             line.productId = g_product;
             line.quantity = 1;
             line.unitPrice = 1;
-            const QString id = app().returns().createSaleReturn(std::nullopt, {line}, g_invoice, QStringLiteral("cash"), {});
+            const QString id =
+                app().returns().createSaleReturn(std::nullopt, {line}, g_invoice, RefundKind::Cash, {});
             app().returns().voidSaleReturn(id);
             std::fputs("-- one return created and voided\n", stderr);
             std::fputs(profile.report(40).toUtf8().constData(), stderr);

@@ -524,7 +524,7 @@ void SeedKinds::payments(SeedRun& run, qint64 count) {
         const QString& partner = ids.at(static_cast<qsizetype>((i / 2) % ids.size()));
         const QDateTime when(QDate(2026, 1, 1).addDays(static_cast<int>(i % 300)),
                              QTime(10, 0).addSecs(static_cast<int>((i * 37) % 28000)));
-        const QString method = i % 3 == 2 ? QStringLiteral("bank") : QStringLiteral("cash");
+        const PaymentKind method = i % 3 == 2 ? PaymentKind::Bank : PaymentKind::Cash;
         const double amount = money(5 + run.random().bounded(200000) / 100.0);
         const QString id = customer ? partners.settlements().recordCustomerPayment(partner, QString(), when,
                                                                                    method, QString(), amount)
@@ -774,7 +774,7 @@ void SeedKinds::returns(SeedRun& run, qint64 count) {
         line.productId = pickLine.productId;
         line.quantity = std::min(pickLine.remainingQty, static_cast<double>(run.between(1, 2)));
         line.unitPrice = pickLine.unitPrice;
-        const QString refund = made % 2 == 0 ? QStringLiteral("cash") : QStringLiteral("credit");
+        const RefundKind refund = made % 2 == 0 ? RefundKind::Cash : RefundKind::Credit;
         const QString reason = made % 3 == 0 ? QStringLiteral("تالف") : QString();
         QString id;
         try {

@@ -103,20 +103,20 @@ std::optional<FinanceAccountRow> BankingService::accountById(FinanceAccountKind 
 QString BankingService::upsertBank(const std::optional<QString>& id, const QString& name, const QString& accountNumber,
                                    const std::optional<QString>& logoPath, double openingBalance,
                                    const std::optional<QString>& notes, bool isActive) {
-    QVariantMap fields;
-    fields.insert(QStringLiteral("accountNumber"), accountNumber.trimmed());
-    fields.insert(QStringLiteral("logoPath"), BankingText::nullable(logoPath));
-    fields.insert(QStringLiteral("notes"), BankingText::nullable(notes));
+    InstrumentFields fields;
+    fields.number = accountNumber;
+    fields.logoPath = logoPath;
+    fields.notes = notes;
     return _upsertNamedInstrument(FinanceAccountKind::Bank, id, name, fields, openingBalance, isActive);
 }
 
 QString BankingService::upsertWallet(const std::optional<QString>& id, const QString& name,
                                      const QString& walletNumber, const std::optional<QString>& logoPath,
                                      double openingBalance, const std::optional<QString>& notes, bool isActive) {
-    QVariantMap fields;
-    fields.insert(QStringLiteral("walletNumber"), walletNumber.trimmed());
-    fields.insert(QStringLiteral("logoPath"), BankingText::nullable(logoPath));
-    fields.insert(QStringLiteral("notes"), BankingText::nullable(notes));
+    InstrumentFields fields;
+    fields.number = walletNumber;
+    fields.logoPath = logoPath;
+    fields.notes = notes;
     return _upsertNamedInstrument(FinanceAccountKind::Wallet, id, name, fields, openingBalance, isActive);
 }
 
@@ -124,17 +124,17 @@ QString BankingService::upsertCard(const std::optional<QString>& id, const QStri
                                    const std::optional<QString>& bankId, const QString& bankName,
                                    const QString& last4, const std::optional<QString>& logoPath,
                                    double openingBalance, const std::optional<QString>& notes, bool isActive) {
-    QVariantMap fields;
-    fields.insert(QStringLiteral("bankId"), BankingText::nullable(bankId));
-    fields.insert(QStringLiteral("bankName"), bankName.trimmed());
-    fields.insert(QStringLiteral("last4"), last4.trimmed());
-    fields.insert(QStringLiteral("logoPath"), BankingText::nullable(logoPath));
-    fields.insert(QStringLiteral("notes"), BankingText::nullable(notes));
+    InstrumentFields fields;
+    fields.bankId = bankId;
+    fields.bankName = bankName;
+    fields.last4 = last4;
+    fields.logoPath = logoPath;
+    fields.notes = notes;
     return _upsertNamedInstrument(FinanceAccountKind::Card, id, name, fields, openingBalance, isActive);
 }
 
 QString BankingService::_upsertNamedInstrument(FinanceAccountKind kind, const std::optional<QString>& id,
-                                               const QString& name, const QVariantMap& kindFields,
+                                               const QString& name, const InstrumentFields& fields,
                                                double openingBalance, bool isActive) {
     // The accounts are the cash box's kin: the same right as its own
     // corrections, checked before any session is opened.
@@ -151,16 +151,33 @@ QString BankingService::_upsertNamedInstrument(FinanceAccountKind kind, const st
     const QString table = T::accountTable(kind);
     QSqlDatabase db = _db();
     const QString existingId = id ? id->trimmed() : QString();
+    // The kind's own columns with their stored values: texts trimmed, the
+    // optional ones null when blank.
+    QStringList kindColumns;
+    QVariantList kindValues;
+    const auto column = [&](const char* name, const QVariant& value) {
+        kindColumns << QString::fromLatin1(name);
+        kindValues << value;
+    };
+    if (kind == FinanceAccountKind::Card) {
+        column("bankId", BankingText::nullable(fields.bankId));
+        column("bankName", fields.bankName.trimmed());
+        column("last4", fields.last4.trimmed());
+    } else {
+        column(kind == FinanceAccountKind::Bank ? "accountNumber" : "walletNumber", fields.number.trimmed());
+    }
+    column("logoPath", BankingText::nullable(fields.logoPath));
+    column("notes", BankingText::nullable(fields.notes));
     QString resultId;
     {
         SqlTransaction tx(db);
         if (!existingId.isEmpty()) {
             QStringList sets{QStringLiteral("name = ?")};
             QVariantList binds{trimmedName};
-            for (auto it = kindFields.cbegin(); it != kindFields.cend(); ++it) {
-                sets << it.key() + QStringLiteral(" = ?");
-                binds << it.value();
+            for (const QString& c : kindColumns) {
+                sets << c + QStringLiteral(" = ?");
             }
+            binds << kindValues;
             sets << QStringLiteral("isActive = ?") << QStringLiteral("updatedAt = ?")
                  << QStringLiteral("openingBalance = ?");
             binds << (isActive ? 1 : 0) << now << openingBalance << existingId << s.organizationId << s.branchId;
@@ -178,10 +195,8 @@ QString BankingService::_upsertNamedInstrument(FinanceAccountKind kind, const st
             QStringList columns{QStringLiteral("id"), QStringLiteral("organizationId"), QStringLiteral("branchId"),
                                 QStringLiteral("name")};
             QVariantList binds{resultId, s.organizationId, s.branchId, trimmedName};
-            for (auto it = kindFields.cbegin(); it != kindFields.cend(); ++it) {
-                columns << it.key();
-                binds << it.value();
-            }
+            columns << kindColumns;
+            binds << kindValues;
             columns << QStringLiteral("openingBalance") << QStringLiteral("isActive") << QStringLiteral("createdAt")
                     << QStringLiteral("updatedAt");
             binds << openingBalance << (isActive ? 1 : 0) << now << now;

@@ -149,8 +149,18 @@ private:
     StoreUiPreferences _preferences() const;
     void _notify();
 
-    QString _upsertNamedInstrument(FinanceAccountKind kind, const std::optional<QString>& id, const QString& name,
-                                   const QVariantMap& kindFields, double openingBalance, bool isActive);
+    // What a bank, a wallet or a card keeps beside its name, as given.
+    struct InstrumentFields {
+        QString number;                // a bank's account number, a wallet's number
+        std::optional<QString> bankId; // cards
+        QString bankName;              // cards
+        QString last4;                 // cards
+        std::optional<QString> logoPath;
+        std::optional<QString> notes;
+    };
+    QString _upsertNamedInstrument(FinanceAccountKind kind, const std::optional<QString>& id,
+                                   const QString& name, const InstrumentFields& fields, double openingBalance,
+                                   bool isActive);
     bool _deleteInstrument(FinanceAccountKind kind, const QString& id);
     void _setCurrentBalance(FinanceAccountKind kind, const QString& id, double newBalance);
 

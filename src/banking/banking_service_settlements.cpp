@@ -7,8 +7,8 @@
 #include "banking/banking_tables.h"
 #include "core/domain_context.h"
 #include "foundation/book_limits.h"
+#include "foundation/payment_kind.h"
 #include "foundation/service_exception.h"
-#include "foundation/zorv_payment_types.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
@@ -22,9 +22,6 @@ using T = BankingTables;
 
 bool present(double amount) { return amount > BookLimits::kTolerance && std::isfinite(amount); }
 QString trimmedId(const std::optional<QString>& v) { return v ? v->trimmed() : QString(); }
-QString normalized(const std::optional<QString>& type) {
-    return ZorvPaymentTypes::normalize(type ? *type : QString());
-}
 double cardFee(double fee, bool charged) {
     // A fee that is no amount or past the bound is refused with the
     // movement, not cut or dropped; one at zero or below is no fee.
@@ -130,9 +127,12 @@ void BankingService::attachInvoiceSettlement(const InvoiceSettlementInput& in) {
 
 void BankingService::attachPartnerSettlement(const PartnerSettlementInput& in) {
     const AppUserSession s = _context.requireSession();
-    const QString referenceType = in.isCustomer ? QStringLiteral("customer_payment") : QStringLiteral("supplier_payment");
-    const QString paymentType = normalized(in.paymentType);
+    const QString referenceType =
+        in.isCustomer ? QStringLiteral("customer_payment") : QStringLiteral("supplier_payment");
     const QString bankId = trimmedId(in.bankId);
+    const bool toBankAccount = in.method == SettlementMethod::Bank && !bankId.isEmpty();
+    const bool byCard =
+        in.method == SettlementMethod::Card || (in.method == SettlementMethod::Bank && bankId.isEmpty());
     NamedMovement document;
     document.referenceType = referenceType;
     document.type = in.isCustomer ? QStringLiteral("in") : QStringLiteral("out");
@@ -146,7 +146,7 @@ void BankingService::attachPartnerSettlement(const PartnerSettlementInput& in) {
     QSqlDatabase db = _db();
     {
         SqlTransaction tx(db);
-        if (paymentType == ZorvPaymentTypes::check) {
+        if (in.method == SettlementMethod::Check) {
             _settleByCheque(s, in.cheque, in.amount, in.paymentId, in.isCustomer, in.partnerName, in.partnerId,
                             referenceType,
                             in.isCustomer ? QStringLiteral("شيك وارد من تسديد عميل") : QStringLiteral("شيك صادر لتسديد مورد"));
@@ -154,18 +154,18 @@ void BankingService::attachPartnerSettlement(const PartnerSettlementInput& in) {
         // A bank account counts only for a bank transfer: with a cheque the
         // bank sees the money when the cheque is posted, and a wallet
         // payment never passes through the bank.
-        if (paymentType == ZorvPaymentTypes::bank && !bankId.isEmpty()) {
+        if (toBankAccount) {
             _insertMovement(s, bankId,
                             in.isCustomer ? QStringLiteral("تحصيل تسديد عميل عبر البنك") : QStringLiteral("سداد ذمة مورد عبر البنك"),
                             in.paymentId, referenceType, document.type, in.amount, std::nullopt, in.referenceNumber,
                             in.partnerName);
         }
-        if (paymentType == ZorvPaymentTypes::bank && bankId.isEmpty()) {
+        if (byCard) {
             _settleThrough(s, FinanceAccountKind::Card, in.cardId, document,
                            in.isCustomer ? QStringLiteral("تحصيل تسديد عميل عبر البطاقة") : QStringLiteral("سداد ذمة مورد بالبطاقة"),
                            in.amount, cardFee(in.feeAmount, in.isCustomer));
         }
-        if (paymentType == ZorvPaymentTypes::wallet) {
+        if (in.method == SettlementMethod::Wallet) {
             _settleThrough(s, FinanceAccountKind::Wallet, in.walletId, document,
                            in.isCustomer ? QStringLiteral("تحصيل تسديد عميل عبر المحفظة") : QStringLiteral("سداد ذمة مورد بالمحفظة"),
                            in.amount);
@@ -178,7 +178,7 @@ void BankingService::attachPartnerSettlement(const PartnerSettlementInput& in) {
 void BankingService::attachExpenseSettlement(const ExpenseSettlementInput& in) {
     const AppUserSession s = _context.requireSession();
     const QString referenceType = QStringLiteral("expense");
-    const QString paymentType = normalized(in.paymentType);
+    const PaymentKind paymentKind = in.paymentKind;
     const QString bankId = trimmedId(in.bankId);
     NamedMovement document;
     document.referenceType = referenceType;
@@ -192,19 +192,19 @@ void BankingService::attachExpenseSettlement(const ExpenseSettlementInput& in) {
     {
         SqlTransaction tx(db);
         // As for settlements: the bank account counts only for a transfer.
-        if (paymentType == ZorvPaymentTypes::bank && !bankId.isEmpty()) {
+        if (paymentKind == PaymentKind::Bank && !bankId.isEmpty()) {
             _insertMovement(s, bankId, QStringLiteral("مصروف عبر البنك"), in.expenseId, referenceType,
                             QStringLiteral("out"), in.amount);
         }
-        if (paymentType == ZorvPaymentTypes::check) {
+        if (paymentKind == PaymentKind::Check) {
             _settleByCheque(s, in.cheque, in.amount, in.expenseId, false, in.partnerName, std::nullopt, referenceType,
                             QStringLiteral("شيك صادر لمصروف"));
         }
-        if (paymentType == ZorvPaymentTypes::bank && bankId.isEmpty()) {
+        if (paymentKind == PaymentKind::Bank && bankId.isEmpty()) {
             _settleThrough(s, FinanceAccountKind::Card, in.cardId, document, QStringLiteral("مصروف عبر البطاقة"),
                            in.amount);
         }
-        if (paymentType == ZorvPaymentTypes::wallet) {
+        if (paymentKind == PaymentKind::Wallet) {
             _settleThrough(s, FinanceAccountKind::Wallet, in.walletId, document, QStringLiteral("مصروف عبر المحفظة"),
                            in.amount);
         }

@@ -1,15 +1,17 @@
 #pragma once
 
 #include "banking/cheque_draft.h"
+#include "foundation/payment_kind.h"
 
 #include <QString>
 #include <optional>
 
 // The non-cash side of an expense, handed over once the expense is stored.
-// partnerName is the payee or description as the caller gives it.
+// partnerName is the payee or description as the caller gives it. Bank with
+// a bank account is a bank transfer; Bank without one is the card.
 struct ExpenseSettlementInput {
     QString expenseId;
-    std::optional<QString> paymentType;
+    PaymentKind paymentKind = PaymentKind::Cash;
     double amount = 0;
     std::optional<ChequeDraft> cheque;
     std::optional<QString> bankId;

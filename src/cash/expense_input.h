@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/payment_kind.h"
+
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -16,7 +18,7 @@ struct ExpenseInput {
     std::optional<QDateTime> expenseDate;
     QString notes;
     // Whether the expense takes its amount out of the cash box (for the
-    // payment types that move money at once).
+    // payment kinds that move money at once).
     bool recordCash = false;
-    QString paymentType = QStringLiteral("cash");
+    PaymentKind paymentKind = PaymentKind::Cash;
 };

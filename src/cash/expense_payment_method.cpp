@@ -57,18 +57,18 @@ QString ExpensePaymentMethod::label(const QString& code) {
     return QStringLiteral("نقدي");
 }
 
-QString ExpensePaymentMethod::paymentType(const QString& code) {
+PaymentKind ExpensePaymentMethod::paymentKind(const QString& code) {
     const QString c = normalize(code);
     if (c == bankAccount || c == card) {
-        return QStringLiteral("bank");
+        return PaymentKind::Bank;
     }
     if (c == wallet) {
-        return QStringLiteral("wallet");
+        return PaymentKind::Wallet;
     }
     if (c == check) {
-        return QStringLiteral("check");
+        return PaymentKind::Check;
     }
-    return QStringLiteral("cash");
+    return PaymentKind::Cash;
 }
 
 bool ExpensePaymentMethod::recordsCash(const QString& code, const StoreUiPreferences& prefs) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cash/expense_payment.h"
+#include "foundation/payment_kind.h"
 #include "settings/store_ui_preferences.h"
 
 #include <QString>
@@ -9,7 +10,7 @@
 
 // The five ways an expense is paid ("cash", "bank_acc", "card", "wallet",
 // "check"), the Arabic label each leaves in the expense's notes, the payment
-// type handed on, and the store rule that decides whether it also writes a
+// kind handed on, and the store rule that decides whether it also writes a
 // cash-box row. A missing or unknown code counts as "cash".
 class ExpensePaymentMethod {
 public:
@@ -27,8 +28,8 @@ public:
     static ExpensePayment::Instrument instrumentOf(const QString& code);
     // "نقدي", "بنك", "بطاقة", "محفظة", "شيك" in both languages.
     static QString label(const QString& code);
-    // "cash", "bank" (bank account and card), "wallet", "check".
-    static QString paymentType(const QString& code);
+    // Cash, Bank (bank account and card), Wallet, Check.
+    static PaymentKind paymentKind(const QString& code);
     // Cash always; the others by their store rule.
     static bool recordsCash(const QString& code, const StoreUiPreferences& prefs);
     // The preferences with the rule of the method turned over; cash, whose

@@ -14,10 +14,10 @@
 #include "foundation/book_limits.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/money_rounding.h"
+#include "foundation/payment_kind.h"
 #include "foundation/perceived_text.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
-#include "foundation/zorv_payment_types.h"
 #include "l10n/app_localizations.h"
 #include "settings/held_store_settings.h"
 #include "storage/database_error_messages.h"
@@ -99,7 +99,7 @@ QString ExpenseService::recordExpense(const NewExpense& expense) {
     in.amount = expense.amount;
     in.expenseDate = expense.expenseDate;
     in.notes = ExpensePaymentMethod::composeNotes(method, AppLocalizations::isEnglish(), payment.captureNotes);
-    in.paymentType = ExpensePaymentMethod::paymentType(method);
+    in.paymentKind = ExpensePaymentMethod::paymentKind(method);
     if (payment.instrument != ExpensePayment::Instrument::cash) {
         // The rule is asked only when it matters: a cash expense always
         // leaves the box.
@@ -113,7 +113,7 @@ QString ExpenseService::recordExpense(const NewExpense& expense) {
         }
         ExpenseSettlementInput s;
         s.expenseId = expenseId;
-        s.paymentType = in.paymentType;
+        s.paymentKind = in.paymentKind;
         s.amount = in.amount;
         s.notes = in.notes;
         s.partnerName = in.title.trimmed();
@@ -158,8 +158,7 @@ QString ExpenseService::store(const ExpenseInput& input, const InsideTransaction
     if (PerceivedText::exceeds(notes, BookLimits::kMaxNotesLength)) {
         throw ServiceException(AppLocalizations::bookTextTooLong(BookLimits::kMaxNotesLength));
     }
-    const QString paymentType = ZorvPaymentTypes::normalize(input.paymentType);
-    const bool cashOut = input.recordCash && ZorvPaymentTypes::postsToCashBox(paymentType);
+    const bool cashOut = input.recordCash && PaymentKinds::postsToCashBox(input.paymentKind);
     QSqlDatabase db = _context.database();
     const bool written = expenseWrite([&] {
         SqlTransaction tx(db);

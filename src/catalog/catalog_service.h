@@ -157,12 +157,12 @@ public:
 private:
     bool searchByCatalogueWalk(QSqlDatabase& db, const AppUserSession& s, const ProductSearchMatcher& matcher,
                                const QString& match, const QString& picker, int limit,
-                               std::vector<QVariantMap>* out);
+                               std::vector<ProductRow>* out);
     // The product rows at the index's places, in that order.
-    void rowsAtIndexPlaces(QSqlDatabase& db, const AppUserSession& s, const std::vector<std::uint32_t>& places,
-                           std::vector<QVariantMap>* out);
+    void rowsAtIndexPlaces(QSqlDatabase& db, const AppUserSession& s,
+                           const std::vector<std::uint32_t>& places, std::vector<ProductRow>* out);
     bool searchByIndex(QSqlDatabase& db, const AppUserSession& s, const ProductSearchMatcher& matcher,
-                       const QString& match, bool pickerOnly, int limit, std::vector<QVariantMap>* out);
+                       const QString& match, bool pickerOnly, int limit, std::vector<ProductRow>* out);
     static qint64 _nextProductSortOrder(QSqlDatabase& db, const QString& organizationId, const QString& branchId);
     static void _assertCategoryBelongsToBranch(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
                                                const std::optional<QString>& categoryId);

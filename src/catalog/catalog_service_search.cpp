@@ -68,7 +68,7 @@ std::vector<ProductRow> CatalogService::searchProducts(const QString& query, int
     const int n = clampLimit(limit);
     const QString picker = forSaleOrPurchasePicker ? CatalogText::pickerFilter() : QString();
 
-    std::vector<QVariantMap> rows;
+    std::vector<ProductRow> rows;
     bool answered = false;
     bool indexCurrent = false;
     const auto matcher = ProductSearchMatcher::forQuery(q);
@@ -103,7 +103,7 @@ std::vector<ProductRow> CatalogService::searchProducts(const QString& query, int
     const QString match = productsFtsMatchQuery(q);
     if (!answered && !match.isEmpty()) {
         try {
-            rows = ProductFullTextPage::read(db, s.organizationId, s.branchId, match, picker, n, _searchWalkRows);
+            rows = products(ProductFullTextPage::read(db, s.organizationId, s.branchId, match, picker, n, _searchWalkRows));
         } catch (const std::exception& e) {
             // A missing index or an expression the engine rejects: the
             // substring search below still answers.
@@ -132,13 +132,14 @@ std::vector<ProductRow> CatalogService::searchProducts(const QString& query, int
     } else if (rows.empty()) {
         // What was typed is matched as written: "%" and "_" are no wildcards.
         const QString pattern = SqlLikePattern::contains(q);
-        rows = Sql::rows(db,
-                         QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? AND p.branchId = ?") +
-                             picker +
-                             QStringLiteral(" AND (p.name LIKE ? ESCAPE '\\' OR COALESCE(p.barcode, '') LIKE ? "
-                                            "ESCAPE '\\')") +
-                             CatalogText::catalogueOrder() + QStringLiteral(" LIMIT ?"),
-                         {s.organizationId, s.branchId, pattern, pattern, n});
+        rows = products(Sql::rows(
+            db,
+            QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? AND p.branchId = ?") +
+                picker +
+                QStringLiteral(" AND (p.name LIKE ? ESCAPE '\\' OR COALESCE(p.barcode, '') LIKE ? "
+                               "ESCAPE '\\')") +
+                CatalogText::catalogueOrder() + QStringLiteral(" LIMIT ?"),
+            {s.organizationId, s.branchId, pattern, pattern, n}));
     }
     if (indexCurrent) {
         if (rows.empty()) {
@@ -148,9 +149,9 @@ std::vector<ProductRow> CatalogService::searchProducts(const QString& query, int
         }
     }
     if (!includeSaleUnits) {
-        return products(rows);
+        return rows;
     }
-    return withSaleUnits(db, s, products(rows));
+    return withSaleUnits(db, s, std::move(rows));
 }
 
 void CatalogService::setSearchWalkRows(int rows) { _searchWalkRows = std::max(1, rows); }
@@ -216,7 +217,7 @@ bool CatalogService::searchIndexStillBuilding(QSqlDatabase& db, const AppUserSes
 
 bool CatalogService::searchByIndex(QSqlDatabase& db, const AppUserSession& s,
                                    const ProductSearchMatcher& matcher, const QString& match, bool pickerOnly,
-                                   int limit, std::vector<QVariantMap>* out) {
+                                   int limit, std::vector<ProductRow>* out) {
     // More products the index cannot decide than this before the page is
     // full: the full-text query answers at once instead.
     constexpr std::size_t kMostUndecided = 64;
@@ -252,7 +253,8 @@ bool CatalogService::searchByIndex(QSqlDatabase& db, const AppUserSession& s,
 }
 
 void CatalogService::rowsAtIndexPlaces(QSqlDatabase& db, const AppUserSession& s,
-                                       const std::vector<std::uint32_t>& places, std::vector<QVariantMap>* out) {
+                                       const std::vector<std::uint32_t>& places,
+                                       std::vector<ProductRow>* out) {
     out->clear();
     if (places.empty()) {
         return;
@@ -264,7 +266,7 @@ void CatalogService::rowsAtIndexPlaces(QSqlDatabase& db, const AppUserSession& s
         binds << _searchIndex.rowid(place);
     }
     const QString kRowid = QStringLiteral("searchRowid");
-    QHash<qint64, QVariantMap> byRowid;
+    QHash<qint64, ProductRow> byRowid;
     for (QVariantMap& r :
          Sql::rows(db,
                    QStringLiteral("SELECT p.rowid AS searchRowid, p.* FROM products p "
@@ -272,7 +274,7 @@ void CatalogService::rowsAtIndexPlaces(QSqlDatabase& db, const AppUserSession& s
                        marks.join(QLatin1Char(',')) + QLatin1Char(')'),
                    binds)) {
         const qint64 rowid = r.take(kRowid).toLongLong();
-        byRowid.insert(rowid, std::move(r));
+        byRowid.insert(rowid, ProductRow::fromMap(r));
     }
     out->reserve(places.size());
     for (const std::uint32_t place : places) {
@@ -285,7 +287,7 @@ void CatalogService::rowsAtIndexPlaces(QSqlDatabase& db, const AppUserSession& s
 
 bool CatalogService::searchByCatalogueWalk(QSqlDatabase& db, const AppUserSession& s,
                                            const ProductSearchMatcher& matcher, const QString& match,
-                                           const QString& picker, int limit, std::vector<QVariantMap>* out) {
+                                           const QString& picker, int limit, std::vector<ProductRow>* out) {
     // A short prefix matches a large part of the catalogue: reading the
     // branch in catalogue order through its sort index and keeping the first
     // matches costs far less than sorting every full-text hit. When the
@@ -336,14 +338,16 @@ bool CatalogService::searchByCatalogueWalk(QSqlDatabase& db, const AppUserSessio
         marks << QStringLiteral("?");
         binds << id;
     }
-    QHash<QString, QVariantMap> byId;
-    for (QVariantMap& r : Sql::rows(db,
-                                    QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? AND "
-                                                   "p.branchId = ? AND p.id IN (") +
-                                        marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                                    binds)) {
-        const QString id = r.value(QStringLiteral("id")).toString();
-        byId.insert(id, std::move(r));
+    QHash<QString, ProductRow> byId;
+    for (const QVariantMap& r :
+         Sql::rows(db,
+                   QStringLiteral("SELECT p.* FROM products p WHERE p.organizationId = ? AND "
+                                  "p.branchId = ? AND p.id IN (") +
+                       marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                   binds)) {
+        ProductRow product = ProductRow::fromMap(r);
+        const QString id = product.id;
+        byId.insert(id, std::move(product));
     }
     out->reserve(static_cast<std::size_t>(ids.size()));
     for (const QString& id : ids) {

@@ -11,10 +11,8 @@
 using R = IdentityRowText;
 
 namespace {
-AppUserSession sessionFromUserRow(const QVariantMap& row) {
-    return AppUserSession{row.value(QStringLiteral("organizationId")).toString(),
-                          row.value(QStringLiteral("branchId")).toString(), row.value(QStringLiteral("id")).toString(),
-                          row.value(QStringLiteral("role")).toString(), row.value(QStringLiteral("username")).toString()};
+AppUserSession sessionFromUserRow(const UserRow& user) {
+    return AppUserSession{user.organizationId, user.branchId, user.id, user.role, user.username};
 }
 } // namespace
 
@@ -62,13 +60,13 @@ bool IdentityService::isStaffSignedInAsRole(const QString& role) const {
     return _context.session() && !_context.isGuestSession() && _context.effectiveRole() == R::lowerTrim(role);
 }
 
-void IdentityService::_applySessionFromUserRow(const QVariantMap& row) {
-    _context.setSession(sessionFromUserRow(row));
+void IdentityService::_applySessionFromUserRow(const UserRow& user) {
+    _context.setSession(sessionFromUserRow(user));
     _context.bumpActivity();
 }
 
-void IdentityService::_applySessionFromUserRowAndReconcile(const QVariantMap& row) {
-    _applySessionFromUserRow(row);
+void IdentityService::_applySessionFromUserRowAndReconcile(const UserRow& user) {
+    _applySessionFromUserRow(user);
     reconcileSessionOperationalScope();
 }
 
@@ -89,5 +87,5 @@ void IdentityService::reconcileSessionOperationalScope() {
         row->value(QStringLiteral("branchId")).toString() == session->branchId) {
         return;
     }
-    _context.setSession(sessionFromUserRow(*row));
+    _context.setSession(sessionFromUserRow(UserRow::fromRow(*row)));
 }

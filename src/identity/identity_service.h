@@ -171,14 +171,14 @@ public:
 
 private:
     struct GuestScope {
-        QVariantMap row;
+        UserRow user;
         bool repaired = false;
         qint64 productCount = 0;
         qint64 customerCount = 0;
         qint64 invoiceCount = 0;
     };
-    void _applySessionFromUserRow(const QVariantMap& row);
-    void _applySessionFromUserRowAndReconcile(const QVariantMap& row);
+    void _applySessionFromUserRow(const UserRow& user);
+    void _applySessionFromUserRowAndReconcile(const UserRow& user);
     void _insertDefaultOrganization(QSqlDatabase& db);
     std::optional<GuestScope> _resolveGuestOperationalScope(QSqlDatabase& db);
     std::optional<QString> _loginOrganizationScope(QSqlDatabase& db);

@@ -270,7 +270,7 @@ void IdentityService::enterSubscriptionOwnerSession(const QString& email) {
                                                        "LOWER(TRIM(COALESCE(NULLIF(email, ''), username))) = ? "
                                                        "ORDER BY CASE WHEN LOWER(TRIM(role)) = 'owner' THEN 0 ELSE 1 END LIMIT 1"),
                                     {e})) {
-                _applySessionFromUserRowAndReconcile(*row);
+                _applySessionFromUserRowAndReconcile(UserRow::fromRow(*row));
                 return;
             }
             if (auto row = Sql::row(db,
@@ -278,7 +278,7 @@ void IdentityService::enterSubscriptionOwnerSession(const QString& email) {
                                         QLatin1String(R::kActive) +
                                         QStringLiteral(" AND (LOWER(TRIM(email)) = ? OR LOWER(TRIM(username)) = ?) LIMIT 1"),
                                     {org, e, e})) {
-                _applySessionFromUserRowAndReconcile(*row);
+                _applySessionFromUserRowAndReconcile(UserRow::fromRow(*row));
                 return;
             }
         }
@@ -288,7 +288,7 @@ void IdentityService::enterSubscriptionOwnerSession(const QString& email) {
                                     QStringLiteral(" ORDER BY CASE WHEN LOWER(TRIM(username)) = 'owner' THEN 1 ELSE 0 END, "
                                                    "createdAt DESC LIMIT 1"),
                                 {org})) {
-            _applySessionFromUserRowAndReconcile(*row);
+            _applySessionFromUserRowAndReconcile(UserRow::fromRow(*row));
             return;
         }
     }

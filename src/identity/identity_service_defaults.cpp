@@ -106,16 +106,16 @@ std::optional<IdentityService::GuestScope> IdentityService::_resolveGuestOperati
     const QString org = row->value(QStringLiteral("organizationId")).toString().trimmed();
     const QString branch = row->value(QStringLiteral("branchId")).toString().trimmed();
     if (!org.isEmpty() && !branch.isEmpty()) {
-        return GuestScope{*row};
+        return GuestScope{UserRow::fromRow(*row)};
     }
     const bool moved = OperationalScopeResolver::alignUserScopeIfEmpty(db, guestUserId());
     const auto again = readGuest();
     if (!again) {
         return std::nullopt;
     }
-    GuestScope scope{*again};
-    const QString org2 = again->value(QStringLiteral("organizationId")).toString().trimmed();
-    const QString branch2 = again->value(QStringLiteral("branchId")).toString().trimmed();
+    GuestScope scope{UserRow::fromRow(*again)};
+    const QString org2 = scope.user.organizationId.trimmed();
+    const QString branch2 = scope.user.branchId.trimmed();
     scope.repaired = moved || org2 != org || branch2 != branch;
     if (auto counts = OperationalScopeResolver::scopeForOrgBranch(db, org2, branch2)) {
         scope.productCount = counts->productCount;
@@ -137,16 +137,16 @@ void IdentityService::enterGuestMode() {
     if (!scope) {
         throw ServiceException(IdentityMessages::guestUserNotReady());
     }
-    QVariantMap row = scope->row;
-    QString org = row.value(QStringLiteral("organizationId")).toString().trimmed();
-    QString branch = row.value(QStringLiteral("branchId")).toString().trimmed();
+    UserRow guest = scope->user;
+    QString org = guest.organizationId.trimmed();
+    QString branch = guest.branchId.trimmed();
     if (org.isEmpty() || branch.isEmpty()) {
         OperationalScopeResolver::alignUserScopeIfEmpty(db, guestUserId());
         if (auto again = _resolveGuestOperationalScope(db)) {
-            row = again->row;
+            guest = again->user;
         }
-        org = row.value(QStringLiteral("organizationId")).toString().trimmed();
-        branch = row.value(QStringLiteral("branchId")).toString().trimmed();
+        org = guest.organizationId.trimmed();
+        branch = guest.branchId.trimmed();
     }
     if (org.isEmpty() || branch.isEmpty()) {
         try {
@@ -164,9 +164,9 @@ void IdentityService::enterGuestMode() {
         }
     }
     if (!org.isEmpty() && !branch.isEmpty()) {
-        const QString id = row.value(QStringLiteral("id")).toString().trimmed();
-        const QString role = row.value(QStringLiteral("role")).toString().trimmed();
-        const QString username = row.value(QStringLiteral("username")).toString().trimmed();
+        const QString id = guest.id.trimmed();
+        const QString role = guest.role.trimmed();
+        const QString username = guest.username.trimmed();
         _context.setSession(AppUserSession{org, branch, id.isEmpty() ? guestUserId() : id,
                                   role.isEmpty() ? guestRole() : role, username.isEmpty() ? guestUsername() : username});
     } else {

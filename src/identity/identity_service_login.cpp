@@ -140,7 +140,7 @@ std::optional<AppUserSession> IdentityService::_loginLocally(const QString& iden
         if (role == QLatin1String("owner") && password == InitialOwnerPassword::value()) {
             _initialPasswordUserId = R::text(*row, "id");
         }
-        _applySessionFromUserRowAndReconcile(*row);
+        _applySessionFromUserRowAndReconcile(UserRow::fromRow(*row));
         return _context.session();
     }
     return std::nullopt;

@@ -7,6 +7,7 @@ UserRow UserRow::fromRow(const QVariantMap& row) {
     UserRow u;
     u.id = R::text(row, "id");
     u.organizationId = R::text(row, "organizationId");
+    u.branchId = R::text(row, "branchId");
     u.username = R::text(row, "username");
     u.email = R::text(row, "email");
     u.fullName = R::text(row, "fullName");

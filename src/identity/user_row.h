@@ -10,6 +10,7 @@
 struct UserRow {
     QString id;
     QString organizationId;
+    QString branchId;
     QString username;
     QString email;
     QString fullName;

@@ -218,7 +218,7 @@ void ExcelImportRun::writeExpense(const ExcelExpenseRow& row) {
         input.expenseDate = row.date;
         input.notes = row.notes;
         input.recordCash = false; // imports are history: the cash box is left alone
-        input.paymentType = ZorvPaymentTypes::cash;
+        input.paymentKind = PaymentKind::Cash;
         _service.cash().addExpense(input);
         ++_result.imported;
     } catch (const std::exception& e) {

@@ -124,7 +124,7 @@ double InvoicingService::invoiceOpenAmount(QSqlDatabase& db, DocumentSide side, 
     const auto row =
         Sql::row(db,
                  QStringLiteral("SELECT total, paidAmount, paymentType FROM ") +
-                     InvoicePostingKind::forSale(side == DocumentSide::Sale).table +
+                     InvoicePostingKind::forSide(side).table +
                      QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
                  {id, organizationId, branchId});
     return row ? InvoiceAmounts::openAmountOfHeader(InvoiceHeaderRow::fromMap(*row, side)) : 0.0;
@@ -211,7 +211,7 @@ InvoiceCreated InvoicingService::createInvoice(DocumentSide side, const InvoiceC
                                : _context.permissions().requireCreatePurchases();
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const InvoicePostingKind& kind = InvoicePostingKind::forSale(side == DocumentSide::Sale);
+    const InvoicePostingKind& kind = InvoicePostingKind::forSide(side);
 
     QString warehouseId = input.warehouseId.value_or(QString()).trimmed();
     if (warehouseId.isEmpty()) {
@@ -244,7 +244,7 @@ InvoiceCreated InvoicingService::createInvoice(DocumentSide side, const InvoiceC
     draft.taxPercent = input.taxPercent;
     draft.total = amounts.grandTotal;
     draft.paidAmount = paid;
-    draft.paymentType = PaymentKinds::toStored(prepared.headerKind);
+    draft.paymentKind = prepared.headerKind;
     if (side == DocumentSide::Sale) {
         draft.priceListId = input.priceListId;
     }

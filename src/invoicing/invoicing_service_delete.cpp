@@ -43,7 +43,7 @@ void InvoicingService::restoreDeletedPurchaseInvoice(const InvoiceDeletionRecord
 InvoiceDeletionRecord InvoicingService::deleteInvoice(DocumentSide side, const QString& invoiceId) {
     _context.permissions().requireModifyInvoices();
     const AppUserSession session = _context.requireSession();
-    const InvoicePostingKind& kind = InvoicePostingKind::forSale(side == DocumentSide::Sale);
+    const InvoicePostingKind& kind = InvoicePostingKind::forSide(side);
     QSqlDatabase db = _context.database();
     const QString org = session.organizationId;
     const QString branch = session.branchId;
@@ -105,7 +105,7 @@ InvoiceDeletionRecord InvoicingService::deleteInvoice(DocumentSide side, const Q
 void InvoicingService::restoreInvoice(DocumentSide side, const InvoiceDeletionRecord& record) {
     _context.permissions().requireModifyInvoices();
     const AppUserSession session = _context.requireSession();
-    const InvoicePostingKind& kind = InvoicePostingKind::forSale(side == DocumentSide::Sale);
+    const InvoicePostingKind& kind = InvoicePostingKind::forSide(side);
     QSqlDatabase db = _context.database();
     const QString org = session.organizationId;
     const QString branch = session.branchId;

@@ -131,7 +131,7 @@ bool InvoicingService::updateInvoice(DocumentSide side, const QString& invoiceId
                                      const InvoiceCreateInput& input) {
     _context.permissions().requireModifyInvoices();
     const AppUserSession session = _context.requireSession();
-    const InvoicePostingKind& kind = InvoicePostingKind::forSale(side == DocumentSide::Sale);
+    const InvoicePostingKind& kind = InvoicePostingKind::forSide(side);
     QSqlDatabase db = _context.database();
     const QString org = session.organizationId;
     const QString branch = session.branchId;
@@ -327,9 +327,8 @@ bool InvoicingService::updateInvoice(DocumentSide side, const QString& invoiceId
                 ? prepared.keepCredit
                 : LinePostEffects::purchaseKeepsOverpayment(partnerId, org, total, prepared.paid);
         for (const PostCashEffect& c : LinePostEffects::invoiceCash(
-                 LinePostingKind::of(kind), session.userId, invoiceId, PaymentKinds::toStored(prepared.headerKind),
-                 input.recordCashBoxMovement, invoiceDate, prepared.cashBoxAmount.value_or(prepared.paid), total,
-                 kept)) {
+                 LinePostingKind::of(kind), session.userId, invoiceId, input.recordCashBoxMovement,
+                 invoiceDate, prepared.cashBoxAmount.value_or(prepared.paid), total, kept)) {
             CashPayloadInput cash;
             cash.id = UuidText::v4();
             cash.organizationId = org;

@@ -32,7 +32,7 @@ void InvoicingService::voidPurchaseInvoice(const QString& invoiceId) {
 void InvoicingService::voidInvoice(DocumentSide side, const QString& invoiceId) {
     _context.permissions().requireModifyInvoices();
     const AppUserSession session = _context.requireSession();
-    const InvoicePostingKind& kind = InvoicePostingKind::forSale(side == DocumentSide::Sale);
+    const InvoicePostingKind& kind = InvoicePostingKind::forSide(side);
     QSqlDatabase db = _context.database();
     const QString now = LocalTimestamp::now();
     const QString voidReference = kind.referenceType + QStringLiteral("_void");

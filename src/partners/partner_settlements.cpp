@@ -4,14 +4,12 @@
 #include "partners/partner_settlements.h"
 
 #include "banking/banking_service.h"
-#include "cash/ledger/cash_row_writer.h"
 #include "banking/partner_settlement_input.h"
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
 #include "foundation/double_text.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
-#include "foundation/zorv_payment_types.h"
 #include "l10n/amount_entry.h"
 #include "partners/partner_ledger.h"
 #include "partners/partner_messages.h"
@@ -49,42 +47,44 @@ QString failureText(const PostingResult& result) {
 PartnerSettlements::PartnerSettlements(DomainContext& context, PartnerLedger& ledger, BankingService& banking)
     : _context(context), _ledger(ledger), _banking(banking) {}
 
-bool PartnerSettlements::settlementRecordsCashBox(const QString& settlementMethod) const {
-    const QString method = settlementMethod.trimmed().toLower();
-    if (method.isEmpty() || method == QLatin1String("cash")) {
+bool PartnerSettlements::settlementRecordsCashBox(SettlementMethod method) const {
+    switch (method) {
+    case SettlementMethod::Cash:
         return true;
-    }
-    // Money that went to a bank account never passes the cash box.
-    if (method == QLatin1String("bank") || method == QLatin1String("transfer") || method == QLatin1String("wire")) {
+    case SettlementMethod::Bank:
+        // Money that went to a bank account never passes the cash box.
         return false;
+    case SettlementMethod::Card:
+        // A card payment is booked as a bank payment, under its rule.
+        return storePreferences(_context).recordsCashBoxFor(PaymentKind::Bank);
+    case SettlementMethod::Wallet:
+        return storePreferences(_context).recordsCashBoxFor(PaymentKind::Wallet);
+    case SettlementMethod::Check:
+        return storePreferences(_context).recordsCashBoxFor(PaymentKind::Check);
     }
-    const StoreUiPreferences prefs = storePreferences(_context);
-    if (method == QLatin1String("card")) {
-        return prefs.recordsCashBoxForPaymentType(ZorvPaymentTypes::bank);
-    }
-    return prefs.recordsCashBoxForPaymentType(method);
+    return true;
 }
 
 QString PartnerSettlements::recordCustomerPayment(const QString& customerId, const QString& notes,
-                                              const QDateTime& paymentDate, const QString& postingMethod,
-                                              const QString& voucherNumber, double amount,
-                                              const std::optional<QString>& settlementMethod) {
-    return recordPayment(PartnerKind::Customer, customerId, notes, paymentDate, postingMethod, voucherNumber, amount,
-                         settlementMethod);
+                                                  const QDateTime& paymentDate, PaymentKind posting,
+                                                  const QString& voucherNumber, double amount,
+                                                  std::optional<SettlementMethod> settlement) {
+    return recordPayment(PartnerKind::Customer, customerId, notes, paymentDate, posting, voucherNumber,
+                         amount, settlement);
 }
 
 QString PartnerSettlements::recordSupplierPayment(const QString& supplierId, const QString& notes,
-                                              const QDateTime& paymentDate, const QString& postingMethod,
-                                              const QString& voucherNumber, double amount,
-                                              const std::optional<QString>& settlementMethod) {
-    return recordPayment(PartnerKind::Supplier, supplierId, notes, paymentDate, postingMethod, voucherNumber, amount,
-                         settlementMethod);
+                                                  const QDateTime& paymentDate, PaymentKind posting,
+                                                  const QString& voucherNumber, double amount,
+                                                  std::optional<SettlementMethod> settlement) {
+    return recordPayment(PartnerKind::Supplier, supplierId, notes, paymentDate, posting, voucherNumber,
+                         amount, settlement);
 }
 
 QString PartnerSettlements::recordPayment(PartnerKind kind, const QString& partnerId, const QString& notes,
-                                      const QDateTime& paymentDate, const QString& postingMethod,
-                                      const QString& voucherNumber, double amount,
-                                      const std::optional<QString>& settlementMethod) {
+                                          const QDateTime& paymentDate, PaymentKind posting,
+                                          const QString& voucherNumber, double amount,
+                                          std::optional<SettlementMethod> settlement) {
     const bool customer = kind == PartnerKind::Customer;
     // Money taken from a customer is taken at the counter as a sale's is;
     // money paid to a supplier as a purchase's is: the same rights, checked
@@ -112,9 +112,9 @@ QString PartnerSettlements::recordPayment(PartnerKind kind, const QString& partn
     } else {
         _ledger.noteVoucherNumber(db, kind, voucher);
     }
-    const QString method = settlementMethod && !settlementMethod->trimmed().isEmpty()
-                               ? settlementMethod->trimmed().toLower()
-                               : postingMethod.trimmed().toLower();
+    // Without a method of its own the money moved as it is posted.
+    const SettlementMethod method =
+        settlement.value_or(posting == PaymentKind::Cash ? SettlementMethod::Cash : SettlementMethod::Bank);
 
     TransactionPaymentSyncService::PaymentInput input;
     input.organizationId = session.organizationId;
@@ -122,7 +122,7 @@ QString PartnerSettlements::recordPayment(PartnerKind kind, const QString& partn
     input.partnerId = id;
     input.amount = amount;
     input.paymentDate = paymentDate;
-    input.paymentMethod = postingMethod;
+    input.posting = posting;
     input.voucherNumber = voucher;
     const QString trimmedNotes = notes.trimmed();
     if (!trimmedNotes.isEmpty()) {
@@ -148,20 +148,6 @@ QString PartnerSettlements::recordPayment(PartnerKind kind, const QString& partn
     }
     _context.changes().notify(ChangeNotices::partners());
     return input.paymentId;
-}
-
-void PartnerSettlements::removePartnerPaymentCashIfNeeded(bool customerSide, const QString& paymentId,
-                                                      const QString& methodCode) {
-    if (storePreferences(_context).recordsCashBoxForPaymentType(methodCode)) {
-        return;
-    }
-    const AppUserSession session = _context.requireSession();
-    QSqlDatabase db = _context.database();
-    SqlTransaction tx(db);
-    CashRowWriter::removeOf(db, session.organizationId, session.branchId,
-                            {customerSide ? QStringLiteral("customer_payment") : QStringLiteral("supplier_payment")},
-                            paymentId);
-    tx.commit();
 }
 
 bool PartnerSettlements::cancelPartnerPayment(const QString& partnerKind, const QString& paymentId) {
@@ -209,34 +195,30 @@ QString PartnerSettlements::settlePartner(PartnerKind kind, const QString& partn
                                       const QDateTime& paymentDate, const QString& voucherNumber, double amount,
                                       PartnerSettlementInput instrument) {
     const bool customer = kind == PartnerKind::Customer;
-    const QString type = instrument.paymentType.value_or(QStringLiteral("cash")).trimmed().toLower();
     const bool toBankAccount = instrument.bankId && !instrument.bankId->trimmed().isEmpty();
-    QString method = ZorvPaymentTypes::normalize(type);
-    if (type == QLatin1String("card") || (method == ZorvPaymentTypes::bank && !toBankAccount)) {
-        method = QStringLiteral("card");
+    // A bank payment without a bank account is the card's.
+    SettlementMethod method = instrument.method;
+    if (method == SettlementMethod::Bank && !toBankAccount) {
+        method = SettlementMethod::Card;
     }
-    if (method != ZorvPaymentTypes::cash && method != ZorvPaymentTypes::bank && method != QLatin1String("card") &&
-        method != ZorvPaymentTypes::wallet && method != ZorvPaymentTypes::check) {
-        method = ZorvPaymentTypes::cash;
-    }
-    const QString posting = method == ZorvPaymentTypes::cash ? ZorvPaymentTypes::cash : ZorvPaymentTypes::bank;
+    const PaymentKind posting = method == SettlementMethod::Cash ? PaymentKind::Cash : PaymentKind::Bank;
     // A card fee is held to the amount rule before anything is written, so
     // a refused fee leaves no payment behind; none or one at zero or below
     // is no fee.
-    if (customer && method == QLatin1String("card") &&
+    if (customer && method == SettlementMethod::Card &&
         !(std::isfinite(instrument.feeAmount) && instrument.feeAmount <= 0)) {
         AmountEntry::require(instrument.feeAmount, AmountEntry::Sign::ZeroOrMore);
     }
     const QString paymentId = customer
                                   ? recordCustomerPayment(partnerId, notes, paymentDate, posting, voucherNumber, amount, method)
                                   : recordSupplierPayment(partnerId, notes, paymentDate, posting, voucherNumber, amount, method);
-    if (method == ZorvPaymentTypes::cash) {
+    if (method == SettlementMethod::Cash) {
         return paymentId;
     }
     instrument.paymentId = paymentId;
     instrument.isCustomer = customer;
     instrument.amount = amount;
-    instrument.paymentType = method == QLatin1String("card") ? ZorvPaymentTypes::bank : method;
+    instrument.method = method;
     if (!instrument.partnerId) {
         instrument.partnerId = partnerId.trimmed();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/payment_kind.h"
+#include "foundation/settlement_method.h"
 #include "partners/partner_kind.h"
 
 #include <QDateTime>
@@ -21,25 +23,21 @@ public:
     PartnerSettlements& operator=(const PartnerSettlements&) = delete;
 
     // Records and posts a receipt from a customer (a payment to a supplier).
-    // The posting method is "cash" or "bank"; settlementMethod tells how the
-    // money moved ("cash", "bank", "card", "wallet", "check"; by default the
-    // posting method). A cash-box row is written only for money that went
+    // The posting kind is Cash or Bank (any other is refused by the
+    // posting); the settlement method tells how the money moved (by default
+    // as the posting kind). A cash-box row is written only for money that went
     // through the cash box: cash always, card, wallet and cheque when the
     // store's preferences book them there, a bank account never. An empty
     // voucher number takes the next of the kind's sequence. Returns the
     // payment id.
     QString recordCustomerPayment(const QString& customerId, const QString& notes,
-                                  const QDateTime& paymentDate, const QString& postingMethod,
+                                  const QDateTime& paymentDate, PaymentKind posting,
                                   const QString& voucherNumber, double amount,
-                                  const std::optional<QString>& settlementMethod = std::nullopt);
+                                  std::optional<SettlementMethod> settlement = std::nullopt);
     QString recordSupplierPayment(const QString& supplierId, const QString& notes,
-                                  const QDateTime& paymentDate, const QString& postingMethod,
+                                  const QDateTime& paymentDate, PaymentKind posting,
                                   const QString& voucherNumber, double amount,
-                                  const std::optional<QString>& settlementMethod = std::nullopt);
-    // Deletes the payment's cash-box row when the store does not book the
-    // method to the cash box.
-    void removePartnerPaymentCashIfNeeded(bool customerSide, const QString& paymentId,
-                                          const QString& methodCode);
+                                  std::optional<SettlementMethod> settlement = std::nullopt);
     // One settlement end to end: the receipt or payment is recorded (cash
     // box by the rule above), then its cheque, bank, card or wallet side is
     // attached through the banking area. When the instrument cannot be
@@ -56,16 +54,15 @@ public:
     // the id blank or no ledger row is found. Needs the cash permission.
     bool cancelPartnerPayment(const QString& partnerKind, const QString& paymentId);
     // Whether a settlement of this method books a cash-box row.
-    bool settlementRecordsCashBox(const QString& settlementMethod) const;
+    bool settlementRecordsCashBox(SettlementMethod method) const;
 
 private:
     // cancelPartnerPayment without the right's check, for taking back a
     // settlement whose instrument could not be attached.
     bool _cancelPartnerPayment(const QString& partnerKind, const QString& paymentId);
     QString recordPayment(PartnerKind kind, const QString& partnerId, const QString& notes,
-                          const QDateTime& paymentDate, const QString& postingMethod,
-                          const QString& voucherNumber, double amount,
-                          const std::optional<QString>& settlementMethod);
+                          const QDateTime& paymentDate, PaymentKind posting, const QString& voucherNumber,
+                          double amount, std::optional<SettlementMethod> settlement);
     const PartnerKindInfo& info(PartnerKind kind) const { return PartnerKindInfo::of(kind); }
 
     DomainContext& _context;

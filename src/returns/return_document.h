@@ -22,6 +22,7 @@ struct ReturnDocument {
     QString originalInvoiceId;
     // None when the original invoice is gone.
     std::optional<qint64> originalInvoiceNumber;
+    // The stored refund code; RefundKinds::fromStored reads it.
     QString refundPaymentType;
     // "draft", "posted" or "voided"; a missing status reads "posted".
     QString returnStatus;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/payment_kind.h"
+
 #include <QString>
 #include <optional>
 
@@ -11,15 +13,17 @@ struct ReturnSearchHit {
     QString id;
     QString title;
     QString subtitle;
-    // Product hits.
+    // Product hits: the product, and the barcode the subtitle shows (blank
+    // when the product has none).
     QString productId;
+    QString barcode;
     // Invoice hits.
     QString invoiceId;
     // The invoice's raw number; none when it has none.
     std::optional<qint64> invoiceNumber;
     std::optional<QString> customerId; // sales only
     std::optional<QString> supplierId; // purchases only
-    QString paymentType;
+    PaymentKind paymentKind = PaymentKind::Cash;
     QString invoiceDate;
     double total = 0;
     std::optional<QString> partnerName;

@@ -1,6 +1,7 @@
 #include "returns/return_voucher.h"
 
 #include "foundation/local_timestamp.h"
+#include "foundation/refund_kind.h"
 
 #include "l10n/app_text_table.h"
 #include "printing/invoice_display_number.h"
@@ -170,7 +171,7 @@ ReturnVoucherInput ReturnVoucher::fromDocument(const ReturnDocument& doc, Docume
         }
     }
     in.reason = reason.isEmpty() ? QStringLiteral("مرتجع") : reason;
-    in.refundToAccount = doc.refundPaymentType.trimmed().toLower() == QLatin1String("credit");
+    in.refundToAccount = RefundKinds::fromStored(doc.refundPaymentType) == RefundKind::Credit;
     const QDateTime stored = LocalTimestamp::parse(doc.returnDate);
     if (stored.isValid()) {
         in.returnDate = stored;

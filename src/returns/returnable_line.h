@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/payment_kind.h"
+
 #include <QString>
 #include <optional>
 
@@ -10,7 +12,8 @@ struct ReturnableLine {
     QString invoiceId;
     std::optional<qint64> invoiceNumber;
     QString invoiceDate;
-    QString paymentType;
+    // The invoice's payment kind (its stored code read).
+    PaymentKind paymentKind = PaymentKind::Cash;
     QString partnerId;
     std::optional<QString> partnerName;
     QString productId;

@@ -1,6 +1,7 @@
 #include "returns/returns_desk_cart.h"
 
 #include "foundation/money_rounding.h"
+#include "l10n/app_localizations.h"
 #include "printing/invoice_display_number.h"
 
 #include <QSet>
@@ -32,7 +33,7 @@ void ReturnsDeskCart::setQuantity(const ReturnableLine& row, double quantity, co
     line.productId = row.productId;
     line.productName = row.productName.value_or(QString());
     const QString unit = row.unitLabel.trimmed();
-    line.unitLabel = unit.isEmpty() ? QStringLiteral("وحدة") : unit;
+    line.unitLabel = unit.isEmpty() ? AppLocalizations::rdUnitFallback() : unit;
     line.unitPrice = row.unitPrice;
     line.maxQuantity = remaining;
     line.quantity = q;

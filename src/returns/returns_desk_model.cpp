@@ -1,6 +1,6 @@
 #include "returns/returns_desk_model.h"
 
-#include "foundation/zorv_payment_types.h"
+#include "foundation/payment_kind.h"
 #include "l10n/app_localizations.h"
 #include "printing/invoice_display_number.h"
 #include "returns/returns_service.h"
@@ -89,7 +89,7 @@ void ReturnsDeskModel::reset() {
     _partnerName.clear();
     _invoiceId.clear();
     _invoiceNumber.clear();
-    _paymentType.clear();
+    _paymentKind.reset();
     _editedReturnId.clear();
     _editedReturnNumber.clear();
     _filter.clear();
@@ -106,7 +106,7 @@ void ReturnsDeskModel::dropPartner() {
     _partnerName.clear();
     _invoiceId.clear();
     _invoiceNumber.clear();
-    _paymentType.clear();
+    _paymentKind.reset();
     _lines.clear();
     _filter.clear();
     _cart.clear();
@@ -183,14 +183,14 @@ ReturnVoucherInput ReturnsDeskModel::voucherInput() const {
 }
 
 qint64 ReturnsDeskModel::beginOpenPartner(const QString& partnerId, const QString& partnerName,
-                                           const QString& paymentHint) {
+                                          std::optional<PaymentKind> paymentHint) {
     _loading = true;
     _success = false;
     _partnerId = partnerId.trimmed();
     _partnerName = partnerName.trimmed();
     _invoiceId.clear();
     _invoiceNumber.clear();
-    _paymentType = paymentHint.trimmed();
+    _paymentKind = paymentHint;
     _cart.clear();
     _pendingSearch.reset();
     return _loads.begin();
@@ -206,13 +206,10 @@ qint64 ReturnsDeskModel::beginOpenInvoice(const ReturnSearchHit& hit) {
     if (hit.invoiceNumber) {
         _invoiceNumber = InvoiceDisplayNumber::format(QVariant(*hit.invoiceNumber));
     } else {
-        // A hit without its number still reads "فاتورة <number>".
-        QString number = hit.title;
-        number.remove(QStringLiteral("فاتورة")).remove(QLatin1Char(' '));
-        _invoiceNumber = number.isEmpty() ? QStringLiteral("-") : number;
+        _invoiceNumber = InvoiceDisplayNumber::format(QVariant());
     }
-    _paymentType = hit.paymentType;
-    _refundToAccount = ZorvPaymentTypes::isDeferred(hit.paymentType);
+    _paymentKind = hit.paymentKind;
+    _refundToAccount = hit.paymentKind == PaymentKind::Deferred;
     _cart.clear();
     _pendingSearch.reset();
     return _loads.begin();
@@ -233,10 +230,10 @@ bool ReturnsDeskModel::finishLoad(qint64 load, const std::vector<ReturnableLine>
             }
         }
     } else {
-        if (_paymentType.isEmpty() && !_lines.empty()) {
-            _paymentType = _lines.front().paymentType;
+        if (!_paymentKind && !_lines.empty()) {
+            _paymentKind = _lines.front().paymentKind;
         }
-        _refundToAccount = ZorvPaymentTypes::isDeferred(_paymentType);
+        _refundToAccount = _paymentKind == PaymentKind::Deferred;
     }
     _filter.clear();
     const QString focus = focusProductId.trimmed();
@@ -266,8 +263,9 @@ bool ReturnsDeskModel::failLoad(qint64 load) {
     return true;
 }
 
-QString ReturnsDeskModel::openPartner(ReturnsService& service, const QString& partnerId, const QString& partnerName,
-                                      const QString& paymentHint, const QString& focusProductId) {
+QString ReturnsDeskModel::openPartner(ReturnsService& service, const QString& partnerId,
+                                      const QString& partnerName, std::optional<PaymentKind> paymentHint,
+                                      const QString& focusProductId) {
     if (partnerId.trimmed().isEmpty()) {
         return {};
     }
@@ -347,7 +345,7 @@ ReturnsDeskAutoOpen ReturnsDeskModel::autoOpenFor(const std::vector<ReturnSearch
     if (invoices.size() == 1 && products.empty()) {
         open.kind = ReturnsDeskAutoOpen::Kind::Invoice;
         open.hit = *invoices.front();
-    } else if (products.size() == 1 && products.front()->subtitle.startsWith(QStringLiteral("باركود:"))) {
+    } else if (products.size() == 1 && !products.front()->barcode.isEmpty()) {
         open.kind = ReturnsDeskAutoOpen::Kind::ProductPath;
         open.hit = *products.front();
     }
@@ -530,7 +528,7 @@ QString ReturnsDeskModel::loadReturnForEdit(ReturnsService& service, const QStri
         _invoiceId = invoiceId;
         _invoiceNumber = invoiceNumber;
         _lines = lines;
-        _refundToAccount = doc.refundPaymentType.trimmed().toLower() == QLatin1String("credit");
+        _refundToAccount = RefundKinds::fromStored(doc.refundPaymentType) == RefundKind::Credit;
         QString reason = doc.returnReason.trimmed();
         if (reason.isEmpty()) {
             const int at = doc.notes.indexOf(QStringLiteral("سبب:"));

@@ -2,6 +2,7 @@
 
 #include "foundation/document_side.h"
 #include "foundation/latest_request_gate.h"
+#include "foundation/refund_kind.h"
 #include "returns/return_anomaly_row.h"
 #include "returns/return_search_hit.h"
 #include "returns/return_voucher.h"
@@ -90,7 +91,7 @@ public:
     void setReason(const QString& reason) { _reason = reason; }
     bool refundToAccount() const { return _refundToAccount; }
     void setRefundToAccount(bool toAccount) { _refundToAccount = toAccount; }
-    QString refundKind() const { return _refundToAccount ? QStringLiteral("credit") : QStringLiteral("cash"); }
+    RefundKind refundKind() const { return _refundToAccount ? RefundKind::Credit : RefundKind::Cash; }
     const QString& filterText() const { return _filter; }
     void setFilterText(const QString& text) { _filter = text; }
     // The returnable lines the filter keeps: product name, barcode or the
@@ -128,7 +129,8 @@ public:
 
     // ---- Opening, in two halves ----
     // Both empty the cart and return the load's number.
-    qint64 beginOpenPartner(const QString& partnerId, const QString& partnerName, const QString& paymentHint = {});
+    qint64 beginOpenPartner(const QString& partnerId, const QString& partnerName,
+                            std::optional<PaymentKind> paymentHint = std::nullopt);
     qint64 beginOpenInvoice(const ReturnSearchHit& hit);
     // Whether the result was taken (false: a newer load superseded it).
     // With a focus product: its one line goes whole into the cart, several
@@ -138,7 +140,8 @@ public:
     bool failLoad(qint64 load);
     // Both halves against the service; a failure's text, else empty.
     QString openPartner(ReturnsService& service, const QString& partnerId, const QString& partnerName,
-                        const QString& paymentHint = {}, const QString& focusProductId = {});
+                        std::optional<PaymentKind> paymentHint = std::nullopt,
+                        const QString& focusProductId = {});
     QString openInvoice(ReturnsService& service, const ReturnSearchHit& hit, const QString& focusProductId = {});
 
     // ---- The partner-field search ----
@@ -192,7 +195,8 @@ private:
     QString _partnerName;
     QString _invoiceId;
     QString _invoiceNumber;
-    QString _paymentType;
+    // The payment kind the refund is preset from; none until known.
+    std::optional<PaymentKind> _paymentKind;
     QString _editedReturnId;
     QString _editedReturnNumber;
     std::vector<ReturnableLine> _lines;

@@ -13,15 +13,18 @@ namespace {
 QString twoDecimals(double value) { return QString::number(value, 'f', 2); }
 } // namespace
 
-QString ReturnsMessages::noLines() { return QStringLiteral("لا توجد بنود للمرتجع."); }
-QString ReturnsMessages::invalidRefundKind() { return AppLocalizations::rtnErrInvalidRefundKind(); }
-QString ReturnsMessages::missingOriginalInvoice() { return QStringLiteral("يجب تحديد الفاتورة الأصلية للمرتجع."); }
+QString ReturnsMessages::noLines() {
+    return AppLocalizations::rtnErrNoLines();
+}
+QString ReturnsMessages::missingOriginalInvoice() {
+    return AppLocalizations::rtnErrMissingOriginalInvoice();
+}
 QString ReturnsMessages::originalInvoiceNotFound() { return AppLocalizations::rtnErrOriginalNotFound(); }
 QString ReturnsMessages::originalInvoiceNotReturnable() { return AppLocalizations::rtnErrOriginalNotReturnable(); }
 QString ReturnsMessages::productNotOnInvoice() { return AppLocalizations::rtnErrProductNotOnInvoice(); }
 QString ReturnsMessages::partnerNotOnInvoice(DocumentSide side) {
-    return side == DocumentSide::Sale ? QStringLiteral("يجب أن يكون المرتجع لعميل الفاتورة الأصلية نفسه.")
-                                      : QStringLiteral("يجب أن يكون المرتجع لمورد الفاتورة الأصلية نفسه.");
+    return side == DocumentSide::Sale ? AppLocalizations::rtnErrCustomerNotOnInvoice()
+                                      : AppLocalizations::rtnErrSupplierNotOnInvoice();
 }
 QString ReturnsMessages::quantityExceedsRemaining() { return AppLocalizations::rtnErrQtyExceedsRemaining(); }
 QString ReturnsMessages::priceAboveSale(DocumentSide side) {
@@ -30,21 +33,23 @@ QString ReturnsMessages::priceAboveSale(DocumentSide side) {
 }
 QString ReturnsMessages::invalidQuantity() { return AppLocalizations::rtnErrInvalidQuantity(); }
 QString ReturnsMessages::invalidPrice() { return AppLocalizations::rtnErrInvalidPrice(); }
-QString ReturnsMessages::invalidReturnId() { return QStringLiteral("معرّف المرتجع غير صالح."); }
-QString ReturnsMessages::returnNotFound() { return QStringLiteral("المرتجع غير موجود."); }
+QString ReturnsMessages::invalidReturnId() {
+    return AppLocalizations::rtnErrInvalidReturnId();
+}
+QString ReturnsMessages::returnNotFound() {
+    return AppLocalizations::rtnErrReturnNotFound();
+}
 QString ReturnsMessages::alreadyVoided() { return AppLocalizations::rtnErrAlreadyVoided(); }
 QString ReturnsMessages::draftCannotBeVoided() {
-    return QStringLiteral("لا يمكن إلغاء مرتجع غير مرحّل؛ لم يُسجَّل له أي أثر.");
+    return AppLocalizations::rtnErrDraftCannotBeVoided();
 }
 
 QString ReturnsMessages::amountCapExceeded(double total, double cap) {
-    return QStringLiteral("مبلغ المرتجع (") + twoDecimals(total) + QStringLiteral(") يتجاوز السقف المسموح (") +
-           twoDecimals(cap) + QStringLiteral("). يلزم مشرف أو مدير.");
+    return AppLocalizations::rtnErrAmountCapExceeded(twoDecimals(total), twoDecimals(cap));
 }
 
 QString ReturnsMessages::windowExpired(qint64 days) {
-    return QStringLiteral("انتهت مدة الإرجاع المسموحة (") + QString::number(days) +
-           QStringLiteral(" يوماً من تاريخ الفاتورة). يلزم مشرف أو مدير.");
+    return AppLocalizations::rtnErrWindowExpired(days);
 }
 
 QString ReturnsMessages::postingFailed(const PostingResult& result) {

@@ -5,12 +5,11 @@
 
 class PostingResult;
 
-// The refusal texts of the returns services.
+// The refusal texts of the returns services, in the interface language.
 class ReturnsMessages {
 public:
-    static QString noLines();              // "لا توجد بنود للمرتجع."
-    static QString invalidRefundKind();    // "نوع الاسترداد غير صالح."
-    static QString missingOriginalInvoice(); // "يجب تحديد الفاتورة الأصلية للمرتجع."
+    static QString noLines();
+    static QString missingOriginalInvoice();
     static QString originalInvoiceNotFound();
     // The original invoice is voided, a quote or a draft.
     static QString originalInvoiceNotReturnable();
@@ -23,14 +22,14 @@ public:
     // A line's quantity not above zero, a price below zero.
     static QString invalidQuantity();
     static QString invalidPrice();
-    static QString invalidReturnId();      // "معرّف المرتجع غير صالح."
-    static QString returnNotFound();       // "المرتجع غير موجود."
-    static QString alreadyVoided();        // "المرتجع ملغى مسبقًا."
+    static QString invalidReturnId();
+    static QString returnNotFound();
+    static QString alreadyVoided();
     // A draft return (its posting failed) moved nothing to undo.
     static QString draftCannotBeVoided();
-    // "مبلغ المرتجع (<total>) يتجاوز السقف المسموح (<cap>). يلزم مشرف أو مدير."
+    // The return's total and the store's cap, each with two decimals.
     static QString amountCapExceeded(double total, double cap);
-    // "انتهت مدة الإرجاع المسموحة (<days> يوماً من تاريخ الفاتورة). يلزم مشرف أو مدير."
+    // The store's return window in days.
     static QString windowExpired(qint64 days);
     // The program's text for the posting's refusals (the original invoice,
     // a line's quantity or price); any other failure is logged with the

@@ -59,12 +59,11 @@ void ReturnsService::enforceReturnPolicies(DocumentSide side, const std::optiona
     }
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    const auto date =
-        Sql::scalar(db,
-                    QStringLiteral("SELECT invoiceDate FROM ") +
-                        ReturnPostingKind::forSale(side == DocumentSide::Sale).invoiceTable +
-                        QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
-                    {invoiceId, session.organizationId, session.branchId});
+    const auto date = Sql::scalar(
+        db,
+        QStringLiteral("SELECT invoiceDate FROM ") + ReturnPostingKind::forSide(side).invoiceTable +
+            QStringLiteral(" WHERE id = ? AND organizationId = ? AND branchId = ? LIMIT 1"),
+        {invoiceId, session.organizationId, session.branchId});
     if (!date) {
         return;
     }
@@ -80,29 +79,27 @@ void ReturnsService::enforceReturnPolicies(DocumentSide side, const std::optiona
 }
 
 QString ReturnsService::createSaleReturn(const std::optional<QString>& customerId,
-                                         const std::vector<InvoiceLineInput>& lines, const QString& originalInvoiceId,
-                                         const QString& refundKind, const QString& reason) {
-    return createReturn(DocumentSide::Sale, customerId, lines, originalInvoiceId, refundKind, reason);
+                                         const std::vector<InvoiceLineInput>& lines,
+                                         const QString& originalInvoiceId, RefundKind refund,
+                                         const QString& reason) {
+    return createReturn(DocumentSide::Sale, customerId, lines, originalInvoiceId, refund, reason);
 }
 
 QString ReturnsService::createPurchaseReturn(const std::vector<InvoiceLineInput>& lines,
-                                             const QString& originalInvoiceId, const QString& refundKind,
-                                             const QString& reason, const std::optional<QString>& supplierId) {
-    return createReturn(DocumentSide::Purchase, supplierId, lines, originalInvoiceId, refundKind, reason);
+                                             const QString& originalInvoiceId, RefundKind refund,
+                                             const QString& reason,
+                                             const std::optional<QString>& supplierId) {
+    return createReturn(DocumentSide::Purchase, supplierId, lines, originalInvoiceId, refund, reason);
 }
 
 QString ReturnsService::createReturn(DocumentSide side, const std::optional<QString>& partnerId,
                                      const std::vector<InvoiceLineInput>& lines,
-                                     const QString& originalInvoiceId, const QString& refundKind,
+                                     const QString& originalInvoiceId, RefundKind refund,
                                      const QString& reason) {
     _context.permissions().requireCreateReturns();
     const AppUserSession session = _context.requireSession();
     if (lines.empty()) {
         throw ServiceException(ReturnsMessages::noLines());
-    }
-    const QString refund = refundKind.trimmed().toLower();
-    if (refund != QLatin1String("cash") && refund != QLatin1String("credit")) {
-        throw ServiceException(ReturnsMessages::invalidRefundKind());
     }
     for (const InvoiceLineInput& line : lines) {
         if (line.productId.trimmed().isEmpty()) {
@@ -119,7 +116,7 @@ QString ReturnsService::createReturn(DocumentSide side, const std::optional<QStr
     if (invoiceId.isEmpty()) {
         throw ServiceException(ReturnsMessages::missingOriginalInvoice());
     }
-    const ReturnPostingKind& kind = ReturnPostingKind::forSale(side == DocumentSide::Sale);
+    const ReturnPostingKind& kind = ReturnPostingKind::forSide(side);
     QSqlDatabase db = _context.database();
     // The invoice's figures give the return its tax percent and its share
     // of the discount; the posting checks the invoice again in its own
@@ -189,7 +186,7 @@ QString ReturnsService::createReturn(DocumentSide side, const std::optional<QStr
     input.total = amounts.grandTotal;
     input.paidAmount = amounts.grandTotal;
     input.originalInvoiceId = invoiceId;
-    input.refundPaymentType = refund;
+    input.refund = refund;
     input.returnDate = LocalTimestamp::currentDateTime();
     input.returnId = UuidText::v4();
     input.userId = session.userId;
@@ -198,7 +195,7 @@ QString ReturnsService::createReturn(DocumentSide side, const std::optional<QStr
     }
     TransactionReturnSyncService documents(_context.databaseService());
     const PostingResult result = PostingFailureRecord::draftAndPost(
-        _context, ReturnPostingKind::forSale(side == DocumentSide::Sale).entityType, input.returnId, [&] {
+        _context, ReturnPostingKind::forSide(side).entityType, input.returnId, [&] {
             return side == DocumentSide::Sale ? documents.createSalesReturnDraftAndPost(input)
                                               : documents.createPurchaseReturnDraftAndPost(input);
         });
@@ -220,7 +217,7 @@ ReturnDocument ReturnsService::getReturnDocumentForEdit(DocumentSide side, const
     if (id.isEmpty()) {
         throw ServiceException(ReturnsMessages::invalidReturnId());
     }
-    const ReturnPostingKind& kind = ReturnPostingKind::forSale(side == DocumentSide::Sale);
+    const ReturnPostingKind& kind = ReturnPostingKind::forSide(side);
     QSqlDatabase db = _context.database();
     const auto row = Sql::row(
         db,
@@ -277,7 +274,7 @@ ReturnDocument ReturnsService::getReturnDocumentForEdit(DocumentSide side, const
 std::vector<ReturnListRow> ReturnsService::listReturns(DocumentSide side, const QString& condition,
                                                        const QVariantList& binds, std::optional<int> limit) {
     const AppUserSession session = _context.requireSession();
-    const ReturnPostingKind& kind = ReturnPostingKind::forSale(side == DocumentSide::Sale);
+    const ReturnPostingKind& kind = ReturnPostingKind::forSide(side);
     QSqlDatabase db = _context.database();
     QVariantList all{session.organizationId, session.branchId};
     all << binds;

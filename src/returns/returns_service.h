@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/document_side.h"
+#include "foundation/refund_kind.h"
 #include "invoicing/invoice_line_input.h"
 #include "returns/return_document.h"
 #include "returns/return_list_row.h"
@@ -40,14 +41,14 @@ public:
     ReturnsService& operator=(const ReturnsService&) = delete;
 
     // ---- Creating ----
-    // Both return the new return's id. refundKind is "cash" or "credit" (in
-    // any case, blanks around it ignored). An empty partner is the walk-in
+    // Both return the new return's id. An empty partner is the walk-in
     // partner. A refused posting is thrown with its text; the draft it
     // leaves moved nothing and never counts as returned.
-    QString createSaleReturn(const std::optional<QString>& customerId, const std::vector<InvoiceLineInput>& lines,
-                             const QString& originalInvoiceId, const QString& refundKind, const QString& reason);
+    QString createSaleReturn(const std::optional<QString>& customerId,
+                             const std::vector<InvoiceLineInput>& lines, const QString& originalInvoiceId,
+                             RefundKind refund, const QString& reason);
     QString createPurchaseReturn(const std::vector<InvoiceLineInput>& lines, const QString& originalInvoiceId,
-                                 const QString& refundKind, const QString& reason,
+                                 RefundKind refund, const QString& reason,
                                  const std::optional<QString>& supplierId);
     // Several invoices' returns of one partner, one return per group, all in
     // one transaction: either every group is recorded or none is, so saving
@@ -55,14 +56,14 @@ public:
     // the new ids in the order of the groups. Groups without lines are
     // skipped; none left is refused.
     std::vector<QString> createReturnGroups(DocumentSide side, const std::optional<QString>& partnerId,
-                                            const std::vector<ReturnSaveGroup>& groups,
-                                            const QString& refundKind, const QString& reason);
+                                            const std::vector<ReturnSaveGroup>& groups, RefundKind refund,
+                                            const QString& reason);
     // Changing a saved return: voids it and records its replacements in one
     // transaction. A refusal of any replacement (quantity, window, amount
     // cap, posting) leaves the saved return standing with all its effects.
     std::vector<QString> replaceReturn(DocumentSide side, const QString& editedReturnId,
                                        const std::optional<QString>& partnerId,
-                                       const std::vector<ReturnSaveGroup>& groups, const QString& refundKind,
+                                       const std::vector<ReturnSaveGroup>& groups, RefundKind refund,
                                        const QString& reason);
     // The amount cap, then the window (both passed by a user who may
     // override). An unknown invoice or an unreadable date passes the window.
@@ -124,11 +125,11 @@ public:
 private:
     QString createReturn(DocumentSide side, const std::optional<QString>& partnerId,
                          const std::vector<InvoiceLineInput>& lines, const QString& originalInvoiceId,
-                         const QString& refundKind, const QString& reason);
+                         RefundKind refund, const QString& reason);
     void voidReturn(DocumentSide side, const QString& returnId);
     std::vector<QString> saveGroups(DocumentSide side, const std::optional<QString>& editedReturnId,
                                     const std::optional<QString>& partnerId,
-                                    const std::vector<ReturnSaveGroup>& groups, const QString& refundKind,
+                                    const std::vector<ReturnSaveGroup>& groups, RefundKind refund,
                                     const QString& reason);
     // The returns notice, held back while a batch runs in one transaction.
     void noticeReturnsChanged();

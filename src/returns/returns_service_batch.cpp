@@ -30,27 +30,27 @@ void ReturnsService::noticeReturnsChanged() {
 std::vector<QString> ReturnsService::createReturnGroups(DocumentSide side,
                                                         const std::optional<QString>& partnerId,
                                                         const std::vector<ReturnSaveGroup>& groups,
-                                                        const QString& refundKind, const QString& reason) {
-    return saveGroups(side, std::nullopt, partnerId, groups, refundKind, reason);
+                                                        RefundKind refund, const QString& reason) {
+    return saveGroups(side, std::nullopt, partnerId, groups, refund, reason);
 }
 
 std::vector<QString> ReturnsService::replaceReturn(DocumentSide side, const QString& editedReturnId,
                                                    const std::optional<QString>& partnerId,
                                                    const std::vector<ReturnSaveGroup>& groups,
-                                                   const QString& refundKind, const QString& reason) {
+                                                   RefundKind refund, const QString& reason) {
     const QString id = editedReturnId.trimmed();
     if (id.isEmpty()) {
         _context.permissions().requireCreateReturns();
         throw ServiceException(ReturnsMessages::invalidReturnId());
     }
-    return saveGroups(side, id, partnerId, groups, refundKind, reason);
+    return saveGroups(side, id, partnerId, groups, refund, reason);
 }
 
 std::vector<QString> ReturnsService::saveGroups(DocumentSide side,
                                                 const std::optional<QString>& editedReturnId,
                                                 const std::optional<QString>& partnerId,
-                                                const std::vector<ReturnSaveGroup>& groups,
-                                                const QString& refundKind, const QString& reason) {
+                                                const std::vector<ReturnSaveGroup>& groups, RefundKind refund,
+                                                const QString& reason) {
     _context.permissions().requireCreateReturns();
     std::vector<const ReturnSaveGroup*> filled;
     for (const ReturnSaveGroup& group : groups) {
@@ -73,7 +73,7 @@ std::vector<QString> ReturnsService::saveGroups(DocumentSide side,
         }
         for (const ReturnSaveGroup* group : filled) {
             ids.push_back(
-                createReturn(side, partnerId, group->lines, group->originalInvoiceId, refundKind, reason));
+                createReturn(side, partnerId, group->lines, group->originalInvoiceId, refund, reason));
         }
         tx.commit();
     }

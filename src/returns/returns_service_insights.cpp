@@ -3,6 +3,7 @@
 #include "core/catalog_text.h"
 #include "core/domain_context.h"
 #include "foundation/local_timestamp.h"
+#include "l10n/app_localizations.h"
 #include "partners/partner_service.h"
 #include "posting/returns/return_post_db.h"
 #include "posting/returns/return_posting_kind.h"
@@ -37,8 +38,8 @@ Period periodOf(int days) {
     return p;
 }
 
-// The reason typed, else the one the note carries ("سبب: ..."), else
-// "غير محدد".
+// The reason typed, else the one the note carries ("سبب: ..."), else the
+// words for a reason not given.
 QString reasonOf(const QVariant& returnReason, const QVariant& notes) {
     const QString typed = CatalogText::text(returnReason).trimmed();
     if (!typed.isEmpty()) {
@@ -54,14 +55,14 @@ QString reasonOf(const QVariant& returnReason, const QVariant& notes) {
             return first;
         }
     }
-    return QStringLiteral("غير محدد");
+    return AppLocalizations::rtnReasonUnspecified();
 }
 } // namespace
 
 ReturnsInsights ReturnsService::returnsInsightsReport(int days, DocumentSide side) {
     _context.permissions().requireCreateReturns();
     const AppUserSession session = _context.requireSession();
-    const ReturnPostingKind& kind = ReturnPostingKind::forSale(side == DocumentSide::Sale);
+    const ReturnPostingKind& kind = ReturnPostingKind::forSide(side);
     const Period period = periodOf(days);
     QSqlDatabase db = _context.database();
     const QString org = session.organizationId;
@@ -173,7 +174,7 @@ std::vector<ReturnAnomalyRow> ReturnsService::listReturnAnomalies(DocumentSide s
                                                                   const std::optional<QString>& partnerId,
                                                                   const std::optional<QString>& productId) {
     const AppUserSession session = _context.requireSession();
-    const ReturnPostingKind& kind = ReturnPostingKind::forSale(side == DocumentSide::Sale);
+    const ReturnPostingKind& kind = ReturnPostingKind::forSide(side);
     const Period period = periodOf(days);
     QSqlDatabase db = _context.database();
     QVariantList binds{session.organizationId, session.branchId, period.from, period.to};

@@ -5,6 +5,7 @@
 #include "foundation/book_limits.h"
 #include "foundation/double_text.h"
 #include "foundation/local_timestamp.h"
+#include "l10n/app_localizations.h"
 #include "posting/returns/return_post_db.h"
 #include "posting/returns/return_posting_kind.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
@@ -62,7 +63,7 @@ std::vector<ReturnableLine> ReturnsService::returnableLines(DocumentSide side, c
                                                             const QVariantList& binds, const QString& orderBy,
                                                             std::optional<int> limit) {
     const AppUserSession session = _context.requireSession();
-    const ReturnPostingKind& kind = ReturnPostingKind::forSale(side == DocumentSide::Sale);
+    const ReturnPostingKind& kind = ReturnPostingKind::forSide(side);
     QSqlDatabase db = _context.database();
     // One pass groups the invoices' lines by product; the price and entered
     // unit are those of the product's largest line (SQLite takes bare
@@ -100,7 +101,7 @@ std::vector<ReturnableLine> ReturnsService::returnableLines(DocumentSide side, c
             line.invoiceNumber = number.toLongLong();
         }
         line.invoiceDate = RowColumns::text(r, QStringLiteral("invoiceDate"));
-        line.paymentType = RowColumns::text(r, QStringLiteral("paymentType"));
+        line.paymentKind = PaymentKinds::fromStored(RowColumns::text(r, QStringLiteral("paymentType")));
         line.partnerId = RowColumns::text(r, QStringLiteral("partnerId"));
         line.partnerName = RowColumns::optionalText(r, QStringLiteral("partnerName"));
         line.productId = RowColumns::text(r, QStringLiteral("productId"));
@@ -111,7 +112,7 @@ std::vector<ReturnableLine> ReturnsService::returnableLines(DocumentSide side, c
         if (unit.isEmpty()) {
             unit = RowColumns::text(r, QStringLiteral("productUnit")).trimmed();
         }
-        line.unitLabel = unit.isEmpty() ? QStringLiteral("وحدة") : unit;
+        line.unitLabel = unit.isEmpty() ? AppLocalizations::rdUnitFallback() : unit;
         line.unitPrice = r.value(QStringLiteral("unitPrice")).toDouble();
         line.soldQty = r.value(QStringLiteral("soldQty")).toDouble();
         line.returnedQty = r.value(QStringLiteral("returnedQty")).toDouble();
@@ -138,9 +139,9 @@ std::vector<ReturnableLine> ReturnsService::listReturnableLinesForPartner(Docume
         return {};
     }
     QVariantList binds{id};
-    const QString where = QStringLiteral(" AND i.%1 = ?")
-                              .arg(ReturnPostingKind::forSale(side == DocumentSide::Sale).partnerColumn) +
-                          windowCondition(binds);
+    const QString where =
+        QStringLiteral(" AND i.%1 = ?").arg(ReturnPostingKind::forSide(side).partnerColumn) +
+        windowCondition(binds);
     return returnableLines(side, where, binds,
                            QStringLiteral("h.invoiceDate DESC, pr.name COLLATE NOCASE, h.productId"),
                            std::nullopt);
@@ -156,7 +157,7 @@ std::vector<ReturnableLine> ReturnsService::listReturnableLinesForProductPartner
     }
     return returnableLines(side,
                            QStringLiteral(" AND i.%1 = ? AND it.productId = ?")
-                               .arg(ReturnPostingKind::forSale(side == DocumentSide::Sale).partnerColumn),
+                               .arg(ReturnPostingKind::forSide(side).partnerColumn),
                            {partner, product}, QStringLiteral("h.invoiceDate DESC, h.invoiceRow DESC"),
                            std::nullopt);
 }
@@ -180,7 +181,7 @@ std::vector<ReturnPartnerRow> ReturnsService::listPartnersWhoTradedProduct(Docum
         return {};
     }
     const AppUserSession session = _context.requireSession();
-    const ReturnPostingKind& kind = ReturnPostingKind::forSale(side == DocumentSide::Sale);
+    const ReturnPostingKind& kind = ReturnPostingKind::forSide(side);
     QSqlDatabase db = _context.database();
     std::vector<ReturnPartnerRow> out;
     for (const QVariantMap& r :
@@ -204,18 +205,20 @@ std::vector<ReturnSearchHit> ReturnsService::smartReturnUnifiedSearch(DocumentSi
         return {};
     }
     const AppUserSession session = _context.requireSession();
-    const ReturnPostingKind& kind = ReturnPostingKind::forSale(side == DocumentSide::Sale);
+    const ReturnPostingKind& kind = ReturnPostingKind::forSide(side);
     QSqlDatabase db = _context.database();
     const QString pattern = SqlLikePattern::contains(query);
     std::vector<ReturnSearchHit> hits;
     QSet<QString> productIds;
-    const auto addProduct = [&](const ProductRow& p, const QString& subtitle) {
+    const auto addProduct = [&](const ProductRow& p, const QString& barcode) {
         ReturnSearchHit hit;
         hit.hitType = QStringLiteral("product");
         hit.id = p.id;
         hit.productId = p.id;
         hit.title = p.name;
-        hit.subtitle = subtitle;
+        hit.barcode = barcode;
+        hit.subtitle =
+            barcode.isEmpty() ? AppLocalizations::rtnHitProduct() : AppLocalizations::rtnHitBarcode(barcode);
         hits.push_back(hit);
         productIds.insert(p.id);
     };
@@ -225,7 +228,7 @@ std::vector<ReturnSearchHit> ReturnsService::smartReturnUnifiedSearch(DocumentSi
             break;
         }
         const QString barcode = p.barcode.value_or(QString()).trimmed();
-        addProduct(p, QStringLiteral("باركود: ") + (barcode.isEmpty() ? query : barcode));
+        addProduct(p, barcode.isEmpty() ? query : barcode);
         ++barcodeHits;
     }
     for (const ProductRow& p : _catalog.searchProducts(query, kProductHits, true, false)) {
@@ -236,7 +239,7 @@ std::vector<ReturnSearchHit> ReturnsService::smartReturnUnifiedSearch(DocumentSi
             continue;
         }
         const QString barcode = p.barcode.value_or(QString()).trimmed();
-        addProduct(p, barcode.isEmpty() ? QStringLiteral("منتج") : QStringLiteral("باركود: ") + barcode);
+        addProduct(p, barcode);
     }
 
     const QString walkIn = side == DocumentSide::Sale ? TransactionWalkInPartners::walkInCustomerName()
@@ -255,7 +258,7 @@ std::vector<ReturnSearchHit> ReturnsService::smartReturnUnifiedSearch(DocumentSi
         hit.hitType = QStringLiteral("invoice");
         hit.id = RowColumns::text(r, QStringLiteral("id"));
         hit.invoiceId = hit.id;
-        hit.title = QStringLiteral("فاتورة ") + InvoiceDisplayNumber::fromRow(r);
+        hit.title = AppLocalizations::rtnHitInvoice(InvoiceDisplayNumber::fromRow(r));
         const QVariant rawNumber = r.value(QStringLiteral("invoiceNumber"));
         if (!rawNumber.isNull() && rawNumber.isValid()) {
             hit.invoiceNumber = rawNumber.toLongLong();
@@ -266,7 +269,7 @@ std::vector<ReturnSearchHit> ReturnsService::smartReturnUnifiedSearch(DocumentSi
         hit.subtitle = (name.isEmpty() ? walkIn : name) + QStringLiteral(" — ") + DoubleText::toQString(hit.total);
         const QString partner = RowColumns::text(r, QStringLiteral("partnerId"));
         (side == DocumentSide::Sale ? hit.customerId : hit.supplierId) = partner;
-        hit.paymentType = RowColumns::text(r, QStringLiteral("paymentType"));
+        hit.paymentKind = PaymentKinds::fromStored(RowColumns::text(r, QStringLiteral("paymentType")));
         hit.invoiceDate = RowColumns::text(r, QStringLiteral("invoiceDate"));
         hits.push_back(hit);
     }
@@ -285,8 +288,9 @@ std::vector<ReturnSearchHit> ReturnsService::smartReturnUnifiedSearch(DocumentSi
         hit.title = RowColumns::text(r, QStringLiteral("name"));
         const QString phone = RowColumns::text(r, QStringLiteral("phone")).trimmed();
         hit.subtitle = !phone.isEmpty()
-                           ? QStringLiteral("هاتف: ") + phone
-                           : (side == DocumentSide::Sale ? QStringLiteral("عميل") : QStringLiteral("مورد"));
+                           ? AppLocalizations::rtnHitPhone(phone)
+                           : (side == DocumentSide::Sale ? AppLocalizations::rdPartnerWordSale()
+                                                         : AppLocalizations::rdPartnerWordPurchase());
         hits.push_back(hit);
     }
     return hits;
@@ -297,7 +301,7 @@ std::vector<ReturnPartnerRow> ReturnsService::searchReturnPartners(DocumentSide 
     const int wanted = std::clamp(limit, 1, 80);
     const QString query = input.trimmed();
     const AppUserSession session = _context.requireSession();
-    const ReturnPostingKind& kind = ReturnPostingKind::forSale(side == DocumentSide::Sale);
+    const ReturnPostingKind& kind = ReturnPostingKind::forSide(side);
     QSqlDatabase db = _context.database();
     std::vector<QVariantMap> rows;
     if (!query.isEmpty()) {

@@ -28,7 +28,7 @@ void ReturnsService::voidPurchaseReturn(const QString& returnId) {
 void ReturnsService::voidReturn(DocumentSide side, const QString& returnId) {
     _context.permissions().requireCreateReturns();
     const AppUserSession session = _context.requireSession();
-    const ReturnPostingKind& kind = ReturnPostingKind::forSale(side == DocumentSide::Sale);
+    const ReturnPostingKind& kind = ReturnPostingKind::forSide(side);
     const QString id = returnId.trimmed();
     const QString org = session.organizationId;
     const QString branch = session.branchId;

@@ -251,10 +251,6 @@ QString StoreUiPreferences::sanitizeDriveLetter(const QString& text) {
     return QStringLiteral("C");
 }
 
-bool StoreUiPreferences::recordsCashBoxForPaymentType(const std::optional<QString>& paymentType) const {
-    return recordsCashBoxFor(PaymentKinds::fromStored(paymentType.value_or(QString())));
-}
-
 bool StoreUiPreferences::recordsCashBoxFor(PaymentKind kind) const {
     switch (kind) {
     case PaymentKind::Deferred:

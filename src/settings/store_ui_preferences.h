@@ -132,10 +132,9 @@ public:
 
     // Trimmed, upper-cased; one letter A to Z is kept, anything else is "C".
     static QString sanitizeDriveLetter(const QString& text);
-    // Whether a payment of this type is recorded as a cash-box movement:
+    // Whether a payment of this kind is recorded as a cash-box movement:
     // deferred and split never, bank / wallet / check by their switches,
-    // cash (and anything that normalizes to it) always.
-    bool recordsCashBoxForPaymentType(const std::optional<QString>& paymentType) const;
+    // cash always.
     bool recordsCashBoxFor(PaymentKind kind) const;
 
 #define RUZIDOV_PREF_GETTER(kind, type, name, def, lo, hi)                                     \

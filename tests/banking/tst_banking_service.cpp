@@ -599,7 +599,7 @@ void TstBankingService::bankAccountOnlyForTransfers() {
         PartnerSettlementInput in;
         in.paymentId = QStringLiteral("pay-1");
         in.isCustomer = doc == 0;
-        in.paymentType = type;
+        in.method = SettlementMethods::fromStored(type);
         in.amount = 70;
         in.cheque = w.draft("p1", 0, bank);
         if (withBank) in.bankId = bank;
@@ -610,7 +610,7 @@ void TstBankingService::bankAccountOnlyForTransfers() {
     } else {
         ExpenseSettlementInput in;
         in.expenseId = QStringLiteral("exp-1");
-        in.paymentType = type;
+        in.paymentKind = PaymentKinds::fromStored(type);
         in.amount = 70;
         in.cheque = w.draft("e1", 0, bank);
         in.bankId = bank;
@@ -659,10 +659,10 @@ void TstBankingService::settlementMovementFields() {
     const QString card = w.addCard();
     const QString wallet = w.addWallet();
     auto common = [&](auto& in) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(in)>, InvoiceSettlementInput>) {
-            in.paymentKind = PaymentKinds::fromStored(type);
+        if constexpr (std::is_same_v<std::decay_t<decltype(in)>, PartnerSettlementInput>) {
+            in.method = SettlementMethods::fromStored(type);
         } else {
-            in.paymentType = type;
+            in.paymentKind = PaymentKinds::fromStored(type);
         }
         in.cardId = card;
         in.walletId = wallet;
@@ -729,7 +729,7 @@ void TstBankingService::movementsOfNoAmountRefused() {
     PartnerSettlementInput in;
     in.paymentId = QStringLiteral("pay-0");
     in.isCustomer = true;
-    in.paymentType = type == QLatin1String("wallet") ? QStringLiteral("wallet") : QStringLiteral("bank");
+    in.method = type == QLatin1String("wallet") ? SettlementMethod::Wallet : SettlementMethod::Bank;
     in.amount = amount;
     if (type == QLatin1String("bank_account")) in.bankId = w.addBank();
     in.cardId = w.addCard();
@@ -804,14 +804,14 @@ void TstBankingService::voidsNetToZeroExceptCardFee() {
     PartnerSettlementInput pay;
     pay.paymentId = QStringLiteral("pay");
     pay.isCustomer = false;
-    pay.paymentType = QStringLiteral("bank");
+    pay.method = SettlementMethod::Bank;
     pay.bankId = bank;
     pay.amount = 60;
     w.banking().attachPartnerSettlement(pay);
 
     ExpenseSettlementInput exp;
     exp.expenseId = QStringLiteral("exp");
-    exp.paymentType = QStringLiteral("wallet");
+    exp.paymentKind = PaymentKind::Wallet;
     exp.walletId = wallet;
     exp.amount = 15;
     w.banking().attachExpenseSettlement(exp);
@@ -867,14 +867,14 @@ void TstBankingService::voidRunsOncePerDocument() {
         PartnerSettlementInput pay;
         pay.paymentId = QStringLiteral("pay");
         pay.isCustomer = true;
-        pay.paymentType = QStringLiteral("wallet");
+        pay.method = SettlementMethod::Wallet;
         pay.walletId = wallet;
         pay.amount = 25;
         w.banking().attachPartnerSettlement(pay);
     }
     ExpenseSettlementInput exp;
     exp.expenseId = QStringLiteral("exp");
-    exp.paymentType = QStringLiteral("check");
+    exp.paymentKind = PaymentKind::Check;
     exp.cheque = w.draft("e", 30, bank);
     exp.amount = 30;
     w.banking().attachExpenseSettlement(exp);

@@ -463,7 +463,7 @@ private slots:
                 const bool receipt = rng.bounded(2) == 0;
                 what = receipt ? "receipt" : "payment";
                 PartnerSettlementInput instrument;
-                instrument.paymentType = "cash";
+                instrument.method = SettlementMethod::Cash;
                 _scope->service().partners().settlements().settlePartner(
                     receipt ? PartnerKind::Customer : PartnerKind::Supplier, receipt ? customer : supplier,
                     {}, QDateTime::currentDateTime(), {}, amount, instrument);

@@ -270,7 +270,7 @@ private slots:
         in.expenseDate = day;
         in.notes = ExpensePaymentMethod::composeNotes("card", true, " paid online ");
         in.recordCash = true;
-        in.paymentType = "cash";
+        in.paymentKind = PaymentKind::Cash;
         const QString id = expenses().addExpense(in);
         expenses().updateExpense(" " + id + " ", "  Shop rent ");
         QCOMPARE(expenses().expenseById(id)->title, QString("Shop rent"));

@@ -80,7 +80,7 @@ private slots:
         BankingService& b = s.service().banking();
         const QString c = addPartner(s, PartnerKind::Customer, "C");
         PartnerSettlementInput in;
-        in.paymentType = type;
+        in.method = SettlementMethods::fromStored(type);
         in.partnerName = "C";
         if (type == "bank") {
             in.bankId = b.upsertBank(std::nullopt, "Bank A", "1", std::nullopt, 0, std::nullopt, true);
@@ -146,7 +146,8 @@ private slots:
         PartnerService& p = s.service().partners();
         CashBook& book = s.service().cash().book();
         const QString c = addPartner(s, PartnerKind::Customer, "C");
-        const QString pay = p.settlements().recordCustomerPayment(c, "", kDate, "cash", "V-7", 40, "cash");
+        const QString pay = p.settlements().recordCustomerPayment(c, "", kDate, PaymentKind::Cash, "V-7", 40,
+                                                                  SettlementMethod::Cash);
         const QString line = manualLine(s, "in", 15, kDate);
         s.signInAs(role);
 
@@ -184,14 +185,14 @@ private slots:
         BankingService& b = s.service().banking();
         const QString c = addPartner(s, PartnerKind::Customer, "Cust");
         const QString sup = addPartner(s, PartnerKind::Supplier, "Supp");
-        const QString older =
-            p.settlements().recordCustomerPayment(c, "", kDate, "cash", "R-100", 10, "cash");
-        const QString supplierPay =
-            p.settlements().recordSupplierPayment(sup, "", kDate.addDays(1), "cash", "R-101", 20, "cash");
-        const QString newer =
-            p.settlements().recordCustomerPayment(c, "", kDate.addDays(2), "cash", "R-102", 30, "cash");
+        const QString older = p.settlements().recordCustomerPayment(c, "", kDate, PaymentKind::Cash, "R-100",
+                                                                    10, SettlementMethod::Cash);
+        const QString supplierPay = p.settlements().recordSupplierPayment(
+            sup, "", kDate.addDays(1), PaymentKind::Cash, "R-101", 20, SettlementMethod::Cash);
+        const QString newer = p.settlements().recordCustomerPayment(
+            c, "", kDate.addDays(2), PaymentKind::Cash, "R-102", 30, SettlementMethod::Cash);
         PartnerSettlementInput bank;
-        bank.paymentType = "bank";
+        bank.method = SettlementMethod::Bank;
         bank.partnerName = "Cust";
         bank.bankId = b.upsertBank(std::nullopt, "Bank A", "1", std::nullopt, 0, std::nullopt, true);
         const QString byBank =

@@ -174,7 +174,7 @@ private slots:
         manualRow(*_s, UuidText::v4(), "in", 999, "Invoice", kNow, "sale");
         const QString c = partner(*_s, PartnerKind::Customer, "Hala");
         _s->service().partners().settlements().recordCustomerPayment(c, "Paid in cash", kNow.addDays(-2),
-                                                                     "cash", "R-55", 75);
+                                                                     PaymentKind::Cash, "R-55", 75);
 
         CancelAmountsScreen page(_s->service(), "USD", 2);
         page.resize(1100, 800);
@@ -262,9 +262,10 @@ private slots:
         const QString c = partner(*_s, PartnerKind::Customer, "Cust");
         const QString sup = partner(*_s, PartnerKind::Supplier, "Supp");
         PartnerService& p = _s->service().partners();
-        const QString receipt = p.settlements().recordCustomerPayment(c, "", kNow, "cash", "V-100", 40);
-        p.settlements().recordSupplierPayment(sup, "", kNow, "cash", "V-101", 30);
-        p.settlements().recordCustomerPayment(c, "", kNow, "bank", "V-102", 60);
+        const QString receipt =
+            p.settlements().recordCustomerPayment(c, "", kNow, PaymentKind::Cash, "V-100", 40);
+        p.settlements().recordSupplierPayment(sup, "", kNow, PaymentKind::Cash, "V-101", 30);
+        p.settlements().recordCustomerPayment(c, "", kNow, PaymentKind::Bank, "V-102", 60);
         manualRow(*_s, "manual-1", "out", 7, "", kNow);
 
         CancelCashVoucherScreen page(_s->service(), "USD", 2);
@@ -322,10 +323,10 @@ private slots:
         manualRow(*_s, UuidText::v4(), "out", 12.5, "", kNow.addDays(-2));
         const QString c = partner(*_s, PartnerKind::Customer, "شركة النور للتجارة");
         const QString sup = partner(*_s, PartnerKind::Supplier, "مؤسسة الأمل");
-        _s->service().partners().settlements().recordCustomerPayment(c, "دفعة من الحساب", kNow, "cash",
-                                                                     "R-2041", 1500);
-        _s->service().partners().settlements().recordSupplierPayment(sup, "", kNow.addDays(-1), "cash", "",
-                                                                     870.25);
+        _s->service().partners().settlements().recordCustomerPayment(c, "دفعة من الحساب", kNow,
+                                                                     PaymentKind::Cash, "R-2041", 1500);
+        _s->service().partners().settlements().recordSupplierPayment(sup, "", kNow.addDays(-1),
+                                                                     PaymentKind::Cash, "", 870.25);
 
         CancelAmountsScreen amounts(_s->service(), "دولار", 2);
         amounts.resize(size);

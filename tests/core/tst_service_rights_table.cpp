@@ -179,19 +179,23 @@ std::vector<Guarded> settlementOperations() {
     return {
         {"customer receipt", "createSales",
          [when](AccountingService& a) {
-             a.partners().settlements().recordCustomerPayment(missing(), {}, when, QStringLiteral("cash"), {}, 5);
+             a.partners().settlements().recordCustomerPayment(missing(), {}, when, PaymentKind::Cash, {}, 5);
          },
          [] { return PartnerMessages::settlementRefused(true); }},
         {"supplier payment", "createPurchases",
          [when](AccountingService& a) {
-             a.partners().settlements().recordSupplierPayment(missing(), {}, when, QStringLiteral("cash"), {}, 5);
+             a.partners().settlements().recordSupplierPayment(missing(), {}, when, PaymentKind::Cash, {}, 5);
          },
          [] { return PartnerMessages::settlementRefused(false); }},
         {"voucher cancel", "manageCash",
-         [](AccountingService& a) { a.partners().settlements().cancelPartnerPayment(QStringLiteral("customer"), missing()); },
+         [](AccountingService& a) {
+             a.partners().settlements().cancelPartnerPayment(QStringLiteral("customer"), missing());
+         },
          [] { return PartnerMessages::voidVoucherRefused(); }},
         {"cash voucher list", "manageCash",
-         [](AccountingService& a) { a.partners().vouchers().listCashPartnerPaymentVouchers(QStringLiteral("customer")); },
+         [](AccountingService& a) {
+             a.partners().vouchers().listCashPartnerPaymentVouchers(QStringLiteral("customer"));
+         },
          [] { return PartnerMessages::voidVoucherRefused(); }},
     };
 }

@@ -222,30 +222,30 @@ private Q_SLOTS:
              }},
             {"customer receipt", Kind::Money,
              [this, &settle](double v) {
-                 settle.recordCustomerPayment(_customer, "", now(), "cash", "", v);
+                 settle.recordCustomerPayment(_customer, "", now(), PaymentKind::Cash, "", v);
              }},
             {"supplier payment", Kind::Money,
              [this, &settle](double v) {
-                 settle.recordSupplierPayment(_supplier, "", now(), "cash", "", v);
+                 settle.recordSupplierPayment(_supplier, "", now(), PaymentKind::Cash, "", v);
              }},
             {"customer receipt to a bank account", Kind::Money,
              [this, &settle](double v) {
                  PartnerSettlementInput in;
-                 in.paymentType = "bank";
+                 in.method = SettlementMethod::Bank;
                  in.bankId = _bank;
                  settle.settlePartner(PartnerKind::Customer, _customer, "", now(), "", v, in);
              }},
             {"customer receipt by wallet", Kind::Money,
              [this, &settle](double v) {
                  PartnerSettlementInput in;
-                 in.paymentType = "wallet";
+                 in.method = SettlementMethod::Wallet;
                  in.walletId = _wallet;
                  settle.settlePartner(PartnerKind::Customer, _customer, "", now(), "", v, in);
              }},
             {"card fee of a receipt", Kind::Money,
              [this, &settle](double v) {
                  PartnerSettlementInput in;
-                 in.paymentType = "card";
+                 in.method = SettlementMethod::Card;
                  in.cardId = _card;
                  in.feeAmount = v;
                  settle.settlePartner(PartnerKind::Customer, _customer, "", now(), "", 25, in);

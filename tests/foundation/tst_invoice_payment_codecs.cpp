@@ -1,6 +1,9 @@
-// Payment-type codes, applied taxes and their stored JSON text.
+// Payment-type, settlement and refund codes, applied taxes and their stored
+// JSON text.
 #include "foundation/invoice_applied_taxes_codec.h"
 #include "foundation/payment_kind.h"
+#include "foundation/refund_kind.h"
+#include "foundation/settlement_method.h"
 #include "foundation/zorv_payment_types.h"
 
 #include <QtTest>
@@ -77,6 +80,41 @@ private slots:
             codes.insert(code);
         }
         QCOMPARE(codes.size(), kinds.size());
+    }
+
+    // A receipt's or payment's method and a return's refund as stored: a
+    // card keeps its own code there (it is no wallet), and only a "cash"
+    // code refunds through the box. Each value is written back as the code
+    // it was read from, in its canonical spelling.
+    void settlementAndRefundCodes_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<SettlementMethod>("method");
+        QTest::addColumn<QString>("settlementWritten");
+        QTest::addColumn<RefundKind>("refund");
+        QTest::newRow("none") << QString() << SettlementMethod::Cash << "cash" << RefundKind::Credit;
+        QTest::newRow("blank") << " " << SettlementMethod::Cash << "cash" << RefundKind::Credit;
+        QTest::newRow("padded cash") << " Cash " << SettlementMethod::Cash << "cash" << RefundKind::Cash;
+        QTest::newRow("padded bank") << " Bank " << SettlementMethod::Bank << "bank" << RefundKind::Credit;
+        QTest::newRow("transfer") << "transfer" << SettlementMethod::Bank << "bank" << RefundKind::Credit;
+        QTest::newRow("wire") << "WIRE" << SettlementMethod::Bank << "bank" << RefundKind::Credit;
+        QTest::newRow("card") << "Card" << SettlementMethod::Card << "card" << RefundKind::Credit;
+        QTest::newRow("wallet") << "wallet" << SettlementMethod::Wallet << "wallet" << RefundKind::Credit;
+        QTest::newRow("cheque in capitals")
+            << "CHECK" << SettlementMethod::Check << "check" << RefundKind::Credit;
+        QTest::newRow("credit") << "credit" << SettlementMethod::Cash << "cash" << RefundKind::Credit;
+        QTest::newRow("an invoice's deferred")
+            << "deferred" << SettlementMethod::Cash << "cash" << RefundKind::Credit;
+    }
+    void settlementAndRefundCodes() {
+        QFETCH(QString, code);
+        QFETCH(SettlementMethod, method);
+        QFETCH(QString, settlementWritten);
+        QFETCH(RefundKind, refund);
+        QCOMPARE(SettlementMethods::fromStored(code), method);
+        QCOMPARE(SettlementMethods::toStored(method), settlementWritten);
+        QCOMPARE(SettlementMethods::fromStored(settlementWritten), method);
+        QCOMPARE(RefundKinds::fromStored(code), refund);
+        QCOMPARE(RefundKinds::fromStored(RefundKinds::toStored(refund)), refund);
     }
 
     void decodeIsLenient_data() {

@@ -111,7 +111,7 @@ struct Store {
     }
     QString receipt(const QString& voucher = {}) {
         return scope.service().partners().settlements().recordCustomerPayment(
-            buyer, {}, LocalTimestamp::currentDateTime(), QStringLiteral("cash"), voucher, 1);
+            buyer, {}, LocalTimestamp::currentDateTime(), PaymentKind::Cash, voucher, 1);
     }
     qint64 number(const QString& invoiceId) {
         QSqlDatabase d = db();

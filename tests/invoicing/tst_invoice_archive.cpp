@@ -712,8 +712,8 @@ private Q_SLOTS:
         auto screen = open();
         const double before = screen->rowStore().stockQtyOf(_milk);
         std::vector<ReturnSaveGroup> groups{{sold, {InvoiceLineInput{_milk, 1, 25.0, std::nullopt, 1}}}};
-        service().returns().createReturnGroups(DocumentSide::Sale, std::nullopt, groups,
-                                               QStringLiteral("cash"), QString());
+        service().returns().createReturnGroups(DocumentSide::Sale, std::nullopt, groups, RefundKind::Cash,
+                                               QString());
         QTRY_COMPARE(screen->rowStore().stockQtyOf(_milk), before + 1);
     }
 
@@ -791,8 +791,9 @@ private Q_SLOTS:
     // return stay as they were.
     void aVoidRefusedForReturnsSaysWhy() {
         const QString id = sell(4, _mainStore);
-        service().returns().createSaleReturn(std::nullopt, {InvoiceLineInput{_milk, 1, 25.0, std::nullopt, 1}}, id,
-                                             QStringLiteral("cash"), QString());
+        service().returns().createSaleReturn(std::nullopt,
+                                             {InvoiceLineInput{_milk, 1, 25.0, std::nullopt, 1}}, id,
+                                             RefundKind::Cash, QString());
         const double stock = _scope->qty(_milk, _mainStore);
         auto screen = open();
         QStringList texts;

@@ -120,7 +120,7 @@ private slots:
             }
         }
         if (document == "return") {
-            id = scope.service().returns().createSaleReturn(customer, in.lines, id, "cash", {});
+            id = scope.service().returns().createSaleReturn(customer, in.lines, id, RefundKind::Cash, {});
             table = QStringLiteral("salesReturns");
         }
         const auto header = Sql::row(db, QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(table), {id});

@@ -431,7 +431,7 @@ void TestCustomersModule::archiveNewestFirstReprintAndCancel() {
                                   PartnerSettlementInput{});
     w.setNow(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
     PartnerSettlementInput cheque;
-    cheque.paymentType = QStringLiteral("check");
+    cheque.method = SettlementMethod::Check;
     cheque.cheque = w.draft(QStringLiteral("77"), 200, std::nullopt);
     cheque.partnerName = QStringLiteral("Laila");
     const QString chequePayment =

@@ -85,8 +85,12 @@ private slots:
                 const QString posting = method == "cash" ? "cash" : "bank";
                 const QString id =
                     customer
-                        ? p.settlements().recordCustomerPayment(c, "", day, posting, "", amount, method)
-                        : p.settlements().recordSupplierPayment(sup, "", day, posting, "", amount, method);
+                        ? p.settlements().recordCustomerPayment(c, "", day, PaymentKinds::fromStored(posting),
+                                                                "", amount,
+                                                                SettlementMethods::fromStored(method))
+                        : p.settlements().recordSupplierPayment(sup, "", day,
+                                                                PaymentKinds::fromStored(posting), "", amount,
+                                                                SettlementMethods::fromStored(method));
                 payments.push_back({id, customer ? PartnerKind::Customer : PartnerKind::Supplier, customer ? c : sup, amount});
                 break;
             }

@@ -204,8 +204,8 @@ private slots:
         CatalogTestScope s;
         PartnerService& p = s.service().partners();
         const QString c = addPartner(s, PartnerKind::Customer, "C");
-        p.settlements().recordCustomerPayment(c, "", kDate, "cash", "", 10);
-        const QString last = p.settlements().recordCustomerPayment(c, "", kDate, "cash", "", 20);
+        p.settlements().recordCustomerPayment(c, "", kDate, PaymentKind::Cash, "", 10);
+        const QString last = p.settlements().recordCustomerPayment(c, "", kDate, PaymentKind::Cash, "", 20);
         QCOMPARE(s.count("SELECT COUNT(*) FROM partnerLedger WHERE voucherNumber = 'Zorv-2'"), qint64(1));
         QVERIFY(p.settlements().cancelPartnerPayment("customer", last));
         QCOMPARE(p.openingBalances().peekNextCustomerOpeningVoucherNumber(), QString("Zorv-3"));
@@ -225,7 +225,7 @@ private slots:
         CatalogTestScope s;
         PartnerService& p = s.service().partners();
         const QString c = addPartner(s, PartnerKind::Customer, "C");
-        const QString id = p.settlements().recordCustomerPayment(c, "  ", kDate, "cash", "", 100);
+        const QString id = p.settlements().recordCustomerPayment(c, "  ", kDate, PaymentKind::Cash, "", 100);
         QSqlDatabase db = s.db();
         const auto pay = Sql::row(db, "SELECT * FROM customerPayments WHERE id = ?", {id});
         QCOMPARE(pay->value("paymentStatus").toString(), QString("posted"));
@@ -251,23 +251,54 @@ private slots:
     }
 
     // Which ways of paying leave a cash-box row (the method is always on
-    // the ledger row, so the cash book can tell them apart).
+    // the ledger row, so the cash book can tell them apart). A method
+    // spelled oddly is read as its code and written as it.
     void cashBoxPerMethod_data() {
         QTest::addColumn<bool>("customer");
         QTest::addColumn<QString>("posting");
         QTest::addColumn<QString>("method");
         QTest::addColumn<QByteArray>("prefs");
         QTest::addColumn<QString>("cash");
-        QTest::newRow("bank account never") << true << "bank" << "bank" << QByteArray("{}") << "none";
-        QTest::newRow("bank without instrument") << false << "bank" << "" << QByteArray("{}") << "none";
-        QTest::newRow("card kept by default") << true << "bank" << "card" << QByteArray("{}") << "in 200 تسديد دين عميل card";
-        QTest::newRow("card with bank pref off") << true << "bank" << "card"
-                                                 << QByteArray("{\"postBankPaymentsToCashBox\":false}") << "none";
-        QTest::newRow("wallet pref off") << false << "bank" << "wallet"
-                                         << QByteArray("{\"postWalletPaymentsToCashBox\":false}") << "none";
-        QTest::newRow("cheque default removed") << false << "bank" << "check" << QByteArray("{}") << "none";
-        QTest::newRow("cheque pref on") << false << "bank" << "check"
-                                        << QByteArray("{\"postCheckPaymentsToCashBox\":true}") << "out 200 سداد ذمة مورد check";
+        QTest::addColumn<QString>("written");
+        QTest::newRow("bank account never") << true << "bank"
+                                            << "bank" << QByteArray("{}") << "none"
+                                            << "bank";
+        QTest::newRow("bank without instrument") << false << "bank"
+                                                 << "" << QByteArray("{}") << "none"
+                                                 << "bank";
+        QTest::newRow("card kept by default") << true << "bank"
+                                              << "card" << QByteArray("{}") << "in 200 تسديد دين عميل card"
+                                              << "card";
+        QTest::newRow("card with bank pref off")
+            << true << "bank"
+            << "card" << QByteArray("{\"postBankPaymentsToCashBox\":false}") << "none"
+            << "card";
+        QTest::newRow("wallet pref off")
+            << false << "bank"
+            << "wallet" << QByteArray("{\"postWalletPaymentsToCashBox\":false}") << "none"
+            << "wallet";
+        QTest::newRow("cheque default removed") << false << "bank"
+                                                << "check" << QByteArray("{}") << "none"
+                                                << "check";
+        QTest::newRow("cheque pref on")
+            << false << "bank"
+            << "check" << QByteArray("{\"postCheckPaymentsToCashBox\":true}") << "out 200 سداد ذمة مورد check"
+            << "check";
+        QTest::newRow("padded bank") << true << "bank"
+                                     << " Bank " << QByteArray("{}") << "none"
+                                     << "bank";
+        QTest::newRow("upper-case cheque") << false << "bank"
+                                           << "CHECK" << QByteArray("{}") << "none"
+                                           << "check";
+        QTest::newRow("card in capitals") << true << "bank"
+                                          << "Card " << QByteArray("{}") << "in 200 تسديد دين عميل card"
+                                          << "card";
+        QTest::newRow("a transfer is the bank") << true << "bank"
+                                                << "transfer" << QByteArray("{}") << "none"
+                                                << "bank";
+        QTest::newRow("cash posted, no method") << true << "cash"
+                                                << "" << QByteArray("{}") << "in 200 تسديد دين عميل cash"
+                                                << "cash";
     }
     void cashBoxPerMethod() {
         QFETCH(bool, customer);
@@ -275,18 +306,23 @@ private slots:
         QFETCH(QString, method);
         QFETCH(QByteArray, prefs);
         QFETCH(QString, cash);
+        QFETCH(QString, written);
         CatalogTestScope s;
         writePrefs(s, prefs);
         PartnerService& p = s.service().partners();
         const QString id = addPartner(s, customer ? PartnerKind::Customer : PartnerKind::Supplier, "P");
-        const std::optional<QString> m = method.isEmpty() ? std::nullopt : std::optional<QString>(method);
-        const QString pay = customer
-                                ? p.settlements().recordCustomerPayment(id, "", kDate, posting, "", 200, m)
-                                : p.settlements().recordSupplierPayment(id, "", kDate, posting, "", 200, m);
+        const std::optional<SettlementMethod> m =
+            method.isEmpty() ? std::nullopt
+                             : std::optional<SettlementMethod>(SettlementMethods::fromStored(method));
+        const QString pay = customer ? p.settlements().recordCustomerPayment(
+                                           id, "", kDate, PaymentKinds::fromStored(posting), "", 200, m)
+                                     : p.settlements().recordSupplierPayment(
+                                           id, "", kDate, PaymentKinds::fromStored(posting), "", 200, m);
         QCOMPARE(cashRow(s, pay), cash);
         QSqlDatabase db = s.db();
-        QCOMPARE(Sql::scalar(db, "SELECT paymentMethod FROM partnerLedger WHERE referenceId = ?", {pay})->toString(),
-                 method.isEmpty() ? posting : method);
+        QCOMPARE(Sql::scalar(db, "SELECT paymentMethod FROM partnerLedger WHERE referenceId = ?", {pay})
+                     ->toString(),
+                 written);
         QCOMPARE(p.ledger().partnerBalance(customer ? PartnerKind::Customer : PartnerKind::Supplier, id),
                  -200.0);
     }
@@ -307,8 +343,9 @@ private slots:
                                   << qint64(0);
         QTest::newRow("half a cent") << "C" << "cash" << 0.005 << amountText << qint64(0);
         QTest::newRow("308 nines") << "C" << "cash" << 1e308 << amountText << qint64(0);
-        QTest::newRow("card as posting method") << "C" << "Card" << 10.0 << "payment_method must be cash or bank, got card"
-                                                << qint64(1);
+        QTest::newRow("wallet as posting method")
+            << "C"
+            << "Wallet" << 10.0 << "payment_method must be cash or bank, got wallet" << qint64(1);
         QTest::newRow("unknown customer") << "ghost" << "cash" << 10.0 << "Customer does not exist" << qint64(1);
     }
     void refusedPayments() {
@@ -321,8 +358,8 @@ private slots:
         const QString c = addPartner(s, PartnerKind::Customer, "C");
         const QString id = partner == "C" ? c : partner;
         QCOMPARE(CatalogTestScope::refusal([&] {
-                     s.service().partners().settlements().recordCustomerPayment(id, "", kDate, posting, "",
-                                                                                amount);
+                     s.service().partners().settlements().recordCustomerPayment(
+                         id, "", kDate, PaymentKinds::fromStored(posting), "", amount);
                  }),
                  refusal);
         QCOMPARE(s.count("SELECT COUNT(*) FROM customerPayments WHERE paymentStatus = 'draft'"), drafts);
@@ -344,7 +381,7 @@ private slots:
                  }),
                  QStringLiteral("الرصيد الافتتاحي يجب أن يكون أكبر من صفر."));
         QCOMPARE(CatalogTestScope::refusal([&] {
-                     p.settlements().recordSupplierPayment(sup, "", kDate, "cash", "", 0);
+                     p.settlements().recordSupplierPayment(sup, "", kDate, PaymentKind::Cash, "", 0);
                  }),
                  QStringLiteral("المبلغ يجب أن يكون أكبر من صفر."));
         QCOMPARE(s.count("SELECT COUNT(*) FROM partnerLedger") + s.count("SELECT COUNT(*) FROM cashTransactions") +
@@ -358,7 +395,7 @@ private slots:
         const QString c = addPartner(s, PartnerKind::Customer, "C");
         p.openingBalances().addCustomerOpeningBalance(c, 300, true, kDate, std::nullopt,
                                                       CustomerOpeningBalanceCashEffect::none);
-        const QString pay = p.settlements().recordCustomerPayment(c, "n", kDate, "cash", "", 120);
+        const QString pay = p.settlements().recordCustomerPayment(c, "n", kDate, PaymentKind::Cash, "", 120);
         QCOMPARE(p.ledger().partnerBalance(PartnerKind::Customer, c), 180.0);
         QVERIFY(!p.settlements().cancelPartnerPayment("supplier", pay));
         QVERIFY(!p.settlements().cancelPartnerPayment("other", pay));

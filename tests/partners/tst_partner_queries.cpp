@@ -124,8 +124,8 @@ private slots:
         ledger(s, c, 60, "sale_post_dr", "sale", UuidText::v4(), "customer", "2024-03-05T10:00:00.000");
         // A posting-account row never reaches a partner list.
         ledger(s, "si-sales-revenue", -85, "sale_post_cr_sales", "sale", UuidText::v4(), "supplier");
-        p.settlements().recordCustomerPayment(c, "", QDateTime(QDate(2024, 3, 10), QTime(9, 0)), "cash", "",
-                                              200);
+        p.settlements().recordCustomerPayment(c, "", QDateTime(QDate(2024, 3, 10), QTime(9, 0)),
+                                              PaymentKind::Cash, "", 200);
         ledger(s, c, -30, "sale_return_cr_customer", "sale_return", UuidText::v4(), "customer", "2024-03-15T10:00:00.000");
         const auto check = p.balances().customerBalancesCheckReport();
         QCOMPARE(check.size(), size_t(1));
@@ -160,9 +160,9 @@ private slots:
         ledger(s, c, 300, "sale_post_dr", "sale", inv);
         p.openingBalances().addCustomerOpeningBalance(c, 100, true, kNow, std::nullopt,
                                                       CustomerOpeningBalanceCashEffect::none);
-        p.settlements().recordCustomerPayment(c, "", kNow, "cash", "", 200);
+        p.settlements().recordCustomerPayment(c, "", kNow, PaymentKind::Cash, "", 200);
         const QString creditOnly = addPartner(s, PartnerKind::Customer, "D");
-        p.settlements().recordCustomerPayment(creditOnly, "", kNow, "cash", "", 5);
+        p.settlements().recordCustomerPayment(creditOnly, "", kNow, PaymentKind::Cash, "", 5);
         const auto split = p.balances().customersReceivablesDebtsSplitReport();
         QCOMPARE(split.size(), size_t(1));
         QCOMPARE(split[0].balanceTotal, 200.0);

@@ -128,9 +128,10 @@ private slots:
         const QString voided = invoice(s, true, sup, 40, "2024-03-04T10:00:00.000", "voided");
         cash(s, "in", 40, "purchase_void", voided, "2024-03-06T10:00:00.000");
         LocalTimestamp::setClockForTesting([] { return QDateTime(QDate(2024, 3, 20), QTime(12, 0)); });
-        const QString paid =
-            p.settlements().recordSupplierPayment(sup, "", at("2024-03-20T12:00:00.000"), "cash", "", 25);
-        p.settlements().recordSupplierPayment(other, "", at("2024-03-21T12:00:00.000"), "cash", "", 99);
+        const QString paid = p.settlements().recordSupplierPayment(sup, "", at("2024-03-20T12:00:00.000"),
+                                                                   PaymentKind::Cash, "", 25);
+        p.settlements().recordSupplierPayment(other, "", at("2024-03-21T12:00:00.000"), PaymentKind::Cash, "",
+                                              99);
         // Someone else's payment that points at this supplier's id as text
         // only in the cash row is not this supplier's.
         cash(s, "out", 11, "supplier_payment", "not-a-ledger-row", "2024-03-22T10:00:00.000");
@@ -221,17 +222,17 @@ private slots:
         PartnerService& p = s.service().partners();
         const QString a = addPartner(s, PartnerKind::Customer, "A");
         const QString b = addPartner(s, PartnerKind::Customer, "B");
-        const QString cashPaid =
-            p.settlements().recordCustomerPayment(a, "نقد", at("2024-03-01T10:00:00.000"), "cash", "", 100);
+        const QString cashPaid = p.settlements().recordCustomerPayment(
+            a, "نقد", at("2024-03-01T10:00:00.000"), PaymentKind::Cash, "", 100);
         // Paid into the bank: no cash-box row, still in the archive.
-        const QString bankPaid =
-            p.settlements().recordCustomerPayment(a, "", at("2024-03-02T10:00:00.000"), "bank", "", 60);
-        const QString cancelled =
-            p.settlements().recordCustomerPayment(a, "", at("2024-03-03T10:00:00.000"), "cash", "", 5);
+        const QString bankPaid = p.settlements().recordCustomerPayment(a, "", at("2024-03-02T10:00:00.000"),
+                                                                       PaymentKind::Bank, "", 60);
+        const QString cancelled = p.settlements().recordCustomerPayment(a, "", at("2024-03-03T10:00:00.000"),
+                                                                        PaymentKind::Cash, "", 5);
         QVERIFY(p.settlements().cancelPartnerPayment("customer", cancelled));
         for (int i = 0; i < 4; ++i) {
             p.settlements().recordCustomerPayment(b, "", at(QString("2024-03-1%1T10:00:00.000").arg(i)),
-                                                  "cash", "", 10 + i);
+                                                  PaymentKind::Cash, "", 10 + i);
         }
         QVERIFY(s.count("SELECT COUNT(*) FROM cashTransactions WHERE referenceId = ?", {bankPaid}) == 0);
 
@@ -275,7 +276,8 @@ private slots:
         // through the cash box, which the voiding page offers (not the bank
         // one).
         const QString sup = addPartner(s, PartnerKind::Supplier, "S");
-        p.settlements().recordSupplierPayment(sup, "", at("2024-03-11T12:00:00.000"), "cash", "", 7);
+        p.settlements().recordSupplierPayment(sup, "", at("2024-03-11T12:00:00.000"), PaymentKind::Cash, "",
+                                              7);
         const auto merged = p.vouchers().listMergedPartnerPayments();
         QCOMPARE(merged.size(), size_t(6));
         QVERIFY(std::none_of(merged.begin(), merged.end(), [&](const auto& r) { return r.paymentId == bankPaid; }));

@@ -28,7 +28,7 @@ QString addPartner(CatalogTestScope& s, PartnerKind kind) {
 
 PartnerSettlementInput instrument(const QString& type) {
     PartnerSettlementInput in;
-    in.paymentType = type;
+    in.method = SettlementMethods::fromStored(type);
     in.partnerName = "P";
     return in;
 }

@@ -106,8 +106,8 @@ WorkedCustomer workedCustomer(CatalogTestScope& s) {
               "(?, ?, 'gone', 2, 43.48, 86.96)",
               {UuidText::v4(), c.saleId});
     ledger(s, c.id, 60, "sale_post_dr", "sale", c.saleId, "2024-03-05T10:00:00.000");
-    p.settlements().recordCustomerPayment(c.id, "", QDateTime(QDate(2024, 3, 10), QTime(9, 0)), "cash", "",
-                                          200);
+    p.settlements().recordCustomerPayment(c.id, "", QDateTime(QDate(2024, 3, 10), QTime(9, 0)),
+                                          PaymentKind::Cash, "", 200);
     ledger(s, c.id, -30, "sale_return_cr_customer", "sale_return", UuidText::v4(), "2024-03-15T10:00:00.000");
     return c;
 }

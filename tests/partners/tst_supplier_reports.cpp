@@ -244,7 +244,7 @@ private slots:
             sup, 300, true, LocalTimestamp::parse("2024-03-05T09:00:00.000"), {}, QString("Zorv-7"));
         LocalTimestamp::setClockForTesting([] { return QDateTime(QDate(2024, 3, 20), QTime(12, 0)); });
         p.settlements().recordSupplierPayment(sup, "", LocalTimestamp::parse("2024-03-20T12:00:00.000"),
-                                              "cash", "", 25);
+                                              PaymentKind::Cash, "", 25);
         const QDate from(2024, 3, 1), to(2024, 3, 31);
         auto load = [&](Kind k) { return SupplierSmartReport::load(p, k, sup, from, to, Language::English, money); };
 

@@ -552,7 +552,7 @@ private slots:
                             shop.scope.qty(l.productId, header->warehouseId.value_or(QString())) >= 1;
                         if (stocked) {
                         std::vector<InvoiceLineInput> back{booksLine(l.productId, 1, l.unitPrice)};
-                        const QString refund = rng.bounded(2) ? "cash" : "credit";
+                        const RefundKind refund = rng.bounded(2) ? RefundKind::Cash : RefundKind::Credit;
                         const QString partner = header->partnerId.value_or(QString());
                         ReturnsService& returns = shop.s().returns();
                         const QString id = inv.isSale()
@@ -581,7 +581,7 @@ private slots:
                     const double amount = 0.5 * (1 + rng.bounded(60));
                     PartnerSettlementInput instrument;
                     const QString method = pick({"cash", "bank", "wallet"});
-                    instrument.paymentType = method;
+                    instrument.method = SettlementMethods::fromStored(method);
                     instrument.cardId = shop.card;
                     instrument.walletId = shop.wallet;
                     const QString partner = pick(customer ? shop.customers : shop.suppliers);

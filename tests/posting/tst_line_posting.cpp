@@ -11,6 +11,7 @@
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(LineDocumentKind)
@@ -54,9 +55,9 @@ struct LineShop {
         documents[LineDocumentKind::Sale] = sale;
         documents[LineDocumentKind::Purchase] = purchase;
         documents[LineDocumentKind::SaleReturn] =
-            returns.createSaleReturn(customer, {line(tea, 1, 10)}, sale, QStringLiteral("credit"), {});
+            returns.createSaleReturn(customer, {line(tea, 1, 10)}, sale, RefundKind::Credit, {});
         documents[LineDocumentKind::PurchaseReturn] =
-            returns.createPurchaseReturn({line(tea, 1, 6)}, purchase, QStringLiteral("cash"), {}, supplier);
+            returns.createPurchaseReturn({line(tea, 1, 6)}, purchase, RefundKind::Cash, {}, supplier);
         originals[LineDocumentKind::SaleReturn] = sale;
         originals[LineDocumentKind::PurchaseReturn] = purchase;
     }
@@ -262,6 +263,52 @@ private slots:
         QVERIFY(again.idempotentReplay());
         QCOMPARE(shop.bookRows(id), first);
         QCOMPARE(shop.state(kind, id), done);
+    }
+
+    // A return's refund is read from its stored code: an odd spelling posts
+    // exactly the rows of the code it stands for; only a "cash" code pays
+    // through the box, anything else settles on the partner's account.
+    void storedRefundCodeDecidesTheRows_data() {
+        QTest::addColumn<LineDocumentKind>("document");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("meaning");
+        for (const LineDocumentKind document :
+             {LineDocumentKind::SaleReturn, LineDocumentKind::PurchaseReturn}) {
+            const char* side = document == LineDocumentKind::SaleReturn ? "sales" : "purchase";
+            QTest::addRow("%s, padded cash", side) << document << " Cash "
+                                                   << "cash";
+            QTest::addRow("%s, upper-case cash", side) << document << "CASH"
+                                                       << "cash";
+            QTest::addRow("%s, upper-case credit", side) << document << "CREDIT"
+                                                         << "credit";
+            QTest::addRow("%s, blank", side) << document << ""
+                                             << "credit";
+            QTest::addRow("%s, a payment code", side) << document << "bank"
+                                                      << "credit";
+        }
+    }
+    void storedRefundCodeDecidesTheRows() {
+        QFETCH(LineDocumentKind, document);
+        QFETCH(QString, stored);
+        QFETCH(QString, meaning);
+        LineShop shop;
+        const LinePostingKind& kind = LinePostingKind::of(document);
+        const QString id = shop.documents.value(document);
+        QSqlDatabase db = shop.scope.db();
+        const auto postWith = [&](const QString& code) {
+            shop.redraft(kind, id);
+            Sql::exec(db, QStringLiteral("UPDATE %1 SET refundPaymentType = ? WHERE id = ?").arg(kind.table),
+                      {code, id});
+            const PostingResult posted = shop.post(kind, id);
+            [&] { QVERIFY2(posted.success(), qPrintable(posted.message().value_or(QString()))); }();
+            return shop.bookRows(id);
+        };
+        const QStringList cash = postWith(QStringLiteral("cash"));
+        const QStringList credit = postWith(QStringLiteral("credit"));
+        QCOMPARE(cash.filter(QRegularExpression(QStringLiteral("^cash "))).size(), 1);
+        QCOMPARE(credit.filter(QRegularExpression(QStringLiteral("^cash "))).size(), 0);
+        QVERIFY(cash != credit);
+        QCOMPARE(postWith(stored), meaning == QLatin1String("cash") ? cash : credit);
     }
 };
 

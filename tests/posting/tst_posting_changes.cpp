@@ -63,8 +63,10 @@ struct ChangeShop {
     }
     QString documentReturn(bool sale) {
         const QString original = invoice(sale);
-        return sale ? s().returns().createSaleReturn(customer, {changeLine(tea, 1, 10)}, original, "cash", {})
-                    : s().returns().createPurchaseReturn({changeLine(tea, 1, 10)}, original, "cash", {}, supplier);
+        return sale ? s().returns().createSaleReturn(customer, {changeLine(tea, 1, 10)}, original,
+                                                     RefundKind::Cash, {})
+                    : s().returns().createPurchaseReturn({changeLine(tea, 1, 10)}, original, RefundKind::Cash,
+                                                         {}, supplier);
     }
     QString expense() {
         ExpenseInput e;
@@ -75,7 +77,7 @@ struct ChangeShop {
     }
     QString payment() {
         PartnerSettlementInput instrument;
-        instrument.paymentType = QStringLiteral("cash");
+        instrument.method = SettlementMethod::Cash;
         return s().partners().settlements().settlePartner(PartnerKind::Customer, customer, {},
                                                            QDateTime::currentDateTime(), {}, 12.5, instrument);
     }

@@ -416,7 +416,8 @@ private Q_SLOTS:
             c.amount = 12.5;
             ctx.scratch().set(QStringLiteral("cash"), std::vector<PostCashEffect>{c});
         }
-        const LinePostingKind& kind = LinePostingKind::of(InvoicePostingKind::forSale(sale));
+        const LinePostingKind& kind = LinePostingKind::of(
+            InvoicePostingKind::forSide(sale ? DocumentSide::Sale : DocumentSide::Purchase));
         const OrderedJson post = LinePostPayload::postAggregate(kind, ctx);
         const QString twoStep = dump(LinePostPayload::pushEnvelope(post, post["header"]["row_version"].get<qint64>()));
         const QString onePass = dump(LinePostPayload::postEnvelope(kind, ctx));

@@ -148,21 +148,22 @@ private slots:
             in.paymentKind = PaymentKind::Cash;
             in.lines = {line(tea, 10, 6.75), line(sugar, 4, 2)};
             const QString bought = invoices.createPurchase(in).invoiceId;
-            returns.createPurchaseReturn({line(tea, 2, 6.75)}, bought, QStringLiteral("cash"), QStringLiteral("تالف"),
-                                         supplier);
-            returns.createPurchaseReturn({line(sugar, 1, 2), line(tea, 1, 6.75)}, bought, QStringLiteral("credit"), {},
-                                         supplier);
+            returns.createPurchaseReturn({line(tea, 2, 6.75)}, bought, RefundKind::Cash,
+                                         QStringLiteral("تالف"), supplier);
+            returns.createPurchaseReturn({line(sugar, 1, 2), line(tea, 1, 6.75)}, bought, RefundKind::Credit,
+                                         {}, supplier);
         } else if (scenario == QLatin1String("payment")) {
             PartnerSettlements& settlements = s.service().partners().settlements();
             const QDateTime paid(QDate(2026, 4, 5), QTime(11, 5, 30));
-            settlements.recordCustomerPayment(customer, QStringLiteral("  دفعة أولى "), paid, QStringLiteral("cash"),
-                                              QStringLiteral("R-12"), 150.25, QStringLiteral("cash"));
-            settlements.recordCustomerPayment(customer, {}, paid.addDays(1), QStringLiteral("bank"), {}, 0.1,
-                                              QStringLiteral("bank"));
-            settlements.recordSupplierPayment(supplier, {}, paid, QStringLiteral("cash"), {}, 1000, std::nullopt);
+            settlements.recordCustomerPayment(customer, QStringLiteral("  دفعة أولى "), paid,
+                                              PaymentKind::Cash, QStringLiteral("R-12"), 150.25,
+                                              SettlementMethod::Cash);
+            settlements.recordCustomerPayment(customer, {}, paid.addDays(1), PaymentKind::Bank, {}, 0.1,
+                                              SettlementMethod::Bank);
+            settlements.recordSupplierPayment(supplier, {}, paid, PaymentKind::Cash, {}, 1000, std::nullopt);
             settlements.recordSupplierPayment(supplier, QStringLiteral("Wallet"), paid.addSecs(90),
-                                              QStringLiteral("cash"), QStringLiteral("S-9"), 33.35,
-                                              QStringLiteral("Wallet"));
+                                              PaymentKind::Cash, QStringLiteral("S-9"), 33.35,
+                                              SettlementMethod::Wallet);
         } else if (scenario == QLatin1String("stock_document")) {
             InventoryService& stock = s.service().inventory();
             const QString second = s.addWarehouse(QStringLiteral("W2"));
@@ -174,9 +175,9 @@ private slots:
             in.paymentKind = PaymentKind::Cash;
             in.lines = {line(tea, 4, 11), line(sugar, 2, 3.3)};
             const QString sold = invoices.createSale(in).invoiceId;
-            returns.createSaleReturn(std::nullopt, {line(tea, 1, 11)}, sold, QStringLiteral("credit"), {});
+            returns.createSaleReturn(std::nullopt, {line(tea, 1, 11)}, sold, RefundKind::Credit, {});
             returns.createSaleReturn(std::nullopt, {line(sugar, 2, 3.3), line(tea, 1, 11)}, sold,
-                                     QStringLiteral("cash"), QStringLiteral("خطأ في الطلب"));
+                                     RefundKind::Cash, QStringLiteral("خطأ في الطلب"));
         }
         const QStringList actual = documentRows(s, entityTypes);
         const QStringList expected = expectedRows(fixture);

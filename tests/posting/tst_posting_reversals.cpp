@@ -287,7 +287,8 @@ private slots:
         QCOMPARE(shop.scope.stockQty(shop.tea), 17.0);
         ReturnsService& returns = shop.scope.service().returns();
         const QString back = returns.createSaleReturn(
-            shop.customer, {reversalLine(shop.tea, 1, 10), reversalLine(repair, 1, 30)}, sale, "cash", {});
+            shop.customer, {reversalLine(shop.tea, 1, 10), reversalLine(repair, 1, 30)}, sale,
+            RefundKind::Cash, {});
         QCOMPARE(serviceMovements(), qint64(0));
         QCOMPARE(shop.scope.stockQty(shop.tea), 18.0);
         returns.voidSaleReturn(back);

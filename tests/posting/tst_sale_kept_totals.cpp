@@ -158,8 +158,8 @@ private slots:
                 ++edits;
             } else if (step == QLatin1Char('r')) {
                 returned = s.service().returns().createSaleReturn(
-                    customer, {lineOf(products.at(0), 2, 2.5), lineOf(products.at(1), 1, 3.5)}, id, QStringLiteral("cash"),
-                    {});
+                    customer, {lineOf(products.at(0), 2, 2.5), lineOf(products.at(1), 1, 3.5)}, id,
+                    RefundKind::Cash, {});
             } else if (step == QLatin1Char('x')) {
                 s.service().returns().voidSaleReturn(returned);
             } else {

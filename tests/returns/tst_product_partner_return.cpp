@@ -387,9 +387,9 @@ private Q_SLOTS:
     // then partner → one return saved.
     void managerLeadsToBothNewReturns() {
         const QString inv = sale(_huda, 3, 10);
-        service().returns().createSaleReturn(_huda, {line(_tea, 1, 10)}, inv, QStringLiteral("cash"), QString());
+        service().returns().createSaleReturn(_huda, {line(_tea, 1, 10)}, inv, RefundKind::Cash, QString());
         const QString spent = sale(_omar, 1, 10);
-        service().returns().createSaleReturn(_omar, {line(_tea, 1, 10)}, spent, QStringLiteral("cash"), QString());
+        service().returns().createSaleReturn(_omar, {line(_tea, 1, 10)}, spent, RefundKind::Cash, QString());
         ReturnsDeskDialog::Setup setup;
         setup.side = DocumentSide::Sale;
         setup.money = EditorMoneyFormat(QStringLiteral("USD"), 2);
@@ -452,8 +452,9 @@ private Q_SLOTS:
         setWindow(7);
         _scope->signInAs(QStringLiteral("cashier"));
         const QString id = invoice == QLatin1String("old") ? old : invoice;
-        const QString got = CatalogTestScope::refusal(
-            [&] { service().returns().createSaleReturn(_huda, {line(_tea, 1, 10)}, id, QStringLiteral("cash"), QString()); });
+        const QString got = CatalogTestScope::refusal([&] {
+            service().returns().createSaleReturn(_huda, {line(_tea, 1, 10)}, id, RefundKind::Cash, QString());
+        });
         QVERIFY2(got.contains(message) || message.contains(got), qPrintable(got + QStringLiteral(" / ") + message));
         QCOMPARE(returns(), qint64(0));
     }

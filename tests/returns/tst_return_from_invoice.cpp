@@ -173,7 +173,8 @@ private Q_SLOTS:
         const std::optional<QString> partner = withPartner ? std::optional<QString>(_customer) : std::nullopt;
         const QString id = invoice(sale, partner, payment);
         const double teaBefore = _scope->stockQty(_tea);
-        QString openedOn, refundKind;
+        QString openedOn;
+        RefundKind refundKind = RefundKind::Cash;
         int lines = 0;
         double capped = 0;
         const bool opened = throughTheDesk(rowOf(id, sale), sale, [&](ReturnsDeskDialog& d) {
@@ -192,7 +193,7 @@ private Q_SLOTS:
         });
         QVERIFY(opened);
         QCOMPARE(openedOn, id);
-        QCOMPARE(refundKind, refund);
+        QCOMPARE(RefundKinds::toStored(refundKind), refund);
         QCOMPARE(lines, 2);
         QCOMPARE(capped, 3.0);
         const QString table = sale ? QStringLiteral("salesReturns") : QStringLiteral("purchaseReturns");

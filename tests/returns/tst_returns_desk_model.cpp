@@ -46,11 +46,11 @@ InvoiceLineInput sold(const QString& product, double q, double p) {
     return l;
 }
 
-ReturnSearchHit hitOf(const QString& type, const QString& subtitle = {}) {
+ReturnSearchHit hitOf(const QString& type, const QString& barcode = {}) {
     ReturnSearchHit h;
     h.hitType = type;
     h.id = UuidText::v4();
-    h.subtitle = subtitle;
+    h.barcode = barcode;
     return h;
 }
 
@@ -185,14 +185,14 @@ private slots:
 
     void resetGoesBackToTheEmptyDesk() {
         ReturnsDeskModel desk(DocumentSide::Sale);
-        const qint64 load = desk.beginOpenPartner("c1", "Ali", "deferred");
+        const qint64 load = desk.beginOpenPartner("c1", "Ali", PaymentKind::Deferred);
         desk.finishLoad(load, {row("A", "p1", 2)});
         QVERIFY(desk.refundToAccount());
         desk.setReason("أخرى");
         desk.bump(desk.returnableLines().front());
         desk.reset();
         QCOMPARE(desk.reason(), QStringLiteral("تغيير رأي"));
-        QCOMPARE(desk.refundKind(), QStringLiteral("cash"));
+        QCOMPARE(desk.refundKind(), RefundKind::Cash);
         QVERIFY(desk.cart().isEmpty());
         QVERIFY(!desk.hasContext());
         QVERIFY(desk.returnableLines().empty());
@@ -245,17 +245,18 @@ private slots:
     }
 
     void oneBoxSearchOpensByItself_data() {
-        QTest::addColumn<QStringList>("hits"); // "type:subtitle"
+        QTest::addColumn<QStringList>("hits"); // "type:barcode"
         QTest::addColumn<int>("kind");
         const int nothing = int(ReturnsDeskAutoOpen::Kind::Nothing);
         const int invoice = int(ReturnsDeskAutoOpen::Kind::Invoice);
         const int product = int(ReturnsDeskAutoOpen::Kind::ProductPath);
         QTest::newRow("one invoice") << QStringList{"invoice:x", "partner:y"} << invoice;
         QTest::newRow("two invoices") << QStringList{"invoice:x", "invoice:y"} << nothing;
-        QTest::newRow("invoice and barcode product") << QStringList{"product:باركود: 12", "invoice:x"} << product;
-        QTest::newRow("invoice and product without barcode") << QStringList{"product:منتج", "invoice:x"} << nothing;
-        QTest::newRow("product without barcode") << QStringList{"product:منتج"} << nothing;
-        QTest::newRow("two barcode products") << QStringList{"product:باركود: 1", "product:باركود: 2"} << nothing;
+        QTest::newRow("invoice and barcode product") << QStringList{"product:12", "invoice:x"} << product;
+        QTest::newRow("invoice and product without barcode")
+            << QStringList{"product:", "invoice:x"} << nothing;
+        QTest::newRow("product without barcode") << QStringList{"product:"} << nothing;
+        QTest::newRow("two barcode products") << QStringList{"product:1", "product:2"} << nothing;
         QTest::newRow("partners only") << QStringList{"partner:a"} << nothing;
     }
     void oneBoxSearchOpensByItself() {
@@ -327,20 +328,22 @@ private slots:
         QTest::newRow("deferred") << "deferred" << true;
         QTest::newRow("cash") << "cash" << false;
         QTest::newRow("card") << "card" << false;
+        QTest::newRow("deferred, padded and in capitals") << " DEFERRED " << true;
+        QTest::newRow("blank") << "" << false;
     }
     void openingSetsTheRefundFromThePaymentType() {
         QFETCH(QString, paymentType);
         QFETCH(bool, toAccount);
         ReturnsDeskModel desk(DocumentSide::Sale);
         ReturnSearchHit invoice = hitOf("invoice");
-        invoice.paymentType = paymentType;
+        invoice.paymentKind = PaymentKinds::fromStored(paymentType);
         invoice.customerId = "c1";
         desk.finishLoad(desk.beginOpenInvoice(invoice), {row({}, "p1", 1)});
         QCOMPARE(desk.refundToAccount(), toAccount);
         QCOMPARE(desk.partnerId(), QStringLiteral("c1"));
         // A partner without a hint takes its newest line's payment type.
         ReturnableLine newest = row("A", "p1", 1);
-        newest.paymentType = paymentType;
+        newest.paymentKind = PaymentKinds::fromStored(paymentType);
         desk.finishLoad(desk.beginOpenPartner("c1", "Ali"), {newest, row("B", "p1", 1)});
         QCOMPARE(desk.refundToAccount(), toAccount);
     }
@@ -567,7 +570,7 @@ private slots:
             desk.setQuantity(l, l.remainingQty);
         }
         // Another desk takes back B's goods meanwhile.
-        shop.returns().createSaleReturn(shop.customer, {sold(shop.tea, 2, 10)}, b, "cash", {});
+        shop.returns().createSaleReturn(shop.customer, {sold(shop.tea, 2, 10)}, b, RefundKind::Cash, {});
         const ReturnsDeskSaveResult refused = desk.save(shop.returns());
         QVERIFY(!refused.saved);
         QVERIFY(refused.message.startsWith(QStringLiteral("Exception: ")));
@@ -589,7 +592,8 @@ private slots:
         DeskShop shop;
         const QString inv = shop.invoice(true, "cash", {sold(shop.tea, 10, 10), sold(shop.sugar, 10, 1)});
         for (int i = 0; i < earlier; ++i) {
-            shop.returns().createSaleReturn(shop.customer, {sold(shop.tea, 1, 10)}, inv, "cash", "تالف");
+            shop.returns().createSaleReturn(shop.customer, {sold(shop.tea, 1, 10)}, inv, RefundKind::Cash,
+                                            "تالف");
         }
         ReturnsDeskModel desk(DocumentSide::Sale);
         desk.openPartner(shop.returns(), shop.customer, "C");
@@ -651,7 +655,8 @@ private slots:
     void editingReplacesTheSavedReturn() {
         DeskShop shop;
         const QString inv = shop.invoice(true, "deferred", {sold(shop.tea, 5, 10), sold(shop.sugar, 2, 4)});
-        const QString old = shop.returns().createSaleReturn(shop.customer, {sold(shop.tea, 2, 10)}, inv, "credit", {});
+        const QString old = shop.returns().createSaleReturn(shop.customer, {sold(shop.tea, 2, 10)}, inv,
+                                                            RefundKind::Credit, {});
         QSqlDatabase db = shop.scope.db();
         Sql::exec(db, "UPDATE salesReturns SET returnReason = NULL, notes = ? WHERE id = ?",
                   {QStringLiteral("سبب: كمية زائدة"), old});

@@ -118,7 +118,7 @@ class TestReturnsInsights : public QObject {
         in.lines = {line(_tea, 6, 100)};
         in.paymentKind = PaymentKind::Cash;
         const QString inv = service().invoicing().createSale(in).invoiceId;
-        service().returns().createSaleReturn(_customer, {line(_tea, 1, 100)}, inv, QStringLiteral("cash"),
+        service().returns().createSaleReturn(_customer, {line(_tea, 1, 100)}, inv, RefundKind::Cash,
                                              QStringLiteral("منتج تالف / عيب"));
     }
     std::unique_ptr<ReturnsInsightsDialog> dialog(ReturnsInsightsDialog::Setup setup = {}) {

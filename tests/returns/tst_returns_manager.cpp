@@ -89,8 +89,8 @@ class TestReturnsManager : public QObject {
         return service().invoicing().createSale(in).invoiceId;
     }
     QString saleReturn(const QString& invoice, double q) {
-        return service().returns().createSaleReturn(_customer, {sold(_tea, q, 10)}, invoice, QStringLiteral("cash"),
-                                                   QStringLiteral("تغيير رأي"));
+        return service().returns().createSaleReturn(_customer, {sold(_tea, q, 10)}, invoice, RefundKind::Cash,
+                                                    QStringLiteral("تغيير رأي"));
     }
     std::unique_ptr<ReturnsManagerDialog> manager(ReturnsManagerDialog::Setup setup = {},
                                                   const QString& currency = QStringLiteral("USD")) {

@@ -26,6 +26,7 @@
 
 #include "support/side_of.h"
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <QtTest>
 #include <cmath>
@@ -109,8 +110,10 @@ struct Shop {
         }
         return sale ? invoices().createSale(in).invoiceId : invoices().createPurchase(in).invoiceId;
     }
+    // The refund given by its stored code, read as a stored row is.
     QString createReturn(bool sale, const QString& invoiceId, std::vector<InvoiceLineInput> lines,
-                         const QString& refund = QStringLiteral("credit"), const QString& reason = {}) {
+                         const QString& refundCode = QStringLiteral("credit"), const QString& reason = {}) {
+        const RefundKind refund = RefundKinds::fromStored(refundCode);
         return sale ? returns().createSaleReturn(customer, lines, invoiceId, refund, reason)
                     : returns().createPurchaseReturn(lines, invoiceId, refund, reason, supplier);
     }
@@ -216,7 +219,6 @@ private slots:
         QTest::addColumn<bool>("withLines");
         QTest::addColumn<QString>("invoice");
         QTest::addColumn<QString>("message");
-        QTest::newRow("card") << "card" << true << "inv" << "نوع الاسترداد غير صالح.";
         QTest::newRow("no lines") << "cash" << false << "inv" << "لا توجد بنود للمرتجع.";
         QTest::newRow("no invoice") << "cash" << true << "  " << "يجب تحديد الفاتورة الأصلية للمرتجع.";
         QTest::newRow("unknown invoice") << "cash" << true << "nope" << "الفاتورة الأصلية للمرتجع غير موجودة.";
@@ -283,18 +285,76 @@ private slots:
     }
 
     // The texts of the returns read in English in the English interface.
+    void refusalsReadInTheInterfaceLanguage_data() {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("unknown invoice") << "unknown invoice"
+                                         << "The original invoice of the return was not found.";
+        QTest::newRow("no invoice") << "no invoice"
+                                    << "The original invoice of the return must be chosen.";
+        QTest::newRow("no lines") << "no lines"
+                                  << "The return has no lines.";
+        QTest::newRow("price above the invoice")
+            << "price above"
+            << "The returned item is priced above its price on the original invoice.";
+        QTest::newRow("another customer") << "another customer"
+                                          << "The return must be for the customer of the original invoice.";
+        QTest::newRow("amount cap") << "amount cap"
+                                    << "The return amount (10.00) is above the allowed limit (5.00). A "
+                                       "supervisor or manager is needed.";
+        QTest::newRow("return window") << "return window"
+                                       << "The return period has ended (7 days from the invoice date). A "
+                                          "supervisor or manager is needed.";
+        QTest::newRow("reading a blank id") << "read blank"
+                                            << "The return id is not valid.";
+        QTest::newRow("voiding an unknown return") << "void unknown"
+                                                   << "The return was not found.";
+    }
     void refusalsReadInTheInterfaceLanguage() {
+        QFETCH(QString, refusal);
+        QFETCH(QString, english);
         Shop shop;
         const QString inv = shop.invoice(true, "cash");
+        const QString other = shop.addPartner("customers", "Other");
+        // A cashier may not pass the store's return policies.
+        if (refusal == "amount cap") {
+            shop.setPolicies(0, 5);
+            shop.scope.signInAs("cashier");
+        } else if (refusal == "return window") {
+            shop.setPolicies(7, 0);
+            shop.scope.signInAs("cashier");
+            shop.exec("UPDATE salesInvoices SET invoiceDate = ? WHERE id = ?",
+                      {LocalTimestamp::format(LocalTimestamp::currentDateTime().addDays(-8)), inv});
+        }
+        const auto attempt = [&] {
+            if (refusal == "unknown invoice") {
+                shop.createReturn(true, "nope", {line(shop.p1, 1, 10)}, "cash");
+            } else if (refusal == "no invoice") {
+                shop.createReturn(true, " ", {line(shop.p1, 1, 10)}, "cash");
+            } else if (refusal == "no lines") {
+                shop.createReturn(true, inv, {}, "cash");
+            } else if (refusal == "price above") {
+                shop.createReturn(true, inv, {line(shop.p1, 1, 99)}, "cash");
+            } else if (refusal == "another customer") {
+                shop.returns().createSaleReturn(other, {line(shop.p1, 1, 10)}, inv, RefundKind::Cash, {});
+            } else if (refusal == "read blank") {
+                shop.returns().getReturnDocumentForEdit(DocumentSide::Sale, QStringLiteral("  "));
+            } else if (refusal == "void unknown") {
+                shop.voidReturn(true, QStringLiteral("nope"));
+            } else {
+                shop.createReturn(true, inv, {line(shop.p1, 1, 10)}, "cash");
+            }
+        };
+        const QString arabic = CatalogTestScope::refusal(attempt);
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
-        const QString unknown =
-            CatalogTestScope::refusal([&] { shop.createReturn(true, "nope", {line(shop.p1, 1, 10)}, "cash"); });
-        const QString card = CatalogTestScope::refusal([&] { shop.createReturn(true, inv, {line(shop.p1, 1, 10)}, "card"); });
-        const QString above = CatalogTestScope::refusal([&] { shop.createReturn(true, inv, {line(shop.p1, 1, 99)}, "cash"); });
+        const QString inEnglish = CatalogTestScope::refusal(attempt);
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
-        QCOMPARE(unknown, QString("The original invoice of the return was not found."));
-        QCOMPARE(card, QString("The refund type is not valid."));
-        QCOMPARE(above, QString("The returned item is priced above its price on the original invoice."));
+        QCOMPARE(inEnglish, english);
+        // The same refusal in Arabic, in its own words.
+        QVERIFY2(arabic != english &&
+                     arabic.contains(QRegularExpression(QStringLiteral("[\\x{0600}-\\x{06FF}]"))),
+                 qPrintable(arabic));
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM salesReturns"), qint64(0));
     }
 
     void policies_data() {
@@ -398,7 +458,7 @@ private slots:
         input.lines = {{UuidText::v4(), shop.p1, 1, 10}};
         input.lineSubtotal = input.total = input.paidAmount = 10;
         input.originalInvoiceId = inv;
-        input.refundPaymentType = QStringLiteral("cash");
+        input.refund = RefundKind::Cash;
         input.returnDate = LocalTimestamp::currentDateTime();
         input.returnId = UuidText::v4();
         input.userId = QStringLiteral("user-1");
@@ -503,16 +563,18 @@ private slots:
         const QString inv = shop.invoice(true, "deferred", {line(shop.p1, 3, 10)});
         const QString other = shop.addPartner("customers", "Other");
         QCOMPARE(CatalogTestScope::refusal([&] {
-                     shop.returns().createSaleReturn(other, {line(shop.p1, 1, 10)}, inv, "credit", {});
+                     shop.returns().createSaleReturn(other, {line(shop.p1, 1, 10)}, inv, RefundKind::Credit,
+                                                     {});
                  }),
                  QStringLiteral("يجب أن يكون المرتجع لعميل الفاتورة الأصلية نفسه."));
-        const QString id = shop.returns().createSaleReturn(std::nullopt, {line(shop.p1, 1, 10)}, inv, "credit", {});
+        const QString id = shop.returns().createSaleReturn(std::nullopt, {line(shop.p1, 1, 10)}, inv,
+                                                           RefundKind::Credit, {});
         QCOMPARE(shop.textOf("SELECT customerId FROM salesReturns WHERE id = ?", {id}), shop.customer);
         QCOMPARE(shop.balance("customer", shop.customer), 20.0);
         // A walk-in sale's return stays with the walk-in customer.
         const QString walkInSale = shop.invoice(true, "cash", {line(shop.p1, 1, 10)}, 0, 0, QString());
-        const QString walkInReturn =
-            shop.returns().createSaleReturn(QString(), {line(shop.p1, 1, 10)}, walkInSale, "cash", {});
+        const QString walkInReturn = shop.returns().createSaleReturn(QString(), {line(shop.p1, 1, 10)},
+                                                                     walkInSale, RefundKind::Cash, {});
         QCOMPARE(shop.textOf("SELECT customerId FROM salesReturns WHERE id = ?", {walkInReturn}),
                  TransactionWalkInPartners::walkInCustomerId(kOrg));
     }
@@ -557,7 +619,8 @@ private slots:
             shop.scope.signInAs(QStringLiteral("cashier"));
         }
         QCOMPARE(CatalogTestScope::refusal([&] {
-                     shop.returns().replaceReturn(sideOf(sale), old, partner, groups, "credit", "كمية زائدة");
+                     shop.returns().replaceReturn(sideOf(sale), old, partner, groups, RefundKind::Credit,
+                                                  "كمية زائدة");
                  }),
                  message);
         // The saved return, its stock, cash and account effects, and what
@@ -576,8 +639,9 @@ private slots:
         // its replacement; the old quantity counts as returnable again.
         shop.setPolicies(0, 0);
         shop.scope.signInAs(QStringLiteral("owner"));
-        const auto ids = shop.returns().replaceReturn(sideOf(sale), old, sale ? shop.customer : shop.supplier,
-                                                      {{inv, {line(shop.p1, 5, 10)}}}, "cash", "كمية زائدة");
+        const auto ids =
+            shop.returns().replaceReturn(sideOf(sale), old, sale ? shop.customer : shop.supplier,
+                                         {{inv, {line(shop.p1, 5, 10)}}}, RefundKind::Cash, "كمية زائدة");
         QCOMPARE(ids.size(), size_t(1));
         QCOMPARE(shop.textOf("SELECT returnStatus FROM " + t + " WHERE id = ?", {old}), QStringLiteral("voided"));
         QCOMPARE(shop.textOf("SELECT returnStatus FROM " + t + " WHERE id = ?", {ids[0]}), QStringLiteral("posted"));
@@ -589,7 +653,7 @@ private slots:
         // nothing.
         QCOMPARE(CatalogTestScope::refusal([&] {
                      shop.returns().replaceReturn(sideOf(sale), old, std::nullopt,
-                                                  {{inv, {line(shop.p1, 1, 10)}}}, "cash", {});
+                                                  {{inv, {line(shop.p1, 1, 10)}}}, RefundKind::Cash, {});
                  }),
                  QStringLiteral("المرتجع ملغى مسبقًا."));
         QCOMPARE(shop.count("SELECT COUNT(*) FROM " + t), qint64(2));
@@ -612,7 +676,8 @@ private slots:
         std::vector<ReturnSaveGroup> groups{{a, {line(shop.p1, 2, 10), line(shop.p2, 1, 5)}},
                                             {b, {line(shop.p1, 2, 10)}}};
         QCOMPARE(CatalogTestScope::refusal([&] {
-                     shop.returns().createReturnGroups(sideOf(sale), partner, groups, "cash", "تالف");
+                     shop.returns().createReturnGroups(sideOf(sale), partner, groups, RefundKind::Cash,
+                                                       "تالف");
                  }),
                  QStringLiteral("الكمية المرتجعة تتجاوز الكمية المتبقية للإرجاع في الفاتورة الأصلية."));
         QCOMPARE(shop.count("SELECT COUNT(*) FROM " + shop.table(sale)), qint64(0));
@@ -620,7 +685,8 @@ private slots:
         // Saving again once corrected takes each invoice's goods back once.
         groups[1].lines = {line(shop.p1, 1, 10)};
         groups.push_back({b, {}});
-        const auto ids = shop.returns().createReturnGroups(sideOf(sale), partner, groups, "cash", "تالف");
+        const auto ids =
+            shop.returns().createReturnGroups(sideOf(sale), partner, groups, RefundKind::Cash, "تالف");
         QCOMPARE(ids.size(), size_t(2));
         QCOMPARE(shop.textOf("SELECT originalInvoiceId FROM " + shop.table(sale) + " WHERE id = ?", {ids[0]}), a);
         QCOMPARE(shop.textOf("SELECT originalInvoiceId FROM " + shop.table(sale) + " WHERE id = ?", {ids[1]}), b);
@@ -630,13 +696,15 @@ private slots:
         QVERIFY(shop.returns().returnableItemsForInvoice(b, sideOf(sale)).empty());
         // A retry of the very same save is refused whole.
         QVERIFY(!CatalogTestScope::refusal([&] {
-                     shop.returns().createReturnGroups(sideOf(sale), partner, groups, "cash", "تالف");
+                     shop.returns().createReturnGroups(sideOf(sale), partner, groups, RefundKind::Cash,
+                                                       "تالف");
                  }).isEmpty());
         QCOMPARE(shop.count("SELECT COUNT(*) FROM " + shop.table(sale)), qint64(2));
-        QCOMPARE(CatalogTestScope::refusal([&] {
-                     shop.returns().createReturnGroups(sideOf(sale), partner, {{b, {}}}, "cash", "تالف");
-                 }),
-                 QStringLiteral("لا توجد بنود للمرتجع."));
+        QCOMPARE(
+            CatalogTestScope::refusal([&] {
+                shop.returns().createReturnGroups(sideOf(sale), partner, {{b, {}}}, RefundKind::Cash, "تالف");
+            }),
+            QStringLiteral("لا توجد بنود للمرتجع."));
     }
 
     void voidPutsBackExactlyWhatThePostingWrote_data() {
@@ -873,6 +941,7 @@ private slots:
         QCOMPARE(hits[0].hitType, QStringLiteral("product"));
         QCOMPARE(hits[0].id, shop.p1);
         QCOMPARE(hits[0].subtitle, QStringLiteral("باركود: 1111"));
+        QCOMPARE(hits[0].barcode, QStringLiteral("1111"));
         int products = 0;
         for (const ReturnSearchHit& hit :
              shop.returns().smartReturnUnifiedSearch(DocumentSide::Sale, QStringLiteral("Tea"))) {
@@ -892,6 +961,21 @@ private slots:
             }
         }
         QVERIFY(invoiceHit);
+        // The shown words follow the interface language.
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        const auto english =
+            shop.returns().smartReturnUnifiedSearch(DocumentSide::Sale, QStringLiteral("1111"));
+        const auto englishInvoice =
+            shop.returns().smartReturnUnifiedSearch(DocumentSide::Sale, QStringLiteral("0500"));
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        QCOMPARE(english.at(0).subtitle, QStringLiteral("Barcode: 1111"));
+        QStringList invoiceTitles;
+        for (const ReturnSearchHit& hit : englishInvoice) {
+            if (hit.hitType == "invoice") {
+                invoiceTitles << hit.title;
+            }
+        }
+        QCOMPARE(invoiceTitles, QStringList{QStringLiteral("Invoice 0001")});
         // The picker: partners with invoices, the walk-in one never.
         shop.invoice(true, "cash", {}, 0, 0, QString());
         const auto recent = shop.returns().searchReturnPartners(DocumentSide::Sale, 40, QString());

@@ -212,14 +212,15 @@ private Q_SLOTS:
         QFETCH(QVariant, type);
         QFETCH(bool, withDefaults);
         QFETCH(bool, allSwitchesFlipped);
-        const std::optional<QString> code = type.isValid() ? std::optional<QString>(type.toString()) : std::nullopt;
+        // A stored code is read as its kind, then the kind's rule decides.
+        const PaymentKind kind = PaymentKinds::fromStored(type.isValid() ? type.toString() : QString());
         const StoreUiPreferences defaults;
-        QCOMPARE(defaults.recordsCashBoxForPaymentType(code), withDefaults);
+        QCOMPARE(defaults.recordsCashBoxFor(kind), withDefaults);
         const StoreUiPreferences flipped = defaults.copyWith({.postBankPaymentsToCashBox = false,
                                                               .postBankAccountPaymentsToCashBox = false,
                                                               .postWalletPaymentsToCashBox = false,
                                                               .postCheckPaymentsToCashBox = true});
-        QCOMPARE(flipped.recordsCashBoxForPaymentType(code), allSwitchesFlipped);
+        QCOMPARE(flipped.recordsCashBoxFor(kind), allSwitchesFlipped);
     }
 
     void driveLetter_data() {

@@ -441,7 +441,7 @@ void PartnerSettlementDialog::submit() {
         if (!self || !draft) {
             return;
         }
-        instrument.paymentType = QStringLiteral("check");
+        instrument.method = SettlementMethod::Check;
         instrument.cheque = *draft;
     } else if (_method != QLatin1String("cash")) {
         std::optional<FinanceInstrumentPick> pick;
@@ -458,18 +458,18 @@ void PartnerSettlementDialog::submit() {
         instrument.referenceNumber = pick->referenceNumber;
         captureNote = pick->notes.value_or(QString());
         if (_method == QLatin1String("wallet")) {
-            instrument.paymentType = QStringLiteral("wallet");
+            instrument.method = SettlementMethod::Wallet;
             instrument.walletId = pick->accountId;
         } else if (_method == QLatin1String("card")) {
-            instrument.paymentType = QStringLiteral("card");
+            instrument.method = SettlementMethod::Card;
             instrument.cardId = pick->accountId;
             instrument.feeAmount = pick->feeAmount;
         } else {
-            instrument.paymentType = QStringLiteral("bank");
+            instrument.method = SettlementMethod::Bank;
             instrument.bankId = pick->accountId;
         }
     } else {
-        instrument.paymentType = QStringLiteral("cash");
+        instrument.method = SettlementMethod::Cash;
     }
     setBusy(true);
     const QString notes = joinNotes(_note->text(), captureNote);

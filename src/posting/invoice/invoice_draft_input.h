@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/payment_kind.h"
+
 #include <QDateTime>
 #include <QString>
 #include <functional>
@@ -37,7 +39,7 @@ struct InvoiceDraftInput {
     double taxPercent = 0;
     double total = 0;
     double paidAmount = 0;
-    QString paymentType;
+    PaymentKind paymentKind = PaymentKind::Cash;
     std::optional<QString> priceListId; // sales only
     QString warehouseId;
     std::optional<QString> notes;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/document_side.h"
+
 #include <QString>
 
 // What differs between posting a sales invoice and a purchase invoice: the
@@ -25,5 +27,7 @@ struct InvoicePostingKind {
 
     static const InvoicePostingKind& sales();
     static const InvoicePostingKind& purchase();
-    static const InvoicePostingKind& forSale(bool sale) { return sale ? sales() : purchase(); }
+    static const InvoicePostingKind& forSide(DocumentSide side) {
+        return side == DocumentSide::Sale ? sales() : purchase();
+    }
 };

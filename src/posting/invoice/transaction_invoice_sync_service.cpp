@@ -3,6 +3,7 @@
 #include "cloud/outbox/transaction_sync_outbox_writer.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/money_rounding.h"
+#include "foundation/payment_kind.h"
 #include "posting/document_posting_service.h"
 #include "posting/invoice/invoice_posting_kind.h"
 #include "posting/lines/line_draft_posting.h"
@@ -49,7 +50,7 @@ MapTransactionAggregate TransactionInvoiceSyncService::draftAggregate(const Invo
     header["row_version"] = 1;
     header[PostingValues::utf8(kind.partnerKey)] = PostingValues::utf8(partnerId);
     header["invoice_date"] = PostingValues::utf8(LocalTimestamp::format(input.invoiceDate));
-    header["payment_type"] = PostingValues::utf8(input.paymentType);
+    header["payment_type"] = PostingValues::utf8(PaymentKinds::toStored(input.paymentKind));
     header["line_subtotal"] = input.lineSubtotal;
     header["discount_amount"] = input.discountAmount;
     header["tax_percent"] = input.taxPercent;
@@ -108,11 +109,12 @@ PostingResult TransactionInvoiceSyncService::createDraftAndPost(const InvoicePos
         } else {
             TransactionWalkInPartners::ensureSupplier(db, input.branchId, input.organizationId, store);
         }
+        const QString payment = PaymentKinds::toStored(input.paymentKind);
         QStringList columns{"id", "organizationId", "branchId", kind.partnerColumn, "invoiceDate", "total",
                             "paymentType", "invoiceStatus", "createdBy", "notes", "discountAmount", "taxPercent",
                             "lineSubtotal", "totalsFormat", "paidAmount"};
         QVariantList values{input.invoiceId, input.organizationId, input.branchId, partnerId,
-                            LocalTimestamp::format(input.invoiceDate), input.total, input.paymentType,
+                            LocalTimestamp::format(input.invoiceDate), input.total, payment,
                             QStringLiteral("posted"), input.userId,
                             input.notes ? QVariant(*input.notes) : QVariant(), input.discountAmount, input.taxPercent,
                             input.lineSubtotal, 1, input.paidAmount};
@@ -193,7 +195,7 @@ LineDocument TransactionInvoiceSyncService::writtenDocument(const InvoicePosting
     d.rowVersion = 1;
     d.partner = partnerId;
     d.date = LocalTimestamp::format(input.invoiceDate);
-    d.payment = input.paymentType;
+    d.payment = PaymentKinds::toStored(input.paymentKind);
     d.lineSubtotal = input.lineSubtotal;
     d.discountAmount = input.discountAmount;
     d.taxPercent = input.taxPercent;

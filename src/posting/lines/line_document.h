@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/refund_kind.h"
 #include "posting/post_amounts.h"
 #include "posting/posting_document_head.h"
 #include "posting/transactions/map_transaction_aggregate.h"
@@ -48,8 +49,8 @@ struct LineDocument : PostingDocumentHead {
 
     std::optional<QString> partnerId() const { return present(partner); }
     std::optional<QString> originalInvoiceId() const { return present(originalInvoice); }
-    // A return's refund: "cash" or "credit" as stored, trimmed, lower case.
-    QString refundKind() const { return payment.value_or(QString()).trimmed().toLower(); }
+    // A return's refund as stored (only a "cash" code refunds in cash).
+    RefundKind refundKind() const { return RefundKinds::fromStored(payment.value_or(QString())); }
     // The amounts recomputed from the lines, with the header's discount, tax
     // percent and total.
     PostAmounts amounts() const;

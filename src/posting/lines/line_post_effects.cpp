@@ -120,12 +120,13 @@ bool LinePostEffects::purchaseKeepsOverpayment(const QString& supplierId, const 
 }
 
 std::vector<PostCashEffect> LinePostEffects::invoiceCash(const LinePostingKind& kind, const QString& author,
-                                                          const QString& invoiceId, const QString& paymentType,
-                                                          bool cashWanted, const std::optional<QString>& invoiceDate,
-                                                          double paidAmount, double total, bool overpaymentKept) {
-    // A deferred invoice with a down payment books the paid part like any
-    // other payment; the partner's account carries only the rest.
-    Q_UNUSED(paymentType);
+                                                         const QString& invoiceId, bool cashWanted,
+                                                         const std::optional<QString>& invoiceDate,
+                                                         double paidAmount, double total,
+                                                         bool overpaymentKept) {
+    // Whatever the payment kind: a deferred invoice with a down payment
+    // books the paid part like any other payment; the partner's account
+    // carries only the rest.
     if (!cashWanted || paidAmount <= kZero) {
         return {};
     }
@@ -146,15 +147,14 @@ std::vector<PostCashEffect> LinePostEffects::invoiceCash(const LinePostingKind& 
 }
 
 std::vector<PostAccountingEffect> LinePostEffects::returnLedger(const LinePostingKind& kind, double total,
-                                                                     double taxAmount, const QString& author,
-                                                                     const QString& partnerId,
-                                                                     const QString& organizationId,
-                                                                     const QString& returnId,
-                                                                     const QString& refundKind) {
+                                                                double taxAmount, const QString& author,
+                                                                const QString& partnerId,
+                                                                const QString& organizationId,
+                                                                const QString& returnId, RefundKind refund) {
     const QString now = LocalTimestamp::now();
     const double t = total;
     const double x = taxAmount;
-    const bool cash = refundKind == QLatin1String("cash");
+    const bool cash = refund == RefundKind::Cash;
     std::vector<PostAccountingEffect> out;
     const auto add = [&](const char* role, const QString& partnerKind, const QString& partner, const char* entryType,
                          double amount, const QString& notes) {
@@ -208,9 +208,9 @@ std::vector<PostAccountingEffect> LinePostEffects::returnLedger(const LinePostin
 }
 
 std::vector<PostCashEffect> LinePostEffects::refundCash(const LinePostingKind& kind, const QString& author,
-                                                         const QString& returnId, const QString& refundKind,
-                                                         double total, const std::optional<QString>& notes) {
-    if (refundKind != QLatin1String("cash") || !(total > kZero)) {
+                                                        const QString& returnId, RefundKind refund,
+                                                        double total, const std::optional<QString>& notes) {
+    if (refund != RefundKind::Cash || !(total > kZero)) {
         return {};
     }
     PostCashEffect effect;

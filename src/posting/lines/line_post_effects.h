@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/refund_kind.h"
 #include "posting/post_accounting_effect.h"
 #include "posting/post_cash_effect.h"
 #include "posting/post_inventory_effect.h"
@@ -41,8 +42,8 @@ public:
     // overpayment is kept on the partner's account, else the paid amount
     // limited to the total (the change is handed back).
     static std::vector<PostCashEffect> invoiceCash(const LinePostingKind& kind, const QString& author,
-                                                   const QString& invoiceId, const QString& paymentType,
-                                                   bool cashWanted, const std::optional<QString>& invoiceDate,
+                                                   const QString& invoiceId, bool cashWanted,
+                                                   const std::optional<QString>& invoiceDate,
                                                    double paidAmount, double total, bool overpaymentKept);
     // Whether the purchase books an overpayment on the supplier's account.
     static bool purchaseKeepsOverpayment(const QString& supplierId, const QString& organizationId, double total,
@@ -54,12 +55,13 @@ public:
     // only). They sum to 0.
     static std::vector<PostAccountingEffect> returnLedger(const LinePostingKind& kind, double total,
                                                           double taxAmount, const QString& author,
-                                                          const QString& partnerId, const QString& organizationId,
-                                                          const QString& returnId, const QString& refundKind);
+                                                          const QString& partnerId,
+                                                          const QString& organizationId,
+                                                          const QString& returnId, RefundKind refund);
     // One row of the total for a cash refund above BookLimits::kTolerance:
     // out of the box for a sales return, into it for a purchase return; its
     // text is the return's note, else the kind's default.
     static std::vector<PostCashEffect> refundCash(const LinePostingKind& kind, const QString& author,
-                                                  const QString& returnId, const QString& refundKind, double total,
+                                                  const QString& returnId, RefundKind refund, double total,
                                                   const std::optional<QString>& notes);
 };

@@ -228,11 +228,11 @@ void LineValidationStage::plan(PostingContext& context, LineDocument document) c
         inventory = LinePostEffects::inventory(context.transaction(), _kind, author, document);
     }
     if (_kind.isReturn) {
-        const QString refundKind = document.refundKind();
+        const RefundKind refund = document.refundKind();
         if (planAfresh) {
-            accounting = LinePostEffects::returnLedger(_kind, amounts.total, amounts.taxAmount, author, partnerId,
-                                                       document.companyId, document.id, refundKind);
-            cash = LinePostEffects::refundCash(_kind, author, document.id, refundKind, amounts.total,
+            accounting = LinePostEffects::returnLedger(_kind, amounts.total, amounts.taxAmount, author,
+                                                       partnerId, document.companyId, document.id, refund);
+            cash = LinePostEffects::refundCash(_kind, author, document.id, refund, amounts.total,
                                                LineDocument::present(document.notes));
         }
     } else {
@@ -251,8 +251,7 @@ void LineValidationStage::plan(PostingContext& context, LineDocument document) c
             // A split paid partly by card or wallet puts only its cash part
             // in the box.
             const double* boxed = context.scratch().get<double>(QStringLiteral("cash_box_amount"));
-            cash = LinePostEffects::invoiceCash(_kind, author, document.id,
-                                                document.payment.value_or(QStringLiteral("cash")), cashWanted,
+            cash = LinePostEffects::invoiceCash(_kind, author, document.id, cashWanted,
                                                 LineDocument::present(document.date), boxed ? *boxed : paid,
                                                 amounts.total, kept);
         }

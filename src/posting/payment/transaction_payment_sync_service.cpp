@@ -56,23 +56,24 @@ PostingResult TransactionPaymentSyncService::createDraftAndPost(const PaymentPos
                                                                 const PaymentInput& input) {
     const QString partnerId = input.partnerId.trimmed();
     const QString paymentDate = LocalTimestamp::format(input.paymentDate);
+    const QString postingMethod = PaymentKinds::toStored(input.posting);
     const std::optional<QString> settlement =
-        input.settlementMethod && !input.settlementMethod->trimmed().isEmpty()
-            ? std::optional<QString>(input.settlementMethod->trimmed().toLower())
-            : std::nullopt;
+        input.settlementMethod ? std::optional<QString>(SettlementMethods::toStored(*input.settlementMethod))
+                               : std::nullopt;
     DocumentPostingService documents(_databaseService, *_outbox);
     DocumentPostingService::DraftSpec draft;
     draft.entityType = kind.entityType;
     draft.writeDraft = [&](QSqlDatabase& db) {
         Sql::run(db,
-                  QStringLiteral("INSERT INTO %1 (id, organizationId, branchId, %2, amount, paymentDate, paymentMethod, "
-                                 "voucherNumber, notes, paymentStatus, createdBy, transactionVersion, rowVersion, "
-                                 "settlementMethod) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'draft', ?, 0, 1, ?)")
-                      .arg(kind.paymentTable, kind.partnerColumn),
-                  {input.paymentId, input.organizationId, input.branchId, partnerId, input.amount, paymentDate,
-                   input.paymentMethod, input.voucherNumber ? QVariant(*input.voucherNumber) : QVariant(),
-                   input.notes ? QVariant(*input.notes) : QVariant(), input.createdBy,
-                   settlement ? QVariant(*settlement) : QVariant()});
+                 QStringLiteral(
+                     "INSERT INTO %1 (id, organizationId, branchId, %2, amount, paymentDate, paymentMethod, "
+                     "voucherNumber, notes, paymentStatus, createdBy, transactionVersion, rowVersion, "
+                     "settlementMethod) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'draft', ?, 0, 1, ?)")
+                     .arg(kind.paymentTable, kind.partnerColumn),
+                 {input.paymentId, input.organizationId, input.branchId, partnerId, input.amount, paymentDate,
+                  postingMethod, input.voucherNumber ? QVariant(*input.voucherNumber) : QVariant(),
+                  input.notes ? QVariant(*input.notes) : QVariant(), input.createdBy,
+                  settlement ? QVariant(*settlement) : QVariant()});
         OrderedJson header = OrderedJson::object();
         header["id"] = input.paymentId.toStdString();
         header["company_id"] = input.organizationId.toStdString();
@@ -84,7 +85,7 @@ PostingResult TransactionPaymentSyncService::createDraftAndPost(const PaymentPos
         header[kind.partnerHeaderKey] = partnerId.toStdString();
         header["amount"] = input.amount;
         header["payment_date"] = paymentDate.toStdString();
-        header["payment_method"] = input.paymentMethod.toStdString();
+        header["payment_method"] = postingMethod.toStdString();
         header["voucher_number"] = optionalJson(input.voucherNumber);
         if (input.notes) {
             header["notes"] = input.notes->toStdString();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/payment_kind.h"
+#include "foundation/settlement_method.h"
 #include "posting/posting_result.h"
 
 #include <QDateTime>
@@ -26,15 +28,16 @@ public:
         QString partnerId;        // stored trimmed
         double amount = 0.0;
         QDateTime paymentDate;
-        QString paymentMethod;    // the posting method, "cash" or "bank"
+        // The posting method, Cash or Bank (any other is refused by the
+        // posting).
+        PaymentKind posting = PaymentKind::Cash;
         std::optional<QString> voucherNumber;
         std::optional<QString> notes;
         QString createdBy;
         QString paymentId;
-        // How the money moved ("cash", "bank", "card", "wallet", "check"),
-        // stored on the payment and recorded on the posted rows; by default
-        // the posting method.
-        std::optional<QString> settlementMethod;
+        // How the money moved, stored on the payment and recorded on the
+        // posted rows; by default the posting method.
+        std::optional<SettlementMethod> settlementMethod;
         // Whether the posting books a cash-box row; by default only a cash
         // payment does.
         std::optional<bool> recordCashBox;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/refund_kind.h"
+
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -34,8 +36,7 @@ struct ReturnDraftInput {
     double total = 0;
     double paidAmount = 0;
     QString originalInvoiceId;
-    // "cash" or "credit".
-    QString refundPaymentType;
+    RefundKind refund = RefundKind::Cash;
     QDateTime returnDate;
     QString returnId;
     QString userId;

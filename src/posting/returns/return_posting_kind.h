@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/document_side.h"
+
 #include <QString>
 
 // What differs between posting a sales return and a purchase return: the
@@ -29,7 +31,9 @@ struct ReturnPostingKind {
 
     static const ReturnPostingKind& sales();
     static const ReturnPostingKind& purchase();
-    static const ReturnPostingKind& forSale(bool sale) { return sale ? sales() : purchase(); }
+    static const ReturnPostingKind& forSide(DocumentSide side) {
+        return side == DocumentSide::Sale ? sales() : purchase();
+    }
 
     // "<referenceType>_void": the reference of the rows a void writes.
     QString voidReferenceType() const { return referenceType + QStringLiteral("_void"); }

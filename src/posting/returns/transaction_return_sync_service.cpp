@@ -4,9 +4,10 @@
 #include "cloud/outbox/transaction_sync_outbox_writer.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/money_rounding.h"
+#include "foundation/refund_kind.h"
+#include "posting/document_posting_service.h"
 #include "posting/lines/line_draft_posting.h"
 #include "posting/lines/line_posting_kind.h"
-#include "posting/document_posting_service.h"
 #include "posting/posting_values.h"
 #include "posting/returns/return_posting_kind.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
@@ -44,8 +45,9 @@ MapTransactionAggregate TransactionReturnSyncService::draftAggregate(const Retur
     header["original_invoice_id"] = PostingValues::utf8(input.originalInvoiceId);
     header[PostingValues::utf8(kind.partnerKey)] = PostingValues::utf8(partnerId);
     header["return_date"] = PostingValues::utf8(LocalTimestamp::format(input.returnDate));
-    header["refund_payment_type"] = PostingValues::utf8(input.refundPaymentType);
-    header["payment_type"] = PostingValues::utf8(input.refundPaymentType);
+    const QString refund = RefundKinds::toStored(input.refund);
+    header["refund_payment_type"] = PostingValues::utf8(refund);
+    header["payment_type"] = PostingValues::utf8(refund);
     header["line_subtotal"] = input.lineSubtotal;
     header["discount_amount"] = input.discountAmount;
     header["tax_percent"] = input.taxPercent;
@@ -88,17 +90,18 @@ PostingResult TransactionReturnSyncService::createDraftAndPost(const ReturnPosti
             TransactionWalkInPartners::ensureSupplier(db, input.branchId, input.organizationId, store);
         }
         Sql::run(db,
-                  QStringLiteral("INSERT INTO ") + kind.table + QStringLiteral(" (id, organizationId, branchId, ") +
-                      kind.partnerColumn +
-                      QStringLiteral(", originalInvoiceId, returnDate, total, refundPaymentType, returnStatus, "
-                                     "createdBy, notes, discountAmount, taxPercent, lineSubtotal, paidAmount, "
-                                     "transactionVersion, rowVersion, returnReason) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                                     "'draft', ?, ?, ?, ?, ?, ?, 0, 1, ?)"),
-                  {input.returnId, input.organizationId, input.branchId, partnerId, input.originalInvoiceId,
-                   LocalTimestamp::format(input.returnDate), input.total, input.refundPaymentType, input.userId,
-                   input.notes ? QVariant(*input.notes) : QVariant(), input.discountAmount, input.taxPercent,
-                   input.lineSubtotal, input.paidAmount,
-                   input.returnReason ? QVariant(*input.returnReason) : QVariant()});
+                 QStringLiteral("INSERT INTO ") + kind.table +
+                     QStringLiteral(" (id, organizationId, branchId, ") + kind.partnerColumn +
+                     QStringLiteral(
+                         ", originalInvoiceId, returnDate, total, refundPaymentType, returnStatus, "
+                         "createdBy, notes, discountAmount, taxPercent, lineSubtotal, paidAmount, "
+                         "transactionVersion, rowVersion, returnReason) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                         "'draft', ?, ?, ?, ?, ?, ?, 0, 1, ?)"),
+                 {input.returnId, input.organizationId, input.branchId, partnerId, input.originalInvoiceId,
+                  LocalTimestamp::format(input.returnDate), input.total, RefundKinds::toStored(input.refund),
+                  input.userId, input.notes ? QVariant(*input.notes) : QVariant(), input.discountAmount,
+                  input.taxPercent, input.lineSubtotal, input.paidAmount,
+                  input.returnReason ? QVariant(*input.returnReason) : QVariant()});
         const QString itemSql = QStringLiteral("INSERT INTO ") + kind.itemTable +
                                 QStringLiteral(" (id, returnId, productId, quantity, ") + kind.priceColumn +
                                 QStringLiteral(", lineTotal) VALUES (?, ?, ?, ?, ?, ?)");

@@ -442,8 +442,8 @@ bool ProductPartnerReturnDialog::submit() {
     _close->setEnabled(false);
     try {
         const std::vector<QString> ids = _service.returns().createReturnGroups(
-            _setup.side, _partner->id, plan.groups,
-            _refundOnAccount ? QStringLiteral("credit") : QStringLiteral("cash"), _reason.trimmed());
+            _setup.side, _partner->id, plan.groups, _refundOnAccount ? RefundKind::Credit : RefundKind::Cash,
+            _reason.trimmed());
         _savedIds.clear();
         for (const QString& id : ids) {
             _savedIds << id;

@@ -3,7 +3,7 @@
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
 #include "domain/accounting_service.h"
-#include "foundation/zorv_payment_types.h"
+#include "foundation/payment_kind.h"
 #include "invoicing/invoicing_service.h"
 #include "l10n/app_localizations.h"
 #include "printing/invoice_display_number.h"
@@ -64,7 +64,7 @@ void ReturnsDeskActions::afterOpen(const QString& failure, bool focusAdded) {
 }
 
 void ReturnsDeskActions::openPartner(const QString& id, const QString& name, const QString& focusProductId,
-                                     const QString& paymentHint) {
+                                     std::optional<PaymentKind> paymentHint) {
     if (id.trimmed().isEmpty()) {
         return;
     }
@@ -108,7 +108,7 @@ void ReturnsDeskActions::handleProductHit(const ReturnSearchHit& hit, bool prefe
     if (partners.size() == 1 || (preferAuto && rows.size() == 1)) {
         const ReturnableLine& first = rows.front();
         if (!first.partnerId.trimmed().isEmpty()) {
-            openPartner(first.partnerId, first.partnerName.value_or(QString()), productId, first.paymentType);
+            openPartner(first.partnerId, first.partnerName.value_or(QString()), productId, first.paymentKind);
         }
         return;
     }
@@ -145,7 +145,7 @@ void ReturnsDeskActions::openChosenInvoice(const ReturnableLine& r, const QStrin
     } else {
         inv.supplierId = r.partnerId;
     }
-    inv.paymentType = r.paymentType;
+    inv.paymentKind = r.paymentKind;
     inv.partnerName = r.partnerName;
     openInvoice(inv, productId);
 }
@@ -164,7 +164,7 @@ void ReturnsDeskActions::openInvoiceRow(const InvoiceListRow& r) {
     }
     hit.partnerId = r.partnerId.value_or(QString());
     hit.partnerName = r.partnerName;
-    hit.paymentType = PaymentKinds::toStored(r.paymentKind);
+    hit.paymentKind = r.paymentKind;
     hit.total = r.total;
     openInvoice(hit);
 }

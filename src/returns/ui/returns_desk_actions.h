@@ -30,7 +30,7 @@ public:
     const ReturnVoucherInput& lastVoucher() const { return _voucher; }
 
     void openPartner(const QString& id, const QString& name, const QString& focusProductId = {},
-                     const QString& paymentHint = {});
+                     std::optional<PaymentKind> paymentHint = std::nullopt);
     void openInvoice(const ReturnSearchHit& hit, const QString& focusProductId = {});
     void handleProductHit(const ReturnSearchHit& hit, bool preferAuto);
     void onHardwareScan(const QString& code);

@@ -80,7 +80,7 @@ public:
     ReturnsDeskActions& actions() { return *_actions; }
     ReturnsDeskPartnerSearch& partnerSearch() { return *_search; }
     void openPartner(const QString& id, const QString& name, const QString& focusProductId = {},
-                     const QString& paymentHint = {}) {
+                     std::optional<PaymentKind> paymentHint = std::nullopt) {
         _actions->openPartner(id, name, focusProductId, paymentHint);
     }
     void openInvoice(const ReturnSearchHit& hit, const QString& focusProductId = {}) {
