@@ -1,4 +1,5 @@
 #include "ui_kit/app_notice_dialog.h"
+#include "ui_kit/window_modal.h"
 
 #include "ui_kit/ui_style_tokens.h"
 #include "ui_kit/app_design.h"
@@ -92,8 +93,8 @@ AppNoticeDialog::AppNoticeDialog(QWidget* parent, bool isError, const QString& m
 
 void AppNoticeDialog::showNotice(QWidget* parent, bool isError, const QString& message, const QString& actionLabel,
                            std::function<void()> onAction) {
-    AppNoticeDialog dialog(parent, isError, message, actionLabel, std::move(onAction));
-    dialog.exec();
+    auto* dialog = new AppNoticeDialog(parent, isError, message, actionLabel, std::move(onAction));
+    WindowModal::open(dialog);
 }
 
 QDialog* AppNoticeDialog::createNoPermissionDialog(QWidget* parent) {
@@ -129,7 +130,5 @@ void showAppNoticeDialog(QWidget* parent, bool isError, const QString& message, 
 }
 
 void showNoPermissionDialog(QWidget* parent) {
-    QDialog* dialog = AppNoticeDialog::createNoPermissionDialog(parent);
-    dialog->exec();
-    delete dialog;
+    WindowModal::open(AppNoticeDialog::createNoPermissionDialog(parent));
 }

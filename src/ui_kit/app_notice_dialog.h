@@ -20,7 +20,8 @@ public:
     QPushButton* closeButton() const { return _closeButton; }
 
     // A notice whose action button runs the action only after the dialog has
-    // closed; the dialog's completion does not wait for the action.
+    // closed; the dialog's completion does not wait for the action. The
+    // notice opens over the parent's window and the call returns at once.
     static void showNotice(QWidget* parent, bool isError, const QString& message, const QString& actionLabel = {},
                      std::function<void()> onAction = {});
 
@@ -33,6 +34,7 @@ private:
     QPushButton* _closeButton = nullptr;
 };
 
+// Both return at once, with the notice open over the parent's window.
 void showAppNoticeDialog(QWidget* parent, bool isError, const QString& message, const QString& actionLabel = {},
                          std::function<void()> onAction = {});
 void showNoPermissionDialog(QWidget* parent);

@@ -184,6 +184,14 @@ private slots:
         QTest::newRow("customers") << "customers" << "" << "customerScreen" << true;
         QTest::newRow("suppliers") << "suppliers" << "" << "supplierScreen" << true;
         QTest::newRow("cloud account") << "" << "login" << "subscriberAccountScreen" << false;
+        QTest::newRow("reports hub") << "queries" << "" << "queriesScreen" << true;
+        QTest::newRow("cloud reports") << "zorv_cloud" << "" << "zorvAccountReportsScreen" << false;
+        QTest::newRow("store settings") << "" << "settings" << "storeSettingsScreen" << true;
+        QTest::newRow("printer tools") << "" << "printer" << "printerToolsScreen" << true;
+        QTest::newRow("program update") << "" << "program_update" << "programUpdateDialog" << true;
+        QTest::newRow("about") << "" << "about" << "homeAboutDialog" << false;
+        QTest::newRow("feedback") << "" << "owner_feedback" << "developerFeedbackDialog" << false;
+        QTest::newRow("audit log") << "" << "" << "auditLogScreen" << false;
     }
     void screensOpenWithoutALoopOfTheirOwn() {
         QFETCH(QString, tile);
@@ -210,6 +218,8 @@ private slots:
         rescue.start(15000);
         if (!tile.isEmpty()) {
             booted.home.findChild<HomeDashboard*>()->openTile(tile);
+        } else if (entry.isEmpty()) {
+            booted.home.findChild<QToolButton*>(QStringLiteral("homeAudit"))->click();
         } else {
             auto* menu = booted.home.findChild<HomeAdminMenu*>();
             menu->button()->menu()->findChild<QAction*>(QStringLiteral("admin_") + entry)->trigger();
@@ -263,8 +273,9 @@ private slots:
         });
         poll.start(30);
         menu->openStoreSettings();
-        QVERIFY(pressed);
+        QTRY_VERIFY(pressed);
         QVERIFY(writtenAtOnce);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
     }
 
     // The quote chip opens the quote desk only where the store allows price
