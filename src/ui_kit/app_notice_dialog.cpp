@@ -93,8 +93,8 @@ AppNoticeDialog::AppNoticeDialog(QWidget* parent, bool isError, const QString& m
 
 void AppNoticeDialog::showNotice(QWidget* parent, bool isError, const QString& message, const QString& actionLabel,
                            std::function<void()> onAction) {
-    auto* dialog = new AppNoticeDialog(parent, isError, message, actionLabel, std::move(onAction));
-    WindowModal::open(dialog);
+    AppNoticeDialog dialog(parent, isError, message, actionLabel, std::move(onAction));
+    dialog.exec();
 }
 
 QDialog* AppNoticeDialog::createNoPermissionDialog(QWidget* parent) {
@@ -130,5 +130,16 @@ void showAppNoticeDialog(QWidget* parent, bool isError, const QString& message, 
 }
 
 void showNoPermissionDialog(QWidget* parent) {
-    WindowModal::open(AppNoticeDialog::createNoPermissionDialog(parent));
+    QDialog* dialog = AppNoticeDialog::createNoPermissionDialog(parent);
+    dialog->exec();
+    delete dialog;
+}
+
+QDialog* openAppNotice(QWidget* parent, bool isError, const QString& message, const QString& actionLabel,
+                       std::function<void()> onAction) {
+    return WindowModal::open(new AppNoticeDialog(parent, isError, message, actionLabel, std::move(onAction)));
+}
+
+QDialog* openNoPermissionNotice(QWidget* parent) {
+    return WindowModal::open(AppNoticeDialog::createNoPermissionDialog(parent));
 }

@@ -440,8 +440,8 @@ private Q_SLOTS:
         script.click("restoreConfirmDialog", "choice_yes");
         _flows->restoreBackupFromPickedFile(_app->path("gone.json"));
         QTRY_VERIFY(script.steps.isEmpty());
+        QTRY_COMPARE(_flows->lastNotice(), QStringLiteral("ملف النسخة الاحتياطية غير موجود."));
         QTRY_VERIFY(!_flows->taskRunning());
-        QCOMPARE(_flows->lastNotice(), QStringLiteral("ملف النسخة الاحتياطية غير موجود."));
         QVERIFY(_flows->lastNoticeWasError());
         QCOMPARE(orgName(), QStringLiteral("Kept"));
     }
@@ -746,19 +746,26 @@ private Q_SLOTS:
         const QString target = _app->path("cancelled.json");
         _picker->answers = {target};
         DialogScript script;
+        // The restore's question opens over the screen first; it is
+        // answered below while the pool is held, without a turn of the
+        // event loop in between (a held pool cannot paint).
+        QPointer<QWidget> question;
         if (restore) {
-            script.click("restoreConfirmDialog", "choice_yes");
+            _flows->restoreBackupFromPickedFile(source);
+            QTRY_VERIFY(QApplication::activeModalWidget() &&
+                        QApplication::activeModalWidget()->objectName() == QLatin1String("restoreConfirmDialog"));
+            question = QApplication::activeModalWidget();
+            QVERIFY(!_flows->taskRunning());
         }
         QPointer<QWidget> progress;
         {
             PoolHold hold;
             if (restore) {
-                _flows->restoreBackupFromPickedFile(source);
+                question->findChild<QPushButton*>("choice_yes")->click();
             } else {
                 _flows->backupDirectlyToDevice();
             }
-            // The restore starts once its question was answered.
-            QTRY_VERIFY(_flows->taskRunning());
+            QVERIFY(_flows->taskRunning());
             progress = _screen->window()->findChild<QWidget*>("backupProgressDialog");
             QVERIFY(progress);
             QTRY_VERIFY(progress->isVisible());
@@ -781,8 +788,8 @@ private Q_SLOTS:
         if (restore) {
             script.click("restoreConfirmDialog", "choice_yes");
             _flows->restoreBackupFromPickedFile(source);
+            QTRY_COMPARE(_flows->lastNotice(), L::restoreOk());
             QTRY_VERIFY(!_flows->taskRunning());
-            QCOMPARE(_flows->lastNotice(), L::restoreOk());
             QVERIFY(orgName() != QStringLiteral("Current"));
         } else {
             _picker->answers = {target};

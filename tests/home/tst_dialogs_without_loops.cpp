@@ -123,8 +123,10 @@ QList<Case> cases() {
          }},
         {QStringLiteral("appNoticeDialog"),
          [](QWidget* host, AccountingService&, std::function<void()> answered) {
-             showAppNoticeDialog(host, false, QStringLiteral("note"), QStringLiteral("go"), answered);
+             openAppNotice(host, false, QStringLiteral("note"), QStringLiteral("go"), answered);
          }},
+        {QStringLiteral("noPermissionDialog"),
+         [](QWidget* host, AccountingService&, std::function<void()>) { openNoPermissionNotice(host); }},
         {QStringLiteral("cloudAuthDialog"),
          [](QWidget* host, AccountingService&, std::function<void()> answered) {
              CloudAuthDialog::open(host, *SubscriberSessionManager::instance(), nullptr,

@@ -24,6 +24,8 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
+#include <QPainter>
+#include <QPixmap>
 #include <QtTest>
 
 namespace {
@@ -232,6 +234,16 @@ private slots:
         QCOMPARE(screen->windowModality(), Qt::WindowModal);
         QCOMPARE(screen->parentWidget()->window(), booted.home.window());
         QVERIFY(queuedEventsRun());
+        // Over the home, not beside or off it.
+        QVERIFY(booted.home.window()->geometry().contains(screen->geometry().center()));
+        if (const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            QPixmap shot = booted.home.window()->grab();
+            QPainter painter(&shot);
+            painter.drawPixmap(screen->geometry().topLeft() - booted.home.window()->geometry().topLeft(),
+                               screen->grab());
+            painter.end();
+            shot.save(dir + QStringLiteral("/over_home_") + window + QStringLiteral(".png"));
+        }
         if (reloads) {
             // Not while the screen is open, only once it has closed.
             QCOMPARE(booted.home.dashboardLoads(), loads);

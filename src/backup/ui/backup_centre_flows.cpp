@@ -357,7 +357,7 @@ void BackupCentreFlows::refreshLastBackupAuditTime() {
 
 void BackupCentreFlows::showBackupCenter() {
     if (!_accounting.context().permissions().canAccessBackup()) {
-        showNoPermissionDialog(dialogParent());
+        openNoPermissionNotice(dialogParent());
         return;
     }
     refreshLastBackupAuditTime();
@@ -385,7 +385,7 @@ void BackupCentreFlows::runCentreAction(BackupCenterAction action) {
 
 void BackupCentreFlows::backupDirectlyToDevice() {
     if (!_accounting.context().permissions().canAccessBackup()) {
-        showNoPermissionDialog(dialogParent());
+        openNoPermissionNotice(dialogParent());
         return;
     }
     const QString stamp = timeStamp();
@@ -484,7 +484,7 @@ void BackupCentreFlows::restoreFrom(const QString& chosen) {
             settleAfterRestore();
             successNotice(L::restoreOk());
             if (report.hasWarning() && screenShown()) {
-                showAppNoticeDialog(dialogParent(), true, report.warningMessage());
+                openAppNotice(dialogParent(), true, report.warningMessage());
             }
         } catch (const std::exception& e) {
             reportFailure(e);
@@ -592,7 +592,7 @@ void BackupCentreFlows::showGoogleDriveNotFoundDialog(const QString& stamp, std:
 
 void BackupCentreFlows::interactiveBackup(std::function<void()> written) {
     if (!_accounting.context().permissions().canAccessBackup()) {
-        showNoPermissionDialog(dialogParent());
+        openNoPermissionNotice(dialogParent());
         return;
     }
     const QString stamp = timeStamp();

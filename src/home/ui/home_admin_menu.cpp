@@ -287,14 +287,14 @@ void HomeAdminMenu::saveStoreSettings(const StoreSettingsStore::Loaded& loaded,
     try {
         store.save(loaded, *chosen, _service.context().security());
     } catch (const std::exception& e) {
-        showAppNoticeDialog(_host, true, UserErrorText::of(e));
+        openAppNotice(_host, true, UserErrorText::of(e));
         Q_EMIT settingsChanged();
         return;
     }
     // The home applies what was saved (a new language among it) before the
     // confirmation, which then reads in the language just chosen.
     Q_EMIT settingsChanged();
-    showAppNoticeDialog(_host, false, AppLocalizations::settingsSavedOk());
+    openAppNotice(_host, false, AppLocalizations::settingsSavedOk());
 }
 
 void HomeAdminMenu::clearOperationalData(QWidget* from) {
@@ -310,13 +310,13 @@ void HomeAdminMenu::clearOperationalData(QWidget* from) {
             self->_service.dataReset().clearOperationalData();
         } catch (const std::exception& e) {
             if (parent) {
-                showAppNoticeDialog(parent, true, UserErrorText::of(e));
+                openAppNotice(parent, true, UserErrorText::of(e));
             }
             return;
         }
         Q_EMIT self->settingsChanged();
         if (parent) {
-            showAppNoticeDialog(parent, false, AppLocalizations::clearOperationalOk());
+            openAppNotice(parent, false, AppLocalizations::clearOperationalOk());
         }
     });
 }
@@ -327,7 +327,7 @@ void HomeAdminMenu::confirmAndFactoryReset(QWidget* from, std::function<void()> 
     const bool guest = context.isGuestSession();
     const bool owner = context.session() && context.session()->role == QLatin1String("owner");
     if (!guest && !owner) {
-        showAppNoticeDialog(parent, true, BackupMessages::factoryResetNotAllowed());
+        openAppNotice(parent, true, BackupMessages::factoryResetNotAllowed());
         return;
     }
     QPointer<HomeAdminMenu> self(this);
@@ -351,13 +351,13 @@ void HomeAdminMenu::factoryReset(QWidget* parent, const std::function<void()>& e
         if (!self) {
             return;
         }
-        showAppNoticeDialog(_host, false, report.noticeText(AppLocalizations::isEnglish()));
+        openAppNotice(_host, false, report.noticeText(AppLocalizations::isEnglish()));
         if (erased) {
             erased();
         }
     } catch (const std::exception& e) {
         if (asker) {
-            showAppNoticeDialog(asker, true, UserErrorText::of(e));
+            openAppNotice(asker, true, UserErrorText::of(e));
         }
         if (self) {
             Q_EMIT sessionReplaced();
@@ -403,7 +403,7 @@ void HomeAdminMenu::openUsersAndSecurity() {
         return;
     }
     if (!context.permissions().canManageUsers()) {
-        showNoPermissionDialog(_host);
+        openNoPermissionNotice(_host);
         return;
     }
     openUsersSecurityScreen(_host, false);

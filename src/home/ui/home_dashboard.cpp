@@ -369,11 +369,11 @@ bool HomeDashboard::mayOpen(const QString& module) {
             // The permission check runs on whatever session exists.
         }
         if (!p.canCreateSales()) {
-            showNoPermissionDialog(this);
+            openNoPermissionNotice(this);
             return false;
         }
     } else if (module == QLatin1String("purchases") && !p.canCreatePurchases()) {
-        showNoPermissionDialog(this);
+        openNoPermissionNotice(this);
         return false;
     }
     return true;

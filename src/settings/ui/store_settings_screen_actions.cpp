@@ -170,7 +170,7 @@ void StoreSettingsScreen::invokeClearOperationalData() {
     } catch (const std::exception& e) {
         if (self) {
             _lastNotice = UserErrorText::of(e);
-            showAppNoticeDialog(this, true, _lastNotice);
+            openAppNotice(this, true, _lastNotice);
         }
     }
 }
