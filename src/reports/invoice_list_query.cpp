@@ -84,7 +84,7 @@ InvoiceListRow InvoiceListQuery::rowOf(const DirectStatement& q) {
     row.invoiceNumber = QueryReportFormatters::invoiceNumber(q.value(1));
     row.invoiceDate = RowColumns::text(q, 2);
     row.total = RowColumns::real(q, 3);
-    row.paymentType = RowColumns::text(q, 4);
+    row.paymentKind = PaymentKinds::fromStored(RowColumns::text(q, 4));
     if (!q.isNull(5)) {
         row.partnerId = RowColumns::text(q, 5);
     }
