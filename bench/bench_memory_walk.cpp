@@ -131,22 +131,27 @@ public:
                         .value_or(QVariant())
                         .toString();
     }
-    std::optional<QString> pickCustomer(QWidget*, AccountingService&) override { return orNone(_customer); }
-    std::optional<QString> pickSupplier(QWidget*, AccountingService&) override { return orNone(_supplier); }
-    std::optional<QString> pickExpenseTitle(QWidget*, AccountingService& service) override {
+    // Each answers at once (or not at all when there is nothing to pick).
+    void pickCustomer(QWidget*, AccountingService&, Picked picked) override { answer(orNone(_customer), picked); }
+    void pickSupplier(QWidget*, AccountingService&, Picked picked) override { answer(orNone(_supplier), picked); }
+    void pickExpenseTitle(QWidget*, AccountingService& service, Picked picked) override {
         const QDate today = QDate::currentDate();
         const auto rows = service.cash().expenses().expensesGroupedByTitleBetween(today.addYears(-10), today);
-        if (rows.empty()) {
-            return std::nullopt;
+        if (!rows.empty()) {
+            picked(rows.front().expenseTitle);
         }
-        return rows.front().expenseTitle;
     }
-    std::optional<ReportWarehouseScope> pickWarehouseScope(QWidget*, AccountingService&,
-                                                           const std::optional<QString>&, bool) override {
-        return ReportWarehouseScope{QStringLiteral("all"), std::nullopt};
+    void pickWarehouseScope(QWidget*, AccountingService&, const std::optional<QString>&, bool,
+                            ScopePicked picked) override {
+        picked(ReportWarehouseScope{QStringLiteral("all"), std::nullopt});
     }
 
 private:
+    static void answer(const std::optional<QString>& given, const Picked& picked) {
+        if (given) {
+            picked(*given);
+        }
+    }
     static std::optional<QString> orNone(const QString& id) {
         return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
     }

@@ -30,4 +30,14 @@ public:
     // True when the user printed from the dialog, false when cancelled.
     virtual bool printWithDialog(const QString& jobName, const PdfPageSpec& format, bool dynamicLayout,
                                  const BytesForFormat& bytes) = 0;
+    // The same without waiting for the dialog: returns at once and `done`
+    // gets whether the user printed. By default the dialog above, answered
+    // before this returns.
+    virtual void printWithDialogThen(const QString& jobName, const PdfPageSpec& format, bool dynamicLayout,
+                                     const BytesForFormat& bytes, std::function<void(bool printed)> done) {
+        const bool printed = printWithDialog(jobName, format, dynamicLayout, bytes);
+        if (done) {
+            done(printed);
+        }
+    }
 };

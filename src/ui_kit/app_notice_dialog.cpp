@@ -1,4 +1,5 @@
 #include "ui_kit/app_notice_dialog.h"
+#include "ui_kit/window_modal.h"
 
 #include "ui_kit/ui_style_tokens.h"
 #include "ui_kit/app_design.h"
@@ -132,4 +133,13 @@ void showNoPermissionDialog(QWidget* parent) {
     QDialog* dialog = AppNoticeDialog::createNoPermissionDialog(parent);
     dialog->exec();
     delete dialog;
+}
+
+QDialog* openAppNotice(QWidget* parent, bool isError, const QString& message, const QString& actionLabel,
+                       std::function<void()> onAction) {
+    return WindowModal::open(new AppNoticeDialog(parent, isError, message, actionLabel, std::move(onAction)));
+}
+
+QDialog* openNoPermissionNotice(QWidget* parent) {
+    return WindowModal::open(AppNoticeDialog::createNoPermissionDialog(parent));
 }

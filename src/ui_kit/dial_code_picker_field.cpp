@@ -1,4 +1,5 @@
 #include "ui_kit/dial_code_picker_field.h"
+#include "ui_kit/window_modal.h"
 
 #include "l10n/dial_code_table.h"
 #include "ui_kit/app_design.h"
@@ -78,8 +79,7 @@ QString DialCodePickerField::shownName() const { return _name ? _name->text() : 
 
 void DialCodePickerField::showPicker(QWidget* context, const QString& currentCode, bool englishNames,
                                      std::function<void(const QString&)> onChanged) {
-    DialCodeBottomSheet sheet(currentCode, englishNames, std::move(onChanged), context);
-    sheet.exec();
+    WindowModal::open(new DialCodeBottomSheet(currentCode, englishNames, std::move(onChanged), context));
 }
 
 void DialCodePickerField::mouseReleaseEvent(QMouseEvent* event) {

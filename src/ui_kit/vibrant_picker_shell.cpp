@@ -1,4 +1,5 @@
 #include "ui_kit/vibrant_picker_shell.h"
+#include "ui_kit/window_modal.h"
 
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
@@ -232,8 +233,11 @@ void VibrantPickerDialog::finish(const QVariant& value) {
     accept();
 }
 
-std::optional<QVariant> showVibrantPicker(QWidget* context, const std::function<QWidget*(VibrantPickerDialog&)>& builder) {
-    VibrantPickerDialog dialog(context);
+namespace {
+
+// The shell built into the dialog and the dialog placed for the window.
+void buildVibrantPicker(VibrantPickerDialog& dialog, QWidget* context,
+                        const std::function<QWidget*(VibrantPickerDialog&)>& builder) {
     auto* layout = new QVBoxLayout(&dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     QWidget* shell = builder(dialog);
@@ -250,8 +254,28 @@ std::optional<QVariant> showVibrantPicker(QWidget* context, const std::function<
         const QWidget* win = context->window();
         dialog.move(win->mapToGlobal(QPoint(0, win->height() - dialog.height())));
     }
+}
+
+} // namespace
+
+std::optional<QVariant> showVibrantPicker(QWidget* context, const std::function<QWidget*(VibrantPickerDialog&)>& builder) {
+    VibrantPickerDialog dialog(context);
+    buildVibrantPicker(dialog, context, builder);
     if (dialog.exec() == QDialog::Accepted) {
         return dialog.result();
     }
     return std::nullopt;
+}
+
+VibrantPickerDialog* showVibrantPickerThen(QWidget* context,
+                                           const std::function<QWidget*(VibrantPickerDialog&)>& builder,
+                                           std::function<void(const QVariant& answer)> chosen) {
+    auto* dialog = new VibrantPickerDialog(context);
+    buildVibrantPicker(*dialog, context, builder);
+    WindowModal::ask(dialog, [dialog, chosen = std::move(chosen)] {
+        if (chosen) {
+            chosen(dialog->result().value_or(QVariant()));
+        }
+    });
+    return dialog;
 }

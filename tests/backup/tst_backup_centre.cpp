@@ -51,13 +51,18 @@ public:
     std::deque<std::optional<QString>> answers;
     QList<Request> saves;
     QList<Request> opens;
-    std::optional<QString> saveFile(QWidget*, const Request& r) override {
+    // Answers at once, as a dialog that was answered straight away.
+    void saveFile(QWidget*, const Request& r, Picked picked) override {
         saves.append(r);
-        return next();
+        if (const auto answer = next()) {
+            picked(*answer);
+        }
     }
-    std::optional<QString> openFile(QWidget*, const Request& r) override {
+    void openFile(QWidget*, const Request& r, Picked picked) override {
         opens.append(r);
-        return next();
+        if (const auto answer = next()) {
+            picked(*answer);
+        }
     }
 
 private:
@@ -375,8 +380,8 @@ private Q_SLOTS:
             });
         script.shown.clear();
         _flows->showBackupCenter();
-        QVERIFY2(script.steps.isEmpty(), qPrintable(script.done.join(',')));
-        QVERIFY(script.shown.contains("backupProgressDialog"));
+        QTRY_VERIFY2(script.steps.isEmpty(), qPrintable(script.done.join(',')));
+        QTRY_VERIFY(script.shown.contains("backupProgressDialog"));
         QTRY_VERIFY(!_flows->taskRunning());
         QCOMPARE(orgName(), QStringLiteral("Old Store"));
         QCOMPARE(restores, 1);
@@ -407,7 +412,8 @@ private Q_SLOTS:
                 w->findChild<QPushButton*>("choice_yes")->click();
             });
         _flows->showBackupCenter();
-        QVERIFY2(script.steps.isEmpty(), qPrintable(script.done.join(',')));
+        QTRY_VERIFY2(script.steps.isEmpty(), qPrintable(script.done.join(',')));
+        QTRY_VERIFY(script.shown.contains("backupProgressDialog"));
         QTRY_VERIFY(!_flows->taskRunning());
         QCOMPARE(_flows->lastNotice(), L::restoreOk());
         QVERIFY(!_flows->lastNoticeWasError());
@@ -425,15 +431,17 @@ private Q_SLOTS:
         DialogScript script;
         script.click("restoreConfirmDialog", "choice_no");
         _flows->restoreBackupFromPickedFile(path);
-        QVERIFY(script.steps.isEmpty());
+        QTRY_VERIFY(script.steps.isEmpty());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(orgName(), QStringLiteral("Kept"));
         QVERIFY(_flows->lastNotice().isEmpty());
         // A missing file is reported without the "Exception: " prefix.
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
         script.click("restoreConfirmDialog", "choice_yes");
         _flows->restoreBackupFromPickedFile(_app->path("gone.json"));
+        QTRY_VERIFY(script.steps.isEmpty());
+        QTRY_COMPARE(_flows->lastNotice(), QStringLiteral("ملف النسخة الاحتياطية غير موجود."));
         QTRY_VERIFY(!_flows->taskRunning());
-        QCOMPARE(_flows->lastNotice(), QStringLiteral("ملف النسخة الاحتياطية غير موجود."));
         QVERIFY(_flows->lastNoticeWasError());
         QCOMPARE(orgName(), QStringLiteral("Kept"));
     }
@@ -463,7 +471,7 @@ private Q_SLOTS:
         TestAppData::writeFile(_app->path("plainfile"), "x");
         _picker->answers = {_app->path("plainfile/b.json")};
         _flows->backupDirectlyToDevice();
-        QVERIFY(_flows->lastNoticeWasError());
+        QTRY_VERIFY(_flows->lastNoticeWasError());
         QVERIFY(!QFileInfo(_app->path("plainfile/b.json")).exists());
         // The worker cannot write the file (a folder holds its name): the
         // error reaches the snack bar and no saved dialog shows.
@@ -519,7 +527,8 @@ private Q_SLOTS:
                   })
             .click("restoreConfirmDialog", "choice_yes");
         _flows->showBackupCenter();
-        QVERIFY2(script.steps.isEmpty(), qPrintable(script.done.join(',')));
+        QTRY_VERIFY2(script.steps.isEmpty(), qPrintable(script.done.join(',')));
+        QTRY_VERIFY(script.shown.contains("backupProgressDialog"));
         QTRY_VERIFY(!_flows->taskRunning());
         QCOMPARE(orgName(), QStringLiteral("Drive Store"));
         QCOMPARE(_flows->lastNotice(), L::restoreOk());
@@ -540,19 +549,25 @@ private Q_SLOTS:
                       w->findChild<QPushButton*>("choice_pickFolder")->click();
                   })
             .click("backupSavedDialog", "choice_close");
-        QVERIFY(_flows->showGoogleDriveNotFoundDialog(BackupCentreFlows::timeStamp()));
+        _flows->showGoogleDriveNotFoundDialog(BackupCentreFlows::timeStamp());
         QTRY_VERIFY(script.steps.isEmpty());
+        QTRY_VERIFY(QFileInfo(target).isFile());
         QCOMPARE(_opener->opened.size(), 1);
         QVERIFY(QFileInfo(target).isFile());
         QCOMPARE(_picker->saves.first().suggestedName, QStringLiteral("ruzidov_backup_20260503_010203.json"));
-        // Close: false and no backup.
+        // Close: no backup.
+        const int saves = _picker->saves.size();
         script.click("googleDriveNotFoundDialog", "choice_close");
-        QVERIFY(!_flows->showGoogleDriveNotFoundDialog("x"));
+        _flows->showGoogleDriveNotFoundDialog("x");
+        QTRY_VERIFY(script.steps.isEmpty());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(_picker->saves.size(), saves);
         // Restoring from the drive without its folder: the notice, nothing restored.
         renameOrganizations("Stays");
         script.click("googleDriveNeedSyncDialog", "choice_openWeb").click("googleDriveNeedSyncDialog", "choice_close");
         _flows->restoreBackupFromGoogleDrive();
-        QVERIFY(script.steps.isEmpty());
+        QTRY_VERIFY(script.steps.isEmpty());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(orgName(), QStringLiteral("Stays"));
         QCOMPARE(_opener->opened.size(), 2);
     }
@@ -562,7 +577,10 @@ private Q_SLOTS:
         DialogScript script;
         // Cancel.
         script.click("backupDestinationDialog", "backupDestinationCancel");
-        QVERIFY(!_flows->interactiveBackup());
+        _flows->interactiveBackup();
+        QTRY_VERIFY(script.steps.isEmpty());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(_picker->saves.isEmpty());
         // This computer.
         const QString target = _app->path("quick.json");
         _picker->answers = {target};
@@ -584,7 +602,7 @@ private Q_SLOTS:
                       d->tile("local")->click();
                   })
             .click("backupSavedDialog", "choice_close");
-        QVERIFY(_flows->interactiveBackup());
+        _flows->interactiveBackup();
         QTRY_VERIFY(script.steps.isEmpty());
         QVERIFY(QFileInfo(target).isFile());
         // The save dialog starts in the cloud-drive folder when there is one.
@@ -593,12 +611,14 @@ private Q_SLOTS:
         script.then("backupDestinationDialog", [](QWidget* w) {
             static_cast<BackupDestinationChoiceDialog*>(w)->tile("local")->click();
         });
-        QVERIFY(!_flows->interactiveBackup());
+        _flows->interactiveBackup();
+        QTRY_VERIFY(script.steps.isEmpty());
+        QTRY_COMPARE(_picker->saves.size(), 2);
         QCOMPARE(QDir::cleanPath(_picker->saves.last().initialDirectory), QDir::cleanPath(_app->path("home/GoogleDrive")));
         // The cloud-drive folder straight away.
         LocalTimestamp::setClockForTesting([] { return QDateTime(QDate(2026, 5, 4), QTime(5, 6, 7)); });
         script.click("backupDestinationDialog", "backupOption_gdrive").click("backupSavedDialog", "choice_close");
-        QVERIFY(_flows->interactiveBackup());
+        _flows->interactiveBackup();
         QTRY_VERIFY(script.steps.isEmpty());
         QVERIFY(QFileInfo(_app->path("home/GoogleDrive/ruzidov_backup_20260504_050607.json")).isFile());
         // The server without a signed-in cloud account.
@@ -616,11 +636,16 @@ private Q_SLOTS:
         DialogScript script;
         script.then("noPermissionDialog", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
         _flows->showBackupCenter();
+        QTRY_VERIFY(script.steps.isEmpty());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         script.then("noPermissionDialog", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
-        QVERIFY(!_flows->interactiveBackup());
+        _flows->interactiveBackup();
+        QTRY_VERIFY(script.steps.isEmpty());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         script.then("noPermissionDialog", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
         _flows->backupDirectlyToDevice();
-        QVERIFY(script.steps.isEmpty());
+        QTRY_VERIFY(script.steps.isEmpty());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(script.done, QStringList({"noPermissionDialog", "noPermissionDialog", "noPermissionDialog"}));
         QVERIFY(_picker->saves.isEmpty());
         QVERIFY(!_flows->backupReminderDue());
@@ -641,7 +666,8 @@ private Q_SLOTS:
             w->findChild<QPushButton*>("choice_close")->click();
         });
         _flows->maybeShowBackupReminderDialog();
-        QVERIFY(script.steps.isEmpty());
+        QTRY_VERIFY(script.steps.isEmpty());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         QVERIFY(_flows->backupReminderShown());
         script.shown.clear();
         _flows->onFiguresLoaded(std::nullopt);
@@ -720,14 +746,22 @@ private Q_SLOTS:
         const QString target = _app->path("cancelled.json");
         _picker->answers = {target};
         DialogScript script;
+        // The restore's question opens over the screen first; it is
+        // answered below while the pool is held, without a turn of the
+        // event loop in between (a held pool cannot paint).
+        QPointer<QWidget> question;
         if (restore) {
-            script.click("restoreConfirmDialog", "choice_yes");
+            _flows->restoreBackupFromPickedFile(source);
+            QTRY_VERIFY(QApplication::activeModalWidget() &&
+                        QApplication::activeModalWidget()->objectName() == QLatin1String("restoreConfirmDialog"));
+            question = QApplication::activeModalWidget();
+            QVERIFY(!_flows->taskRunning());
         }
         QPointer<QWidget> progress;
         {
             PoolHold hold;
             if (restore) {
-                _flows->restoreBackupFromPickedFile(source);
+                question->findChild<QPushButton*>("choice_yes")->click();
             } else {
                 _flows->backupDirectlyToDevice();
             }
@@ -754,8 +788,8 @@ private Q_SLOTS:
         if (restore) {
             script.click("restoreConfirmDialog", "choice_yes");
             _flows->restoreBackupFromPickedFile(source);
+            QTRY_COMPARE(_flows->lastNotice(), L::restoreOk());
             QTRY_VERIFY(!_flows->taskRunning());
-            QCOMPARE(_flows->lastNotice(), L::restoreOk());
             QVERIFY(orgName() != QStringLiteral("Current"));
         } else {
             _picker->answers = {target};

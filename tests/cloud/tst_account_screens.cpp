@@ -444,8 +444,8 @@ private Q_SLOTS:
             }
         });
         screen->signOutButton()->click();
-        QVERIFY(script.finished());
-        QVERIFY(!m().hasSession());
+        QTRY_VERIFY(script.finished());
+        QTRY_VERIFY(!m().hasSession());
         QCOMPARE(signedOut, 1);
         QCOMPARE(screen->result(), int(QDialog::Accepted));
         QVERIFY(!screen->showsSignedIn());

@@ -9,10 +9,14 @@
 #include "support/cloud_account_test_env.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QPushButton>
 #include <QTimer>
+
+#include <optional>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -203,7 +207,13 @@ private Q_SLOTS:
                 dialog->close();
             }
         });
-        QCOMPARE(CloudAuthDialog::run(nullptr, m(), nullptr), signIn);
+        std::optional<bool> answer;
+        QPointer<QDialog> dialog = CloudAuthDialog::open(nullptr, m(), nullptr, [&answer](bool signedIn) { answer = signedIn; });
+        // The call returns with the dialog open; the answer comes once it closed.
+        QVERIFY(dialog && dialog->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 20000);
+        QCOMPARE(*answer, signIn);
+        QTRY_VERIFY(!dialog);
         QVERIFY(framed);
         QCOMPARE(m().hasSession(), signIn);
     }

@@ -80,17 +80,17 @@ private slots:
         QStringList seen;
         ModalScript script;
         for (const auto& tool : tools) {
+            // Each opens over the home (which it holds while open) and
+            // returns at once; the next button is pressed once it closed.
             script.then(tool.second, [&seen, tool](QWidget* w) {
                 seen << tool.first;
                 static_cast<QDialog*>(w)->reject();
             });
-        }
-        for (const auto& tool : tools) {
             auto* button = home.findChild<QToolButton*>(QStringLiteral("desk_") + tool.first);
             QVERIFY2(button && button->isVisible(), qPrintable(tool.first));
             QTest::mouseClick(button, Qt::LeftButton);
+            QTRY_VERIFY2(script.finished() && !QApplication::activeModalWidget(), qPrintable(tool.first));
         }
-        QTRY_VERIFY(script.finished());
         QCOMPARE(seen.size(), tools.size());
         QVERIFY(home.lastSnackText() != AppLocalizations::homeModuleNotAvailable());
 
@@ -105,8 +105,9 @@ private slots:
             static_cast<QDialog*>(w)->reject();
         });
         home.adminMenu()->handleAction(QStringLiteral("agents"));
+        QTRY_VERIFY(!QApplication::activeModalWidget() && adminSeen.size() == 1);
         home.adminMenu()->handleAction(QStringLiteral("help"));
-        QTRY_VERIFY(admin.finished());
+        QTRY_VERIFY(admin.finished() && !QApplication::activeModalWidget());
         QCOMPARE(adminSeen, (QStringList{QStringLiteral("agents"), QStringLiteral("help")}));
     }
 
@@ -127,7 +128,7 @@ private slots:
                 QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("quickNotesClose")), Qt::LeftButton);
             });
             QTest::mouseClick(notes, Qt::LeftButton);
-            QTRY_VERIFY(script.finished());
+            QTRY_VERIFY(script.finished() && !QApplication::activeModalWidget());
             QCOMPARE(StoreSettingsStore().loadStoreUiPreferences().quickScratchpadNotes(), QString());
         }
         {
@@ -144,7 +145,7 @@ private slots:
                 QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("quickNotesSave")), Qt::LeftButton);
             });
             QTest::mouseClick(notes, Qt::LeftButton);
-            QTRY_VERIFY(script.finished());
+            QTRY_VERIFY(script.finished() && !QApplication::activeModalWidget());
         }
         const QString stored = StoreSettingsStore().loadStoreUiPreferences().quickScratchpadNotes();
         QVERIFY(stored.startsWith(QLatin1String("{\"v\":1,\"notes\":[")));
@@ -304,8 +305,9 @@ private slots:
             QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("quickNotesDeleteYes")), Qt::LeftButton);
         });
         QVERIFY(one.deleteSelected());
+        QTRY_VERIFY(script.finished());
+        QTRY_VERIFY(one.selectedNoteId() != QLatin1String("x"));
         QCOMPARE(one.board().notes.size(), 1);
-        QVERIFY(one.selectedNoteId() != QLatin1String("x"));
         one.persistAndClose();
         QCOMPARE(*one.result(), QStringLiteral("{\"v\":1,\"notes\":[]}"));
     }

@@ -198,9 +198,11 @@ private Q_SLOTS:
         HomeAdminMenu menu(service, &host);
         QStringList seen;
         QString name;
-        QTimer::singleShot(50, [&] {
+        // The refusal opens over the host and the call returns at once.
+        menu.openStoreSettings();
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        {
             QWidget* w = QApplication::activeModalWidget();
-            QVERIFY(w);
             name = w->objectName();
             const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
             if (!dir.isEmpty()) {
@@ -213,8 +215,8 @@ private Q_SLOTS:
                 }
             }
             w->close();
-        });
-        menu.openStoreSettings();
+        }
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(name, QStringLiteral("settingsRefusedDialog"));
         QVERIFY2(seen.contains(title), qPrintable(seen.join(QLatin1Char('|'))));
         QVERIFY(seen.contains(body));

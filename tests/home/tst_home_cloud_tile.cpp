@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QDialog>
+#include <QPointer>
 #include <QtTest>
 
 class TestHomeCloudTile : public QObject {
@@ -54,15 +56,12 @@ private Q_SLOTS:
         SubscriberSessionManager::setInstance(cloud.manager.get());
         BootedHomeScreen booted;
         QVERIFY(booted.show());
-        bool seen = false;
-        QTimer::singleShot(300, [&]() {
-            if (auto* page = qobject_cast<ZorvAccountReportsScreen*>(QApplication::activeModalWidget())) {
-                seen = true;
-                page->reject();
-            }
-        });
         booted.home.findChild<HomeDashboard*>()->openTile(QStringLiteral("zorv_cloud"));
-        QVERIFY(seen);
+        // The page opens over the home and the tile's call has returned.
+        QTRY_VERIFY(qobject_cast<ZorvAccountReportsScreen*>(QApplication::activeModalWidget()));
+        QPointer<QWidget> page = QApplication::activeModalWidget();
+        static_cast<QDialog*>(page.data())->reject();
+        QTRY_VERIFY(!page);
     }
 };
 

@@ -251,7 +251,7 @@ private slots:
             w->close();
         });
         home.dashboard->openTile("purchases");
-        QVERIFY(refused);
+        QTRY_VERIFY(refused);
         QCOMPARE(opened.size(), 3);
     }
 
@@ -574,7 +574,8 @@ private slots:
         });
         QTest::keyClick(&home, Qt::Key_K, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(script.finished(), 3000);
-        QCOMPARE(found, 1);
+        QTRY_COMPARE(found, 1);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
 
         auto* close = home.dashboard()->greetingHeader()->findChild<QToolButton*>("homeGreetingClose");
         close->click();
@@ -611,7 +612,8 @@ private slots:
             static_cast<QDialog*>(w)->reject();
         });
         menu.handleAction("help");
-        QVERIFY(helpShown);
+        QTRY_VERIFY(helpShown);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(reloaded.count(), 1);
     }
 };

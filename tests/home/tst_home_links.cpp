@@ -26,6 +26,8 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
+#include <QPainter>
+#include <QPixmap>
 #include <QtTest>
 
 namespace {
@@ -191,6 +193,14 @@ private slots:
         QTest::newRow("purchases editor") << "purchases" << "" << "invoiceEditorWindow" << false;
         // A tile and an entry: the tile's shortcut chip.
         QTest::newRow("quote desk") << "sales" << "sales_quote" << "quoteDeskDialog" << true;
+        QTest::newRow("reports hub") << "queries" << "" << "queriesScreen" << true;
+        QTest::newRow("cloud reports") << "zorv_cloud" << "" << "zorvAccountReportsScreen" << false;
+        QTest::newRow("store settings") << "" << "settings" << "storeSettingsScreen" << true;
+        QTest::newRow("printer tools") << "" << "printer" << "printerToolsScreen" << true;
+        QTest::newRow("program update") << "" << "program_update" << "programUpdateDialog" << true;
+        QTest::newRow("about") << "" << "about" << "homeAboutDialog" << false;
+        QTest::newRow("feedback") << "" << "owner_feedback" << "developerFeedbackDialog" << false;
+        QTest::newRow("audit log") << "" << "" << "auditLogScreen" << false;
     }
     void screensOpenWithoutALoopOfTheirOwn() {
         QFETCH(QString, tile);
@@ -223,6 +233,8 @@ private slots:
             booted.home.findChild<HomeDashboard*>()->runShortcut(tile, entry);
         } else if (!tile.isEmpty()) {
             booted.home.findChild<HomeDashboard*>()->openTile(tile);
+        } else if (entry.isEmpty()) {
+            booted.home.findChild<QToolButton*>(QStringLiteral("homeAudit"))->click();
         } else {
             auto* menu = booted.home.findChild<HomeAdminMenu*>();
             menu->button()->menu()->findChild<QAction*>(QStringLiteral("admin_") + entry)->trigger();
@@ -235,6 +247,8 @@ private slots:
         QCOMPARE(screen->windowModality(), Qt::WindowModal);
         QCOMPARE(screen->parentWidget()->window(), booted.home.window());
         QVERIFY(queuedEventsRun());
+        // Over the home, not beside or off it.
+        QVERIFY(booted.home.window()->geometry().contains(screen->geometry().center()));
         QString tag = QString::fromLatin1(QTest::currentDataTag());
         ScreenPictures::saveOverItsWindow(screen, QStringLiteral("over_home_") + tag.replace(QLatin1Char(' '), QLatin1Char('_')));
         if (reloads) {
@@ -278,8 +292,9 @@ private slots:
         });
         poll.start(30);
         menu->openStoreSettings();
-        QVERIFY(pressed);
+        QTRY_VERIFY(pressed);
         QVERIFY(writtenAtOnce);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
     }
 
     // The quote chip opens the quote desk only where the store allows price

@@ -120,7 +120,8 @@ private Q_SLOTS:
             });
         }
         _menu->clearOperationalData(_host.get());
-        QVERIFY(script.finished());
+        QTRY_VERIFY(script.finished());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(title, L::confirmClearOpsTitle());
         QCOMPARE(body, L::confirmClearOpsBody());
         if (yes) {
@@ -148,7 +149,7 @@ private Q_SLOTS:
             static_cast<QDialog*>(w)->accept();
         });
         screen.findChild<QPushButton*>("clearOperationalDataCard")->click();
-        QVERIFY(script.finished());
+        QTRY_VERIFY(script.finished());
         QCOMPARE(shown, QStringLiteral("سجّل الدخول لتنفيذ هذه العملية."));
         QCOMPARE(auditRows(), 1);
     }
@@ -193,8 +194,10 @@ private Q_SLOTS:
             shown = noticeText(w);
             static_cast<QDialog*>(w)->accept();
         });
-        QVERIFY(!_menu->confirmAndFactoryReset(_host.get()));
-        QVERIFY(script.finished());
+        bool erased = false;
+        _menu->confirmAndFactoryReset(_host.get(), [&erased] { erased = true; });
+        QTRY_VERIFY(script.finished());
+        QVERIFY(!erased);
         QCOMPARE(shown, QStringLiteral("إعادة الضبط الكامل متاحة لوضع الزائر أو حساب المالك فقط."));
         QCOMPARE(auditRows(), 1);
     }
@@ -227,8 +230,11 @@ private Q_SLOTS:
                 static_cast<QDialog*>(w)->accept();
             });
         }
-        QCOMPARE(_menu->confirmAndFactoryReset(_host.get()), confirm);
-        QVERIFY(script.finished());
+        bool erased = false;
+        _menu->confirmAndFactoryReset(_host.get(), [&erased] { erased = true; });
+        QTRY_VERIFY(script.finished());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(erased, confirm);
         if (confirm) {
             QVERIFY(_service->context().isGuestSession());
             QCOMPARE(auditRows(), 0);
@@ -271,8 +277,9 @@ private Q_SLOTS:
         std::reverse(reversed.begin(), reversed.end());
         bundle.dashboardTileOrder = reversed;
         StoreSettingsScreen::Inputs inputs;
-        inputs.onReorderDashboardTiles = [this](const QStringList& order, QWidget* from) {
-            return _menu->reorderDashboardTiles(order, from);
+        inputs.onReorderDashboardTiles = [this](const QStringList& order, QWidget* from,
+                                                std::function<void(const QStringList&)> applied) {
+            _menu->reorderDashboardTiles(order, from, std::move(applied));
         };
         StoreSettingsScreen screen(*_service, bundle, inputs);
         QStringList shown;
@@ -286,7 +293,8 @@ private Q_SLOTS:
             click(w, apply ? "applyOrderButton" : "cancelButton");
         });
         screen.findChild<QPushButton*>("reorderTilesButton")->click();
-        QVERIFY(script.finished());
+        QTRY_VERIFY(script.finished());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(shown, reversed);
         QCOMPARE(listSize, QSize(420, 420));
         QCOMPARE(screen.workingBundle().dashboardTileOrder, apply ? StoreSettingsBundle::dashboardTileKeys() : reversed);
@@ -373,9 +381,9 @@ private Q_SLOTS:
             QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
         });
         _menu->openUsersAndSecurity();
-        QVERIFY(script.finished());
+        QTRY_VERIFY(script.finished());
+        QTRY_COMPARE(signIn.count(), 1);
         QVERIFY(hadManage);
-        QCOMPARE(signIn.count(), 1);
     }
 
     // The folder picker starts at the chosen folder when it exists, never
@@ -397,9 +405,9 @@ private Q_SLOTS:
         QString startedAt = QStringLiteral("unset");
         const QString chosen = _env->path("chosen");
         StoreSettingsScreen::Inputs inputs;
-        inputs.pickFolder = [&](const QString& start) {
+        inputs.pickFolder = [&](const QString& start, const StoreSettingsScreen::Inputs::PathChosen& picked) {
             startedAt = start;
-            return chosen;
+            picked(chosen);
         };
         StoreSettingsScreen screen(*_service, bundle, inputs);
         auto* field = screen.findChild<QLineEdit*>("backupFolderField");
@@ -426,7 +434,7 @@ private Q_SLOTS:
         QVERIFY(logo.save(picked));
         const QByteArray original = TestAppData::readFile(picked);
         StoreSettingsScreen::Inputs inputs;
-        inputs.pickImage = [&]() { return picked; };
+        inputs.pickImage = [&](const StoreSettingsScreen::Inputs::PathChosen& chosen) { chosen(picked); };
         StoreSettingsScreen screen(*_service, StoreSettingsBundle{}, inputs);
         auto* field = screen.findChild<QLineEdit*>("logoPathField");
         field->actions().last()->trigger();

@@ -35,6 +35,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include "support/queued_events.h"
 #include <QtTest>
 #include <memory>
 
@@ -298,12 +299,17 @@ private slots:
         const QString b = addUser("b", "Basel", "accountant");
         auto s = makeScreen();
         click(s->findChild<QToolButton*>("editUser_" + a));
+        // The question opens over the screen; the answer comes after it.
+        click(s->findChild<QToolButton*>("deleteUser_" + a));
+        QTRY_VERIFY(QApplication::activeModalWidget());
         answerNextDialog("cancelButton");
-        click(s->findChild<QToolButton*>("deleteUser_" + a));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(queuedEventsRun());
         QVERIFY(userRow("a"));
-        answerNextDialog("confirmDeleteButton");
         click(s->findChild<QToolButton*>("deleteUser_" + a));
-        QVERIFY(!userRow("a"));
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        answerNextDialog("confirmDeleteButton");
+        QTRY_VERIFY(!userRow("a"));
         QCOMPARE(s->lastSnackMessage(), L::usersDeletedOk());
         QVERIFY(!s->isEditing()); // the deleted user was being edited
         QCOMPARE(rosterUsernames(*s), QStringList({"b"}));
@@ -338,7 +344,11 @@ private slots:
         QVERIFY(img.save(picture));
         QString answer = picture;
         UsersSecurityScreen::Inputs in;
-        in.pickImageFile = [&answer](QWidget*) { return answer; };
+        in.pickImageFile = [&answer](QWidget*, const std::function<void(const QString&)>& picked) {
+            if (!answer.isEmpty()) {
+                picked(answer);
+            }
+        };
         auto s = makeScreen(in);
         click(s->findChild<QPushButton*>("usersPickAvatarButton"));
         QVERIFY(s->formAvatarPath() && s->formAvatarPath()->startsWith("user_avatars/"));

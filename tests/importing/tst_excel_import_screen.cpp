@@ -175,16 +175,16 @@ private slots:
         screen.chooseKind(ExcelImportKind::Suppliers);
         QString suggested;
         const QString target = _dir.filePath(QStringLiteral("saved_template.xlsx"));
-        screen.setSaveFileChooser([&](const QString& name) {
+        screen.setSaveFileChooser([&](const QString& name, const ExcelImportScreen::FileChosen& chosen) {
             suggested = name;
-            return target;
+            chosen(target);
         });
         screen.downloadTemplate();
         QCOMPARE(suggested, QStringLiteral("ruzidov_suppliers_template.xlsx"));
         QVERIFY(QFileInfo(target).size() > 0);
         QCOMPARE(SnackBar::lastMessage(), QStringLiteral("تم حفظ القالب: ") + target);
         // Cancelling saves nothing and says nothing.
-        screen.setSaveFileChooser([](const QString&) { return QString(); });
+        screen.setSaveFileChooser([](const QString&, const ExcelImportScreen::FileChosen&) {});
         screen.downloadTemplate();
         QCOMPARE(SnackBar::lastMessage(), QStringLiteral("تم حفظ القالب: ") + target);
     }

@@ -70,7 +70,8 @@ private slots:
             script.then(QStringLiteral("reportPdfPreviewDialog"), [](QWidget* w) { w->close(); });
         }
         printBarcodeLabels(&page, settings, barcode, QStringLiteral("5.00"), QStringLiteral("Pen"));
-        QVERIFY(script.finished());
+        QTRY_VERIFY(script.finished());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         if (made) {
             QCOMPARE(SnackBar::lastMessage(), AppLocalizations::invBarcodePrintedOk());
             QCOMPARE(SnackBar::lastKind(), SnackBar::Kind::Success);

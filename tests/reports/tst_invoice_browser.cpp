@@ -596,13 +596,14 @@ private slots:
         shop.sale(day(2), 10, "deferred");
         QTemporaryDir dir;
         const QString chosen = dir.filePath(QStringLiteral("invoices")); // no extension typed
-        ReportFileExport::pathChooser() = [&](QWidget*, const QString& suggested, const QString& type, const QString& ext) {
+        ReportFileExport::pathChooser() = [&](QWidget*, const QString& suggested, const QString& type, const QString& ext,
+                                              const ReportFileExport::Chosen& answer) {
             [&] {
                 QVERIFY(suggested.endsWith(QStringLiteral(".xlsx")));
                 QCOMPARE(type, QStringLiteral("Excel"));
                 QCOMPARE(ext, QStringLiteral("xlsx"));
             }();
-            return std::optional<QString>(chosen);
+            answer(chosen);
         };
         QStringList notices;
         ReportFileExport::notice() = [&](QWidget*, const QString& text, bool) { notices << text; };
@@ -658,9 +659,8 @@ private slots:
         }
         QTemporaryDir dir;
         const QString chosen = dir.filePath(QStringLiteral("all.xlsx"));
-        ReportFileExport::pathChooser() = [&](QWidget*, const QString&, const QString&, const QString&) {
-            return std::optional<QString>(chosen);
-        };
+        ReportFileExport::pathChooser() = [&](QWidget*, const QString&, const QString&, const QString&,
+                                              const ReportFileExport::Chosen& answer) { answer(chosen); };
         ReportFileExport::notice() = [](QWidget*, const QString&, bool) {};
         Browser b(shop, {});
         QCOMPARE(b->loadedRows().size(), 80);
@@ -683,12 +683,13 @@ private slots:
         shop.sale(day(3), 2567.5, "cash", {}, {}, {}, 0, {}, 777);
         QTemporaryDir dir;
         std::optional<QString> chosen = dir.filePath(QStringLiteral("shared"));
-        ReportFileExport::pathChooser() = [&](QWidget*, const QString& suggested, const QString&, const QString& ext) {
+        ReportFileExport::pathChooser() = [&](QWidget*, const QString& suggested, const QString&, const QString& ext,
+                                              const ReportFileExport::Chosen& answer) {
             [&] {
                 QVERIFY(suggested.endsWith(QStringLiteral(".pdf")));
                 QCOMPARE(ext, QStringLiteral("pdf"));
             }();
-            return chosen;
+            answer(chosen);
         };
         ReportFileExport::notice() = [](QWidget*, const QString&, bool) {};
         QStringList told;
@@ -828,8 +829,9 @@ private slots:
             notices << text;
             problems << problem;
         };
-        ReportFileExport::pathChooser() = [](QWidget*, const QString&, const QString&, const QString&) {
-            return std::optional<QString>(QStringLiteral("/nonexistent-folder/sub/out.xlsx"));
+        ReportFileExport::pathChooser() = [](QWidget*, const QString&, const QString&, const QString&,
+                                             const ReportFileExport::Chosen& answer) {
+            answer(QStringLiteral("/nonexistent-folder/sub/out.xlsx"));
         };
         Browser b(shop, {});
         b->exportExcel();
@@ -844,21 +846,22 @@ private slots:
         QVERIFY2(plain(notices.first()).contains(files.first()), qPrintable(notices.first()));
 
         notices.clear();
-        ReportFileExport::pathChooser() = [](QWidget*, const QString&, const QString&, const QString&) {
-            return std::optional<QString>();
-        };
+        ReportFileExport::pathChooser() = [](QWidget*, const QString&, const QString&, const QString&,
+                                             const ReportFileExport::Chosen& answer) { answer(std::nullopt); };
         b->exportExcel();
         QVERIFY(backgroundTasksSettled(b.screen.get()));
         QVERIFY(notices.isEmpty());
         QCOMPARE(QDir(exports).entryList(QDir::Files).size(), 1);
 
         // No dialog at all: straight to the exports folder, said as such.
-        ReportFileExport::pathChooser() = [](QWidget*, const QString&, const QString&, const QString&) -> std::optional<QString> {
-            throw std::runtime_error("no dialog");
-        };
-        QVERIFY(ReportFileExport::saveExportBytes(b.screen.get(), "x", QStringLiteral("pdf"), QStringLiteral("a_1.pdf"),
-                                                  QStringLiteral("PDF"))
-                    ->endsWith(QStringLiteral("exports/a_1.pdf")));
+        ReportFileExport::pathChooser() = [](QWidget*, const QString&, const QString&, const QString&,
+                                             const ReportFileExport::Chosen&) { throw std::runtime_error("no dialog"); };
+        std::optional<QString> written;
+        ReportFileExport::saveExportBytes(b.screen.get(), "x", QStringLiteral("pdf"), QStringLiteral("a_1.pdf"),
+                                          QStringLiteral("PDF"), [&written](const std::optional<QString>& path) {
+                                              written = path;
+                                          });
+        QVERIFY(written && written->endsWith(QStringLiteral("exports/a_1.pdf")));
         QVERIFY(problems.last());
     }
 

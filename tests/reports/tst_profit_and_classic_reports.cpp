@@ -41,6 +41,11 @@
 #include <QPushButton>
 #include <QProgressDialog>
 #include <QThreadPool>
+#include "reports/ui/report_picker_dialogs.h"
+#include "reports/ui/query_report_result_screen.h"
+#include <QListWidget>
+#include <QApplication>
+#include <QPointer>
 #include <QtTest>
 
 namespace {
@@ -79,12 +84,12 @@ PartnerBalanceRow balance(const QString& name, double due) {
 
 class AllWarehouses : public ReportParameterPickers {
 public:
-    std::optional<QString> pickCustomer(QWidget*, AccountingService&) override { return std::nullopt; }
-    std::optional<QString> pickSupplier(QWidget*, AccountingService&) override { return std::nullopt; }
-    std::optional<QString> pickExpenseTitle(QWidget*, AccountingService&) override { return std::nullopt; }
-    std::optional<ReportWarehouseScope> pickWarehouseScope(QWidget*, AccountingService&, const std::optional<QString>&,
-                                                           bool) override {
-        return ReportWarehouseScope{QStringLiteral("All"), std::nullopt};
+    void pickCustomer(QWidget*, AccountingService&, Picked) override {}
+    void pickSupplier(QWidget*, AccountingService&, Picked) override {}
+    void pickExpenseTitle(QWidget*, AccountingService&, Picked) override {}
+    void pickWarehouseScope(QWidget*, AccountingService&, const std::optional<QString>&, bool,
+                            ScopePicked picked) override {
+        picked(ReportWarehouseScope{QStringLiteral("All"), std::nullopt});
     }
 };
 
@@ -368,6 +373,57 @@ private slots:
 
         QVERIFY(!QueryReportsDispatcher::buildQueryReportWidget(&host, shop.service(), request, pickers, late));
         QTRY_COMPARE_WITH_TIMEOUT(opened, 1, 20000);
+    }
+
+    // A report that asks for a customer asks over the host and returns at
+    // once: its view comes once a customer was tapped; a host closed with
+    // the picker open gets nothing, and the picker goes with it.
+    void aCustomerReportAsksWithoutALoop() {
+        ReportTestShop shop;
+        const QString ali = shop.customer(QStringLiteral("Ali"));
+        shop.sale(QStringLiteral("2026-03-05T10:00:00.000"), 12, "deferred", {}, ali);
+        ReportPickerDialogs pickers;
+        QueryReportRequest request{ReportId::CustomerStatement, kFrom, kTo};
+        std::unique_ptr<QWidget> view;
+        int opened = 0;
+        const auto late = [&](QWidget* lateView) {
+            ++opened;
+            view.reset(lateView);
+        };
+        QWidget host;
+        host.resize(900, 700);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(!QueryReportsDispatcher::buildQueryReportWidget(&host, shop.service(), request, pickers, late));
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QPointer<QWidget> picker = QApplication::activeModalWidget();
+        QCOMPARE(picker->objectName(), QStringLiteral("reportPickerDialog"));
+        QCOMPARE(picker->windowModality(), Qt::WindowModal);
+        QVERIFY(queuedEventsRun());
+        QCOMPARE(opened, 0);
+        auto* list = picker->findChild<QListWidget*>(QStringLiteral("reportPickerList"));
+        QVERIFY(list && list->count() >= 1);
+        QListWidgetItem* row = nullptr;
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->data(Qt::UserRole).toString() == ali) {
+                row = list->item(i);
+            }
+        }
+        QVERIFY(row);
+        emit list->itemClicked(row);
+        QTRY_COMPARE(opened, 1);
+        QTRY_VERIFY(!picker);
+        QVERIFY(qobject_cast<QueryReportResultScreen*>(view.get()));
+
+        auto closing = std::make_unique<QWidget>();
+        closing->show();
+        QVERIFY(!QueryReportsDispatcher::buildQueryReportWidget(closing.get(), shop.service(), request, pickers, late));
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        picker = QApplication::activeModalWidget();
+        closing.reset();
+        QVERIFY(!picker);
+        QVERIFY(queuedEventsRun());
+        QCOMPARE(opened, 1);
     }
 
     void balanceAndCashWording_data() {

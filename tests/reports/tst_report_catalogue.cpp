@@ -33,22 +33,24 @@ public:
     std::optional<QString> customer, supplier, expenseTitle;
     std::optional<ReportWarehouseScope> scope;
     int asked = 0;
-    std::optional<QString> pickCustomer(QWidget*, AccountingService&) override {
+    // Each answers at once, or not at all for none.
+    void pickCustomer(QWidget*, AccountingService&, Picked picked) override { answer(customer, picked); }
+    void pickSupplier(QWidget*, AccountingService&, Picked picked) override { answer(supplier, picked); }
+    void pickExpenseTitle(QWidget*, AccountingService&, Picked picked) override { answer(expenseTitle, picked); }
+    void pickWarehouseScope(QWidget*, AccountingService&, const std::optional<QString>&, bool,
+                            ScopePicked picked) override {
         ++asked;
-        return customer;
+        if (scope) {
+            picked(*scope);
+        }
     }
-    std::optional<QString> pickSupplier(QWidget*, AccountingService&) override {
+
+private:
+    void answer(const std::optional<QString>& given, const Picked& picked) {
         ++asked;
-        return supplier;
-    }
-    std::optional<QString> pickExpenseTitle(QWidget*, AccountingService&) override {
-        ++asked;
-        return expenseTitle;
-    }
-    std::optional<ReportWarehouseScope> pickWarehouseScope(QWidget*, AccountingService&, const std::optional<QString>&,
-                                                           bool) override {
-        ++asked;
-        return scope;
+        if (given) {
+            picked(*given);
+        }
     }
 };
 
@@ -107,6 +109,7 @@ QString kindName(QueryReportOutcome::Kind kind) {
     case QueryReportOutcome::Kind::Notice: return QStringLiteral("notice");
     case QueryReportOutcome::Kind::Failed: return QStringLiteral("failed");
     case QueryReportOutcome::Kind::Cancelled: return QStringLiteral("cancelled");
+    case QueryReportOutcome::Kind::Pending: return QStringLiteral("pending");
     case QueryReportOutcome::Kind::StoreMovementDashboard: return QStringLiteral("dashboard");
     case QueryReportOutcome::Kind::StoreMovementChart: return QStringLiteral("chart");
     case QueryReportOutcome::Kind::InventoryReport: return QStringLiteral("inventory");
@@ -521,11 +524,16 @@ private slots:
         AccountingService& service = shop.service();
         const QString main = shop.defaultWarehouse();
         ReportPickerDialogs pickers;
-        const auto single = pickers.pickWarehouseScope(nullptr, service, std::nullopt, false);
+        std::optional<ReportWarehouseScope> single;
+        pickers.pickWarehouseScope(nullptr, service, std::nullopt, false,
+                                   [&single](const ReportWarehouseScope& scope) { single = scope; });
         QVERIFY(single.has_value());
         QCOMPARE(single->warehouseId, std::optional<QString>(main));
         const QString second = shop.scope().addWarehouse(QStringLiteral("W2"));
-        const auto direct = pickers.pickWarehouseScope(nullptr, service, second, true);
+        std::optional<ReportWarehouseScope> direct;
+        pickers.pickWarehouseScope(nullptr, service, second, true,
+                                   [&direct](const ReportWarehouseScope& scope) { direct = scope; });
+        QVERIFY(direct.has_value());
         QCOMPARE(direct->warehouseId, std::optional<QString>(second));
         QCOMPARE(ReportPickerDialogs::resolveInitialWarehouse(service, QStringLiteral("nope")),
                  (ReportWarehouseScope{u("كل المخازن"), std::nullopt}));

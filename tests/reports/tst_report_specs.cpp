@@ -30,12 +30,12 @@ QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 class FixedPickers : public ReportParameterPickers {
 public:
     QString customer, supplier;
-    std::optional<QString> pickCustomer(QWidget*, AccountingService&) override { return customer; }
-    std::optional<QString> pickSupplier(QWidget*, AccountingService&) override { return supplier; }
-    std::optional<QString> pickExpenseTitle(QWidget*, AccountingService&) override { return QStringLiteral("Rent"); }
-    std::optional<ReportWarehouseScope> pickWarehouseScope(QWidget*, AccountingService&, const std::optional<QString>&,
-                                                           bool) override {
-        return ReportWarehouseScope{};
+    void pickCustomer(QWidget*, AccountingService&, Picked picked) override { picked(customer); }
+    void pickSupplier(QWidget*, AccountingService&, Picked picked) override { picked(supplier); }
+    void pickExpenseTitle(QWidget*, AccountingService&, Picked picked) override { picked(QStringLiteral("Rent")); }
+    void pickWarehouseScope(QWidget*, AccountingService&, const std::optional<QString>&, bool,
+                            ScopePicked picked) override {
+        picked(ReportWarehouseScope{});
     }
 };
 

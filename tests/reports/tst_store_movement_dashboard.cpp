@@ -508,9 +508,10 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("movement.xlsx");
         QString suggested;
-        StoreMovementSummaryPage::savePathChooser() = [&](QWidget*, const QString& name) -> std::optional<QString> {
+        StoreMovementSummaryPage::savePathChooser() = [&](QWidget*, const QString& name,
+                                                          const StoreMovementSummaryPage::PathChosen& chosen) {
             suggested = name;
-            return path;
+            chosen(path);
         };
         StoreMovementSummaryPage page(shop.service(), march());
         page.show();
@@ -573,8 +574,9 @@ print(json.dumps(out, ensure_ascii=False))
         AppLocaleState::instance().applySavedLanguageCode("en");
         ReportTestShop shop;
         QTemporaryDir exports;
-        StoreMovementSummaryPage::savePathChooser() = [](QWidget*, const QString&) -> std::optional<QString> {
-            return std::nullopt;
+        StoreMovementSummaryPage::savePathChooser() = [](QWidget*, const QString&,
+                                                         const StoreMovementSummaryPage::PathChosen& chosen) {
+            chosen(std::nullopt);
         };
         StoreMovementSummaryPage page(shop.service(), march());
         page.show();

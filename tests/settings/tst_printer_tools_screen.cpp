@@ -36,9 +36,11 @@ private:
         PrinterToolsScreen::Platform p;
         p.canListPrinters = [canList] { return canList; };
         p.installedPrinters = [this] { return _installed; };
-        p.pickPrinter = [this](QWidget*, const QString&) {
+        p.pickPrinter = [this](QWidget*, const QString&, const PrinterToolsScreen::Platform::Picked& picked) {
             ++_picks;
-            return _nextPick;
+            if (_nextPick) {
+                picked(*_nextPick);
+            }
         };
         p.openSystemPrinterSettings = [] { return false; };
         p.previewPdf = [this](QWidget*, const QByteArray& pdf, const QString&) { _previewed = pdf; };

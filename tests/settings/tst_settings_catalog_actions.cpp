@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QApplication>
 #include <QtTest>
 #include <memory>
 
@@ -84,7 +85,7 @@ private Q_SLOTS:
             ModalScript script;
             script.then("warehousePrompt", fillWarehouse("مخزن الفرع", "w2"));
             QTest::mouseClick(screen->findChild<QPushButton*>("addWarehouseButton"), Qt::LeftButton);
-            QTRY_VERIFY(script.finished());
+            QTRY_VERIFY(script.finished() && !QApplication::activeModalWidget());
         }
         QCoreApplication::processEvents();
         QCOMPARE(lastNotice(*screen), QStringLiteral("تم إنشاء المخزن"));
@@ -96,7 +97,7 @@ private Q_SLOTS:
             ModalScript script;
             script.then("warehousePrompt", fillWarehouse("  ", "W3"));
             QTest::mouseClick(screen->findChild<QPushButton*>("addWarehouseButton"), Qt::LeftButton);
-            QTRY_VERIFY(script.finished());
+            QTRY_VERIFY(script.finished() && !QApplication::activeModalWidget());
         }
         QVERIFY(!lastNotice(*screen).isEmpty());
         QVERIFY(lastNotice(*screen) != QStringLiteral("تم إنشاء المخزن"));
@@ -122,7 +123,7 @@ private Q_SLOTS:
             });
             QTest::mouseClick(screen->findChild<QToolButton*>(QStringLiteral("warehouseDelete%1").arg(mainIndex)),
                               Qt::LeftButton);
-            QTRY_VERIFY(script.finished());
+            QTRY_VERIFY(script.finished() && !QApplication::activeModalWidget());
         }
         QVERIFY(!mainName.isEmpty());
         QCOMPARE(question, QStringLiteral("حذف «") + mainName +
@@ -138,7 +139,7 @@ private Q_SLOTS:
             ModalScript script;
             script.then("warehousePrompt", fillWarehouse("المخزن الرئيسي", "main"));
             QTest::mouseClick(screen->findChild<QToolButton*>("warehouseEdit0"), Qt::LeftButton);
-            QTRY_VERIFY(script.finished());
+            QTRY_VERIFY(script.finished() && !QApplication::activeModalWidget());
         }
         QCOMPARE(lastNotice(*screen), QStringLiteral("تم تحديث المخزن"));
         QCOMPARE(_s->count("SELECT COUNT(*) FROM warehouses WHERE name = 'المخزن الرئيسي' AND code = 'MAIN'"), 1);
@@ -152,7 +153,7 @@ private Q_SLOTS:
             ModalScript script;
             script.then("manageTaxesDialog", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
             QTest::mouseClick(screen->findChild<QPushButton*>("manageTaxesButton"), Qt::LeftButton);
-            QTRY_VERIFY(script.finished());
+            QTRY_VERIFY(script.finished() && !QApplication::activeModalWidget());
         }
         QCOMPARE(screen->findChild<QLineEdit*>("taxPercentField")->text(), QStringLiteral("15.00"));
     }

@@ -148,8 +148,9 @@ private Q_SLOTS:
             }
         });
         QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
-        QVERIFY(sheetSeen);
-        QCOMPARE(field->shownCode(), expected);
+        QTRY_VERIFY(sheetSeen);
+        QTRY_COMPARE(field->shownCode(), expected);
+        QTRY_VERIFY(!qobject_cast<DialCodeBottomSheet*>(QApplication::activeModalWidget()));
         QSignalSpy finished(&d, &DeveloperFeedbackDialog::sendFinished);
         d.findChild<QPushButton*>("feedbackSend")->click();
         QTRY_COMPARE(finished.size(), 1);

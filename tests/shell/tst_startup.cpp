@@ -691,7 +691,11 @@ private Q_SLOTS:
                 dialog->close();
             });
             menu->openStoreSettings();
-            return script.finished() ? notice : QStringLiteral("(a dialog did not open)");
+            // The screen and then the notice open over the home; the call
+            // has returned with the screen open.
+            const bool answered = QTest::qWaitFor(
+                [&] { return script.finished() && !notice.isEmpty() && !QApplication::activeModalWidget(); }, 10000);
+            return answered ? notice : QStringLiteral("(a dialog did not open)");
         };
 
         QCOMPARE(saveWithLanguage(1), QStringLiteral("Store settings saved."));

@@ -335,6 +335,9 @@ private Q_SLOTS:
             QTimer::singleShot(0, [confirmAnswer] { answerNextBox(confirmAnswer); });
         }
         d->startInAppInstall();
+        // The questions open over the dialog; the call has returned already.
+        QTRY_COMPARE(answeredBoxes.size(), confirmAnswer.isEmpty() ? 1 : 2);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         QVERIFY(queuedEventsRun());
         QCOMPARE(d->installing(), downloads);
         QCOMPARE(_server->requestCount(QStringLiteral("/setup.exe")), 0);

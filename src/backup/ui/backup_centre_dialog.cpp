@@ -1,6 +1,7 @@
 #include "backup/ui/backup_centre_dialog.h"
 
 #include "l10n/app_localizations.h"
+#include "ui_kit/window_modal.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
@@ -262,12 +263,13 @@ void BackupCentreDialog::resizeEvent(QResizeEvent* event) {
     relayout();
 }
 
-std::optional<BackupCenterAction> BackupCentreDialog::ask(QWidget* parent,
-                                                          const std::optional<QString>& lastBackupLabel,
-                                                          bool serverAvailable) {
-    BackupCentreDialog dialog(lastBackupLabel, serverAvailable, parent);
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return dialog.chosenAction();
+BackupCentreDialog* BackupCentreDialog::ask(QWidget* parent, const std::optional<QString>& lastBackupLabel,
+                                            bool serverAvailable, std::function<void(BackupCenterAction action)> chosen) {
+    auto* dialog = new BackupCentreDialog(lastBackupLabel, serverAvailable, parent);
+    WindowModal::ask(dialog, [dialog, chosen = std::move(chosen)] {
+        if (const auto action = dialog->chosenAction(); action && chosen) {
+            chosen(*action);
+        }
+    });
+    return dialog;
 }

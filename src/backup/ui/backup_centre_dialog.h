@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <functional>
 #include <optional>
 
 class QGridLayout;
@@ -25,9 +26,10 @@ public:
                        QWidget* parent = nullptr);
 
     std::optional<BackupCenterAction> chosenAction() const { return _chosen; }
-    // Shows the dialog and waits; none when it was closed without a choice.
-    static std::optional<BackupCenterAction> ask(QWidget* parent, const std::optional<QString>& lastBackupLabel,
-                                                 bool serverAvailable);
+    // Shows the dialog over the parent's window and returns at once;
+    // `chosen` gets the action once it closed with one (never otherwise).
+    static BackupCentreDialog* ask(QWidget* parent, const std::optional<QString>& lastBackupLabel,
+                                   bool serverAvailable, std::function<void(BackupCenterAction action)> chosen);
 
     // For the screen's tests: the card of an action and how many cards a row
     // of the groups holds at the current width.

@@ -30,6 +30,7 @@
 #include "l10n/ui_date_time_format.h"
 #include "ui_kit/app_notice_dialog.h"
 #include "backup/ui/backup_file_picker.h"
+#include "ui_kit/window_modal.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
 
@@ -41,6 +42,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using L = AppLocalizations;
 using H = AppLocalizationsHome;
@@ -56,30 +59,34 @@ struct ChoiceButton {
     std::function<bool()> action; // none: close
 };
 
-QString askChoice(QWidget* parent, const QString& objectName, const QString& icon, const QString& title,
-                  const QString& text, const QList<ChoiceButton>& buttons) {
-    QDialog dialog(parent);
-    dialog.setObjectName(objectName);
-    dialog.setWindowTitle(title);
-    dialog.setMinimumWidth(380);
-    dialog.setMaximumWidth(520);
+// Opens over the parent's window and returns at once; `answered` gets the
+// result once the dialog has closed.
+void askChoice(QWidget* parent, const QString& objectName, const QString& icon, const QString& title,
+               const QString& text, const QList<ChoiceButton>& buttons,
+               std::function<void(const QString& answer)> answered = {}) {
+    auto* dialog = new QDialog(parent);
+    QDialog& d = *dialog;
+    d.setObjectName(objectName);
+    d.setWindowTitle(title);
+    d.setMinimumWidth(380);
+    d.setMaximumWidth(520);
     const AppThemeData theme = AppTheme::instance().themeData();
-    auto* layout = new QVBoxLayout(&dialog);
+    auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(22, 20, 22, 16);
     layout->setSpacing(12);
     auto* head = new QHBoxLayout();
     if (!icon.isEmpty()) {
-        auto* iconLabel = new QLabel(&dialog);
-        iconLabel->setPixmap(KitIcons::pixmap(icon, theme.scheme.primary, 24, dialog.devicePixelRatioF()));
+        auto* iconLabel = new QLabel(dialog);
+        iconLabel->setPixmap(KitIcons::pixmap(icon, theme.scheme.primary, 24, d.devicePixelRatioF()));
         head->addWidget(iconLabel);
     }
-    auto* titleLabel = new QLabel(title, &dialog);
+    auto* titleLabel = new QLabel(title, dialog);
     titleLabel->setObjectName(QStringLiteral("choiceTitle"));
     titleLabel->setWordWrap(true);
     titleLabel->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: 800;"));
     head->addWidget(titleLabel, 1);
     layout->addLayout(head);
-    auto* body = new QLabel(text, &dialog);
+    auto* body = new QLabel(text, dialog);
     body->setObjectName(QStringLiteral("choiceText"));
     body->setWordWrap(true);
     body->setTextFormat(Qt::PlainText);
@@ -87,26 +94,29 @@ QString askChoice(QWidget* parent, const QString& objectName, const QString& ico
     layout->addWidget(body);
     auto* row = new QHBoxLayout();
     row->addStretch();
-    QString result;
+    auto result = std::make_shared<QString>();
     for (const ChoiceButton& b : buttons) {
-        auto* button = new QPushButton(b.label, &dialog);
+        auto* button = new QPushButton(b.label, dialog);
         button->setObjectName(QStringLiteral("choice_") + b.id);
         button->setProperty("variant", b.primary ? "filled" : "text");
         if (b.primary) {
             button->setDefault(true);
         }
-        QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &result, b] {
+        QObject::connect(button, &QPushButton::clicked, dialog, [dialog, result, b] {
             if (!b.action || b.action()) {
-                result = b.id;
-                dialog.accept();
+                *result = b.id;
+                dialog->accept();
             }
         });
         row->addWidget(button);
     }
     layout->addLayout(row);
-    UiStyleTokens::rtlArabicShell(&dialog);
-    dialog.exec();
-    return result;
+    UiStyleTokens::rtlArabicShell(dialog);
+    WindowModal::open(dialog, [result, answered = std::move(answered)](int) {
+        if (answered) {
+            answered(*result);
+        }
+    });
 }
 } // namespace
 
@@ -283,43 +293,46 @@ void BackupCentreFlows::settleAfterRestore() {
 
 // ---- System dialogs ----
 
-std::optional<QString> BackupCentreFlows::pickSavePath(const QString& stamp,
-                                                       const std::optional<QString>& initialDirectory) {
+void BackupCentreFlows::pickSavePath(const QString& stamp, const std::optional<QString>& initialDirectory,
+                                     BackupFilePicker::Picked picked) {
     BackupFilePicker::Request request;
     request.title = L::backupCenterCreateTitle();
     request.suggestedName = BackupDestination::suggestedSaveFileName(stamp);
     request.filter = BackupDestination::saveDialogFilter();
     request.initialDirectory = initialDirectory ? *initialDirectory
                                                 : BackupDestination::pickerInitialDirectory(std::nullopt).value_or(QString());
-    return _picker.saveFile(dialogParent(), request);
+    _picker.saveFile(dialogParent(), request, whileShown(std::move(picked)));
 }
 
-std::optional<QString> BackupCentreFlows::pickRestorePath(const std::optional<QString>& configuredFolder) {
+void BackupCentreFlows::pickRestorePath(const std::optional<QString>& configuredFolder, BackupFilePicker::Picked picked) {
     BackupFilePicker::Request request;
     request.title = L::secRestoreFromFile();
     request.filter = BackupDestination::restoreDialogFilter();
     request.initialDirectory = BackupDestination::pickerInitialDirectory(configuredFolder).value_or(QString());
-    auto path = _picker.openFile(dialogParent(), request);
-    if (path && path->isEmpty()) {
-        return std::nullopt;
-    }
-    return path;
+    _picker.openFile(dialogParent(), request, whileShown(std::move(picked)));
 }
 
-std::optional<QString> BackupCentreFlows::pickRestorePathFromGoogleDrive() {
+void BackupCentreFlows::pickRestorePathFromGoogleDrive(BackupFilePicker::Picked picked) {
     const auto folder = BackupDestination::googleDriveMyDriveFolder();
     if (!folder) {
-        return std::nullopt;
+        return;
     }
     BackupFilePicker::Request request;
     request.title = L::secRestoreFromGoogleDrive();
     request.filter = BackupDestination::restoreDialogFilter();
     request.initialDirectory = *folder;
-    auto path = _picker.openFile(dialogParent(), request);
-    if (path && path->isEmpty()) {
-        return std::nullopt;
-    }
-    return path;
+    _picker.openFile(dialogParent(), request, whileShown(std::move(picked)));
+}
+
+BackupFilePicker::Picked BackupCentreFlows::whileShown(BackupFilePicker::Picked picked) {
+    // A path picked after these flows or their screen went is dropped; an
+    // empty one reads as a cancel.
+    QPointer<BackupCentreFlows> self(this);
+    return [self, picked = std::move(picked)](const QString& path) {
+        if (self && self->screenShown() && !path.isEmpty()) {
+            picked(path);
+        }
+    };
 }
 
 // ---- Backup centre ----
@@ -344,7 +357,7 @@ void BackupCentreFlows::refreshLastBackupAuditTime() {
 
 void BackupCentreFlows::showBackupCenter() {
     if (!_accounting.context().permissions().canAccessBackup()) {
-        showNoPermissionDialog(dialogParent());
+        openNoPermissionNotice(dialogParent());
         return;
     }
     refreshLastBackupAuditTime();
@@ -352,11 +365,16 @@ void BackupCentreFlows::showBackupCenter() {
     if (_lastBackupAuditAt) {
         label = UiDateTimeFormat::formatCalendarDateTime(*_lastBackupAuditAt, !L::isEnglish());
     }
-    const auto action = BackupCentreDialog::ask(dialogParent(), label, serverAvailable());
-    if (!screenShown() || !action) {
-        return;
-    }
-    switch (*action) {
+    QPointer<BackupCentreFlows> self(this);
+    BackupCentreDialog::ask(dialogParent(), label, serverAvailable(), [self](BackupCenterAction action) {
+        if (self && self->screenShown()) {
+            self->runCentreAction(action);
+        }
+    });
+}
+
+void BackupCentreFlows::runCentreAction(BackupCenterAction action) {
+    switch (action) {
     case BackupCenterAction::create: backupDirectlyToDevice(); break;
     case BackupCenterAction::restoreFile: restoreBackupFromPickedFile(); break;
     case BackupCenterAction::server: openSubscriberCloudBackups(); break;
@@ -367,7 +385,7 @@ void BackupCentreFlows::showBackupCenter() {
 
 void BackupCentreFlows::backupDirectlyToDevice() {
     if (!_accounting.context().permissions().canAccessBackup()) {
-        showNoPermissionDialog(dialogParent());
+        openNoPermissionNotice(dialogParent());
         return;
     }
     const QString stamp = timeStamp();
@@ -376,15 +394,24 @@ void BackupCentreFlows::backupDirectlyToDevice() {
     const std::optional<QString> initial =
         configured.isEmpty() ? BackupDestination::pickerInitialDirectory(std::nullopt) : std::optional(configured);
     try {
-        const auto path = pickSavePath(stamp, initial.value_or(QString()));
-        if (!path || !screenShown()) {
-            return;
-        }
-        const QString folder = QFileInfo(*path).absolutePath();
+        QPointer<BackupCentreFlows> self(this);
+        pickSavePath(stamp, initial.value_or(QString()), [self](const QString& path) {
+            if (self) {
+                self->backUpToCreatingFolder(path);
+            }
+        });
+    } catch (const std::exception& e) {
+        errorNotice(friendlyError(e));
+    }
+}
+
+void BackupCentreFlows::backUpToCreatingFolder(const QString& path, std::function<void()> written) {
+    try {
+        const QString folder = QFileInfo(path).absolutePath();
         if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
             throw ServiceException(AppLocalizations::backupFolderCreateFailed(folder));
         }
-        backUpTo(*path);
+        backUpTo(path, std::move(written));
     } catch (const std::exception& e) {
         errorNotice(friendlyError(e));
     }
@@ -412,38 +439,52 @@ void BackupCentreFlows::openSubscriberCloudBackups() {
     _openServerBackups(dialogParent());
 }
 
-bool BackupCentreFlows::confirmRestore() {
-    const QString answer = askChoice(dialogParent(), QStringLiteral("restoreConfirmDialog"), QStringLiteral("restore"),
-                                     L::secRestoreFromFile(), L::backupCenterRestoreConfirm(),
-                                     {{QStringLiteral("no"), L::cancel(), false, {}},
-                                      {QStringLiteral("yes"), L::secRestoreFromFile(), true, {}}});
-    return answer == QLatin1String("yes");
+void BackupCentreFlows::confirmRestore(std::function<void()> yes) {
+    QPointer<BackupCentreFlows> self(this);
+    askChoice(dialogParent(), QStringLiteral("restoreConfirmDialog"), QStringLiteral("restore"),
+              L::secRestoreFromFile(), L::backupCenterRestoreConfirm(),
+              {{QStringLiteral("no"), L::cancel(), false, {}},
+               {QStringLiteral("yes"), L::secRestoreFromFile(), true, {}}},
+              [self, yes = std::move(yes)](const QString& answer) {
+                  if (self && self->screenShown() && answer == QLatin1String("yes")) {
+                      yes();
+                  }
+              });
 }
 
 void BackupCentreFlows::restoreBackupFromPickedFile(const std::optional<QString>& path) {
-    std::optional<QString> chosen = path;
+    QPointer<BackupCentreFlows> self(this);
+    // The question comes before anything is restored.
+    auto ask = [self](const QString& chosen) {
+        if (!self || chosen.isEmpty() || !self->screenShown()) {
+            return;
+        }
+        self->confirmRestore([self, chosen] {
+            if (self) {
+                self->restoreFrom(chosen);
+            }
+        });
+    };
     try {
-        if (!chosen) {
-            const QString configured = preferences().backupFolderPath;
-            chosen = pickRestorePath(configured.trimmed().isEmpty() ? std::nullopt : std::optional(configured));
-        }
-        if (!chosen || chosen->isEmpty() || !screenShown()) {
+        if (path) {
+            ask(*path);
             return;
         }
-        if (!confirmRestore() || !screenShown()) {
-            return;
-        }
+        const QString configured = preferences().backupFolderPath;
+        pickRestorePath(configured.trimmed().isEmpty() ? std::nullopt : std::optional(configured), ask);
     } catch (const std::exception& e) {
         errorNotice(friendlyError(e));
-        return;
     }
-    runRestore(*chosen, [this](const Outcome<BackupRestoreReport>& outcome) {
+}
+
+void BackupCentreFlows::restoreFrom(const QString& chosen) {
+    runRestore(chosen, [this](const Outcome<BackupRestoreReport>& outcome) {
         try {
             const BackupRestoreReport report = outcome.value();
             settleAfterRestore();
             successNotice(L::restoreOk());
             if (report.hasWarning() && screenShown()) {
-                showAppNoticeDialog(dialogParent(), true, report.warningMessage());
+                openAppNotice(dialogParent(), true, report.warningMessage());
             }
         } catch (const std::exception& e) {
             reportFailure(e);
@@ -452,12 +493,13 @@ void BackupCentreFlows::restoreBackupFromPickedFile(const std::optional<QString>
 }
 
 void BackupCentreFlows::restoreBackupFromGoogleDrive() {
+    QPointer<BackupCentreFlows> self(this);
     try {
-        const auto path = pickGoogleDriveBackupForRestore();
-        if (!screenShown() || !path || path->isEmpty()) {
-            return;
-        }
-        restoreBackupFromPickedFile(*path);
+        pickGoogleDriveBackupForRestore([self](const QString& path) {
+            if (self && self->screenShown() && !path.isEmpty()) {
+                self->restoreBackupFromPickedFile(path);
+            }
+        });
     } catch (const std::exception& e) {
         errorNotice(friendlyError(e));
     }
@@ -473,36 +515,41 @@ void BackupCentreFlows::showDriveRestoreNeedSync() {
                 }}});
 }
 
-std::optional<QString> BackupCentreFlows::pickGoogleDriveBackupForRestore() {
+void BackupCentreFlows::pickGoogleDriveBackupForRestore(std::function<void(const QString& path)> picked) {
     const auto folder = BackupDestination::googleDriveMyDriveFolder();
     if (!folder) {
         showDriveRestoreNeedSync();
-        return std::nullopt;
+        return;
     }
     const QList<GoogleDriveBackupFile> files = BackupDestination::listGoogleDriveBackupFiles();
-    GoogleDriveBackupPickDialog dialog(
+    QPointer<BackupCentreFlows> self(this);
+    auto* dialog = new GoogleDriveBackupPickDialog(
         files,
-        [this]() -> std::optional<QString> {
+        [self](std::function<void(const QString&)> chosen) {
+            if (!self) {
+                return;
+            }
             try {
-                const auto picked = pickRestorePathFromGoogleDrive();
-                if (!picked) {
-                    return std::nullopt;
-                }
-                if (!BackupDestination::isPathInsideGoogleDrive(*picked)) {
-                    errorNotice(L::backupCenterDriveFileRequired());
-                    return std::nullopt;
-                }
-                return picked;
+                self->pickRestorePathFromGoogleDrive([self, chosen = std::move(chosen)](const QString& path) {
+                    if (!self) {
+                        return;
+                    }
+                    if (!BackupDestination::isPathInsideGoogleDrive(path)) {
+                        self->errorNotice(L::backupCenterDriveFileRequired());
+                        return;
+                    }
+                    chosen(path);
+                });
             } catch (const std::exception& e) {
-                errorNotice(friendlyError(e));
-                return std::nullopt;
+                self->errorNotice(friendlyError(e));
             }
         },
         dialogParent());
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return dialog.chosenPath();
+    WindowModal::ask(dialog, [dialog, picked = std::move(picked)] {
+        if (const auto path = dialog->chosenPath()) {
+            picked(*path);
+        }
+    });
 }
 
 void BackupCentreFlows::showBackupCreatedDialog(const QString& path) {
@@ -514,66 +561,73 @@ void BackupCentreFlows::showBackupCreatedDialog(const QString& path) {
               L::backupSavedBody(QDir::toNativeSeparators(path)), {{QStringLiteral("close"), L::close(), true, {}}});
 }
 
-bool BackupCentreFlows::showGoogleDriveNotFoundDialog(const QString& stamp, std::function<void()> written) {
+void BackupCentreFlows::showGoogleDriveNotFoundDialog(const QString& stamp, std::function<void()> written) {
     const QString body = L::backupGoogleDriveNotFoundBody(BidiText::leftToRight(googleDriveWebUrl().toString()));
-    const QString answer = askChoice(
-        dialogParent(), QStringLiteral("googleDriveNotFoundDialog"), QStringLiteral("drive"),
-        L::backupGoogleDriveNotFoundTitle(), body,
-        {{QStringLiteral("close"), L::close(), false, {}},
-         {QStringLiteral("openWeb"), L::backupOpenDriveWeb(), false, [this] {
-              _opener.openUrl(googleDriveMyFilesUrl());
-              return false;
-          }},
-         {QStringLiteral("pickFolder"), L::backupPickFolderSave(), true, {}}});
-    if (answer != QLatin1String("pickFolder")) {
-        return false;
-    }
-    try {
-        const auto path = pickSavePath(stamp, std::nullopt);
-        if (!path || !screenShown()) {
-            return false;
-        }
-        backUpTo(*path, std::move(written));
-        return true;
-    } catch (const std::exception& e) {
-        errorNotice(friendlyError(e));
-        return false;
-    }
+    QPointer<BackupCentreFlows> self(this);
+    askChoice(dialogParent(), QStringLiteral("googleDriveNotFoundDialog"), QStringLiteral("drive"),
+              L::backupGoogleDriveNotFoundTitle(), body,
+              {{QStringLiteral("close"), L::close(), false, {}},
+               {QStringLiteral("openWeb"), L::backupOpenDriveWeb(), false, [this] {
+                    _opener.openUrl(googleDriveMyFilesUrl());
+                    return false;
+                }},
+               {QStringLiteral("pickFolder"), L::backupPickFolderSave(), true, {}}},
+              [self, stamp, written = std::move(written)](const QString& answer) {
+                  if (!self || answer != QLatin1String("pickFolder")) {
+                      return;
+                  }
+                  try {
+                      self->pickSavePath(stamp, std::nullopt, [self, written](const QString& path) {
+                          if (self) {
+                              self->backUpTo(path, written);
+                          }
+                      });
+                  } catch (const std::exception& e) {
+                      self->errorNotice(friendlyError(e));
+                  }
+              });
 }
 
 // ---- Quick backup ----
 
-bool BackupCentreFlows::interactiveBackup(std::function<void()> written) {
+void BackupCentreFlows::interactiveBackup(std::function<void()> written) {
     if (!_accounting.context().permissions().canAccessBackup()) {
-        showNoPermissionDialog(dialogParent());
-        return false;
+        openNoPermissionNotice(dialogParent());
+        return;
     }
     const QString stamp = timeStamp();
-    const auto choice = BackupDestinationChoiceDialog::ask(dialogParent(), serverAvailable());
-    if (!choice || !screenShown()) {
-        return false;
-    }
-    if (*choice == QLatin1String("server")) {
-        return uploadBackupToServer(std::move(written));
+    QPointer<BackupCentreFlows> self(this);
+    BackupDestinationChoiceDialog::ask(dialogParent(), serverAvailable(),
+                                       [self, stamp, written = std::move(written)](const QString& choice) {
+                                           if (self && self->screenShown()) {
+                                               self->backUpToChoice(choice, stamp, written);
+                                           }
+                                       });
+}
+
+void BackupCentreFlows::backUpToChoice(const QString& choice, const QString& stamp, std::function<void()> written) {
+    if (choice == QLatin1String("server")) {
+        uploadBackupToServer(std::move(written));
+        return;
     }
     try {
-        if (*choice == QLatin1String("local")) {
-            const auto path = pickSavePath(stamp, std::nullopt);
-            if (!path || !screenShown()) {
-                return false;
-            }
-            backUpTo(*path, std::move(written));
-            return true;
+        if (choice == QLatin1String("local")) {
+            QPointer<BackupCentreFlows> self(this);
+            pickSavePath(stamp, std::nullopt, [self, written](const QString& path) {
+                if (self) {
+                    self->backUpTo(path, written);
+                }
+            });
+            return;
         }
         const auto folder = BackupDestination::googleDriveMyDriveFolder();
         if (!folder) {
-            return screenShown() && showGoogleDriveNotFoundDialog(stamp, std::move(written));
+            showGoogleDriveNotFoundDialog(stamp, std::move(written));
+            return;
         }
         backUpTo(BackupDestination::googleDriveBackupPath(*folder, stamp), std::move(written));
-        return true;
     } catch (const std::exception& e) {
         errorNotice(friendlyError(e));
-        return false;
     }
 }
 
@@ -647,20 +701,25 @@ void BackupCentreFlows::maybeShowBackupReminderDialog() {
         return;
     }
     _backupReminderShown = true;
-    const QString answer =
-        askChoice(dialogParent(), QStringLiteral("backupReminderDialog"), QStringLiteral("save"),
-                  H::notificationsSectionBackup(), H::notificationsBackupDue(preferences().backupReminderDays),
-                  {{QStringLiteral("close"), L::close(), false, {}},
-                   {QStringLiteral("backupNow"), H::updateBackupRequiredAction(), true, {}}});
-    if (answer != QLatin1String("backupNow")) {
-        return;
-    }
-    interactiveBackup([this] {
-        if (_reloadFigures) {
-            _reloadFigures();
-        }
-        refreshLastBackupAuditTime();
-    });
+    QPointer<BackupCentreFlows> self(this);
+    askChoice(dialogParent(), QStringLiteral("backupReminderDialog"), QStringLiteral("save"),
+              H::notificationsSectionBackup(), H::notificationsBackupDue(preferences().backupReminderDays),
+              {{QStringLiteral("close"), L::close(), false, {}},
+               {QStringLiteral("backupNow"), H::updateBackupRequiredAction(), true, {}}},
+              [self](const QString& answer) {
+                  if (!self || !self->screenShown() || answer != QLatin1String("backupNow")) {
+                      return;
+                  }
+                  self->interactiveBackup([self] {
+                      if (!self) {
+                          return;
+                      }
+                      if (self->_reloadFigures) {
+                          self->_reloadFigures();
+                      }
+                      self->refreshLastBackupAuditTime();
+                  });
+              });
 }
 
 void BackupCentreFlows::onFiguresLoaded(const std::optional<QDateTime>& lastBackupAt) {

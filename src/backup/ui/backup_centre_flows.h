@@ -2,6 +2,8 @@
 
 #include "backup/backup_preferences.h"
 #include "backup/backup_task_runner.h"
+#include "backup/ui/backup_center_action.h"
+#include "backup/ui/backup_file_picker.h"
 #include "foundation/outcome.h"
 
 #include <QDateTime>
@@ -13,7 +15,6 @@
 #include <optional>
 
 class AccountingService;
-class BackupFilePicker;
 class QWidget;
 class UrlOpener;
 
@@ -71,16 +72,21 @@ public:
     void openSubscriberCloudBackups();
     void backupToGoogleDriveFromCenter();
     void restoreBackupFromGoogleDrive();
-    std::optional<QString> pickGoogleDriveBackupForRestore();
+    // Each of these asks over the window and returns at once; what follows
+    // an answer runs once it came, while the screen stands.
+    // The backup the user tapped in the cloud drive's list (or browsed to
+    // inside the drive) goes to `picked`.
+    void pickGoogleDriveBackupForRestore(std::function<void(const QString& path)> picked);
     void showBackupCreatedDialog(const QString& path);
-    // True when a backup was started through the dialog; `written` runs
-    // once it has been written and its dialog closed.
-    bool showGoogleDriveNotFoundDialog(const QString& stamp, std::function<void()> written = {});
+    // A backup starts once the user picked a folder; `written` runs once it
+    // has been written and its dialog closed.
+    void showGoogleDriveNotFoundDialog(const QString& stamp, std::function<void()> written = {});
 
     // ---- Quick backup, server upload, reminder, before an update ----
-    // True when a backup or an upload started; `written` runs once it was
-    // written (or uploaded) and its dialog closed, while the screen stands.
-    bool interactiveBackup(std::function<void()> written = {});
+    // The destination question, then the backup or upload; `written` runs
+    // once it was written (or uploaded) and its dialog closed, while the
+    // screen stands.
+    void interactiveBackup(std::function<void()> written = {});
     // Starts the upload: true when it started; its outcome follows in a
     // dialog or a snack bar, the window responsive meanwhile.
     bool uploadBackupToServer(std::function<void()> uploaded = {});
@@ -90,9 +96,12 @@ public:
     bool autoBackupBeforeUpdate();
 
     // ---- The system dialogs with the backup filters ----
-    std::optional<QString> pickSavePath(const QString& stamp, const std::optional<QString>& initialDirectory);
-    std::optional<QString> pickRestorePath(const std::optional<QString>& configuredFolder);
-    std::optional<QString> pickRestorePathFromGoogleDrive();
+    // The chosen path goes to `picked` (never on a cancel, nor once the
+    // screen has gone).
+    void pickSavePath(const QString& stamp, const std::optional<QString>& initialDirectory,
+                      BackupFilePicker::Picked picked);
+    void pickRestorePath(const std::optional<QString>& configuredFolder, BackupFilePicker::Picked picked);
+    void pickRestorePathFromGoogleDrive(BackupFilePicker::Picked picked);
 
     // The error's text without a leading "Exception: ".
     static QString friendlyError(const QString& error);
@@ -134,7 +143,12 @@ private:
     bool serverAvailable() const;
     void errorNotice(const QString& text);
     void successNotice(const QString& text);
-    bool confirmRestore();
+    void confirmRestore(std::function<void()> yes);
+    void restoreFrom(const QString& chosen);
+    void runCentreAction(BackupCenterAction action);
+    void backUpToCreatingFolder(const QString& path, std::function<void()> written = {});
+    void backUpToChoice(const QString& choice, const QString& stamp, std::function<void()> written);
+    BackupFilePicker::Picked whileShown(BackupFilePicker::Picked picked);
     void showDriveRestoreNeedSync();
     // How a task on the runner ended: an error, or the backup's path or the
     // restore's report.

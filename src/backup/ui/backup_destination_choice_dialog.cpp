@@ -1,6 +1,7 @@
 #include "backup/ui/backup_destination_choice_dialog.h"
 
 #include "l10n/app_localizations.h"
+#include "ui_kit/window_modal.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
@@ -153,10 +154,13 @@ QPushButton* BackupDestinationChoiceDialog::tile(const QString& id) const {
     return findChild<QPushButton*>(QStringLiteral("backupOption_") + id);
 }
 
-std::optional<QString> BackupDestinationChoiceDialog::ask(QWidget* parent, bool serverAvailable) {
-    BackupDestinationChoiceDialog dialog(serverAvailable, parent);
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return dialog.chosen();
+BackupDestinationChoiceDialog* BackupDestinationChoiceDialog::ask(QWidget* parent, bool serverAvailable,
+                                                                  std::function<void(const QString& option)> chosen) {
+    auto* dialog = new BackupDestinationChoiceDialog(serverAvailable, parent);
+    WindowModal::ask(dialog, [dialog, chosen = std::move(chosen)] {
+        if (const auto option = dialog->chosen(); option && chosen) {
+            chosen(*option);
+        }
+    });
+    return dialog;
 }

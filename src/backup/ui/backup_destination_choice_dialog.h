@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QPushButton;
@@ -18,7 +19,10 @@ public:
     // The chosen option's id; none after Cancel or closing.
     std::optional<QString> chosen() const { return _chosen; }
     QPushButton* tile(const QString& id) const;
-    static std::optional<QString> ask(QWidget* parent, bool serverAvailable);
+    // Over the parent's window; returns at once and `chosen` gets the
+    // option's id once one was chosen (never after Cancel or closing).
+    static BackupDestinationChoiceDialog* ask(QWidget* parent, bool serverAvailable,
+                                              std::function<void(const QString& option)> chosen);
 
     static constexpr int kMaxWidth = 420;
 

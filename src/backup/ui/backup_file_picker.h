@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <optional>
+#include <functional>
 
 class QWidget;
 
@@ -18,8 +18,10 @@ public:
         // Qt filter list, e.g. "Backup (*.json *.zip);;All files (*)".
         QString filter;
     };
+    // Gets the chosen path; never called when the dialog was cancelled.
+    using Picked = std::function<void(const QString& path)>;
     virtual ~BackupFilePicker() = default;
-    // The chosen path; none when cancelled.
-    virtual std::optional<QString> saveFile(QWidget* parent, const Request& request) = 0;
-    virtual std::optional<QString> openFile(QWidget* parent, const Request& request) = 0;
+    // Each opens its dialog and may answer after it returned.
+    virtual void saveFile(QWidget* parent, const Request& request, Picked picked) = 0;
+    virtual void openFile(QWidget* parent, const Request& request, Picked picked) = 0;
 };

@@ -10,13 +10,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 using L = AppLocalizations;
 
 GoogleDriveBackupPickDialog::GoogleDriveBackupPickDialog(const QList<GoogleDriveBackupFile>& files,
-                                                         std::function<std::optional<QString>()> browse,
+                                                         Browse browse,
                                                          QWidget* parent)
     : QDialog(parent), _browse(std::move(browse)) {
     const AppThemeData theme = AppTheme::instance().themeData();
@@ -68,9 +69,12 @@ GoogleDriveBackupPickDialog::GoogleDriveBackupPickDialog(const QList<GoogleDrive
         if (!_browse) {
             return;
         }
-        if (const auto path = _browse()) {
-            choose(*path);
-        }
+        QPointer<GoogleDriveBackupPickDialog> self(this);
+        _browse([self](const QString& path) {
+            if (self && self->isVisible()) {
+                self->choose(path);
+            }
+        });
     });
     buttons->addWidget(cancel);
     buttons->addStretch();

@@ -15,8 +15,10 @@ class QListWidget;
 class GoogleDriveBackupPickDialog : public QDialog {
     Q_OBJECT
 public:
-    GoogleDriveBackupPickDialog(const QList<GoogleDriveBackupFile>& files,
-                                std::function<std::optional<QString>()> browse, QWidget* parent = nullptr);
+    // `browse` asks for a path and hands it to its argument, or never
+    // calls it (nothing chosen, or a path refused); it may answer later.
+    using Browse = std::function<void(std::function<void(const QString& path)> chosen)>;
+    GoogleDriveBackupPickDialog(const QList<GoogleDriveBackupFile>& files, Browse browse, QWidget* parent = nullptr);
 
     std::optional<QString> chosenPath() const { return _chosen; }
     QListWidget* list() const { return _list; }
@@ -27,7 +29,7 @@ public:
 private:
     void choose(const QString& path);
 
-    std::function<std::optional<QString>()> _browse;
+    Browse _browse;
     std::optional<QString> _chosen;
     QListWidget* _list = nullptr;
 };

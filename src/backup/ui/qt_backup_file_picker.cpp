@@ -1,14 +1,17 @@
 #include "backup/ui/qt_backup_file_picker.h"
 
+#include "ui_kit/file_picker.h"
+
 #include <QDir>
-#include <QFileDialog>
 
 namespace {
-std::optional<QString> chosen(const QString& path) {
-    if (path.trimmed().isEmpty()) {
-        return std::nullopt;
-    }
-    return path;
+// A blank answer reads as a cancel.
+BackupFilePicker::Picked unlessBlank(BackupFilePicker::Picked picked) {
+    return [picked = std::move(picked)](const QString& path) {
+        if (!path.trimmed().isEmpty()) {
+            picked(path);
+        }
+    };
 }
 } // namespace
 
@@ -17,14 +20,14 @@ QtBackupFilePicker& QtBackupFilePicker::instance() {
     return picker;
 }
 
-std::optional<QString> QtBackupFilePicker::saveFile(QWidget* parent, const Request& request) {
+void QtBackupFilePicker::saveFile(QWidget* parent, const Request& request, Picked picked) {
     QString start = request.suggestedName;
     if (!request.initialDirectory.isEmpty()) {
         start = QDir(request.initialDirectory).filePath(request.suggestedName);
     }
-    return chosen(QFileDialog::getSaveFileName(parent, request.title, start, request.filter));
+    FilePicker::save(parent, request.title, start, request.filter, unlessBlank(std::move(picked)));
 }
 
-std::optional<QString> QtBackupFilePicker::openFile(QWidget* parent, const Request& request) {
-    return chosen(QFileDialog::getOpenFileName(parent, request.title, request.initialDirectory, request.filter));
+void QtBackupFilePicker::openFile(QWidget* parent, const Request& request, Picked picked) {
+    FilePicker::open(parent, request.title, request.initialDirectory, request.filter, unlessBlank(std::move(picked)));
 }

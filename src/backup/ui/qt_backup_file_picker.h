@@ -5,7 +5,8 @@
 // The backup dialogs through QFileDialog.
 class QtBackupFilePicker : public BackupFilePicker {
 public:
-    std::optional<QString> saveFile(QWidget* parent, const Request& request) override;
-    std::optional<QString> openFile(QWidget* parent, const Request& request) override;
+    // Over the parent's window, without a loop of their own.
+    void saveFile(QWidget* parent, const Request& request, Picked picked) override;
+    void openFile(QWidget* parent, const Request& request, Picked picked) override;
     static QtBackupFilePicker& instance();
 };

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 class AccountingService;
+class QDialog;
 class QWidget;
 class SubscriberSessionManager;
 
@@ -9,6 +12,8 @@ class SubscriberSessionManager;
 // cloud tile's page). It closes by itself once a session is there.
 class CloudAuthDialog {
 public:
-    // Whether the dialog closed with the account signed in.
-    static bool run(QWidget* parent, SubscriberSessionManager& manager, AccountingService* service);
+    // Opens the dialog over the parent's window and returns at once;
+    // `closed` gets whether it closed with the account signed in.
+    static QDialog* open(QWidget* parent, SubscriberSessionManager& manager, AccountingService* service,
+                         std::function<void(bool signedIn)> closed = {});
 };

@@ -8,6 +8,7 @@
 #include "identity/identity_service.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/shell_fonts.h"
+#include "ui_kit/window_modal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -107,17 +108,17 @@ void CloudForgotPasswordDialog::send() {
 }
 
 void CloudForgotPasswordDialog::showOutcome(QWidget* parent, bool mailSent) {
-    QMessageBox box(parent);
-    box.setObjectName(QStringLiteral("cloudResetOutcome"));
-    box.setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
+    auto* box = new QMessageBox(parent);
+    box->setObjectName(QStringLiteral("cloudResetOutcome"));
+    box->setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
     if (mailSent) {
-        box.setWindowTitle(L::authResetSentTitle());
-        box.setText(L::authResetSentTitle());
-        box.setInformativeText(L::authResetSentBody());
+        box->setWindowTitle(L::authResetSentTitle());
+        box->setText(L::authResetSentTitle());
+        box->setInformativeText(L::authResetSentBody());
     } else {
-        box.setWindowTitle(L::authResetPasswordTitle());
-        box.setText(L::cloudResetMailNotSent());
+        box->setWindowTitle(L::authResetPasswordTitle());
+        box->setText(L::cloudResetMailNotSent());
     }
-    box.addButton(L::close(), QMessageBox::AcceptRole);
-    box.exec();
+    box->addButton(L::close(), QMessageBox::AcceptRole);
+    WindowModal::open(box);
 }

@@ -15,6 +15,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/password_reveal_action.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/window_modal.h"
 #include "foundation/swallowed_failure.h"
 
 #include <QCheckBox>
@@ -235,7 +236,7 @@ void CloudSignInForm::forgotPassword() {
         return;
     }
     QPointer<CloudSignInForm> self(this);
-    CloudForgotPasswordDialog dialog(_manager, _email->text(), [this, self]() -> QString {
+    auto* dialog = new CloudForgotPasswordDialog(_manager, _email->text(), [this, self]() -> QString {
         if (!self) {
             return {};
         }
@@ -251,9 +252,9 @@ void CloudSignInForm::forgotPassword() {
         }
         return _orgId;
     }, this);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    if (!self || !accepted) {
-        return;
-    }
-    CloudForgotPasswordDialog::showOutcome(this, dialog.mailSent());
+    WindowModal::ask(dialog, [self, dialog] {
+        if (self) {
+            CloudForgotPasswordDialog::showOutcome(self, dialog->mailSent());
+        }
+    });
 }

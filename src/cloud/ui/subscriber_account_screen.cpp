@@ -15,6 +15,7 @@
 #include "ui_kit/shell_fonts.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/window_modal.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -279,28 +280,43 @@ QWidget* SubscriberAccountScreen::buildNoSession() {
     return page;
 }
 
-bool SubscriberAccountScreen::askSignOut() {
-    QMessageBox box(this);
-    box.setObjectName(QStringLiteral("subscriberSignOutConfirm"));
-    box.setIcon(QMessageBox::Warning);
-    box.setWindowTitle(L::subscriberAccountSignOutConfirmTitle());
-    box.setText(L::subscriberAccountSignOutConfirmTitle());
-    box.setInformativeText(L::subscriberAccountSignOutConfirmBody());
-    box.addButton(L::cancel(), QMessageBox::RejectRole);
-    QPushButton* yes = box.addButton(L::voucherLogout(), QMessageBox::AcceptRole);
-    box.exec();
-    return box.clickedButton() == yes;
+void SubscriberAccountScreen::askSignOut(std::function<void()> yes) {
+    auto* box = new QMessageBox(this);
+    box->setObjectName(QStringLiteral("subscriberSignOutConfirm"));
+    box->setIcon(QMessageBox::Warning);
+    box->setWindowTitle(L::subscriberAccountSignOutConfirmTitle());
+    box->setText(L::subscriberAccountSignOutConfirmTitle());
+    box->setInformativeText(L::subscriberAccountSignOutConfirmBody());
+    box->addButton(L::cancel(), QMessageBox::RejectRole);
+    QPushButton* signOut = box->addButton(L::voucherLogout(), QMessageBox::AcceptRole);
+    WindowModal::open(box, [box, signOut, yes = std::move(yes)](int) {
+        if (box->clickedButton() == signOut) {
+            yes();
+        }
+    });
 }
 
 void SubscriberAccountScreen::confirmAndSignOut(std::optional<bool> answer) {
     if (_signingOut || !_manager.hasSession()) {
         return;
     }
-    QPointer<SubscriberAccountScreen> self(this);
-    const bool yes = answer ? *answer : askSignOut();
-    if (!self || !yes) {
+    if (answer) {
+        if (*answer) {
+            signOut();
+        }
         return;
     }
+    QPointer<SubscriberAccountScreen> self(this);
+    askSignOut([self] {
+        // The session may have gone while the question was open.
+        if (self && !self->_signingOut && self->_manager.hasSession()) {
+            self->signOut();
+        }
+    });
+}
+
+void SubscriberAccountScreen::signOut() {
+    QPointer<SubscriberAccountScreen> self(this);
     _signingOut = true;
     if (_signOut) {
         _signOut->setEnabled(false);

@@ -38,14 +38,16 @@ public:
     bool showsSignedIn() const { return _signedIn; }
     SignInOrRegisterPanel* panel() const { return _panel; }
     QPushButton* signOutButton() const { return _signOut; }
-    // Confirms (unless told the answer) and signs out.
+    // Confirms (unless told the answer) and signs out. The question opens
+    // over the screen and the call returns at once.
     void confirmAndSignOut(std::optional<bool> answer = std::nullopt);
 
 private:
     void rebuild();
     QWidget* buildSignedIn(const SubscriberAuthSession& session);
     QWidget* buildNoSession();
-    bool askSignOut();
+    void askSignOut(std::function<void()> yes);
+    void signOut();
 
     SubscriberSessionManager& _manager;
     AccountingService* _service;

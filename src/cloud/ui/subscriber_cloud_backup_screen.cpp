@@ -16,6 +16,7 @@
 #include "ui_kit/shell_fonts.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/window_modal.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -175,28 +176,35 @@ void SubscriberCloudBackupScreen::notice(const QString& text, bool error) {
     SnackBar::show(this, text, error ? SnackBar::Kind::Error : SnackBar::Kind::Info);
 }
 
-bool SubscriberCloudBackupScreen::confirm(const QString& title, const QString& body, const QString& action,
-                                          bool destructive) {
+void SubscriberCloudBackupScreen::confirm(const QString& title, const QString& body, const QString& action,
+                                          bool destructive, std::function<void()> yes) {
     if (_confirm) {
-        return _confirm(title, body);
+        if (_confirm(title, body) && yes) {
+            yes();
+        }
+        return;
     }
-    QMessageBox box(this);
-    box.setLayoutDirection(layoutDirection());
-    box.setIcon(destructive ? QMessageBox::Warning : QMessageBox::Question);
-    box.setWindowTitle(title);
-    box.setText(title);
-    box.setInformativeText(body);
-    QPushButton* go = box.addButton(action, QMessageBox::AcceptRole);
+    auto* box = new QMessageBox(this);
+    box->setObjectName(QStringLiteral("subscriberBackupConfirmBox"));
+    box->setLayoutDirection(layoutDirection());
+    box->setIcon(destructive ? QMessageBox::Warning : QMessageBox::Question);
+    box->setWindowTitle(title);
+    box->setText(title);
+    box->setInformativeText(body);
+    QPushButton* go = box->addButton(action, QMessageBox::AcceptRole);
     go->setObjectName(QStringLiteral("subscriberBackupConfirm"));
     const AppThemeData theme = AppTheme::instance().themeData();
     const QColor fill = destructive ? theme.colors.errorStrong : theme.scheme.primary;
     go->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
                                      " padding: 8px 16px; font-weight: bold; }")
                           .arg(AppDesign::css(fill), AppDesign::css(theme.scheme.onPrimary)));
-    box.addButton(L::cancel(), QMessageBox::RejectRole);
-    box.setDefaultButton(qobject_cast<QPushButton*>(box.buttons().last()));
-    box.exec();
-    return box.clickedButton() == go;
+    box->addButton(L::cancel(), QMessageBox::RejectRole);
+    box->setDefaultButton(qobject_cast<QPushButton*>(box->buttons().last()));
+    WindowModal::open(box, [box, go, yes = std::move(yes)](int) {
+        if (box->clickedButton() == go && yes) {
+            yes();
+        }
+    });
 }
 
 void SubscriberCloudBackupScreen::setBusy(bool busy, const QString& what) {
@@ -273,15 +281,16 @@ void SubscriberCloudBackupScreen::uploadBackup() {
         _lastNoticeError = false;
         reload();
         if (_showUploadDialog) {
-            QMessageBox done(this);
-            done.setLayoutDirection(layoutDirection());
-            done.setIconPixmap(KitIcons::pixmap(QStringLiteral("cloud_upload"),
-                                                AppTheme::instance().themeData().scheme.primary, 40, devicePixelRatioF()));
-            done.setWindowTitle(AppLocalizationsHome::notificationsSectionBackup());
-            done.setText(AppLocalizationsHome::notificationsSectionBackup());
-            done.setInformativeText(L::subscriberBackupUploadedOk());
-            done.addButton(L::close(), QMessageBox::AcceptRole);
-            done.exec();
+            auto* done = new QMessageBox(this);
+            done->setObjectName(QStringLiteral("subscriberBackupUploadedBox"));
+            done->setLayoutDirection(layoutDirection());
+            done->setIconPixmap(KitIcons::pixmap(QStringLiteral("cloud_upload"),
+                                                 AppTheme::instance().themeData().scheme.primary, 40, devicePixelRatioF()));
+            done->setWindowTitle(AppLocalizationsHome::notificationsSectionBackup());
+            done->setText(AppLocalizationsHome::notificationsSectionBackup());
+            done->setInformativeText(L::subscriberBackupUploadedOk());
+            done->addButton(L::close(), QMessageBox::AcceptRole);
+            WindowModal::open(done);
         }
     });
 }
@@ -292,10 +301,16 @@ void SubscriberCloudBackupScreen::restoreBackup(int row) {
     }
     const SubscriberBackupRecord record = _backups[row];
     const QString date = record.createdAt ? record.createdAt->toString(QStringLiteral("yyyy/MM/dd HH:mm")) : record.id;
-    if (!confirm(L::subscriberBackupRestoreTitle(), L::subscriberBackupRestoreBody(date),
-                 L::subscriberBackupRestoreAction(), false)) {
-        return;
-    }
+    QPointer<SubscriberCloudBackupScreen> self(this);
+    confirm(L::subscriberBackupRestoreTitle(), L::subscriberBackupRestoreBody(date), L::subscriberBackupRestoreAction(),
+            false, [self, record] {
+                if (self && !self->_busy && self->_api) {
+                    self->runRestore(record);
+                }
+            });
+}
+
+void SubscriberCloudBackupScreen::runRestore(const SubscriberBackupRecord& record) {
     QObject* call = beginCall(L::subscriberBackupRestoring());
     _actions.restore(call, record, [this](const Outcome<QString>& answer) {
         endCall();
@@ -318,10 +333,16 @@ void SubscriberCloudBackupScreen::deleteBackup(int row) {
         return;
     }
     const QString id = _backups[row].id;
-    if (!confirm(L::subscriberBackupDeleteTitle(), L::subscriberBackupDeleteBody(), L::subscriberBackupDeleteAction(),
-                 true)) {
-        return;
-    }
+    QPointer<SubscriberCloudBackupScreen> self(this);
+    confirm(L::subscriberBackupDeleteTitle(), L::subscriberBackupDeleteBody(), L::subscriberBackupDeleteAction(), true,
+            [self, id] {
+                if (self && !self->_busy && self->_api) {
+                    self->runDelete(id);
+                }
+            });
+}
+
+void SubscriberCloudBackupScreen::runDelete(const QString& id) {
     QObject* call = beginCall(L::subscriberBackupDeleting());
     _api->deleteBackup(call, id, [this](const Outcome<Done>& answer) {
         endCall();

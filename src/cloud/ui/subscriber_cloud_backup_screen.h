@@ -79,7 +79,12 @@ private:
     QObject* beginCall(const QString& what);
     void endCall();
     void notice(const QString& text, bool error);
-    bool confirm(const QString& title, const QString& body, const QString& action, bool destructive);
+    // Asks over this screen and returns at once; `yes` runs once the user
+    // confirmed.
+    void runRestore(const SubscriberBackupRecord& record);
+    void runDelete(const QString& id);
+    void confirm(const QString& title, const QString& body, const QString& action, bool destructive,
+                 std::function<void()> yes);
 
     SubscriberSessionManager& _manager;
     std::optional<SubscriberBackupApi> _api;

@@ -1,4 +1,5 @@
 #include "desk/ui/agents_dialog.h"
+#include "ui_kit/window_modal.h"
 
 #include "desk/ui/desk_dialog_parts.h"
 #include "l10n/app_localizations.h"
@@ -116,8 +117,7 @@ AgentsDialog::AgentsDialog(QWidget* parent, UrlOpener* opener)
 }
 
 void AgentsDialog::showAgentsDialog(QWidget* parent) {
-    AgentsDialog dialog(parent);
-    dialog.exec();
+    WindowModal::open(new AgentsDialog(parent));
 }
 
 void AgentsDialog::launchUri(const QString& address, const QString& failure) {

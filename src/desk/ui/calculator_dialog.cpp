@@ -1,4 +1,5 @@
 #include "desk/ui/calculator_dialog.h"
+#include "ui_kit/window_modal.h"
 
 #include "desk/ui/desk_dialog_parts.h"
 #include "l10n/app_localizations.h"
@@ -142,8 +143,7 @@ CalculatorDialog::CalculatorDialog(double storeTaxPercent, QWidget* parent)
 }
 
 void CalculatorDialog::showSimpleCalculatorDialog(QWidget* parent, double storeTaxPercent) {
-    CalculatorDialog dialog(storeTaxPercent, parent);
-    dialog.exec();
+    WindowModal::open(new CalculatorDialog(storeTaxPercent, parent));
 }
 
 int CalculatorDialog::fontSizeFor(int characters) {

@@ -1,4 +1,5 @@
 #include "desk/ui/calendar_appointments_dialog.h"
+#include "ui_kit/window_modal.h"
 
 #include "desk/desk_preference_store.h"
 #include "ui_kit/interface_calendar.h"
@@ -20,6 +21,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -144,8 +146,7 @@ CalendarAppointmentsDialog::CalendarAppointmentsDialog(DeskPreferenceStore& stor
 }
 
 void CalendarAppointmentsDialog::showCalendarAppointmentsDialog(QWidget* parent) {
-    CalendarAppointmentsDialog dialog(DeskPreferenceStore::instance(), parent);
-    dialog.exec();
+    WindowModal::open(new CalendarAppointmentsDialog(DeskPreferenceStore::instance(), parent));
 }
 
 int CalendarAppointmentsDialog::firstDayOfWeek() { return int(calendarLocale().firstDayOfWeek()) % 7; }
@@ -268,13 +269,13 @@ void CalendarAppointmentsDialog::setReminderTime(const QTime& time) {
 }
 
 void CalendarAppointmentsDialog::pickTime() {
-    QDialog picker(this);
-    picker.setObjectName(QStringLiteral("calendarTimePicker"));
-    picker.setLayoutDirection(layoutDirection());
-    picker.setWindowTitle(AppLocalizations::homeCalendarPickTime());
-    auto* layout = new QVBoxLayout(&picker);
+    auto* picker = new QDialog(this);
+    picker->setObjectName(QStringLiteral("calendarTimePicker"));
+    picker->setLayoutDirection(layoutDirection());
+    picker->setWindowTitle(AppLocalizations::homeCalendarPickTime());
+    auto* layout = new QVBoxLayout(picker);
     // Hour and minute side by side, read left to right in both languages.
-    auto* fields = new QWidget(&picker);
+    auto* fields = new QWidget(picker);
     fields->setLayoutDirection(Qt::LeftToRight);
     auto* row = new QHBoxLayout(fields);
     auto* hour = new QSpinBox(fields);
@@ -292,15 +293,19 @@ void CalendarAppointmentsDialog::pickTime() {
     row->addWidget(new QLabel(QStringLiteral(":"), fields));
     row->addWidget(minute);
     layout->addWidget(fields);
-    auto* buttons = new QDialogButtonBox(&picker);
+    auto* buttons = new QDialogButtonBox(picker);
     buttons->addButton(AppLocalizations::save(), QDialogButtonBox::AcceptRole);
     buttons->addButton(AppLocalizations::cancel(), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, &picker, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &picker, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, picker, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, picker, &QDialog::reject);
     layout->addWidget(buttons);
-    if (picker.exec() == QDialog::Accepted) {
-        setReminderTime(QTime(hour->value(), minute->value()));
-    }
+    QPointer<CalendarAppointmentsDialog> self(this);
+    WindowModal::ask(picker, [self, hour, minute] {
+        // The fields are the picker's own, alive while it answers.
+        if (self) {
+            self->setReminderTime(QTime(hour->value(), minute->value()));
+        }
+    });
 }
 
 void CalendarAppointmentsDialog::selectDay(const QDate& day) {

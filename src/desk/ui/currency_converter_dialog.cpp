@@ -1,4 +1,5 @@
 #include "desk/ui/currency_converter_dialog.h"
+#include "ui_kit/window_modal.h"
 
 #include "desk/currency_converter.h"
 #include "desk/desk_preference_store.h"
@@ -165,8 +166,7 @@ CurrencyConverterDialog::CurrencyConverterDialog(const QString& storeCurrencyCod
 }
 
 void CurrencyConverterDialog::showCurrencyConverterDialog(QWidget* parent, const QString& storeCurrencyCode) {
-    CurrencyConverterDialog dialog(storeCurrencyCode, DeskPreferenceStore::instance(), parent);
-    dialog.exec();
+    WindowModal::open(new CurrencyConverterDialog(storeCurrencyCode, DeskPreferenceStore::instance(), parent));
 }
 
 void CurrencyConverterDialog::chooseForeign(const QString& code) {

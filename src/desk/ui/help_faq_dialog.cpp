@@ -1,4 +1,5 @@
 #include "desk/ui/help_faq_dialog.h"
+#include "ui_kit/window_modal.h"
 
 #include "desk/help_faq_catalog.h"
 #include "desk/ui/desk_dialog_parts.h"
@@ -136,8 +137,7 @@ HelpFaqDialog::HelpFaqDialog(QWidget* parent, UrlOpener* opener)
 }
 
 void HelpFaqDialog::showHelpFaqDialog(QWidget* parent) {
-    HelpFaqDialog dialog(parent);
-    dialog.exec();
+    WindowModal::open(new HelpFaqDialog(parent));
 }
 
 void HelpFaqDialog::setQuery(const QString& text) { _search->setText(text); }

@@ -1,4 +1,5 @@
 #include "desk/ui/live_clock_dialog.h"
+#include "ui_kit/window_modal.h"
 
 #include "desk/live_clock_face.h"
 #include "desk/ui/analog_clock_widget.h"
@@ -109,8 +110,7 @@ LiveClockDialog::LiveClockDialog(QWidget* parent, std::function<QDateTime()> clo
 }
 
 void LiveClockDialog::showLiveClockDialog(QWidget* parent) {
-    LiveClockDialog dialog(parent);
-    dialog.exec();
+    WindowModal::open(new LiveClockDialog(parent));
 }
 
 QString LiveClockDialog::fullDate(const QDate& date, bool arabic) {

@@ -1,4 +1,5 @@
 #include "desk/ui/quick_notes_dialog.h"
+#include "ui_kit/window_modal.h"
 
 #include "desk/ui/desk_dialog_parts.h"
 #include "foundation/perceived_text.h"
@@ -238,10 +239,15 @@ QuickNotesDialog::QuickNotesDialog(const QString& storedBoard, QWidget* parent) 
     applyShape();
 }
 
-std::optional<QString> QuickNotesDialog::showSmartQuickNotesDialog(QWidget* parent, const QString& storedBoard) {
-    QuickNotesDialog dialog(storedBoard, parent);
-    dialog.exec();
-    return dialog.result();
+QuickNotesDialog* QuickNotesDialog::showSmartQuickNotesDialog(QWidget* parent, const QString& storedBoard,
+                                                             std::function<void(const QString& board)> saved) {
+    auto* dialog = new QuickNotesDialog(storedBoard, parent);
+    WindowModal::open(dialog, [dialog, saved = std::move(saved)](int) {
+        if (const std::optional<QString> board = dialog->result(); board && saved) {
+            saved(*board);
+        }
+    });
+    return dialog;
 }
 
 QString QuickNotesDialog::tagLabel(QuickNoteTag tag) {
@@ -351,19 +357,25 @@ bool QuickNotesDialog::deleteSelected() {
         return false;
     }
     QPointer<QuickNotesDialog> self(this);
-    QMessageBox box(QMessageBox::Question, AppLocalizations::quickNotesDeleteTitle(),
-                    AppLocalizations::quickNotesDeleteBody(), QMessageBox::NoButton, this);
-    box.setObjectName(QStringLiteral("quickNotesDeleteConfirm"));
-    box.setLayoutDirection(AppLocaleState::instance().layoutDirection());
-    QPushButton* cancel = box.addButton(AppLocalizations::cancel(), QMessageBox::RejectRole);
-    QPushButton* yes = box.addButton(AppLocalizations::delete_(), QMessageBox::AcceptRole);
+    auto* box = new QMessageBox(QMessageBox::Question, AppLocalizations::quickNotesDeleteTitle(),
+                                AppLocalizations::quickNotesDeleteBody(), QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("quickNotesDeleteConfirm"));
+    box->setLayoutDirection(AppLocaleState::instance().layoutDirection());
+    QPushButton* cancel = box->addButton(AppLocalizations::cancel(), QMessageBox::RejectRole);
+    QPushButton* yes = box->addButton(AppLocalizations::delete_(), QMessageBox::AcceptRole);
     yes->setObjectName(QStringLiteral("quickNotesDeleteYes"));
-    box.setDefaultButton(cancel);
-    box.exec();
-    if (!self || box.clickedButton() != yes) {
-        return false;
-    }
+    box->setDefaultButton(cancel);
+    // The note that was asked about, even if the selection moves meanwhile.
     const QString id = _selectedId;
+    WindowModal::open(box, [self, box, yes, id](int) {
+        if (self && box->clickedButton() == yes) {
+            self->removeNote(id);
+        }
+    });
+    return true;
+}
+
+void QuickNotesDialog::removeNote(const QString& id) {
     _board.notes.erase(std::remove_if(_board.notes.begin(), _board.notes.end(),
                                       [&](const QuickNoteItem& n) { return n.id == id; }),
                        _board.notes.end());
@@ -374,7 +386,6 @@ bool QuickNotesDialog::deleteSelected() {
     _selectedId = _board.notes.first().id;
     showSelected();
     redraw();
-    return true;
 }
 
 void QuickNotesDialog::persistAndClose() {

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <functional>
 #include <optional>
 
 class QBoxLayout;
@@ -24,8 +25,10 @@ class QuickNotesDialog : public QDialog {
     Q_OBJECT
 public:
     QuickNotesDialog(const QString& storedBoard, QWidget* parent = nullptr);
-    // The new stored text on Save, none when closed otherwise.
-    static std::optional<QString> showSmartQuickNotesDialog(QWidget* parent, const QString& storedBoard);
+    // Opens over the parent's window and returns at once; `saved` gets the
+    // new stored text once it closed with Save (never when closed otherwise).
+    static QuickNotesDialog* showSmartQuickNotesDialog(QWidget* parent, const QString& storedBoard,
+                                                       std::function<void(const QString& board)> saved);
 
     std::optional<QString> result() const { return _result; }
     const QuickNotesBoard& board() const { return _board; }
@@ -39,8 +42,10 @@ public:
     void select(const QString& id);
     void setTag(QuickNoteTag tag);
     void togglePin();
-    // Asks first; true when the note was deleted.
+    // Asks first, over this dialog, and returns at once: true when there
+    // was a note to ask about. The note goes once the user confirmed.
     bool deleteSelected();
+    void removeNote(const QString& id);
     void persistAndClose();
 
 protected:

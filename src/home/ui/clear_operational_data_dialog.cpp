@@ -1,4 +1,5 @@
 #include "home/ui/clear_operational_data_dialog.h"
+#include "ui_kit/window_modal.h"
 
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_theme.h"
@@ -46,7 +47,6 @@ ClearOperationalDataDialog::ClearOperationalDataDialog(QWidget* parent) : QDialo
     UiStyleTokens::rtlArabicShell(this);
 }
 
-bool ClearOperationalDataDialog::confirm(QWidget* parent) {
-    ClearOperationalDataDialog dialog(parent);
-    return dialog.exec() == QDialog::Accepted;
+void ClearOperationalDataDialog::confirm(QWidget* parent, std::function<void()> yes) {
+    WindowModal::ask(new ClearOperationalDataDialog(parent), std::move(yes));
 }

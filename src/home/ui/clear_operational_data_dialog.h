@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QPushButton;
 
@@ -13,8 +14,9 @@ public:
     QPushButton* yesButton() const { return _yes; }
     QPushButton* cancelButton() const { return _cancel; }
 
-    // True when the user chose to clear.
-    static bool confirm(QWidget* parent);
+    // Asks over the parent's window and returns at once; `yes` runs once
+    // the user chose to clear.
+    static void confirm(QWidget* parent, std::function<void()> yes);
 
 private:
     QPushButton* _yes = nullptr;

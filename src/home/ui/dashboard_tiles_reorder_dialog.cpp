@@ -1,4 +1,5 @@
 #include "home/ui/dashboard_tiles_reorder_dialog.h"
+#include "ui_kit/window_modal.h"
 
 #include "l10n/app_localizations.h"
 #include "settings/store_settings_bundle.h"
@@ -104,11 +105,12 @@ void DashboardTilesReorderDialog::fill(const QStringList& order) {
     }
 }
 
-std::optional<QStringList> DashboardTilesReorderDialog::run(const QStringList& order, Inputs inputs,
-                                                            QWidget* parent) {
-    DashboardTilesReorderDialog dialog(order, std::move(inputs), parent);
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return dialog.currentOrder();
+void DashboardTilesReorderDialog::run(const QStringList& order, Inputs inputs, QWidget* parent,
+                                      std::function<void(const QStringList& order)> applied) {
+    auto* dialog = new DashboardTilesReorderDialog(order, std::move(inputs), parent);
+    WindowModal::ask(dialog, [dialog, applied = std::move(applied)] {
+        if (applied) {
+            applied(dialog->currentOrder());
+        }
+    });
 }

@@ -31,8 +31,10 @@ public:
     void restoreDefault();
     QListWidget* list() const { return _list; }
 
-    // The order applied, or none when cancelled or dismissed.
-    static std::optional<QStringList> run(const QStringList& order, Inputs inputs, QWidget* parent);
+    // Opens over the parent's window and returns at once; `applied` gets
+    // the order applied (never when cancelled or dismissed).
+    static void run(const QStringList& order, Inputs inputs, QWidget* parent,
+                    std::function<void(const QStringList& order)> applied);
 
 private:
     void fill(const QStringList& order);

@@ -10,8 +10,8 @@
 
 using L = AppLocalizations;
 
-std::optional<QString> showEmployeesHubSheet(QWidget* context) {
-    const std::optional<QVariant> answer = showVibrantPicker(context, [context](VibrantPickerDialog& dialog) {
+void showEmployeesHubSheet(QWidget* context, std::function<void(const QString& answer)> chosen) {
+    showVibrantPickerThen(context, [context](VibrantPickerDialog& dialog) {
         const AppStyleColors& c = AppTheme::instance().colors();
         auto* content = new QWidget;
         auto* cards = new QVBoxLayout(content);
@@ -19,12 +19,12 @@ std::optional<QString> showEmployeesHubSheet(QWidget* context) {
         cards->setSpacing(12);
         auto* signIn = new VibrantActionCard({c.blue600, c.blue700}, QStringLiteral("login"), L::menuEmployeesSignIn(),
                                              L::menuStaffLoginSubtitle(),
-                                             [&dialog]() { dialog.finish(QStringLiteral("signin")); });
+                                             [d = &dialog]() { d->finish(QStringLiteral("signin")); });
         signIn->setProperty("hubAnswer", QStringLiteral("signin"));
         cards->addWidget(signIn);
         auto* manage = new VibrantActionCard({c.emerald600, c.emerald700}, QStringLiteral("groups"),
                                              L::menuEmployeesManage(), L::usersTeamScreenSubtitle(),
-                                             [&dialog]() { dialog.finish(QStringLiteral("manage")); });
+                                             [d = &dialog]() { d->finish(QStringLiteral("manage")); });
         manage->setProperty("hubAnswer", QStringLiteral("manage"));
         cards->addWidget(manage);
         const double windowHeight = LayoutBreakpoints::windowSizeOf(context).height();
@@ -32,9 +32,9 @@ std::optional<QString> showEmployeesHubSheet(QWidget* context) {
                                              QStringLiteral("badge"), content, 0.55, dialog.compact(), windowHeight);
         dialog.setObjectName(QStringLiteral("employeesHubSheet"));
         return shell;
+    }, [chosen = std::move(chosen)](const QVariant& answer) {
+        if (chosen) {
+            chosen(answer.toString());
+        }
     });
-    if (!answer) {
-        return std::nullopt;
-    }
-    return answer->toString();
 }

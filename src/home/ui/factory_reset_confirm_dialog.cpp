@@ -1,4 +1,5 @@
 #include "home/ui/factory_reset_confirm_dialog.h"
+#include "ui_kit/window_modal.h"
 
 #include "l10n/app_localizations.h"
 #include "l10n/app_text_table.h"
@@ -89,7 +90,7 @@ void FactoryResetConfirmDialog::refresh() {
     _error->setVisible(typed && !matches);
 }
 
-bool FactoryResetConfirmDialog::confirm(QWidget* parent) {
-    FactoryResetConfirmDialog dialog(L::factoryResetConfirmPhrase(), L::isEnglish(), parent);
-    return dialog.exec() == QDialog::Accepted;
+void FactoryResetConfirmDialog::confirm(QWidget* parent, std::function<void()> yes) {
+    WindowModal::ask(new FactoryResetConfirmDialog(L::factoryResetConfirmPhrase(), L::isEnglish(), parent),
+                     std::move(yes));
 }

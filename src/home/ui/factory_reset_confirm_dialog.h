@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -23,8 +24,9 @@ public:
     QPushButton* eraseButton() const { return _erase; }
     QLabel* errorLabel() const { return _error; }
 
-    // True when the user typed the phrase and chose to erase.
-    static bool confirm(QWidget* parent);
+    // Asks over the parent's window and returns at once; `yes` runs once
+    // the user typed the phrase and chose to erase.
+    static void confirm(QWidget* parent, std::function<void()> yes);
 
 private:
     void refresh();

@@ -1,4 +1,5 @@
 #include "home/ui/home_about_dialog.h"
+#include "ui_kit/window_modal.h"
 
 #include "foundation/local_timestamp.h"
 #include "l10n/app_locale_state.h"
@@ -91,6 +92,5 @@ void HomeAboutDialog::run(QWidget* parent) {
     } catch (...) {
         version.clear();
     }
-    HomeAboutDialog dialog(version, parent);
-    dialog.exec();
+    WindowModal::open(new HomeAboutDialog(version, parent));
 }

@@ -188,14 +188,24 @@ QStringList HomeAdminMenu::entryKeys() {
 
 void HomeAdminMenu::handleAction(const QString& key) {
     QPointer<HomeAdminMenu> self(this);
+    // The entries that open a screen ask for fresh figures once it has
+    // closed; the others at once.
+    if (key == QLatin1String("settings")) {
+        openStoreSettings();
+        return;
+    }
+    if (key == QLatin1String("printer")) {
+        openPrinterTools();
+        return;
+    }
+    if (key == QLatin1String("program_update")) {
+        openProgramUpdate();
+        return;
+    }
     if (key == QLatin1String("login")) {
         Q_EMIT myAccountRequested();
     } else if (key == QLatin1String("users")) {
         openUsersAndSecurity();
-    } else if (key == QLatin1String("settings")) {
-        openStoreSettings();
-    } else if (key == QLatin1String("printer")) {
-        openPrinterTools();
     } else if (key == QLatin1String("cancel_amounts") || key == QLatin1String("cancel_cash")) {
         // The voiding pages leave the home figures alone: they catch up at
         // their next reload.
@@ -205,8 +215,6 @@ void HomeAdminMenu::handleAction(const QString& key) {
         openBackupCentre();
     } else if (key == QLatin1String("about")) {
         HomeAboutDialog::run(_host);
-    } else if (key == QLatin1String("program_update")) {
-        openProgramUpdate();
     } else if (key == QLatin1String("owner_feedback")) {
         openDeveloperFeedback();
     } else if (key == QLatin1String("agents")) {
@@ -249,66 +257,116 @@ void HomeAdminMenu::openStoreSettings() {
     inputs.onOpenUsersAndSecurity = [this](QWidget* from) { openUsersAndSecurityFrom(from); };
     inputs.syncStartWithWindows = _startupSync;
     inputs.onClearOperationalData = [this](QWidget* from) { clearOperationalData(from); };
-    inputs.onFactoryReset = [this](QWidget* from) { return confirmAndFactoryReset(from); };
-    inputs.onReorderDashboardTiles = [this](const QStringList& order, QWidget* from) {
-        return reorderDashboardTiles(order, from);
+    inputs.onFactoryReset = [this](QWidget* from, std::function<void()> erased) {
+        confirmAndFactoryReset(from, std::move(erased));
     };
-    StoreSettingsScreen screen(_service, loaded.bundle, inputs, _host);
-    if (screen.exec() != QDialog::Accepted || !screen.result()) {
+    inputs.onReorderDashboardTiles = [this](const QStringList& order, QWidget* from,
+                                            std::function<void(const QStringList&)> applied) {
+        reorderDashboardTiles(order, from, std::move(applied));
+    };
+    if (_storeSettings) {
+        return; // already open
+    }
+    auto* screen = new StoreSettingsScreen(_service, loaded.bundle, inputs, _host);
+    _storeSettings = screen;
+    QPointer<HomeAdminMenu> self(this);
+    WindowModal::open(screen, [self, screen, loaded](int result) {
+        if (self) {
+            self->saveStoreSettings(loaded, result == QDialog::Accepted ? screen->result() : std::nullopt);
+        }
+    });
+}
+
+void HomeAdminMenu::saveStoreSettings(const StoreSettingsStore::Loaded& loaded,
+                                      const std::optional<StoreSettingsBundle>& chosen) {
+    HeldStoreSettings& store = _service.context().storeSettings();
+    if (!chosen) {
         Q_EMIT settingsChanged();
         return;
     }
     try {
-        store.save(loaded, *screen.result(), _service.context().security());
+        store.save(loaded, *chosen, _service.context().security());
     } catch (const std::exception& e) {
-        showAppNoticeDialog(_host, true, UserErrorText::of(e));
+        openAppNotice(_host, true, UserErrorText::of(e));
         Q_EMIT settingsChanged();
         return;
     }
     // The home applies what was saved (a new language among it) before the
     // confirmation, which then reads in the language just chosen.
     Q_EMIT settingsChanged();
-    showAppNoticeDialog(_host, false, AppLocalizations::settingsSavedOk());
+    openAppNotice(_host, false, AppLocalizations::settingsSavedOk());
 }
 
 void HomeAdminMenu::clearOperationalData(QWidget* from) {
-    QWidget* parent = from ? from : _host;
-    if (!ClearOperationalDataDialog::confirm(parent)) {
-        return;
-    }
-    // A refusal (a guest) or a failure goes back to the caller unchanged; the
-    // home figures reload on the change notice of the clearing.
-    _service.dataReset().clearOperationalData();
-    Q_EMIT settingsChanged();
-    showAppNoticeDialog(parent, false, AppLocalizations::clearOperationalOk());
+    QPointer<QWidget> parent(from ? from : _host);
+    QPointer<HomeAdminMenu> self(this);
+    ClearOperationalDataDialog::confirm(parent, [self, parent] {
+        if (!self) {
+            return;
+        }
+        // A refusal (a guest) or a failure is shown over the one who asked;
+        // the home figures reload on the change notice of the clearing.
+        try {
+            self->_service.dataReset().clearOperationalData();
+        } catch (const std::exception& e) {
+            if (parent) {
+                openAppNotice(parent, true, UserErrorText::of(e));
+            }
+            return;
+        }
+        Q_EMIT self->settingsChanged();
+        if (parent) {
+            openAppNotice(parent, false, AppLocalizations::clearOperationalOk());
+        }
+    });
 }
 
-bool HomeAdminMenu::confirmAndFactoryReset(QWidget* from) {
-    QWidget* parent = from ? from : _host;
+void HomeAdminMenu::confirmAndFactoryReset(QWidget* from, std::function<void()> erased) {
+    QPointer<QWidget> parent(from ? from : _host);
     DomainContext& context = _service.context();
     const bool guest = context.isGuestSession();
     const bool owner = context.session() && context.session()->role == QLatin1String("owner");
     if (!guest && !owner) {
-        showAppNoticeDialog(parent, true, BackupMessages::factoryResetNotAllowed());
-        return false;
+        openAppNotice(parent, true, BackupMessages::factoryResetNotAllowed());
+        return;
     }
-    if (!FactoryResetConfirmDialog::confirm(parent)) {
-        return false;
-    }
+    QPointer<HomeAdminMenu> self(this);
+    FactoryResetConfirmDialog::confirm(parent, [self, parent, erased = std::move(erased)] {
+        if (self) {
+            self->factoryReset(parent, erased);
+        }
+    });
+}
+
+void HomeAdminMenu::factoryReset(QWidget* parent, const std::function<void()>& erased) {
+    QPointer<QWidget> asker(parent);
+    QPointer<HomeAdminMenu> self(this);
     try {
         const FactoryResetReport report = _service.dataReset().factoryResetAllData();
         Q_EMIT sessionReplaced();
+        if (!self) {
+            return;
+        }
         Q_EMIT settingsChanged();
-        showAppNoticeDialog(_host, false, report.noticeText(AppLocalizations::isEnglish()));
-        return true;
+        if (!self) {
+            return;
+        }
+        openAppNotice(_host, false, report.noticeText(AppLocalizations::isEnglish()));
+        if (erased) {
+            erased();
+        }
     } catch (const std::exception& e) {
-        showAppNoticeDialog(parent, true, UserErrorText::of(e));
-        Q_EMIT sessionReplaced();
-        return false;
+        if (asker) {
+            openAppNotice(asker, true, UserErrorText::of(e));
+        }
+        if (self) {
+            Q_EMIT sessionReplaced();
+        }
     }
 }
 
-std::optional<QStringList> HomeAdminMenu::reorderDashboardTiles(const QStringList& order, QWidget* from) {
+void HomeAdminMenu::reorderDashboardTiles(const QStringList& order, QWidget* from,
+                                          std::function<void(const QStringList&)> applied) {
     const PermissionGuard& permissions = _service.context().permissions();
     DashboardTilesReorderDialog::Inputs inputs;
     inputs.queriesHidden = !_service.context().isGuestSession() && !permissions.canAccessQueries() &&
@@ -318,7 +376,7 @@ std::optional<QStringList> HomeAdminMenu::reorderDashboardTiles(const QStringLis
         const QString typed = stored.tileLabel(key).trimmed();
         return typed.isEmpty() ? AppLocalizations::dashboardTileTitle(key) : typed;
     };
-    return DashboardTilesReorderDialog::run(order, inputs, from ? from : _host);
+    DashboardTilesReorderDialog::run(order, inputs, from ? from : _host, std::move(applied));
 }
 
 void HomeAdminMenu::openUsersAndSecurityFrom(QWidget* from) {
@@ -331,16 +389,21 @@ void HomeAdminMenu::openUsersAndSecurityFrom(QWidget* from) {
 void HomeAdminMenu::openUsersAndSecurity() {
     const DomainContext& context = _service.context();
     if (!context.session() || context.isGuestSession()) {
-        const std::optional<QString> answer = showEmployeesHubSheet(_host);
-        if (answer == QLatin1String("signin")) {
-            Q_EMIT staffSignInRequested();
-        } else if (answer == QLatin1String("manage")) {
-            openUsersSecurityScreen(_host, false);
-        }
+        QPointer<HomeAdminMenu> self(this);
+        showEmployeesHubSheet(_host, [self](const QString& answer) {
+            if (!self) {
+                return;
+            }
+            if (answer == QLatin1String("signin")) {
+                Q_EMIT self->staffSignInRequested();
+            } else if (answer == QLatin1String("manage")) {
+                self->openUsersSecurityScreen(self->_host, false);
+            }
+        });
         return;
     }
     if (!context.permissions().canManageUsers()) {
-        showNoPermissionDialog(_host);
+        openNoPermissionNotice(_host);
         return;
     }
     openUsersSecurityScreen(_host, false);
@@ -354,14 +417,14 @@ void HomeAdminMenu::openUsersSecurityScreen(QWidget* parent, bool backToSettings
     } catch (const std::exception& e) {
         SwallowedFailure::log("the cloud account's owner on this device", e);
     }
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("usersSecurityDialog"));
-    dialog.setWindowTitle(AppLocalizations::usersSecurityScreenTitle());
-    DialogFit::fit(&dialog, DialogFit::room(parent) * 0.9);
-    auto* layout = new QVBoxLayout(&dialog);
+    auto* dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("usersSecurityDialog"));
+    dialog->setWindowTitle(AppLocalizations::usersSecurityScreenTitle());
+    DialogFit::fit(dialog, DialogFit::room(parent) * 0.9);
+    auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     UsersSecurityScreen::Inputs inputs;
-    inputs.onClose = [&dialog]() { dialog.accept(); };
+    inputs.onClose = [dialog]() { dialog->accept(); };
     if (!backToSettings) {
         // From the settings screen the page's settings button only closes the
         // page, which leads back there.
@@ -372,39 +435,56 @@ void HomeAdminMenu::openUsersSecurityScreen(QWidget* parent, bool backToSettings
             }
         };
     }
-    auto* screen = new UsersSecurityScreen(_service, inputs, &dialog);
+    auto* screen = new UsersSecurityScreen(_service, inputs, dialog);
     layout->addWidget(screen);
-    dialog.exec();
-    Q_EMIT settingsChanged();
+    QPointer<HomeAdminMenu> self(this);
+    WindowModal::open(dialog, [self](int) {
+        if (self) {
+            Q_EMIT self->settingsChanged();
+        }
+    });
 }
 
 void HomeAdminMenu::openVoidPage(bool amounts) {
     const StoreSettingsBundle store = _service.context().storeSettings().bundle();
     const int parts = int(store.currencyParts);
-    std::unique_ptr<QDialog> page;
+    QDialog* page = nullptr;
     if (amounts) {
-        page = std::make_unique<CancelAmountsScreen>(_service, store.baseCurrencyCode, parts, _host);
+        page = new CancelAmountsScreen(_service, store.baseCurrencyCode, parts, _host);
     } else {
-        page = std::make_unique<CancelCashVoucherScreen>(_service, store.baseCurrencyCode, parts, _host);
+        page = new CancelCashVoucherScreen(_service, store.baseCurrencyCode, parts, _host);
     }
-    DialogFit::fit(page.get(), DialogFit::room(_host) * 0.9);
-    page->exec();
+    DialogFit::fit(page, DialogFit::room(_host) * 0.9);
+    WindowModal::open(page);
 }
 
 void HomeAdminMenu::openBackupCentre() { _backupFlows->showBackupCenter(); }
 
 void HomeAdminMenu::openPrinterTools() {
-    PrinterToolsScreen screen(_service.context().storeSettings(), _host);
-    screen.exec();
+    QPointer<HomeAdminMenu> self(this);
+    WindowModal::open(new PrinterToolsScreen(_service.context().storeSettings(), _host), [self](int) {
+        if (self) {
+            Q_EMIT self->settingsChanged();
+        }
+    });
 }
 
 void HomeAdminMenu::openProgramUpdate() {
     ProgramUpdateDialog::Actions actions;
     actions.backupBeforeUpdate = [this]() { return _backupFlows->autoBackupBeforeUpdate(); };
     actions.exitApplication = [this]() { AppShutdown::exitApplication(_host ? _host->window() : nullptr); };
-    ProgramUpdateDialog dialog(AppUpdateService(), DesktopUrlOpener::instance(), SystemInstallerLauncher::instance(),
-                               actions, _host);
-    dialog.exec();
+    if (_programUpdate) {
+        return; // already open (the update check may ask again)
+    }
+    auto* dialog = new ProgramUpdateDialog(AppUpdateService(), DesktopUrlOpener::instance(),
+                                           SystemInstallerLauncher::instance(), actions, _host);
+    _programUpdate = dialog;
+    QPointer<HomeAdminMenu> self(this);
+    WindowModal::open(dialog, [self](int) {
+        if (self) {
+            Q_EMIT self->settingsChanged();
+        }
+    });
 }
 
 void HomeAdminMenu::openDeveloperFeedback() {

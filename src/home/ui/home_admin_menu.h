@@ -1,6 +1,10 @@
 #pragma once
 
+#include "settings/store_settings_store.h"
+
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <functional>
 #include <QStringList>
 #include <optional>
@@ -63,13 +67,17 @@ public:
 
     // The flows the settings screen hands work to; from is the screen that
     // asked, the parent of every dialog they open.
+    // Each asks over `from` and returns at once; the work follows the answer.
     // Asks, clears the branch's operational data and says so; a refusal or
-    // failure of the clearing reaches the caller.
+    // failure of the clearing is shown over `from`.
     void clearOperationalData(QWidget* from);
     // Only for the guest session or the owner: asks for the typed phrase,
-    // erases everything and reports. True when everything was erased.
-    bool confirmAndFactoryReset(QWidget* from);
-    std::optional<QStringList> reorderDashboardTiles(const QStringList& order, QWidget* from);
+    // erases everything and reports; `erased` runs once everything was
+    // erased.
+    void confirmAndFactoryReset(QWidget* from, std::function<void()> erased = {});
+    // `applied` gets the order the user applied.
+    void reorderDashboardTiles(const QStringList& order, QWidget* from,
+                               std::function<void(const QStringList&)> applied);
     // The users and security screen over the settings screen, when the role
     // may manage users; otherwise nothing.
     void openUsersAndSecurityFrom(QWidget* from);
@@ -92,6 +100,9 @@ private:
     void addAccountEntry(QMenu* menu, const QString& email);
     void runOnChoice(QAction* action, const QString& key);
     void openUsersSecurityScreen(QWidget* parent, bool backToSettings);
+    // Saves what the settings screen closed with (none: cancelled) and says so.
+    void saveStoreSettings(const StoreSettingsStore::Loaded& loaded, const std::optional<StoreSettingsBundle>& chosen);
+    void factoryReset(QWidget* parent, const std::function<void()>& erased);
 
     AccountingService& _service;
     QWidget* _host;
@@ -99,5 +110,8 @@ private:
     std::unique_ptr<BackupCentreFlows> _backupFlows;
     UpdateCheckController* _updates = nullptr;
     bool _updateDialogShown = false;
+    // The screens a queued call may ask for again while they are open.
+    QPointer<QWidget> _storeSettings;
+    QPointer<QWidget> _programUpdate;
     std::function<std::optional<QString>(bool)> _startupSync;
 };

@@ -369,11 +369,11 @@ bool HomeDashboard::mayOpen(const QString& module) {
             // The permission check runs on whatever session exists.
         }
         if (!p.canCreateSales()) {
-            showNoPermissionDialog(this);
+            openNoPermissionNotice(this);
             return false;
         }
     } else if (module == QLatin1String("purchases") && !p.canCreatePurchases()) {
-        showNoPermissionDialog(this);
+        openNoPermissionNotice(this);
         return false;
     }
     return true;
@@ -454,12 +454,16 @@ void HomeDashboard::showNotificationsHub() {
     input.updateAvailable = _updateAvailable && _updateAvailable();
     input.money = money();
     QPointer<HomeDashboard> self(this);
-    QString chequeId;
-    const auto action = NotificationsHubDialog::run(this, input, &chequeId);
-    if (!self || !action) {
-        return;
-    }
-    switch (*action) {
+    NotificationsHubDialog::open(this, input, [self](NotificationsHubDialog::Action action, const QString& chequeId) {
+        if (self) {
+            self->runHubAction(action, chequeId);
+        }
+    });
+}
+
+void HomeDashboard::runHubAction(NotificationsHubDialog::Action action, const QString& chequeId) {
+    QPointer<HomeDashboard> self(this);
+    switch (action) {
     case NotificationsHubDialog::Action::lowStockDetails:
         showLowStockDialog();
         break;
@@ -489,7 +493,9 @@ void HomeDashboard::showNotificationsHub() {
 
 void HomeDashboard::showLowStockDialog() {
     QPointer<HomeDashboard> self(this);
-    if (LowStockDialog::run(this, _lowStock, _settings.lowStockThreshold) && self) {
-        openModule({QStringLiteral("inventory"), QString(), false});
-    }
+    LowStockDialog::run(this, _lowStock, _settings.lowStockThreshold, [self] {
+        if (self) {
+            self->openModule({QStringLiteral("inventory"), QString(), false});
+        }
+    });
 }

@@ -9,6 +9,7 @@
 #include "reports/dashboard_reload_reader.h"
 #include "reports/low_stock_row.h"
 #include "home/ui/home_module_openers.h"
+#include "home/ui/notifications_hub_dialog.h"
 #include "partners/partner_balance_row.h"
 #include "settings/store_settings_bundle.h"
 
@@ -93,6 +94,8 @@ public:
     // ---- notifications ----
     void showNotificationsHub();
     void showLowStockDialog();
+    // What a choice in the notifications hub leads to, once it has closed.
+    void runHubAction(NotificationsHubDialog::Action action, const QString& chequeId);
 
     // The window classes the body was last laid out for.
     bool compact() const { return _compact; }

@@ -79,6 +79,8 @@ public:
     void _refreshDashboardAfterMutation();
     void _toggleDarkMode();
     void _showGlobalSearch();
+    // Keeps the quick notes' board the notes dialog closed with.
+    void _keepQuickNotes(const QString& board);
     void _openSearchHit(const struct QuickSearchHit& hit);
     void _interactiveBackup();
     // The bell's badge text (empty when hidden).
@@ -98,6 +100,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The quick search while it is open (one at a time).
+    QPointer<QWidget> _searchDialog;
     // ---- frame (home_screen_layout.cpp, home_screen_app_bar.cpp) ----
     void buildFrame();
     void buildLoadingView();

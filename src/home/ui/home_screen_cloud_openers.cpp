@@ -10,6 +10,7 @@
 #include "home/ui/home_module_openers.h"
 #include "platform/desktop_url_opener.h"
 #include "shell/maker_endpoints.h"
+#include "ui_kit/window_modal.h"
 
 #include <QPointer>
 
@@ -36,7 +37,7 @@ void HomeScreen::installCloudOpeners() {
                 return;
             }
             if (SubscriberSessionManager* manager = SubscriberSessionManager::instance()) {
-                CloudAuthDialog::run(self, *manager, &self->_service);
+                CloudAuthDialog::open(self, *manager, &self->_service);
             } else {
                 self->_session->openMyAccountPage();
             }
@@ -55,8 +56,8 @@ void HomeScreen::installCloudOpeners() {
                                                                                                       : R::failed);
                                           });
         };
-        ZorvAccountReportsScreen screen(MakerEndpoints::current().accountPageUrl(), actions,
-                                        _service.context().storeSettings(), DesktopUrlOpener::instance(), this);
-        screen.exec();
+        WindowModal::open(new ZorvAccountReportsScreen(MakerEndpoints::current().accountPageUrl(), actions,
+                                                       _service.context().storeSettings(),
+                                                       DesktopUrlOpener::instance(), this));
     });
 }

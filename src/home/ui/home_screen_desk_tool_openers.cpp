@@ -68,27 +68,32 @@ void HomeScreen::installDeskToolOpeners() {
             CalculatorDialog::showSimpleCalculatorDialog(this, bundle.taxPercent);
         } else if (key == QLatin1String("notes")) {
             const QString stored = _service.context().storeSettings().preferences().quickScratchpadNotes();
-            const std::optional<QString> result = QuickNotesDialog::showSmartQuickNotesDialog(this, stored);
-            if (!self || !result) {
-                return;
-            }
-            QString text = *result;
-            if (text.size() > kHomeNotesLimit) {
-                text = QuickNotesBoard::decode(text).encode(kHomeNotesLimit);
-            }
-            try {
-                _service.context().storeSettings().patchPreferences(
-                    [&text](const StoreUiPreferences& p) { return p.copyWith({.quickScratchpadNotes = text}); });
-            } catch (const std::exception& e) {
-                // The notes are not kept: say so, never "saved".
+            QuickNotesDialog::showSmartQuickNotesDialog(this, stored, [self](const QString& board) {
                 if (self) {
-                    _showError(UserErrorText::of(e));
+                    self->_keepQuickNotes(board);
                 }
-                return;
-            }
-            if (self) {
-                _showSuccess(AppLocalizations::homeQuickNotesSaved());
-            }
+            });
         }
     });
+}
+
+void HomeScreen::_keepQuickNotes(const QString& board) {
+    QPointer<HomeScreen> self(this);
+    QString text = board;
+    if (text.size() > kHomeNotesLimit) {
+        text = QuickNotesBoard::decode(text).encode(kHomeNotesLimit);
+    }
+    try {
+        _service.context().storeSettings().patchPreferences(
+            [&text](const StoreUiPreferences& p) { return p.copyWith({.quickScratchpadNotes = text}); });
+    } catch (const std::exception& e) {
+        // The notes are not kept: say so, never "saved".
+        if (self) {
+            _showError(UserErrorText::of(e));
+        }
+        return;
+    }
+    if (self) {
+        _showSuccess(AppLocalizations::homeQuickNotesSaved());
+    }
 }

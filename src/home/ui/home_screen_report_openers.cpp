@@ -47,9 +47,10 @@ void HomeScreen::installReportOpeners() {
         };
         inputs.onOpenSaleInvoice = preview(DocumentSide::Sale);
         inputs.onOpenPurchaseInvoice = preview(DocumentSide::Purchase);
-        QueriesScreen::open(_service, inputs, this);
-        if (self) {
-            self->_loadDashboard();
-        }
+        QueriesScreen::open(_service, inputs, this, [self] {
+            if (self) {
+                self->_loadDashboard();
+            }
+        });
     });
 }

@@ -13,24 +13,35 @@
 #include "l10n/app_localizations.h"
 #include "settings/held_store_settings.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/window_modal.h"
+
+#include <QPointer>
+
+#include <memory>
 
 void HomeScreen::_showGlobalSearch() {
     if (_starter->loading() || !_service.context().session()) {
         return;
     }
-    HomeQuickSearch search(_service);
-    GlobalSearchDialog dialog([&search](const QString& text, std::function<void(GlobalSearchDialog::Hits)> done) {
-        done(search.globalQuickSearch(text));
+    if (_searchDialog) {
+        return; // already open
+    }
+    // The search lives as long as the dialog that asks it.
+    auto search = std::make_shared<HomeQuickSearch>(_service);
+    auto* dialog = new GlobalSearchDialog([search](const QString& text, std::function<void(GlobalSearchDialog::Hits)> done) {
+        done(search->globalQuickSearch(text));
     });
-    dialog.setParent(this, dialog.windowFlags());
+    dialog->setParent(this, dialog->windowFlags());
+    _searchDialog = dialog;
     QPointer<HomeScreen> self(this);
-    dialog.exec();
-    if (!self) {
-        return;
-    }
-    if (const auto hit = dialog.chosen()) {
-        _openSearchHit(*hit);
-    }
+    WindowModal::open(dialog, [self, dialog](int) {
+        if (!self) {
+            return;
+        }
+        if (const auto hit = dialog->chosen()) {
+            self->_openSearchHit(*hit);
+        }
+    });
 }
 
 void HomeScreen::_openSearchHit(const QuickSearchHit& hit) {
@@ -55,6 +66,6 @@ void HomeScreen::_openSearchHit(const QuickSearchHit& hit) {
         _showError(AppLocalizations::invoiceOpenFailed(UserErrorText::of(e)));
         return;
     }
-    InvoiceHitDetailsDialog dialog(hit.title.isEmpty() ? AppLocalizations::invoiceDefaultTitle() : hit.title, text, this);
-    dialog.exec();
+    WindowModal::open(
+        new InvoiceHitDetailsDialog(hit.title.isEmpty() ? AppLocalizations::invoiceDefaultTitle() : hit.title, text, this));
 }

@@ -234,14 +234,23 @@ void HomeSessionController::openSessionIdentitySheet() {
         }
     }
     QPointer<HomeSessionController> self(this);
-    const auto pick = showSessionIdentitySheet(&_view.host(), input);
-    if (!self || !pick) {
-        return;
-    }
-    if (pick->role) {
-        openRoleQuickLogin(*pick->role);
-    } else if (pick->action) {
-        switch (*pick->action) {
+    const bool hasCloudAccount = input.hasCloudAccount;
+    QDialog* sheet = showSessionIdentitySheet(
+        &_view.host(), input, [self, staffSignedIn, hasCloudAccount](const SessionIdentityPick& pick) {
+            if (self) {
+                self->runIdentityPick(pick, staffSignedIn, hasCloudAccount);
+            }
+        });
+    // After what the pick led to, and after a plain close too.
+    connect(sheet, &QDialog::finished, this, [this] { refreshAppBarLoginDisplay(); });
+}
+
+void HomeSessionController::runIdentityPick(const SessionIdentityPick& pick, bool staffSignedIn, bool hasCloudAccount) {
+    QPointer<HomeSessionController> self(this);
+    if (pick.role) {
+        openRoleQuickLogin(*pick.role);
+    } else if (pick.action) {
+        switch (*pick.action) {
         case SessionIdentitySheetAction::switchAccount:
             openStaffLoginFormFullscreen();
             break;
@@ -253,7 +262,7 @@ void HomeSessionController::openSessionIdentitySheet() {
             }
             break;
         case SessionIdentitySheetAction::signOut: {
-            const bool logoutCloud = !staffSignedIn && input.hasCloudAccount;
+            const bool logoutCloud = !staffSignedIn && hasCloudAccount;
             confirmStaffLogout(&_view.host(), [self, logoutCloud](bool confirmed) {
                 if (self && confirmed) {
                     self->returnToGuestSession(logoutCloud);
@@ -262,9 +271,6 @@ void HomeSessionController::openSessionIdentitySheet() {
             break;
         }
         }
-    }
-    if (self) {
-        refreshAppBarLoginDisplay();
     }
 }
 

@@ -14,6 +14,7 @@ class IdleLockBarrier;
 class QTimer;
 class QWidget;
 class StaffLoginGateBarrier;
+struct SessionIdentityPick;
 
 // Who works at the home screen: the staff login barrier and the remembered
 // user name, the identity the app bar shows after each change, the identity
@@ -60,6 +61,7 @@ public:
     void completeLoginAfterSuccess(const QString& username, const AppUserSession& session);
     void refreshAppBarLoginDisplay();
     void openSessionIdentitySheet();
+    void runIdentityPick(const SessionIdentityPick& pick, bool staffSignedIn, bool hasCloudAccount);
     void openRoleQuickLogin(const QString& role);
     void openStaffLoginFormFullscreen();
     void openStaffMyAccountDialog();

@@ -1,4 +1,5 @@
 #include "home/ui/low_stock_dialog.h"
+#include "ui_kit/window_modal.h"
 
 #include "home/home_money_format.h"
 #include "home/ui/home_icons.h"
@@ -68,7 +69,7 @@ LowStockDialog::LowStockDialog(const std::vector<LowStockRow>& rows, double thre
     DialogFit::fit(this, QSize(600, 520));
 }
 
-bool LowStockDialog::run(QWidget* parent, const std::vector<LowStockRow>& rows, double threshold) {
-    LowStockDialog dialog(rows, threshold, parent);
-    return dialog.exec() == QDialog::Accepted;
+void LowStockDialog::run(QWidget* parent, const std::vector<LowStockRow>& rows, double threshold,
+                         std::function<void()> toInventory) {
+    WindowModal::ask(new LowStockDialog(rows, threshold, parent), std::move(toInventory));
 }

@@ -3,6 +3,7 @@
 #include "reports/low_stock_row.h"
 
 #include <QDialog>
+#include <functional>
 #include <vector>
 
 // The low-stock detail dialog: every product at or below the threshold with
@@ -12,5 +13,8 @@ class LowStockDialog : public QDialog {
 public:
     LowStockDialog(const std::vector<LowStockRow>& rows, double threshold, QWidget* parent = nullptr);
     // True when the user chose to open inventory management.
-    static bool run(QWidget* parent, const std::vector<LowStockRow>& rows, double threshold);
+    // Opens over the parent's window and returns at once; `toInventory`
+    // runs once the user chose to go to the inventory.
+    static void run(QWidget* parent, const std::vector<LowStockRow>& rows, double threshold,
+                    std::function<void()> toInventory);
 };

@@ -1,4 +1,5 @@
 #include "home/ui/notifications_hub_dialog.h"
+#include "ui_kit/window_modal.h"
 
 #include "home/ui/home_icons.h"
 #include "l10n/app_locale_state.h"
@@ -264,12 +265,12 @@ void NotificationsHubDialog::choose(Action action) {
     accept();
 }
 
-std::optional<NotificationsHubDialog::Action> NotificationsHubDialog::run(QWidget* parent, const Input& input,
-                                                                         QString* chequeId) {
-    NotificationsHubDialog dialog(input, parent);
-    dialog.exec();
-    if (chequeId) {
-        *chequeId = dialog.chosenChequeId();
-    }
-    return dialog.chosen();
+NotificationsHubDialog* NotificationsHubDialog::open(QWidget* parent, const Input& input, Chosen chosen) {
+    auto* dialog = new NotificationsHubDialog(input, parent);
+    WindowModal::open(dialog, [dialog, chosen = std::move(chosen)](int) {
+        if (const std::optional<Action> action = dialog->chosen(); action && chosen) {
+            chosen(*action, dialog->chosenChequeId());
+        }
+    });
+    return dialog;
 }

@@ -6,6 +6,7 @@
 #include "partners/partner_balance_row.h"
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -39,9 +40,12 @@ public:
     const QString& chosenChequeId() const { return _chequeId; }
     // What a tap on a due cheque's row does.
     void chooseCheque(const QString& chequeId);
-    // Runs the hub modally; the chosen action, or none when closed. The
-    // cheque's id goes to chequeId when a cheque was tapped.
-    static std::optional<Action> run(QWidget* parent, const Input& input, QString* chequeId = nullptr);
+    // The chosen action and, for a cheque, its id.
+    using Chosen = std::function<void(Action action, const QString& chequeId)>;
+    // Opens the hub over the parent's window and returns at once; `chosen`
+    // gets the action once the hub closed with one (never when closed
+    // without).
+    static NotificationsHubDialog* open(QWidget* parent, const Input& input, Chosen chosen);
 
     // Texts of one row.
     static QString chequeAlertText(const ChequeAlertRow& row);

@@ -1,4 +1,5 @@
 #include "home/ui/settings_refused_dialog.h"
+#include "ui_kit/window_modal.h"
 
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
@@ -58,6 +59,5 @@ SettingsRefusedDialog::SettingsRefusedDialog(QWidget* parent) : QDialog(parent) 
 }
 
 void SettingsRefusedDialog::show(QWidget* parent) {
-    SettingsRefusedDialog dialog(parent);
-    dialog.exec();
+    WindowModal::open(new SettingsRefusedDialog(parent));
 }

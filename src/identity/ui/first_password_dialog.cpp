@@ -12,6 +12,7 @@
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/password_reveal_action.h"
 #include "ui_kit/shell_fonts.h"
+#include "ui_kit/window_modal.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 using L = AppLocalizations;
 
@@ -103,18 +105,38 @@ void FirstPasswordDialog::save() {
     _error->show();
 }
 
-bool FirstPasswordDialog::ensureChosen(AccountingService& service, QWidget* parent) {
-    if (!service.identity().mustChooseNewPassword()) {
-        return true;
-    }
-    FirstPasswordDialog dialog(service, parent);
-    if (dialog.exec() == QDialog::Accepted) {
-        return true;
-    }
+namespace {
+void backToGuestMode(AccountingService& service) {
     try {
         service.identity().enterGuestMode();
     } catch (const std::exception& e) {
         qWarning().noquote() << "enterGuestMode after the first password was kept: " + QString::fromUtf8(e.what());
     }
-    return false;
+}
+} // namespace
+
+void FirstPasswordDialog::ensureChosen(AccountingService& service, QWidget* parent,
+                                       std::function<void(bool mayGoOn)> done) {
+    if (!service.identity().mustChooseNewPassword()) {
+        done(true);
+        return;
+    }
+    auto* dialog = new FirstPasswordDialog(service, parent);
+    // Set once the dialog has answered; a dialog that goes without an
+    // answer (its parent closed) still ends the signed-in session.
+    auto answered = std::make_shared<bool>(false);
+    AccountingService* accounting = &service;
+    QObject::connect(dialog, &QObject::destroyed, [answered, accounting] {
+        if (!*answered) {
+            backToGuestMode(*accounting);
+        }
+    });
+    WindowModal::open(dialog, [answered, accounting, done = std::move(done)](int result) {
+        *answered = true;
+        const bool chosen = result == QDialog::Accepted;
+        if (!chosen) {
+            backToGuestMode(*accounting);
+        }
+        done(chosen);
+    });
 }

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class AccountingService;
 class QLabel;
 class QLineEdit;
@@ -15,11 +17,13 @@ class FirstPasswordDialog : public QDialog {
 public:
     FirstPasswordDialog(AccountingService& service, QWidget* parent = nullptr);
 
-    // Runs the dialog when the sign-in just made needs it. True when the
-    // signed-in user may go on (no new password was needed, or one was
-    // saved); false when the dialog was closed without one: the session is
-    // then back to guest mode.
-    static bool ensureChosen(AccountingService& service, QWidget* parent);
+    // Opens the dialog over the parent's window when the sign-in just made
+    // needs it, and returns at once. `done` gets true when the signed-in
+    // user may go on (no new password was needed, or one was saved; at once
+    // when none was needed) and false when the dialog was closed without
+    // one: the session is then back to guest mode. A dialog dropped with its
+    // parent calls nothing but still leaves the session in guest mode.
+    static void ensureChosen(AccountingService& service, QWidget* parent, std::function<void(bool mayGoOn)> done);
 
 private:
     void save();

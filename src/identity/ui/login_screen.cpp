@@ -524,23 +524,41 @@ void LoginScreen::finishLogin(const QString& username, const Outcome<std::option
         } else {
             throttle.recordSuccess();
             const bool offline = _service.identity().lastLoginOffline();
-            // The first owner password is replaced before anything else opens.
-            if (!FirstPasswordDialog::ensureChosen(_service, this)) {
-                if (!self) {
-                    return;
-                }
-                _password->clear();
-                _errorText = AppLocalizations::firstPasswordCancelled();
-            } else {
+            // The first owner password is replaced before anything else
+            // opens; the form stays busy until that is settled.
+            const AppUserSession signedIn = *session;
+            FirstPasswordDialog::ensureChosen(_service, this, [self, username, signedIn, offline](bool mayGoOn) {
                 if (self) {
-                    refreshInitialOwnerHint();
+                    self->finishFirstPassword(username, signedIn, offline, mayGoOn);
                 }
-                if (_onLoginSuccess) {
-                    _onLoginSuccess(username, *session);
-                }
-                if (self && self->isVisible() && offline) {
-                    Q_EMIT floatingMessage(AppLocalizations::staffOfflineLoginSuccess());
-                }
+            });
+            return;
+        }
+    } catch (const std::exception& e) {
+        if (self) {
+            _errorText = UserErrorText::of(e);
+        }
+    }
+    if (self) {
+        setBusy(false);
+        redraw();
+    }
+}
+
+void LoginScreen::finishFirstPassword(const QString& username, const AppUserSession& session, bool offline,
+                                      bool mayGoOn) {
+    QPointer<LoginScreen> self(this);
+    try {
+        if (!mayGoOn) {
+            _password->clear();
+            _errorText = AppLocalizations::firstPasswordCancelled();
+        } else {
+            refreshInitialOwnerHint();
+            if (_onLoginSuccess) {
+                _onLoginSuccess(username, session);
+            }
+            if (self && self->isVisible() && offline) {
+                Q_EMIT floatingMessage(AppLocalizations::staffOfflineLoginSuccess());
             }
         }
     } catch (const std::exception& e) {

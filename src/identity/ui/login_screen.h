@@ -86,6 +86,8 @@ private:
     void setBusy(bool busy);
     void runLogin(const QString& username, const QString& password);
     void finishLogin(const QString& username, const Outcome<std::optional<AppUserSession>>& answer);
+    // After the first-password step (false: closed without a new one).
+    void finishFirstPassword(const QString& username, const AppUserSession& session, bool offline, bool mayGoOn);
     void runReset(const QString& identifier);
     void showResetOutcome(const QString& code);
     bool ownerPickMatches(const QString& lowerText) const;

@@ -8,6 +8,7 @@
 #include "identity/user_avatar_storage.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
+#include "ui_kit/file_picker.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_title_band.h"
@@ -16,7 +17,6 @@
 #include "foundation/swallowed_failure.h"
 
 #include <QDialog>
-#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -202,13 +202,13 @@ void MyAccountScreen::pickAvatar() {
         return;
     }
     QPointer<MyAccountScreen> self(this);
-    const QString path = QFileDialog::getOpenFileName(
-        this, QString(), QString(),
-        AppLocalizations::usersImagesFilter() + QStringLiteral(" (*.jpg *.jpeg *.png *.gif *.webp *.bmp)"));
-    if (!self || path.isEmpty()) {
-        return;
-    }
-    importAvatar(path);
+    FilePicker::open(this, QString(), QString(),
+                     AppLocalizations::usersImagesFilter() + QStringLiteral(" (*.jpg *.jpeg *.png *.gif *.webp *.bmp)"),
+                     [self](const QString& path) {
+                         if (self) {
+                             self->importAvatar(path);
+                         }
+                     });
 }
 
 void MyAccountScreen::importAvatar(const QString& path) {

@@ -584,27 +584,14 @@ void RoleQuickLoginSheet::submit() {
             } else {
                 UnlockAttemptThrottle::signIn().recordSuccess();
                 const bool offline = _service.identity().lastLoginOffline();
-                // The first owner password is replaced before anything else opens.
-                if (!FirstPasswordDialog::ensureChosen(_service, this)) {
+                // The first owner password is replaced before anything else
+                // opens; the sheet stays busy until that is settled.
+                const AppUserSession signedIn = *session;
+                FirstPasswordDialog::ensureChosen(_service, this, [self, user, signedIn, offline](bool mayGoOn) {
                     if (self) {
-                        _busy = false;
-                        _passwordText.clear();
-                        _errorText = AppLocalizations::firstPasswordCancelled();
-                        redraw();
+                        self->finishFirstPassword(user, signedIn, offline, mayGoOn);
                     }
-                    return;
-                }
-                if (_onLoginSuccess) {
-                    _onLoginSuccess(user, *session);
-                }
-                if (self && self->isVisible()) {
-                    if (offline) {
-                        SnackBar::show(parentWidget(), AppLocalizations::staffOfflineLoginSuccess());
-                    }
-                    _busy = false;
-                    _passwordText.clear();
-                    done(QDialog::Accepted);
-                }
+                });
                 return;
             }
         } catch (const std::exception& e) {
@@ -617,6 +604,38 @@ void RoleQuickLoginSheet::submit() {
             redraw();
         }
     });
+}
+
+void RoleQuickLoginSheet::finishFirstPassword(const QString& user, const AppUserSession& session, bool offline,
+                                              bool mayGoOn) {
+    QPointer<RoleQuickLoginSheet> self(this);
+    if (!mayGoOn) {
+        _busy = false;
+        _passwordText.clear();
+        _errorText = AppLocalizations::firstPasswordCancelled();
+        redraw();
+        return;
+    }
+    try {
+        if (_onLoginSuccess) {
+            _onLoginSuccess(user, session);
+        }
+    } catch (const std::exception& e) {
+        if (self) {
+            _busy = false;
+            _errorText = UserErrorText::of(e);
+            redraw();
+        }
+        return;
+    }
+    if (self && self->isVisible()) {
+        if (offline) {
+            SnackBar::show(parentWidget(), AppLocalizations::staffOfflineLoginSuccess());
+        }
+        _busy = false;
+        _passwordText.clear();
+        done(QDialog::Accepted);
+    }
 }
 
 RoleQuickLoginSheet* showRoleQuickLoginSheet(AccountingService& service, QWidget* context,

@@ -57,6 +57,8 @@ public:
     static QRect anchoredGeometry(const QRect& window, const QSize& sheet, const QRect& screen);
 
 private:
+    // After the first-password step (false: closed without a new one).
+    void finishFirstPassword(const QString& user, const AppUserSession& session, bool offline, bool mayGoOn);
     void placeOnAnchor();
     void fitToContent();
     void redraw();

@@ -1,5 +1,6 @@
 #include "identity/ui/session_identity_sheet.h"
 
+#include "ui_kit/window_modal.h"
 #include "ui_kit/module_screen_chrome.h"
 #include "identity/session_role_palette.h"
 #include "identity/ui/role_colors.h"
@@ -277,10 +278,13 @@ QWidget* SessionIdentitySheet::rolePickTile(const QString& role, bool dense) {
     return tile;
 }
 
-std::optional<SessionIdentityPick> showSessionIdentitySheet(QWidget* context, const SessionIdentitySheetInput& input) {
-    SessionIdentitySheet sheet(input, context);
-    if (sheet.exec() == QDialog::Accepted) {
-        return sheet.pick();
-    }
-    return std::nullopt;
+SessionIdentitySheet* showSessionIdentitySheet(QWidget* context, const SessionIdentitySheetInput& input,
+                                               std::function<void(const SessionIdentityPick& pick)> picked) {
+    auto* sheet = new SessionIdentitySheet(input, context);
+    WindowModal::ask(sheet, [sheet, picked = std::move(picked)] {
+        if (const auto pick = sheet->pick(); pick && picked) {
+            picked(*pick);
+        }
+    });
+    return sheet;
 }

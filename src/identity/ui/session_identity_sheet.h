@@ -3,6 +3,7 @@
 #include "identity/session_identity_pick.h"
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 class QVBoxLayout;
@@ -51,5 +52,7 @@ private:
     QString _hint;
 };
 
-// Shows the sheet and returns the pick, or nothing when it was closed.
-std::optional<SessionIdentityPick> showSessionIdentitySheet(QWidget* context, const SessionIdentitySheetInput& input);
+// Shows the sheet over the context's window and returns at once; `picked`
+// gets the pick once the sheet closed with one (never when just closed).
+SessionIdentitySheet* showSessionIdentitySheet(QWidget* context, const SessionIdentitySheetInput& input,
+                                               std::function<void(const SessionIdentityPick& pick)> picked);

@@ -50,9 +50,10 @@ public:
         // Saves the settings file with the security preferences in force.
         // Without it the page saves them through the settings store.
         std::function<void()> onSaveSettings;
-        // Asks for a picture file; an empty text means cancelled. Without it
-        // the system's open-file dialog.
-        std::function<QString(QWidget* parent)> pickImageFile;
+        // Asks for a picture file and hands its path to `picked`, or never
+        // calls it when cancelled; it need not answer before it returns.
+        // Without it the system's open-file dialog.
+        std::function<void(QWidget* parent, std::function<void(const QString& path)> picked)> pickImageFile;
     };
 
     // The settings it reads and writes are those the service's context holds.
@@ -71,6 +72,7 @@ public:
     void submitForm();
     // Asks for confirmation, then deletes.
     void requestDelete(const UserRow& row);
+    void deleteUser(const QString& id);
 
     bool isEditing() const { return _editingId.has_value(); }
     QString selectedTemplateRole() const { return _templateRole; }
@@ -101,6 +103,7 @@ private:
     void refreshTemplateCards();
     void pickTemplate(const QString& role);
     void pickAvatar();
+    void takeAvatar(const QString& path);
     void removeAvatar();
     void showSnack(const QString& message);
     void closePage();

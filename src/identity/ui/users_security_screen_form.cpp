@@ -10,13 +10,14 @@
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/file_picker.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/password_reveal_action.h"
 #include "ui_kit/ui_style_tokens.h"
 
 #include <QBoxLayout>
-#include <QFileDialog>
+#include <QPointer>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -256,14 +257,21 @@ void UsersSecurityScreen::clearForm() {
 }
 
 void UsersSecurityScreen::pickAvatar() {
-    const QString path = _inputs.pickImageFile
-                             ? _inputs.pickImageFile(this)
-                             : QFileDialog::getOpenFileName(this, L::usersAvatarPick(), QString(),
-                                                            L::usersImagesFilter() +
-                                                                QStringLiteral(" (*.jpg *.jpeg *.png *.gif *.webp *.bmp)"));
-    if (path.isEmpty()) {
+    QPointer<UsersSecurityScreen> self(this);
+    auto picked = [self](const QString& path) {
+        if (self && !path.isEmpty()) {
+            self->takeAvatar(path);
+        }
+    };
+    if (_inputs.pickImageFile) {
+        _inputs.pickImageFile(this, picked);
         return;
     }
+    FilePicker::open(this, L::usersAvatarPick(), QString(),
+                     L::usersImagesFilter() + QStringLiteral(" (*.jpg *.jpeg *.png *.gif *.webp *.bmp)"), picked);
+}
+
+void UsersSecurityScreen::takeAvatar(const QString& path) {
     try {
         if (const auto stored = UserAvatarStorage::importFromPicker(path)) {
             _avatarPath = *stored;

@@ -9,6 +9,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/window_modal.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/ui_style_tokens.h"
@@ -289,12 +290,16 @@ void UsersSecurityScreen::requestDelete(const UserRow& row) {
     if (name.isEmpty()) {
         name = row.username;
     }
-    UserDeleteConfirmDialog dialog(name, this);
     QPointer<UsersSecurityScreen> self(this);
-    if (dialog.exec() != QDialog::Accepted || !self) {
-        return;
-    }
     const QString id = row.id;
+    WindowModal::ask(new UserDeleteConfirmDialog(name, this), [self, id] {
+        if (self) {
+            self->deleteUser(id);
+        }
+    });
+}
+
+void UsersSecurityScreen::deleteUser(const QString& id) {
     try {
         _service.identity().deleteUser(id);
     } catch (const std::exception& e) {

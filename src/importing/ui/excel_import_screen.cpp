@@ -15,14 +15,15 @@
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/progress_ring.h"
+#include "ui_kit/file_picker.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/window_modal.h"
 #include "ui_kit/ui_style_tokens.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QGridLayout>
@@ -309,20 +310,21 @@ void ExcelImportScreen::pickFile() {
     if (_busy || !canImport()) {
         return;
     }
-    QString path;
+    QPointer<ExcelImportScreen> self(this);
+    FileChosen chosen = [self](const QString& path) {
+        if (!self || self->_closed || path.isEmpty()) {
+            return;
+        }
+        self->chooseFile(path);
+    };
     if (_openChooser) {
-        path = _openChooser();
-    } else {
-        const QString filters = L::excelImportExcelFilter() + QStringLiteral(" (*.xlsx *.xls);;") +
-                                L::excelImportAllFilesFilter() + QStringLiteral(" (*)");
-        path = QFileDialog::getOpenFileName(this, L::excelImportPickFile(),
-                                            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                                            filters);
-    }
-    if (_closed || path.isEmpty()) {
+        _openChooser(std::move(chosen));
         return;
     }
-    chooseFile(path);
+    const QString filters = L::excelImportExcelFilter() + QStringLiteral(" (*.xlsx *.xls);;") +
+                            L::excelImportAllFilesFilter() + QStringLiteral(" (*)");
+    FilePicker::open(this, L::excelImportPickFile(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                     filters, std::move(chosen));
 }
 
 void ExcelImportScreen::downloadTemplate() {
@@ -330,21 +332,27 @@ void ExcelImportScreen::downloadTemplate() {
         return;
     }
     QPointer<ExcelImportScreen> self(this);
+    FileChosen chosen = [self](const QString& path) {
+        if (self && !self->_busy && !path.isEmpty()) {
+            self->saveTemplateTo(path);
+        }
+    };
+    const QString suggested = ExcelImportKinds::templateFileName(_kind);
+    if (_saveChooser) {
+        _saveChooser(suggested, std::move(chosen));
+        return;
+    }
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    FilePicker::save(this, L::excelImportDownloadTemplate(), QDir(folder).filePath(suggested),
+                     L::excelImportExcelFilter() + QStringLiteral(" (*.xlsx)"), std::move(chosen));
+}
+
+void ExcelImportScreen::saveTemplateTo(const QString& path) {
+    QPointer<ExcelImportScreen> self(this);
     try {
+        // The kind shown when the place was chosen: the picker blocks the
+        // kind chips while it is open.
         const QByteArray bytes = ExcelImportService::buildTemplateBytes(_kind);
-        const QString suggested = ExcelImportKinds::templateFileName(_kind);
-        QString path;
-        if (_saveChooser) {
-            path = _saveChooser(suggested);
-        } else {
-            const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-            path = QFileDialog::getSaveFileName(this, L::excelImportDownloadTemplate(),
-                                                QDir(folder).filePath(suggested),
-                                                L::excelImportExcelFilter() + QStringLiteral(" (*.xlsx)"));
-        }
-        if (!self || path.isEmpty()) {
-            return;
-        }
         if (WholeFileSave::write(path, bytes)) {
             throw ServiceException(ImportingMessages::templateFailed());
         }
@@ -529,6 +537,5 @@ void ExcelImportScreen::showResult() {
 }
 
 void showExcelImportScreen(AccountingService& service, QWidget* parent, ExcelImportKind initialKind) {
-    ExcelImportScreen screen(service, initialKind, parent);
-    screen.exec();
+    WindowModal::open(new ExcelImportScreen(service, initialKind, parent));
 }

@@ -45,11 +45,14 @@ public:
     void stopImport();
     void downloadTemplate();
     void pickFile();
+    void saveTemplateTo(const QString& path);
 
-    // Replace the system file dialogs (tests): they return the chosen path,
-    // empty when cancelled.
-    void setOpenFileChooser(std::function<QString()> chooser) { _openChooser = std::move(chooser); }
-    void setSaveFileChooser(std::function<QString(const QString& suggestedName)> chooser) {
+    // Replace the system file dialogs (tests): they hand the chosen path
+    // to `chosen`, or never call it when cancelled; they need not call it
+    // before they return.
+    using FileChosen = std::function<void(const QString& path)>;
+    void setOpenFileChooser(std::function<void(FileChosen chosen)> chooser) { _openChooser = std::move(chooser); }
+    void setSaveFileChooser(std::function<void(const QString& suggestedName, FileChosen chosen)> chooser) {
         _saveChooser = std::move(chooser);
     }
     // How long one slice of writing (one committed group) may take before
@@ -92,8 +95,8 @@ private:
     std::optional<ExcelImportResult> _lastResult;
     std::unique_ptr<ExcelImportRun> _run;
     int _sliceBudgetMs = 150;
-    std::function<QString()> _openChooser;
-    std::function<QString(const QString&)> _saveChooser;
+    std::function<void(FileChosen)> _openChooser;
+    std::function<void(const QString&, FileChosen)> _saveChooser;
 
     QScrollArea* _scroll = nullptr;
     QFrame* _noPermission = nullptr;
@@ -112,6 +115,6 @@ private:
     QVBoxLayout* _resultLayout = nullptr;
 };
 
-// Opens the import page over parent, modal, and returns when it closes.
+// Opens the import page over the parent's window and returns at once.
 void showExcelImportScreen(AccountingService& service, QWidget* parent,
                            ExcelImportKind initialKind = ExcelImportKind::Products);

@@ -8,6 +8,7 @@
 #include "settings/held_store_settings.h"
 #include "settings/store_settings_bundle.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/window_modal.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
@@ -383,44 +384,42 @@ void BarcodeLabelPrintDialog::submit() {
     accept();
 }
 
-std::optional<BarcodeLabelPrintOptions> BarcodeLabelPrintDialog::ask(QWidget* parent, const QString& barcode,
-                                                                     const QString& priceText,
-                                                                     const QString& productName,
-                                                                     const QString& storeName) {
-    BarcodeLabelPrintDialog dialog(parent, barcode, priceText, productName, storeName);
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return dialog.options();
+void BarcodeLabelPrintDialog::ask(QWidget* parent, const QString& barcode, const QString& priceText,
+                                  const QString& productName, const QString& storeName,
+                                  std::function<void(const BarcodeLabelPrintOptions& options)> chosen) {
+    auto* dialog = new BarcodeLabelPrintDialog(parent, barcode, priceText, productName, storeName);
+    WindowModal::ask(dialog, [dialog, chosen = std::move(chosen)] { chosen(dialog->options()); });
 }
 
 void printBarcodeLabels(QWidget* parent, const HeldStoreSettings& settings, const QString& barcode,
                         const QString& priceText, const QString& productName) {
     const QString code = barcode.trimmed();
     const QString name = productName.trimmed().isEmpty() ? QStringLiteral("-") : productName;
-    const auto options =
-        BarcodeLabelPrintDialog::ask(parent, code, priceText, name, settings.storeDisplayName());
-    if (!options) {
-        return;
-    }
+    const QString store = settings.storeDisplayName();
     QPointer<QWidget> page(parent);
-    QByteArray pdf;
-    try {
-        pdf = BarcodeLabelPdf::build(code, priceText, *options, name, settings.storeDisplayName());
+    BarcodeLabelPrintDialog::ask(parent, code, priceText, name, store,
+                                 [page, code, priceText, name, store](const BarcodeLabelPrintOptions& options) {
         if (!page) {
             return;
         }
-        ReportPdfPreviewDialog::preview(parent, pdf, BarcodeLabelPdf::suggestedFileName(code),
-                                        L::invBarcodeLabelPdfTitle());
-    } catch (const std::exception& e) {
-        if (page) {
-            SnackBar::show(page, UserErrorText::of(e), SnackBar::Kind::Error);
+        try {
+            const QByteArray pdf = BarcodeLabelPdf::build(code, priceText, options, name, store);
+            if (!page) {
+                return;
+            }
+            // Once the preview has closed, the page that asked says the
+            // labels went to the printer, when it is still shown.
+            ReportPdfPreviewDialog::openThen(page, pdf, BarcodeLabelPdf::suggestedFileName(code),
+                                             L::invBarcodeLabelPdfTitle(), {}, [page](bool) {
+                                                 if (page && page->isVisible()) {
+                                                     SnackBar::show(page, L::invBarcodePrintedOk(),
+                                                                    SnackBar::Kind::Success);
+                                                 }
+                                             });
+        } catch (const std::exception& e) {
+            if (page) {
+                SnackBar::show(page, UserErrorText::of(e), SnackBar::Kind::Error);
+            }
         }
-        return;
-    }
-    // Once the preview has closed, the page that asked says the labels went
-    // to the printer, when it is still shown.
-    if (page && page->isVisible()) {
-        SnackBar::show(page, L::invBarcodePrintedOk(), SnackBar::Kind::Success);
-    }
+    });
 }

@@ -3,6 +3,8 @@
 #include "printing/barcode_label_print_options.h"
 
 #include <QDialog>
+
+#include <functional>
 #include <QString>
 #include <optional>
 
@@ -38,10 +40,10 @@ public:
 
     BarcodeLabelLivePreview* preview() const { return _preview; }
 
-    // Shows the dialog; the options chosen, or none when it was closed.
-    static std::optional<BarcodeLabelPrintOptions> ask(QWidget* parent, const QString& barcode,
-                                                       const QString& priceText, const QString& productName,
-                                                       const QString& storeName);
+    // Shows the dialog over the parent's window and returns at once;
+    // `chosen` gets the options once the user printed (never when closed).
+    static void ask(QWidget* parent, const QString& barcode, const QString& priceText, const QString& productName,
+                    const QString& storeName, std::function<void(const BarcodeLabelPrintOptions& options)> chosen);
 
 private:
     void build();

@@ -17,6 +17,10 @@ public:
                      const BytesForFormat& bytes) override;
     bool printWithDialog(const QString& jobName, const PdfPageSpec& format, bool dynamicLayout,
                          const BytesForFormat& bytes) override;
+    // The system print dialog over the parent's window, without a loop of
+    // its own.
+    void printWithDialogThen(const QString& jobName, const PdfPageSpec& format, bool dynamicLayout,
+                             const BytesForFormat& bytes, std::function<void(bool printed)> done) override;
 
 private:
     QWidget* _parent;

@@ -6,11 +6,12 @@
 #include "printing/report_export_helper.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
+#include "ui_kit/file_picker.h"
+#include "storage/user_error_text.h"
 #include "ui_kit/snack_bar.h"
 #include "l10n/app_localizations_home.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -18,13 +19,10 @@ using L = AppLocalizations;
 
 ReportFileExport::PathChooser& ReportFileExport::pathChooser() {
     static PathChooser chooser = [](QWidget* parent, const QString& suggestedName, const QString& typeLabel,
-                                    const QString& extension) -> std::optional<QString> {
-        const QString chosen = QFileDialog::getSaveFileName(parent, typeLabel, suggestedName,
-                                                            typeLabel + QStringLiteral(" (*.") + extension + QLatin1Char(')'));
-        if (chosen.isEmpty()) {
-            return std::nullopt;
-        }
-        return chosen;
+                                    const QString& extension, Chosen chosen) {
+        FilePicker::save(
+            parent, typeLabel, suggestedName, typeLabel + QStringLiteral(" (*.") + extension + QLatin1Char(')'),
+            [chosen](const QString& path) { chosen(path); }, [chosen] { chosen(std::nullopt); });
     };
     return chooser;
 }
@@ -37,41 +35,66 @@ ReportFileExport::Notice& ReportFileExport::notice() {
     return out;
 }
 
-std::optional<QString> ReportFileExport::saveExportBytes(QWidget* parent, const QByteArray& bytes,
-                                                         const QString& extension, const QString& suggestedName,
-                                                         const QString& typeLabel) {
-    QPointer<QWidget> host(parent);
-    std::optional<QString> chosen;
-    bool dialogFailed = false;
-    try {
-        chosen = pathChooser()(parent, suggestedName, typeLabel, extension);
-        if (!chosen) {
-            return std::nullopt; // cancelled: nothing is written
-        }
-    } catch (const std::exception&) {
-        dialogFailed = true;
-    }
+namespace {
+// Writes the bytes where the user chose (or, when that fails or there was no
+// dialog, to the exports folder) and tells where they went.
+QString writeAndTell(QWidget* host, const QByteArray& bytes, const std::optional<QString>& chosen,
+                     const QString& suggestedName, const QString& extension) {
     const ReportExportHelper::SavedFile saved =
-        ReportExportHelper::writeExportBytes(bytes, dialogFailed ? std::nullopt : chosen, suggestedName, extension);
+        ReportExportHelper::writeExportBytes(bytes, chosen, suggestedName, extension);
     if (host) {
         const QString path = BidiText::unbrokenPath(saved.path);
         if (saved.fellBack) {
-            notice()(host, L::reportFileSavedElsewhere(path), true);
+            ReportFileExport::notice()(host, L::reportFileSavedElsewhere(path), true);
         } else {
-            notice()(host, L::reportFileSaved(path), false);
+            ReportFileExport::notice()(host, L::reportFileSaved(path), false);
         }
     }
     return saved.path;
 }
+} // namespace
 
-std::optional<QString> ReportFileExport::exportPdf(QWidget* parent, const QString& baseName,
-                                                   const ReportCellFormatter& cell, const QList<ReportRow>& rows,
-                                                   bool rtl, const QString& title, const QString& emptyMessage,
-                                                   const QList<QStringList>& summaryRows) {
+void ReportFileExport::saveExportBytes(QWidget* parent, const QByteArray& bytes, const QString& extension,
+                                       const QString& suggestedName, const QString& typeLabel, Saved saved) {
+    QPointer<QWidget> host(parent);
+    Chosen chosen = [host, bytes, extension, suggestedName, saved](const std::optional<QString>& path) {
+        if (!path) {
+            if (saved) {
+                saved(std::nullopt); // cancelled: nothing is written
+            }
+            return;
+        }
+        std::optional<QString> written;
+        try {
+            written = writeAndTell(host, bytes, path, suggestedName, extension);
+        } catch (const std::exception& e) {
+            if (host) {
+                notice()(host, L::reportFileExportFailed(UserErrorText::of(e)), true);
+            }
+        }
+        if (saved) {
+            saved(written);
+        }
+    };
+    try {
+        pathChooser()(parent, suggestedName, typeLabel, extension, std::move(chosen));
+        return;
+    } catch (const std::exception&) {
+        // No dialog: the exports folder, said as such.
+    }
+    const QString written = writeAndTell(host, bytes, std::nullopt, suggestedName, extension);
+    if (saved) {
+        saved(written);
+    }
+}
+
+void ReportFileExport::exportPdf(QWidget* parent, const QString& baseName, const ReportCellFormatter& cell,
+                                 const QList<ReportRow>& rows, bool rtl, const QString& title,
+                                 const QString& emptyMessage, const QList<QStringList>& summaryRows, Saved saved) {
     const QByteArray pdf =
         ReportExportHelper::buildPdfBytes(emptyMessage, cell, {}, {}, rows, rtl, title, {}, summaryRows);
-    return saveExportBytes(parent, pdf, QStringLiteral("pdf"), ReportExportHelper::exportPdfFileName(baseName),
-                           QStringLiteral("PDF"));
+    saveExportBytes(parent, pdf, QStringLiteral("pdf"), ReportExportHelper::exportPdfFileName(baseName),
+                    QStringLiteral("PDF"), std::move(saved));
 }
 
 QString ReportFileExport::excelSuggestedFileName(const QString& title) {
@@ -80,13 +103,12 @@ QString ReportFileExport::excelSuggestedFileName(const QString& title) {
     return name + QStringLiteral(".xlsx");
 }
 
-std::optional<QString> ReportFileExport::exportExcel(QWidget* parent, const ReportCellFormatter& cell,
-                                                     const QString& title, const QList<ReportRow>& rows, bool rtl,
-                                                     const QString& suggestedName) {
+void ReportFileExport::exportExcel(QWidget* parent, const ReportCellFormatter& cell, const QString& title,
+                                   const QList<ReportRow>& rows, bool rtl, const QString& suggestedName, Saved saved) {
     const QByteArray bytes = ReportExportHelper::buildExcelBytes(cell, title, rows, rtl);
-    return saveExportBytes(parent, bytes, QStringLiteral("xlsx"),
-                           suggestedName.isEmpty() ? ReportExportHelper::excelFileName() : suggestedName,
-                           QStringLiteral("Excel"));
+    saveExportBytes(parent, bytes, QStringLiteral("xlsx"),
+                    suggestedName.isEmpty() ? ReportExportHelper::excelFileName() : suggestedName,
+                    QStringLiteral("Excel"), std::move(saved));
 }
 
 QString ReportFileExport::sharedNotice(const PdfShareService::Result& shared, const QString& fallbackPath) {

@@ -20,30 +20,38 @@ class QWidget;
 // was written instead. A cancelled dialog writes nothing and says nothing.
 class ReportFileExport {
 public:
-    // The system save dialog: the chosen path, or none when cancelled.
-    // Throws when no dialog can be shown.
-    using PathChooser = std::function<std::optional<QString>(QWidget* parent, const QString& suggestedName,
-                                                             const QString& typeLabel, const QString& extension)>;
+    // The path written, or none when the user cancelled (or the save
+    // failed, which is told).
+    using Saved = std::function<void(const std::optional<QString>& path)>;
+
+    // The system save dialog over the parent's window: it may answer after
+    // it returned; `chosen` gets the path, or none when cancelled (never
+    // when the dialog went with its parent). Throws at once when no dialog
+    // can be shown.
+    using Chosen = std::function<void(const std::optional<QString>& path)>;
+    using PathChooser = std::function<void(QWidget* parent, const QString& suggestedName, const QString& typeLabel,
+                                           const QString& extension, Chosen chosen)>;
     static PathChooser& pathChooser();
 
     // saveExportBytes: the dialog with one file type and the suggested name,
     // then the bytes written to the chosen path (the extension added when
     // the name has none) or, when the dialog or that write fails, to the
-    // exports folder under the suggested name. Answers the path written, or
-    // none when the user cancelled. Throws when the fallback fails too.
-    static std::optional<QString> saveExportBytes(QWidget* parent, const QByteArray& bytes, const QString& extension,
-                                                  const QString& suggestedName, const QString& typeLabel);
+    // exports folder under the suggested name; `saved` gets the path
+    // written. Returns at once. Throws when no dialog could be shown and the
+    // fallback fails too; a failed fallback after the dialog is told.
+    static void saveExportBytes(QWidget* parent, const QByteArray& bytes, const QString& extension,
+                                const QString& suggestedName, const QString& typeLabel, Saved saved = {});
 
     // The tabular report PDF (no store header) saved as
     // "<base>_yyyyMMdd_HHmmss.pdf".
-    static std::optional<QString> exportPdf(QWidget* parent, const QString& baseName, const ReportCellFormatter& cell,
-                                            const QList<ReportRow>& rows, bool rtl, const QString& title,
-                                            const QString& emptyMessage, const QList<QStringList>& summaryRows = {});
+    static void exportPdf(QWidget* parent, const QString& baseName, const ReportCellFormatter& cell,
+                          const QList<ReportRow>& rows, bool rtl, const QString& title, const QString& emptyMessage,
+                          const QList<QStringList>& summaryRows = {}, Saved saved = {});
     // The spreadsheet of the rows saved under the suggested name (the
     // store-movement name when none is given).
-    static std::optional<QString> exportExcel(QWidget* parent, const ReportCellFormatter& cell, const QString& title,
-                                              const QList<ReportRow>& rows, bool rtl,
-                                              const QString& suggestedName = {});
+    static void exportExcel(QWidget* parent, const ReportCellFormatter& cell, const QString& title,
+                            const QList<ReportRow>& rows, bool rtl, const QString& suggestedName = {},
+                            Saved saved = {});
     // "<cleaned title>_yyyyMMdd_HHmmss.xlsx".
     static QString excelSuggestedFileName(const QString& title);
 

@@ -14,6 +14,8 @@
 
 #include "printing/report_export_helper.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/file_picker.h"
+#include "ui_kit/window_modal.h"
 #include "printing/ui/report_file_export.h"
 
 #include <QBuffer>
@@ -51,7 +53,7 @@ QSize ReportPdfPreviewDialog::dialogSizeFor(const QSize& window) {
 ReportPdfPreviewDialog::ReportPdfPreviewDialog(QWidget* parent, QByteArray pdf, QString fileName, QString title,
                                                Options options, PdfPrintService& printer, PdfShareService& share)
     : QDialog(parent), _pdf(std::move(pdf)), _fileName(std::move(fileName)), _title(std::move(title)),
-      _options(std::move(options)), _printer(printer), _share(share) {
+      _options(std::move(options)), _printer(&printer), _share(&share) {
     setLayoutDirection(AppLocalizations::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
     setObjectName(QStringLiteral("reportPdfPreviewDialog"));
     setWindowTitle(titleText());
@@ -150,6 +152,8 @@ void ReportPdfPreviewDialog::toggleFullscreen() {
     }
 }
 
+ReportPdfPreviewDialog::~ReportPdfPreviewDialog() = default;
+
 void ReportPdfPreviewDialog::printPdf() {
     const QByteArray bytes = _pdf;
     PdfPageSpec page;
@@ -164,14 +168,20 @@ void ReportPdfPreviewDialog::printPdf() {
             page.heightPt = document.pagePointSize(0).height();
         }
     }
-    _printer.printWithDialog(_fileName, page, true, [bytes](const PdfPageSpec&) { return bytes; });
+    _printer->printWithDialogThen(_fileName, page, true, [bytes](const PdfPageSpec&) { return bytes; }, {});
 }
 
 void ReportPdfPreviewDialog::savePdf() {
-    const QString chosen = QFileDialog::getSaveFileName(this, titleText(), _fileName, QStringLiteral("PDF (*.pdf)"));
-    if (chosen.isEmpty()) {
-        return; // cancelled: nothing is written
-    }
+    // A cancelled picker writes nothing.
+    QPointer<ReportPdfPreviewDialog> self(this);
+    FilePicker::save(this, titleText(), _fileName, QStringLiteral("PDF (*.pdf)"), [self](const QString& chosen) {
+        if (self) {
+            self->writePdfTo(chosen);
+        }
+    });
+}
+
+void ReportPdfPreviewDialog::writePdfTo(const QString& chosen) {
     try {
         const auto saved = ReportExportHelper::writeExportBytes(_pdf, chosen, _fileName, QStringLiteral("pdf"));
         // Where the file really went, also when the chosen place failed.
@@ -188,7 +198,7 @@ void ReportPdfPreviewDialog::savePdf() {
 
 void ReportPdfPreviewDialog::sharePdf() {
     try {
-        const auto result = _share.share(_pdf, QStringLiteral("application/pdf"), _fileName, _options.shareText);
+        const auto result = _share->share(_pdf, QStringLiteral("application/pdf"), _fileName, _options.shareText);
         const QString text = ReportFileExport::sharedNotice(result);
         _status->setText(text);
         _status->show();
@@ -198,6 +208,39 @@ void ReportPdfPreviewDialog::sharePdf() {
         _status->show();
         Q_EMIT notice(UserErrorText::of(e));
     }
+}
+
+ReportPdfPreviewDialog* ReportPdfPreviewDialog::openThen(QWidget* parent, const QByteArray& pdf,
+                                                         const QString& fileName, const QString& title,
+                                                         const Options& options, PdfPrintService& printer,
+                                                         PdfShareService& share, Closed closed) {
+    if (!parent || !parent->isVisible()) {
+        return nullptr;
+    }
+    auto* dialog = new ReportPdfPreviewDialog(parent, pdf, fileName, title, options, printer, share);
+    const bool backStep = options.showBackToDateStep;
+    WindowModal::open(dialog, [backStep, closed = std::move(closed)](int result) {
+        if (closed) {
+            closed(backStep && result == QDialog::Accepted);
+        }
+    });
+    return dialog;
+}
+
+ReportPdfPreviewDialog* ReportPdfPreviewDialog::openThen(QWidget* parent, const QByteArray& pdf,
+                                                         const QString& fileName, const QString& title,
+                                                         const Options& options, Closed closed) {
+    if (!parent || !parent->isVisible()) {
+        return nullptr;
+    }
+    auto printer = std::make_unique<QtPdfPrintService>(parent);
+    auto share = std::make_unique<DesktopPdfShare>(DesktopUrlOpener::instance());
+    ReportPdfPreviewDialog* dialog = openThen(parent, pdf, fileName, title, options, *printer, *share, std::move(closed));
+    // The system print dialog opens over the preview.
+    dialog->_ownedPrinter = std::make_unique<QtPdfPrintService>(dialog);
+    dialog->_printer = dialog->_ownedPrinter.get();
+    dialog->_ownedShare = std::move(share);
+    return dialog;
 }
 
 bool ReportPdfPreviewDialog::open(QWidget* parent, const QByteArray& pdf, const QString& fileName,
@@ -220,16 +263,20 @@ bool ReportPdfPreviewDialog::preview(QWidget* parent, const QByteArray& pdf, con
     if (!parent || !parent->isVisible()) {
         return false;
     }
+    if (!options.showBackToDateStep) {
+        openThen(parent, pdf, fileName, title, options);
+        return false;
+    }
     QtPdfPrintService printer(parent);
     DesktopPdfShare share(DesktopUrlOpener::instance());
     return open(parent, pdf, fileName, title, options, printer, share);
 }
 
-bool ReportPdfPreviewDialog::preview(QWidget* parent, const QByteArray& pdf, const QString& fileName,
+void ReportPdfPreviewDialog::preview(QWidget* parent, const QByteArray& pdf, const QString& fileName,
                                      const QString& title) {
-    return preview(parent, pdf, fileName, title, Options());
+    openThen(parent, pdf, fileName, title, Options());
 }
 
-bool ReportPdfPreviewDialog::previewReport(QWidget* parent, const QByteArray& pdf, const QString& title) {
-    return preview(parent, pdf, ReportExportHelper::pdfSuggestedFileName(title, QStringLiteral("report")), title);
+void ReportPdfPreviewDialog::previewReport(QWidget* parent, const QByteArray& pdf, const QString& title) {
+    preview(parent, pdf, ReportExportHelper::pdfSuggestedFileName(title, QStringLiteral("report")), title);
 }

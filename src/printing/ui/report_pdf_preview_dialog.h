@@ -5,6 +5,9 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class PdfPagesView;
 class PdfPrintService;
 class PdfShareService;
@@ -28,20 +31,39 @@ public:
 
     ReportPdfPreviewDialog(QWidget* parent, QByteArray pdf, QString fileName, QString title, Options options,
                            PdfPrintService& printer, PdfShareService& share);
+    ~ReportPdfPreviewDialog() override;
 
-    // openReportPdfPreviewDialog: shows the dialog; true only when it was
-    // closed with the back-to-date step. False at once without a parent
-    // that is shown.
+    // Called once the preview has closed: whether it was closed with the
+    // back-to-date step.
+    using Closed = std::function<void(bool backToDate)>;
+
+    // openReportPdfPreviewDialog: shows the dialog over the parent's window
+    // and returns at once; `closed` runs once it has closed. None without a
+    // parent that is shown. The printer and share services must outlive
+    // the dialog.
+    static ReportPdfPreviewDialog* openThen(QWidget* parent, const QByteArray& pdf, const QString& fileName,
+                                            const QString& title, const Options& options, PdfPrintService& printer,
+                                            PdfShareService& share, Closed closed = {});
+    // The same with the desktop's printer and share services, which the
+    // dialog owns.
+    static ReportPdfPreviewDialog* openThen(QWidget* parent, const QByteArray& pdf, const QString& fileName,
+                                            const QString& title, const Options& options, Closed closed = {});
+    // The older form that waits until the dialog has closed: true only when
+    // it was closed with the back-to-date step. False at once without a
+    // parent that is shown. Kept for callers that still read the answer
+    // after the call; new code uses openThen.
     static bool open(QWidget* parent, const QByteArray& pdf, const QString& fileName, const QString& title,
                      const Options& options, PdfPrintService& printer, PdfShareService& share);
-    // The one way a screen previews a finished PDF: open() with the
-    // desktop's printer and share services.
+    // The one way a screen previews a finished PDF with the desktop's
+    // printer and share services. Without the back-to-date step it returns
+    // at once (false); with it, it waits for the answer as open() does.
     static bool preview(QWidget* parent, const QByteArray& pdf, const QString& fileName, const QString& title,
                         const Options& options);
-    static bool preview(QWidget* parent, const QByteArray& pdf, const QString& fileName, const QString& title);
+    // Returns at once, with the preview open.
+    static void preview(QWidget* parent, const QByteArray& pdf, const QString& fileName, const QString& title);
     // A report's preview, its file named after the title ("report" when
-    // the title leaves no name).
-    static bool previewReport(QWidget* parent, const QByteArray& pdf, const QString& title);
+    // the title leaves no name); returns at once.
+    static void previewReport(QWidget* parent, const QByteArray& pdf, const QString& title);
 
     // 55 % × 72 % of the window, kept within 400..720 × 480..720.
     static QSize dialogSizeFor(const QSize& window);
@@ -61,13 +83,17 @@ private:
     void printPdf();
     void sharePdf();
     void savePdf();
+    void writePdfTo(const QString& chosen);
 
     QByteArray _pdf;
     QString _fileName;
     QString _title;
     Options _options;
-    PdfPrintService& _printer;
-    PdfShareService& _share;
+    PdfPrintService* _printer;
+    PdfShareService* _share;
+    // The desktop services of a preview that owns them.
+    std::unique_ptr<PdfPrintService> _ownedPrinter;
+    std::unique_ptr<PdfShareService> _ownedShare;
     QLabel* _titleLabel = nullptr;
     QLabel* _status = nullptr;
     QToolButton* _fullscreenButton = nullptr;

@@ -10,6 +10,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/window_modal.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
@@ -171,9 +172,8 @@ AuditLogScreen::AuditLogScreen(AccountingService& service, QWidget* parent) : QD
     DialogFit::fit(this, QSize(720, 480));
 }
 
-void AuditLogScreen::open(AccountingService& service, QWidget* parent) {
-    AuditLogScreen screen(service, parent);
-    screen.exec();
+QDialog* AuditLogScreen::open(AccountingService& service, QWidget* parent) {
+    return WindowModal::open(new AuditLogScreen(service, parent));
 }
 
 void AuditLogScreen::syncDates() {

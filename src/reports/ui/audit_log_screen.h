@@ -44,8 +44,9 @@ public:
 
     AuditLogScreen(AccountingService& service, QWidget* parent = nullptr);
 
-    // showAuditLogScreen: the dialog for the service, until it is closed.
-    static void open(AccountingService& service, QWidget* parent);
+    // showAuditLogScreen: the dialog for the service over the parent's
+    // window; returns at once.
+    static QDialog* open(AccountingService& service, QWidget* parent);
 
     static const QStringList& entityChoices(); // codes after "all"
     static const QStringList& actionChoices();

@@ -5,6 +5,7 @@
 #include "reports/ui/month_comparison_figures.h"
 #include "reports/ui/month_comparison_panel.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/window_modal.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_icons.h"
@@ -93,17 +94,17 @@ MonthComparisonScreen::MonthComparisonScreen(const MonthOverMonth& figures, bool
     col->addWidget(scroll, 1);
 }
 
-void MonthComparisonScreen::open(QWidget* caller, const MonthOverMonth& figures) {
+QDialog* MonthComparisonScreen::open(QWidget* caller, const MonthOverMonth& figures) {
     const QSizeF window = LayoutBreakpoints::windowSizeOf(caller);
     const bool asPage = MonthComparisonFigures::opensAsPage(int(window.width()));
-    MonthComparisonScreen screen(figures, asPage, caller);
+    auto* screen = new MonthComparisonScreen(figures, asPage, caller);
     if (asPage) {
-        screen.resize(window.toSize());
+        screen->resize(window.toSize());
         if (caller && caller->window()) {
-            screen.setGeometry(caller->window()->geometry());
+            screen->setGeometry(caller->window()->geometry());
         }
     } else {
-        DialogFit::fit(&screen, QSize(std::min(920, int(window.width() * 0.9)), std::min(660, int(window.height() * 0.9))));
+        DialogFit::fit(screen, QSize(std::min(920, int(window.width() * 0.9)), std::min(660, int(window.height() * 0.9))));
     }
-    screen.exec();
+    return WindowModal::open(screen);
 }

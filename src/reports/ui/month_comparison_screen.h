@@ -17,8 +17,8 @@ public:
     MonthComparisonScreen(const MonthOverMonth& figures, bool asPage, QWidget* parent = nullptr);
 
     // showMonthComparisonScreen: chooses the form from the caller's window
-    // and shows it modally.
-    static void open(QWidget* caller, const MonthOverMonth& figures);
+    // and shows it over that window; returns at once.
+    static QDialog* open(QWidget* caller, const MonthOverMonth& figures);
 
     bool isPage() const { return _asPage; }
     MonthComparisonPanel* panel() const { return _panel; }

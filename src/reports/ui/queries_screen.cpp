@@ -23,6 +23,7 @@
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/window_modal.h"
 #include "platform/process_memory_policy.h"
 
 #include <QHBoxLayout>
@@ -139,9 +140,13 @@ QueriesScreen::QueriesScreen(AccountingService& service, Inputs inputs, QWidget*
     }
 }
 
-void QueriesScreen::open(AccountingService& service, const Inputs& inputs, QWidget* parent) {
-    QueriesScreen screen(service, inputs, parent);
-    screen.exec();
+QDialog* QueriesScreen::open(AccountingService& service, const Inputs& inputs, QWidget* parent,
+                             std::function<void()> closed) {
+    return WindowModal::open(new QueriesScreen(service, inputs, parent), [closed = std::move(closed)](int) {
+        if (closed) {
+            closed();
+        }
+    });
 }
 
 void QueriesScreen::buildToolbar() {
@@ -332,14 +337,14 @@ void QueriesScreen::openMonthComparison() {
 }
 
 void QueriesScreen::openCheques() {
-    QDialog page(this);
-    page.setObjectName(QStringLiteral("queriesChequesPage"));
-    page.setWindowTitle(L::queriesToolbarCheques());
-    auto* col = new QVBoxLayout(&page);
+    auto* page = new QDialog(this);
+    page->setObjectName(QStringLiteral("queriesChequesPage"));
+    page->setWindowTitle(L::queriesToolbarCheques());
+    auto* col = new QVBoxLayout(page);
     col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(new ChequesScreen(_service, false, &page));
-    DialogFit::fit(&page, QSize(1200, 860));
-    page.exec();
+    col->addWidget(new ChequesScreen(_service, false, page));
+    DialogFit::fit(page, QSize(1200, 860));
+    WindowModal::open(page);
 }
 
 void QueriesScreen::showEmbeddedStoreChart() {

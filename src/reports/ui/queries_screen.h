@@ -44,7 +44,10 @@ public:
 
     QueriesScreen(AccountingService& service, Inputs inputs, QWidget* parent = nullptr);
 
-    static void open(AccountingService& service, const Inputs& inputs, QWidget* parent);
+    // Opens the hub over the parent's window and returns at once; `closed`
+    // runs once the hub has closed.
+    static QDialog* open(AccountingService& service, const Inputs& inputs, QWidget* parent,
+                         std::function<void()> closed = {});
 
     QDate from() const { return _from; }
     QDate to() const { return _to; }

@@ -29,52 +29,56 @@ ReportSources QueryReportSpecBuilder::sourcesOf(AccountingService& service) {
                          }};
 }
 
-std::optional<QueryReportSpec>
-QueryReportSpecBuilder::build(ReportId report, const QDate& from, const QDate& to,
-                              const std::optional<QString>& preselectedSupplierId, double taxPercent,
-                              const std::optional<QString>& preselectedCustomerId) {
+void QueryReportSpecBuilder::build(ReportId report, const QDate& from, const QDate& to,
+                                   const std::optional<QString>& preselectedSupplierId, double taxPercent,
+                                   const std::optional<QString>& preselectedCustomerId,
+                                   std::function<void(const Make& make)> built) {
     const ReportCatalogue::Entry* entry = ReportCatalogue::find(report);
     if (!entry || !entry->build) {
         throw ReportNotice(ReportCatalogue::noticeFor(report));
     }
-    ReportInputs inputs{from, to, {}, {}, taxPercent};
-    std::optional<QString> chosen;
+    const ReportInputs inputs{from, to, {}, {}, taxPercent};
+    AccountingService& service = _service;
+    // The inputs with the answer, then the report's own read.
+    const auto withAnswer = [&service, entry, report, inputs, built](void (*place)(ReportInputs&, const QString&),
+                                                                      const QString& answer) {
+        ReportInputs answered = inputs;
+        if (place) {
+            place(answered, answer);
+        }
+        built([&service, entry, report, answered] {
+            QueryReportSpec spec = ReportSpecBuilders::readTable(entry->build, sourcesOf(service), answered);
+            spec.report = report;
+            return spec;
+        });
+    };
+    const auto partner = [](ReportInputs& in, const QString& id) { in.partnerId = id; };
+    const auto expense = [](ReportInputs& in, const QString& title) { in.expenseTitle = title; };
     switch (entry->parameter) {
     case ReportCatalogue::Parameter::Customer:
-        chosen = given(preselectedCustomerId);
-        if (!chosen) {
-            chosen = _pickers.pickCustomer(_caller, _service);
+        if (const auto chosen = given(preselectedCustomerId)) {
+            withAnswer(partner, *chosen);
+        } else {
+            _pickers.pickCustomer(_caller, _service, [withAnswer, partner](const QString& id) { withAnswer(partner, id); });
         }
-        if (!chosen) {
-            return std::nullopt;
-        }
-        inputs.partnerId = *chosen;
-        break;
+        return;
     case ReportCatalogue::Parameter::Supplier:
-        chosen = given(preselectedSupplierId);
-        if (!chosen) {
-            chosen = _pickers.pickSupplier(_caller, _service);
+        if (const auto chosen = given(preselectedSupplierId)) {
+            withAnswer(partner, *chosen);
+        } else {
+            _pickers.pickSupplier(_caller, _service, [withAnswer, partner](const QString& id) { withAnswer(partner, id); });
         }
-        if (!chosen) {
-            return std::nullopt;
-        }
-        inputs.partnerId = *chosen;
-        break;
+        return;
     case ReportCatalogue::Parameter::ExpenseTitle:
-        chosen = _pickers.pickExpenseTitle(_caller, _service);
-        if (!chosen) {
-            return std::nullopt;
-        }
-        inputs.expenseTitle = *chosen;
-        break;
+        _pickers.pickExpenseTitle(_caller, _service,
+                                  [withAnswer, expense](const QString& title) { withAnswer(expense, title); });
+        return;
     case ReportCatalogue::Parameter::None:
     case ReportCatalogue::Parameter::TaxPercent:
     case ReportCatalogue::Parameter::Warehouse:
         break;
     }
-    QueryReportSpec spec = ReportSpecBuilders::readTable(entry->build, sourcesOf(_service), inputs);
-    spec.report = report;
-    return spec;
+    withAnswer(nullptr, QString());
 }
 
 QueryReportSpec QueryReportSpecBuilder::storeMovementTableSpec(AccountingService& service, const QDate& from,

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class AccountingService;
@@ -16,7 +17,8 @@ class QWidget;
 // report needs (a customer, a supplier or an expense title; a customer or
 // supplier given by the host is taken as it is), then hands the inputs to
 // the report's builder. No answer gives no report. A report that cannot run
-// with the given inputs throws ReportNotice with the message to show.
+// with the given inputs throws ReportNotice with the message to show: at
+// once for an unknown report, or from `make` for one whose query fails.
 class QueryReportSpecBuilder {
 public:
     using ReportNotice = ::ReportNotice;
@@ -24,10 +26,13 @@ public:
     QueryReportSpecBuilder(AccountingService& service, ReportParameterPickers& pickers, QWidget* caller)
         : _service(service), _pickers(pickers), _caller(caller) {}
 
-    std::optional<QueryReportSpec> build(ReportId report, const QDate& from, const QDate& to,
-                                         const std::optional<QString>& preselectedSupplierId,
-                                         double taxPercent,
-                                         const std::optional<QString>& preselectedCustomerId = std::nullopt);
+    // `built` gets, once the answers are in (at once when none is asked),
+    // what reads the report; it may come after build returned, and never
+    // when the user chose nothing.
+    using Make = std::function<QueryReportSpec()>;
+    void build(ReportId report, const QDate& from, const QDate& to,
+               const std::optional<QString>& preselectedSupplierId, double taxPercent,
+               const std::optional<QString>& preselectedCustomerId, std::function<void(const Make& make)> built);
 
     // The services of the working session the builders read from.
     static ReportSources sourcesOf(AccountingService& service);

@@ -48,6 +48,22 @@ QString QueryReportsDispatcher::loadFailedText(const QString& error) {
 }
 
 QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryReportRequest& request) {
+    // Pickers that answer before they return give the outcome here; one
+    // still open (or closed without a choice) reads as cancelled.
+    auto answered = std::make_shared<std::optional<QueryReportOutcome>>();
+    resolveThen(caller, request, [answered](QueryReportOutcome outcome) { *answered = std::move(outcome); });
+    return *answered ? std::move(**answered) : QueryReportOutcome{QueryReportOutcome::Kind::Cancelled, std::nullopt, {}};
+}
+
+void QueryReportsDispatcher::resolveThen(QWidget* caller, const QueryReportRequest& request, Resolved resolved) {
+    QueryReportOutcome now = resolveAtOnce(caller, request, resolved);
+    if (now.kind != QueryReportOutcome::Kind::Pending) {
+        resolved(std::move(now));
+    }
+}
+
+QueryReportOutcome QueryReportsDispatcher::resolveAtOnce(QWidget* caller, const QueryReportRequest& request,
+                                                         const Resolved& later) {
     using Kind = QueryReportOutcome::Kind;
     if (!mayOpenReports(_service)) {
         return {Kind::Refused, std::nullopt, refusalText()};
@@ -78,31 +94,63 @@ QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryR
     case Route::ExpenseReportWindow:
         break;
     }
+    // What the pickers answer comes through `later`: at once, before this
+    // returns (a single warehouse, a preselected partner, a test's
+    // pickers), or once a picker dialog has closed. The answer is dropped
+    // when the caller has gone meanwhile.
     QPointer<QWidget> guard(caller);
+    const bool hasCaller = caller != nullptr;
+    const auto stillThere = [guard, hasCaller] { return !hasCaller || callerShown(guard); };
+    auto answer = std::make_shared<std::optional<QueryReportOutcome>>();
+    auto returned = std::make_shared<bool>(false);
+    const Resolved deliver = [answer, returned, later](QueryReportOutcome outcome) {
+        if (*returned) {
+            later(std::move(outcome));
+        } else {
+            *answer = std::move(outcome);
+        }
+    };
     try {
-        QueryReportSpecBuilder builder(_service, _pickers, caller);
         if (ReportCatalogue::routeOf(report) == Route::Profit) {
             // The profit of the warehouse the user picks, on its own screen;
             // its rows are read when the screen is built.
-            const std::optional<ReportWarehouseScope> scope = _pickers.pickWarehouseScope(
-                caller, _service, request.initialWarehouseId, request.useInitialWarehouseDirectly);
-            if (!scope || (caller && !callerShown(guard))) {
-                return {Kind::Cancelled, std::nullopt, {}};
-            }
-            QueryReportOutcome picked{Kind::ProfitScreen, std::nullopt, {}};
-            picked.warehouse = scope;
-            return picked;
-        }
-        std::optional<QueryReportSpec> spec =
+            _pickers.pickWarehouseScope(caller, _service, request.initialWarehouseId, request.useInitialWarehouseDirectly,
+                                        [deliver, stillThere](const ReportWarehouseScope& scope) {
+                                            if (!stillThere()) {
+                                                return;
+                                            }
+                                            QueryReportOutcome picked{Kind::ProfitScreen, std::nullopt, {}};
+                                            picked.warehouse = scope;
+                                            deliver(std::move(picked));
+                                        });
+        } else {
+            QueryReportSpecBuilder builder(_service, _pickers, caller);
             builder.build(report, request.from, request.to, request.preselectedSupplierId, request.taxPercent,
-                          request.preselectedCustomerId);
-        if (caller && !callerShown(guard)) {
-            return {Kind::Cancelled, std::nullopt, {}};
+                          request.preselectedCustomerId,
+                          [deliver, stillThere, report](const QueryReportSpecBuilder::Make& make) {
+                              if (!stillThere()) {
+                                  return;
+                              }
+                              deliver(specOutcome(report, make));
+                          });
         }
-        if (!spec) {
-            return {Kind::Cancelled, std::nullopt, {}};
-        }
-        return {Kind::Spec, std::move(spec), {}};
+    } catch (const QueryReportSpecBuilder::ReportNotice& notice) {
+        return {Kind::Notice, std::nullopt, notice.message()};
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "report" << ReportCatalogue::titleOf(report) << "failed:" << e.what();
+        return {Kind::Failed, std::nullopt, loadFailedText(UserErrorText::of(e))};
+    }
+    *returned = true;
+    if (*answer) {
+        return std::move(**answer);
+    }
+    return {Kind::Pending, std::nullopt, {}};
+}
+
+QueryReportOutcome QueryReportsDispatcher::specOutcome(ReportId report, const QueryReportSpecBuilder::Make& make) {
+    using Kind = QueryReportOutcome::Kind;
+    try {
+        return {Kind::Spec, make(), {}};
     } catch (const QueryReportSpecBuilder::ReportNotice& notice) {
         return {Kind::Notice, std::nullopt, notice.message()};
     } catch (const std::exception& e) {
@@ -151,7 +199,26 @@ QWidget* QueryReportsDispatcher::buildQueryReportWidget(QWidget* caller, Account
                                                         ReportParameterPickers& pickers, const Late& late) {
     QPointer<QWidget> guard(caller);
     QueryReportsDispatcher dispatcher(service, pickers);
-    QueryReportOutcome outcome = dispatcher.resolve(caller, request);
+    // A report that asks first comes through `late` once it was answered.
+    AccountingService* accounting = &service;
+    QueryReportOutcome outcome =
+        dispatcher.resolveAtOnce(caller, request, [guard, accounting, request, late](QueryReportOutcome answered) {
+            if (!callerShown(guard)) {
+                return;
+            }
+            QWidget* view = viewFor(guard, *accounting, request, std::move(answered), late);
+            if (view && late) {
+                late(view);
+            } else {
+                delete view;
+            }
+        });
+    return viewFor(caller, service, request, std::move(outcome), late);
+}
+
+QWidget* QueryReportsDispatcher::viewFor(QWidget* caller, AccountingService& service, const QueryReportRequest& request,
+                                         QueryReportOutcome outcome, const Late& late) {
+    QPointer<QWidget> guard(caller);
     using Kind = QueryReportOutcome::Kind;
     switch (outcome.kind) {
     case Kind::Refused:
@@ -166,6 +233,7 @@ QWidget* QueryReportsDispatcher::buildQueryReportWidget(QWidget* caller, Account
         }
         return nullptr;
     case Kind::Cancelled:
+    case Kind::Pending:
         return nullptr;
     case Kind::CapitalScreen:
         if (callerShown(guard)) {

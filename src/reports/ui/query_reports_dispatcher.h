@@ -53,7 +53,9 @@ struct QueryReportOutcome {
         Spec,
         Notice,
         Failed,
-        Cancelled
+        Cancelled,
+        // A picker is open; the outcome comes once it was answered.
+        Pending
     };
     Kind kind = Kind::Cancelled;
     std::optional<QueryReportSpec> spec{};
@@ -76,6 +78,13 @@ public:
         : _service(service), _pickers(pickers) {}
 
     // Where the report leads; shows no message itself (pickers may ask).
+    // `resolved` gets it at once or, when a picker asks first, once the
+    // picker was answered (never when it closed without a choice or the
+    // caller has gone).
+    using Resolved = std::function<void(QueryReportOutcome outcome)>;
+    void resolveThen(QWidget* caller, const QueryReportRequest& request, Resolved resolved);
+    // The same for pickers that answer before they return; a picker still
+    // open reads as cancelled.
     QueryReportOutcome resolve(QWidget* caller, const QueryReportRequest& request);
 
     // Whether the session may open reports at all.
@@ -87,9 +96,11 @@ public:
     // for the calling screen: the embedded view to place (a table report or
     // the cheque register), or none after opening the capital window,
     // showing the notice dialog, or the refusal or failure in a snack bar.
-    // The profit screen's rows are read on a worker first: its view comes
-    // later through `late` (not at all when the read was cancelled, failed
-    // or the caller closed), and none is returned.
+    // The profit screen's rows are read on a worker first, and a report
+    // that asks for a customer, a supplier, an expense title or a warehouse
+    // asks over the caller first: such a view comes later through `late`
+    // (not at all when the read was cancelled, failed, the picker closed
+    // without a choice or the caller closed), and none is returned.
     using Late = std::function<void(QWidget* view)>;
     static QWidget* buildQueryReportWidget(QWidget* caller, AccountingService& service,
                                            const QueryReportRequest& request, const Late& late = {});
@@ -101,6 +112,12 @@ public:
     static void showUnsupported(QWidget* caller, const QString& message);
 
 private:
+    // The outcome now, or Pending with the answer to come through `later`.
+    QueryReportOutcome resolveAtOnce(QWidget* caller, const QueryReportRequest& request, const Resolved& later);
+    static QueryReportOutcome specOutcome(ReportId report, const std::function<QueryReportSpec()>& make);
+    // What an outcome shows for the caller (see buildQueryReportWidget).
+    static QWidget* viewFor(QWidget* caller, AccountingService& service, const QueryReportRequest& request,
+                            QueryReportOutcome outcome, const Late& late);
     static void startProfitScreen(QWidget* caller, AccountingService& service, const QueryReportRequest& request,
                                   const ReportWarehouseScope& scope, const Late& late);
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class AccountingService;
@@ -17,15 +18,19 @@ struct ReportWarehouseScope {
 
 // What the report catalogue asks the user before some reports: a customer,
 // a supplier, an expense title, the warehouse of the profit report or the
-// products of a movement report. Each answer is none when the user chose
-// nothing. The program's pickers are dialogs (ReportPickerDialogs).
+// products of a movement report. Each answer goes to the callback, which is
+// never called when the user chose nothing; a picker may answer after it
+// returned, so the callback holds nothing of the picker itself. The
+// program's pickers are dialogs (ReportPickerDialogs).
 class ReportParameterPickers {
 public:
+    using Picked = std::function<void(const QString& answer)>;
+    using ScopePicked = std::function<void(const ReportWarehouseScope& scope)>;
     virtual ~ReportParameterPickers() = default;
-    virtual std::optional<QString> pickCustomer(QWidget* caller, AccountingService& service) = 0;
-    virtual std::optional<QString> pickSupplier(QWidget* caller, AccountingService& service) = 0;
-    virtual std::optional<QString> pickExpenseTitle(QWidget* caller, AccountingService& service) = 0;
-    virtual std::optional<ReportWarehouseScope> pickWarehouseScope(QWidget* caller, AccountingService& service,
-                                                                   const std::optional<QString>& initialWarehouseId,
-                                                                   bool useInitialWarehouseDirectly) = 0;
+    virtual void pickCustomer(QWidget* caller, AccountingService& service, Picked picked) = 0;
+    virtual void pickSupplier(QWidget* caller, AccountingService& service, Picked picked) = 0;
+    virtual void pickExpenseTitle(QWidget* caller, AccountingService& service, Picked picked) = 0;
+    virtual void pickWarehouseScope(QWidget* caller, AccountingService& service,
+                                    const std::optional<QString>& initialWarehouseId, bool useInitialWarehouseDirectly,
+                                    ScopePicked picked) = 0;
 };

@@ -28,28 +28,34 @@ ReportPdfShare::Notice& ReportPdfShare::notice() {
     return out;
 }
 
-std::optional<QString> ReportPdfShare::saveAndShare(QWidget* parent, const QByteArray& pdf, const QString& title) {
+void ReportPdfShare::saveAndShare(QWidget* parent, const QByteArray& pdf, const QString& title) {
     QPointer<QWidget> host(parent);
-    try {
-        const std::optional<QString> saved = ReportFileExport::saveExportBytes(
-            parent, pdf, QStringLiteral("pdf"), ReportExportHelper::pdfSuggestedFileName(title, QStringLiteral("report")),
-            QStringLiteral("PDF"));
+    const auto share = [host, title](const std::optional<QString>& saved) {
         if (!host) {
-            return std::nullopt;
+            return;
         }
         if (!saved) {
             notice()(host, L::exportSaveCancelled());
-            return std::nullopt;
+            return;
         }
-        const PdfShareService::Result shared = shareFile()(host, *saved, L::reportFileShareMessage(title));
-        if (host) {
-            notice()(host, ReportFileExport::sharedNotice(shared, *saved));
+        try {
+            const PdfShareService::Result shared = shareFile()(host, *saved, L::reportFileShareMessage(title));
+            if (host) {
+                notice()(host, ReportFileExport::sharedNotice(shared, *saved));
+            }
+        } catch (const std::exception& e) {
+            if (host) {
+                notice()(host, L::reportFileExportFailed(UserErrorText::of(e)));
+            }
         }
-        return saved;
+    };
+    try {
+        ReportFileExport::saveExportBytes(parent, pdf, QStringLiteral("pdf"),
+                                          ReportExportHelper::pdfSuggestedFileName(title, QStringLiteral("report")),
+                                          QStringLiteral("PDF"), share);
     } catch (const std::exception& e) {
         if (host) {
             notice()(host, L::reportFileExportFailed(UserErrorText::of(e)));
         }
-        return std::nullopt;
     }
 }

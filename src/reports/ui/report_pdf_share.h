@@ -24,6 +24,7 @@ public:
     using Notice = std::function<void(QWidget* parent, const QString& text)>;
     static Notice& notice();
 
-    // The path shared, or none when cancelled or failed (each told).
-    static std::optional<QString> saveAndShare(QWidget* parent, const QByteArray& pdf, const QString& title);
+    // The save dialog, then the saved file to the share sheet; returns at
+    // once. A cancel or a failure is told.
+    static void saveAndShare(QWidget* parent, const QByteArray& pdf, const QString& title);
 };

@@ -9,6 +9,7 @@
 #include "partners/partner_kind.h"
 #include "partners/partner_row.h"
 #include "partners/partner_service.h"
+#include "ui_kit/window_modal.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/snack_bar.h"
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 using L = AppLocalizations;
 
 namespace {
@@ -32,41 +35,43 @@ struct PickerChoice {
     QString text;
 };
 
-// A right-aligned list dialog with an optional search field; the chosen
-// row's answer, or none.
-std::optional<QString> runPickerList(QWidget* caller, const QString& title, const QSize& size,
-                                     const QList<PickerChoice>& choices, const QString& searchHint = {},
-                                     std::function<bool(const QString&, int)> passes = {},
-                                     const std::optional<QString>& marked = std::nullopt) {
-    QDialog dialog(caller);
-    dialog.setObjectName(QStringLiteral("reportPickerDialog"));
-    dialog.setWindowTitle(title);
-    dialog.setLayoutDirection(Qt::RightToLeft);
-    DialogFit::fit(&dialog, size);
-    auto* col = new QVBoxLayout(&dialog);
-    auto* heading = new QLabel(title, &dialog);
+// A right-aligned list dialog with an optional search field over the
+// caller's window; the chosen row's answer goes to `picked` (never when
+// closed without one).
+void runPickerList(QWidget* caller, const QString& title, const QSize& size, const QList<PickerChoice>& choices,
+                   ReportParameterPickers::Picked picked, const QString& searchHint = {},
+                   std::function<bool(const QString&, int)> passes = {},
+                   const std::optional<QString>& marked = std::nullopt) {
+    auto* dialog = new QDialog(caller);
+    QDialog& d = *dialog;
+    d.setObjectName(QStringLiteral("reportPickerDialog"));
+    d.setWindowTitle(title);
+    d.setLayoutDirection(Qt::RightToLeft);
+    DialogFit::fit(dialog, size);
+    auto* col = new QVBoxLayout(dialog);
+    auto* heading = new QLabel(title, dialog);
     heading->setObjectName(QStringLiteral("reportPickerTitle"));
     heading->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     heading->setStyleSheet(QStringLiteral("font-size:16px;font-weight:800;"));
     col->addWidget(heading);
     QLineEdit* search = nullptr;
     if (!searchHint.isEmpty()) {
-        search = new QLineEdit(&dialog);
+        search = new QLineEdit(dialog);
         search->setObjectName(QStringLiteral("reportPickerSearch"));
         search->setPlaceholderText(searchHint);
         search->setClearButtonEnabled(true);
         col->addWidget(search);
     }
-    auto* list = new QListWidget(&dialog);
+    auto* list = new QListWidget(dialog);
     list->setObjectName(QStringLiteral("reportPickerList"));
     col->addWidget(list, 1);
-    auto* none = new QLabel(L::rpkNoResults(), &dialog);
+    auto* none = new QLabel(L::rpkNoResults(), dialog);
     none->setObjectName(QStringLiteral("reportPickerNoResults"));
     none->setAlignment(Qt::AlignCenter);
     none->hide();
     col->addWidget(none, 1);
     const QColor primary = AppTheme::instance().themeData().scheme.primary;
-    auto fill = [&](const QString& query) {
+    auto fill = [list, none, choices, passes, marked, primary](const QString& query) {
         list->clear();
         for (int i = 0; i < choices.size(); ++i) {
             if (passes && !passes(query, i)) {
@@ -84,42 +89,39 @@ std::optional<QString> runPickerList(QWidget* caller, const QString& title, cons
         none->setVisible(list->count() == 0);
     };
     fill({});
-    std::optional<QString> answer;
-    QObject::connect(list, &QListWidget::itemClicked, &dialog, [&](QListWidgetItem* item) {
-        answer = item->data(Qt::UserRole).toString();
-        dialog.accept();
+    auto answer = std::make_shared<QString>();
+    QObject::connect(list, &QListWidget::itemClicked, dialog, [dialog, answer](QListWidgetItem* item) {
+        *answer = item->data(Qt::UserRole).toString();
+        dialog->accept();
     });
     if (search) {
-        QObject::connect(search, &QLineEdit::textChanged, &dialog, fill);
+        QObject::connect(search, &QLineEdit::textChanged, dialog, fill);
         search->setFocus();
     }
-    auto* buttons = new QDialogButtonBox(&dialog);
+    auto* buttons = new QDialogButtonBox(dialog);
     QPushButton* cancel = buttons->addButton(L::cancel(), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("reportPickerCancel"));
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     col->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return answer;
+    WindowModal::ask(dialog, [answer, picked = std::move(picked)] { picked(*answer); });
 }
 } // namespace
 
-std::optional<QString> ReportPickerDialogs::pickCustomer(QWidget* caller, AccountingService& service) {
+void ReportPickerDialogs::pickCustomer(QWidget* caller, AccountingService& service, Picked picked) {
     QPointer<QWidget> guard(caller);
     const std::vector<PartnerRow> rows = service.partners().records().listMaster(PartnerKind::Customer);
     if (!guard || !guard->isVisible()) {
-        return std::nullopt;
+        return;
     }
     if (rows.empty()) {
         SnackBar::show(caller, L::rpkNoCustomers());
-        return std::nullopt;
+        return;
     }
     QList<PickerChoice> choices;
     for (const PartnerRow& r : rows) {
         choices.append({r.id, r.name});
     }
-    return runPickerList(caller, L::rpkChooseCustomer(), QSize(380, 360), choices);
+    runPickerList(caller, L::rpkChooseCustomer(), QSize(380, 360), choices, std::move(picked));
 }
 
 bool ReportPickerDialogs::supplierPasses(const QString& query, const QString& name, const QString& phone,
@@ -128,49 +130,51 @@ bool ReportPickerDialogs::supplierPasses(const QString& query, const QString& na
     return q.isEmpty() || name.toLower().contains(q) || phone.toLower().contains(q) || number.toLower().contains(q);
 }
 
-std::optional<QString> ReportPickerDialogs::pickSupplier(QWidget* caller, AccountingService& service) {
+void ReportPickerDialogs::pickSupplier(QWidget* caller, AccountingService& service, Picked picked) {
     QPointer<QWidget> guard(caller);
-    const std::vector<PartnerRow> rows = service.partners().records().listMaster(PartnerKind::Supplier);
+    auto rows = std::make_shared<const std::vector<PartnerRow>>(
+        service.partners().records().listMaster(PartnerKind::Supplier));
     if (!guard || !guard->isVisible()) {
-        return std::nullopt;
+        return;
     }
-    if (rows.empty()) {
+    if (rows->empty()) {
         SnackBar::show(caller, L::rpkNoSuppliers());
-        return std::nullopt;
+        return;
     }
     QList<PickerChoice> choices;
-    for (const PartnerRow& r : rows) {
+    for (const PartnerRow& r : *rows) {
         choices.append({r.id, r.phone.isEmpty() ? r.name : r.name + QLatin1Char('\n') + r.phone});
     }
-    return runPickerList(caller, L::rpkChooseSupplier(), QSize(400, 420), choices,
-                         L::rpkSupplierSearchHint(), [&rows](const QString& query, int i) {
-                             const PartnerRow& r = rows[size_t(i)];
-                             return supplierPasses(query, r.name, r.phone, r.partnerNumber);
-                         });
+    // The rows stay with the dialog's search while it is open.
+    runPickerList(caller, L::rpkChooseSupplier(), QSize(400, 420), choices, std::move(picked),
+                  L::rpkSupplierSearchHint(), [rows](const QString& query, int i) {
+                      const PartnerRow& r = (*rows)[size_t(i)];
+                      return supplierPasses(query, r.name, r.phone, r.partnerNumber);
+                  });
 }
 
 QDate ReportPickerDialogs::expenseTitleRangeStart(const std::optional<QDate>& firstExpenseDay, const QDate& today) {
     return firstExpenseDay ? *firstExpenseDay : QDate(today.year() - 10, 1, 1);
 }
 
-std::optional<QString> ReportPickerDialogs::pickExpenseTitle(QWidget* caller, AccountingService& service) {
+void ReportPickerDialogs::pickExpenseTitle(QWidget* caller, AccountingService& service, Picked picked) {
     QPointer<QWidget> guard(caller);
     ExpenseService& expenses = service.cash().expenses();
     const QDate today = QDate::currentDate();
     const QDate start = expenseTitleRangeStart(expenses.expenseFirstEntryDay(), today);
     const auto rows = expenses.expensesGroupedByTitleBetween(start, today);
     if (!guard || !guard->isVisible()) {
-        return std::nullopt;
+        return;
     }
     if (rows.empty()) {
         SnackBar::show(caller, L::rpkNoExpenses());
-        return std::nullopt;
+        return;
     }
     QList<PickerChoice> choices;
     for (const ExpenseAccountTotal& r : rows) {
         choices.append({r.expenseTitle, r.expenseTitle});
     }
-    return runPickerList(caller, L::rpkChooseExpense(), QSize(380, 360), choices);
+    runPickerList(caller, L::rpkChooseExpense(), QSize(380, 360), choices, std::move(picked));
 }
 
 ReportWarehouseScope ReportPickerDialogs::resolveInitialWarehouse(AccountingService& service,
@@ -207,19 +211,21 @@ std::optional<QString> ReportPickerDialogs::markedWarehouse(const std::vector<Wa
     return rows.front().id;
 }
 
-std::optional<ReportWarehouseScope> ReportPickerDialogs::pickWarehouseScope(
-    QWidget* caller, AccountingService& service, const std::optional<QString>& initialWarehouseId,
-    bool useInitialWarehouseDirectly) {
+void ReportPickerDialogs::pickWarehouseScope(QWidget* caller, AccountingService& service,
+                                             const std::optional<QString>& initialWarehouseId,
+                                             bool useInitialWarehouseDirectly, ScopePicked picked) {
     std::vector<WarehouseRow> rows;
     try {
         rows = service.inventory().listWarehouses();
     } catch (const std::exception&) {
-        return ReportWarehouseScope{};
+        picked(ReportWarehouseScope{});
+        return;
     }
     if (rows.empty()) {
-        return ReportWarehouseScope{};
+        picked(ReportWarehouseScope{});
+        return;
     }
-    auto scopeOf = [&rows](const QString& id) {
+    auto scopeOf = [rows](const QString& id) {
         for (const WarehouseRow& w : rows) {
             if (w.id == id) {
                 return ReportWarehouseScope{w.name.isEmpty() ? L::rpkWarehouse() : w.name, w.id};
@@ -228,13 +234,15 @@ std::optional<ReportWarehouseScope> ReportPickerDialogs::pickWarehouseScope(
         return ReportWarehouseScope{L::rpkWarehouse(), id};
     };
     if (rows.size() == 1) {
-        return scopeOf(rows.front().id);
+        picked(scopeOf(rows.front().id));
+        return;
     }
     const QString wanted = initialWarehouseId.value_or(QString()).trimmed();
     if (useInitialWarehouseDirectly && !wanted.isEmpty()) {
         for (const WarehouseRow& w : rows) {
             if (w.id == wanted) {
-                return scopeOf(w.id);
+                picked(scopeOf(w.id));
+                return;
             }
         }
     }
@@ -242,10 +250,8 @@ std::optional<ReportWarehouseScope> ReportPickerDialogs::pickWarehouseScope(
     for (const WarehouseRow& w : rows) {
         choices.append({w.id, (w.name.isEmpty() ? QStringLiteral("-") : w.name) + QLatin1Char('\n') + w.code});
     }
-    const std::optional<QString> chosen = runPickerList(caller, L::rpkChooseWarehouse(), QSize(380, 360),
-                                                        choices, {}, {}, markedWarehouse(rows, initialWarehouseId));
-    if (!chosen) {
-        return std::nullopt;
-    }
-    return scopeOf(*chosen);
+    runPickerList(
+        caller, L::rpkChooseWarehouse(), QSize(380, 360), choices,
+        [scopeOf, picked = std::move(picked)](const QString& chosen) { picked(scopeOf(chosen)); }, {}, {},
+        markedWarehouse(rows, initialWarehouseId));
 }

@@ -17,12 +17,13 @@ struct WarehouseRow;
 // of the calling screen and gives nothing.
 class ReportPickerDialogs : public ReportParameterPickers {
 public:
-    std::optional<QString> pickCustomer(QWidget* caller, AccountingService& service) override;
-    std::optional<QString> pickSupplier(QWidget* caller, AccountingService& service) override;
-    std::optional<QString> pickExpenseTitle(QWidget* caller, AccountingService& service) override;
-    std::optional<ReportWarehouseScope> pickWarehouseScope(QWidget* caller, AccountingService& service,
-                                                           const std::optional<QString>& initialWarehouseId,
-                                                           bool useInitialWarehouseDirectly) override;
+    // Each opens over the caller's window and returns at once (a single
+    // warehouse, or the initial one taken directly, answers at once).
+    void pickCustomer(QWidget* caller, AccountingService& service, Picked picked) override;
+    void pickSupplier(QWidget* caller, AccountingService& service, Picked picked) override;
+    void pickExpenseTitle(QWidget* caller, AccountingService& service, Picked picked) override;
+    void pickWarehouseScope(QWidget* caller, AccountingService& service, const std::optional<QString>& initialWarehouseId,
+                            bool useInitialWarehouseDirectly, ScopePicked picked) override;
 
     // The scope without asking: the initial warehouse when it is listed,
     // else all warehouses ("كل المخازن").

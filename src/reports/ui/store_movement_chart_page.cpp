@@ -9,6 +9,7 @@
 #include "reports/ui/store_movement_chart_canvas.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/window_modal.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
@@ -186,16 +187,16 @@ void StoreMovementChartPage::openTableReport() {
             _onTableInline(spec);
             return;
         }
-        QDialog page(this);
-        page.setObjectName(QStringLiteral("storeMovementTablePage"));
-        page.setWindowTitle(spec.title);
-        auto* col = new QVBoxLayout(&page);
+        auto* page = new QDialog(this);
+        page->setObjectName(QStringLiteral("storeMovementTablePage"));
+        page->setWindowTitle(spec.title);
+        auto* col = new QVBoxLayout(page);
         col->setContentsMargins(0, 0, 0, 0);
         QueryReportResultScreen::Options options;
         options.embedded = false;
-        col->addWidget(new QueryReportResultScreen(std::move(spec), _service, options, &page));
-        DialogFit::fit(&page, QSize(1200, 860));
-        page.exec();
+        col->addWidget(new QueryReportResultScreen(std::move(spec), _service, options, page));
+        DialogFit::fit(page, QSize(1200, 860));
+        WindowModal::open(page);
     } catch (const std::exception& e) {
         if (self) {
             SnackBar::show(self, L::smdChartOpenTableFailed(chartFailureText(e)));

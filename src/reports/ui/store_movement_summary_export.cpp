@@ -10,9 +10,9 @@
 #include "reports/reports_service.h"
 #include "reports/store_movement_export_table.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/file_picker.h"
 #include "ui_kit/snack_bar.h"
 
-#include <QFileDialog>
 #include <QPointer>
 
 using L = AppLocalizations;
@@ -25,13 +25,10 @@ StoreMovementSummaryPage::PdfOutput& StoreMovementSummaryPage::pdfOutput() {
 }
 
 StoreMovementSummaryPage::SavePathChooser& StoreMovementSummaryPage::savePathChooser() {
-    static SavePathChooser chooser = [](QWidget* parent, const QString& suggestedName) -> std::optional<QString> {
-        const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Excel"), suggestedName,
-                                                          QStringLiteral("Excel (*.xlsx)"));
-        if (path.isEmpty()) {
-            return std::nullopt;
-        }
-        return path;
+    static SavePathChooser chooser = [](QWidget* parent, const QString& suggestedName, PathChosen chosen) {
+        FilePicker::save(
+            parent, QStringLiteral("Excel"), suggestedName, QStringLiteral("Excel (*.xlsx)"),
+            [chosen](const QString& path) { chosen(path); }, [chosen] { chosen(std::nullopt); });
     };
     return chooser;
 }
@@ -74,19 +71,26 @@ void StoreMovementSummaryPage::exportExcel() {
         const QByteArray bytes =
             ReportExportHelper::buildExcelBytes(&StoreMovementExportTable::formatCell, title, exportRows(), !english);
         const QString suggested = ReportExportHelper::excelFileName();
-        const std::optional<QString> chosen = savePathChooser()(this, suggested);
-        if (!self) {
-            return;
-        }
-        if (!chosen) {
-            SnackBar::show(self, L::smdExportCancelled());
-            return;
-        }
-        const ReportExportHelper::SavedFile saved =
-            ReportExportHelper::writeExportBytes(bytes, chosen, suggested, QStringLiteral("xlsx"));
-        if (self) {
-            SnackBar::show(self, L::smdExportExcelDone(saved.path));
-        }
+        savePathChooser()(this, suggested, [self, bytes, suggested](const std::optional<QString>& chosen) {
+            if (!self) {
+                return;
+            }
+            if (!chosen) {
+                SnackBar::show(self, L::smdExportCancelled());
+                return;
+            }
+            try {
+                const ReportExportHelper::SavedFile saved =
+                    ReportExportHelper::writeExportBytes(bytes, chosen, suggested, QStringLiteral("xlsx"));
+                if (self) {
+                    SnackBar::show(self, L::smdExportExcelDone(saved.path));
+                }
+            } catch (const std::exception& e) {
+                if (self) {
+                    SnackBar::show(self, L::smdExportExcelFailed(UserErrorText::of(e)));
+                }
+            }
+        });
     } catch (const std::exception& e) {
         if (self) {
             SnackBar::show(self, L::smdExportExcelFailed(UserErrorText::of(e)));

@@ -55,7 +55,10 @@ public:
     // spreadsheet is saved (a save dialog by default; none: cancelled).
     using PdfOutput = std::function<void(QWidget* parent, const QByteArray& pdf, const QString& fileName,
                                          const QString& title)>;
-    using SavePathChooser = std::function<std::optional<QString>(QWidget* parent, const QString& suggestedName)>;
+    // The chooser hands the path on, or none when cancelled; it may answer
+    // after it returned.
+    using PathChosen = std::function<void(const std::optional<QString>& path)>;
+    using SavePathChooser = std::function<void(QWidget* parent, const QString& suggestedName, PathChosen chosen)>;
     static PdfOutput& pdfOutput();
     static SavePathChooser& savePathChooser();
 

@@ -7,6 +7,7 @@
 #include "printing/ui/report_pdf_preview_dialog.h"
 #include "foundation/service_exception.h"
 #include "settings/held_store_settings.h"
+#include "ui_kit/window_modal.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 
@@ -19,6 +20,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QPointer>
 #include <QLabel>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -58,23 +60,26 @@ PrinterToolsScreen::Platform PrinterToolsScreen::systemPlatform() {
     Platform p;
     p.canListPrinters = [] { return true; }; // Qt print support lists the system's printers
     p.installedPrinters = [] { return QPrinterInfo::availablePrinterNames(); };
-    p.pickPrinter = [](QWidget* parent, const QString& title) -> std::optional<PickedPrinter> {
+    p.pickPrinter = [](QWidget* parent, const QString& title, Platform::Picked picked) {
         const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
         QStringList labels;
         for (const QPrinterInfo& info : printers) {
             labels << (info.description().isEmpty() ? info.printerName() : info.description());
         }
-        bool ok = false;
-        const QString chosen = QInputDialog::getItem(parent, title, title, labels, 0, false, &ok);
-        if (!ok) {
-            return std::nullopt;
-        }
-        const int i = labels.indexOf(chosen);
-        if (i < 0) {
-            return std::nullopt;
-        }
-        // The queue name is the printer's address on this system.
-        return PickedPrinter{printers[i].printerName(), labels[i]};
+        auto* dialog = new QInputDialog(parent);
+        dialog->setObjectName(QStringLiteral("printerPickDialog"));
+        dialog->setWindowTitle(title);
+        dialog->setLabelText(title);
+        dialog->setComboBoxItems(labels);
+        dialog->setComboBoxEditable(false);
+        WindowModal::ask(dialog, [dialog, printers, labels, picked = std::move(picked)] {
+            const int i = labels.indexOf(dialog->textValue());
+            if (i < 0) {
+                return;
+            }
+            // The queue name is the printer's address on this system.
+            picked(PickedPrinter{printers[i].printerName(), labels[i]});
+        });
     };
     p.openSystemPrinterSettings = [] {
 #ifdef Q_OS_WIN
@@ -221,13 +226,21 @@ void PrinterToolsScreen::chooseAndSave() {
         showNotice(H::printerNoPrinterInstalled());
         return;
     }
-    const auto picked = _platform.pickPrinter ? _platform.pickPrinter(this, H::printerChooseAndSave()) : std::nullopt;
-    if (!picked) {
+    if (!_platform.pickPrinter) {
         return;
     }
+    QPointer<PrinterToolsScreen> self(this);
+    _platform.pickPrinter(this, H::printerChooseAndSave(), [self](const PickedPrinter& picked) {
+        if (self) {
+            self->savePreferredPrinter(picked);
+        }
+    });
+}
+
+void PrinterToolsScreen::savePreferredPrinter(const PickedPrinter& picked) {
     try {
         _settings.patchPreferences([&](const StoreUiPreferences& p) {
-            return p.copyWith({.preferredPrinterUrl = picked->url, .preferredPrinterName = picked->name});
+            return p.copyWith({.preferredPrinterUrl = picked.url, .preferredPrinterName = picked.name});
         });
     } catch (const ServiceException& e) {
         showNotice(UserErrorText::of(e));

@@ -29,8 +29,10 @@ public:
         std::function<bool()> canListPrinters;
         // Names of the installed printers.
         std::function<QStringList()> installedPrinters;
-        // The printer picker; none when cancelled.
-        std::function<std::optional<PickedPrinter>(QWidget* parent, const QString& title)> pickPrinter;
+        // The printer picker: hands the chosen printer on, or never calls
+        // `picked` when cancelled; it need not answer before it returns.
+        using Picked = std::function<void(const PickedPrinter&)>;
+        std::function<void(QWidget* parent, const QString& title, Picked picked)> pickPrinter;
         // Opens the system's printer settings; false when it could not.
         std::function<bool()> openSystemPrinterSettings;
         // Shows the test page PDF with printing and saving.
@@ -50,6 +52,7 @@ public:
     QString lastNotice() const { return _lastNotice; }
 
     void chooseAndSave();
+    void savePreferredPrinter(const PickedPrinter& picked);
     void clearPreference();
     void choosePaper(InvoicePaperFormat format);
     void printTest();

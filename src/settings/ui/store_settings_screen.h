@@ -41,20 +41,24 @@ public:
     struct Inputs {
         // The offered theme colours in order; empty gives the five built-in ones.
         std::vector<std::pair<QString, QColor>> themeColors;
-        // Given the current order and this screen, a new order or none (cancelled).
-        std::function<std::optional<QStringList>(const QStringList&, QWidget*)> onReorderDashboardTiles;
-        // Asks and clears; a refusal or failure is thrown back to the screen,
-        // which shows it.
+        // The flows below ask over this screen and may answer after they
+        // returned. Given the current order and this screen, the new order
+        // goes to the last argument (never when cancelled).
+        std::function<void(const QStringList&, QWidget*, std::function<void(const QStringList&)>)>
+            onReorderDashboardTiles;
+        // Asks and clears; a refusal thrown at once is shown by the screen,
+        // one that follows the answer by the flow itself.
         std::function<void(QWidget*)> onClearOperationalData;
-        // Runs the confirm-and-erase flow; true when everything was erased
-        // (the screen then closes without a result).
-        std::function<bool(QWidget*)> onFactoryReset;
+        // Runs the confirm-and-erase flow; the last argument is called once
+        // everything was erased (the screen then closes without a result).
+        std::function<void(QWidget*, std::function<void()>)> onFactoryReset;
         std::function<void(QWidget*)> onOpenUsersAndSecurity;
         // The folder and image pickers (the system dialogs when not given):
         // given the starting folder, the chosen folder; the chosen image path.
-        // Empty means cancelled.
-        std::function<QString(const QString&)> pickFolder;
-        std::function<QString()> pickImage;
+        // They hand the path to the callback, or never call it when cancelled.
+        using PathChosen = std::function<void(const QString&)>;
+        std::function<void(const QString&, PathChosen)> pickFolder;
+        std::function<void(PathChosen)> pickImage;
         // Adds or removes the start-with-system entry; an error text or none.
         std::function<std::optional<QString>(bool)> syncStartWithWindows;
     };
@@ -129,6 +133,7 @@ private:
     void reorderTiles();
     void pickBackupFolder();
     void pickImageFor(QLineEdit* field);
+    void takePickedImage(QLineEdit* field, const QString& picked);
     void invokeFactoryReset();
     void invokeClearOperationalData();
     // Opens the taxes dialog, then takes the default (else first) tax's rate.

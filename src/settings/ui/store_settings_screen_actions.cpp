@@ -13,10 +13,10 @@
 #include "settings/store_settings_number_text.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_notice_dialog.h"
+#include "ui_kit/file_picker.h"
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,10 +80,13 @@ void StoreSettingsScreen::reorderTiles() {
         showNotice(L::settingsActionUnavailable());
         return;
     }
-    if (auto order = _inputs.onReorderDashboardTiles(QStringList(_b.dashboardTileOrder), this)) {
-        _b.dashboardTileOrder = *order;
-        refreshTilePreview();
-    }
+    QPointer<StoreSettingsScreen> self(this);
+    _inputs.onReorderDashboardTiles(QStringList(_b.dashboardTileOrder), this, [self](const QStringList& order) {
+        if (self) {
+            self->_b.dashboardTileOrder = order;
+            self->refreshTilePreview();
+        }
+    });
 }
 
 void StoreSettingsScreen::pickBackupFolder() {
@@ -92,24 +95,35 @@ void StoreSettingsScreen::pickBackupFolder() {
         BackupDestination::pickerInitialDirectory(typed.isEmpty() ? std::nullopt : std::optional<QString>(typed))
             .value_or(QString());
     QPointer<StoreSettingsScreen> self(this);
-    const QString folder = _inputs.pickFolder ? _inputs.pickFolder(start)
-                                              : QFileDialog::getExistingDirectory(this, L::secBackupFolderPick(), start);
-    if (!self) {
-        return;
-    }
-    if (!folder.isEmpty()) {
-        _backupFolderPath->setText(folder);
+    Inputs::PathChosen chosen = [self](const QString& folder) {
+        if (self && !folder.isEmpty()) {
+            self->_backupFolderPath->setText(folder);
+        }
+    };
+    if (_inputs.pickFolder) {
+        _inputs.pickFolder(start, std::move(chosen));
+    } else {
+        FilePicker::folder(this, L::secBackupFolderPick(), start, std::move(chosen));
     }
 }
 
 void StoreSettingsScreen::pickImageFor(QLineEdit* field) {
     QPointer<StoreSettingsScreen> self(this);
-    const QString picked = _inputs.pickImage ? _inputs.pickImage()
-                                             : QFileDialog::getOpenFileName(this, L::secPickImageTooltip(), QString(),
-                                                                            L::imageFileFilter());
-    if (picked.isEmpty() || !self) {
-        return;
+    // The field is one of the screen's own (the logo's or the stamp's).
+    const bool logo = field == _logoPath;
+    Inputs::PathChosen chosen = [self, logo](const QString& picked) {
+        if (self && !picked.isEmpty()) {
+            self->takePickedImage(logo ? self->_logoPath : self->_stampPath, picked);
+        }
+    };
+    if (_inputs.pickImage) {
+        _inputs.pickImage(std::move(chosen));
+    } else {
+        FilePicker::open(this, L::secPickImageTooltip(), QString(), L::imageFileFilter(), std::move(chosen));
     }
+}
+
+void StoreSettingsScreen::takePickedImage(QLineEdit* field, const QString& picked) {
     // The program keeps its own PNG copy; the picked file is never altered.
     QString path = picked;
     const QString folder = AppDataPaths::appDataFilePath(QStringLiteral("store_images"));
@@ -136,10 +150,13 @@ void StoreSettingsScreen::invokeFactoryReset() {
         showNotice(L::settingsActionUnavailable());
         return;
     }
-    if (_inputs.onFactoryReset(this)) {
-        _result.reset();
-        reject();
-    }
+    QPointer<StoreSettingsScreen> self(this);
+    _inputs.onFactoryReset(this, [self] {
+        if (self) {
+            self->_result.reset();
+            self->reject();
+        }
+    });
 }
 
 void StoreSettingsScreen::invokeClearOperationalData() {
@@ -153,7 +170,7 @@ void StoreSettingsScreen::invokeClearOperationalData() {
     } catch (const std::exception& e) {
         if (self) {
             _lastNotice = UserErrorText::of(e);
-            showAppNoticeDialog(this, true, _lastNotice);
+            openAppNotice(this, true, _lastNotice);
         }
     }
 }

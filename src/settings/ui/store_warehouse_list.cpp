@@ -9,6 +9,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/row_actions.h"
+#include "ui_kit/window_modal.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -150,14 +151,13 @@ void StoreWarehouseList::showRows() {
     }
 }
 
-std::optional<std::pair<QString, QString>> StoreWarehouseList::promptWarehouse(const QString& title,
-                                                                                const QString& name,
-                                                                                const QString& code) {
-    QDialog prompt(_host);
-    prompt.setObjectName(QStringLiteral("warehousePrompt"));
-    prompt.setWindowTitle(title);
-    prompt.setLayoutDirection(Qt::RightToLeft);
-    auto* v = new QVBoxLayout(&prompt);
+void StoreWarehouseList::promptWarehouse(const QString& title, const QString& name, const QString& code,
+                                         std::function<void(const QString& name, const QString& code)> typed) {
+    auto* prompt = new QDialog(_host);
+    prompt->setObjectName(QStringLiteral("warehousePrompt"));
+    prompt->setWindowTitle(title);
+    prompt->setLayoutDirection(Qt::RightToLeft);
+    auto* v = new QVBoxLayout(prompt);
     auto* heading = new QLabel(title);
     heading->setStyleSheet(QStringLiteral("font-weight:700;font-size:16px;"));
     v->addWidget(heading);
@@ -183,27 +183,31 @@ std::optional<std::pair<QString, QString>> StoreWarehouseList::promptWarehouse(c
     auto* save = new QPushButton(L::warehouseDialogSave());
     save->setObjectName(QStringLiteral("warehousePromptSave"));
     save->setDefault(true);
-    connect(cancel, &QPushButton::clicked, &prompt, &QDialog::reject);
-    connect(save, &QPushButton::clicked, &prompt, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, prompt, &QDialog::reject);
+    connect(save, &QPushButton::clicked, prompt, &QDialog::accept);
     buttons->addStretch();
     buttons->addWidget(cancel);
     buttons->addWidget(save);
     v->addLayout(buttons);
     nameField->setFocus();
-    if (prompt.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return std::make_pair(nameField->text(), codeField->text());
+    WindowModal::ask(prompt, [nameField, codeField, typed = std::move(typed)] {
+        // The fields are the prompt's own, alive while it delivers its answer.
+        typed(nameField->text(), codeField->text());
+    });
 }
 
 void StoreWarehouseList::showAddWarehouseDialog() {
     QPointer<StoreWarehouseList> self(this);
-    const auto typed = promptWarehouse(L::warehouseNewTitle(), QString(), QString());
-    if (!typed || !self) {
-        return;
-    }
+    promptWarehouse(L::warehouseNewTitle(), QString(), QString(), [self](const QString& name, const QString& code) {
+        if (self) {
+            self->createWarehouse(name, code);
+        }
+    });
+}
+
+void StoreWarehouseList::createWarehouse(const QString& name, const QString& code) {
     try {
-        _service.inventory().createWarehouse(typed->second, typed->first);
+        _service.inventory().createWarehouse(code, name);
     } catch (const std::exception& e) {
         _notice(UserErrorText::of(e));
         return;
@@ -214,12 +218,17 @@ void StoreWarehouseList::showAddWarehouseDialog() {
 
 void StoreWarehouseList::showEditWarehouseDialog(const WarehouseRow& row) {
     QPointer<StoreWarehouseList> self(this);
-    const auto typed = promptWarehouse(L::warehouseEditTitle(), row.name, row.code);
-    if (!typed || !self) {
-        return;
-    }
+    const QString id = row.id;
+    promptWarehouse(L::warehouseEditTitle(), row.name, row.code, [self, id](const QString& name, const QString& code) {
+        if (self) {
+            self->updateWarehouse(id, name, code);
+        }
+    });
+}
+
+void StoreWarehouseList::updateWarehouse(const QString& id, const QString& name, const QString& code) {
     try {
-        _service.inventory().updateWarehouse(typed->second, typed->first, row.id);
+        _service.inventory().updateWarehouse(code, name, id);
     } catch (const std::exception& e) {
         _notice(UserErrorText::of(e));
         return;
@@ -238,11 +247,11 @@ void StoreWarehouseList::confirmDeleteWarehouse(const WarehouseRow& row) {
         name = QStringLiteral("-");
     }
     QPointer<StoreWarehouseList> self(this);
-    QDialog ask(_host);
-    ask.setObjectName(QStringLiteral("warehouseDeleteConfirm"));
-    ask.setWindowTitle(L::warehouseDeleteTitle());
-    ask.setLayoutDirection(Qt::RightToLeft);
-    auto* v = new QVBoxLayout(&ask);
+    auto* ask = new QDialog(_host);
+    ask->setObjectName(QStringLiteral("warehouseDeleteConfirm"));
+    ask->setWindowTitle(L::warehouseDeleteTitle());
+    ask->setLayoutDirection(Qt::RightToLeft);
+    auto* v = new QVBoxLayout(ask);
     auto* heading = new QLabel(L::warehouseDeleteTitle());
     heading->setStyleSheet(QStringLiteral("font-weight:700;font-size:16px;"));
     v->addWidget(heading);
@@ -257,17 +266,23 @@ void StoreWarehouseList::confirmDeleteWarehouse(const WarehouseRow& row) {
     del->setObjectName(QStringLiteral("warehouseDeleteYes"));
     del->setStyleSheet(QStringLiteral("background:%1;color:%2;border-radius:8px;padding:6px 16px;")
                            .arg(css(colors().errorText), css(colors().onAccent)));
-    connect(cancel, &QPushButton::clicked, &ask, &QDialog::reject);
-    connect(del, &QPushButton::clicked, &ask, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, ask, &QDialog::reject);
+    connect(del, &QPushButton::clicked, ask, &QDialog::accept);
     buttons->addStretch();
     buttons->addWidget(cancel);
     buttons->addWidget(del);
     v->addLayout(buttons);
-    if (ask.exec() != QDialog::Accepted || !self) {
-        return;
-    }
+    const QString id = row.id;
+    WindowModal::ask(ask, [self, id] {
+        if (self) {
+            self->deleteWarehouse(id);
+        }
+    });
+}
+
+void StoreWarehouseList::deleteWarehouse(const QString& id) {
     try {
-        _service.inventory().deleteWarehouse(row.id);
+        _service.inventory().deleteWarehouse(id);
     } catch (const std::exception& e) {
         _notice(UserErrorText::of(e));
         return;

@@ -34,8 +34,12 @@ public:
 private:
     void showRows();
     // Name and code as typed; none when cancelled.
-    std::optional<std::pair<QString, QString>> promptWarehouse(const QString& title, const QString& name,
-                                                               const QString& code);
+    // The name and code prompt over the host; `typed` gets them once saved.
+    void promptWarehouse(const QString& title, const QString& name, const QString& code,
+                         std::function<void(const QString& name, const QString& code)> typed);
+    void createWarehouse(const QString& name, const QString& code);
+    void updateWarehouse(const QString& id, const QString& name, const QString& code);
+    void deleteWarehouse(const QString& id);
     void showAddWarehouseDialog();
     void showEditWarehouseDialog(const WarehouseRow& row);
     void confirmDeleteWarehouse(const WarehouseRow& row);

@@ -5,6 +5,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/international_dial.h"
 #include "platform/url_opener.h"
+#include "ui_kit/window_modal.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dial_code_picker_field.h"
@@ -252,16 +253,17 @@ void DeveloperFeedbackDialog::onAttempt(const DeveloperFeedbackMailAttempt& atte
     Q_EMIT sendFinished();
 }
 
-bool DeveloperFeedbackDialog::run(UrlOpener& opener, const QString& contextBlock, QWidget* parent,
-                                  DeveloperFeedbackService::Options options) {
+DeveloperFeedbackDialog* DeveloperFeedbackDialog::run(UrlOpener& opener, const QString& contextBlock, QWidget* parent,
+                                                      DeveloperFeedbackService::Options options) {
     QPointer<QWidget> guard(parent);
-    DeveloperFeedbackDialog form(opener, contextBlock, std::move(options), parent);
-    const bool sent = form.exec() == QDialog::Accepted;
-    if (sent && (!parent || guard)) {
-        DeveloperFeedbackThankYouDialog thanks(parent);
-        thanks.exec();
-    }
-    return sent;
+    auto* form = new DeveloperFeedbackDialog(opener, contextBlock, std::move(options), parent);
+    const bool parented = parent != nullptr;
+    WindowModal::ask(form, [guard, parented] {
+        if (!parented || guard) {
+            WindowModal::open(new DeveloperFeedbackThankYouDialog(guard));
+        }
+    });
+    return form;
 }
 
 DeveloperFeedbackThankYouDialog::DeveloperFeedbackThankYouDialog(QWidget* parent) : QDialog(parent) {

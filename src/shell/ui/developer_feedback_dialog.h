@@ -28,9 +28,10 @@ public:
                             DeveloperFeedbackService::Options options = {}, QWidget* parent = nullptr);
     ~DeveloperFeedbackDialog() override;
 
-    // Form, then the thank-you dialog when a message went out; true then.
-    static bool run(UrlOpener& opener, const QString& contextBlock, QWidget* parent,
-                    DeveloperFeedbackService::Options options = {});
+    // Form, then the thank-you dialog when a message went out; both open
+    // over the parent's window and the call returns at once.
+    static DeveloperFeedbackDialog* run(UrlOpener& opener, const QString& contextBlock, QWidget* parent,
+                                        DeveloperFeedbackService::Options options = {});
 
     // Validates; when valid, sends. The result arrives asynchronously.
     void submit();

@@ -8,6 +8,7 @@
 #include "l10n/app_localizations_home.h"
 #include "platform/installer_launcher.h"
 #include "platform/url_opener.h"
+#include "ui_kit/window_modal.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
@@ -405,65 +406,80 @@ void ProgramUpdateDialog::notice(const QString& text, int ms) {
     Q_EMIT noticeRequested(text, ms);
 }
 
-bool ProgramUpdateDialog::askBackupRequired() {
-    QMessageBox box(this);
-    box.setObjectName(QStringLiteral("updateBackupRequired"));
-    box.setIcon(QMessageBox::Warning);
-    box.setWindowTitle(H::updateBackupRequiredTitle());
-    box.setText(H::updateBackupRequiredTitle());
-    box.setInformativeText(H::updateBackupRequiredBody());
-    QPushButton* cancel = box.addButton(L::cancel(), QMessageBox::RejectRole);
-    QPushButton* backup = box.addButton(H::updateBackupRequiredAction(), QMessageBox::AcceptRole);
-    box.setDefaultButton(backup);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == backup;
+void ProgramUpdateDialog::askBackupRequired(std::function<void()> backUp) {
+    auto* box = new QMessageBox(this);
+    box->setObjectName(QStringLiteral("updateBackupRequired"));
+    box->setIcon(QMessageBox::Warning);
+    box->setWindowTitle(H::updateBackupRequiredTitle());
+    box->setText(H::updateBackupRequiredTitle());
+    box->setInformativeText(H::updateBackupRequiredBody());
+    QPushButton* cancel = box->addButton(L::cancel(), QMessageBox::RejectRole);
+    QPushButton* backup = box->addButton(H::updateBackupRequiredAction(), QMessageBox::AcceptRole);
+    box->setDefaultButton(backup);
+    box->setEscapeButton(cancel);
+    WindowModal::open(box, [box, backup, backUp = std::move(backUp)](int) {
+        if (box->clickedButton() == backup) {
+            backUp();
+        }
+    });
 }
 
-bool ProgramUpdateDialog::askConfirmInstall() {
-    QMessageBox box(this);
-    box.setObjectName(QStringLiteral("updateInstallConfirm"));
-    box.setIcon(QMessageBox::Question);
-    box.setWindowTitle(H::updateInAppInstallConfirmTitle());
-    box.setText(H::updateInAppInstallConfirmTitle());
-    box.setInformativeText(H::updateInAppInstallConfirmBody());
-    QPushButton* cancel = box.addButton(L::cancel(), QMessageBox::RejectRole);
-    QPushButton* go = box.addButton(L::continueLabel(), QMessageBox::AcceptRole);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == go;
+void ProgramUpdateDialog::askConfirmInstall(std::function<void()> install) {
+    auto* box = new QMessageBox(this);
+    box->setObjectName(QStringLiteral("updateInstallConfirm"));
+    box->setIcon(QMessageBox::Question);
+    box->setWindowTitle(H::updateInAppInstallConfirmTitle());
+    box->setText(H::updateInAppInstallConfirmTitle());
+    box->setInformativeText(H::updateInAppInstallConfirmBody());
+    QPushButton* cancel = box->addButton(L::cancel(), QMessageBox::RejectRole);
+    QPushButton* go = box->addButton(L::continueLabel(), QMessageBox::AcceptRole);
+    box->setEscapeButton(cancel);
+    WindowModal::open(box, [box, go, install = std::move(install)](int) {
+        if (box->clickedButton() == go) {
+            install();
+        }
+    });
 }
 
-bool ProgramUpdateDialog::ensureBackupBeforeUpdate() {
-    auto runBackup = [this] {
-        if (!_actions.backupBeforeUpdate) {
-            return false;
-        }
-        try {
-            return _actions.backupBeforeUpdate();
-        } catch (const std::exception& e) {
-            qDebug().noquote() << "backup before update: " << e.what();
-            return false;
-        }
-    };
-    if (runBackup()) {
-        if (_closed) {
-            return false;
+bool ProgramUpdateDialog::runBackupBeforeUpdate() {
+    if (!_actions.backupBeforeUpdate) {
+        return false;
+    }
+    try {
+        return _actions.backupBeforeUpdate();
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "backup before update: " << e.what();
+        return false;
+    }
+}
+
+void ProgramUpdateDialog::ensureBackupBeforeUpdate(std::function<void()> backedUp) {
+    QPointer<ProgramUpdateDialog> self(this);
+    if (runBackupBeforeUpdate()) {
+        if (!self || _closed) {
+            return;
         }
         notice(H::updateAutoBackupDone());
-        return true;
+        backedUp();
+        return;
     }
-    if (_closed || !askBackupRequired() || _closed) {
-        return false;
+    if (!self || _closed) {
+        return;
     }
-    const bool ok = runBackup();
-    if (_closed) {
-        return false;
-    }
-    if (!ok) {
-        notice(H::updateBackupRequiredSkipped());
-    }
-    return ok;
+    askBackupRequired([self, backedUp = std::move(backedUp)] {
+        if (!self || self->_closed) {
+            return;
+        }
+        const bool ok = self->runBackupBeforeUpdate();
+        if (!self || self->_closed) {
+            return;
+        }
+        if (!ok) {
+            self->notice(H::updateBackupRequiredSkipped());
+            return;
+        }
+        backedUp();
+    });
 }
 
 void ProgramUpdateDialog::startInAppInstall() {
@@ -471,12 +487,20 @@ void ProgramUpdateDialog::startInAppInstall() {
         return;
     }
     const AppUpdateManifest manifest = *_state->newer;
-    if (!ensureBackupBeforeUpdate()) {
-        return;
-    }
-    if (!askConfirmInstall() || _closed) {
-        return;
-    }
+    QPointer<ProgramUpdateDialog> self(this);
+    ensureBackupBeforeUpdate([self, manifest] {
+        if (!self) {
+            return;
+        }
+        self->askConfirmInstall([self, manifest] {
+            if (self && !self->_closed && !self->_installing) {
+                self->downloadInstaller(manifest);
+            }
+        });
+    });
+}
+
+void ProgramUpdateDialog::downloadInstaller(const AppUpdateManifest& manifest) {
     _installing = true;
     _progress = 0.0;
     _installError.reset();

@@ -25,7 +25,7 @@ class UrlOpener;
 // and a cancel button, SHA-256 check, then the setup program on Windows or
 // the verified file's folder and the download page elsewhere).
 //
-// The home screen opens it with exec() (or open()) and provides:
+// The home screen opens it over its window (no loop of its own) and provides:
 //   Actions::backupBeforeUpdate  its automatic pre-update backup; answers
 //                                true on success. Without it no download
 //                                starts.
@@ -87,9 +87,13 @@ private:
     void fitBody();
     class QScrollArea* _bodyScroll = nullptr;
     void loadUpdateState();
-    bool ensureBackupBeforeUpdate();
-    bool askBackupRequired();
-    bool askConfirmInstall();
+    // Each asks over this dialog and returns at once; the continuation runs
+    // on the answer that leads on (never on a cancel).
+    void ensureBackupBeforeUpdate(std::function<void()> backedUp);
+    bool runBackupBeforeUpdate();
+    void askBackupRequired(std::function<void()> backUp);
+    void askConfirmInstall(std::function<void()> install);
+    void downloadInstaller(const AppUpdateManifest& manifest);
     void onDownloadSucceeded(const QString& path);
     void onDownloadFailed(const QString& message);
     void notice(const QString& text, int ms = 4000);

@@ -2,6 +2,7 @@
 
 #include "shell/ui/app_shutdown.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/window_modal.h"
 #include "ui_kit/shell_fonts.h"
 #include "shell/ui/thank_you_exit_dialog.h"
 #include "l10n/app_locale_state.h"
@@ -198,19 +199,27 @@ void AccountingApp::_finishStartup() {
 
     const auto report = _service.databaseService().lastOpenReport();
     if (!_startupProblem.isEmpty()) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("RuziDov"), _startupProblem, QMessageBox::Ok, this);
-        box.setLayoutDirection(AppLocaleState::instance().layoutDirection());
         if (interactiveDialogs()) {
-            box.exec();
-            AppShutdown::exitApplication(window());
+            auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("RuziDov"), _startupProblem,
+                                        QMessageBox::Ok, this);
+            box->setObjectName(QStringLiteral("startupProblemBox"));
+            box->setLayoutDirection(AppLocaleState::instance().layoutDirection());
+            // The program cannot go on: it ends once the message was read.
+            QPointer<AccountingApp> self(this);
+            WindowModal::open(box, [self](int) {
+                if (self) {
+                    AppShutdown::exitApplication(self->window());
+                }
+            });
         }
     } else if (report && report->outcome == DatabaseOpenReport::Outcome::NewerVersion) {
         const QString text = AppLocalizations::startupDatabaseNewerVersion(report->foundVersion);
         _startupProblem = text;
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("RuziDov"), text, QMessageBox::Ok, this);
-        box.setLayoutDirection(AppLocaleState::instance().layoutDirection());
         if (interactiveDialogs()) {
-            box.exec();
+            auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("RuziDov"), text, QMessageBox::Ok, this);
+            box->setObjectName(QStringLiteral("startupNewerDatabaseBox"));
+            box->setLayoutDirection(AppLocaleState::instance().layoutDirection());
+            WindowModal::open(box);
         }
     }
 }
