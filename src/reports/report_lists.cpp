@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -183,16 +184,9 @@ std::vector<RowStretch> rowStretches(QSqlDatabase& db, const QString& table, int
     return out;
 }
 
-// A warehouse's stock rows by product id, of one stretch of the table:
-// each product has at most one in a warehouse
-// (uq_product_stock_product_warehouse). The rows are held as read and
-// found by the product id's hash, worked out once for every stretch asked;
-// ids that are not text are left to WarehouseStockFigures.
+// A warehouse's stock rows of one stretch of the table, held as read.
 struct WarehouseStockRows {
     HeldRows rows;
-    // A held row's index + 1 by its id's hash; 0 is free.
-    std::vector<qint32> places;
-    std::size_t mask = 0;
 
     void read(QSqlDatabase& db, const QString& warehouseId, const RowStretch& stretch, qsizetype expected) {
         DirectStatement q(db,
@@ -200,38 +194,100 @@ struct WarehouseStockRows {
                               stretch.condition(QStringLiteral("rowid")));
         q.bind(QVariantList{warehouseId} + stretch.binds());
         rows.readAll(q, false, expected);
+    }
+};
+
+// The stock rows of every stretch by product id, in one table: each
+// product has at most one in a warehouse
+// (uq_product_stock_product_warehouse); were there more, the first
+// stretch's first one counts. Each place keeps its id's hash, so a product
+// is found in about one look at memory, its id's text compared only when
+// the hashes agree; ids that are not text are left to WarehouseStockFigures.
+class WarehouseStockIndex {
+public:
+    explicit WarehouseStockIndex(const std::vector<WarehouseStockRows>& stock) : _stock(stock) {
+        std::size_t held = 0;
+        for (const WarehouseStockRows& stretch : stock) {
+            held += std::size_t(stretch.rows.size());
+        }
         std::size_t size = 16;
-        while (size < std::size_t(rows.size()) * 2) {
+        while (size < held * 2) {
             size <<= 1;
         }
-        places.assign(size, 0);
-        mask = size - 1;
-        for (qsizetype r = 0; r < rows.size(); ++r) {
-            if (!rows.isText(r, 0)) {
-                continue;
+        _places.assign(size, Place{});
+        _mask = size - 1;
+        for (std::size_t s = 0; s < stock.size(); ++s) {
+            const HeldRows& rows = stock[s].rows;
+            for (qsizetype r = 0; r < rows.size(); ++r) {
+                if (!rows.isText(r, 0)) {
+                    continue;
+                }
+                const QStringView id = rows.text(r, 0);
+                const std::size_t hash = qHash(id);
+                for (std::size_t at = hash & _mask;; at = (at + 1) & _mask) {
+                    Place& place = _places[at];
+                    if (place.row == 0) {
+                        place = Place{quint32(hash), quint32(s), qint32(r + 1)};
+                        break;
+                    }
+                    if (place.hash == quint32(hash) && textOf(place) == id) {
+                        break;
+                    }
+                }
             }
-            const QStringView id = rows.text(r, 0);
-            for (std::size_t at = qHash(id) & mask;; at = (at + 1) & mask) {
-                if (places[at] == 0) {
-                    places[at] = qint32(r + 1);
-                    break;
-                }
-                if (rows.text(places[at] - 1, 0) == id) {
-                    break;
-                }
+        }
+    }
+
+    static std::size_t hashOf(QStringView id) { return qHash(id); }
+
+    // Ask the processor ahead of qtyOf, a few rows apart and in this order
+    // (each step reads what the one before fetched), for the place a hash
+    // starts at, then the stock row held there, then that row's id: a
+    // product's stock row lies anywhere in the table.
+    void prefetchPlace(std::size_t hash) const { __builtin_prefetch(&_places[hash & _mask]); }
+    void prefetchRow(std::size_t hash) const {
+        if (const Place* place = firstOf(hash)) {
+            _stock[place->stretch].rows.prefetch(place->row - 1);
+        }
+    }
+    void prefetchId(std::size_t hash) const {
+        if (const Place* place = firstOf(hash)) {
+            const QStringView id = textOf(*place);
+            if (!id.isEmpty()) {
+                __builtin_prefetch(id.data());
+                __builtin_prefetch(id.data() + id.size() - 1);
             }
         }
     }
 
     // The product's qty, or an invalid value when it has no row here.
     QVariant qtyOf(QStringView id, std::size_t hash) const {
-        for (std::size_t at = hash & mask; places[at] != 0; at = (at + 1) & mask) {
-            if (rows.text(places[at] - 1, 0) == id) {
-                return rows.value(places[at] - 1, 1);
+        for (std::size_t at = hash & _mask; _places[at].row != 0; at = (at + 1) & _mask) {
+            const Place& place = _places[at];
+            if (place.hash == quint32(hash) && textOf(place) == id) {
+                return _stock[place.stretch].rows.value(place.row - 1, 1);
             }
         }
         return {};
     }
+
+private:
+    struct Place {
+        quint32 hash = 0;
+        quint32 stretch = 0;
+        // The held row's index + 1; 0 is free.
+        qint32 row = 0;
+    };
+    QStringView textOf(const Place& place) const { return _stock[place.stretch].rows.text(place.row - 1, 0); }
+    // The place a hash starts at when it holds a row of that hash.
+    const Place* firstOf(std::size_t hash) const {
+        const Place& place = _places[hash & _mask];
+        return place.row != 0 && place.hash == quint32(hash) ? &place : nullptr;
+    }
+
+    const std::vector<WarehouseStockRows>& _stock;
+    std::vector<Place> _places;
+    std::size_t _mask = 0;
 };
 
 // COALESCE(s.qty, 0) and COALESCE(s.qty, 0) * COALESCE(p.costPrice, 0) of
@@ -253,23 +309,16 @@ public:
 
     WarehouseStockFigures(QSqlDatabase& db, const QString& warehouseId) : _db(db), _warehouseId(warehouseId) {}
 
-    // The figures of the held row's product from the stock rows read,
-    // without a statement (so on any thread); a row whose figures need
-    // SQLite (an id that is not text, a value that is not a number, a
-    // product that is not a finite number or overflows) goes to `left`, for
-    // fillBySqlite on db's thread.
+    // The figures of the held row's product (its id's hash given) from the
+    // stock rows read, without a statement (so on any thread); a row whose
+    // figures need SQLite (an id that is not text, a value that is not a
+    // number, a product that is not a finite number or overflows) goes to
+    // `left`, for fillBySqlite on db's thread.
     static void fill(WarehouseStockListRow& row, const HeldRows& held, qsizetype at,
-                     const std::vector<WarehouseStockRows>& stock, std::vector<Left>& left) {
+                     const WarehouseStockIndex& stock, std::size_t hash, std::vector<Left>& left) {
         QVariant qty;
         if (held.isText(at, kStockProductId)) {
-            const QStringView key = held.text(at, kStockProductId);
-            const std::size_t hash = qHash(key);
-            for (const WarehouseStockRows& stretch : stock) {
-                qty = stretch.qtyOf(key, hash);
-                if (qty.isValid()) {
-                    break;
-                }
-            }
+            qty = stock.qtyOf(held.text(at, kStockProductId), hash);
         } else if (QVariant id = held.value(at, kStockProductId); !id.isNull()) {
             left.push_back({&row, std::move(id), {}, held.value(at, kStockCostPrice)});
             return;
@@ -608,9 +657,8 @@ WarehouseStockList ReportLists::warehouseStock(QSqlDatabase& db, const QString& 
     // product reads the stock index's pages again and again from a large
     // file, the pass reads each once.
     const std::vector<RowStretch> stretches = rowStretches(db, QStringLiteral("product_stock"), int(statements.size()));
-    // The parts' rows are held as read; the report's rows are made from
-    // them in the list's order, so their memory follows the list a caller
-    // walks and frees, not the table's order.
+    // The parts' rows are held as read, and the report's rows made from
+    // them on threads of their own.
     std::vector<HeldRows> held(statements.size());
     std::vector<WarehouseStockRows> stock(stretches.size());
     std::vector<qint64> byName;
@@ -633,10 +681,12 @@ WarehouseStockList ReportLists::warehouseStock(QSqlDatabase& db, const QString& 
     // of its own, they took three to six times as long on a busy machine
     // (10,000 products: 185 ms against 82 ms).
     ReportPartsReader::runInOne(db, reads);
+    // A row of a held part, by the part's index (kUnplaced for none).
     struct Placed {
-        const HeldRows* part;
+        std::size_t part;
         qsizetype row;
     };
+    constexpr std::size_t kUnplaced = std::numeric_limits<std::size_t>::max();
     std::vector<Placed> order;
     qsizetype heldRows = 0;
     for (const HeldRows& part : held) {
@@ -648,21 +698,22 @@ WarehouseStockList ReportLists::warehouseStock(QSqlDatabase& db, const QString& 
         // products: a place for each rowid of the span, where each name's
         // product is found.
         const qint64 first = span->first;
-        std::vector<Placed> byRowid(std::size_t(span->second - first + 1), Placed{nullptr, 0});
-        for (const HeldRows& part : held) {
+        std::vector<Placed> byRowid(std::size_t(span->second - first + 1), Placed{kUnplaced, 0});
+        for (std::size_t p = 0; p < held.size(); ++p) {
+            const HeldRows& part = held[p];
             for (qsizetype r = 0; r < part.size(); ++r) {
                 const qint64 at = part.key(r) - first;
                 // A row added after the span was read is not placed: the
                 // counts below then differ.
                 if (at >= 0 && at < qint64(byRowid.size())) {
-                    byRowid[std::size_t(at)] = Placed{&part, r};
+                    byRowid[std::size_t(at)] = Placed{p, r};
                 }
             }
         }
         for (const qint64 rowid : byName) {
             const qint64 at = rowid - first;
             // Frozen products are in the order, not in the stretches.
-            if (at >= 0 && at < qint64(byRowid.size()) && byRowid[std::size_t(at)].part != nullptr) {
+            if (at >= 0 && at < qint64(byRowid.size()) && byRowid[std::size_t(at)].part != kUnplaced) {
                 order.push_back(byRowid[std::size_t(at)]);
             }
         }
@@ -674,37 +725,53 @@ WarehouseStockList ReportLists::warehouseStock(QSqlDatabase& db, const QString& 
             return list;
         }
     } else {
-        for (const HeldRows& part : held) {
-            for (qsizetype r = 0; r < part.size(); ++r) {
-                order.push_back({&part, r});
+        for (std::size_t p = 0; p < held.size(); ++p) {
+            for (qsizetype r = 0; r < held[p].size(); ++r) {
+                order.push_back({p, r});
             }
         }
     }
-    // The rows made and given their figures in runs of the order, a thread
-    // each; then the few figures SQLite works out.
-    const std::size_t runs = std::max<std::size_t>(
-        1, std::min<std::size_t>(std::size_t(ConcurrentReads::usefulParts()), order.size() / 1000 + 1));
-    std::vector<QList<WarehouseStockListRow>> made(runs);
-    std::vector<std::vector<WarehouseStockFigures::Left>> left(runs);
+    // The rows made and given their figures a part to a thread, each part
+    // in the order it was read: its values and texts lie one after the
+    // other, where taking them in name order found each one far from the
+    // last (100,000 products: a wait on memory for nearly every value).
+    // Then the few figures SQLite works out, and the rows moved into the
+    // list's order.
+    const WarehouseStockIndex index(stock);
+    std::vector<std::vector<WarehouseStockListRow>> made(held.size());
+    std::vector<std::vector<WarehouseStockFigures::Left>> left(held.size());
     {
         std::vector<KeptThreads::Work> makers;
-        for (std::size_t t = 0; t < runs; ++t) {
+        for (std::size_t t = 0; t < held.size(); ++t) {
             makers.push_back([&, t] {
-                const std::size_t begin = order.size() * t / runs;
-                const std::size_t end = order.size() * (t + 1) / runs;
-                QList<WarehouseStockListRow>& rows = made[t];
+                const HeldRows& part = held[t];
+                std::vector<WarehouseStockListRow>& rows = made[t];
                 // Reserved whole: the rows left to SQLite are kept by
                 // their place, which no later row moves.
-                rows.reserve(qsizetype(end - begin));
-                HeldValueMaker maker(held.front().columns());
-                for (std::size_t i = begin; i < end; ++i) {
-                    if (i + 8 < end) {
-                        order[i + 8].part->prefetch(order[i + 8].row);
+                rows.reserve(std::size_t(part.size()));
+                HeldValueMaker maker(part.columns());
+                // Each product's id's hash, worked out once: its stock row
+                // is asked for ahead in three steps.
+                std::vector<std::size_t> hashes(std::size_t(part.size()), 0);
+                for (qsizetype at = 0; at < part.size(); ++at) {
+                    if (part.isText(at, kStockProductId)) {
+                        hashes[std::size_t(at)] = WarehouseStockIndex::hashOf(part.text(at, kStockProductId));
                     }
-                    const HeldRows& part = *order[i].part;
-                    const qsizetype at = order[i].row;
-                    rows.append(warehouseStockRowOf([&](int column) { return maker.value(part, at, column); }));
-                    WarehouseStockFigures::fill(rows.back(), part, at, stock, left[t]);
+                }
+                const std::size_t count = hashes.size();
+                for (std::size_t at = 0; at < count; ++at) {
+                    if (at + 12 < count) {
+                        index.prefetchPlace(hashes[at + 12]);
+                    }
+                    if (at + 8 < count) {
+                        index.prefetchRow(hashes[at + 8]);
+                    }
+                    if (at + 4 < count) {
+                        index.prefetchId(hashes[at + 4]);
+                    }
+                    const qsizetype row = qsizetype(at);
+                    rows.push_back(warehouseStockRowOf([&](int column) { return maker.value(part, row, column); }));
+                    WarehouseStockFigures::fill(rows.back(), part, row, index, hashes[at], left[t]);
                 }
             });
         }
@@ -716,6 +783,12 @@ WarehouseStockList ReportLists::warehouseStock(QSqlDatabase& db, const QString& 
             figures.fillBySqlite(row);
         }
     }
-    list.rows = ReportPartsReader::joined(made);
+    list.rows.reserve(qsizetype(order.size()));
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + 8 < order.size()) {
+            __builtin_prefetch(&made[order[i + 8].part][std::size_t(order[i + 8].row)]);
+        }
+        list.rows.append(std::move(made[order[i].part][std::size_t(order[i].row)]));
+    }
     return list;
 }

@@ -487,6 +487,56 @@ private slots:
         }
     }
 
+    // Products whose name order runs against the table's order, and whose
+    // stock rows were written in the reverse order, another warehouse's
+    // between them: each product gets its own row's quantity, whichever
+    // part its stock row was read in, and the rows come in name order.
+    void stockRowsFarFromTheirProducts() {
+        ReportTestShop shop;
+        QSqlDatabase db = shop.db();
+        const QString warehouse = shop.defaultWarehouse();
+        QVERIFY(db.transaction());
+        QStringList ids;
+        for (int i = 0; i < 2400; ++i) {
+            ids << CatalogueFixture::product(db, kBranch, QStringLiteral("n %1").arg(2399 - i, 4, 10, QLatin1Char('0')),
+                                             i % 4 == 0 ? QVariant(2) : QVariant(0.5 * i), i, false);
+        }
+        for (int i = ids.size() - 1; i >= 0; --i) {
+            if (i % 5 != 0) {
+                CatalogueFixture::stock(db, ids[i], warehouse, i % 7 == 0 ? 1e6 + i : i % 11);
+            }
+            if (i % 2 == 0) {
+                CatalogueFixture::stock(db, ids[i], QStringLiteral("wh-other"), 500 + i);
+            }
+        }
+        QVERIFY(db.commit());
+        const auto read = [&](int parts) {
+            return ReportRowsMatch::cells(ReportLists::warehouseStock(db, kOrg, kBranch, warehouse, "Main", "M", parts));
+        };
+        const QList<ReportRow> whole = read(1);
+        QCOMPARE(whole.size(), qsizetype(2400));
+        const auto cell = [](const ReportRow& row, const QString& key) {
+            for (const auto& [k, v] : row) {
+                if (k == key) {
+                    return v;
+                }
+            }
+            return QVariant();
+        };
+        // By name the products come last written first; a product's
+        // quantity is its own stock row's, or 0 without one.
+        for (const qsizetype at : {qsizetype(0), qsizetype(1), qsizetype(7), qsizetype(2399)}) {
+            const int i = int(2399 - at);
+            QCOMPARE(cell(whole[at], QStringLiteral("productId")).toString(), ids[i]);
+            const double qty = i % 5 == 0 ? 0 : i % 7 == 0 ? 1e6 + i : i % 11;
+            QCOMPARE(cell(whole[at], QStringLiteral("stockQty")).toDouble(), qty);
+        }
+        for (const int parts : {2, 5, 8}) {
+            const QString d = firstDifference(read(parts), whole);
+            QVERIFY2(d.isEmpty(), qPrintable(QStringLiteral("%1 parts: %2").arg(parts).arg(d)));
+        }
+    }
+
     // Names that repeat (a store from before names were kept apart) stay
     // in one part, the cut falling among them.
     void repeatedNamesStayInOnePart() {
