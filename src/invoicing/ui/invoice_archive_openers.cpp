@@ -170,15 +170,10 @@ void InvoiceArchiveOpeners::voidInvoice(AccountingService& service, InvoiceEdito
     InvoiceActionPrompt::confirm(
         context ? context : &screen, L::txArchiveVoidTitle(), body, L::txArchiveVoidBack(),
         list ? L::txEditListVoid() : L::txArchiveVoidYes(), true,
-        [&service, target = QPointer<InvoiceEditorScreen>(&screen), where = QPointer<QWidget>(context), hadContext = context != nullptr,
-         invoiceId, side, list, voided = std::move(voided)] {
-            if (!target || (hadContext && !where)) {
-                return;
-            }
-            if (!voidNow(service, *target, where, invoiceId, side, list)) {
-                return;
-            }
-            if (voided) {
+        // The question goes with its context, so the yes finds it there.
+        [&service, target = QPointer<InvoiceEditorScreen>(&screen), where = QPointer<QWidget>(context), invoiceId,
+         side, list, voided = std::move(voided)] {
+            if (target && voidNow(service, *target, where, invoiceId, side, list) && voided) {
                 voided();
             }
         });
