@@ -939,7 +939,7 @@ private Q_SLOTS:
         });
         screen->runOverflowAction(QStringLiteral("edit"));
         QTRY_VERIFY(script.finished());
-        QCOMPARE(shown, L::txEditListEmptySale());
+        QTRY_COMPARE(shown, L::txEditListEmptySale());
     }
 };
 

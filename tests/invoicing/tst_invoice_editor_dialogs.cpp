@@ -3,9 +3,11 @@
 // over the editor's window. Dismissed, a dialog changes nothing; the editor
 // closed while one is open takes the dialog with it, saves nothing and runs
 // none of its handlers (run under AddressSanitizer).
+#include "banking/banking_service.h"
 #include "catalog/catalog_service.h"
 #include "domain/accounting_service.h"
 #include "invoicing/invoice_line_book.h"
+#include "invoicing/invoice_payment_state.h"
 #include "invoicing/ui/invoice_archive_dialog.h"
 #include "invoicing/ui/invoice_archive_openers.h"
 #include "invoicing/ui/invoice_editor_lines_area.h"
@@ -37,6 +39,19 @@ struct DialogCase {
     bool withLine = true;
     Opener open;
 };
+
+// The save confirmed at once with the payment given, up to its capture.
+Opener savePaidBy(PaymentKind kind) {
+    return [kind](InvoiceEditorScreen& s) {
+        InvoiceEditorScreen::SavePrompts prompts;
+        prompts.confirm = [kind](InvoiceEditorScreen& e) {
+            e.payment().choosePaymentKind(kind);
+            return true;
+        };
+        s.setSavePrompts(prompts);
+        s.saveInvoice();
+    };
+}
 
 QMap<QString, DialogCase> dialogCases() {
     StoreUiPreferences::Changes withDialog;
@@ -74,6 +89,10 @@ QMap<QString, DialogCase> dialogCases() {
          {QStringLiteral("editorPartnersDialog"), {}, true, [](InvoiceEditorScreen& s) { s.showPartnersDialog(); }}},
         {QStringLiteral("new partner"),
          {QStringLiteral("editorPartnerForm"), {}, true, [](InvoiceEditorScreen& s) { s.showAddPartnerDialog(); }}},
+        {QStringLiteral("cheque capture"),
+         {QStringLiteral("chequeCaptureDialog"), {}, true, savePaidBy(PaymentKind::Check)}},
+        {QStringLiteral("card capture"),
+         {QStringLiteral("instrumentCaptureDialog"), {}, true, savePaidBy(PaymentKind::Bank)}},
         {QStringLiteral("archive"),
          {QStringLiteral("invoiceArchiveDialog"), {}, true,
           [](InvoiceEditorScreen& s) { s.runOverflowAction(QStringLiteral("archive")); }}},
@@ -108,6 +127,8 @@ private Q_SLOTS:
         box.unitName = QStringLiteral("Box");
         box.toBaseFactor = 12;
         service().catalog().replaceProductSaleUnits(_milk, {box});
+        service().banking().upsertCard(std::nullopt, QStringLiteral("Card A"), std::nullopt, QString(),
+                                       QStringLiteral("4242"), std::nullopt, 0, std::nullopt, true);
     }
     void cleanup() {
         while (QWidget* w = QApplication::activeModalWidget()) {
@@ -175,6 +196,7 @@ private Q_SLOTS:
         QCOMPARE(screen->openDraftCount(), drafts);
         QCOMPARE(leaving.count(), 0);
         QCOMPARE(saved.count(), 0);
+        QVERIFY(!screen->isSaving());
         QCOMPARE(invoices(), qint64(0));
     }
 

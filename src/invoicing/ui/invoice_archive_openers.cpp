@@ -28,6 +28,13 @@
 using L = AppLocalizations;
 
 namespace {
+// The shared notice over the parent, without a loop of its own; its action
+// runs once it has closed.
+void tell(QWidget* parent, bool isError, const QString& message, const QString& actionLabel = {},
+          std::function<void()> onAction = {}) {
+    WindowModal::open(new AppNoticeDialog(parent, isError, message, actionLabel, std::move(onAction)));
+}
+
 EditorMoneyFormat moneyOf(const InvoiceEditorScreen& screen) {
     return EditorMoneyFormat(screen.config().currencyCode, screen.config().currencyDigits);
 }
@@ -101,11 +108,11 @@ void InvoiceArchiveOpeners::openEditList(AccountingService& service, InvoiceEdit
         rows = latest(service, side, InvoiceArchiveRules::kEditListLimit);
     } catch (const std::exception& e) {
         // The editor stays as it is.
-        showAppNoticeDialog(&screen, true, UserErrorText::of(e));
+        tell(&screen, true, UserErrorText::of(e));
         return;
     }
     if (rows.empty()) {
-        showAppNoticeDialog(&screen, false,
+        tell(&screen, false,
                             side == DocumentSide::Sale ? L::txEditListEmptySale()
                                                        : L::txEditListEmptyPurchase());
         return;
@@ -243,7 +250,7 @@ bool InvoiceArchiveOpeners::deleteNow(AccountingService& service, InvoiceEditorS
         *lastDeleted = side == DocumentSide::Sale ? service.invoicing().deleteSaleInvoice(invoiceId)
                                                   : service.invoicing().deletePurchaseInvoice(invoiceId);
     } catch (const std::exception& e) {
-        showAppNoticeDialog(where ? where.data() : target.data(), true, UserErrorText::of(e));
+        tell(where ? where.data() : target.data(), true, UserErrorText::of(e));
         return false;
     }
     if (!target) {
@@ -264,16 +271,16 @@ bool InvoiceArchiveOpeners::deleteNow(AccountingService& service, InvoiceEditorS
             lastDeleted->reset();
         } catch (const std::exception& e) {
             if (target) {
-                showAppNoticeDialog(target, true, UserErrorText::of(e));
+                tell(target, true, UserErrorText::of(e));
             }
             return;
         }
         if (target) {
             target->savedInvoiceChanged(invoiceId, false);
-            showAppNoticeDialog(target, false, L::txEditListRestored());
+            tell(target, false, L::txEditListRestored());
         }
     };
-    showAppNoticeDialog(where ? where.data() : target.data(), false,
+    tell(where ? where.data() : target.data(), false,
                         side == DocumentSide::Sale ? L::txEditListSaleDeleted()
                                                    : L::txEditListPurchaseDeleted(),
                         L::txEditListUndo(), std::move(undo));

@@ -5,8 +5,6 @@
 #include "invoicing/ui/invoice_editor_save_flow.h"
 
 #include "banking/banking_service.h"
-#include "banking/ui/cheque_capture_dialog.h"
-#include "banking/ui/instrument_capture_dialog.h"
 #include "domain/accounting_service.h"
 #include "foundation/invoice_applied_taxes_codec.h"
 #include "foundation/swallowed_failure.h"
@@ -20,6 +18,7 @@
 #include "invoicing/ui/invoice_editor_partner_bar.h"
 #include "invoicing/ui/invoice_editor_state.h"
 #include "invoicing/ui/invoice_editor_totals.h"
+#include "invoicing/ui/invoice_payment_captures.h"
 #include "invoicing/ui/invoice_saved_result_actions.h"
 #include "invoicing/ui/invoice_saved_result_dialog.h"
 #include "invoicing/ui/price_quote_save_question.h"
@@ -279,26 +278,34 @@ void InvoiceEditorSaveFlow::askCaptures(const std::shared_ptr<ConfirmedSave>& ru
     using Captures = InvoiceSavePlan::Captures;
     if (step == CaptureStep::cheque && plan.asksCheque()) {
         const double amount = plan.amountFor(PaymentKind::Check);
-        const auto taken = taking(&Captures::cheque, CaptureStep::wallet);
-        taken(_prompts.cheque ? _prompts.cheque(amount)
-                              : ChequeCaptureDialog::showChequeCaptureDialog(_service, &_host.page(), run->caption,
-                                                                             sale, amount));
+        auto taken = taking(&Captures::cheque, CaptureStep::wallet);
+        if (_prompts.cheque) {
+            taken(_prompts.cheque(amount));
+        } else {
+            InvoicePaymentCaptures::askCheque(_service, &_host.page(), run->caption, sale, amount, std::move(taken));
+        }
         return;
     }
     if (step <= CaptureStep::wallet && plan.asksWallet()) {
         const double amount = plan.amountFor(PaymentKind::Wallet);
-        const auto taken = taking(&Captures::wallet, CaptureStep::card);
-        taken(_prompts.wallet ? _prompts.wallet(amount)
-                              : InstrumentCaptureDialog::showWalletCaptureDialog(&_host.page(), _service, sale,
-                                                                                 run->caption, amount));
+        auto taken = taking(&Captures::wallet, CaptureStep::card);
+        if (_prompts.wallet) {
+            taken(_prompts.wallet(amount));
+        } else {
+            InvoicePaymentCaptures::askInstrument(_service, &_host.page(), FinanceAccountKind::Wallet, sale,
+                                                  run->caption, amount, std::move(taken));
+        }
         return;
     }
     if (step <= CaptureStep::card && plan.asksCard()) {
         const double amount = plan.amountFor(PaymentKind::Bank);
-        const auto taken = taking(&Captures::card, CaptureStep::done);
-        taken(_prompts.card ? _prompts.card(amount)
-                            : InstrumentCaptureDialog::showCardCaptureDialog(&_host.page(), _service, sale,
-                                                                             run->caption, amount));
+        auto taken = taking(&Captures::card, CaptureStep::done);
+        if (_prompts.card) {
+            taken(_prompts.card(amount));
+        } else {
+            InvoicePaymentCaptures::askInstrument(_service, &_host.page(), FinanceAccountKind::Card, sale,
+                                                  run->caption, amount, std::move(taken));
+        }
         return;
     }
     writeConfirmed(*run);
