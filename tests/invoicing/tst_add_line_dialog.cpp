@@ -100,6 +100,8 @@ private Q_SLOTS:
         });
         screen->quickAddBySearch(QStringLiteral("MILK-1"), false);
         QTRY_VERIFY(script.finished());
+        // The dialog's answer is taken once it has closed.
+        QTRY_VERIFY(!screen->findChild<AddLineDialog*>());
         QCOMPARE(title, QStringLiteral("إضافة: Milk"));
         if (baseQuantity < 0) {
             QCOMPARE(screen->lineBook().count(), 0);
@@ -129,6 +131,8 @@ private Q_SLOTS:
         });
         screen->quickAddBySearch(QStringLiteral("MILK-1"), false);
         QTRY_VERIFY(script.finished());
+        // The dialog's answer is taken once it has closed.
+        QTRY_VERIFY(!screen->findChild<AddLineDialog*>());
         QCOMPARE(seen.value(0), QStringLiteral("الكمية"));
         QCOMPARE(seen.value(1), QStringLiteral("الكمية بنفس وحدة السعر والمخزون."));
         QCOMPARE(seen.value(2), QStringLiteral("2.50"));
@@ -151,6 +155,8 @@ private Q_SLOTS:
         });
         screen->quickAddBySearch(QStringLiteral("MILK-1"), false);
         QTRY_VERIFY(script.finished());
+        // The dialog's answer is taken once it has closed.
+        QTRY_VERIFY(!screen->findChild<AddLineDialog*>());
         QVERIFY(readOnly);
         QCOMPARE(screen->lineBook().count(), 1);
     }
@@ -191,6 +197,8 @@ private Q_SLOTS:
         });
         screen->quickAddBySearch(QStringLiteral("MILK-1"), false);
         QTRY_VERIFY(script.finished());
+        // The dialog's answer is taken once it has closed.
+        QTRY_VERIFY(!screen->findChild<AddLineDialog*>());
     }
 
     // With the setting on, a scan adds one unit and asks nothing.

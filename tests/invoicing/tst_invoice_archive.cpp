@@ -508,8 +508,9 @@ private Q_SLOTS:
             });
             screen->runOverflowAction(QStringLiteral("edit"));
         }
-        QVERIFY(script.finished());
-        QCOMPARE(screen->editingInvoiceId(), std::optional<QString>(id));
+        QTRY_VERIFY(script.finished());
+        QTRY_COMPARE(screen->editingInvoiceId(), std::optional<QString>(id));
+        QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(screen->lastNotice(), L::txLoadedForEdit());
         // The invoice's own warehouse and price list, whichever road.
         QCOMPARE(screen->selectedWarehouseId(), std::optional<QString>(_branchStore));
@@ -567,15 +568,18 @@ private Q_SLOTS:
             auto* archive = static_cast<InvoiceArchiveDialog*>(w);
             QCOMPARE(archive->shownIds().size(), 2);
             archive->voidRow(target);
-            shownAfter = archive->shownIds();
-            archive->reject();
         });
         script.then(QStringLiteral("invoiceActionConfirm"),
                     [](QWidget* w) { press(w, QStringLiteral("invoiceActionConfirmYes")); });
         script.then(QStringLiteral("invoiceActionOutcome"),
                     [](QWidget* w) { press(w, QStringLiteral("invoiceActionOutcomeButton")); });
+        script.then(QStringLiteral("invoiceArchiveDialog"), [&shownAfter](QWidget* w) {
+            shownAfter = static_cast<InvoiceArchiveDialog*>(w)->shownIds();
+            static_cast<QDialog*>(w)->reject();
+        });
         screen->runOverflowAction(QStringLiteral("archive"));
         QTRY_VERIFY(script.finished());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         // Gone from the archive, kept stored as voided, its stock back.
         QVERIFY(!shownAfter.contains(target));
         QCOMPARE(shownAfter.size(), 1);
@@ -732,9 +736,14 @@ private Q_SLOTS:
             failure = w->windowTitle();
             press(w, QStringLiteral("invoiceActionOutcomeButton"));
         });
-        QVERIFY(!InvoiceArchiveOpeners::voidInvoice(service(), *screen, screen.get(), id));
-        QVERIFY(script.finished());
-        QCOMPARE(failure, L::txArchiveVoidFailedTitle());
+        bool voided = false;
+        InvoiceArchiveOpeners::voidInvoice(service(), *screen, screen.get(), id,
+                                           InvoiceArchiveOpeners::VoidOutcome::ArchiveDialog,
+                                           [&voided] { voided = true; });
+        QTRY_VERIFY(script.finished());
+        QTRY_COMPARE(failure, L::txArchiveVoidFailedTitle());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!voided);
         QCOMPARE(_scope->qty(_milk, _mainStore), 100.0);
         QCOMPARE(screen->editingInvoiceId(), std::optional<QString>(id));
         QCOMPARE(screen->lineBook().count(), 1);
@@ -756,9 +765,7 @@ private Q_SLOTS:
         QStringList texts;
         ModalScript script;
         script.then(QStringLiteral("invoiceEditListDialog"), [id](QWidget* w) {
-            auto* list = static_cast<InvoiceEditListDialog*>(w);
-            list->voidRow(id);
-            list->reject();
+            static_cast<InvoiceEditListDialog*>(w)->voidRow(id);
         });
         script.then(QStringLiteral("invoiceActionConfirm"), [&texts](QWidget* w) {
             for (QLabel* l : w->findChildren<QLabel*>()) {
@@ -769,8 +776,16 @@ private Q_SLOTS:
             }
             press(w, QStringLiteral("invoiceActionConfirmYes"));
         });
+        QStringList rowsAfter{QStringLiteral("?")};
+        script.then(QStringLiteral("invoiceEditListDialog"), [&rowsAfter](QWidget* w) {
+            rowsAfter = static_cast<InvoiceEditListDialog*>(w)->rowIds();
+            static_cast<QDialog*>(w)->reject();
+        });
         screen->runOverflowAction(QStringLiteral("edit"));
         QTRY_VERIFY(script.finished());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        // The voided row left the list.
+        QVERIFY(rowsAfter.isEmpty());
         // The question says the invoice stays on record, and its yes voids.
         QVERIFY2(texts.contains(arabic ? QStringLiteral("سيتم إلغاء فاتورة المبيعات مع عكس أثرها على المخزون "
                                                         "والصندوق/العميل. تبقى الفاتورة مسجّلة كـ «ملغاة».")
@@ -798,17 +813,22 @@ private Q_SLOTS:
         auto screen = open();
         QStringList texts;
         ModalScript script;
-        script.then(QStringLiteral("invoiceEditListDialog"), [id](QWidget* w) {
-            auto* list = static_cast<InvoiceEditListDialog*>(w);
-            list->voidRow(id);
-            list->reject();
-        });
+        script.then(QStringLiteral("invoiceEditListDialog"),
+                    [id](QWidget* w) { static_cast<InvoiceEditListDialog*>(w)->voidRow(id); });
         script.then(QStringLiteral("invoiceActionConfirm"),
                     [](QWidget* w) { press(w, QStringLiteral("invoiceActionConfirmYes")); });
+        QStringList rowsAfter;
+        script.then(QStringLiteral("invoiceEditListDialog"), [&rowsAfter](QWidget* w) {
+            QTRY_VERIFY2(SnackBar::lastMessage().contains(InvoicingMessages::hasLiveReturns()),
+                         qPrintable(SnackBar::lastMessage()));
+            rowsAfter = static_cast<InvoiceEditListDialog*>(w)->rowIds();
+            static_cast<QDialog*>(w)->reject();
+        });
         screen->runOverflowAction(QStringLiteral("edit"));
         QTRY_VERIFY(script.finished());
-        QTRY_VERIFY2(SnackBar::lastMessage().contains(InvoicingMessages::hasLiveReturns()),
-                     qPrintable(SnackBar::lastMessage()));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        // The refused row stays in the list.
+        QCOMPARE(rowsAfter, QStringList{id});
         QCOMPARE(value(QStringLiteral("SELECT invoiceStatus FROM salesInvoices WHERE id = ?"), {id}).toString(),
                  QStringLiteral("posted"));
         QCOMPARE(_scope->qty(_milk, _mainStore), stock);
@@ -864,6 +884,7 @@ private Q_SLOTS:
         });
         screen->runOverflowAction(QStringLiteral("edit"));
         QTRY_VERIFY(script.finished());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         context.setSecurity(before);
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
         QCOMPARE(hasMenu, !entries.isEmpty());
@@ -879,12 +900,8 @@ private Q_SLOTS:
         screen->payment().setNotesText(QStringLiteral("kept"));
         QStringList rowsAfter;
         ModalScript script;
-        script.then(QStringLiteral("invoiceEditListDialog"), [id, &rowsAfter](QWidget* w) {
-            auto* list = static_cast<InvoiceEditListDialog*>(w);
-            list->deleteRow(id);
-            rowsAfter = list->rowIds();
-            list->reject();
-        });
+        script.then(QStringLiteral("invoiceEditListDialog"),
+                    [id](QWidget* w) { static_cast<InvoiceEditListDialog*>(w)->deleteRow(id); });
         script.then(QStringLiteral("invoiceActionConfirm"),
                     [](QWidget* w) { press(w, QStringLiteral("invoiceActionConfirmYes")); });
         script.then(QStringLiteral("appNoticeDialog"), [this](QWidget* w) {
@@ -894,8 +911,13 @@ private Q_SLOTS:
             static_cast<AppNoticeDialog*>(w)->actionButton()->click();
         });
         script.then(QStringLiteral("appNoticeDialog"), [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+        script.then(QStringLiteral("invoiceEditListDialog"), [&rowsAfter](QWidget* w) {
+            rowsAfter = static_cast<InvoiceEditListDialog*>(w)->rowIds();
+            static_cast<QDialog*>(w)->reject();
+        });
         screen->runOverflowAction(QStringLiteral("edit"));
         QTRY_VERIFY(script.finished());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         QVERIFY(rowsAfter.isEmpty());
         // The editor let go of the deleted invoice but kept its money fields.
         QVERIFY(!screen->editingInvoiceId());
@@ -917,7 +939,7 @@ private Q_SLOTS:
         });
         screen->runOverflowAction(QStringLiteral("edit"));
         QTRY_VERIFY(script.finished());
-        QCOMPARE(shown, L::txEditListEmptySale());
+        QTRY_COMPARE(shown, L::txEditListEmptySale());
     }
 };
 

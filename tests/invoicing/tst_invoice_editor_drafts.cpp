@@ -257,7 +257,9 @@ private Q_SLOTS:
             s->quickAddBySearch(QStringLiteral("MILK-1"), false);
         }
         const QString before = s->openDrafts().active().id;
-        QCOMPARE(s->closeOpenDraft(0), closed);
+        bool wasClosed = false;
+        s->closeOpenDraft(0, [&wasClosed] { wasClosed = true; });
+        QCOMPARE(wasClosed, closed);
         QCOMPARE(questions, asked);
         if (asked) {
             QCOMPARE(askedTitle, L::txOpenDraftTitle(1));
@@ -282,12 +284,13 @@ private Q_SLOTS:
         s->quickAddBySearch(QStringLiteral("MILK-1"), false);
         s->quickAddBySearch(QStringLiteral("MILK-1"), false);
         closeNotices();
-        QVERIFY(s->closeOpenDraft(0));
+        s->closeOpenDraft(0);
         QCOMPARE(s->openDraftCount(), 2);
         QCOMPARE(s->activeDraftIndex(), 1);
         QCOMPARE(s->lineBook().lines()[0].quantity, 2.0);
         QCOMPARE(s->selectedWarehouseId(), std::optional<QString>(_backStore));
-        QVERIFY(s->closeOpenDraft(1));
+        s->closeOpenDraft(1);
+        QCOMPARE(s->openDraftCount(), 1);
         QCOMPARE(s->activeDraftIndex(), 0);
         QCOMPARE(s->lineBook().lines()[0].productId, _tea);
         QCOMPARE(s->selectedWarehouseId(), std::optional<QString>(_mainStore));
@@ -301,8 +304,11 @@ private Q_SLOTS:
                                 offered = start;
                                 return typed;
                             }});
+        int renames = 0;
+        const auto renamed = [&renames] { ++renames; };
         // One draft named but empty: the button shows the kind of invoice.
-        QVERIFY(s->renameOpenDraft(0));
+        s->renameOpenDraft(0, renamed);
+        QCOMPARE(renames, 1);
         QCOMPARE(s->openDraftTitle(0), QStringLiteral("Stall 4"));
         QCOMPARE(s->draftsChipLabel(), L::txSaleInvoice());
         // With lines the name and the total show.
@@ -315,14 +321,16 @@ private Q_SLOTS:
         // A blank name gives the automatic title back; the field offered the name.
         s->switchToDraft(0);
         typed = QStringLiteral("   ");
-        QVERIFY(s->renameOpenDraft(0));
+        s->renameOpenDraft(0, renamed);
+        QCOMPARE(renames, 2);
         QCOMPARE(offered, QStringLiteral("Stall 4"));
         QCOMPARE(s->openDraftTitle(0), L::txOpenDraftTitle(1));
         choosePartner(*s, QStringLiteral("Layla"));
         QCOMPARE(s->openDraftTitle(0), QStringLiteral("Layla"));
         // A cancelled rename changes nothing.
         s->setDraftPrompts({{}, [](const QString&, const QString&) { return std::optional<QString>(); }});
-        QVERIFY(!s->renameOpenDraft(0));
+        s->renameOpenDraft(0, renamed);
+        QCOMPARE(renames, 2);
         QCOMPARE(s->openDraftTitle(0), QStringLiteral("Layla"));
     }
 
@@ -368,7 +376,9 @@ private Q_SLOTS:
             picker->findChild<QPushButton*>(QStringLiteral("openDraftsNewInvoice"))->click();
         });
         s->showOpenDraftsMenu();
-        QVERIFY(script.finished());
+        QTRY_VERIFY(script.finished());
+        // The choice is taken once the picker has closed.
+        QTRY_VERIFY(!s->findChild<OpenDraftsPickerDialog*>());
         QCOMPARE(s->openDraftCount(), 2);
         QCOMPARE(s->activeDraftIndex(), 1);
     }

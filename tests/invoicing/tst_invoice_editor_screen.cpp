@@ -48,6 +48,7 @@
 #include <QListView>
 #include <QProcess>
 #include <QPushButton>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
@@ -320,18 +321,25 @@ private Q_SLOTS:
         // Lines in an inactive draft count too.
         screen->addNewOpenDraft();
         QCOMPARE(screen->lineBook().count(), 0);
-        QString title;
-        QTimer::singleShot(50, this, [&] {
-            auto* dialog = qobject_cast<InvoiceLeaveDialog*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                return;
-            }
-            title = dialog->windowTitle();
-            dialog->findChild<QPushButton*>(button)->click();
-        });
-        QCOMPARE(screen->requestLeave(), leaves);
-        QCOMPARE(title, L::txLeaveInvoiceTitle());
+        QSignalSpy closing(screen.get(), &InvoiceEditorScreen::closeRequested);
+        // The question opens over the editor and the call returns: the page
+        // stays until it is answered.
+        QVERIFY(!screen->requestLeave());
+        QTRY_VERIFY(qobject_cast<InvoiceLeaveDialog*>(QApplication::activeModalWidget()));
+        QPointer<InvoiceLeaveDialog> dialog(qobject_cast<InvoiceLeaveDialog*>(QApplication::activeModalWidget()));
+        QCOMPARE(dialog->windowTitle(), L::txLeaveInvoiceTitle());
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        // Asked again while it is open (the window's close button): no second question.
+        QVERIFY(!screen->requestLeave());
+        QCOMPARE(screen->findChildren<InvoiceLeaveDialog*>().size(), 1);
+        QCOMPARE(closing.count(), 0);
+        dialog->findChild<QPushButton*>(button)->click();
+        QTRY_VERIFY(!dialog);
+        QVERIFY(queuedEventsRun());
+        QCOMPARE(closing.count(), leaves ? 1 : 0);
         QCOMPARE(saved, saves);
+        // Whatever was typed stays unless the cashier chose to drop it.
+        QCOMPARE(screen->anyOpenDraftHasContent(), !leaves);
     }
 
     void narrowWindowsDropTheToolbarAndTheRibbon() {
@@ -676,8 +684,8 @@ private Q_SLOTS:
             w->findChild<QPushButton*>(QStringLiteral("confirmContinue"))->click();
         });
         screen->saveInvoice();
-        QVERIFY(script.finished());
-        QCOMPARE(saved.count(), 1);
+        QTRY_VERIFY(script.finished());
+        QTRY_COMPARE(saved.count(), 1);
         QCOMPARE(_scope->count(QStringLiteral("SELECT COUNT(*) FROM salesInvoices WHERE invoiceStatus = 'posted'")), qint64(1));
         QCOMPARE(_scope->stockQty(_milk), 88.0);
         // The page starts a fresh invoice.
@@ -703,8 +711,8 @@ private Q_SLOTS:
             w->findChild<QPushButton*>(QStringLiteral("confirmContinue"))->click();
         });
         screen->saveInvoice();
-        QVERIFY(script.finished());
-        QCOMPARE(saved.count(), 1);
+        QTRY_VERIFY(script.finished());
+        QTRY_COMPARE(saved.count(), 1);
         const QString id = saved.first().first().toString();
         if (!preview) {
             QVERIFY(screen->lastResultDialog() == nullptr);
@@ -808,6 +816,7 @@ private Q_SLOTS:
                 w->findChild<QPushButton*>(QStringLiteral("unitApply"))->click();
             });
             QTRY_VERIFY(script.finished());
+            QTRY_VERIFY(!QApplication::activeModalWidget());
         }
         if (edit == QLatin1String("quantity cell") || edit == QLatin1String("card quantity")) {
             QTRY_COMPARE(screen->lineBook().lines()[0].quantity, 3.0);

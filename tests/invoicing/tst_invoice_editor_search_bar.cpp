@@ -313,7 +313,12 @@ private Q_SLOTS:
             QVERIFY(form->save());
         });
         screen->showAddPartnerDialog();
-        QVERIFY(script.finished());
+        QTRY_VERIFY(script.finished());
+        if (save) {
+            QTRY_VERIFY(!screen->lastNotice().isEmpty());
+        } else {
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+        }
         if (!save) {
             QVERIFY(!screen->selectedPartnerId());
             QVERIFY(screen->lastNotice().isEmpty());
@@ -361,7 +366,8 @@ private Q_SLOTS:
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
         });
         screen->showPartnersDialog();
-        QVERIFY(script.finished());
+        QTRY_VERIFY(script.finished());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(screen->selectedPartnerId().value_or(QString()), omar);
     }
 
@@ -557,7 +563,8 @@ private Q_SLOTS:
             w->findChild<QPushButton*>(QStringLiteral("editorDatePickerOk"))->click();
         });
         screen->pickInvoiceDate();
-        QVERIFY(script.finished());
+        QTRY_VERIFY(script.finished());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(screen->invoiceDate(), QDate(2031, 2, 3));
         bool found = false;
         for (auto* chip : screen->toolbar()->findChildren<EditorTopActionChip*>()) {

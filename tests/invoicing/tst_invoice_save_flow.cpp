@@ -22,6 +22,7 @@
 #include "l10n/app_localizations.h"
 #include "support/catalog_test_scope.h"
 #include "support/modal_script.h"
+#include "support/queued_events.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -186,7 +187,8 @@ private Q_SLOTS:
             w->findChild<QPushButton*>(QStringLiteral("belowCostOk"))->click();
         });
         screen->saveInvoice();
-        QVERIFY(script.finished());
+        QTRY_VERIFY(script.finished());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(shownMessage, L::txBelowCost(QStringLiteral("Milk")));
         QVERIFY(!confirmed);
         QVERIFY(screen->lastNotice().isEmpty());
@@ -490,9 +492,9 @@ private Q_SLOTS:
             dialog->continueButton()->click();
         });
         screen->saveInvoice();
-        QVERIFY(script.finished());
+        QTRY_VERIFY(script.finished());
+        QTRY_COMPARE(sum(QStringLiteral("SELECT total FROM salesInvoices")), 300.0);
         QVERIFY(panelShown);
-        QCOMPARE(sum(QStringLiteral("SELECT total FROM salesInvoices")), 300.0);
         QVERIFY(!screen->editingInvoiceId());
     }
 
@@ -527,6 +529,68 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM salesInvoices")), qint64(1));
         QVERIFY(!screen->isSaving());
         QVERIFY(screen->findChild<QPushButton*>(QStringLiteral("editorSaveButton"))->isEnabled());
+    }
+
+    // The real confirmation opens over the editor and the press returns:
+    // while it is open no key or press opens a second one, Back saves
+    // nothing and keeps the invoice, and the next press asks again and
+    // Continue pressed twice saves once.
+    void theConfirmationOpensOnceAndBackSavesNothing() {
+        auto screen = open(configFor(InvoiceEditorMode::sale));
+        screen->quickAddBySearch(QStringLiteral("MILK-1"), false);
+        screen->setSavePrompts({});
+        const auto confirmation = [] {
+            return qobject_cast<SaveInvoiceConfirmDialog*>(QApplication::activeModalWidget());
+        };
+        screen->saveInvoice();
+        QTRY_VERIFY(confirmation());
+        QPointer<SaveInvoiceConfirmDialog> first(confirmation());
+        QVERIFY(first->isVisible());
+        QCOMPARE(first->windowModality(), Qt::WindowModal);
+        QCOMPARE(first->parentWidget()->window(), screen->window());
+        screen->saveInvoice();
+        windowKey(screen.get(), Qt::Key_F4, Qt::NoModifier);
+        windowKey(screen.get(), Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(screen->saveRuns(), 1);
+        QCOMPARE(screen->findChildren<SaveInvoiceConfirmDialog*>().size(), 1);
+        first->backButton()->click();
+        QTRY_VERIFY(!first);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM salesInvoices")), qint64(0));
+        QCOMPARE(screen->lineBook().count(), 1);
+        QVERIFY(!screen->isSaving());
+
+        screen->saveInvoice();
+        QTRY_VERIFY(confirmation());
+        QPointer<SaveInvoiceConfirmDialog> second(confirmation());
+        QVERIFY(second != first);
+        // Pressed twice before the dialog is gone.
+        QPushButton* go = second->continueButton();
+        go->click();
+        go->click();
+        QTRY_COMPARE(count(QStringLiteral("SELECT COUNT(*) FROM salesInvoices")), qint64(1));
+        QTRY_VERIFY(!second);
+        QVERIFY(queuedEventsRun());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM salesInvoices")), qint64(1));
+        QCOMPARE(screen->saveRuns(), 2);
+        QCOMPARE(screen->lineBook().count(), 0);
+        QVERIFY(!screen->isSaving());
+    }
+
+    // The editor closed while its confirmation is open: the dialog goes with
+    // it, nothing is saved and nothing runs after.
+    void closingTheEditorDropsItsConfirmation() {
+        auto screen = open(configFor(InvoiceEditorMode::sale));
+        screen->quickAddBySearch(QStringLiteral("MILK-1"), false);
+        screen->setSavePrompts({});
+        screen->saveInvoice();
+        QTRY_VERIFY(qobject_cast<SaveInvoiceConfirmDialog*>(QApplication::activeModalWidget()));
+        QPointer<QWidget> dialog(QApplication::activeModalWidget());
+        screen.reset();
+        QVERIFY(!dialog);
+        QVERIFY(queuedEventsRun());
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM salesInvoices")), qint64(0));
     }
 
     // ---- The confirmation dialog on its own ----

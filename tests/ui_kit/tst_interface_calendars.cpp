@@ -108,6 +108,8 @@ public:
         _timer.start(5);
     }
     CalendarLook look() const { return _look; }
+    // The picker was found and is being closed.
+    bool done() const { return !_timer.isActive(); }
 
 private:
     QTimer _timer;
@@ -136,6 +138,10 @@ Opener modalPicker(std::function<void()> open) {
     return [open](BankingTestScope&) {
         ModalCalendarReader reader;
         open();
+        // A picker that opens without a loop of its own is read once shown.
+        if (!QTest::qWaitFor([&reader] { return reader.done(); })) {
+            qWarning("The picker did not open");
+        }
         return reader.look();
     };
 }
@@ -162,7 +168,7 @@ QHash<QString, Opener> openers() {
     return {
         {QStringLiteral("cash date picker"), modalPicker([] { CashDatePicker::pick(nullptr, QStringLiteral("?"), QDate(2020, 1, 1), QDate(2030, 1, 1), kDay); })},
         {QStringLiteral("finance date picker"), modalPicker([] { ChequesScreen::pickDateFromCalendar(nullptr, kDay); })},
-        {QStringLiteral("invoice date picker"), modalPicker([] { InvoiceEditorPickers::pickInvoiceDate(nullptr, kDay); })},
+        {QStringLiteral("invoice date picker"), modalPicker([] { InvoiceEditorPickers::pickInvoiceDate(nullptr, kDay, {}); })},
         {QStringLiteral("partner report date picker"),
          modalPicker([] { pickPartnerReportDate(nullptr, QStringLiteral("?"), kDay, QDate(2020, 1, 1), QDate(2030, 1, 1)); })},
         {QStringLiteral("cash movement form"), datePopup<CashMovementForm>([](BankingTestScope&) {

@@ -4,6 +4,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -50,8 +51,8 @@ QDialog* shell(QWidget* parent, const QString& name, const QString& title, const
 }
 } // namespace
 
-bool InvoiceActionPrompt::confirm(QWidget* parent, const QString& title, const QString& text, const QString& noLabel,
-                                  const QString& yesLabel, bool dangerous) {
+void InvoiceActionPrompt::confirm(QWidget* parent, const QString& title, const QString& text, const QString& noLabel,
+                                  const QString& yesLabel, bool dangerous, std::function<void()> yes) {
     const QColor danger = AppTheme::instance().colors().deleteAction;
     QVBoxLayout* root = nullptr;
     QDialog* dialog = shell(parent, QStringLiteral("invoiceActionConfirm"), title, QStringLiteral("warning"),
@@ -60,11 +61,11 @@ bool InvoiceActionPrompt::confirm(QWidget* parent, const QString& title, const Q
     auto* no = new QPushButton(noLabel, dialog);
     no->setObjectName(QStringLiteral("invoiceActionConfirmNo"));
     UiStyleTokens::applyOutlinedButtonStyle(no);
-    auto* yes = new QPushButton(yesLabel, dialog);
-    yes->setObjectName(QStringLiteral("invoiceActionConfirmYes"));
-    UiStyleTokens::applyPrimaryButtonStyle(yes);
+    auto* yesButton = new QPushButton(yesLabel, dialog);
+    yesButton->setObjectName(QStringLiteral("invoiceActionConfirmYes"));
+    UiStyleTokens::applyPrimaryButtonStyle(yesButton);
     if (dangerous) {
-        yes->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+        yesButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                           " border-radius: 8px; padding: 8px 18px; font-weight: 700; }")
                                .arg(danger.name())
                                .arg(AppDesign::css(AppTheme::instance().colors().onAccent)));
@@ -72,15 +73,13 @@ bool InvoiceActionPrompt::confirm(QWidget* parent, const QString& title, const Q
     no->setDefault(true);
     row->addStretch(1);
     row->addWidget(no);
-    row->addWidget(yes);
+    row->addWidget(yesButton);
     row->addStretch(1);
     root->addLayout(row);
     QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(yes, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(yesButton, &QPushButton::clicked, dialog, &QDialog::accept);
     dialog->adjustSize();
-    const bool accepted = dialog->exec() == QDialog::Accepted;
-    delete dialog;
-    return accepted;
+    WindowModal::ask(dialog, std::move(yes));
 }
 
 void InvoiceActionPrompt::outcome(QWidget* parent, bool success, const QString& title, const QString& text,
@@ -100,6 +99,5 @@ void InvoiceActionPrompt::outcome(QWidget* parent, bool success, const QString& 
     root->addLayout(row);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     dialog->adjustSize();
-    dialog->exec();
-    delete dialog;
+    WindowModal::open(dialog);
 }

@@ -243,10 +243,11 @@ void InvoiceArchiveDialog::viewRow(const QString& id) {
     }
     const InvoiceListRow row = *found;
     QPointer<InvoiceArchiveDialog> self(this);
-    _hooks.view(this, row);
-    if (self) {
-        reload();
-    }
+    _hooks.view(this, row, [self] {
+        if (self) {
+            self->reload();
+        }
+    });
 }
 
 void InvoiceArchiveDialog::openRowToEdit(const QString& id) {
@@ -267,8 +268,9 @@ void InvoiceArchiveDialog::voidRow(const QString& id) {
     }
     const InvoiceListRow row = *found;
     QPointer<InvoiceArchiveDialog> self(this);
-    _hooks.voidInvoice(this, row);
-    if (self) {
-        reload();
-    }
+    _hooks.voidInvoice(this, row, [self] {
+        if (self) {
+            self->reload();
+        }
+    });
 }

@@ -26,12 +26,13 @@ public:
     struct Hooks {
         // The latest invoices, newest first; throws when they cannot be read.
         std::function<std::vector<InvoiceListRow>()> load;
-        // Shows the invoice and returns when it was closed.
-        std::function<void(QWidget* context, const InvoiceListRow&)> view;
+        // Shows the invoice over the context; `closed` runs once it was closed.
+        std::function<void(QWidget* context, const InvoiceListRow&, std::function<void()> closed)> view;
         // Absent without the modify right. Runs after the archive closed.
         std::function<void(const InvoiceListRow&)> openToEdit;
-        // Absent without the modify right: asks, voids and tells the outcome.
-        std::function<void(QWidget* context, const InvoiceListRow&)> voidInvoice;
+        // Absent without the modify right: asks, voids and tells the outcome;
+        // `voided` runs once it was voided.
+        std::function<void(QWidget* context, const InvoiceListRow&, std::function<void()> voided)> voidInvoice;
     };
 
     InvoiceArchiveDialog(QWidget* parent, DocumentSide side, EditorMoneyFormat money, Hooks hooks);

@@ -20,6 +20,7 @@
 #include "storage/user_error_text.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/app_notice_dialog.h"
+#include "ui_kit/window_modal.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -27,6 +28,13 @@
 using L = AppLocalizations;
 
 namespace {
+// The shared notice over the parent, without a loop of its own; its action
+// runs once it has closed.
+void tell(QWidget* parent, bool isError, const QString& message, const QString& actionLabel = {},
+          std::function<void()> onAction = {}) {
+    WindowModal::open(new AppNoticeDialog(parent, isError, message, actionLabel, std::move(onAction)));
+}
+
 EditorMoneyFormat moneyOf(const InvoiceEditorScreen& screen) {
     return EditorMoneyFormat(screen.config().currencyCode, screen.config().currencyDigits);
 }
@@ -51,7 +59,8 @@ void InvoiceArchiveOpeners::openArchive(AccountingService& service, InvoiceEdito
     QPointer<InvoiceEditorScreen> target(&screen);
     InvoiceArchiveDialog::Hooks hooks;
     hooks.load = [&service, side] { return latest(service, side, InvoiceArchiveRules::kArchiveLimit); };
-    hooks.view = [&service, side, target](QWidget* context, const InvoiceListRow& row) {
+    hooks.view = [&service, side, target](QWidget* context, const InvoiceListRow& row,
+                                          std::function<void()> closed) {
         QByteArray pdf;
         try {
             pdf = InvoicePdfRequest::buildSavedInvoicePdf(service.invoicing(),
@@ -62,13 +71,17 @@ void InvoiceArchiveOpeners::openArchive(AccountingService& service, InvoiceEdito
         }
         const QString number =
             InvoiceDisplayNumber::format(row.invoiceNumber ? QVariant(*row.invoiceNumber) : QVariant());
-        // Sized on the editor's window, over the archive.
-        InvoiceArchiveViewDialog view(
+        // Sized on the editor's window, then held over the archive, whose
+        // rows wait until it is closed.
+        auto* view = new InvoiceArchiveViewDialog(
             target ? static_cast<QWidget*>(target.data()) : context,
             (side == DocumentSide::Sale ? L::txSaleInvoice() : L::txPurchaseInvoice()) +
                 QStringLiteral(" #") + number,
             pdf);
-        view.exec();
+        if (context && view->parentWidget() != context) {
+            view->setParent(context, view->windowFlags());
+        }
+        WindowModal::open(view, [closed = std::move(closed)](int) { closed(); });
     };
     if (mayModify) {
         hooks.openToEdit = [target](const InvoiceListRow& row) {
@@ -76,14 +89,14 @@ void InvoiceArchiveOpeners::openArchive(AccountingService& service, InvoiceEdito
                 target->loadSavedInvoice(row.id);
             }
         };
-        hooks.voidInvoice = [&service, target](QWidget* context, const InvoiceListRow& row) {
+        hooks.voidInvoice = [&service, target](QWidget* context, const InvoiceListRow& row,
+                                               std::function<void()> voided) {
             if (target) {
-                voidInvoice(service, *target, context, row.id);
+                voidInvoice(service, *target, context, row.id, VoidOutcome::ArchiveDialog, std::move(voided));
             }
         };
     }
-    InvoiceArchiveDialog dialog(&screen, side, moneyOf(screen), std::move(hooks));
-    dialog.exec();
+    WindowModal::open(new InvoiceArchiveDialog(&screen, side, moneyOf(screen), std::move(hooks)));
 }
 
 void InvoiceArchiveOpeners::openEditList(AccountingService& service, InvoiceEditorScreen& screen,
@@ -95,11 +108,11 @@ void InvoiceArchiveOpeners::openEditList(AccountingService& service, InvoiceEdit
         rows = latest(service, side, InvoiceArchiveRules::kEditListLimit);
     } catch (const std::exception& e) {
         // The editor stays as it is.
-        showAppNoticeDialog(&screen, true, UserErrorText::of(e));
+        tell(&screen, true, UserErrorText::of(e));
         return;
     }
     if (rows.empty()) {
-        showAppNoticeDialog(&screen, false,
+        tell(&screen, false,
                             side == DocumentSide::Sale ? L::txEditListEmptySale()
                                                        : L::txEditListEmptyPurchase());
         return;
@@ -117,19 +130,28 @@ void InvoiceArchiveOpeners::openEditList(AccountingService& service, InvoiceEdit
         };
     }
     if (entries.contains(QStringLiteral("void"))) {
-        hooks.voidInvoice = [&service, target](QWidget* context, const InvoiceListRow& row) {
-            return target && voidInvoice(service, *target, context, row.id, VoidOutcome::ListNotice);
+        hooks.voidInvoice = [&service, target](QWidget* context, const InvoiceListRow& row,
+                                               std::function<void()> voided) {
+            if (target) {
+                voidInvoice(service, *target, context, row.id, VoidOutcome::ListNotice, std::move(voided));
+            }
         };
-        hooks.deleteInvoice = [&service, target, lastDeleted](QWidget* context, const InvoiceListRow& row) {
-            return target && deleteInvoice(service, *target, context, row.id, lastDeleted);
+        hooks.deleteInvoice = [&service, target, lastDeleted](QWidget* context, const InvoiceListRow& row,
+                                                              std::function<void()> deleted) {
+            if (target) {
+                deleteInvoice(service, *target, context, row.id, lastDeleted, std::move(deleted));
+            }
         };
     }
-    InvoiceEditListDialog dialog(&screen, side, std::move(rows), moneyOf(screen), std::move(hooks));
-    dialog.exec();
-    const std::optional<InvoiceListRow> chosen = dialog.chosen();
-    if (chosen && target) {
-        target->loadSavedInvoice(chosen->id);
-    }
+    auto* dialog = new InvoiceEditListDialog(&screen, side, std::move(rows), moneyOf(screen), std::move(hooks));
+    // The chosen row is read while the list still lives; it is loaded once
+    // the list has closed.
+    WindowModal::open(dialog, [dialog, target](int) {
+        const std::optional<InvoiceListRow> chosen = dialog->chosen();
+        if (chosen && target) {
+            target->loadSavedInvoice(chosen->id);
+        }
+    });
 }
 
 QStringList InvoiceArchiveOpeners::lifecycleItems(bool mayVoid, bool mayReturn) {
@@ -143,22 +165,29 @@ QStringList InvoiceArchiveOpeners::lifecycleItems(bool mayVoid, bool mayReturn) 
     return out;
 }
 
-bool InvoiceArchiveOpeners::voidInvoice(AccountingService& service, InvoiceEditorScreen& screen, QWidget* context,
-                                        const QString& invoiceId, VoidOutcome told) {
+void InvoiceArchiveOpeners::voidInvoice(AccountingService& service, InvoiceEditorScreen& screen, QWidget* context,
+                                        const QString& invoiceId, VoidOutcome told, std::function<void()> voided) {
     const DocumentSide side = screen.side();
-    QPointer<InvoiceEditorScreen> target(&screen);
-    QPointer<QWidget> where(context);
     // The edit list keeps the invoice on record as voided and says so; the
     // archive's own words are its own.
     const bool list = told == VoidOutcome::ListNotice;
     const QString body =
         list ? (side == DocumentSide::Sale ? L::txEditListVoidBodySale() : L::txEditListVoidBodyPurchase())
              : (side == DocumentSide::Sale ? L::txArchiveVoidBodySale() : L::txArchiveVoidBodyPurchase());
-    if (!InvoiceActionPrompt::confirm(context, L::txArchiveVoidTitle(), body, L::txArchiveVoidBack(),
-                                      list ? L::txEditListVoid() : L::txArchiveVoidYes(), true) ||
-        !target || (context && !where)) {
-        return false;
-    }
+    InvoiceActionPrompt::confirm(
+        context ? context : &screen, L::txArchiveVoidTitle(), body, L::txArchiveVoidBack(),
+        list ? L::txEditListVoid() : L::txArchiveVoidYes(), true,
+        // The question goes with its context, so the yes finds it there.
+        [&service, target = QPointer<InvoiceEditorScreen>(&screen), where = QPointer<QWidget>(context), invoiceId,
+         side, list, voided = std::move(voided)] {
+            if (target && voidNow(service, *target, where, invoiceId, side, list) && voided) {
+                voided();
+            }
+        });
+}
+
+bool InvoiceArchiveOpeners::voidNow(AccountingService& service, InvoiceEditorScreen& screen, QWidget* where,
+                                    const QString& invoiceId, DocumentSide side, bool list) {
     try {
         if (side == DocumentSide::Sale) {
             service.invoicing().voidSaleInvoice(invoiceId);
@@ -170,47 +199,58 @@ bool InvoiceArchiveOpeners::voidInvoice(AccountingService& service, InvoiceEdito
             if (where && where->isVisible()) {
                 SnackBar::show(where, UserErrorText::of(e), SnackBar::Kind::Error);
             }
-        } else if (target) {
-            InvoiceActionPrompt::outcome(where ? where.data() : target.data(), false, L::txArchiveVoidFailedTitle(),
+        } else {
+            InvoiceActionPrompt::outcome(where ? where : &screen, false, L::txArchiveVoidFailedTitle(),
                                          UserErrorText::of(e), L::close());
         }
         return false;
     }
+    QPointer<QWidget> context(where);
+    QPointer<InvoiceEditorScreen> target(&screen);
+    screen.savedInvoiceChanged(invoiceId, true);
     if (!target) {
         return true;
     }
-    target->savedInvoiceChanged(invoiceId, true);
     if (list) {
-        if (where && where->isVisible()) {
-            SnackBar::show(where, side == DocumentSide::Sale ? L::txEditListSaleVoided()
-                                                             : L::txEditListPurchaseVoided());
+        if (context && context->isVisible()) {
+            SnackBar::show(context, side == DocumentSide::Sale ? L::txEditListSaleVoided()
+                                                               : L::txEditListPurchaseVoided());
         }
         return true;
     }
-    InvoiceActionPrompt::outcome(where ? where.data() : target.data(), true, L::txArchiveVoidDoneTitle(),
+    InvoiceActionPrompt::outcome(context ? context.data() : target.data(), true, L::txArchiveVoidDoneTitle(),
                                  side == DocumentSide::Sale ? L::txArchiveVoidDoneSale()
                                                             : L::txArchiveVoidDonePurchase(),
                                  L::txArchiveVoidDoneOk());
     return true;
 }
 
-bool InvoiceArchiveOpeners::deleteInvoice(AccountingService& service, InvoiceEditorScreen& screen, QWidget* context,
+void InvoiceArchiveOpeners::deleteInvoice(AccountingService& service, InvoiceEditorScreen& screen, QWidget* context,
                                           const QString& invoiceId,
-                                          const std::shared_ptr<std::optional<InvoiceDeletionRecord>>& lastDeleted) {
+                                          const std::shared_ptr<std::optional<InvoiceDeletionRecord>>& lastDeleted,
+                                          std::function<void()> deleted) {
+    InvoiceActionPrompt::confirm(
+        context ? context : &screen, L::txEditListDeleteConfirmTitle(), L::txEditListDeleteConfirmBody(),
+        L::txArchiveVoidBack(), L::txEditListDeleteYes(), true,
+        [&service, target = QPointer<InvoiceEditorScreen>(&screen), where = QPointer<QWidget>(context), invoiceId,
+         lastDeleted, deleted = std::move(deleted)] {
+            if (target && deleteNow(service, *target, where, invoiceId, lastDeleted) && deleted) {
+                deleted();
+            }
+        });
+}
+
+bool InvoiceArchiveOpeners::deleteNow(AccountingService& service, InvoiceEditorScreen& screen, QWidget* context,
+                                      const QString& invoiceId,
+                                      const std::shared_ptr<std::optional<InvoiceDeletionRecord>>& lastDeleted) {
     const DocumentSide side = screen.side();
     QPointer<InvoiceEditorScreen> target(&screen);
-    if (!InvoiceActionPrompt::confirm(context, L::txEditListDeleteConfirmTitle(), L::txEditListDeleteConfirmBody(),
-                                      L::txArchiveVoidBack(), L::txEditListDeleteYes(), true) ||
-        !target) {
-        return false;
-    }
+    QPointer<QWidget> where(context);
     try {
         *lastDeleted = side == DocumentSide::Sale ? service.invoicing().deleteSaleInvoice(invoiceId)
                                                   : service.invoicing().deletePurchaseInvoice(invoiceId);
     } catch (const std::exception& e) {
-        if (target) {
-            showAppNoticeDialog(context, true, UserErrorText::of(e));
-        }
+        tell(where ? where.data() : target.data(), true, UserErrorText::of(e));
         return false;
     }
     if (!target) {
@@ -231,16 +271,16 @@ bool InvoiceArchiveOpeners::deleteInvoice(AccountingService& service, InvoiceEdi
             lastDeleted->reset();
         } catch (const std::exception& e) {
             if (target) {
-                showAppNoticeDialog(target, true, UserErrorText::of(e));
+                tell(target, true, UserErrorText::of(e));
             }
             return;
         }
         if (target) {
             target->savedInvoiceChanged(invoiceId, false);
-            showAppNoticeDialog(target, false, L::txEditListRestored());
+            tell(target, false, L::txEditListRestored());
         }
     };
-    showAppNoticeDialog(context, false,
+    tell(where ? where.data() : target.data(), false,
                         side == DocumentSide::Sale ? L::txEditListSaleDeleted()
                                                    : L::txEditListPurchaseDeleted(),
                         L::txEditListUndo(), std::move(undo));

@@ -2,9 +2,11 @@
 
 #include <QStringList>
 
+#include "foundation/document_side.h"
 #include "invoicing/invoice_deletion_record.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,11 +35,23 @@ public:
     // "return" where the user may create returns, "void" and "delete" where
     // the user may modify invoices; none, no menu.
     static QStringList lifecycleItems(bool mayVoid, bool mayReturn);
-    // Asks on the context, voids and tells the outcome; true when voided.
-    static bool voidInvoice(AccountingService& service, InvoiceEditorScreen& screen, QWidget* context,
-                            const QString& invoiceId, VoidOutcome told = VoidOutcome::ArchiveDialog);
-    // Asks, deletes and offers the undo in a notice; true when deleted.
-    static bool deleteInvoice(AccountingService& service, InvoiceEditorScreen& screen, QWidget* context,
+    // Asks on the context (else the editor), voids and tells the outcome;
+    // `voided` runs once the invoice was voided, not when refused or failed.
+    static void voidInvoice(AccountingService& service, InvoiceEditorScreen& screen, QWidget* context,
+                            const QString& invoiceId, VoidOutcome told = VoidOutcome::ArchiveDialog,
+                            std::function<void()> voided = {});
+    // Asks, deletes and offers the undo in a notice; `deleted` runs once the
+    // invoice was deleted.
+    static void deleteInvoice(AccountingService& service, InvoiceEditorScreen& screen, QWidget* context,
                               const QString& invoiceId,
-                              const std::shared_ptr<std::optional<InvoiceDeletionRecord>>& lastDeleted);
+                              const std::shared_ptr<std::optional<InvoiceDeletionRecord>>& lastDeleted,
+                              std::function<void()> deleted = {});
+
+private:
+    // After the yes: the void or the deletion and its outcome; true when done.
+    static bool voidNow(AccountingService& service, InvoiceEditorScreen& screen, QWidget* where,
+                        const QString& invoiceId, DocumentSide side, bool list);
+    static bool deleteNow(AccountingService& service, InvoiceEditorScreen& screen, QWidget* context,
+                          const QString& invoiceId,
+                          const std::shared_ptr<std::optional<InvoiceDeletionRecord>>& lastDeleted);
 };

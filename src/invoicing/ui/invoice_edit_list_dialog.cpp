@@ -177,9 +177,11 @@ void InvoiceEditListDialog::voidRow(const QString& id) {
         return;
     }
     QPointer<InvoiceEditListDialog> self(this);
-    if (_hooks.voidInvoice(this, *row) && self) {
-        dropRow(id);
-    }
+    _hooks.voidInvoice(this, *row, [self, id] {
+        if (self) {
+            self->dropRow(id);
+        }
+    });
 }
 
 void InvoiceEditListDialog::deleteRow(const QString& id) {
@@ -188,7 +190,9 @@ void InvoiceEditListDialog::deleteRow(const QString& id) {
         return;
     }
     QPointer<InvoiceEditListDialog> self(this);
-    if (_hooks.deleteInvoice(this, *row) && self) {
-        dropRow(id);
-    }
+    _hooks.deleteInvoice(this, *row, [self, id] {
+        if (self) {
+            self->dropRow(id);
+        }
+    });
 }

@@ -20,10 +20,11 @@ public:
     struct Hooks {
         // Absent when returns are not allowed (or no return screen exists).
         std::function<void(QWidget* context, const InvoiceListRow&)> returnFrom;
-        // Absent without the modify right; true when the invoice was voided.
-        std::function<bool(QWidget* context, const InvoiceListRow&)> voidInvoice;
-        // Absent without the modify right; true when it was deleted.
-        std::function<bool(QWidget* context, const InvoiceListRow&)> deleteInvoice;
+        // Absent without the modify right; `voided` runs once the invoice
+        // was voided.
+        std::function<void(QWidget* context, const InvoiceListRow&, std::function<void()> voided)> voidInvoice;
+        // Absent without the modify right; `deleted` runs once it was deleted.
+        std::function<void(QWidget* context, const InvoiceListRow&, std::function<void()> deleted)> deleteInvoice;
     };
 
     InvoiceEditListDialog(QWidget* parent, DocumentSide side, std::vector<InvoiceListRow> rows,

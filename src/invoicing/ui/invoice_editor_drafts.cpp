@@ -23,6 +23,7 @@
 #include "l10n/app_localizations.h"
 
 #include <QLineEdit>
+#include <QPointer>
 
 using L = AppLocalizations;
 
@@ -192,43 +193,74 @@ void InvoiceEditorDrafts::switchToDraft(int index) {
     afterDraftChange();
 }
 
-bool InvoiceEditorDrafts::closeOpenDraft(int index) {
-    if (index < 0 || index >= _drafts.count()) {
-        return false;
-    }
-    flushActiveDraft();
-    const QString title = openDraftTitle(index);
-    if (_drafts.hasContentAt(index, activeDraftHasContent())) {
-        QPointer<QWidget> self(&_host.page());
-        const bool yes = _draftPrompts.confirmClose ? _draftPrompts.confirmClose(title)
-                                                    : OpenDraftCloseQuestion::ask(&_host.page(), title);
-        if (!self || !yes) {
-            return false;
+int InvoiceEditorDrafts::indexOfDraft(const QString& draftId) const {
+    for (int i = 0; i < _drafts.count(); ++i) {
+        if (_drafts.at(i).id == draftId) {
+            return i;
         }
     }
-    applyDraftEffect(_drafts.close(index));
-    _host.showNotice(L::txOpenDraftClosed(title));
-    return true;
+    return -1;
 }
 
-bool InvoiceEditorDrafts::renameOpenDraft(int index) {
+void InvoiceEditorDrafts::closeOpenDraft(int index, QWidget* context, std::function<void()> closed) {
     if (index < 0 || index >= _drafts.count()) {
-        return false;
+        return;
     }
     flushActiveDraft();
     const QString title = openDraftTitle(index);
+    const QString draftId = _drafts.at(index).id;
+    QPointer<QWidget> page(&_host.page());
+    // Found again by its id: the answer comes after the question closed.
+    auto close = [this, page, draftId, title, closed = std::move(closed)] {
+        const int at = page ? indexOfDraft(draftId) : -1;
+        if (at < 0) {
+            return;
+        }
+        applyDraftEffect(_drafts.close(at));
+        _host.showNotice(L::txOpenDraftClosed(title));
+        if (closed) {
+            closed();
+        }
+    };
+    if (!_drafts.hasContentAt(index, activeDraftHasContent())) {
+        close();
+    } else if (_draftPrompts.confirmClose) {
+        if (_draftPrompts.confirmClose(title)) {
+            close();
+        }
+    } else {
+        OpenDraftCloseQuestion::ask(context ? context : page.data(), title, std::move(close));
+    }
+}
+
+void InvoiceEditorDrafts::renameOpenDraft(int index, QWidget* context, std::function<void()> renamed) {
+    if (index < 0 || index >= _drafts.count()) {
+        return;
+    }
+    flushActiveDraft();
+    const QString title = openDraftTitle(index);
+    const QString draftId = _drafts.at(index).id;
     const QString start = OpenInvoiceDrafts::renameStartText(
         _drafts.at(index), [this](const QString& id) { return partnerNameOf(id); });
-    QPointer<QWidget> self(&_host.page());
-    const std::optional<QString> text = _draftPrompts.rename
-                                            ? _draftPrompts.rename(title, start)
-                                            : OpenDraftRenameDialog::ask(&_host.page(), title, start);
-    if (!self || !text) {
-        return false;
+    QPointer<QWidget> page(&_host.page());
+    auto named = [this, page, draftId, renamed = std::move(renamed)](const QString& text) {
+        const int at = page ? indexOfDraft(draftId) : -1;
+        if (at < 0) {
+            return;
+        }
+        _drafts.rename(at, text);
+        _host.refreshDraftsIndicators();
+        if (renamed) {
+            renamed();
+        }
+    };
+    if (_draftPrompts.rename) {
+        if (const std::optional<QString> text = _draftPrompts.rename(title, start)) {
+            named(*text);
+        }
+        return;
     }
-    _drafts.rename(index, *text);
-    _host.refreshDraftsIndicators();
-    return true;
+    OpenDraftRenameDialog::ask(context ? context : page.data(), title, start, std::move(named));
 }
 
 void InvoiceEditorDrafts::applyDraftEffect(OpenInvoiceDrafts::EditorEffect effect) {
@@ -267,22 +299,30 @@ bool InvoiceEditorDrafts::anyOpenDraftHasContent() const {
 }
 
 void InvoiceEditorDrafts::showOpenDraftsMenu() {
+    if (_picker) {
+        return;
+    }
     flushActiveDraft();
     OpenDraftsPickerDialog::Hooks hooks;
     hooks.rows = [this] { return openDraftRows(); };
-    hooks.closeDraft = [this](int index) { return closeOpenDraft(index); };
-    hooks.renameDraft = [this](int index) { return renameOpenDraft(index); };
-    QPointer<QWidget> self(&_host.page());
-    const OpenDraftsPickerDialog::Choice choice =
-        OpenDraftsPickerDialog::pick(&_host.page(), _host.accent(), std::move(hooks));
-    if (!self) {
-        return;
-    }
-    if (choice.newDraft) {
-        addNewOpenDraft();
-    } else if (choice.draftIndex) {
-        switchToDraft(*choice.draftIndex);
-    }
+    hooks.closeDraft = [this](QWidget* context, int index, std::function<void()> done) {
+        closeOpenDraft(index, context, std::move(done));
+    };
+    hooks.renameDraft = [this](QWidget* context, int index, std::function<void()> done) {
+        renameOpenDraft(index, context, std::move(done));
+    };
+    QPointer<QWidget> page(&_host.page());
+    _picker = OpenDraftsPickerDialog::pick(&_host.page(), _host.accent(), std::move(hooks),
+                                           [this, page](const OpenDraftsPickerDialog::Choice& choice) {
+                                               if (!page) {
+                                                   return;
+                                               }
+                                               if (choice.newDraft) {
+                                                   addNewOpenDraft();
+                                               } else if (choice.draftIndex) {
+                                                   switchToDraft(*choice.draftIndex);
+                                               }
+                                           });
 }
 
 bool InvoiceEditorDrafts::requestLeave() {
@@ -293,24 +333,30 @@ bool InvoiceEditorDrafts::requestLeave() {
     if (!anyOpenDraftHasContent()) {
         return true;
     }
-    QPointer<QWidget> self(&_host.page());
-    const InvoiceLeaveDialog::Answer answer = InvoiceLeaveDialog::ask(&_host.page());
-    if (!self) {
+    if (_leaveQuestion) {
         return false;
     }
-    switch (answer) {
-    case InvoiceLeaveDialog::Answer::discard:
-        _drafts.clearAll();
-        _state.book.setLines({});
-        _state.editingInvoiceId.reset();
-        _parts.partner->setSelectedId(std::nullopt);
-        _parts.partner->syncField();
-        _parts.partner->clearCreditSnapshot();
-        return true;
-    case InvoiceLeaveDialog::Answer::save:
-        _host.saveInvoice();
-        return false;
-    default:
-        return false;
-    }
+    QPointer<QWidget> page(&_host.page());
+    _leaveQuestion = InvoiceLeaveDialog::ask(&_host.page(), [this, page](InvoiceLeaveDialog::Answer answer) {
+        if (!page) {
+            return;
+        }
+        switch (answer) {
+        case InvoiceLeaveDialog::Answer::discard:
+            _drafts.clearAll();
+            _state.book.setLines({});
+            _state.editingInvoiceId.reset();
+            _parts.partner->setSelectedId(std::nullopt);
+            _parts.partner->syncField();
+            _parts.partner->clearCreditSnapshot();
+            _host.leavePage();
+            break;
+        case InvoiceLeaveDialog::Answer::save:
+            _host.saveInvoice();
+            break;
+        default:
+            break;
+        }
+    });
+    return false;
 }

@@ -3,6 +3,7 @@
 #include "invoicing/open_invoice_drafts.h"
 #include "invoicing/ui/open_drafts_picker_dialog.h"
 
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -53,11 +54,12 @@ public:
     // Puts a whole invoice state into the editor: into a new draft made
     // active, or in place of the active draft (which keeps its id and name).
     void openDraftWith(const OpenDraftState& state, bool inNewDraft);
-    // Asks first when the draft holds work; false when refused. Closing the
+    // Asks first (over the context, else the page) when the draft holds
+    // work; `closed` runs once it was closed, not when refused. Closing the
     // only draft leaves one fresh draft.
-    bool closeOpenDraft(int index);
-    // The name dialog; false when cancelled.
-    bool renameOpenDraft(int index);
+    void closeOpenDraft(int index, QWidget* context = nullptr, std::function<void()> closed = {});
+    // The name dialog; `renamed` runs once named, not when cancelled.
+    void renameOpenDraft(int index, QWidget* context = nullptr, std::function<void()> renamed = {});
     // After a save: the saved draft leaves the list (the only one is
     // replaced by a fresh draft) and the next one is loaded.
     void afterInvoiceSavedCleanup();
@@ -66,7 +68,8 @@ public:
     // The open-drafts picker: switch, rename, close, or a new invoice.
     void showOpenDraftsMenu();
     // The leave guard: true when the page may close now (nothing open holds
-    // work, or the user chose to exit without saving).
+    // work). Otherwise it asks and gives false; "exit without saving" then
+    // asks the host to leave the page, "save" saves.
     bool requestLeave();
 
 private:
@@ -76,6 +79,8 @@ private:
     bool activeDraftHasContent() const;
     double openDraftGrandTotal(int index) const;
     QString partnerNameOf(const QString& partnerId) const;
+    // -1 when no open draft has that id (any more).
+    int indexOfDraft(const QString& draftId) const;
 
     InvoiceEditorState& _state;
     InvoiceEditorParts& _parts;
@@ -83,4 +88,7 @@ private:
     InvoiceEditorLoader& _loader;
     OpenInvoiceDrafts _drafts{[this] { return freshDraftState(); }};
     DraftPrompts _draftPrompts;
+    // While open, the picker and the leave question are not opened again.
+    QPointer<QDialog> _picker;
+    QPointer<QDialog> _leaveQuestion;
 };

@@ -33,6 +33,8 @@ public:
     virtual void setTaxSelected(const QString& taxId, bool selected) = 0;
     virtual void setPriceQuoteMode(bool on) = 0;
     virtual void saveInvoice() = 0;
+    // The user chose to leave the editor: its window closes.
+    virtual void leavePage() = 0;
     // Stores the edited invoice in the active open draft.
     virtual void flushActiveDraft() = 0;
     virtual void announceSaved(const QString& invoiceId) = 0;

@@ -14,6 +14,7 @@
 #include "invoicing/ui/line_sale_unit_dialog.h"
 #include "l10n/app_localizations.h"
 #include "ui_kit/product_pick_sound.h"
+#include "ui_kit/window_modal.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -101,7 +102,7 @@ bool InvoiceEditorLinesArea::addQuick(const ProductRow& row) {
     return true;
 }
 
-bool InvoiceEditorLinesArea::addWithDialog(const ProductRow& row) {
+void InvoiceEditorLinesArea::addWithDialog(const ProductRow& row) {
     AddLineDialog::Setup setup;
     setup.productName = row.name;
     setup.choices = QStringList{InvoiceLineDraft::kBaseUnit};
@@ -120,28 +121,33 @@ bool InvoiceEditorLinesArea::addWithDialog(const ProductRow& row) {
     setup.priceEditable = priceEditable();
     setup.basePriceOf = [this, row](const QString& choice) { return _book.saleUnitBasePrice(row, choice); };
     QPointer<InvoiceEditorLinesArea> self(this);
-    AddLineDialog dialog(std::move(setup), _page);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    if (!self || !accepted) {
-        return false;
-    }
-    const std::optional<double> quantity = BookLimits::readQuantity(dialog.quantityText());
+    auto* dialog = new AddLineDialog(std::move(setup), _page);
+    // The dialog's fields are read while it still lives.
+    WindowModal::ask(dialog, [self, dialog, row] {
+        if (self) {
+            self->addFromDialog(row, dialog->choice(), dialog->quantityText(), dialog->priceText());
+        }
+    });
+}
+
+void InvoiceEditorLinesArea::addFromDialog(const ProductRow& row, const QString& choice, const QString& quantityText,
+                                           const QString& priceText) {
+    const std::optional<double> quantity = BookLimits::readQuantity(quantityText);
     if (!quantity) {
         Q_EMIT noticeRequested(L::txEnterQuantityAboveZero());
-        return false;
+        return;
     }
-    const std::optional<double> price = BookLimits::readNumber(dialog.priceText());
+    const std::optional<double> price = BookLimits::readNumber(priceText);
     if (!price || *price < 0 || *price > BookLimits::kMaxAmount) {
         Q_EMIT noticeRequested(L::txEnterValidPrice());
-        return false;
+        return;
     }
-    const LineChangeResult result = _book.addWithQuantity(row, dialog.choice(), *quantity, *price);
+    const LineChangeResult result = _book.addWithQuantity(row, choice, *quantity, *price);
     if (!result.accepted()) {
         Q_EMIT refused(result, false);
-        return false;
+        return;
     }
     afterLineAdded(result, row.id);
-    return true;
 }
 
 void InvoiceEditorLinesArea::afterLineAdded(const LineChangeResult& result, const QString& productId) {
@@ -250,7 +256,9 @@ void InvoiceEditorLinesArea::remove(int index) {
 }
 
 void InvoiceEditorLinesArea::editSaleUnit(int index) {
-    if (index < 0 || index >= _book.count()) {
+    // Asked through a queued call: a second tap while the dialog is open
+    // opens no second one.
+    if (_unitDialog || index < 0 || index >= _book.count()) {
         return;
     }
     const InvoiceLineDraft line = _book.lines()[static_cast<size_t>(index)];
@@ -276,11 +284,19 @@ void InvoiceEditorLinesArea::editSaleUnit(int index) {
                                   : row.unitName->trimmed();
     const QString current = choices.contains(line.entryUnitChoice) ? line.entryUnitChoice : InvoiceLineDraft::kBaseUnit;
     QPointer<InvoiceEditorLinesArea> self(this);
-    LineSaleUnitDialog dialog(line.productName, choices, baseLabel, current, _page);
-    if (dialog.exec() != QDialog::Accepted || !self) {
-        return;
-    }
-    afterEdit(_book.changeLineSaleUnit(index, dialog.choice()));
+    auto* dialog = new LineSaleUnitDialog(line.productName, choices, baseLabel, current, _page);
+    _unitDialog = dialog;
+    WindowModal::ask(dialog, [self, dialog, index, productId = line.productId] {
+        if (!self) {
+            return;
+        }
+        // The line is the one asked about only while it is still there.
+        if (index >= self->_book.count() || self->_book.lines()[static_cast<size_t>(index)].productId != productId) {
+            Q_EMIT self->linesStale();
+            return;
+        }
+        self->afterEdit(self->_book.changeLineSaleUnit(index, dialog->choice()));
+    });
 }
 
 // ---------------------------------------------------------------- shown lines

@@ -5,7 +5,9 @@
 #include "invoicing/editor_money_format.h"
 #include "invoicing/invoice_line_change.h"
 
+#include <QDialog>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -45,9 +47,9 @@ public:
     // One entry unit of the product, as given (its stock and sale units
     // already as the add takes them); false when a rule refused it.
     bool addQuick(const ProductRow& row);
-    // The add-line dialog: the unit, the quantity and the price; true when
-    // a line was added or merged.
-    bool addWithDialog(const ProductRow& row);
+    // The add-line dialog: the unit, the quantity and the price; the line
+    // is added or merged once the dialog was accepted.
+    void addWithDialog(const ProductRow& row);
 
     void applyQuantityText(int index, const QString& text);
     void applyPriceText(int index, const QString& text);
@@ -76,6 +78,8 @@ Q_SIGNALS:
 
 private:
     void connectViews();
+    void addFromDialog(const ProductRow& row, const QString& choice, const QString& quantityText,
+                       const QString& priceText);
     void afterLineAdded(const LineChangeResult& result, const QString& productId);
     void afterEdit(const LineChangeResult& result);
     void markLineAdded(int index);
@@ -94,4 +98,5 @@ private:
     InvoiceLinesPanel* _panel = nullptr;
     InvoiceLineCardsArea* _cards = nullptr;
     QTimer* _highlightTimer = nullptr;
+    QPointer<QDialog> _unitDialog;
 };

@@ -9,6 +9,7 @@
 #include "l10n/app_localizations.h"
 #include "partners/partner_service.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/window_modal.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -113,24 +114,31 @@ void InvoiceEditorPartnerBar::showPartnersDialog() {
         _side == DocumentSide::Sale ? L::txEditorCustomersManagement() : L::txSuppliersPlural();
     QPointer<InvoiceEditorPartnerBar> self(this);
     const PartnerKind partnerKind = kind();
-    PartnerPickerDialog dialog(
+    auto* dialog = new PartnerPickerDialog(
         title, _picker.partners(), _selectedId, L::noneOfPartners(title),
-        [this, self, partnerKind](const PartnerRow& row) -> std::optional<std::vector<PartnerRow>> {
-            PartnerQuickFormDialog form(_service.partners(), partnerKind, row, QApplication::activeModalWidget());
-            if (form.exec() != QDialog::Accepted || !self) {
-                return std::nullopt;
-            }
-            Q_EMIT reloadRequested();
+        [self, partnerKind](const PartnerRow& row, std::function<void(std::vector<PartnerRow>)> edited) {
             if (!self) {
-                return std::nullopt;
+                return;
             }
-            return _picker.partners();
+            // Over the partners dialog, which asked.
+            auto* form = new PartnerQuickFormDialog(self->_service.partners(), partnerKind, row,
+                                                    QApplication::activeModalWidget());
+            WindowModal::ask(form, [self, edited = std::move(edited)] {
+                if (!self) {
+                    return;
+                }
+                Q_EMIT self->reloadRequested();
+                if (self) {
+                    edited(self->_picker.partners());
+                }
+            });
         },
         _page);
-    if (dialog.exec() != QDialog::Accepted || !self || !dialog.chosen()) {
-        return;
-    }
-    applySelected(*dialog.chosen());
+    WindowModal::ask(dialog, [self, dialog] {
+        if (self && dialog->chosen()) {
+            self->applySelected(*dialog->chosen());
+        }
+    });
 }
 
 void InvoiceEditorPartnerBar::showAddPartnerDialog() {
@@ -139,10 +147,16 @@ void InvoiceEditorPartnerBar::showAddPartnerDialog() {
     }
     const QSet<QString> before = _picker.partnerIds();
     QPointer<InvoiceEditorPartnerBar> self(this);
-    PartnerQuickFormDialog form(_service.partners(), kind(), std::nullopt, _page);
-    if (form.exec() != QDialog::Accepted || !self) {
-        return;
-    }
+    WindowModal::ask(new PartnerQuickFormDialog(_service.partners(), kind(), std::nullopt, _page),
+                     [self, before] {
+                         if (self) {
+                             self->addedPartner(before);
+                         }
+                     });
+}
+
+void InvoiceEditorPartnerBar::addedPartner(const QSet<QString>& before) {
+    QPointer<InvoiceEditorPartnerBar> self(this);
     Q_EMIT reloadRequested();
     if (!self) {
         return;

@@ -5,6 +5,7 @@
 #include "partners/partner_picker_state.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -68,6 +69,8 @@ Q_SIGNALS:
     void noticeRequested(const QString& message);
 
 private:
+    // After the add form was saved: the new partner chosen and told.
+    void addedPartner(const QSet<QString>& before);
     void afterSelectionChanged();
     PartnerKind kind() const;
 

@@ -9,6 +9,7 @@
 #include "ui_kit/module_screen_chrome.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "ui_kit/vibrant_picker_shell.h"
+#include "ui_kit/window_modal.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
@@ -81,13 +82,14 @@ std::optional<QString> InvoiceEditorPickers::pickPriceList(QWidget* context, con
                       options);
 }
 
-std::optional<QDate> InvoiceEditorPickers::pickInvoiceDate(QWidget* context, const QDate& current) {
-    QDialog dialog(context);
-    dialog.setObjectName(QStringLiteral("editorDatePicker"));
-    dialog.setWindowTitle(L::txEditorCompactDateTooltip());
-    dialog.setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
-    auto* column = new QVBoxLayout(&dialog);
-    auto* calendar = new QCalendarWidget(&dialog);
+void InvoiceEditorPickers::pickInvoiceDate(QWidget* context, const QDate& current,
+                                           std::function<void(const QDate&)> picked) {
+    auto* dialog = new QDialog(context);
+    dialog->setObjectName(QStringLiteral("editorDatePicker"));
+    dialog->setWindowTitle(L::txEditorCompactDateTooltip());
+    dialog->setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
+    auto* column = new QVBoxLayout(dialog);
+    auto* calendar = new QCalendarWidget(dialog);
     calendar->setObjectName(QStringLiteral("editorDatePickerCalendar"));
     calendar->setMinimumDate(Model::firstPickableDate());
     calendar->setMaximumDate(Model::lastPickableDate());
@@ -96,21 +98,23 @@ std::optional<QDate> InvoiceEditorPickers::pickInvoiceDate(QWidget* context, con
     InterfaceCalendar::dress(calendar);
     column->addWidget(calendar);
     auto* actions = new QHBoxLayout;
-    auto* ok = new QPushButton(L::save(), &dialog);
+    auto* ok = new QPushButton(L::save(), dialog);
     ok->setObjectName(QStringLiteral("editorDatePickerOk"));
     UiStyleTokens::applyPrimaryButtonStyle(ok);
-    auto* cancel = new QPushButton(L::cancel(), &dialog);
+    auto* cancel = new QPushButton(L::cancel(), dialog);
     UiStyleTokens::applyOutlinedButtonStyle(cancel);
     cancel->setAutoDefault(false);
     actions->addStretch(1);
     actions->addWidget(cancel);
     actions->addWidget(ok);
     column->addLayout(actions);
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return calendar->selectedDate();
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
+    // The day is read while the calendar still lives.
+    WindowModal::ask(dialog, [calendar, picked = std::move(picked)] {
+        if (picked) {
+            picked(calendar->selectedDate());
+        }
+    });
 }

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -14,14 +15,16 @@ class QWidget;
 // The choices behind the editor's toolbar chips: the warehouse (one
 // option per warehouse with its code), the price list (the base price
 // first, answered as "__base__") and the invoice date (between the first
-// and the last pickable day). Each answers none when dismissed.
+// and the last pickable day). Dismissed, they answer nothing.
 class InvoiceEditorPickers {
 public:
     static std::optional<QString> pickWarehouse(QWidget* context, const std::vector<WarehouseRow>& warehouses,
                                                 const std::optional<QString>& selected);
     static std::optional<QString> pickPriceList(QWidget* context, const std::vector<PriceListRow>& lists,
                                                 const std::optional<QString>& selected);
-    static std::optional<QDate> pickInvoiceDate(QWidget* context, const QDate& current);
+    // Opens over the context's window and returns at once; `picked` gets
+    // the day once saved (nothing runs when dismissed).
+    static void pickInvoiceDate(QWidget* context, const QDate& current, std::function<void(const QDate&)> picked);
 
 private:
     struct Picker {

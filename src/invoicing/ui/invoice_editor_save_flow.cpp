@@ -5,8 +5,6 @@
 #include "invoicing/ui/invoice_editor_save_flow.h"
 
 #include "banking/banking_service.h"
-#include "banking/ui/cheque_capture_dialog.h"
-#include "banking/ui/instrument_capture_dialog.h"
 #include "domain/accounting_service.h"
 #include "foundation/invoice_applied_taxes_codec.h"
 #include "foundation/swallowed_failure.h"
@@ -20,6 +18,7 @@
 #include "invoicing/ui/invoice_editor_partner_bar.h"
 #include "invoicing/ui/invoice_editor_state.h"
 #include "invoicing/ui/invoice_editor_totals.h"
+#include "invoicing/ui/invoice_payment_captures.h"
 #include "invoicing/ui/invoice_saved_result_actions.h"
 #include "invoicing/ui/invoice_saved_result_dialog.h"
 #include "invoicing/ui/price_quote_save_question.h"
@@ -36,6 +35,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <exception>
+#include <memory>
 
 using L = AppLocalizations;
 
@@ -68,19 +68,25 @@ void InvoiceEditorSaveFlow::saveInvoice() {
         }
         return;
     }
+    // Until the save has ended, through its questions, no second one starts.
     _saveFlowActive = true;
+    runStep([this] { beginSave(); });
+}
+
+void InvoiceEditorSaveFlow::runStep(const std::function<void()>& step) {
+    QPointer<InvoiceEditorSaveFlow> self(this);
     try {
-        builtInSave();
+        step();
     } catch (const std::exception& e) {
         if (self) {
             _host.showNotice(UserErrorText::of(e), true);
             setSaving(false);
+            endSave();
         }
     }
-    if (self) {
-        _saveFlowActive = false;
-    }
 }
+
+void InvoiceEditorSaveFlow::endSave() { _saveFlowActive = false; }
 
 void InvoiceEditorSaveFlow::setSaving(bool on) {
     _saving = on;
@@ -104,9 +110,10 @@ std::optional<QString> InvoiceEditorSaveFlow::validateForSave() const {
         _state.payment, _parts.partner->selectedId());
 }
 
-bool InvoiceEditorSaveFlow::confirmSave() {
+void InvoiceEditorSaveFlow::confirmSave(std::function<void(bool confirmed)> answered) {
     if (_state.isPriceQuoteFlow()) {
-        return PriceQuoteSaveQuestion::ask(&_host.page());
+        PriceQuoteSaveQuestion::ask(&_host.page(), std::move(answered));
+        return;
     }
     const bool partnerSelected =
         _parts.partner->hasNamedPartner();
@@ -163,10 +170,10 @@ bool InvoiceEditorSaveFlow::confirmSave() {
     scope.setCreditLimitOverride = [this](bool on) { _creditLimitOverride = on; };
     scope.money = _state.money;
     _creditLimitOverride = false;
-    return SaveInvoiceConfirmDialog::showSaveInvoiceConfirmDialog(&_host.page(), std::move(scope));
+    SaveInvoiceConfirmDialog::showSaveInvoiceConfirmDialog(&_host.page(), std::move(scope), std::move(answered));
 }
 
-bool InvoiceEditorSaveFlow::builtInSave() {
+void InvoiceEditorSaveFlow::beginSave() {
     QPointer<InvoiceEditorSaveFlow> self(this);
     _host.flushActiveDraft();
     _parts.totals->syncPaymentTax();
@@ -181,18 +188,39 @@ bool InvoiceEditorSaveFlow::builtInSave() {
             SellBelowCostDialog::showSellBelowCostBlockedDialog(&_host.page(), below->productName,
                                                                 below->costPrice, below->unitPrice);
         }
-        return false;
+        if (self) {
+            endSave();
+        }
+        return;
     }
     // 2. The rules, first failing one wins.
     if (const std::optional<QString> message = validateForSave()) {
         _host.showNotice(*message, true);
-        return false;
+        if (self) {
+            endSave();
+        }
+        return;
     }
-    // 3. The cashier's confirmation.
-    const bool confirmed = _confirm ? _confirm() : confirmSave();
-    if (!self || !confirmed) {
-        return false;
+    // 3. The cashier's confirmation; Back or a closed dialog saves nothing.
+    const auto answered = [self](bool confirmed) {
+        // One answer per question: a save that has ended takes none.
+        if (!self || !self->_saveFlowActive) {
+            return;
+        }
+        if (!confirmed) {
+            self->endSave();
+            return;
+        }
+        self->runStep([self] { self->saveConfirmed(); });
+    };
+    if (_confirm) {
+        answered(_confirm());
+    } else {
+        confirmSave(answered);
     }
+}
+
+void InvoiceEditorSaveFlow::saveConfirmed() {
     // 4. From here one save runs; the state read below is the confirmed one.
     setSaving(true);
     _parts.totals->syncPaymentTax();
@@ -220,52 +248,73 @@ bool InvoiceEditorSaveFlow::builtInSave() {
         in.appliedTaxesJson = InvoiceAppliedTaxesCodec::encode(applied);
     }
     in.allowCreditLimitOverride = _creditLimitOverride;
-    const InvoiceSavePlan plan = InvoiceSavePlan::build(in, _state.payment, _state.config.uiPrefs);
+    auto run = std::make_shared<ConfirmedSave>(ConfirmedSave{
+        InvoiceSavePlan::build(in, _state.payment, _state.config.uiPrefs), {}, in.partnerCaption, quote});
+    askCaptures(run, CaptureStep::cheque);
+}
 
+void InvoiceEditorSaveFlow::askCaptures(const std::shared_ptr<ConfirmedSave>& run, CaptureStep step) {
     // 5. What a new invoice's cheque, wallet and card parts need, in this
-    // order; a cancelled dialog saves nothing.
-    InvoiceSavePlan::Captures captures;
-    const QString caption = in.partnerCaption;
-    // Each capture asked in turn; closing one saves nothing.
-    const auto take = [&](auto& slot, auto&& prompt) {
-        slot = prompt();
-        if (!self) {
-            return false;
-        }
-        if (!slot) {
-            setSaving(false);
-            return false;
-        }
-        return true;
+    // order, each asked once the one before was answered; a cancelled
+    // dialog saves nothing.
+    QPointer<InvoiceEditorSaveFlow> self(this);
+    const bool sale = _state.side() == DocumentSide::Sale;
+    const InvoiceSavePlan& plan = run->plan;
+    // Keeps what was taken and asks the next, or ends the save.
+    const auto taking = [self, run](auto slot, CaptureStep then) {
+        return [self, run, slot, then](auto taken) {
+            if (!self) {
+                return;
+            }
+            if (!taken) {
+                self->setSaving(false);
+                self->endSave();
+                return;
+            }
+            run->captures.*slot = std::move(taken);
+            self->runStep([self, run, then] { self->askCaptures(run, then); });
+        };
     };
-    if (plan.asksCheque() && !take(captures.cheque, [&] {
-            const double amount = plan.amountFor(PaymentKind::Check);
-            return _prompts.cheque
-                       ? _prompts.cheque(amount)
-                       : ChequeCaptureDialog::showChequeCaptureDialog(
-                             _service, &_host.page(), caption, _state.side() == DocumentSide::Sale, amount);
-        })) {
-        return false;
+    using Captures = InvoiceSavePlan::Captures;
+    if (step == CaptureStep::cheque && plan.asksCheque()) {
+        const double amount = plan.amountFor(PaymentKind::Check);
+        auto taken = taking(&Captures::cheque, CaptureStep::wallet);
+        if (_prompts.cheque) {
+            taken(_prompts.cheque(amount));
+        } else {
+            InvoicePaymentCaptures::askCheque(_service, &_host.page(), run->caption, sale, amount, std::move(taken));
+        }
+        return;
     }
-    if (plan.asksWallet() && !take(captures.wallet, [&] {
-            const double amount = plan.amountFor(PaymentKind::Wallet);
-            return _prompts.wallet
-                       ? _prompts.wallet(amount)
-                       : InstrumentCaptureDialog::showWalletCaptureDialog(
-                             &_host.page(), _service, _state.side() == DocumentSide::Sale, caption, amount);
-        })) {
-        return false;
+    if (step <= CaptureStep::wallet && plan.asksWallet()) {
+        const double amount = plan.amountFor(PaymentKind::Wallet);
+        auto taken = taking(&Captures::wallet, CaptureStep::card);
+        if (_prompts.wallet) {
+            taken(_prompts.wallet(amount));
+        } else {
+            InvoicePaymentCaptures::askInstrument(_service, &_host.page(), FinanceAccountKind::Wallet, sale,
+                                                  run->caption, amount, std::move(taken));
+        }
+        return;
     }
-    if (plan.asksCard() && !take(captures.card, [&] {
-            const double amount = plan.amountFor(PaymentKind::Bank);
-            return _prompts.card
-                       ? _prompts.card(amount)
-                       : InstrumentCaptureDialog::showCardCaptureDialog(
-                             &_host.page(), _service, _state.side() == DocumentSide::Sale, caption, amount);
-        })) {
-        return false;
+    if (step <= CaptureStep::card && plan.asksCard()) {
+        const double amount = plan.amountFor(PaymentKind::Bank);
+        auto taken = taking(&Captures::card, CaptureStep::done);
+        if (_prompts.card) {
+            taken(_prompts.card(amount));
+        } else {
+            InvoicePaymentCaptures::askInstrument(_service, &_host.page(), FinanceAccountKind::Card, sale,
+                                                  run->caption, amount, std::move(taken));
+        }
+        return;
     }
+    writeConfirmed(*run);
+}
 
+void InvoiceEditorSaveFlow::writeConfirmed(const ConfirmedSave& run) {
+    QPointer<InvoiceEditorSaveFlow> self(this);
+    const InvoiceSavePlan& plan = run.plan;
+    const bool quote = run.quote;
     // 6. The document.
     InvoicingService& invoicing = _service.invoicing();
     QString id;
@@ -284,7 +333,7 @@ bool InvoiceEditorSaveFlow::builtInSave() {
             if (plan.needsSettlement()) {
                 // The cheque, card or wallet of the payment: the service
                 // writes its record with the invoice, in its transaction.
-                input.settlement = plan.settlementFor(captures);
+                input.settlement = plan.settlementFor(run.captures);
             }
             created = _state.side() == DocumentSide::Sale ? invoicing.createSale(input)
                                                           : invoicing.createPurchase(input);
@@ -301,15 +350,16 @@ bool InvoiceEditorSaveFlow::builtInSave() {
         if (self) {
             _host.showNotice(L::invoicePostingUserMessage(UserErrorText::of(e)));
             setSaving(false);
+            endSave();
         }
-        return false;
+        return;
     }
 
     // 7. The document is saved: whatever fails from here on is a warning,
     // and the editor moves on to the next invoice either way.
     QStringList warnings;
     if (!self) {
-        return true;
+        return;
     }
     const double savedTotal = created ? created->amounts.grandTotal : _state.payment.grandTotal();
     const std::optional<QString> savedPartnerId = _parts.partner->selectedId();
@@ -332,14 +382,14 @@ bool InvoiceEditorSaveFlow::builtInSave() {
         }
     }
     if (!self) {
-        return true;
+        return;
     }
     _host.announceSaved(id);
     if (!warnings.isEmpty()) {
         SnackBar::show(&_host.page(), warnings.join(QLatin1Char('\n')), SnackBar::Kind::Error);
     }
+    endSave();
     presentSavedFeedback(id, number, savedTotal, savedPartnerId, quote);
-    return true;
 }
 
 void InvoiceEditorSaveFlow::issueSaleFromPriceQuote(const QString& quoteId) {

@@ -2,12 +2,14 @@
 
 #include "banking/cheque_draft.h"
 #include "banking/finance_instrument_pick.h"
+#include "invoicing/invoice_save_plan.h"
 #include "invoicing/invoice_save_validation.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AccountingService;
@@ -66,9 +68,27 @@ public:
     InvoiceSavedResultDialog* lastResultDialog() const;
 
 private:
-    bool builtInSave();
+    // A confirmed save on its way through the capture dialogs.
+    struct ConfirmedSave {
+        InvoiceSavePlan plan;
+        InvoiceSavePlan::Captures captures;
+        QString caption;
+        bool quote = false;
+    };
+    enum class CaptureStep { cheque, wallet, card, done };
+
+    // The steps of the built-in save, each run after the answer of the
+    // question before it; a failure in one ends the save with a notice.
+    void runStep(const std::function<void()>& step);
+    void beginSave();
+    void saveConfirmed();
+    void askCaptures(const std::shared_ptr<ConfirmedSave>& run, CaptureStep step);
+    void writeConfirmed(const ConfirmedSave& run);
+    void endSave();
     InvoiceSaveValidation::Rules saveRules() const;
-    bool confirmSave();
+    // The confirmation dialog, or the quote question; `answered` runs once
+    // it has closed.
+    void confirmSave(std::function<void(bool confirmed)> answered);
     void setSaving(bool on);
     // After a save: the result dialog with the A4 preview, or a notice with
     // the total when the store turned the preview off.

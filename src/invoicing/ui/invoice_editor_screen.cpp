@@ -222,12 +222,16 @@ ProductRow InvoiceEditorScreen::rowForAdding(const ProductRow& source) {
 
 bool InvoiceEditorScreen::addProductQuick(const ProductRow& row) { return _parts.lines->addQuick(rowForAdding(row)); }
 
-bool InvoiceEditorScreen::addProductWithDialog(const ProductRow& row) {
-    return _parts.lines->addWithDialog(rowForAdding(row));
+void InvoiceEditorScreen::addProductWithDialog(const ProductRow& row) {
+    _parts.lines->addWithDialog(rowForAdding(row));
 }
 
-bool InvoiceEditorScreen::addProductAsChosen(const ProductRow& row) {
-    return _state.config.uiPrefs.barcodeQuickAddInTransaction() ? addProductQuick(row) : addProductWithDialog(row);
+void InvoiceEditorScreen::addProductAsChosen(const ProductRow& row) {
+    if (_state.config.uiPrefs.barcodeQuickAddInTransaction()) {
+        addProductQuick(row);
+    } else {
+        addProductWithDialog(row);
+    }
 }
 
 void InvoiceEditorScreen::pickSuggestion(const QString& productId) {
@@ -423,10 +427,11 @@ void InvoiceEditorScreen::pickInvoiceDate() {
         return;
     }
     QPointer<InvoiceEditorScreen> self(this);
-    const std::optional<QDate> day = InvoiceEditorPickers::pickInvoiceDate(this, _state.invoiceDate);
-    if (day && self) {
-        setInvoiceDate(*day);
-    }
+    InvoiceEditorPickers::pickInvoiceDate(this, _state.invoiceDate, [self](const QDate& day) {
+        if (self) {
+            self->setInvoiceDate(day);
+        }
+    });
 }
 
 void InvoiceEditorScreen::showWarehousePicker() {

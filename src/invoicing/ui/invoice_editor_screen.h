@@ -204,11 +204,15 @@ public:
     void openDraftWith(const OpenDraftState& state, bool inNewDraft) {
         _openDrafts->openDraftWith(state, inNewDraft);
     }
-    // Asks first when the draft holds work; false when refused. Closing the
-    // only draft leaves one fresh draft.
-    bool closeOpenDraft(int index) { return _openDrafts->closeOpenDraft(index); }
-    // The name dialog; false when cancelled.
-    bool renameOpenDraft(int index) { return _openDrafts->renameOpenDraft(index); }
+    // Asks first when the draft holds work; `closed` runs once it was closed,
+    // not when refused. Closing the only draft leaves one fresh draft.
+    void closeOpenDraft(int index, std::function<void()> closed = {}) {
+        _openDrafts->closeOpenDraft(index, nullptr, std::move(closed));
+    }
+    // The name dialog; `renamed` runs once named, not when cancelled.
+    void renameOpenDraft(int index, std::function<void()> renamed = {}) {
+        _openDrafts->renameOpenDraft(index, nullptr, std::move(renamed));
+    }
     // The questions the drafts ask, answered by their dialogs unless given
     // here.
     using DraftPrompts = InvoiceEditorDrafts::DraftPrompts;
@@ -216,7 +220,8 @@ public:
     // F4 / Ctrl+Enter: runs the save hook once at a time.
     void saveInvoice() override { _saveFlow->saveInvoice(); }
     // The leave guard: true when the page may close now (nothing open holds
-    // work, or the user chose to exit without saving).
+    // work). Otherwise it asks and gives false; "exit without saving" then
+    // emits closeRequested, "save" saves.
     bool requestLeave() { return _openDrafts->requestLeave(); }
     // Replaces the built-in save (which creates the invoice paid in cash);
     // returns true when the invoice was saved.
@@ -291,12 +296,12 @@ private:
     void settlePartnerBalance();
     // One entry unit of the product; false when a rule refused it.
     bool addProductQuick(const ProductRow& row);
-    // The add-line dialog: the unit, the quantity and the price; true when
-    // a line was added or merged.
-    bool addProductWithDialog(const ProductRow& row);
+    // The add-line dialog: the unit, the quantity and the price; the line
+    // goes in once the dialog was accepted.
+    void addProductWithDialog(const ProductRow& row);
     // A picked or matched product goes in at once, or through the add-line
     // dialog, as the store chose.
-    bool addProductAsChosen(const ProductRow& row);
+    void addProductAsChosen(const ProductRow& row);
     void selectPriceList(const std::optional<QString>& priceListId);
     void focusSearch() { _parts.picker->focusSearch(); }
     void toggleFavoritesBrowseFilter();
@@ -338,6 +343,7 @@ private:
     void showLoadedPage() override;
     void openInvoiceArchive() override { runOpener(_openers.openInvoiceArchive); }
     void announceSaved(const QString& invoiceId) override { Q_EMIT invoiceSaved(invoiceId); }
+    void leavePage() override { Q_EMIT closeRequested(); }
     void showBelowCostDialog(const LineChangeResult& result);
     void clearSearchAndRefocus() { _parts.picker->clearSearchAndRefocus(); }
     void flushActiveDraft() override { _openDrafts->flushActiveDraft(); }

@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,8 +59,12 @@ InvoiceLeaveDialog::InvoiceLeaveDialog(QWidget* parent) : QDialog(parent) {
     });
 }
 
-InvoiceLeaveDialog::Answer InvoiceLeaveDialog::ask(QWidget* parent) {
-    InvoiceLeaveDialog dialog(parent);
-    dialog.exec();
-    return dialog.answer();
+InvoiceLeaveDialog* InvoiceLeaveDialog::ask(QWidget* parent, std::function<void(Answer)> answered) {
+    auto* dialog = new InvoiceLeaveDialog(parent);
+    WindowModal::open(dialog, [dialog, answered = std::move(answered)](int) {
+        if (answered) {
+            answered(dialog->answer());
+        }
+    });
+    return dialog;
 }

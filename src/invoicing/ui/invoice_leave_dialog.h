@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QPushButton;
 
@@ -18,7 +19,9 @@ public:
     QPushButton* discardButton() const { return _discard; }
     QPushButton* saveButton() const { return _save; }
 
-    static Answer ask(QWidget* parent);
+    // Opens it over the parent's window and returns it at once; `answered`
+    // gets the answer once it has closed (none when closed otherwise).
+    static InvoiceLeaveDialog* ask(QWidget* parent, std::function<void(Answer)> answered);
 
 private:
     Answer _answer = Answer::none;

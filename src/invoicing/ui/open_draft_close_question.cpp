@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,7 +46,6 @@ OpenDraftCloseQuestion::OpenDraftCloseQuestion(const QString& draftTitle, QWidge
     connect(_close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-bool OpenDraftCloseQuestion::ask(QWidget* parent, const QString& draftTitle) {
-    OpenDraftCloseQuestion dialog(draftTitle, parent);
-    return dialog.exec() == QDialog::Accepted;
+void OpenDraftCloseQuestion::ask(QWidget* parent, const QString& draftTitle, std::function<void()> closeDraft) {
+    WindowModal::ask(new OpenDraftCloseQuestion(draftTitle, parent), std::move(closeDraft));
 }

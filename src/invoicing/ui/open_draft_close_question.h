@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QPushButton;
 
@@ -14,8 +15,9 @@ public:
     QPushButton* cancelButton() const { return _cancel; }
     QPushButton* closeButton() const { return _close; }
 
-    // True only when "close without saving" was pressed.
-    static bool ask(QWidget* parent, const QString& draftTitle);
+    // Opens it over the parent's window and returns at once; `closeDraft`
+    // runs once it has closed, only when "close without saving" was pressed.
+    static void ask(QWidget* parent, const QString& draftTitle, std::function<void()> closeDraft);
 
 private:
     QPushButton* _cancel = nullptr;

@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,11 +57,13 @@ OpenDraftRenameDialog::OpenDraftRenameDialog(const QString& draftTitle, const QS
     _field->setFocus(Qt::OtherFocusReason);
 }
 
-std::optional<QString> OpenDraftRenameDialog::ask(QWidget* parent, const QString& draftTitle,
-                                                  const QString& startText) {
-    OpenDraftRenameDialog dialog(draftTitle, startText, parent);
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return dialog.nameField()->text();
+void OpenDraftRenameDialog::ask(QWidget* parent, const QString& draftTitle, const QString& startText,
+                                std::function<void(const QString& text)> named) {
+    auto* dialog = new OpenDraftRenameDialog(draftTitle, startText, parent);
+    // The field is read while the dialog still lives.
+    WindowModal::ask(dialog, [dialog, named = std::move(named)] {
+        if (named) {
+            named(dialog->nameField()->text());
+        }
+    });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QDialog>
-#include <optional>
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -15,8 +15,11 @@ public:
     QLineEdit* nameField() const { return _field; }
     QPushButton* saveButton() const { return _save; }
 
-    // The text as typed when saved (Enter or "حفظ"), none when cancelled.
-    static std::optional<QString> ask(QWidget* parent, const QString& draftTitle, const QString& startText);
+    // Opens it over the parent's window and returns at once; `named` gets
+    // the text as typed once saved (Enter or "حفظ"), nothing runs when
+    // cancelled.
+    static void ask(QWidget* parent, const QString& draftTitle, const QString& startText,
+                    std::function<void(const QString& text)> named);
 
 private:
     QLineEdit* _field = nullptr;

@@ -5,6 +5,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -173,14 +174,19 @@ QWidget* OpenDraftsPickerDialog::makeRow(int index, const Row& row) {
     h->addWidget(rename);
     h->addWidget(close);
     QPointer<OpenDraftsPickerDialog> self(this);
-    connect(rename, &QToolButton::clicked, this, [this, self, index] {
-        if (_hooks.renameDraft && _hooks.renameDraft(index) && self) {
-            rebuild();
+    const auto again = [self] {
+        if (self) {
+            self->rebuild();
+        }
+    };
+    connect(rename, &QToolButton::clicked, this, [this, again, index] {
+        if (_hooks.renameDraft) {
+            _hooks.renameDraft(this, index, again);
         }
     });
-    connect(close, &QToolButton::clicked, this, [this, self, index] {
-        if (_hooks.closeDraft && _hooks.closeDraft(index) && self) {
-            rebuild();
+    connect(close, &QToolButton::clicked, this, [this, again, index] {
+        if (_hooks.closeDraft) {
+            _hooks.closeDraft(this, index, again);
         }
     });
     return frame;
@@ -208,8 +214,13 @@ bool OpenDraftsPickerDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-OpenDraftsPickerDialog::Choice OpenDraftsPickerDialog::pick(QWidget* parent, QColor accent, Hooks hooks) {
-    OpenDraftsPickerDialog dialog(accent, std::move(hooks), parent);
-    dialog.exec();
-    return dialog.choice();
+OpenDraftsPickerDialog* OpenDraftsPickerDialog::pick(QWidget* parent, QColor accent, Hooks hooks,
+                                                     std::function<void(const Choice&)> chosen) {
+    auto* dialog = new OpenDraftsPickerDialog(accent, std::move(hooks), parent);
+    WindowModal::open(dialog, [dialog, chosen = std::move(chosen)](int) {
+        if (chosen) {
+            chosen(dialog->choice());
+        }
+    });
+    return dialog;
 }

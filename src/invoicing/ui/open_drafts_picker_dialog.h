@@ -25,9 +25,10 @@ public:
     };
     struct Hooks {
         std::function<std::vector<Row>()> rows;
-        // Each true when the draft was closed or renamed.
-        std::function<bool(int index)> closeDraft;
-        std::function<bool(int index)> renameDraft;
+        // Each asks over the context (the list) and runs `done` once the
+        // draft was closed or renamed; not when refused.
+        std::function<void(QWidget* context, int index, std::function<void()> done)> closeDraft;
+        std::function<void(QWidget* context, int index, std::function<void()> done)> renameDraft;
     };
     struct Choice {
         bool newDraft = false;
@@ -41,7 +42,10 @@ public:
     void rebuild();
     int rowCount() const { return _rowCount; }
 
-    static Choice pick(QWidget* parent, QColor accent, Hooks hooks);
+    // Opens it over the parent's window and returns it at once; `chosen`
+    // gets the choice once it has closed (an empty one when dismissed).
+    static OpenDraftsPickerDialog* pick(QWidget* parent, QColor accent, Hooks hooks,
+                                        std::function<void(const Choice&)> chosen);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

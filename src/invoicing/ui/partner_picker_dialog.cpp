@@ -10,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -141,12 +142,15 @@ void PartnerPickerDialog::rebuild() {
             if (!_editRow) {
                 return;
             }
-            const std::optional<std::vector<PartnerRow>> reloaded = _editRow(row);
-            if (reloaded) {
-                _partners = *reloaded;
+            QPointer<PartnerPickerDialog> self(this);
+            _editRow(row, [self](std::vector<PartnerRow> reloaded) {
+                if (!self) {
+                    return;
+                }
+                self->_partners = std::move(reloaded);
                 // Run after the button's own click has ended.
-                QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
-            }
+                QMetaObject::invokeMethod(self, [self] { self->rebuild(); }, Qt::QueuedConnection);
+            });
         });
     }
 }

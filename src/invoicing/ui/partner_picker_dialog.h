@@ -15,11 +15,13 @@ class QListWidget;
 // partners it is given, one row per partner with its phone, an edit button
 // and the mark of the chosen one. A tap on a row chooses that partner and
 // closes the dialog; the edit button hands the row to the opener, which
-// answers the list as it stands after the edit (none when nothing changed).
+// hands back the list as it stands once the row was edited (nothing when
+// the edit was cancelled).
 class PartnerPickerDialog : public QDialog {
     Q_OBJECT
 public:
-    using EditRow = std::function<std::optional<std::vector<PartnerRow>>(const PartnerRow&)>;
+    using EditRow =
+        std::function<void(const PartnerRow&, std::function<void(std::vector<PartnerRow> reloaded)> edited)>;
 
     PartnerPickerDialog(const QString& title, std::vector<PartnerRow> partners, const std::optional<QString>& selectedId,
                         const QString& noPartnersText, EditRow editRow, QWidget* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,7 +42,10 @@ PriceQuoteSaveQuestion::PriceQuoteSaveQuestion(QWidget* parent) : QDialog(parent
     connect(save, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-bool PriceQuoteSaveQuestion::ask(QWidget* parent) {
-    PriceQuoteSaveQuestion question(parent);
-    return question.exec() == QDialog::Accepted;
+void PriceQuoteSaveQuestion::ask(QWidget* parent, std::function<void(bool save)> answered) {
+    WindowModal::open(new PriceQuoteSaveQuestion(parent), [answered = std::move(answered)](int result) {
+        if (answered) {
+            answered(result == QDialog::Accepted);
+        }
+    });
 }

@@ -12,6 +12,7 @@
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_breakpoints.h"
+#include "ui_kit/window_modal.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -630,8 +631,7 @@ void SaveInvoiceConfirmDialog::notice(const QString& text) {
         _notice(text);
         return;
     }
-    AppNoticeDialog dialog(this, true, text);
-    dialog.exec();
+    WindowModal::open(new AppNoticeDialog(this, true, text));
 }
 
 void SaveInvoiceConfirmDialog::onContinue() {
@@ -677,7 +677,12 @@ void SaveInvoiceConfirmDialog::onContinue() {
     accept();
 }
 
-bool SaveInvoiceConfirmDialog::showSaveInvoiceConfirmDialog(QWidget* parent, SaveInvoiceConfirmScope scope) {
-    SaveInvoiceConfirmDialog dialog(parent, std::move(scope));
-    return dialog.exec() == QDialog::Accepted;
+void SaveInvoiceConfirmDialog::showSaveInvoiceConfirmDialog(QWidget* parent, SaveInvoiceConfirmScope scope,
+                                                            std::function<void(bool confirmed)> answered) {
+    WindowModal::open(new SaveInvoiceConfirmDialog(parent, std::move(scope)),
+                      [answered = std::move(answered)](int result) {
+                          if (answered) {
+                              answered(result == QDialog::Accepted);
+                          }
+                      });
 }

@@ -47,7 +47,7 @@ struct SaveInvoiceConfirmScope {
     std::function<double()> taxPercent;
     // The first validation message, none when the invoice may be saved.
     std::function<std::optional<QString>()> validateForSave;
-    // True when no line sells below cost; otherwise shows the blocking
+    // True when no line sells below cost; otherwise opens the blocking
     // dialog for the first one and gives false.
     std::function<bool()> checkBelowCost;
     std::function<void(bool)> setCreditLimitOverride;
@@ -63,8 +63,10 @@ class SaveInvoiceConfirmDialog : public QDialog {
 public:
     SaveInvoiceConfirmDialog(QWidget* parent, SaveInvoiceConfirmScope scope);
 
-    // Modal; true on Continue.
-    static bool showSaveInvoiceConfirmDialog(QWidget* parent, SaveInvoiceConfirmScope scope);
+    // Opens it over the parent's window and returns at once; `answered`
+    // runs once it has closed: true on Continue, false on Back or close.
+    static void showSaveInvoiceConfirmDialog(QWidget* parent, SaveInvoiceConfirmScope scope,
+                                             std::function<void(bool confirmed)> answered);
 
     // The margin as the summary shows it: one decimal below 100, none from
     // 100 on, a minus sign (U+2212) when negative, "%" or "٪".

@@ -5,6 +5,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QEasingCurve>
 #include <QLabel>
@@ -87,6 +88,5 @@ void SellBelowCostDialog::showSellBelowCostBlockedDialog(QWidget* parent, const 
     if (parent && !parent->isVisible()) {
         return;
     }
-    SellBelowCostDialog dialog(parent, productName, costPrice, unitPrice);
-    dialog.exec();
+    WindowModal::open(new SellBelowCostDialog(parent, productName, costPrice, unitPrice));
 }

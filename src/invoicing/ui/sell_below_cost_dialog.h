@@ -14,7 +14,8 @@ public:
     QString messageText() const { return _message; }
     QString detailText() const { return _detail; }
 
-    // Shows it modally and returns when it is closed.
+    // Opens it over the parent's window and returns at once; nothing when
+    // the parent is hidden.
     static void showSellBelowCostBlockedDialog(QWidget* parent, const QString& productName, double costPrice,
                                                double unitPrice);
 
