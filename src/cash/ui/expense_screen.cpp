@@ -301,6 +301,10 @@ void ExpenseScreen::render() {
             CashScreenPeriod::cardText(Period(i), names[i], _money.format(_totals[i]), _customFrom, _customTo);
         _cardFigures[i]->setText(cardText);
         _cards[i]->setToolTip(cardText);
+        // A card is never narrower or lower than its figure at the least
+        // type: the custom card's dates stay whole in a narrow row.
+        const QSize least = _cardFigures[i]->minimumSizeHint();
+        _cards[i]->setMinimumSize(std::max(96, least.width() + 16), std::max(96, least.height() + 16));
         const bool on = _period == Period(i);
         _cards[i]->setChecked(on);
         _cards[i]->setStyleSheet(
