@@ -687,7 +687,7 @@ void TstFinanceHub::hubPagesOpenWithoutALoopOfTheirOwn() {
     QFETCH(QString, page);
     BankingTestScope scope;
     QWidget host;
-    host.resize(1280, 800);
+    host.resize(1600, 1000);
     host.show();
     int closed = 0;
     QPointer<QDialog> shown = cheques ? showChequesScreen(scope.service(), &host, [&closed] { ++closed; })
@@ -697,6 +697,13 @@ void TstFinanceHub::hubPagesOpenWithoutALoopOfTheirOwn() {
     QVERIFY(shown->isVisible());
     QCOMPARE(shown->windowModality(), Qt::WindowModal);
     QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(shown.data()));
+    // Over its host and on the screen, not beside or behind it; with
+    // RUZIDOV_SCREENSHOT_DIR set it is saved as a picture.
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    QVERIFY(shown->frameGeometry().intersects(host.frameGeometry()));
+    if (const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        shown->grab().save(dir + QStringLiteral("/%1.png").arg(page));
+    }
     QCOMPARE(closed, 0);
     QVERIFY(shown->close());
     QTRY_VERIFY(!shown);

@@ -181,7 +181,7 @@ private slots:
     void opensOverItsHostAndReturns() {
         seedShop();
         auto* host = new QWidget;
-        host->resize(1280, 800);
+        host->resize(1600, 1000);
         host->show();
         QPointer<CapitalScreen> screen = CapitalScreen::open(_scope->service(), host);
         QVERIFY(screen);
@@ -190,6 +190,13 @@ private slots:
         QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(screen.data()));
         QVERIFY(settled(*screen->page()));
         QCOMPARE(screen->page()->snapshot().workingCapital(), 1500.0);
+        // Over its host and on the screen, not beside or behind it; with
+        // RUZIDOV_SCREENSHOT_DIR set it is saved as a picture.
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        QVERIFY(screen->frameGeometry().intersects((*host).frameGeometry()));
+        if (const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            screen->grab().save(dir + QStringLiteral("/capital_screen.png"));
+        }
         delete host;
         QVERIFY(!screen);
         QVERIFY(!QApplication::activeModalWidget());

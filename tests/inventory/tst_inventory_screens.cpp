@@ -609,7 +609,7 @@ private slots:
     // The module opens as a window of its own and closes from its back button.
     void moduleWindowOpensAndCloses() {
         QWidget host;
-        host.resize(1200, 800);
+        host.resize(1600, 1000);
         host.show();
         ModalScript script;
         bool sawScreen = false;
@@ -623,6 +623,13 @@ private slots:
         // Returned at once, with the module on screen over its host.
         QVERIFY(window && window->isVisible());
         QCOMPARE(window->windowModality(), Qt::WindowModal);
+        // Over its host and on the screen, not beside or behind it; with
+        // RUZIDOV_SCREENSHOT_DIR set it is saved as a picture.
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(window->frameGeometry().intersects(host.frameGeometry()));
+        if (const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            window->grab().save(dir + QStringLiteral("/inventory_window.png"));
+        }
         QVERIFY(!closed);
         QTRY_VERIFY(script.finished());
         QVERIFY(sawScreen);
