@@ -414,17 +414,21 @@ void InventoryScreen::onProductManagementAction(const QString& value) {
             _msg(L::invNoCategoryPerm(), true);
             return;
         }
+        // The products show their categories and units: read again once
+        // those have been managed.
+        const auto reload = [self] {
+            if (self) {
+                self->refreshProductBrowse();
+            }
+        };
         if (value == QLatin1String("categories")) {
-            showManageProductCategoriesDialog(_service, this);
+            showManageProductCategoriesDialog(_service, this, reload);
         } else if (value == QLatin1String("units")) {
-            showManageProductUnitsDialog(_service, this);
+            showManageProductUnitsDialog(_service, this, reload);
         } else if (value == QLatin1String("taxes")) {
-            showManageTaxesDialog(_service, this);
+            openManageTaxesDialog(_service, this);
         } else {
             showManagePriceListsDialog(_service, this);
-        }
-        if (self && (value == QLatin1String("categories") || value == QLatin1String("units"))) {
-            refreshProductBrowse();
         }
     } else if (value == QLatin1String("edit_prices")) {
         if (!p.canEditProductPrices()) {
