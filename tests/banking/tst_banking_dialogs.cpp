@@ -326,9 +326,11 @@ void TstBankingDialogs::chequeDuplicateNumberAsks() {
     ChequeCaptureDialog dialog(w.service(), QStringLiteral("P"), true, 10);
     QStringList questions;
     bool answer = false;
-    dialog.setQuestionHandler([&](const QString& title, const QString& text) {
+    dialog.setQuestionHandler([&](const QString& title, const QString& text, const std::function<void()>& yes) {
         questions << title + QLatin1Char('|') + text;
-        return answer;
+        if (answer) {
+            yes();
+        }
     });
     dialog.setNumberText(QStringLiteral("88"));
     QVERIFY(!dialog.numberTaken());
@@ -346,10 +348,7 @@ void TstBankingDialogs::chequeDuplicateNumberAsks() {
     // A number that became taken after it was typed is still asked about.
     ChequeCaptureDialog late(w.service(), QStringLiteral("P"), true, 10);
     int asked = 0;
-    late.setQuestionHandler([&](const QString&, const QString&) {
-        ++asked;
-        return false;
-    });
+    late.setQuestionHandler([&](const QString&, const QString&, const std::function<void()>&) { ++asked; });
     late.setNumberText(QStringLiteral("99"));
     QVERIFY(!late.numberTaken());
     w.banking().createChequeForInvoice(w.draft(QStringLiteral("99"), 10, bank), "d", true, "P");

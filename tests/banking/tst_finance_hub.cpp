@@ -10,6 +10,7 @@
 #include "banking/cheque_register_filter.h"
 #include "banking/finance_movement_filter.h"
 #include "banking/ui/banks_screen.h"
+#include "banking/ui/finance_confirm_dialog.h"
 #include "banking/ui/cheque_detail_dialog.h"
 #include "banking/ui/finance_account_actions_dialog.h"
 #include "banking/ui/cheques_screen.h"
@@ -33,10 +34,12 @@
 #include "support/banking_test_scope.h"
 #include "support/modal_script.h"
 #include "support/pdf_probe.h"
+#include "support/queued_events.h"
 #include "support/screen_pictures.h"
 #include "l10n/app_locale_state.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -146,7 +149,11 @@ private slots:
     void cardFormLinkedBank();
     void addButtonFollowsTheTab();
     void setBalanceWritesTheDifference();
+    void deleteAsksFirst_data();
     void deleteAsksFirst();
+    void hubPagesOpenWithoutALoopOfTheirOwn_data();
+    void hubPagesOpenWithoutALoopOfTheirOwn();
+    void hubClosedWithItsQuestionOpen();
     void settingsRewriteUiPrefs();
     void settingsReadStoredValues_data();
     void settingsReadStoredValues();
@@ -443,7 +450,7 @@ void TstFinanceHub::openingBalanceReading() {
         form->reject();
     });
     hub.editAccount(FinanceAccountKind::Bank, scope.banking().accountById(FinanceAccountKind::Bank, id));
-    QVERIFY(script.finished());
+    QTRY_VERIFY(script.finished());
     QCOMPARE(stillOpen, !saved);
     QCOMPARE(message.isEmpty(), saved);
     QCOMPARE(scope.banking().accountById(FinanceAccountKind::Bank, id)->openingBalance, stored);
@@ -466,7 +473,7 @@ void TstFinanceHub::formKeepsBlankNameOpenAndTrims() {
         form->save();
     });
     hub.editAccount(FinanceAccountKind::Wallet, std::nullopt);
-    QVERIFY(script.finished());
+    QTRY_VERIFY(script.finished());
     settle(hub);
     QCOMPARE(hub.accounts(FinanceAccountKind::Wallet).size(), size_t(1));
     QCOMPARE(hub.accounts(FinanceAccountKind::Wallet)[0].name, QStringLiteral("Wallet X"));
@@ -492,7 +499,7 @@ void TstFinanceHub::formShowsASaveFailure() {
         form->reject();
     });
     hub.editAccount(FinanceAccountKind::Wallet, row);
-    QVERIFY(script.finished());
+    QTRY_VERIFY(script.finished());
     QVERIFY2(!message.isEmpty(), "a refused save must be said");
     QVERIFY(scope.banking().listWallets(false).empty());
 }
@@ -549,7 +556,11 @@ void TstFinanceHub::addButtonFollowsTheTab() {
     script.then(QStringLiteral("financeAccountForm"), [&](QWidget* w) {
         auto* form = static_cast<FinanceAccountFormDialog*>(w);
         QVERIFY(!form->numberField());
-        form->setLogoPicker([&logo] { return ChequeImageStorage::importFromPicker(logo); });
+        form->setLogoPicker([&logo](const std::function<void(const QString&)>& stored) {
+            if (const auto kept = ChequeImageStorage::importFromPicker(logo)) {
+                stored(*kept);
+            }
+        });
         form->pickLogo();
         QVERIFY(form->logoPath().has_value());
         form->nameField()->setText(QStringLiteral("New card"));
@@ -585,7 +596,7 @@ void TstFinanceHub::setBalanceWritesTheDifference() {
         d->save();
     });
     hub.adjustBalance(FinanceAccountKind::Wallet, id);
-    QVERIFY(script.finished());
+    QTRY_VERIFY(script.finished());
     settle(hub);
     QCOMPARE(hub.balanceOf(id), 1000.0);
     const auto moves = scope.banking().listWalletMovements(id);
@@ -594,33 +605,128 @@ void TstFinanceHub::setBalanceWritesTheDifference() {
     QCOMPARE(moves[0].amount, 200.0);
 }
 
+// Delete asks first; an unused account goes, one with movements is only
+// stopped and the user is told so, in the interface language.
+void TstFinanceHub::deleteAsksFirst_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("bank") << int(FinanceAccountKind::Bank) << false
+                          << QStringLiteral("لم يُحذف «Used» لأن له حركات؛ أُوقف ويبقى في القوائم موقوفاً.");
+    QTest::newRow("wallet") << int(FinanceAccountKind::Wallet) << false
+                            << QStringLiteral("لم يُحذف «Used» لأن له حركات؛ أُوقف ويبقى في القوائم موقوفاً.");
+    QTest::newRow("card, English") << int(FinanceAccountKind::Card) << true
+                                   << QStringLiteral("«Used» has movements, so it was stopped instead of deleted; it "
+                                                     "stays in the lists as stopped.");
+}
+
 void TstFinanceHub::deleteAsksFirst() {
+    QFETCH(int, kind);
+    QFETCH(bool, english);
+    QFETCH(QString, told);
+    const auto k = FinanceAccountKind(kind);
     BankingTestScope scope;
-    const QString unused = scope.addWallet(QStringLiteral("Unused"));
-    const QString used = scope.addWallet(QStringLiteral("Used"), 100);
-    scope.banking().setWalletCurrentBalance(used, 50);
+    AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                   : AppLocaleState::Language::Arabic);
+    const auto keepArabic = qScopeGuard([] { AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic); });
+    const auto add = [&](const QString& name, double opening) {
+        return k == FinanceAccountKind::Bank     ? scope.addBank(name, opening)
+               : k == FinanceAccountKind::Wallet ? scope.addWallet(name, opening)
+                                                 : scope.addCard(name, opening);
+    };
+    const QString unused = add(QStringLiteral("Unused"), 0);
+    const QString used = add(QStringLiteral("Used"), 100);
+    if (k == FinanceAccountKind::Bank) {
+        scope.banking().setBankCurrentBalance(used, 50);
+    } else if (k == FinanceAccountKind::Wallet) {
+        scope.banking().setWalletCurrentBalance(used, 50);
+    } else {
+        scope.banking().setCardCurrentBalance(used, 50);
+    }
     BanksScreen hub(scope.service());
     hub.show();
     settle(hub);
     QStringList asked;
+    QStringList notices;
     bool answer = false;
-    hub.setQuestionHandler([&](const QString& title, const QString&) {
+    hub.setQuestionHandler([&](const QString& title, const QString&, const std::function<void()>& yes) {
         asked << title;
-        return answer;
+        if (answer) {
+            yes();
+        }
     });
-    const FinanceAccountRow unusedRow = *scope.banking().accountById(FinanceAccountKind::Wallet, unused);
-    hub.runAccountAction(FinanceAccountKind::Wallet, unusedRow, QStringLiteral("delete"));
+    hub.setNoticeHandler([&](const QString& m, FinanceNoticeDialog::Kind) { notices << m; });
+    const FinanceAccountRow unusedRow = *scope.banking().accountById(k, unused);
+    hub.runAccountAction(k, unusedRow, QStringLiteral("delete"));
     QCOMPARE(asked.size(), 1);
-    QVERIFY(scope.banking().accountById(FinanceAccountKind::Wallet, unused)); // "no" keeps it
+    QVERIFY(scope.banking().accountById(k, unused)); // "no" keeps it
     answer = true;
-    hub.runAccountAction(FinanceAccountKind::Wallet, unusedRow, QStringLiteral("delete"));
+    hub.runAccountAction(k, unusedRow, QStringLiteral("delete"));
     settle(hub);
-    QVERIFY(!scope.banking().accountById(FinanceAccountKind::Wallet, unused));
-    hub.runAccountAction(FinanceAccountKind::Wallet, *scope.banking().accountById(FinanceAccountKind::Wallet, used),
-                         QStringLiteral("delete"));
+    QVERIFY(!scope.banking().accountById(k, unused));
+    QVERIFY(notices.isEmpty()); // removed for good: the card going says so
+    hub.runAccountAction(k, *scope.banking().accountById(k, used), QStringLiteral("delete"));
     settle(hub);
-    QCOMPARE(hub.accounts(FinanceAccountKind::Wallet).size(), size_t(1));
-    QVERIFY(BanksScreen::accountSubtitle(hub.accounts(FinanceAccountKind::Wallet)[0]).endsWith(QStringLiteral(" · متوقف")));
+    QCOMPARE(notices, QStringList{told});
+    QCOMPARE(hub.accounts(k).size(), size_t(1));
+    QVERIFY(!hub.accounts(k)[0].isActive);
+}
+
+// The hub and the cheque register open over the window as pages of their
+// own and the opener returns at once; what runs on their closing runs only
+// once they have closed.
+void TstFinanceHub::hubPagesOpenWithoutALoopOfTheirOwn_data() {
+    QTest::addColumn<bool>("cheques");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("finance hub") << false << QStringLiteral("banksScreenPage");
+    QTest::newRow("cheque register") << true << QStringLiteral("chequesScreenPage");
+}
+
+void TstFinanceHub::hubPagesOpenWithoutALoopOfTheirOwn() {
+    QFETCH(bool, cheques);
+    QFETCH(QString, page);
+    BankingTestScope scope;
+    QWidget host;
+    host.resize(1600, 1000);
+    host.show();
+    int closed = 0;
+    QPointer<QDialog> shown = cheques ? showChequesScreen(scope.service(), &host, [&closed] { ++closed; })
+                                      : showBanksScreen(scope.service(), &host, [&closed] { ++closed; });
+    QVERIFY(shown);
+    QCOMPARE(shown->objectName(), page);
+    QVERIFY(shown->isVisible());
+    QCOMPARE(shown->windowModality(), Qt::WindowModal);
+    QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(shown.data()));
+    // Over its host and on the screen, not beside or behind it; with
+    // RUZIDOV_SCREENSHOT_DIR set it is saved as a picture.
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    QVERIFY(shown->frameGeometry().intersects(host.frameGeometry()));
+    if (const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        shown->grab().save(dir + QStringLiteral("/%1.png").arg(page));
+    }
+    QCOMPARE(closed, 0);
+    QVERIFY(shown->close());
+    QTRY_VERIFY(!shown);
+    QCOMPARE(closed, 1);
+}
+
+// The hub is closed while its delete question is open: the question goes
+// with it and nothing is deleted.
+void TstFinanceHub::hubClosedWithItsQuestionOpen() {
+    BankingTestScope scope;
+    const QString wallet = scope.addWallet(QStringLiteral("Kept"));
+    auto* hub = new BanksScreen(scope.service());
+    hub->show();
+    settle(*hub);
+    hub->runAccountAction(FinanceAccountKind::Wallet, *scope.banking().accountById(FinanceAccountKind::Wallet, wallet),
+                          QStringLiteral("delete"));
+    QPointer<QWidget> question = QApplication::activeModalWidget();
+    QVERIFY(qobject_cast<FinanceConfirmDialog*>(question.data()));
+    QVERIFY(question->isVisible());
+    delete hub;
+    QTRY_VERIFY(!question);
+    QVERIFY(queuedEventsRun());
+    QVERIFY(scope.banking().accountById(FinanceAccountKind::Wallet, wallet));
 }
 
 void TstFinanceHub::settingsRewriteUiPrefs() {
@@ -713,9 +819,8 @@ void TstFinanceHub::settlementNeedsTheRight() {
     QStringList notices;
     hub.setNoticeHandler([&](const QString& m, FinanceNoticeDialog::Kind) { notices << m; });
     int opened = 0;
-    hub.setSettlementOpener([&](QWidget*, bool, const std::vector<PartnerRow>&) {
+    hub.setSettlementOpener([&](QWidget*, bool, const std::vector<PartnerRow>&, const std::function<void(double)>&) {
         ++opened;
-        return std::optional<double>();
     });
     hub.show();
     settle(hub);
@@ -972,10 +1077,13 @@ void TstFinanceHub::detailActionsAskAndRefuse() {
     bool answer = false;
     auto wire = [&](ChequeDetailDialog& d) {
         d.setNoticeHandler([&](const QString& m, FinanceNoticeDialog::Kind) { notices << m; });
-        d.setQuestionHandler([&](const QString& title, const QString&, const QString&, const QColor&) {
-            questions << title;
-            return answer;
-        });
+        d.setQuestionHandler(
+            [&](const QString& title, const QString&, const QString&, const QColor&, const std::function<void()>& yes) {
+                questions << title;
+                if (answer) {
+                    yes();
+                }
+            });
     };
     {
         ChequeDetailDialog d(scope.service(), loose);
@@ -1019,7 +1127,7 @@ void TstFinanceHub::detailActionsAskAndRefuse() {
     QImage img(64, 36, QImage::Format_RGB32);
     img.fill(Qt::darkGreen);
     QVERIFY(img.save(picture));
-    withImage.setImagePicker([&](QWidget*) { return picture; });
+    withImage.setImagePicker([&](QWidget*, const std::function<void(const QString&)>& picked) { picked(picture); });
     withImage.replaceImage();
     QVERIFY(withImage.cheque()->imagePath.has_value());
     QCOMPARE(withImage.imageButton()->text(), QStringLiteral("تغيير الصورة"));

@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <QPointer>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(FinanceMovementRow)
@@ -193,7 +194,7 @@ void TstFinanceKit::movementRowOpensItsDetail() {
         d->findChild<QPushButton*>(QStringLiteral("detailClose"))->click();
     });
     view->tap();
-    QVERIFY(script.finished());
+    QTRY_VERIFY(script.finished());
     QCOMPARE(seen.first(), QStringLiteral("الاتجاه"));
     QVERIFY(seen.contains(QStringLiteral("المرجع")));
 }
@@ -322,6 +323,7 @@ void TstFinanceKit::noticeDefaultsToInformation() {
         w->findChild<QPushButton*>(QStringLiteral("noticeOk"))->click();
     });
     FinanceNoticeDialog::show(nullptr, QStringLiteral("message"));
+    QTRY_VERIFY(script.finished());
     QCOMPARE(shown, QStringLiteral("تنبيه"));
 }
 
@@ -347,10 +349,11 @@ void TstFinanceKit::actionsReturnTheChosenId() {
         QVERIFY(card && card->isEnabled());
         QTest::mouseClick(card, Qt::LeftButton);
     });
-    chosen = FinanceAccountActionsDialog::showFinanceAccountActionsDialog(
-        nullptr, QStringLiteral("wallet"), QStringLiteral("Wallet A"), QString(), QStringLiteral("10.00"), QPixmap());
-    QVERIFY(script.finished());
-    QCOMPARE(chosen.value_or(QStringLiteral("<none>")), id);
+    FinanceAccountActionsDialog::showFinanceAccountActionsDialog(
+        nullptr, QStringLiteral("wallet"), QStringLiteral("Wallet A"), QString(), QStringLiteral("10.00"), QPixmap(), true,
+        [&chosen](const QString& picked) { chosen = picked; });
+    QTRY_VERIFY(script.finished());
+    QTRY_COMPARE(chosen.value_or(QStringLiteral("<none>")), id);
 }
 
 void TstFinanceKit::actionsClosedReturnNothing() {
@@ -359,9 +362,13 @@ void TstFinanceKit::actionsClosedReturnNothing() {
         QCOMPARE(w->findChild<QLabel*>(QStringLiteral("actionsBalance"))->text(), QStringLiteral("1,000.00 SAR"));
         w->findChild<FinanceDialogHeader*>()->closeButton()->click();
     });
-    QVERIFY(!FinanceAccountActionsDialog::showFinanceAccountActionsDialog(
-        nullptr, QStringLiteral("odd"), QStringLiteral("Bank"), QStringLiteral("sub"), kMoney.format(1000), QPixmap()));
-    QVERIFY(script.finished());
+    bool chosen = false;
+    QPointer<QDialog> shown = FinanceAccountActionsDialog::showFinanceAccountActionsDialog(
+        nullptr, QStringLiteral("odd"), QStringLiteral("Bank"), QStringLiteral("sub"), kMoney.format(1000), QPixmap(),
+        true, [&chosen](const QString&) { chosen = true; });
+    QTRY_VERIFY(script.finished());
+    QTRY_VERIFY(!shown);
+    QVERIFY(!chosen);
 }
 
 void TstFinanceKit::statementSize_data() {

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QThreadPool>
 #include <QToolButton>
+#include <QPointer>
 #include <QtTest>
 
 namespace {
@@ -173,6 +174,32 @@ private slots:
         const QWidgetList windows = QApplication::topLevelWidgets();
         QVERIFY(std::none_of(windows.begin(), windows.end(),
                              [](QWidget* w) { return w->objectName() == QLatin1String("capitalScreen"); }));
+    }
+
+    // The window opens over its host and the opener returns at once; the
+    // host closing with the window open takes it along.
+    void opensOverItsHostAndReturns() {
+        seedShop();
+        auto* host = new QWidget;
+        host->resize(1600, 1000);
+        host->show();
+        QPointer<CapitalScreen> screen = CapitalScreen::open(_scope->service(), host);
+        QVERIFY(screen);
+        QVERIFY(screen->isVisible());
+        QCOMPARE(screen->windowModality(), Qt::WindowModal);
+        QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(screen.data()));
+        QVERIFY(settled(*screen->page()));
+        QCOMPARE(screen->page()->snapshot().workingCapital(), 1500.0);
+        // Over its host and on the screen, not beside or behind it; with
+        // RUZIDOV_SCREENSHOT_DIR set it is saved as a picture.
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        QVERIFY(screen->frameGeometry().intersects((*host).frameGeometry()));
+        if (const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            screen->grab().save(dir + QStringLiteral("/capital_screen.png"));
+        }
+        delete host;
+        QVERIFY(!screen);
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void pageClosedWhileReading() {

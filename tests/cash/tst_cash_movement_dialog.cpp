@@ -133,13 +133,14 @@ private slots:
         QString help;
         QDate offered;
         d.setDatePickerForTesting([&](QWidget*, const QString& h, const QDate& first, const QDate& last,
-                                      const QDate& current) -> std::optional<QDate> {
+                                      const QDate& current, const CashDatePicker::Picked& answer) {
             help = h;
             offered = current;
             if (first != QDate(2000, 1, 1) || last != QDate(2100, 1, 1)) {
-                return std::nullopt;
+                answer(std::nullopt);
+                return;
             }
-            return picked.isValid() ? std::optional<QDate>(picked) : std::nullopt;
+            answer(picked.isValid() ? std::optional<QDate>(picked) : std::nullopt);
         });
         d.findChild<QPushButton*>(fromChip ? "cashDialogFrom" : "cashDialogTo")->click();
         CASH_DIALOG_LOADED(d);

@@ -7,6 +7,7 @@
 #include "banking/ui/finance_movement_detail_dialog.h"
 #include "cash/ui/cash_movement_form.h"
 #include "cash/ui/cash_movement_pdf_preview.h"
+#include "cash/ui/cash_recent_row.h"
 #include "cash/ui/cash_row_title.h"
 #include "cash/ui/cash_screen.h"
 #include "cash/ui/cash_ui_label.h"
@@ -511,9 +512,11 @@ private slots:
         }
         SnackBar::show(nullptr, QString()); // forget an earlier test's message
         QString question;
-        screen.setConfirmForTesting([&](const QString& text) {
+        screen.setConfirmForTesting([&](const QString& text, const std::function<void()>& yes) {
             question = text;
-            return confirm;
+            if (confirm) {
+                yes();
+            }
         });
         bool formShown = false;
         QTimer poll;
@@ -541,6 +544,8 @@ private slots:
         } else {
             screen.cancelMovement(row);
         }
+        // A form that opened is answered above; it is gone once closed.
+        QTRY_VERIFY(!screen.movementForm());
         poll.stop();
         CASH_SCREEN_SETTLED(screen);
         QCOMPARE(formShown, action == "edit" && role.isEmpty() && reference == "manual");
@@ -638,15 +643,16 @@ private slots:
         QList<QDate> firstDays;
         QList<QDate> startDays;
         screen.setDatePickerForTesting([&](QWidget*, const QString& help, const QDate& first, const QDate& last,
-                                           const QDate& current) -> std::optional<QDate> {
+                                           const QDate& current, const CashDatePicker::Picked& answer) {
             asked << help;
             firstDays << first;
             startDays << current;
             if (last != QDate(2100, 1, 1)) {
-                return std::nullopt;
+                answer(std::nullopt);
+                return;
             }
             const QDate d = asked.size() == 1 ? pickFrom : pickTo;
-            return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+            answer(d.isValid() ? std::optional<QDate>(d) : std::nullopt);
         });
         // First tap: chosen with the month so far, nothing asked.
         screen.tapPeriodCard(CashScreen::Period::Custom);
@@ -729,6 +735,109 @@ private slots:
         QTest::mouseClick(card, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 20000);
         QVERIFY(shown.contains("expense"));
+    }
+
+    // Every dialog of the screen opens over it without a loop of its own:
+    // the press returns at once with the dialog shown, window-modal over the
+    // screen. Closing the screen then takes the dialog with it and runs none
+    // of what its answer would have done.
+    void dialogsOpenWithoutALoopOfTheirOwn_data() {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("new movement") << "new" << "CashMovementForm";
+        QTest::newRow("edit movement") << "edit" << "CashMovementForm";
+        QTest::newRow("cancel question") << "cancel" << "cashCancelQuestion";
+        QTest::newRow("movement dialog") << "flow" << "CashMovementDialog";
+        QTest::newRow("custom period") << "period" << "cashDatePicker";
+    }
+    void dialogsOpenWithoutALoopOfTheirOwn() {
+        QFETCH(QString, press);
+        QFETCH(QString, dialog);
+        cashScreenRow(*_scope, "in", 20, "manual", kNow.addSecs(-60), "Float");
+        auto* screen = new CashScreen(_scope->service(), std::nullopt, nullptr);
+        screen->resize(1024, 700);
+        screen->show();
+        CASH_SCREEN_SETTLED(*screen);
+        const QVariantMap row = screen->recentRows().front();
+        if (press == "period") {
+            screen->tapPeriodCard(CashScreen::Period::Custom); // chosen; the next tap asks
+            CASH_SCREEN_SETTLED(*screen);
+        }
+        // A dialog in a loop of its own would hold the press; this closes it
+        // so that the test fails instead of hanging.
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        connect(&rescue, &QTimer::timeout, screen, [] {
+            if (QWidget* held = QApplication::activeModalWidget()) {
+                held->close();
+            }
+        });
+        rescue.start(15000);
+        if (press == "new") {
+            screen->openNewMovement();
+        } else if (press == "edit") {
+            screen->openEditMovement(row);
+        } else if (press == "cancel") {
+            screen->cancelMovement(row);
+        } else if (press == "flow") {
+            screen->openMovementDialog();
+        } else {
+            screen->tapPeriodCard(CashScreen::Period::Custom);
+        }
+        rescue.stop();
+        QPointer<QWidget> shown = QApplication::activeModalWidget();
+        QVERIFY(shown);
+        QCOMPARE(shown->objectName().isEmpty() ? QString(shown->metaObject()->className()) : shown->objectName(),
+                 dialog);
+        QVERIFY(shown->isVisible());
+        QCOMPARE(shown->windowModality(), Qt::WindowModal);
+        QCOMPARE(shown->parentWidget()->window(), static_cast<QWidget*>(screen));
+        // A second press while it is open opens no second form.
+        if (press == "new") {
+            screen->openNewMovement();
+            QCOMPARE(screen->findChildren<CashMovementForm*>().size(), 1);
+        }
+        delete screen;
+        QTRY_VERIFY(!shown);
+        QVERIFY(queuedEventsRun());
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(_scope->count("SELECT COUNT(*) FROM cashTransactions WHERE description = 'Float'"), 1);
+    }
+
+    // On a narrow row the edit and cancel buttons take a line of their own
+    // under the texts; on a wide one they stay on the row's line.
+    void rowButtonsMoveUnderOnANarrowRow_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("secondLine");
+        QTest::newRow("1024 window") << 1024 << true;
+        QTest::newRow("1600 window") << 1600 << false;
+    }
+    void rowButtonsMoveUnderOnANarrowRow() {
+        QFETCH(int, width);
+        QFETCH(bool, secondLine);
+        cashScreenRow(*_scope, "in", 20, "manual", kNow.addSecs(-60), "Float for the morning shift");
+        CashScreen screen(_scope->service(), std::nullopt, nullptr);
+        screen.resize(width, width == 1024 ? 700 : 1000);
+        screen.show();
+        CASH_SCREEN_SETTLED(screen);
+        QVERIFY(queuedEventsRun());
+        auto* row = screen.findChild<CashRecentRow*>();
+        QVERIFY(row);
+        QTRY_COMPARE(row->buttonsOnSecondLine(), secondLine);
+        QWidget* buttons = row->buttons();
+        auto* title = row->findChild<QLabel*>("cashRowTitle");
+        QVERIFY(buttons && title);
+        QTRY_VERIFY(buttons->isVisible());
+        // Under the texts, or beside them; never over them.
+        const QRect b = buttons->geometry();
+        const QRect t = title->geometry();
+        if (secondLine) {
+            QVERIFY2(b.top() >= t.bottom(), qPrintable(QString("%1 vs %2").arg(b.top()).arg(t.bottom())));
+        } else {
+            QVERIFY(b.top() < t.bottom());
+            QVERIFY(!b.intersects(t));
+        }
+        QVERIFY(row->rect().contains(b));
     }
 
     // The PDF chip previews this month's report; the capital chip is there.

@@ -253,14 +253,11 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM expenses WHERE title = 'Shop rent' AND amount = 90"), 1);
         QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions WHERE description = 'Shop rent'"), 1);
         QString asked;
-        screen.setConfirmForTesting([&](const QString& body) {
-            asked = body;
-            return false;
-        });
+        screen.setConfirmForTesting([&](const QString& body, const std::function<void()>&) { asked = body; });
         screen.cancelExpense(row);
         QCOMPARE(count("SELECT COUNT(*) FROM expenses"), 1);
         QVERIFY(asked.contains("Rent"));
-        screen.setConfirmForTesting([](const QString&) { return true; });
+        screen.setConfirmForTesting([](const QString&, const std::function<void()>& yes) { yes(); });
         screen.cancelExpense(row);
         QCOMPARE(SnackBar::lastMessage(), AppLocalizations::expenseCancelled());
         QCOMPARE(count("SELECT COUNT(*) FROM expenses"), 0);
@@ -280,7 +277,7 @@ private slots:
         EXPENSE_SCREEN_SETTLED(screen);
         _scope->service().cash().expenses().setInstrumentVoider(
             [](const QString&) { throw ServiceException("the bank side could not be reversed"); });
-        screen.setConfirmForTesting([](const QString&) { return true; });
+        screen.setConfirmForTesting([](const QString&, const std::function<void()>& yes) { yes(); });
         screen.cancelExpense(screen.recentRows().front());
         QCOMPARE(SnackBar::lastMessage(), QString("the bank side could not be reversed"));
         QCOMPARE(count("SELECT COUNT(*) FROM expenses"), 1);

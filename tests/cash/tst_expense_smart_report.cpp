@@ -188,9 +188,10 @@ private slots:
         QCOMPARE(by.content().lines.size(), 2);
         QVERIFY(by.headerText().startsWith("Rent · "));
         // A dismissed change of account keeps everything.
-        by.setAccountPickerForTesting([](QWidget*, const std::vector<ExpenseAccountTotal>&, const QString& current) {
-            return current == "Rent" ? std::optional<QString>() : std::optional<QString>("x");
-        });
+        by.setAccountPickerForTesting(
+            [](QWidget*, const std::vector<ExpenseAccountTotal>&, const QString& current, const auto& chosen) {
+                chosen(current == "Rent" ? std::optional<QString>() : std::optional<QString>("x"));
+            });
         by.pickAccount();
         QCOMPARE(by.account(), QString("Rent"));
         QCOMPARE(by.content().lines.size(), 2);
@@ -226,16 +227,16 @@ private slots:
         ExpenseTestRows::store(*_scope, "Rent", 70, QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
         ExpenseSmartReportDialog dismissed(_scope->service(), ExpenseSmartReport::Kind::ForAccount, kMoney, nullptr);
         dismissed.setAccountPickerForTesting(
-            [](QWidget*, const std::vector<ExpenseAccountTotal>&, const QString&) { return std::optional<QString>(); });
+            [](QWidget*, const std::vector<ExpenseAccountTotal>&, const QString&, const auto& chosen) { chosen(std::nullopt); });
         dismissed.show();
         dismissed.start();
         QVERIFY(!dismissed.isVisible());
 
         ExpenseSmartReportDialog d(_scope->service(), ExpenseSmartReport::Kind::ForAccount, kMoney, nullptr);
         std::vector<ExpenseAccountTotal> offered;
-        d.setAccountPickerForTesting([&](QWidget*, const std::vector<ExpenseAccountTotal>& a, const QString&) {
+        d.setAccountPickerForTesting([&](QWidget*, const std::vector<ExpenseAccountTotal>& a, const QString&, const auto& chosen) {
             offered = a;
-            return std::optional<QString>("Rent");
+            chosen(QString("Rent"));
         });
         d.start();
         REPORT_SETTLED(d);
@@ -249,12 +250,12 @@ private slots:
         ExpenseSmartReportDialog d(_scope->service(), ExpenseSmartReport::Kind::Log, kMoney, nullptr);
         d.start();
         REPORT_SETTLED(d);
-        d.setDayPickerForTesting([](QWidget*, const QDate&) { return std::optional<QDate>(QDate(2026, 4, 2)); });
+        d.setDayPickerForTesting([](QWidget*, const QDate&, const auto& picked) { picked(QDate(2026, 4, 2)); });
         d.pickFromDay();
         QCOMPARE(d.fromDay(), QDate(2026, 4, 2));
         QCOMPARE(d.toDay(), QDate(2026, 4, 2));
         QCOMPARE(d.period(), ExpenseSmartReport::Period::Custom);
-        d.setDayPickerForTesting([](QWidget*, const QDate&) { return std::optional<QDate>(QDate(2026, 3, 4)); });
+        d.setDayPickerForTesting([](QWidget*, const QDate&, const auto& picked) { picked(QDate(2026, 3, 4)); });
         d.pickToDay();
         QCOMPARE(d.fromDay(), QDate(2026, 3, 4));
         QCOMPARE(d.toDay(), QDate(2026, 3, 4));

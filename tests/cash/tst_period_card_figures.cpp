@@ -65,10 +65,13 @@ private Q_SLOTS:
             {"cash 1,234,567.00", false, 1234567.00, "1,234,567.00"},
             {"expenses 1,234,567.89", true, 1234567.89, "1,234,567.89"},
             {"expenses 1,234,567.00", true, 1234567.00, "1,234,567.00"},
+            // A short figure gets the largest type: the dates must still fit.
+            {"expenses 12.50", true, 12.5, "12.50"},
+            {"cash 12.50", false, 12.5, "12.50"},
         };
         for (const Case& c : cases) {
             for (const bool english : {false, true}) {
-                for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {
+                for (const QSize size : {QSize(900, 640), QSize(1024, 700), QSize(1600, 1000)}) {
                     QTest::addRow("%s, %s, %dx%d", c.name, english ? "en" : "ar", size.width(), size.height())
                         << c.expenses << c.amount << QString::fromLatin1(c.figure) << english << size;
                 }
@@ -93,6 +96,10 @@ private Q_SLOTS:
             screen.reset(e);
             e->resize(size);
             e->show();
+            QTRY_VERIFY_WITH_TIMEOUT(!e->isLoading(), 20000);
+            // The custom card chosen, as after a tap on it: filled, its
+            // range under the figure.
+            e->selectPeriod(ExpenseScreen::Period::Custom);
             QTRY_VERIFY_WITH_TIMEOUT(!e->isLoading(), 20000);
             prefix = QStringLiteral("expensePeriodFigure");
         } else {
@@ -132,7 +139,7 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("size");
         for (const double amount : {1234567.89, 1234567.00}) {
             for (const bool english : {false, true}) {
-                for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {
+                for (const QSize size : {QSize(900, 640), QSize(1024, 700), QSize(1600, 1000)}) {
                     QTest::addRow("%.2f, %s, %dx%d", amount, english ? "en" : "ar", size.width(), size.height())
                         << amount << english << size;
                 }

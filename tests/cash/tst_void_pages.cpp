@@ -54,15 +54,17 @@ QString partner(CatalogTestScope& s, PartnerKind kind, const QString& name) {
     return e.id;
 }
 
-// Answers the next confirmation with the named button.
-void answerNextConfirmation(const char* button) {
-    QTimer::singleShot(0, [button]() {
-        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+// Answers the confirmation the press left open with the named button.
+bool answerConfirmation(const char* button) {
+    const bool shown = QTest::qWaitFor([] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        QCOMPARE(box->objectName(), QString("voidConfirmDialog"));
-        box->findChild<QPushButton*>(button)->click();
+        return box && box->isVisible() && box->objectName() == QLatin1String("voidConfirmDialog");
     });
+    if (!shown) {
+        return false;
+    }
+    QApplication::activeModalWidget()->findChild<QPushButton*>(button)->click();
+    return true;
 }
 
 // A click on a card's delete button; its action runs once the click is
@@ -223,20 +225,20 @@ private slots:
         VoidListArea* list = page.listArea();
         QCOMPARE(list->cards().size(), size_t(2));
 
-        answerNextConfirmation("voidConfirmNo");
         pressDelete(list->cards()[0]);
+        QVERIFY(answerConfirmation("voidConfirmNo"));
         QCOMPARE(_s->count("SELECT COUNT(*) FROM cashTransactions"), qint64(2));
 
-        answerNextConfirmation("voidConfirmYes");
         pressDelete(list->cards()[0]);
+        QVERIFY(answerConfirmation("voidConfirmYes"));
         QCOMPARE(SnackBar::lastMessage(), QString("Voided."));
         QTRY_VERIFY(!page.isLoading());
         QCOMPARE(titles(list), QStringList({"Payment — 5.00 USD"}));
 
         QSqlDatabase db = _s->db();
         Sql::exec(db, "DELETE FROM cashTransactions WHERE id = 'line-two'");
-        answerNextConfirmation("voidConfirmYes");
         pressDelete(list->cards()[0]);
+        QVERIFY(answerConfirmation("voidConfirmYes"));
         QCOMPARE(SnackBar::lastMessage(), QString("Record not found or cannot be voided."));
         QCOMPARE(SnackBar::lastKind(), SnackBar::Kind::Error);
         QVERIFY(!page.isLoading());
@@ -290,14 +292,14 @@ private slots:
 
         tabs->setCurrentIndex(2);
         QCOMPARE(manual->listArea()->cards()[0]->lines().size(), 1);
-        answerNextConfirmation("voidConfirmYes");
         pressDelete(manual->listArea()->cards()[0]);
+        QVERIFY(answerConfirmation("voidConfirmYes"));
         QTRY_VERIFY(!manual->isLoading());
         QCOMPARE(manual->listArea()->emptyText(), QString("No manual movement to void."));
 
         tabs->setCurrentIndex(0);
-        answerNextConfirmation("voidConfirmYes");
         pressDelete(customers->listArea()->cards()[0]);
+        QVERIFY(answerConfirmation("voidConfirmYes"));
         QCOMPARE(SnackBar::lastMessage(), QString("Voided."));
         QTRY_VERIFY(!customers->isLoading());
         QCOMPARE(customers->listArea()->emptyText(), QString("No vouchers in this list."));

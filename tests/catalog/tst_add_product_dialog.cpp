@@ -5,6 +5,7 @@
 // the compact / desktop breakpoint and a submit that runs once.
 #include "l10n/app_locale_state.h"
 #include "catalog/ui/add_product_dialog.h"
+#include "catalog/ui/qt_product_image_picker.h"
 #include "catalog/ui/product_expiry_strip.h"
 #include "catalog/ui/product_image_preview.h"
 #include "catalog/ui/product_units_summary.h"
@@ -54,9 +55,11 @@ class FixedImagePicker : public ProductImagePicker {
 public:
     std::optional<QString> next;
     int calls = 0;
-    std::optional<QString> pickImage(QWidget*) override {
+    void pickImage(QWidget*, std::function<void(const QString&)> picked) override {
         ++calls;
-        return next;
+        if (next) {
+            picked(*next);
+        }
     }
 };
 
@@ -555,7 +558,7 @@ private slots:
         });
         auto* strip = child<ProductExpiryStrip>(d.get(), "expiryStrip");
         QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(strip->width() / 2, strip->height() / 2));
-        QVERIFY(script.finished());
+        QTRY_VERIFY(script.finished());
         QCOMPARE(d->expiryDate().value_or(QDate()), chosen);
         QCOMPARE(child<QLabel>(d.get(), "expiryValue")->text(), chosen.toString("yyyy/MM/dd"));
         auto* clear = child<QToolButton>(d.get(), "expiryClearButton");
@@ -580,7 +583,7 @@ private slots:
             QTest::mouseClick(picker->findChild<QPushButton*>("expiryPickerCancel"), Qt::LeftButton);
         });
         child<ProductExpiryStrip>(d.get(), "expiryStrip")->pickDate();
-        QVERIFY(script.finished());
+        QTRY_VERIFY(script.finished());
         const int year = QDate::currentDate().year();
         QCOMPARE(first, QDate(year - 2, 1, 1));
         QCOMPARE(last, QDate(year + 20, 12, 31));
@@ -615,7 +618,7 @@ private slots:
         QVERIFY(manage->isVisible());
         QCOMPARE(manage->toolTip(), QStringLiteral("Manage categories"));
         QTest::mouseClick(manage, Qt::LeftButton);
-        QVERIFY(script.finished());
+        QTRY_VERIFY(script.finished());
         QVERIFY(svc().catalog().listProductCategories().empty());
         QVERIFY(!d->categoryId());
         QCOMPARE(combo->currentText(), QStringLiteral("No category"));
@@ -640,7 +643,7 @@ private slots:
             QTest::mouseClick(manager->findChild<QPushButton*>("masterDataClose"), Qt::LeftButton);
         });
         QTest::mouseClick(manage, Qt::LeftButton);
-        QVERIFY(script.finished());
+        QTRY_VERIFY(script.finished());
         QVERIFY(child<ProductUnitsSummary>(d.get(), "productUnitsSummary")->entryValues().contains("crate"));
     }
 
@@ -687,6 +690,44 @@ private slots:
         QVERIFY(!preview->isVisible());
         clickSubmit(*d);
         QVERIFY(!d->submittedResult()->imagePath);
+    }
+
+    // The program's picker and the editor itself open without a loop of
+    // their own: the press returns with the window shown over its parent;
+    // the parent closing takes it along and nothing is chosen or saved.
+    void openWithoutALoopOfTheirOwn_data() {
+        QTest::addColumn<bool>("picker");
+        QTest::newRow("image file picker") << true;
+        QTest::newRow("product editor") << false;
+    }
+    void openWithoutALoopOfTheirOwn() {
+        QFETCH(bool, picker);
+        auto* parent = new QWidget;
+        parent->resize(1280, 860);
+        parent->show();
+        QPointer<AddProductDialog> editor;
+        bool answered = false;
+        if (picker) {
+            editor = new AddProductDialog(svc(), AddProductDialogVariant::inventory, std::nullopt, std::nullopt, parent);
+            editor->show();
+            settle();
+            QtProductImagePicker::instance().pickImage(editor, [&answered](const QString&) { answered = true; });
+        } else {
+            editor = openAddProductDialog(parent, svc(), AddProductDialogVariant::inventory, std::nullopt, std::nullopt,
+                                          [&answered](const AddProductDialogResult&) { answered = true; });
+        }
+        QPointer<QWidget> shown = QApplication::activeModalWidget();
+        QVERIFY(shown);
+        QCOMPARE(shown->objectName(), picker ? QStringLiteral("productImagePicker") : QStringLiteral("addProductDialog"));
+        QVERIFY(shown->isVisible());
+        QCOMPARE(shown->windowModality(), Qt::WindowModal);
+        QCOMPARE(shown->parentWidget()->window(), picker ? static_cast<QWidget*>(editor.data()) : parent);
+        delete parent;
+        QVERIFY(!shown);
+        QVERIFY(!editor);
+        QVERIFY(queuedEventsRun());
+        QVERIFY(!answered);
+        QCOMPARE(svc().catalog().countProducts(false), qint64(0));
     }
 
     void unreadableImageCannotPreview() {
@@ -770,7 +811,7 @@ private slots:
             doubleClick(d->findChild<QPushButton*>("editorSubmit"));
         });
         const auto r = showAddProductDialog(parent, svc(), AddProductDialogVariant::inventory);
-        QVERIFY(script.finished());
+        QTRY_VERIFY(script.finished());
         QVERIFY(r);
         QCOMPARE(r->name, QStringLiteral("Salt"));
 
@@ -779,7 +820,7 @@ private slots:
             QTest::mouseClick(w->findChild<QPushButton*>("editorCancel"), Qt::LeftButton);
         });
         QVERIFY(!showAddProductDialog(parent, svc(), AddProductDialogVariant::saleInvoice));
-        QVERIFY(cancel.finished());
+        QTRY_VERIFY(cancel.finished());
     }
 
     void scannedCodeFillsTheBarcodeThenTheNameHasFocus() {

@@ -367,6 +367,55 @@ private slots:
         QCOMPARE(rowTexts(dialog), QStringList{"bakery | "});
         QCOMPARE(_s->count("SELECT COUNT(*) FROM products WHERE id = ? AND categoryId IS NULL", {product}), qint64(1));
     }
+
+    // The prompts and questions of the lists open over them without a loop
+    // of their own: the press returns with the prompt shown. Closing the
+    // list then takes the prompt along and saves or deletes nothing.
+    void promptsOpenWithoutALoopOfTheirOwn_data() {
+        QTest::addColumn<bool>("taxes");
+        QTest::addColumn<bool>("remove");
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("tax prompt") << true << false << "taxPrompt";
+        QTest::newRow("tax delete question") << true << true << "deleteConfirmDialog";
+        QTest::newRow("category prompt") << false << false << "categoryPrompt";
+        QTest::newRow("category delete question") << false << true << "deleteConfirmDialog";
+    }
+    void promptsOpenWithoutALoopOfTheirOwn() {
+        QFETCH(bool, taxes);
+        QFETCH(bool, remove);
+        QFETCH(QString, prompt);
+        if (taxes) {
+            svc().catalog().addTax(false, QStringLiteral("Kept"), 5);
+        } else {
+            svc().catalog().addProductCategory(QStringLiteral("Kept"));
+        }
+        QWidget opener;
+        opener.show();
+        QPointer<MasterDataDialog> dialog;
+        if (taxes) {
+            dialog = new ManageTaxesDialog(svc(), &opener);
+        } else {
+            dialog = new ManageProductCategoriesDialog(svc(), &opener);
+        }
+        dialog->show();
+        QTRY_COMPARE(dialog->rowWidgets().size(), 1);
+        if (remove) {
+            QTest::mouseClick(rowButton(*dialog, 0, "rowDelete"), Qt::LeftButton);
+        } else {
+            click(dialog, "masterDataAdd");
+        }
+        // A row's button acts once its click is over.
+        QTRY_VERIFY(QApplication::activeModalWidget() && QApplication::activeModalWidget()->objectName() == prompt);
+        QPointer<QWidget> shown = QApplication::activeModalWidget();
+        QVERIFY(shown);
+        QCOMPARE(shown->objectName(), prompt);
+        QVERIFY(shown->isVisible());
+        QCOMPARE(shown->windowModality(), Qt::WindowModal);
+        QCOMPARE(shown->parentWidget(), static_cast<QWidget*>(dialog.data()));
+        delete dialog;
+        QVERIFY(!shown);
+        QCOMPARE(_s->count(taxes ? "SELECT COUNT(*) FROM taxes" : "SELECT COUNT(*) FROM product_categories"), qint64(1));
+    }
 };
 
 QTEST_MAIN(TstCatalogDialogs)

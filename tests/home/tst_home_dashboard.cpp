@@ -509,10 +509,14 @@ private slots:
             if (w->findChild<QWidget*>(QStringLiteral("chequesTitleBar"))) seen << QStringLiteral("cheques");
             static_cast<QDialog*>(w)->reject();
         });
+        // Each opens over the home and returns at once; the next opens once
+        // the first has closed.
         home.dashboard()->openModule({QStringLiteral("banks"), QString(), false});
+        QTRY_COMPARE(seen, QStringList{QStringLiteral("hub")});
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         home.dashboard()->openModule(HomeModuleOpeners::requestForShortcut(QStringLiteral("banks"),
                                                                            QStringLiteral("cheques_open")));
-        QVERIFY(script.finished());
+        QTRY_VERIFY(script.finished());
         QCOMPARE(seen, (QStringList{QStringLiteral("hub"), QStringLiteral("cheques")}));
     }
 

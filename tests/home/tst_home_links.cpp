@@ -187,6 +187,8 @@ private slots:
         QTest::newRow("cash") << "cash" << "" << "CashScreen" << true;
         QTest::newRow("customers") << "customers" << "" << "customerScreen" << true;
         QTest::newRow("suppliers") << "suppliers" << "" << "supplierScreen" << true;
+        QTest::newRow("inventory") << "inventory" << "" << "inventoryScreenWindow" << true;
+        QTest::newRow("banks") << "banks" << "" << "banksScreenPage" << true;
         QTest::newRow("cloud account") << "" << "login" << "subscriberAccountScreen" << false;
         // The editor reloads the figures after each saved invoice, not on close.
         QTest::newRow("sales editor") << "sales" << "" << "invoiceEditorWindow" << false;

@@ -33,9 +33,9 @@ private:
     std::unique_ptr<DamagedStockScreen> screen(DamagedStockScreen::Section section = DamagedStockScreen::Section::dispose) {
         auto s = std::make_unique<DamagedStockScreen>(svc(), false, false, [] {}, section);
         DamagedStockScreen::Handlers h;
-        h.confirm = [this](QWidget*, const QString&, const QString&) {
+        h.confirm = [this](QWidget*, const QString&, const QString&, std::function<void(bool)> answered) {
             ++_asked;
-            return true;
+            answered(true);
         };
         s->setHandlers(h);
         s->resize(1200, 800);
@@ -144,11 +144,12 @@ private slots:
         fill(*s, jars, "1", "dropped");
         bool busyWhileAsked = false;
         bool busyWhileRecording = false;
+        std::function<void(bool)> answer;
         DamagedStockScreen::Handlers h;
-        h.confirm = [&](QWidget*, const QString&, const QString&) {
+        h.confirm = [&](QWidget*, const QString&, const QString&, std::function<void(bool)> answered) {
             ++_asked;
             busyWhileAsked = !s->submitButton()->isEnabled();
-            return true;
+            answer = std::move(answered);
         };
         s->setHandlers(h);
         QObject guard;
@@ -159,6 +160,11 @@ private slots:
             }
         });
         s->submit();
+        // The question is open: a second press asks nothing more.
+        s->submit();
+        QCOMPARE(_asked, 1);
+        QVERIFY(answer);
+        answer(true);
         QVERIFY(busyWhileAsked);
         QVERIFY(busyWhileRecording);
         QCOMPARE(_asked, 1);
@@ -172,8 +178,8 @@ private slots:
         auto s = screen();
         fill(*s, jars, "1", "dropped");
         DamagedStockScreen::Handlers h;
-        h.confirm = [](QWidget*, const QString& title, const QString& body) {
-            return title != "تأكيد الإتلاف" || body != "هل تؤكد إتلاف كمية 1.0 من «Jars» من المخزون؟";
+        h.confirm = [](QWidget*, const QString& title, const QString& body, std::function<void(bool)> answered) {
+            answered(title != "تأكيد الإتلاف" || body != "هل تؤكد إتلاف كمية 1.0 من «Jars» من المخزون؟");
         };
         s->setHandlers(h);
         s->submit();
@@ -230,14 +236,15 @@ private slots:
         QString offered;
         auto s = screen(DamagedStockScreen::Section::history);
         DamagedStockScreen::Handlers h;
-        h.chooseSavePath = [&](QWidget*, const QString& name) -> std::optional<QString> {
+        h.chooseSavePath = [&](QWidget*, const QString& name, auto chosen) {
             offered = name;
-            return dir.filePath(name);
+            chosen(dir.filePath(name));
         };
         s->setHandlers(h);
         QCOMPARE(s->currentTab(), 1);
         QCOMPARE(s->exportButton()->text(), button);
-        const auto path = s->exportHistory();
+        std::optional<QString> path;
+        s->exportHistory([&path](const std::optional<QString>& saved) { path = saved; });
         QVERIFY(path);
         QVERIFY(QRegularExpression("^damaged_stock_\\d{8}_\\d{6}\\.pdf$").match(offered).hasMatch());
         QCOMPARE(SnackBar::lastMessage(), (english ? QString("PDF exported: ") : QString("تم تصدير PDF: ")) + QChar(0x2066) +
@@ -256,10 +263,12 @@ private slots:
         svc().inventory().recordDamagedStock("cracked", jars, std::nullopt, 1);
         auto s = screen(DamagedStockScreen::Section::history);
         DamagedStockScreen::Handlers h;
-        h.chooseSavePath = [](QWidget*, const QString&) -> std::optional<QString> { return std::nullopt; };
+        h.chooseSavePath = [](QWidget*, const QString&, auto chosen) { chosen(std::nullopt); };
         s->setHandlers(h);
         SnackBar::show(s.get(), "before");
-        QVERIFY(!s->exportHistory());
+        bool answered = false;
+        s->exportHistory([&answered](const std::optional<QString>& saved) { answered = !saved; });
+        QVERIFY(answered);
         QCOMPARE(SnackBar::lastMessage(), QString("before"));
     }
 };

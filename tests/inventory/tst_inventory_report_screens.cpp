@@ -184,9 +184,9 @@ private slots:
         Shop s;
         auto screen = openScreen(s, Kind::productMovement, {{s.tea, QStringLiteral("Tea")}});
         QDate initial;
-        QueryInventoryReportScreen::datePicker() = [&](QWidget*, const QDate& first) {
+        QueryInventoryReportScreen::datePicker() = [&](QWidget*, const QDate& first, auto answer) {
             initial = first;
-            return std::optional<QDate>(picked);
+            answer(std::optional<QDate>(picked));
         };
         screen->onPickPeriodDate(start);
         QTRY_VERIFY(!screen->isLoading());
@@ -198,7 +198,7 @@ private slots:
         const bool holdsIt = from <= QDate(2026, 3, 5) && to >= QDate(2026, 3, 5);
         QCOMPARE(screen->live().rows.size(), holdsIt ? 1 : 0);
         QCOMPARE(screen->emptyLabel()->isVisibleTo(screen.get()), !holdsIt);
-        QueryInventoryReportScreen::datePicker() = [](QWidget*, const QDate&) { return std::optional<QDate>(); };
+        QueryInventoryReportScreen::datePicker() = [](QWidget*, const QDate&, auto answer) { answer(std::nullopt); };
         const InventoryReportLive kept = screen->live();
         screen->onPickPeriodDate(true); // cancelled: nothing changes
         QVERIFY(!screen->isLoading());
@@ -395,7 +395,7 @@ private slots:
             d->showReportButton()->click();
         });
         const auto picked = showInventoryProductMultiPick(s.service(), &host);
-        QVERIFY(script.finished());
+        QTRY_VERIFY(script.finished());
         QVERIFY(picked);
         QCOMPARE(picked->size(), size_t(2));
         QCOMPARE(picked->front().name, QStringLiteral("Coffee"));
@@ -535,9 +535,9 @@ private slots:
         QString proposed;
         auto& h = InventoryWarehouseSmartReportPage::handlers();
         const auto keep = h;
-        h.chooseSavePath = [&](QWidget*, const QString& name) {
+        h.chooseSavePath = [&](QWidget*, const QString& name, auto chosen) {
             proposed = name;
-            return std::optional<QString>(dir.filePath(name));
+            chosen(dir.filePath(name));
         };
         QString sharedPath;
         h.share = [&](QWidget*, const QString& path, const QString&) { sharedPath = path; };
@@ -553,13 +553,13 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("Inventory report")) && text.contains(QStringLiteral("Total")) && text.contains(QStringLiteral("items")) &&
                      text.contains(QStringLiteral("Visible")),
                  qPrintable(text));
-        h.chooseSavePath = [](QWidget*, const QString&) { return std::optional<QString>(); };
+        h.chooseSavePath = [](QWidget*, const QString&, auto chosen) { chosen(std::nullopt); };
         page.sharePdf();
         QVERIFY(backgroundTasksSettled(&page));
 
         QCOMPARE(SnackBar::lastMessage(), QStringLiteral("Save location selection was cancelled."));
         QVERIFY(sharedPath.isEmpty());
-        h.chooseSavePath = [&](QWidget*, const QString& name) { return std::optional<QString>(dir.filePath(name)); };
+        h.chooseSavePath = [&](QWidget*, const QString& name, auto chosen) { chosen(dir.filePath(name)); };
         page.sharePdf();
         QVERIFY(backgroundTasksSettled(&page));
 
@@ -701,7 +701,8 @@ private slots:
                             }
                         });
             screen.onInventoryReportsAction(entry.value);
-            QVERIFY2(script.finished(), qPrintable(entry.value));
+            QTRY_VERIFY2(script.finished(), qPrintable(entry.value));
+            QTRY_VERIFY(!QApplication::activeModalWidget());
         }
         QCOMPARE(opened, (QStringList{"full", u("جرد مخزني"), u("جرد مخزني حسب التصنيف"), u("جرد مخزني لصنف"),
                                       u("تقرير بالمنتجات حسب تاريخ الإنتهاء"), u("حركة منتج — Tea"),

@@ -24,6 +24,7 @@
 #include "settings/store_settings_store.h"
 #include "support/catalog_test_scope.h"
 #include "support/modal_script.h"
+#include "support/queued_events.h"
 #include "support/test_rows.h"
 #include "ui_kit/snack_bar.h"
 
@@ -35,10 +36,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolTip>
 #include <QtTest>
 #include <memory>
@@ -423,10 +426,14 @@ private slots:
         });
         int reloads = 0;
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
-        const QStringList messages =
-            ProductDeletionFlow::deletePermanentlyFromToolbar(svc(), s.get(), false, [&reloads] { ++reloads; });
+        QStringList messages;
+        ProductDeletionFlow::deletePermanentlyFromToolbar(svc(), s.get(), false, [&reloads] { ++reloads; },
+                                                          [&messages](const QStringList& told) { messages = told; });
+        // The picker is open and the call has returned.
+        QVERIFY(messages.isEmpty());
+        QTRY_VERIFY(script.finished());
+        QTRY_VERIFY(!messages.isEmpty());
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
-        QVERIFY(script.finished());
         QCOMPARE(messages, (QStringList{"2 products permanently deleted.",
                                         "1 products skipped because they are linked to invoices or stock."}));
         QCOMPARE(reloads, 1);
@@ -447,7 +454,7 @@ private slots:
         });
         bool completed = false;
         ProductDeletionFlow::runPermanentProductDelete(svc(), p.get(), [&completed] { completed = true; }, b, "Stocked");
-        QVERIFY(blocked.finished());
+        QTRY_VERIFY(blocked.finished());
         QVERIFY(!completed);
         QVERIFY(svc().catalog().getProductById(b));
 
@@ -456,11 +463,11 @@ private slots:
         forced.then("inventoryPermanentDeleteForce", [](QWidget* w) {
             w->findChild<QPushButton*>("inventoryConfirmYes")->click();
         });
-        const QStringList messages =
-            ProductDeletionFlow::runPermanentProductDelete(svc(), p.get(), [&completed] { completed = true; }, b,
-                                                           "Stocked", true);
-        QVERIFY(forced.finished());
-        QVERIFY(completed);
+        QStringList messages;
+        ProductDeletionFlow::runPermanentProductDelete(svc(), p.get(), [&completed] { completed = true; }, b, "Stocked",
+                                                       true, [&messages](const QStringList& told) { messages = told; });
+        QTRY_VERIFY(forced.finished());
+        QTRY_VERIFY(completed);
         QCOMPARE(messages, QStringList{L::invPermanentDeleted()});
         QVERIFY(svc().catalog().listTrashedProducts().empty());
     }
@@ -516,7 +523,7 @@ private slots:
             w->findChild<QPushButton*>("inventoryConfirmYes")->click();
         });
         p->runRowAction("cancel", *p->model().rowAt(0));
-        QVERIFY(script.finished());
+        QTRY_VERIFY(script.finished());
         QCOMPARE(p->model().rowCount(), 0);
         QCOMPARE(int(svc().catalog().listTrashedProducts().size()), 1);
         QCOMPARE(p->emptyText(), L::invBrowseNoProducts());
@@ -602,7 +609,7 @@ private slots:
     // The module opens as a window of its own and closes from its back button.
     void moduleWindowOpensAndCloses() {
         QWidget host;
-        host.resize(1200, 800);
+        host.resize(1600, 1000);
         host.show();
         ModalScript script;
         bool sawScreen = false;
@@ -611,9 +618,82 @@ private slots:
             sawScreen = screen && screen->browsePage();
             w->findChild<QAbstractButton*>("inventoryBack")->click();
         });
-        showInventoryScreen(svc(), &host);
-        QVERIFY(script.finished());
+        bool closed = false;
+        QPointer<QDialog> window = showInventoryScreen(svc(), &host, {}, [&closed] { closed = true; });
+        // Returned at once, with the module on screen over its host.
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->windowModality(), Qt::WindowModal);
+        // Over its host and on the screen, not beside or behind it; with
+        // RUZIDOV_SCREENSHOT_DIR set it is saved as a picture.
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(window->frameGeometry().intersects(host.frameGeometry()));
+        if (const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            window->grab().save(dir + QStringLiteral("/inventory_window.png"));
+        }
+        QVERIFY(!closed);
+        QTRY_VERIFY(script.finished());
         QVERIFY(sawScreen);
+        QTRY_VERIFY(!window);
+        QVERIFY(closed);
+    }
+
+    // The module's sub-pages and questions open over it without a loop of
+    // their own: the press returns with the dialog shown; closing the module
+    // then takes the dialog with it and runs none of its answer.
+    void subPagesOpenWithoutALoopOfTheirOwn_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("trash") << "trash" << "inventoryTrashDialog";
+        QTest::newRow("transfer") << "transfer" << "inventoryTransferDialog";
+        QTest::newRow("damaged") << "damaged" << "inventoryDamagedDialog";
+        QTest::newRow("add product") << "add" << "addProductDialog";
+        QTest::newRow("move to trash") << "delete_product" << "inventoryMultiPickDialog";
+        QTest::newRow("row: cancel question") << "row_cancel" << "inventoryMoveToTrashConfirm";
+    }
+    void subPagesOpenWithoutALoopOfTheirOwn() {
+        QFETCH(QString, action);
+        QFETCH(QString, dialog);
+        const QString kept = _s->addProduct("Kept");
+        QWidget host;
+        host.resize(1200, 800);
+        host.show();
+        QPointer<QDialog> window = showInventoryScreen(svc(), &host);
+        QVERIFY(window);
+        auto* screen = window->findChild<InventoryScreen*>();
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->browsePage() && screen->browsePage()->model().rowCount() == 1);
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        connect(&rescue, &QTimer::timeout, &host, [] {
+            if (QWidget* held = QApplication::activeModalWidget()) {
+                held->close();
+            }
+        });
+        rescue.start(15000);
+        if (action == "row_cancel") {
+            screen->browsePage()->confirmMoveToTrash(*screen->browsePage()->model().rowAt(0));
+        } else if (action == "add") {
+            screen->addProduct();
+        } else if (action == "trash") {
+            screen->onInventoryReportsAction("trash");
+        } else if (action == "transfer" || action == "damaged") {
+            screen->onProductManagementAction(action == "transfer" ? "warehouse_transfer" : "damaged_products");
+        } else {
+            screen->onProductManagementAction(action);
+        }
+        rescue.stop();
+        QPointer<QWidget> shown = QApplication::activeModalWidget();
+        QVERIFY(shown);
+        QVERIFY2(shown->objectName() == dialog, qPrintable(shown->objectName()));
+        QVERIFY(shown->isVisible());
+        QCOMPARE(shown->windowModality(), Qt::WindowModal);
+        QCOMPARE(shown->parentWidget()->window(), static_cast<QWidget*>(window.data()));
+        delete window;
+        QTRY_VERIFY(!shown);
+        QVERIFY(queuedEventsRun());
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(svc().catalog().getProductById(kept));
+        QVERIFY(svc().catalog().listTrashedProducts().empty());
     }
 };
 

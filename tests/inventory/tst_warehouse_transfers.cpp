@@ -194,7 +194,7 @@ private slots:
             w->findChild<QPushButton*>("transferSavedClose")->click();
         });
         s->submitTransfer();
-        QVERIFY(script.finished());
+        QTRY_VERIFY(script.finished());
         QVERIFY(sawLock);
         QCOMPARE(savedCount, QString("2 صنف"));
         QCOMPARE(_s->qty(apples, main), 2.0);
@@ -381,7 +381,7 @@ private slots:
         ModalScript first;
         first.then("transferSavedDialog", [](QWidget* w) { w->findChild<QPushButton*>("transferSavedClose")->click(); });
         s->submitTransfer();
-        QVERIFY(first.finished());
+        QTRY_VERIFY(first.finished());
         QByteArray printed;
         WarehouseTransferNotePrinting::output().print = [&](QWidget*, const QByteArray& pdf) {
             printed = pdf;
@@ -394,7 +394,7 @@ private slots:
             w->findChild<QPushButton*>("transferDetailClose")->click();
         });
         s->showTransferDetail(s->history().front());
-        QVERIFY(detail.finished());
+        QTRY_VERIFY(detail.finished());
         QCOMPARE(SnackBar::lastMessage(), QString("before"));
         PdfProbe probe(printed);
         QVERIFY(probe.text().contains(s->history().front().id.left(8)));

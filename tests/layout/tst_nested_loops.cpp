@@ -4,7 +4,7 @@
 // anything the caller holds may be deleted (the crash after a void from the
 // archive was one). Dialogs open with WindowModal::open and a handler.
 //
-// The scan reads every source under src/. In a ui/ folder a bare `exec()`
+// The scan reads every source under src/. In a ui/ folder or ui_kit a bare `exec()`
 // call is a dialog's (screens run no SQL; a menu's or a drag's exec takes
 // arguments); anywhere, the static dialogs, QEventLoop and processEvents
 // count. The few places left are listed in nested_loops_allowed.tsv with
@@ -55,7 +55,7 @@ QMap<QString, int> loopsPerFile(const QString& root) {
             out.insert(relative, -1);
             continue;
         }
-        const bool screen = relative.contains(QStringLiteral("/ui/"));
+        const bool screen = relative.contains(QStringLiteral("/ui/")) || relative.startsWith(QStringLiteral("ui_kit/"));
         if (const int n = loopsIn(QString::fromUtf8(file.readAll()), screen); n != 0) {
             out.insert(relative, n);
         }

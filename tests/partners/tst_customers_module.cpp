@@ -39,8 +39,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QToolTip>
 #include <QtTest>
 
@@ -99,6 +101,8 @@ private slots:
     void deleteShowsTheRefusal();
     void receivablesSheetAndFileNames();
     void smallControls();
+    void rowDialogsOpenWithoutALoopOfTheirOwn_data();
+    void rowDialogsOpenWithoutALoopOfTheirOwn();
 };
 
 void TestCustomersModule::formChecks_data() {
@@ -473,10 +477,11 @@ void TestCustomersModule::archiveNewestFirstReprintAndCancel() {
     const double before = p.ledger().partnerBalance(PartnerKind::Customer, id);
     QStringList notices;
     archive.setNoticeHandler([&](bool, const QString& t) { notices << t; });
-    archive.setQuestionHandler([](const QString&) { return false; });
-    QVERIFY(!archive.cancelVoucher(0));
-    archive.setQuestionHandler([](const QString&) { return true; });
-    QVERIFY(archive.cancelVoucher(0));
+    archive.setQuestionHandler([](const QString&, const std::function<void()>&) {});
+    archive.cancelVoucher(0);
+    QCOMPARE(p.ledger().partnerBalance(PartnerKind::Customer, id), before);
+    archive.setQuestionHandler([](const QString&, const std::function<void()>& yes) { yes(); });
+    archive.cancelVoucher(0);
     QCOMPARE(p.ledger().partnerBalance(PartnerKind::Customer, id), before + 200);
     QCOMPARE(int(archive.lines().size()), 3);
     QCOMPARE(w.count("SELECT COUNT(*) FROM cheques WHERE invoiceId = ? AND status = 'voided'", {chequePayment}), 1);
@@ -488,7 +493,7 @@ void TestCustomersModule::archiveNewestFirstReprintAndCancel() {
     const qint64 ledger = w.count("SELECT COUNT(*) FROM partnerLedger");
     ModalScript refused;
     refused.then("noPermissionDialog", [](QWidget* wdg) { static_cast<QDialog*>(wdg)->reject(); });
-    QVERIFY(!archive.cancelVoucher(0));
+    archive.cancelVoucher(0);
     waitFor(refused);
     QCOMPARE(w.count("SELECT COUNT(*) FROM partnerLedger"), ledger);
 }
@@ -832,6 +837,66 @@ void TestCustomersModule::smallControls() {
     QVERIFY(!actions.tileIds().contains("one"));
     actions.tap("settle");
     QCOMPARE(actions.chosen().value_or(QString()), QStringLiteral("settle"));
+}
+
+
+// The directory's row dialogs open over it without a loop of their own:
+// the action returns with its dialog shown, window-modal over the
+// directory. Closing the directory then takes the dialog with it and runs
+// none of its answer: the directory reloads nothing and records nothing.
+void TestCustomersModule::rowDialogsOpenWithoutALoopOfTheirOwn_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("row actions") << "actions" << "PartnerRowActionsDialog";
+    QTest::newRow("settlement") << "settle" << "PartnerSettlementDialog";
+    QTest::newRow("edit form") << "edit" << "CustomerFormPage";
+    QTest::newRow("voucher archive") << "archive" << "PartnerVoucherArchiveDialog";
+    QTest::newRow("invoices") << "invoices" << "PartnerInvoicesEditDialog";
+}
+
+void TestCustomersModule::rowDialogsOpenWithoutALoopOfTheirOwn() {
+    QFETCH(QString, action);
+    QFETCH(QString, dialog);
+    BankingTestScope w;
+    const QString id = addCustomer(w.service(), QStringLiteral("Rami"));
+    w.service().partners().openingBalances().addCustomerOpeningBalance(
+        id, 500, true, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), {}, CustomerOpeningBalanceCashEffect::none);
+    auto* dir = new CustomersDirectoryPage(contextFor(w.service()), QStringLiteral("search"));
+    dir->resize(1400, 800);
+    dir->show();
+    QTRY_VERIFY(rowOf(*dir, id));
+    const PartnerDirectoryRow row = *rowOf(*dir, id);
+    const qint64 ledger = w.count("SELECT COUNT(*) FROM partnerLedger");
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    connect(&rescue, &QTimer::timeout, dir, [] {
+        if (QWidget* held = QApplication::activeModalWidget()) {
+            held->close();
+        }
+    });
+    rescue.start(15000);
+    if (action == "actions") {
+        dir->actions().openActionsDialog(row);
+    } else if (action == "settle") {
+        dir->actions().settle(row);
+    } else if (action == "edit") {
+        dir->actions().openEdit(row);
+    } else if (action == "archive") {
+        dir->actions().openVoucherArchive(row);
+    } else {
+        dir->actions().openEditInvoices(row);
+    }
+    rescue.stop();
+    QPointer<QWidget> shown = QApplication::activeModalWidget();
+    QVERIFY(shown);
+    QCOMPARE(QString(shown->metaObject()->className()), dialog);
+    QVERIFY(shown->isVisible());
+    QCOMPARE(shown->windowModality(), Qt::WindowModal);
+    QCOMPARE(shown->parentWidget()->window(), static_cast<QWidget*>(dir));
+    delete dir;
+    QTRY_VERIFY(!shown);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(w.count("SELECT COUNT(*) FROM partnerLedger"), ledger);
 }
 
 QTEST_MAIN(TestCustomersModule)

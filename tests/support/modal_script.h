@@ -28,7 +28,9 @@ public:
         _sinceProgress.start();
     }
     void then(const QString& name, Act act) { _steps.append({name, std::move(act)}); }
-    bool finished() const { return _steps.isEmpty() && !_closedStuck; }
+    // Every step taken and its act run (an act runs just after its step is
+    // taken, once the dialog's opening has returned).
+    bool finished() const { return _steps.isEmpty() && _pending == 0 && !_closedStuck; }
     // True when the fail-safe had to close a dialog the script did not handle.
     bool closedStuckDialog() const { return _closedStuck; }
 
@@ -51,9 +53,11 @@ private:
         _sinceProgress.restart();
         const Step step = _steps.takeFirst();
         QPointer<QWidget> target(w);
-        QTimer::singleShot(0, this, [step, target] {
+        ++_pending;
+        QTimer::singleShot(0, this, [this, step, target] {
             if (target)
                 step.act(target);
+            --_pending;
         });
     }
     void closeIfStuck(QWidget* w) {
@@ -80,4 +84,5 @@ private:
     QElapsedTimer _sinceProgress;
     QPointer<QWidget> _stuck;
     bool _closedStuck = false;
+    int _pending = 0;
 };

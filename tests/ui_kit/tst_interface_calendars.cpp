@@ -98,6 +98,7 @@ public:
                 _look = lookAt(calendar);
             }
             _timer.stop();
+            _read = true;
             QPointer<QWidget> target(modal);
             QTimer::singleShot(0, this, [target] {
                 if (auto* dialog = qobject_cast<QDialog*>(target.data())) {
@@ -108,12 +109,12 @@ public:
         _timer.start(5);
     }
     CalendarLook look() const { return _look; }
-    // The picker was found and is being closed.
-    bool done() const { return !_timer.isActive(); }
+    bool read() const { return _read; }
 
 private:
     QTimer _timer;
     CalendarLook _look;
+    bool _read = false;
 };
 
 QStringList dayNamesOf(const QLocale& locale) {
@@ -138,11 +139,10 @@ Opener modalPicker(std::function<void()> open) {
     return [open](BankingTestScope&) {
         ModalCalendarReader reader;
         open();
-        // A picker that opens without a loop of its own is read once shown.
-        if (!QTest::qWaitFor([&reader] { return reader.done(); })) {
-            qWarning("The picker did not open");
-        }
-        return reader.look();
+        // A picker that returns at once is read (and closed) once it shows.
+        const bool read = QTest::qWaitFor([&reader] { return reader.read(); }, 10000);
+        const bool closed = QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 10000);
+        return read && closed ? reader.look() : CalendarLook{};
     };
 }
 
@@ -166,11 +166,11 @@ Opener datePopup(std::function<std::unique_ptr<Form>(BankingTestScope&)> make) {
 
 QHash<QString, Opener> openers() {
     return {
-        {QStringLiteral("cash date picker"), modalPicker([] { CashDatePicker::pick(nullptr, QStringLiteral("?"), QDate(2020, 1, 1), QDate(2030, 1, 1), kDay); })},
-        {QStringLiteral("finance date picker"), modalPicker([] { ChequesScreen::pickDateFromCalendar(nullptr, kDay); })},
+        {QStringLiteral("cash date picker"), modalPicker([] { CashDatePicker::pick(nullptr, QStringLiteral("?"), QDate(2020, 1, 1), QDate(2030, 1, 1), kDay, {}); })},
+        {QStringLiteral("finance date picker"), modalPicker([] { ChequesScreen::pickDate(nullptr, kDay, {}); })},
         {QStringLiteral("invoice date picker"), modalPicker([] { InvoiceEditorPickers::pickInvoiceDate(nullptr, kDay, {}); })},
         {QStringLiteral("partner report date picker"),
-         modalPicker([] { pickPartnerReportDate(nullptr, QStringLiteral("?"), kDay, QDate(2020, 1, 1), QDate(2030, 1, 1)); })},
+         modalPicker([] { pickPartnerReportDate(nullptr, QStringLiteral("?"), kDay, QDate(2020, 1, 1), QDate(2030, 1, 1), {}); })},
         {QStringLiteral("cash movement form"), datePopup<CashMovementForm>([](BankingTestScope&) {
              return std::make_unique<CashMovementForm>(CashMovementForm::Values{QString(), QString(), true, kDay}, QString(),
                                                        [](const CashMovementForm::Values&) { return true; }, nullptr);

@@ -34,6 +34,7 @@
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/progress_ring.h"
+#include "ui_kit/window_modal.h"
 #include "settings/held_store_settings.h"
 
 #include <QCoreApplication>
@@ -170,8 +171,8 @@ BanksScreen::BanksScreen(AccountingService& service, std::function<void()> onBac
     setObjectName(QStringLiteral("banksScreen"));
     setLayoutDirection(Qt::RightToLeft);
     _notice = [this](const QString& m, FinanceNoticeDialog::Kind k) { FinanceNoticeDialog::show(this, m, k); };
-    _question = [this](const QString& title, const QString& text) {
-        return FinanceConfirmDialog::ask(this, title, text, L::finActDelete(), FinanceHubUi::outgoingColor());
+    _question = [this](const QString& title, const QString& text, std::function<void()> yes) {
+        FinanceConfirmDialog::ask(this, title, text, L::finActDelete(), FinanceHubUi::outgoingColor(), std::move(yes));
     };
     _pdf = [this](QWidget* parent, const FinanceTablePdf::Document& d) {
         FinanceTablePdf::preview(parent, d, _service.context().storeSettings().storeDisplayName());
@@ -543,13 +544,22 @@ void BanksScreen::_rebuildAccountBody(FinanceAccountKind kind) {
 }
 
 void BanksScreen::_instrumentActions(FinanceAccountKind kind, const FinanceAccountRow& row) {
-    QPointer<BanksScreen> self(this);
-    const std::optional<QString> code = FinanceAccountActionsDialog::showFinanceAccountActionsDialog(
+    // The row is read again by its id once chosen: the hub may have
+    // reloaded while the list was open.
+    FinanceAccountActionsDialog::showFinanceAccountActionsDialog(
         this, FinanceAccountKinds::code(kind), row.name, accountSubtitle(row), _money.format(balanceOf(row.id)),
-        logoAvatar(row), mayChangeAccounts());
-    if (self && code) {
-        runAccountAction(kind, row, *code);
-    }
+        logoAvatar(row), mayChangeAccounts(),
+        [self = QPointer<BanksScreen>(this), kind, id = row.id](const QString& code) {
+            if (!self) {
+                return;
+            }
+            for (const FinanceAccountRow& now : self->accounts(kind)) {
+                if (now.id == id) {
+                    self->runAccountAction(kind, now, code);
+                    return;
+                }
+            }
+        });
 }
 
 void BanksScreen::runAccountAction(FinanceAccountKind kind, const FinanceAccountRow& row, const QString& code) {
@@ -568,27 +578,42 @@ void BanksScreen::runAccountAction(FinanceAccountKind kind, const FinanceAccount
     } else if (code == QLatin1String("balance")) {
         adjustBalance(kind, row.id);
     } else if (code == QLatin1String("delete")) {
-        if (!_question || !_question(L::frmDeleteTitle(FinanceHubUi::kindWord(kind)), L::frmDeleteText(row.name))) {
+        if (!_question) {
             return;
         }
-        try {
-            switch (kind) {
-            case FinanceAccountKind::Wallet:
-                _service.banking().deleteWallet(row.id);
-                break;
-            case FinanceAccountKind::Card:
-                _service.banking().deleteCard(row.id);
-                break;
-            case FinanceAccountKind::Bank:
-                _service.banking().deleteBank(row.id);
-                break;
-            }
-        } catch (const std::exception& e) {
-            _say(UserErrorText::of(e));
-            return;
-        }
-        reload();
+        _question(L::frmDeleteTitle(FinanceHubUi::kindWord(kind)), L::frmDeleteText(row.name),
+                  [self = QPointer<BanksScreen>(this), kind, id = row.id, name = row.name] {
+                      if (self) {
+                          self->_deleteAccount(kind, id, name);
+                      }
+                  });
     }
+}
+
+void BanksScreen::_deleteAccount(FinanceAccountKind kind, const QString& id, const QString& name) {
+    bool removed = false;
+    try {
+        switch (kind) {
+        case FinanceAccountKind::Wallet:
+            removed = _service.banking().deleteWallet(id);
+            break;
+        case FinanceAccountKind::Card:
+            removed = _service.banking().deleteCard(id);
+            break;
+        case FinanceAccountKind::Bank:
+            removed = _service.banking().deleteBank(id);
+            break;
+        }
+    } catch (const std::exception& e) {
+        _say(UserErrorText::of(e));
+        return;
+    }
+    // An account with movements is stopped, not deleted: say so, as the
+    // card only changes its subtitle.
+    if (!removed) {
+        _say(L::hubAccountStoppedNotDeleted(name), FinanceNoticeDialog::Kind::Info);
+    }
+    reload();
 }
 
 void BanksScreen::_showMoves(FinanceAccountKind kind, const FinanceAccountRow& row) {
@@ -681,11 +706,12 @@ void BanksScreen::editAccount(FinanceAccountKind kind, const std::optional<Finan
             break;
         }
     };
-    QPointer<BanksScreen> self(this);
-    FinanceAccountFormDialog form(kind, row, _banks, saver, this);
-    if (form.exec() == QDialog::Accepted && self) {
-        reload();
-    }
+    WindowModal::ask(new FinanceAccountFormDialog(kind, row, _banks, saver, this),
+                     [self = QPointer<BanksScreen>(this)] {
+                         if (self) {
+                             self->reload();
+                         }
+                     });
 }
 
 void BanksScreen::adjustBalance(FinanceAccountKind kind, const QString& id) {
@@ -703,11 +729,12 @@ void BanksScreen::adjustBalance(FinanceAccountKind kind, const QString& id) {
             break;
         }
     };
-    QPointer<BanksScreen> self(this);
-    FinanceSetBalanceDialog dialog(kind, balanceOf(id), _money, setter, this);
-    if (dialog.exec() == QDialog::Accepted && self) {
-        reload();
-    }
+    WindowModal::ask(new FinanceSetBalanceDialog(kind, balanceOf(id), _money, setter, this),
+                     [self = QPointer<BanksScreen>(this)] {
+                         if (self) {
+                             self->reload();
+                         }
+                     });
 }
 
 void BanksScreen::settlePartner(bool isCustomer) {
@@ -732,12 +759,12 @@ void BanksScreen::settlePartner(bool isCustomer) {
         _say(L::hubSettleNotAvailable(), FinanceNoticeDialog::Kind::Info);
         return;
     }
-    QPointer<BanksScreen> self(this);
-    const std::optional<double> amount = _settlement(this, isCustomer, partners);
-    if (self && amount) {
-        _say(L::paymentRecorded(_money.format(*amount)), FinanceNoticeDialog::Kind::Success);
-        reload();
-    }
+    _settlement(this, isCustomer, partners, [self = QPointer<BanksScreen>(this)](double amount) {
+        if (self) {
+            self->_say(L::paymentRecorded(self->_money.format(amount)), FinanceNoticeDialog::Kind::Success);
+            self->reload();
+        }
+    });
 }
 
 void BanksScreen::changePreferences(const StoreUiPreferences::Changes& changes) {
@@ -753,23 +780,24 @@ void BanksScreen::changePreferences(const StoreUiPreferences::Changes& changes) 
     reload();
 }
 
-void showBanksScreen(AccountingService& service, QWidget* parent, const std::function<void()>& onClosed,
-                     BanksScreen::SettlementOpener settlement) {
-    QDialog page(parent);
-    page.setObjectName(QStringLiteral("banksScreenPage"));
-    page.setWindowTitle(L::hubTitle());
-    page.setLayoutDirection(Qt::RightToLeft);
-    auto* layout = new QVBoxLayout(&page);
+QDialog* showBanksScreen(AccountingService& service, QWidget* parent, std::function<void()> onClosed,
+                         BanksScreen::SettlementOpener settlement) {
+    auto* page = new QDialog(parent);
+    page->setObjectName(QStringLiteral("banksScreenPage"));
+    page->setWindowTitle(L::hubTitle());
+    page->setLayoutDirection(Qt::RightToLeft);
+    auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* hub = new BanksScreen(service, [&page] { page.accept(); }, &page);
+    auto* hub = new BanksScreen(service, [page] { page->accept(); }, page);
     if (settlement) {
         hub->setSettlementOpener(std::move(settlement));
     }
     layout->addWidget(hub);
     const QWidget* host = parent ? parent->window() : nullptr;
-    DialogFit::fit(&page, host && host->width() > 0 ? host->size() : QSize(1280, 800));
-    page.exec();
-    if (onClosed) {
-        onClosed();
-    }
+    DialogFit::fit(page, host && host->width() > 0 ? host->size() : QSize(1280, 800));
+    return WindowModal::open(page, [onClosed = std::move(onClosed)](int) {
+        if (onClosed) {
+            onClosed();
+        }
+    });
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 class AccountingService;
+class QDialog;
 class ChequesScreen;
 class FinanceHubPage;
 class FinanceQueryPanel;
@@ -42,11 +43,12 @@ public:
     enum Tab { Balances = 0, Banks = 1, Wallets = 2, Cards = 3, Cheques = 4, Statement = 5, Settings = 6 };
 
     using Notice = std::function<void(const QString&, FinanceNoticeDialog::Kind)>;
-    using Question = std::function<bool(const QString& title, const QString& text)>;
-    // Records a settlement of one of the partners; the amount recorded, or
-    // none when the user cancelled.
-    using SettlementOpener =
-        std::function<std::optional<double>(QWidget* parent, bool isCustomer, const std::vector<PartnerRow>& partners)>;
+    // Asks and returns; `yes` runs only once the user confirmed.
+    using Question = std::function<void(const QString& title, const QString& text, std::function<void()> yes)>;
+    // Opens the settlement of one of the partners and returns; `recorded`
+    // gets the amount once one was recorded (nothing when cancelled).
+    using SettlementOpener = std::function<void(QWidget* parent, bool isCustomer, const std::vector<PartnerRow>& partners,
+                                                std::function<void(double amount)> recorded)>;
 
     explicit BanksScreen(AccountingService& service, std::function<void()> onBack = {}, QWidget* parent = nullptr);
     ~BanksScreen() override;
@@ -114,6 +116,7 @@ private:
     void _instrumentActions(FinanceAccountKind kind, const FinanceAccountRow& row);
     void _refreshAddButton();
     void _say(const QString& message, FinanceNoticeDialog::Kind kind = FinanceNoticeDialog::Kind::Error);
+    void _deleteAccount(FinanceAccountKind kind, const QString& id, const QString& name);
 
     AccountingService& _service;
     LatestRequestGate _gate;
@@ -148,8 +151,8 @@ private:
     QPushButton* _add = nullptr;
 };
 
-// Opens the finance hub over the window as a full page; onClosed runs when
-// it is closed.
+// Opens the finance hub over the window as a full page and returns at once;
+// the page deletes itself once closed, and onClosed runs after it closed.
 // The settlement opener, when given, runs the hub's two settlement tiles.
-void showBanksScreen(AccountingService& service, QWidget* parent, const std::function<void()>& onClosed = {},
-                     BanksScreen::SettlementOpener settlement = {});
+QDialog* showBanksScreen(AccountingService& service, QWidget* parent, std::function<void()> onClosed = {},
+                         BanksScreen::SettlementOpener settlement = {});

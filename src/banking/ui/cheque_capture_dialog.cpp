@@ -8,6 +8,7 @@
 #include "banking/finance_amount_text.h"
 #include "banking/next_reference_number.h"
 #include "banking/ui/finance_hub_ui.h"
+#include "banking/ui/finance_image_picker.h"
 #include "banking/ui/finance_dialog_header.h"
 #include "banking/ui/finance_notice_dialog.h"
 #include "banking/ui/finance_soft_card.h"
@@ -20,14 +21,15 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
+#include "ui_kit/window_modal.h"
 
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
@@ -64,15 +66,18 @@ ChequeCaptureDialog::ChequeCaptureDialog(AccountingService& service, const QStri
       _service(service), _incoming(incoming), _amount(amount), _suggestedDrawer(drawerName.trimmed()) {
     setObjectName(QStringLiteral("chequeCaptureDialog"));
     _notice = [this](const QString& m) { FinanceNoticeDialog::show(this, m); };
-    _question = [this](const QString& title, const QString& text) {
-        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, this);
-        box.setObjectName(QStringLiteral("duplicateChequeQuestion"));
-        box.setLayoutDirection(Qt::RightToLeft);
-        QPushButton* edit = box.addButton(L::chqEdit(), QMessageBox::RejectRole);
-        QPushButton* go = box.addButton(L::chqContinue(), QMessageBox::AcceptRole);
-        box.setDefaultButton(edit);
-        box.exec();
-        return box.clickedButton() == go;
+    _question = [this](const QString& title, const QString& text, std::function<void()> yes) {
+        auto* box = new QMessageBox(QMessageBox::Question, title, text, QMessageBox::NoButton, this);
+        box->setObjectName(QStringLiteral("duplicateChequeQuestion"));
+        box->setLayoutDirection(Qt::RightToLeft);
+        QPushButton* edit = box->addButton(L::chqEdit(), QMessageBox::RejectRole);
+        QPushButton* go = box->addButton(L::chqContinue(), QMessageBox::AcceptRole);
+        box->setDefaultButton(edit);
+        WindowModal::open(box, [box, go, yes = std::move(yes)](int) {
+            if (box->clickedButton() == go) {
+                yes();
+            }
+        });
     };
     _issue = LocalTimestamp::currentDateTime();
     _due = _issue;
@@ -380,11 +385,14 @@ void ChequeCaptureDialog::_refreshDates() {
 }
 
 void ChequeCaptureDialog::_pickImage() {
-    const QString file = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                      QStringLiteral("Images (*.jpg *.jpeg *.png *.gif *.webp *.bmp)"));
-    if (file.isEmpty()) {
-        return;
-    }
+    FinanceImagePicker::pick(this, [self = QPointer<ChequeCaptureDialog>(this)](const QString& file) {
+        if (self) {
+            self->_takeImage(file);
+        }
+    });
+}
+
+void ChequeCaptureDialog::_takeImage(const QString& file) {
     try {
         const auto stored = ChequeImageStorage::importFromPicker(file);
         if (!stored) {
@@ -490,9 +498,6 @@ void ChequeCaptureDialog::save() {
     }
     // Asked again now: the mark may belong to an older state of the field.
     _onNumberChanged();
-    if (_numberTaken && !_question(L::chqDuplicateTitle(), L::chqDuplicateText(number))) {
-        return;
-    }
     ChequeDraft d;
     d.chequeNumber = _number->text();
     d.drawerName = _drawer->text();
@@ -502,6 +507,16 @@ void ChequeCaptureDialog::save() {
     d.dueDate = _due;
     d.amount = *amount;
     d.imagePath = _imagePath;
-    _draft = d;
-    accept();
+    if (!_numberTaken) {
+        _draft = d;
+        accept();
+        return;
+    }
+    // A number already on file is kept only when the user goes on anyway.
+    _question(L::chqDuplicateTitle(), L::chqDuplicateText(number), [self = QPointer<ChequeCaptureDialog>(this), d] {
+        if (self) {
+            self->_draft = d;
+            self->accept();
+        }
+    });
 }

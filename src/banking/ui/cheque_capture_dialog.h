@@ -64,12 +64,13 @@ public:
     // Messages and the duplicate question; tests answer them here instead
     // of through modal dialogs.
     void setNoticeHandler(std::function<void(const QString&)> handler) { _notice = std::move(handler); }
-    void setQuestionHandler(std::function<bool(const QString&, const QString&)> handler) {
-        _question = std::move(handler);
-    }
+    // The question asks and returns; `yes` runs once the user goes on.
+    using Question = std::function<void(const QString& title, const QString& text, std::function<void()> yes)>;
+    void setQuestionHandler(Question handler) { _question = std::move(handler); }
 
 private:
     void _build();
+    void _takeImage(const QString& file);
     void _loadSmart();
     void _applySmartFill();
     void _onNumberChanged();
@@ -99,7 +100,7 @@ private:
     QString _hint;
     std::optional<ChequeDraft> _draft;
     std::function<void(const QString&)> _notice;
-    std::function<bool(const QString&, const QString&)> _question;
+    Question _question;
 
     QLineEdit* _number = nullptr;
     QLabel* _numberError = nullptr;

@@ -5,6 +5,7 @@
 #include "banking/ui/finance_confirm_dialog.h"
 #include "banking/ui/finance_dialog_header.h"
 #include "banking/ui/finance_hub_ui.h"
+#include "banking/ui/finance_image_picker.h"
 #include "banking/ui/finance_report_rows.h"
 #include "banking/ui/finance_section_title.h"
 #include "banking/ui/finance_soft_card.h"
@@ -17,9 +18,9 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/progress_ring.h"
+#include "ui_kit/window_modal.h"
 #include "core/domain_context.h"
 
-#include <QFileDialog>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -181,12 +182,12 @@ ChequeDetailDialog::ChequeDetailDialog(AccountingService& service, const QString
     setModal(true);
     setStyleSheet(QStringLiteral("QDialog { background: %1; }").arg(AppDesign::css(FinanceHubUi::pageBackground())));
     _notice = [this](const QString& m, FinanceNoticeDialog::Kind k) { FinanceNoticeDialog::show(this, m, k); };
-    _question = [this](const QString& title, const QString& text, const QString& confirm, const QColor& color) {
-        return FinanceConfirmDialog::ask(this, title, text, confirm, color);
+    _question = [this](const QString& title, const QString& text, const QString& confirm, const QColor& color,
+                       std::function<void()> yes) {
+        FinanceConfirmDialog::ask(this, title, text, confirm, color, std::move(yes));
     };
-    _pickImage = [](QWidget* parent) {
-        return QFileDialog::getOpenFileName(parent, QString(), QString(),
-                                            QStringLiteral("Images (*.jpg *.jpeg *.png *.gif *.webp *.bmp)"));
+    _pickImage = [](QWidget* parent, std::function<void(const QString&)> picked) {
+        FinanceImagePicker::pick(parent, std::move(picked));
     };
     const QSize wanted = dialogSize(parent ? parent->window()->size() : DialogFit::room(nullptr));
     resize(wanted.boundedTo(DialogFit::room(parent)));
@@ -198,9 +199,11 @@ ChequeDetailDialog::ChequeDetailDialog(AccountingService& service, const QString
     reload();
 }
 
-void ChequeDetailDialog::showChequeDetailDialog(AccountingService& service, const QString& chequeId, QWidget* parent) {
-    ChequeDetailDialog dialog(service, chequeId, parent);
-    dialog.exec();
+ChequeDetailDialog* ChequeDetailDialog::showChequeDetailDialog(AccountingService& service, const QString& chequeId,
+                                                               QWidget* parent) {
+    auto* dialog = new ChequeDetailDialog(service, chequeId, parent);
+    WindowModal::open(dialog);
+    return dialog;
 }
 
 void ChequeDetailDialog::reload() {
@@ -389,19 +392,19 @@ void ChequeDetailDialog::_openImage() {
     if (pixmap.isNull()) {
         return;
     }
-    QDialog viewer(this);
-    viewer.setObjectName(QStringLiteral("chequeImageViewer"));
-    viewer.setStyleSheet(QStringLiteral("QDialog { background: %1; }")
-                             .arg(AppDesign::css(colors.financeImageViewer)));
-    viewer.resize(DialogFit::room(this));
-    auto* layout = new QVBoxLayout(&viewer);
-    auto* close = new QToolButton(&viewer);
+    auto* viewer = new QDialog(this);
+    viewer->setObjectName(QStringLiteral("chequeImageViewer"));
+    viewer->setStyleSheet(QStringLiteral("QDialog { background: %1; }")
+                              .arg(AppDesign::css(colors.financeImageViewer)));
+    viewer->resize(DialogFit::room(this));
+    auto* layout = new QVBoxLayout(viewer);
+    auto* close = new QToolButton(viewer);
     close->setText(QStringLiteral("✕"));
     close->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; background: transparent; border: none;")
                              .arg(AppDesign::css(colors.onAccent)));
-    connect(close, &QToolButton::clicked, &viewer, &QDialog::accept);
+    connect(close, &QToolButton::clicked, viewer, &QDialog::accept);
     layout->addWidget(close, 0, Qt::AlignTop | Qt::AlignLeading);
-    auto* scroll = new QScrollArea(&viewer);
+    auto* scroll = new QScrollArea(viewer);
     scroll->setStyleSheet(QStringLiteral("background: %1; border: none;")
                               .arg(AppDesign::css(colors.financeImageViewer)));
     auto* label = new QLabel;
@@ -410,7 +413,7 @@ void ChequeDetailDialog::_openImage() {
     layout->addWidget(scroll, 1);
     // The wheel zooms between half and four times the fitted size; the
     // scroll bars and a drag move the picture.
-    const QSize room = viewer.size() - QSize(40, 80);
+    const QSize room = viewer->size() - QSize(40, 80);
     const double fitted = std::min(1.0, std::min(double(room.width()) / pixmap.width(),
                                                  double(room.height()) / pixmap.height()));
     auto zoom = std::make_shared<double>(1.0);
@@ -425,7 +428,7 @@ void ChequeDetailDialog::_openImage() {
         show();
     });
     Q_UNUSED(wheel);
-    viewer.exec();
+    WindowModal::open(viewer);
 }
 
 QWidget* ChequeDetailDialog::_eventCard(const ChequeEventRow& e) {
@@ -502,8 +505,18 @@ void ChequeDetailDialog::requestStatus(const QString& status) {
         confirm = L::finCancel();
         color = FinanceHubUi::outgoingColor();
     }
-    QPointer<ChequeDetailDialog> self(this);
-    if (!_question || !_question(title, text, confirm, color) || !self) {
+    if (!_question) {
+        return;
+    }
+    _question(title, text, confirm, color, [self = QPointer<ChequeDetailDialog>(this), status] {
+        if (self) {
+            self->_setStatusConfirmed(status);
+        }
+    });
+}
+
+void ChequeDetailDialog::_setStatusConfirmed(const QString& status) {
+    if (_busy || !_cheque) {
         return;
     }
     _busy = true;
@@ -523,9 +536,15 @@ void ChequeDetailDialog::replaceImage() {
     if (_busy || !_cheque || !_pickImage) {
         return;
     }
-    QPointer<ChequeDetailDialog> self(this);
-    const QString picked = _pickImage(this);
-    if (!self || picked.isEmpty()) {
+    _pickImage(this, [self = QPointer<ChequeDetailDialog>(this)](const QString& picked) {
+        if (self) {
+            self->_replaceImageWith(picked);
+        }
+    });
+}
+
+void ChequeDetailDialog::_replaceImageWith(const QString& picked) {
+    if (_busy || !_cheque || picked.isEmpty()) {
         return;
     }
     const std::optional<QString> stored = ChequeImageStorage::importFromPicker(picked);

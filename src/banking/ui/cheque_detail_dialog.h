@@ -28,14 +28,17 @@ class ChequeDetailDialog : public QDialog {
     Q_OBJECT
 public:
     using Notice = std::function<void(const QString&, FinanceNoticeDialog::Kind)>;
-    using Question = std::function<bool(const QString& title, const QString& text, const QString& confirm,
-                                        const QColor& color)>;
-    // The picture file the user chose; empty when none.
-    using ImagePicker = std::function<QString(QWidget* parent)>;
+    // Each asks and returns: `yes` runs once confirmed, `picked` with the
+    // picture file once one was chosen.
+    using Question = std::function<void(const QString& title, const QString& text, const QString& confirm,
+                                        const QColor& color, std::function<void()> yes)>;
+    using ImagePicker = std::function<void(QWidget* parent, std::function<void(const QString& file)> picked)>;
 
     ChequeDetailDialog(AccountingService& service, const QString& chequeId, QWidget* parent = nullptr);
 
-    static void showChequeDetailDialog(AccountingService& service, const QString& chequeId, QWidget* parent);
+    // Opens over the parent and returns at once.
+    static ChequeDetailDialog* showChequeDetailDialog(AccountingService& service, const QString& chequeId,
+                                                      QWidget* parent);
 
     static QColor statusColor(const QString& status);
     static QString linkText(const ChequeRow& cheque);
@@ -74,6 +77,8 @@ public:
 private:
     void _build();
     void _refreshButtons();
+    void _setStatusConfirmed(const QString& status);
+    void _replaceImageWith(const QString& picked);
     QWidget* _infoCard();
     QWidget* _photo();
     QWidget* _eventCard(const ChequeEventRow& event);

@@ -20,6 +20,7 @@
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/progress_ring.h"
+#include "ui_kit/window_modal.h"
 #include "core/domain_context.h"
 #include "platform/process_memory_policy.h"
 
@@ -38,6 +39,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 using L = AppLocalizations;
 using Chip = ChequeRegisterFilter::Chip;
@@ -47,25 +49,46 @@ QString chequeDay(const QDate& d) { return UiDateTimeFormat::formatCalendarDate(
 QColor statusColor(const QString& status) { return ChequeDetailDialog::statusColor(status); }
 } // namespace
 
-std::optional<QDate> ChequesScreen::pickDateFromCalendar(QWidget* parent, const std::optional<QDate>& current) {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("financeDatePicker"));
-    dialog.setLayoutDirection(InterfaceCalendar::direction());
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* calendar = new QCalendarWidget(&dialog);
+namespace {
+
+// The finance calendar dialog, not yet opened.
+QDialog* calendarDialog(QWidget* parent, const std::optional<QDate>& current, QCalendarWidget*& calendar) {
+    auto* dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("financeDatePicker"));
+    dialog->setLayoutDirection(InterfaceCalendar::direction());
+    auto* layout = new QVBoxLayout(dialog);
+    calendar = new QCalendarWidget(dialog);
     InterfaceCalendar::dress(calendar);
     calendar->setDateRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
     calendar->setSelectedDate(current.value_or(QDate::currentDate()));
     layout->addWidget(calendar);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
     layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted) {
+    return dialog;
+}
+
+} // namespace
+
+std::optional<QDate> ChequesScreen::pickDateFromCalendar(QWidget* parent, const std::optional<QDate>& current) {
+    QCalendarWidget* calendar = nullptr;
+    std::unique_ptr<QDialog> dialog(calendarDialog(parent, current, calendar));
+    if (dialog->exec() != QDialog::Accepted) {
         return std::nullopt;
     }
     return calendar->selectedDate();
+}
+
+void ChequesScreen::pickDate(QWidget* parent, const std::optional<QDate>& current,
+                             std::function<void(const QDate& day)> picked) {
+    QCalendarWidget* calendar = nullptr;
+    WindowModal::ask(calendarDialog(parent, current, calendar), [calendar, picked = std::move(picked)] {
+        if (picked) {
+            picked(calendar->selectedDate());
+        }
+    });
 }
 
 ChequesScreen::ChequesScreen(AccountingService& service, bool embedded, QWidget* parent)
@@ -79,7 +102,7 @@ ChequesScreen::ChequesScreen(AccountingService& service, bool embedded, QWidget*
         FinanceTablePdf::preview(parent, d, _service.context().storeSettings().storeDisplayName());
     };
     _detail = [this](QWidget* parent, const QString& id) { ChequeDetailDialog::showChequeDetailDialog(_service, id, parent); };
-    _pickDate = &ChequesScreen::pickDateFromCalendar;
+    _pickDate = &ChequesScreen::pickDate;
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -208,14 +231,22 @@ void ChequesScreen::tapChip(Chip chip) {
 }
 
 void ChequesScreen::pickFrom() {
-    if (const std::optional<QDate> d = _pickDate ? _pickDate(this, _filter.from) : std::nullopt) {
-        setFromDate(*d);
+    if (_pickDate) {
+        _pickDate(this, _filter.from, [self = QPointer<ChequesScreen>(this)](const QDate& d) {
+            if (self) {
+                self->setFromDate(d);
+            }
+        });
     }
 }
 
 void ChequesScreen::pickTo() {
-    if (const std::optional<QDate> d = _pickDate ? _pickDate(this, _filter.to) : std::nullopt) {
-        setToDate(*d);
+    if (_pickDate) {
+        _pickDate(this, _filter.to, [self = QPointer<ChequesScreen>(this)](const QDate& d) {
+            if (self) {
+                self->setToDate(d);
+            }
+        });
     }
 }
 
@@ -383,18 +414,19 @@ void ChequesScreen::printPdf() {
     }
 }
 
-void showChequesScreen(AccountingService& service, QWidget* parent, const std::function<void()>& onClosed) {
-    QDialog page(parent);
-    page.setObjectName(QStringLiteral("chequesScreenPage"));
-    page.setWindowTitle(L::chsTitle());
-    page.setLayoutDirection(Qt::RightToLeft);
-    auto* layout = new QVBoxLayout(&page);
+QDialog* showChequesScreen(AccountingService& service, QWidget* parent, std::function<void()> onClosed) {
+    auto* page = new QDialog(parent);
+    page->setObjectName(QStringLiteral("chequesScreenPage"));
+    page->setWindowTitle(L::chsTitle());
+    page->setLayoutDirection(Qt::RightToLeft);
+    auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new ChequesScreen(service, false, &page));
+    layout->addWidget(new ChequesScreen(service, false, page));
     const QWidget* host = parent ? parent->window() : nullptr;
-    DialogFit::fit(&page, host && host->width() > 0 ? host->size() : QSize(1280, 800));
-    page.exec();
-    if (onClosed) {
-        onClosed();
-    }
+    DialogFit::fit(page, host && host->width() > 0 ? host->size() : QSize(1280, 800));
+    return WindowModal::open(page, [onClosed = std::move(onClosed)](int) {
+        if (onClosed) {
+            onClosed();
+        }
+    });
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class AccountingService;
+class QDialog;
 class FinanceFilterChip;
 class QLabel;
 class QLineEdit;
@@ -31,7 +32,9 @@ class ChequesScreen : public QWidget {
 public:
     using Notice = std::function<void(const QString&)>;
     using DetailOpener = std::function<void(QWidget* parent, const QString& chequeId)>;
-    using DatePicker = std::function<std::optional<QDate>(QWidget* parent, const std::optional<QDate>& current)>;
+    // Asks for a day and returns; `picked` gets it once one was chosen.
+    using DatePicker = std::function<void(QWidget* parent, const std::optional<QDate>& current,
+                                          std::function<void(const QDate& day)> picked)>;
 
     ChequesScreen(AccountingService& service, bool embedded, QWidget* parent = nullptr);
     ~ChequesScreen() override;
@@ -66,6 +69,10 @@ public:
     void setToDate(const QDate& day);
     void openCheque(const QString& id);
     void printPdf();
+    // The finance calendar over the parent, returning at once.
+    static void pickDate(QWidget* parent, const std::optional<QDate>& current, std::function<void(const QDate& day)> picked);
+    // The same, waiting for the answer: only for the report screens that
+    // still ask for a day that way.
     static std::optional<QDate> pickDateFromCalendar(QWidget* parent, const std::optional<QDate>& current);
 
 private:
@@ -101,5 +108,6 @@ private:
 };
 
 // Opens the cheque register as a page of its own (with its title bar) over
-// the window; onClosed runs when it is closed.
-void showChequesScreen(AccountingService& service, QWidget* parent, const std::function<void()>& onClosed = {});
+// the window and returns at once; the page deletes itself once closed, and
+// onClosed runs after it closed.
+QDialog* showChequesScreen(AccountingService& service, QWidget* parent, std::function<void()> onClosed = {});

@@ -9,6 +9,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
+#include "ui_kit/window_modal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -112,16 +113,14 @@ void FinanceAccountActionsDialog::choose(const QString& id) {
     accept();
 }
 
-std::optional<QString> FinanceAccountActionsDialog::showFinanceAccountActionsDialog(QWidget* parent,
-                                                                                    const QString& kindCode,
-                                                                                    const QString& title,
-                                                                                    const QString& subtitle,
-                                                                                    const QString& balanceText,
-                                                                                    const QPixmap& logo,
-                                                                                    bool mayChange) {
-    FinanceAccountActionsDialog dialog(kindCode, title, subtitle, balanceText, logo, parent, mayChange);
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return dialog.chosen();
+FinanceAccountActionsDialog* FinanceAccountActionsDialog::showFinanceAccountActionsDialog(
+    QWidget* parent, const QString& kindCode, const QString& title, const QString& subtitle,
+    const QString& balanceText, const QPixmap& logo, bool mayChange, std::function<void(const QString&)> chosen) {
+    auto* dialog = new FinanceAccountActionsDialog(kindCode, title, subtitle, balanceText, logo, parent, mayChange);
+    WindowModal::ask(dialog, [dialog, chosen = std::move(chosen)] {
+        if (dialog->chosen() && chosen) {
+            chosen(*dialog->chosen());
+        }
+    });
+    return dialog;
 }

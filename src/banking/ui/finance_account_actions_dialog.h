@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPixmap>
+#include <functional>
 #include <optional>
 
 // The actions on one bank account, wallet or card: statement, PDF
@@ -26,12 +27,14 @@ public:
                                 const QString& balanceText, const QPixmap& logo, QWidget* parent = nullptr,
                                 bool mayChange = true);
 
-    // "moves", "print", "edit", "balance" or "delete"; none when closed
-    // without a choice.
-    static std::optional<QString> showFinanceAccountActionsDialog(QWidget* parent, const QString& kindCode,
-                                                                  const QString& title, const QString& subtitle,
-                                                                  const QString& balanceText, const QPixmap& logo,
-                                                                  bool mayChange = true);
+    // Opens over the parent and returns at once; `chosen` gets "moves",
+    // "print", "edit", "balance" or "delete" after it closed with a choice
+    // (nothing when closed without one).
+    static FinanceAccountActionsDialog* showFinanceAccountActionsDialog(QWidget* parent, const QString& kindCode,
+                                                                        const QString& title, const QString& subtitle,
+                                                                        const QString& balanceText,
+                                                                        const QPixmap& logo, bool mayChange,
+                                                                        std::function<void(const QString&)> chosen);
     static QList<Action> actions(FinanceAccountKind kind, bool mayChange = true);
 
     const std::optional<QString>& chosen() const { return _chosen; }

@@ -4,6 +4,7 @@
 #include "banking/finance_amount_text.h"
 #include "banking/ui/finance_active_switch.h"
 #include "banking/ui/finance_hub_ui.h"
+#include "banking/ui/finance_image_picker.h"
 #include "banking/ui/finance_logo_picker.h"
 #include "foundation/double_text.h"
 #include "l10n/amount_entry.h"
@@ -13,12 +14,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVBoxLayout>
 
 using L = AppLocalizations;
@@ -94,13 +95,16 @@ QPixmap FinanceAccountFormDialog::logoPreview(const std::optional<QString>& logo
     return out;
 }
 
-std::optional<QString> FinanceAccountFormDialog::pickLogoFromDisk(QWidget* parent) {
-    const QString file = QFileDialog::getOpenFileName(parent, QString(), QString(),
-                                                      QStringLiteral("Images (*.jpg *.jpeg *.png *.webp)"));
-    if (file.isEmpty()) {
-        return std::nullopt;
-    }
-    return ChequeImageStorage::importFromPicker(file);
+void FinanceAccountFormDialog::pickLogoFromDisk(QWidget* parent, std::function<void(const QString&)> stored) {
+    FinanceImagePicker::pick(
+        parent,
+        [stored = std::move(stored)](const QString& file) {
+            const std::optional<QString> kept = ChequeImageStorage::importFromPicker(file);
+            if (kept && stored) {
+                stored(*kept);
+            }
+        },
+        QStringLiteral("Images (*.jpg *.jpeg *.png *.webp)"));
 }
 
 FinanceAccountFormDialog::FinanceAccountFormDialog(FinanceAccountKind kind, const std::optional<FinanceAccountRow>& row,
@@ -108,7 +112,7 @@ FinanceAccountFormDialog::FinanceAccountFormDialog(FinanceAccountKind kind, cons
     : FinanceFormDialog(frameOf(kind, row.has_value()), parent), _kind(kind), _row(row), _banks(std::move(banks)),
       _saver(std::move(saver)) {
     setObjectName(QStringLiteral("financeAccountForm"));
-    _pickLogo = [this] { return pickLogoFromDisk(this); };
+    _pickLogo = [this](std::function<void(const QString&)> stored) { pickLogoFromDisk(this, std::move(stored)); };
     const KindTexts t = textsOf(kind);
     if (row) {
         _bankId = row->bankId && !row->bankId->isEmpty() ? row->bankId : std::nullopt;
@@ -218,12 +222,18 @@ void FinanceAccountFormDialog::pickLogo() {
     if (!_pickLogo) {
         return;
     }
-    const std::optional<QString> stored = _pickLogo();
-    if (stored && !stored->isEmpty()) {
-        _logoPath = stored;
+    _pickLogo([self = QPointer<FinanceAccountFormDialog>(this)](const QString& stored) {
+        if (!self || stored.isEmpty()) {
+            return;
+        }
+        self->_logoPath = stored;
         // The picker is replaced after this tap has returned.
-        QMetaObject::invokeMethod(this, [this] { _rebuildLogo(); }, Qt::QueuedConnection);
-    }
+        QMetaObject::invokeMethod(self, [self] {
+            if (self) {
+                self->_rebuildLogo();
+            }
+        }, Qt::QueuedConnection);
+    });
 }
 
 void FinanceAccountFormDialog::save() {

@@ -35,8 +35,9 @@ public:
         bool isActive = true;
     };
     using Saver = std::function<void(const Values&)>;
-    // Asks for a picture and stores it; none when nothing was stored.
-    using LogoPicker = std::function<std::optional<QString>()>;
+    // Asks for a logo and returns; `stored` gets the stored copy's path
+    // once one was chosen.
+    using LogoPicker = std::function<void(std::function<void(const QString& stored)> stored)>;
 
     FinanceAccountFormDialog(FinanceAccountKind kind, const std::optional<FinanceAccountRow>& row,
                              std::vector<FinanceAccountRow> banks, Saver saver, QWidget* parent = nullptr);
@@ -44,7 +45,7 @@ public:
     // The form's look of a logo (or of none): a rounded square, 52 pixels.
     static QPixmap logoPreview(const std::optional<QString>& logoPath, FinanceAccountKind kind, int size = 52);
     // The system's file dialog for a logo, copied into the image store.
-    static std::optional<QString> pickLogoFromDisk(QWidget* parent);
+    static void pickLogoFromDisk(QWidget* parent, std::function<void(const QString& stored)> stored);
 
     void setLogoPicker(LogoPicker picker) { _pickLogo = std::move(picker); }
 

@@ -5,6 +5,7 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/window_modal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,8 +63,10 @@ FinanceConfirmDialog::FinanceConfirmDialog(const QString& title, const QString& 
     root->addLayout(buttons);
 }
 
-bool FinanceConfirmDialog::ask(QWidget* parent, const QString& title, const QString& text, const QString& confirmLabel,
-                               const QColor& color) {
-    FinanceConfirmDialog dialog(title, text, confirmLabel, color, parent);
-    return dialog.exec() == QDialog::Accepted;
+FinanceConfirmDialog* FinanceConfirmDialog::ask(QWidget* parent, const QString& title, const QString& text,
+                                                const QString& confirmLabel, const QColor& color,
+                                                std::function<void()> yes) {
+    auto* dialog = new FinanceConfirmDialog(title, text, confirmLabel, color, parent);
+    WindowModal::ask(dialog, std::move(yes));
+    return dialog;
 }

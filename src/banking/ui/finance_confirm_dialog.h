@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <functional>
 
 // A question of the finance screens: a header in the action's colour with
 // the title, the text, "تراجع" and the confirm button in that colour. Only
@@ -12,6 +13,8 @@ public:
     FinanceConfirmDialog(const QString& title, const QString& text, const QString& confirmLabel,
                          const QColor& color, QWidget* parent = nullptr);
 
-    static bool ask(QWidget* parent, const QString& title, const QString& text, const QString& confirmLabel,
-                    const QColor& color);
+    // Opens over the parent and returns at once; `yes` runs only once the
+    // confirm button was pressed.
+    static FinanceConfirmDialog* ask(QWidget* parent, const QString& title, const QString& text,
+                                     const QString& confirmLabel, const QColor& color, std::function<void()> yes);
 };

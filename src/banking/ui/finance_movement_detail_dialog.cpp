@@ -9,6 +9,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/window_modal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -172,6 +173,5 @@ FinanceMovementDetailDialog::FinanceMovementDetailDialog(const FinanceMovementRo
 void FinanceMovementDetailDialog::showFinanceMovementDetailDialog(QWidget* parent, const FinanceMoneyFormat& money,
                                                                   const FinanceMovementRow& row,
                                                                   const QString& accountName) {
-    FinanceMovementDetailDialog dialog(row, money, accountName, parent);
-    dialog.exec();
+    WindowModal::open(new FinanceMovementDetailDialog(row, money, accountName, parent));
 }

@@ -5,6 +5,7 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/window_modal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,6 +61,5 @@ FinanceNoticeDialog::FinanceNoticeDialog(const QString& message, Kind kind, QWid
 }
 
 void FinanceNoticeDialog::show(QWidget* parent, const QString& message, Kind kind) {
-    FinanceNoticeDialog dialog(message, kind, parent);
-    dialog.exec();
+    WindowModal::open(new FinanceNoticeDialog(message, kind, parent));
 }

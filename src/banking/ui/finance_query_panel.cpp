@@ -22,6 +22,7 @@
 #include "core/domain_context.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -42,7 +43,7 @@ FinanceQueryPanel::FinanceQueryPanel(AccountingService& service, QWidget* parent
     _pdf = [this](QWidget* parent, const FinanceTablePdf::Document& d) {
         FinanceTablePdf::preview(parent, d, _service.context().storeSettings().storeDisplayName());
     };
-    _pickDate = &ChequesScreen::pickDateFromCalendar;
+    _pickDate = &ChequesScreen::pickDate;
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -101,13 +102,21 @@ FinanceQueryPanel::FinanceQueryPanel(AccountingService& service, QWidget* parent
     _from->setObjectName(QStringLiteral("queryFrom"));
     _from->setStyleSheet(FinanceHubUi::outlinedButtonStyle());
     connect(_from, &QPushButton::clicked, this, [this] {
-        if (const auto d = _pickDate ? _pickDate(this, _filter.from) : std::nullopt) setFromDate(*d);
+        if (_pickDate) {
+            _pickDate(this, _filter.from, [self = QPointer<FinanceQueryPanel>(this)](const QDate& d) {
+                if (self) self->setFromDate(d);
+            });
+        }
     });
     _to = new QPushButton(L::chsTo(), controls);
     _to->setObjectName(QStringLiteral("queryTo"));
     _to->setStyleSheet(FinanceHubUi::outlinedButtonStyle());
     connect(_to, &QPushButton::clicked, this, [this] {
-        if (const auto d = _pickDate ? _pickDate(this, _filter.to) : std::nullopt) setToDate(*d);
+        if (_pickDate) {
+            _pickDate(this, _filter.to, [self = QPointer<FinanceQueryPanel>(this)](const QDate& d) {
+                if (self) self->setToDate(d);
+            });
+        }
     });
     _pdfButton = new QPushButton(L::hubPdf(), controls);
     _pdfButton->setObjectName(QStringLiteral("queryPdf"));

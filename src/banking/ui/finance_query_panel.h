@@ -31,7 +31,9 @@ class FinanceQueryPanel : public QWidget {
     Q_OBJECT
 public:
     using Notice = std::function<void(const QString&)>;
-    using DatePicker = std::function<std::optional<QDate>(QWidget* parent, const std::optional<QDate>& current)>;
+    // Asks for a day and returns; `picked` gets it once one was chosen.
+    using DatePicker = std::function<void(QWidget* parent, const std::optional<QDate>& current,
+                                          std::function<void(const QDate& day)> picked)>;
 
     explicit FinanceQueryPanel(AccountingService& service, QWidget* parent = nullptr);
     ~FinanceQueryPanel() override;

@@ -15,6 +15,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
+#include "ui_kit/window_modal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -175,7 +176,6 @@ void FinanceStatementDialog::showFinanceStatementDialog(QWidget* parent, const Q
                                                         const QString& accountName, const FinanceMoneyFormat& money,
                                                         PrintAction print, std::vector<FinanceMovementRow> rows,
                                                         double currentBalance) {
-    FinanceStatementDialog dialog(kindCode, accountName, money, std::move(print), std::move(rows), currentBalance,
-                                  parent);
-    dialog.exec();
+    WindowModal::open(new FinanceStatementDialog(kindCode, accountName, money, std::move(print), std::move(rows),
+                                                 currentBalance, parent));
 }

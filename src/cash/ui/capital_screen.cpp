@@ -8,6 +8,7 @@
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/dialog_title_band.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/window_modal.h"
 #include "platform/process_memory_policy.h"
 
 #include <QFrame>
@@ -49,11 +50,12 @@ CapitalScreen::CapitalScreen(AccountingService& service, QWidget* parent) : QDia
     DialogFit::fit(this, QSize(960, 720));
 }
 
-void CapitalScreen::open(AccountingService& service, QWidget* parent) {
+CapitalScreen* CapitalScreen::open(AccountingService& service, QWidget* parent) {
     if (!service.context().permissions().canViewFinancialReports()) {
         SnackBar::show(parent, L::reportsFinancialRefused(), SnackBar::Kind::Error);
-        return;
+        return nullptr;
     }
-    CapitalScreen screen(service, parent);
-    screen.exec();
+    auto* screen = new CapitalScreen(service, parent);
+    WindowModal::open(screen);
+    return screen;
 }

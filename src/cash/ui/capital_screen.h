@@ -12,9 +12,10 @@ class CapitalScreen : public QDialog {
     Q_OBJECT
 public:
     CapitalScreen(AccountingService& service, QWidget* parent);
-    // Refused in a snack bar over the parent without the financial-reports
-    // right (a guest may look).
-    static void open(AccountingService& service, QWidget* parent);
+    // Opens over the parent's window and returns at once; the window deletes
+    // itself once closed. Refused in a snack bar over the parent (and null)
+    // without the financial-reports right (a guest may look).
+    static CapitalScreen* open(AccountingService& service, QWidget* parent);
 
     CapitalSnapshotPage* page() const { return _page; }
 

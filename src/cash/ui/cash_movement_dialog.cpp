@@ -16,6 +16,7 @@
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_flow_layout.h"
+#include "ui_kit/window_modal.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -227,10 +228,16 @@ void CashMovementDialog::shareRoom() {
     _filtersArea->setMaximumHeight(std::min(whole, most) + 2 * _filtersArea->frameWidth());
 }
 
-void CashMovementDialog::open(AccountingService& service, const FinanceMoneyFormat& money, QWidget* parent,
-                              const QString& storeDisplayName, const QStringList& storeMetaLines) {
-    CashMovementDialog d(service, money, parent, storeDisplayName, storeMetaLines);
-    d.exec();
+CashMovementDialog* CashMovementDialog::open(AccountingService& service, const FinanceMoneyFormat& money,
+                                             QWidget* parent, const QString& storeDisplayName,
+                                             const QStringList& storeMetaLines, std::function<void()> closed) {
+    auto* dialog = new CashMovementDialog(service, money, parent, storeDisplayName, storeMetaLines);
+    WindowModal::open(dialog, [closed = std::move(closed)](int) {
+        if (closed) {
+            closed();
+        }
+    });
+    return dialog;
 }
 
 QSize CashMovementDialog::dialogSizeFor(const QSize& window) {
@@ -375,19 +382,21 @@ void CashMovementDialog::setCustomTo(const QDate& day) {
 }
 
 void CashMovementDialog::pickFrom() {
-    QPointer<CashMovementDialog> self(this);
-    const auto day = _pick(this, L::cashBoxPickFrom(), QDate(2000, 1, 1), QDate(2100, 1, 1), _from);
-    if (self && day) {
-        setCustomFrom(*day);
-    }
+    _pick(this, L::cashBoxPickFrom(), QDate(2000, 1, 1), QDate(2100, 1, 1), _from,
+          [self = QPointer<CashMovementDialog>(this)](const std::optional<QDate>& day) {
+              if (self && day) {
+                  self->setCustomFrom(*day);
+              }
+          });
 }
 
 void CashMovementDialog::pickTo() {
-    QPointer<CashMovementDialog> self(this);
-    const auto day = _pick(this, L::cashBoxPickTo(), QDate(2000, 1, 1), QDate(2100, 1, 1), _to);
-    if (self && day) {
-        setCustomTo(*day);
-    }
+    _pick(this, L::cashBoxPickTo(), QDate(2000, 1, 1), QDate(2100, 1, 1), _to,
+          [self = QPointer<CashMovementDialog>(this)](const std::optional<QDate>& day) {
+              if (self && day) {
+                  self->setCustomTo(*day);
+              }
+          });
 }
 
 bool CashMovementDialog::unfiltered() const {

@@ -55,8 +55,11 @@ public:
 
     CashMovementDialog(AccountingService& service, const FinanceMoneyFormat& money, QWidget* parent,
                        const QString& storeDisplayName = {}, const QStringList& storeMetaLines = {});
-    static void open(AccountingService& service, const FinanceMoneyFormat& money, QWidget* parent,
-                     const QString& storeDisplayName = {}, const QStringList& storeMetaLines = {});
+    // Opens over the parent and returns at once; `closed` runs after it
+    // closed.
+    static CashMovementDialog* open(AccountingService& service, const FinanceMoneyFormat& money, QWidget* parent,
+                                    const QString& storeDisplayName = {}, const QStringList& storeMetaLines = {},
+                                    std::function<void()> closed = {});
     // 94 % × 90 % of the window, within 440..1100 × 480..900.
     static QSize dialogSizeFor(const QSize& window);
 

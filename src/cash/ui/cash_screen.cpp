@@ -7,6 +7,7 @@
 #include "cash/ui/capital_snapshot_page.h"
 #include "cash/ui/cash_movement_dialog.h"
 #include "cash/ui/cash_movement_pdf_preview.h"
+#include "cash/ui/cash_recent_row.h"
 #include "cash/ui/cash_row_title.h"
 #include "cash/ui/cash_ui_label.h"
 #include "core/domain_context.h"
@@ -30,6 +31,7 @@
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/fitted_value_label.h"
+#include "ui_kit/window_modal.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -468,62 +470,15 @@ QString CashScreen::rulesLook() const {
 }
 
 QWidget* CashScreen::recentRowWidget(const QVariantMap& row) {
-    // Styled by the body's one sheet (bodySheet): a sheet per row
-    // would be parsed and applied again for every row.
-    auto* card = new QFrame(_recentBox->parentWidget());
-    card->setObjectName(QStringLiteral("cashCard"));
-    card->setProperty("cashRowId", row.value(QStringLiteral("id")));
-    card->setCursor(Qt::PointingHandCursor);
+    auto* card = new CashRecentRow(
+        row, _money, [this, row] { openEditMovement(row); }, [this, row] { cancelMovement(row); },
+        _recentBox->parentWidget());
     for (size_t i = 0; i < _recent.size(); ++i) {
         if (_recent[i].value(QStringLiteral("id")) == row.value(QStringLiteral("id"))) {
             card->setProperty("cashRowIndex", int(i));
         }
     }
     card->installEventFilter(this);
-    auto* h = new QHBoxLayout(card);
-    const bool in = row.value(QStringLiteral("transactionType")).toString() == QLatin1String("in");
-    const QString description = CashRowTitle::of(row.value(QStringLiteral("description")).toString(),
-                                                 row.value(QStringLiteral("referenceType")).toString(), L::isEnglish());
-    auto* text = new QVBoxLayout;
-    // One line each: a long description gives way (its whole text in the
-    // tooltip) rather than making the row taller than the list measures.
-    auto* title = CashUiLabel::make(description, card, true);
-    title->setWordWrap(false);
-    title->setToolTip(description);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    title->setMinimumWidth(40);
-    text->addWidget(title);
-    const QDateTime when = LocalTimestamp::parse(row.value(QStringLiteral("transactionDate")).toString());
-    auto* day = CashUiLabel::make(when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd")) : QString(), card);
-    day->setWordWrap(false);
-    text->addWidget(day);
-    h->addLayout(text, 1);
-    auto* badge = CashUiLabel::make(in ? L::cashBoxBadgeIn() : L::cashBoxBadgeOut(), card);
-    badge->setWordWrap(false);
-    badge->setObjectName(QStringLiteral("cashRowBadge"));
-    badge->setProperty("cashTone", in ? QStringLiteral("in") : QStringLiteral("out"));
-    h->addWidget(badge);
-    auto* amount = CashUiLabel::make(
-        BidiText::paragraphs(_money.format(row.value(QStringLiteral("amount")).toDouble()), Qt::RightToLeft), card, true);
-    amount->setWordWrap(false);
-    amount->setProperty("cashTone", in ? QStringLiteral("in") : QStringLiteral("out"));
-    h->addWidget(amount);
-    if (row.value(QStringLiteral("referenceType")).toString() == QLatin1String("manual")) {
-        auto* edit = new QPushButton(L::cashBoxEditTip(), card);
-        edit->setObjectName(QStringLiteral("cashEditRow"));
-        edit->setToolTip(L::cashBoxEditTip());
-        auto* cancel = new QPushButton(L::cashBoxCancelTip(), card);
-        cancel->setObjectName(QStringLiteral("cashCancelRow"));
-        cancel->setToolTip(L::cashBoxCancelTip());
-        connect(edit, &QPushButton::clicked, this, [this, row] { openEditMovement(row); });
-        connect(cancel, &QPushButton::clicked, this, [this, row] { cancelMovement(row); });
-        h->addWidget(edit);
-        h->addWidget(cancel);
-    }
-    // The body scrolls: a row keeps the height its texts need (measured by
-    // the layout once its style is applied) instead of being squeezed into
-    // the window.
-    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     return card;
 }
 
@@ -558,27 +513,37 @@ void CashScreen::selectPeriod(Period period) {
 }
 
 void CashScreen::tapPeriodCard(Period period) {
-    if (period == Period::Custom && _period == Period::Custom) {
-        QPointer<CashScreen> self(this);
-        const auto from = _pick(this, L::cashBoxPickFrom(), QDate(2020, 1, 1), QDate(2100, 1, 1), _customFrom);
-        if (!self || !from) {
-            if (self) {
-                render(); // the card stays chosen
-            }
-            return;
-        }
-        const QDate start = _customTo < *from ? *from : _customTo;
-        const auto to = _pick(this, L::cashBoxPickTo(), *from, QDate(2100, 1, 1), start);
-        if (!self || !to) {
-            if (self) {
-                render();
-            }
-            return;
-        }
-        _customFrom = *from;
-        _customTo = *to;
+    if (period != Period::Custom || _period != Period::Custom) {
+        selectPeriod(period);
+        return;
     }
-    selectPeriod(period);
+    // The first day, then the last one; a cancel of either keeps the period
+    // as it was (the card stays chosen).
+    QPointer<CashScreen> self(this);
+    _pick(this, L::cashBoxPickFrom(), QDate(2020, 1, 1), QDate(2100, 1, 1), _customFrom,
+          [self](const std::optional<QDate>& from) {
+              if (!self) {
+                  return;
+              }
+              if (!from) {
+                  self->render();
+                  return;
+              }
+              const QDate start = self->_customTo < *from ? *from : self->_customTo;
+              self->_pick(self, L::cashBoxPickTo(), *from, QDate(2100, 1, 1), start,
+                          [self, first = *from](const std::optional<QDate>& to) {
+                              if (!self) {
+                                  return;
+                              }
+                              if (!to) {
+                                  self->render();
+                                  return;
+                              }
+                              self->_customFrom = first;
+                              self->_customTo = *to;
+                              self->selectPeriod(Period::Custom);
+                          });
+          });
 }
 
 void CashScreen::tapBalance() { selectPeriod(Period::All); }
@@ -621,11 +586,11 @@ void CashScreen::showMovementDetail(const QVariantMap& row) {
 }
 
 void CashScreen::openMovementDialog() {
-    QPointer<CashScreen> self(this);
-    CashMovementDialog::open(_service, _money, this, _storeName, _storeLines);
-    if (self) {
-        reload();
-    }
+    CashMovementDialog::open(_service, _money, this, _storeName, _storeLines, [self = QPointer<CashScreen>(this)] {
+        if (self) {
+            self->reload();
+        }
+    });
 }
 
 bool CashScreen::openMonthPdf() {
@@ -660,10 +625,18 @@ void CashScreen::openNewMovement() {
     v.amountText = QStringLiteral("0");
     v.deposit = _lastDeposit;
     v.day = LocalTimestamp::currentDateTime().date();
-    CashMovementForm form(v, {}, [this](const CashMovementForm::Values& values) { return saveNew(values); }, this);
-    _form = &form;
-    form.exec();
-    _form = nullptr;
+    showForm(new CashMovementForm(v, {}, [this](const CashMovementForm::Values& values) { return saveNew(values); },
+                                  this));
+}
+
+void CashScreen::showForm(CashMovementForm* form) {
+    // One form at a time: a second press while one is open opens nothing.
+    if (_form && _form->isVisible()) {
+        delete form;
+        return;
+    }
+    _form = form;
+    WindowModal::open(form);
 }
 
 bool CashScreen::saveNew(const CashMovementForm::Values& v) {
@@ -722,11 +695,8 @@ void CashScreen::openEditMovement(const QVariantMap& row) {
     v.description = row.value(QStringLiteral("description")).toString();
     v.deposit = in;
     const QString id = row.value(QStringLiteral("id")).toString();
-    CashMovementForm form(v, line, [this, id](const CashMovementForm::Values& values) { return saveEdit(id, values); },
-                          this);
-    _form = &form;
-    form.exec();
-    _form = nullptr;
+    showForm(new CashMovementForm(
+        v, line, [this, id](const CashMovementForm::Values& values) { return saveEdit(id, values); }, this));
 }
 
 bool CashScreen::saveEdit(const QString& id, const CashMovementForm::Values& v) {
@@ -768,24 +738,33 @@ void CashScreen::cancelMovement(const QVariantMap& row) {
         description = L::cashBoxCancelUnnamed();
     }
     const QString body = L::cashBoxCancelBody(description);
-    bool yes = false;
+    const QString id = row.value(QStringLiteral("id")).toString();
+    const auto cancel = [self = QPointer<CashScreen>(this), id] {
+        if (self) {
+            self->cancelConfirmed(id);
+        }
+    };
     if (_confirm) {
-        yes = _confirm(body);
-    } else {
-        QMessageBox box(QMessageBox::Warning, L::cashBoxCancelTitle(), body, QMessageBox::NoButton, this);
-        box.setLayoutDirection(Qt::RightToLeft);
-        auto* no = box.addButton(L::cashBoxCancelKeep(), QMessageBox::RejectRole);
-        auto* ok = box.addButton(L::cashBoxCancelTip(), QMessageBox::DestructiveRole);
-        ok->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::instance().colors().reportToneRed.name()));
-        box.setDefaultButton(no);
-        box.exec();
-        yes = box.clickedButton() == ok;
-    }
-    if (!yes) {
+        _confirm(body, cancel);
         return;
     }
+    auto* box = new QMessageBox(QMessageBox::Warning, L::cashBoxCancelTitle(), body, QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("cashCancelQuestion"));
+    box->setLayoutDirection(Qt::RightToLeft);
+    auto* no = box->addButton(L::cashBoxCancelKeep(), QMessageBox::RejectRole);
+    auto* ok = box->addButton(L::cashBoxCancelTip(), QMessageBox::DestructiveRole);
+    ok->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::instance().colors().reportToneRed.name()));
+    box->setDefaultButton(no);
+    WindowModal::open(box, [box, ok, cancel](int) {
+        if (box->clickedButton() == ok) {
+            cancel();
+        }
+    });
+}
+
+void CashScreen::cancelConfirmed(const QString& id) {
     try {
-        const bool done = _service.cash().book().cancelManualCashTransactionById(row.value(QStringLiteral("id")).toString());
+        const bool done = _service.cash().book().cancelManualCashTransactionById(id);
         reload();
         SnackBar::show(this, done ? L::cashBoxCancelled() : L::cashBoxCancelNotFound());
     } catch (const std::exception& e) {

@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
@@ -105,7 +106,9 @@ public:
     // Runs between a load's reads and their showing.
     void setAfterReadHook(std::function<void()> hook) { _afterReadHook = std::move(hook); }
     // The confirmation of a cancel; the default asks the user.
-    void setConfirmForTesting(std::function<bool(const QString&)> confirm) { _confirm = std::move(confirm); }
+    // Asks in place of the cancel question; `yes` runs once confirmed.
+    using Confirm = std::function<void(const QString& body, std::function<void()> yes)>;
+    void setConfirmForTesting(Confirm confirm) { _confirm = std::move(confirm); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -118,6 +121,8 @@ private:
     void render();
     bool saveNew(const CashMovementForm::Values& v);
     bool saveEdit(const QString& id, const CashMovementForm::Values& v);
+    void showForm(CashMovementForm* form);
+    void cancelConfirmed(const QString& id);
     QWidget* recentRowWidget(const QVariantMap& row);
     // What the recent rows and the rule tiles show, to build them again
     // only when it changed.
@@ -149,7 +154,7 @@ private:
     int _appliedLoads = 0;
     qint64 _finishedLoad = 0;
     std::function<void()> _afterReadHook;
-    std::function<bool(const QString&)> _confirm;
+    Confirm _confirm;
     CashDatePicker::Picker _pick = &CashDatePicker::pick;
     QString _storeName;
     QStringList _storeLines;
@@ -165,7 +170,7 @@ private:
     QVBoxLayout* _recentBox = nullptr;
     QWidget* _rulesRow = nullptr;
     QWidget* _balanceBlock = nullptr;
-    CashMovementForm* _form = nullptr;
+    QPointer<CashMovementForm> _form;
     QPushButton* _bandClose = nullptr;
     InlineQueryReportHost* _bodyStack = nullptr;
     QWidget* _dashboard = nullptr;

@@ -8,6 +8,7 @@
 #include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_items.h"
+#include "ui_kit/window_modal.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -86,11 +87,17 @@ ExpenseAccountPickDialog::ExpenseAccountPickDialog(std::vector<ExpenseAccountTot
     QTimer::singleShot(0, _search, [this] { _search->setFocus(); });
 }
 
-std::optional<QString> ExpenseAccountPickDialog::pick(QWidget* parent, const std::vector<ExpenseAccountTotal>& accounts,
-                                                      const FinanceMoneyFormat& money, const QString& current) {
-    ExpenseAccountPickDialog dialog(accounts, money, current, parent);
-    dialog.exec();
-    return dialog.chosen();
+ExpenseAccountPickDialog* ExpenseAccountPickDialog::pick(QWidget* parent,
+                                                         const std::vector<ExpenseAccountTotal>& accounts,
+                                                         const FinanceMoneyFormat& money, const QString& current,
+                                                         std::function<void(const std::optional<QString>&)> chosen) {
+    auto* dialog = new ExpenseAccountPickDialog(accounts, money, current, parent);
+    WindowModal::open(dialog, [dialog, chosen = std::move(chosen)](int) {
+        if (chosen) {
+            chosen(dialog->chosen());
+        }
+    });
+    return dialog;
 }
 
 QString ExpenseAccountPickDialog::norm(const QString& text) {

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,9 +28,11 @@ public:
     ExpenseAccountPickDialog(std::vector<ExpenseAccountTotal> accounts, const FinanceMoneyFormat& money,
                              const QString& current, QWidget* parent);
 
-    // The chosen title; none when the user cancels or closes the picker.
-    static std::optional<QString> pick(QWidget* parent, const std::vector<ExpenseAccountTotal>& accounts,
-                                       const FinanceMoneyFormat& money, const QString& current = {});
+    // Opens over the parent and returns at once; `chosen` gets the chosen
+    // title after it closed, none when the user cancelled or closed it.
+    static ExpenseAccountPickDialog* pick(QWidget* parent, const std::vector<ExpenseAccountTotal>& accounts,
+                                          const FinanceMoneyFormat& money, const QString& current,
+                                          std::function<void(const std::optional<QString>&)> chosen);
 
     // Lower-cased, every run of blanks one blank, trimmed.
     static QString norm(const QString& text);

@@ -144,12 +144,12 @@ void ExpenseForm::pressSave() {
 }
 
 void ExpenseForm::pickDay() {
-    QPointer<ExpenseForm> self(this);
-    const auto day = pickPartnerReportDate(this, L::expenseFormDateLabel(), _date.date(), QDate(2020, 1, 1),
-                                           QDate(2100, 1, 1));
-    if (self && day) {
-        setDay(*day);
-    }
+    pickPartnerReportDate(this, L::expenseFormDateLabel(), _date.date(), QDate(2020, 1, 1), QDate(2100, 1, 1),
+                          [self = QPointer<ExpenseForm>(this)](const QDate& day) {
+                              if (self) {
+                                  self->setDay(day);
+                              }
+                          });
 }
 
 void ExpenseForm::refreshChips() {

@@ -34,6 +34,7 @@
 #include "ui_kit/layout_items.h"
 #include "ui_kit/row_actions.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/window_modal.h"
 #include "foundation/swallowed_failure.h"
 
 #include <QCoreApplication>
@@ -188,7 +189,8 @@ void ExpenseScreen::build() {
         _cardFigures[i] = figure;
         const Period p = Period(i);
         connect(b, &QPushButton::clicked, this, [this, p] {
-            if (p == Period::Custom && _period == Period::Custom && !pickCustomRange()) {
+            if (p == Period::Custom && _period == Period::Custom) {
+                pickCustomRange();
                 return;
             }
             selectPeriod(p);
@@ -299,6 +301,10 @@ void ExpenseScreen::render() {
             CashScreenPeriod::cardText(Period(i), names[i], _money.format(_totals[i]), _customFrom, _customTo);
         _cardFigures[i]->setText(cardText);
         _cards[i]->setToolTip(cardText);
+        // A card is never narrower or lower than its figure at the least
+        // type: the custom card's dates stay whole in a narrow row.
+        const QSize least = _cardFigures[i]->minimumSizeHint();
+        _cards[i]->setMinimumSize(std::max(96, least.width() + 16), std::max(96, least.height() + 16));
         const bool on = _period == Period(i);
         _cards[i]->setChecked(on);
         _cards[i]->setStyleSheet(
@@ -453,21 +459,26 @@ void ExpenseScreen::setCustomRange(const QDate& from, const QDate& to) {
     reload();
 }
 
-bool ExpenseScreen::pickCustomRange() {
+void ExpenseScreen::pickCustomRange() {
+    // The first day, then the last; the period changes only once both are
+    // chosen.
     QPointer<ExpenseScreen> self(this);
-    const auto from = pickPartnerReportDate(this, L::expenseRangeFromHelp(), _customFrom, QDate(2020, 1, 1),
-                                            QDate(2100, 1, 1));
-    if (!self || !from) {
-        return false;
-    }
-    const auto to = pickPartnerReportDate(this, L::expenseRangeToHelp(), _customTo < *from ? *from : _customTo, *from,
-                                          QDate(2100, 1, 1));
-    if (!self || !to) {
-        return false;
-    }
-    _customFrom = *from;
-    _customTo = *to;
-    return true;
+    pickPartnerReportDate(this, L::expenseRangeFromHelp(), _customFrom, QDate(2020, 1, 1), QDate(2100, 1, 1),
+                          [self](const QDate& from) {
+                              if (!self) {
+                                  return;
+                              }
+                              pickPartnerReportDate(self, L::expenseRangeToHelp(),
+                                                    self->_customTo < from ? from : self->_customTo, from,
+                                                    QDate(2100, 1, 1), [self, from](const QDate& to) {
+                                                        if (!self) {
+                                                            return;
+                                                        }
+                                                        self->_customFrom = from;
+                                                        self->_customTo = to;
+                                                        self->selectPeriod(Period::Custom);
+                                                    });
+                          });
 }
 
 void ExpenseScreen::toggleRule(const QString& method) {
@@ -526,19 +537,22 @@ void ExpenseScreen::openEditExpense(const ExpenseRow& row) {
 }
 
 void ExpenseScreen::runForm(const ExpenseForm::Values& values, bool editing, const QString& editId) {
-    _editId = editId;
-    ExpenseForm form(values, editing, [this](const ExpenseForm::Values& v) { return save(v); }, this);
-    _form = &form;
-    if (_formHook) {
-        QTimer::singleShot(0, &form, [this, &form] {
-            _formHook(form);
-            if (form.isVisible()) {
-                form.reject();
-            }
-        });
+    // One form at a time: a second press while one is open opens nothing.
+    if (_form && _form->isVisible()) {
+        return;
     }
-    form.exec();
-    _form = nullptr;
+    _editId = editId;
+    auto* form = new ExpenseForm(values, editing, [this](const ExpenseForm::Values& v) { return save(v); }, this);
+    _form = form;
+    WindowModal::open(form);
+    if (_formHook) {
+        // The form is on screen: the hook fills it in, and whatever it left
+        // open is closed.
+        _formHook(*form);
+        if (_form && form->isVisible()) {
+            form->reject();
+        }
+    }
 }
 
 std::optional<ExpenseScreen::Capture> ExpenseScreen::captureFor(const QString& method, const QString& title,
@@ -640,24 +654,32 @@ void ExpenseScreen::cancelExpense(const ExpenseRow& row) {
         return;
     }
     const QString body = L::expenseCancelDialogBody(row.title);
-    bool yes = false;
+    const auto cancel = [self = QPointer<ExpenseScreen>(this), id = row.id] {
+        if (self) {
+            self->cancelConfirmed(id);
+        }
+    };
     if (_confirm) {
-        yes = _confirm(body);
-    } else {
-        QMessageBox box(QMessageBox::Warning, L::expenseCancelDialogTitle(), body, QMessageBox::NoButton, this);
-        box.setLayoutDirection(Qt::RightToLeft);
-        auto* no = box.addButton(L::expenseCancelKeep(), QMessageBox::RejectRole);
-        auto* ok = box.addButton(L::expenseCancelTip(), QMessageBox::DestructiveRole);
-        ok->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::instance().colors().reportToneRed.name()));
-        box.setDefaultButton(no);
-        box.exec();
-        yes = box.clickedButton() == ok;
-    }
-    if (!yes) {
+        _confirm(body, cancel);
         return;
     }
+    auto* box = new QMessageBox(QMessageBox::Warning, L::expenseCancelDialogTitle(), body, QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("expenseCancelQuestion"));
+    box->setLayoutDirection(Qt::RightToLeft);
+    auto* no = box->addButton(L::expenseCancelKeep(), QMessageBox::RejectRole);
+    auto* ok = box->addButton(L::expenseCancelTip(), QMessageBox::DestructiveRole);
+    ok->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::instance().colors().reportToneRed.name()));
+    box->setDefaultButton(no);
+    WindowModal::open(box, [box, ok, cancel](int) {
+        if (box->clickedButton() == ok) {
+            cancel();
+        }
+    });
+}
+
+void ExpenseScreen::cancelConfirmed(const QString& id) {
     try {
-        const bool done = _service.cash().expenses().cancelExpenseWithCashById(row.id);
+        const bool done = _service.cash().expenses().cancelExpenseWithCashById(id);
         reload();
         SnackBar::show(this, done ? L::expenseCancelled() : AppLocalizationsHome::cancelListNotFound(),
                        done ? SnackBar::Kind::Success : SnackBar::Kind::Info);

@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -76,7 +77,9 @@ public:
     const FinanceMoneyFormat& money() const { return _money; }
 
     void setCapturerForTesting(Capturer capturer) { _capture = std::move(capturer); }
-    void setConfirmForTesting(std::function<bool(const QString&)> confirm) { _confirm = std::move(confirm); }
+    // Asks in place of the cancel question; `yes` runs once confirmed.
+    using Confirm = std::function<void(const QString& body, std::function<void()> yes)>;
+    void setConfirmForTesting(Confirm confirm) { _confirm = std::move(confirm); }
     // Runs while the form is open (tests drive it there).
     void setFormHookForTesting(std::function<void(ExpenseForm&)> hook) { _formHook = std::move(hook); }
     void setAfterReadHook(std::function<void()> hook) { _afterReadHook = std::move(hook); }
@@ -88,8 +91,9 @@ private:
     void build();
     void runLoad(qint64 number);
     void render();
-    bool pickCustomRange();
+    void pickCustomRange();
     void runForm(const ExpenseForm::Values& values, bool editing, const QString& editId);
+    void cancelConfirmed(const QString& id);
     QWidget* recentTile(const ExpenseRow& row);
     QWidget* ruleTile(const QString& method);
     QWidget* feedbackWidget() const;
@@ -112,12 +116,12 @@ private:
     QString _pendingId;
     QString _editId;
     Capturer _capture;
-    std::function<bool(const QString&)> _confirm;
+    Confirm _confirm;
     std::function<void(ExpenseForm&)> _formHook;
     std::function<void()> _afterReadHook;
     std::function<void(ExpenseSmartReport::Kind)> _reportOpener;
 
-    ExpenseForm* _form = nullptr;
+    QPointer<ExpenseForm> _form;
     QPushButton* _cards[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
     FittedValueLabel* _cardFigures[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
     QLabel* _allTotal = nullptr;

@@ -20,6 +20,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_items.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/window_modal.h"
 
 #include <QFontInfo>
 #include <QBoxLayout>
@@ -48,11 +49,12 @@ ExpenseSmartReportDialog::ExpenseSmartReportDialog(AccountingService& service, K
     _to = t;
     setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
     setWindowTitle(ExpenseSmartReport::title(_kind));
-    _accountPicker = [this](QWidget* parent, const std::vector<ExpenseAccountTotal>& accounts, const QString& current) {
-        return ExpenseAccountPickDialog::pick(parent, accounts, _money, current);
+    _accountPicker = [this](QWidget* parent, const std::vector<ExpenseAccountTotal>& accounts, const QString& current,
+                            std::function<void(const std::optional<QString>&)> chosen) {
+        ExpenseAccountPickDialog::pick(parent, accounts, _money, current, std::move(chosen));
     };
-    _dayPicker = [](QWidget* parent, const QDate& initial) {
-        return pickPartnerReportDate(parent, QString(), initial, QDate(2000, 1, 1), QDate(2100, 1, 1));
+    _dayPicker = [](QWidget* parent, const QDate& initial, std::function<void(const QDate&)> picked) {
+        pickPartnerReportDate(parent, QString(), initial, QDate(2000, 1, 1), QDate(2100, 1, 1), std::move(picked));
     };
     build();
     const QSize room = DialogFit::room(parent);
@@ -61,11 +63,12 @@ ExpenseSmartReportDialog::ExpenseSmartReportDialog(AccountingService& service, K
     render();
 }
 
-void ExpenseSmartReportDialog::open(AccountingService& service, QWidget* parent, Kind kind,
-                                    const FinanceMoneyFormat& money) {
-    ExpenseSmartReportDialog dialog(service, kind, money, parent);
-    QTimer::singleShot(0, &dialog, [&dialog] { dialog.start(); });
-    dialog.exec();
+ExpenseSmartReportDialog* ExpenseSmartReportDialog::open(AccountingService& service, QWidget* parent, Kind kind,
+                                                         const FinanceMoneyFormat& money) {
+    auto* dialog = new ExpenseSmartReportDialog(service, kind, money, parent);
+    QTimer::singleShot(0, dialog, [dialog] { dialog->start(); });
+    WindowModal::open(dialog);
+    return dialog;
 }
 
 QDate ExpenseSmartReportDialog::today() const { return LocalTimestamp::currentDateTime().date(); }
@@ -202,13 +205,16 @@ void ExpenseSmartReportDialog::applyPeriod(Period period) {
 }
 
 void ExpenseSmartReportDialog::pickFromDay() {
-    QPointer<ExpenseSmartReportDialog> self(this);
-    const std::optional<QDate> day = _dayPicker(this, _from);
-    if (!self || !day) {
-        return;
-    }
+    _dayPicker(this, _from, [self = QPointer<ExpenseSmartReportDialog>(this)](const QDate& day) {
+        if (self) {
+            self->setCustomFrom(day);
+        }
+    });
+}
+
+void ExpenseSmartReportDialog::setCustomFrom(const QDate& day) {
     _period = Period::Custom;
-    _from = *day;
+    _from = day;
     if (_from > _to) {
         _to = _from;
     }
@@ -216,13 +222,16 @@ void ExpenseSmartReportDialog::pickFromDay() {
 }
 
 void ExpenseSmartReportDialog::pickToDay() {
-    QPointer<ExpenseSmartReportDialog> self(this);
-    const std::optional<QDate> day = _dayPicker(this, _to);
-    if (!self || !day) {
-        return;
-    }
+    _dayPicker(this, _to, [self = QPointer<ExpenseSmartReportDialog>(this)](const QDate& day) {
+        if (self) {
+            self->setCustomTo(day);
+        }
+    });
+}
+
+void ExpenseSmartReportDialog::setCustomTo(const QDate& day) {
     _period = Period::Custom;
-    _to = *day;
+    _to = day;
     if (_to < _from) {
         _from = _to;
     }
@@ -246,32 +255,37 @@ void ExpenseSmartReportDialog::pickAccount(bool required) {
         if (required) {
             if (_notice) {
                 _notice(L::expenseReportNoAccountsTitle(), L::expenseReportNoAccountsBody());
-            } else {
-                QMessageBox box(QMessageBox::Information, L::expenseReportNoAccountsTitle(),
-                                L::expenseReportNoAccountsBody(), QMessageBox::NoButton, this);
-                box.setLayoutDirection(layoutDirection());
-                box.addButton(L::expenseReportOk(), QMessageBox::AcceptRole);
-                box.exec();
-            }
-            if (self) {
                 reject();
+                return;
             }
+            // The report closes once the notice has.
+            auto* box = new QMessageBox(QMessageBox::Information, L::expenseReportNoAccountsTitle(),
+                                        L::expenseReportNoAccountsBody(), QMessageBox::NoButton, this);
+            box->setObjectName(QStringLiteral("expenseReportNoAccounts"));
+            box->setLayoutDirection(layoutDirection());
+            box->addButton(L::expenseReportOk(), QMessageBox::AcceptRole);
+            WindowModal::open(box, [self](int) {
+                if (self) {
+                    self->reject();
+                }
+            });
         }
         return;
     }
-    const std::optional<QString> picked = _accountPicker(this, accounts, _account);
-    if (!self) {
-        return;
-    }
-    if (!picked) {
-        if (required) {
-            reject();
+    _accountPicker(this, accounts, _account, [self, required](const std::optional<QString>& picked) {
+        if (!self) {
+            return;
         }
-        return;
-    }
-    _kind = Kind::ForAccount;
-    _account = *picked;
-    reload();
+        if (!picked) {
+            if (required) {
+                self->reject();
+            }
+            return;
+        }
+        self->_kind = Kind::ForAccount;
+        self->_account = *picked;
+        self->reload();
+    });
 }
 
 void ExpenseSmartReportDialog::setSearchText(const QString& text) { _searchField->setText(text); }

@@ -28,14 +28,19 @@ class ExpenseSmartReportDialog : public QDialog {
 public:
     using Kind = ExpenseSmartReport::Kind;
     using Period = ExpenseSmartReport::Period;
-    // The account picker: the accounts and the current title; the chosen one.
-    using AccountPicker = std::function<std::optional<QString>(QWidget*, const std::vector<ExpenseAccountTotal>&,
-                                                               const QString& current)>;
-    using DayPicker = std::function<std::optional<QDate>(QWidget*, const QDate& initial)>;
+    // The pickers ask and return; the answer comes later. The account
+    // picker gets the accounts and the current title and answers the chosen
+    // one (none when cancelled); the day picker answers only a chosen day.
+    using AccountPicker = std::function<void(QWidget*, const std::vector<ExpenseAccountTotal>&, const QString& current,
+                                             std::function<void(const std::optional<QString>&)> chosen)>;
+    using DayPicker = std::function<void(QWidget*, const QDate& initial, std::function<void(const QDate&)> picked)>;
 
     ExpenseSmartReportDialog(AccountingService& service, Kind kind, const FinanceMoneyFormat& money, QWidget* parent);
 
-    static void open(AccountingService& service, QWidget* parent, Kind kind, const FinanceMoneyFormat& money);
+    // Opens over the parent and returns at once; the report starts once it
+    // is shown.
+    static ExpenseSmartReportDialog* open(AccountingService& service, QWidget* parent, Kind kind,
+                                          const FinanceMoneyFormat& money);
 
     // Runs the opening step (a load, or for one account the account pick).
     void start();
@@ -71,6 +76,8 @@ public:
     void setAfterReadHook(std::function<void()> hook) { _afterReadHook = std::move(hook); }
 
 private:
+    void setCustomFrom(const QDate& day);
+    void setCustomTo(const QDate& day);
     void build();
     void runLoad(qint64 number);
     void render();

@@ -12,7 +12,12 @@ class QWidget;
 // cannot be voided." with the list left as it was, a failure its text.
 class VoidConfirmDialog {
 public:
-    static bool ask(QWidget* parent, const QString& summary);
-    static void confirmAndRun(QWidget* page, const QString& summary, const std::function<bool()>& voidRow,
-                              const std::function<void()>& onVoided);
+    // Both open the question over the page and return at once; the rest
+    // runs once "Delete" was pressed, while the page is still there.
+    static void ask(QWidget* parent, const QString& summary, std::function<void()> confirmed);
+    static void confirmAndRun(QWidget* page, const QString& summary, std::function<bool()> voidRow,
+                              std::function<void()> onVoided);
+
+private:
+    static void runVoid(QWidget* page, const std::function<bool()>& voidRow, const std::function<void()>& onVoided);
 };

@@ -11,6 +11,7 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/hardware_barcode_scanner.h"
 #include "ui_kit/select_all_numeric_text_field.h"
+#include "ui_kit/window_modal.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -202,4 +203,17 @@ std::optional<AddProductDialogResult> showAddProductDialog(QWidget* parent, Acco
         return std::nullopt;
     }
     return dialog.submittedResult();
+}
+
+AddProductDialog* openAddProductDialog(QWidget* parent, AccountingService& service, AddProductDialogVariant variant,
+                                       const std::optional<ProductRow>& existingProduct,
+                                       const std::optional<QString>& initialWarehouseId,
+                                       std::function<void(const AddProductDialogResult&)> submitted) {
+    auto* dialog = new AddProductDialog(service, variant, existingProduct, initialWarehouseId, parent);
+    WindowModal::ask(dialog, [dialog, submitted = std::move(submitted)] {
+        if (const auto result = dialog->submittedResult(); result && submitted) {
+            submitted(*result);
+        }
+    });
+    return dialog;
 }

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -119,6 +120,7 @@ private:
     void _manageCategories();
     void _manageUnits();
     void _pickImage();
+    void _takeImage(const QString& picked);
     void _removeImage();
     void _scanIntoBarcode();
 
@@ -218,3 +220,9 @@ private:
 std::optional<AddProductDialogResult> showAddProductDialog(QWidget* parent, AccountingService& service,
     AddProductDialogVariant variant, const std::optional<ProductRow>& existingProduct = std::nullopt,
     const std::optional<QString>& initialWarehouseId = std::nullopt);
+// The same over the parent without a loop of its own: returns at once, and
+// `submitted` gets the product once it was submitted (nothing on a cancel).
+AddProductDialog* openAddProductDialog(QWidget* parent, AccountingService& service, AddProductDialogVariant variant,
+                                       const std::optional<ProductRow>& existingProduct,
+                                       const std::optional<QString>& initialWarehouseId,
+                                       std::function<void(const AddProductDialogResult&)> submitted);

@@ -89,13 +89,16 @@ QWidget* AddProductDialog::_buildDesktopImagePanel() {
 
 void AddProductDialog::_pickImage() {
     ProductImagePicker& picker = _imagePicker ? *_imagePicker : QtProductImagePicker::instance();
-    QPointer<AddProductDialog> self(this);
-    const auto picked = picker.pickImage(this);
-    if (!self || _closed || !picked) {
-        return;
-    }
+    picker.pickImage(this, [self = QPointer<AddProductDialog>(this)](const QString& picked) {
+        if (self && !self->_closed) {
+            self->_takeImage(picked);
+        }
+    });
+}
+
+void AddProductDialog::_takeImage(const QString& picked) {
     try {
-        if (const auto stored = ProductImageStorage::importFromPicker(*picked)) {
+        if (const auto stored = ProductImageStorage::importFromPicker(picked)) {
             _imagePath = *stored;
             _refreshImage();
         }

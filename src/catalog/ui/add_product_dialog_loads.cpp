@@ -173,12 +173,11 @@ void AddProductDialog::_manageCategories() {
         SnackBar::show(this, L::invNoCategoryPerm(), SnackBar::Kind::Error);
         return;
     }
-    QPointer<AddProductDialog> self(this);
-    showManageProductCategoriesDialog(_service, this);
-    if (!self || _closed) {
-        return;
-    }
-    _loadCategories();
+    showManageProductCategoriesDialog(_service, this, [self = QPointer<AddProductDialog>(this)] {
+        if (self && !self->_closed) {
+            self->_loadCategories();
+        }
+    });
 }
 
 void AddProductDialog::_manageUnits() {
@@ -186,11 +185,10 @@ void AddProductDialog::_manageUnits() {
         SnackBar::show(this, L::invNoCategoryPerm(), SnackBar::Kind::Error);
         return;
     }
-    QPointer<AddProductDialog> self(this);
-    showManageProductUnitsDialog(_service, this);
-    if (!self || _closed) {
-        return;
-    }
-    _loadUnits();
+    showManageProductUnitsDialog(_service, this, [self = QPointer<AddProductDialog>(this)] {
+        if (self && !self->_closed) {
+            self->_loadUnits();
+        }
+    });
 }
 

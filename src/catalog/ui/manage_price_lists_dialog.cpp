@@ -8,6 +8,7 @@
 #include "catalog/catalog_service.h"
 #include "core/domain_context.h"
 #include "ui_kit/app_notice_dialog.h"
+#include "ui_kit/window_modal.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -73,43 +74,50 @@ void ManagePriceListsDialog::_showRows() {
     setRows(widgets);
 }
 
-std::optional<ManagePriceListsDialog::PriceListInput>
-ManagePriceListsDialog::_promptPriceList(const QString& title, const QString& initialName, bool initialDefault) {
-    QDialog prompt(this);
-    QVBoxLayout* v = beginPrompt(prompt, QStringLiteral("priceListPrompt"), title, 360);
-    auto* name = new QLineEdit(initialName, &prompt);
+void ManagePriceListsDialog::_promptPriceList(std::function<void(const PriceListInput&)> entered, const QString& title,
+                                              const QString& initialName, bool initialDefault) {
+    auto* prompt = new QDialog(this);
+    QVBoxLayout* v = beginPrompt(*prompt, QStringLiteral("priceListPrompt"), title, 360);
+    auto* name = new QLineEdit(initialName, prompt);
     name->setObjectName(QStringLiteral("priceListName"));
     UiStyleTokens::applyFormFieldDecoration(name, L::invPriceListNameLabel());
     v->addWidget(name);
-    auto* isDefault = new QCheckBox(L::invPriceListDefaultLabel(), &prompt);
+    auto* isDefault = new QCheckBox(L::invPriceListDefaultLabel(), prompt);
     isDefault->setObjectName(QStringLiteral("priceListDefault"));
     isDefault->setChecked(initialDefault);
     v->addWidget(isDefault);
-    MasterDataDialog::addPromptButtons(prompt, v, QStringLiteral("priceList"));
+    MasterDataDialog::addPromptButtons(*prompt, v, QStringLiteral("priceList"));
     name->setFocus();
-    if (prompt.exec() != QDialog::Accepted)
-        return std::nullopt;
-    const QString trimmed = name->text().trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    return PriceListInput{isDefault->isChecked(), trimmed};
+    WindowModal::ask(prompt, [name, isDefault, entered = std::move(entered)] {
+        const QString trimmed = name->text().trimmed();
+        if (trimmed.isEmpty())
+            return;
+        entered(PriceListInput{isDefault->isChecked(), trimmed});
+    });
 }
 
 void ManagePriceListsDialog::_add() {
-    const auto input = _promptPriceList(L::invPriceListAddTitle());
-    if (!input || _closed)
+    _promptPriceList([this](const PriceListInput& input) { _addList(input); }, L::invPriceListAddTitle());
+}
+
+void ManagePriceListsDialog::_addList(const PriceListInput& input) {
+    if (_closed)
         return;
     applyChange(
         [&] {
-            _service.catalog().addPriceList(input->isDefault, input->name);
+            _service.catalog().addPriceList(input.isDefault, input.name);
             reload();
         },
         L::invPriceListSaved());
 }
 
 void ManagePriceListsDialog::_edit(const PriceListRow& row) {
-    const auto input = _promptPriceList(L::invPriceListEditTitle(), row.name, row.isDefault);
-    if (!input || _closed)
+    _promptPriceList([this, row](const PriceListInput& input) { _updateList(row, input); }, L::invPriceListEditTitle(),
+                     row.name, row.isDefault);
+}
+
+void ManagePriceListsDialog::_updateList(const PriceListRow& row, const PriceListInput& input) {
+    if (_closed)
         return;
     const QString id = row.id;
     applyChange(
@@ -117,14 +125,18 @@ void ManagePriceListsDialog::_edit(const PriceListRow& row) {
             // The update replaces the list's items, so its stored prices go
             // along with the new name.
             const auto items = itemsFromRows(_service.catalog().listPriceListItems(id));
-            _service.catalog().updatePriceList(input->isDefault, items, input->name, id);
+            _service.catalog().updatePriceList(input.isDefault, items, input.name, id);
             reload();
         },
         L::invPriceListUpdated());
 }
 
 void ManagePriceListsDialog::_delete(const PriceListRow& row) {
-    if (!confirmDelete(this, L::invPriceListDeleteConfirm()) || _closed)
+    confirmDelete(this, L::invPriceListDeleteConfirm(), [this, row] { _deleteConfirmed(row); });
+}
+
+void ManagePriceListsDialog::_deleteConfirmed(const PriceListRow& row) {
+    if (_closed)
         return;
     applyChange(
         [&] {
@@ -141,11 +153,14 @@ void ManagePriceListsDialog::_editItems(const PriceListRow& row) {
         reload();
 }
 
-void showManagePriceListsDialog(AccountingService& service, QWidget* parent) {
+void showManagePriceListsDialog(AccountingService& service, QWidget* parent, std::function<void()> closed) {
     if (!service.context().permissions().canManageProductsBasic()) {
         showNoPermissionDialog(parent);
         return;
     }
-    ManagePriceListsDialog dialog(service, parent);
-    dialog.exec();
+    WindowModal::open(new ManagePriceListsDialog(service, parent), [closed = std::move(closed)](int) {
+        if (closed) {
+            closed();
+        }
+    });
 }

@@ -35,9 +35,13 @@ private:
     void _edit(const PriceListRow& row);
     void _delete(const PriceListRow& row);
     void _editItems(const PriceListRow& row);
-    // The name prompt; nothing when cancelled or when the name is blank.
-    std::optional<PriceListInput> _promptPriceList(const QString& title, const QString& initialName = {},
-                                                   bool initialDefault = false);
+    // The name prompt; `entered` runs once saved, not when cancelled nor
+    // when the name is blank.
+    void _promptPriceList(std::function<void(const PriceListInput&)> entered, const QString& title,
+                          const QString& initialName = {}, bool initialDefault = false);
+    void _addList(const PriceListInput& input);
+    void _updateList(const PriceListRow& row, const PriceListInput& input);
+    void _deleteConfirmed(const PriceListRow& row);
     void _showRows();
 
     AccountingService& _service;
@@ -46,4 +50,6 @@ private:
     bool _closed = false;
 };
 
-void showManagePriceListsDialog(AccountingService& service, QWidget* parent);
+// Opens over the parent and returns at once (a notice instead without the
+// right to manage products); `closed` runs after it closed.
+void showManagePriceListsDialog(AccountingService& service, QWidget* parent, std::function<void()> closed = {});

@@ -7,6 +7,7 @@
 #include "catalog/catalog_service.h"
 #include "core/domain_context.h"
 #include "ui_kit/app_notice_dialog.h"
+#include "ui_kit/window_modal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,25 +57,29 @@ void ManageProductCategoriesDialog::_showRows() {
     setRows(widgets);
 }
 
-std::optional<QString> ManageProductCategoriesDialog::_promptName(const QString& title, const QString& initialName) {
-    QDialog prompt(this);
-    QVBoxLayout* v = beginPrompt(prompt, QStringLiteral("categoryPrompt"), title);
-    auto* name = new QLineEdit(initialName, &prompt);
+void ManageProductCategoriesDialog::_promptName(const QString& title, const QString& initialName,
+                                                std::function<void(const QString&)> entered) {
+    auto* prompt = new QDialog(this);
+    QVBoxLayout* v = beginPrompt(*prompt, QStringLiteral("categoryPrompt"), title);
+    auto* name = new QLineEdit(initialName, prompt);
     name->setObjectName(QStringLiteral("categoryName"));
     UiStyleTokens::applyFormFieldDecoration(name, L::invCategoryName());
     v->addWidget(name);
-    MasterDataDialog::addPromptButtons(prompt, v, QStringLiteral("category"));
+    MasterDataDialog::addPromptButtons(*prompt, v, QStringLiteral("category"));
     name->setFocus();
-    if (prompt.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return name->text();
+    WindowModal::ask(prompt, [name, entered = std::move(entered)] {
+        entered(name->text());
+    });
 }
 
 void ManageProductCategoriesDialog::_add() {
-    const auto entered = _promptName(L::invAddCategory(), QString());
-    if (!entered || _closed)
+    _promptName(L::invAddCategory(), QString(), [this](const QString& entered) { _addNamed(entered); });
+}
+
+void ManageProductCategoriesDialog::_addNamed(const QString& entered) {
+    if (_closed)
         return;
-    const QString name = entered->trimmed();
+    const QString name = entered.trimmed();
     if (name.isEmpty())
         return;
     setBusy(true);
@@ -92,10 +97,13 @@ void ManageProductCategoriesDialog::_add() {
 }
 
 void ManageProductCategoriesDialog::_edit(const ProductCategoryRow& row) {
-    const auto entered = _promptName(L::invCategoryEditTitle(), row.name);
-    if (!entered || _closed)
+    _promptName(L::invCategoryEditTitle(), row.name, [this, row](const QString& entered) { _rename(row, entered); });
+}
+
+void ManageProductCategoriesDialog::_rename(const ProductCategoryRow& row, const QString& entered) {
+    if (_closed)
         return;
-    const QString name = entered->trimmed();
+    const QString name = entered.trimmed();
     if (name.isEmpty())
         return;
     setBusy(true);
@@ -113,7 +121,11 @@ void ManageProductCategoriesDialog::_edit(const ProductCategoryRow& row) {
 }
 
 void ManageProductCategoriesDialog::_delete(const ProductCategoryRow& row) {
-    if (!confirmDelete(this, L::invCategoryDeleteConfirm()) || _closed)
+    confirmDelete(this, L::invCategoryDeleteConfirm(), [this, row] { _deleteConfirmed(row); });
+}
+
+void ManageProductCategoriesDialog::_deleteConfirmed(const ProductCategoryRow& row) {
+    if (_closed)
         return;
     setBusy(true);
     try {
@@ -129,11 +141,14 @@ void ManageProductCategoriesDialog::_delete(const ProductCategoryRow& row) {
         setBusy(false);
 }
 
-void showManageProductCategoriesDialog(AccountingService& service, QWidget* parent) {
+void showManageProductCategoriesDialog(AccountingService& service, QWidget* parent, std::function<void()> closed) {
     if (!service.context().permissions().canManageProductsBasic()) {
         showNoPermissionDialog(parent);
         return;
     }
-    ManageProductCategoriesDialog dialog(service, parent);
-    dialog.exec();
+    WindowModal::open(new ManageProductCategoriesDialog(service, parent), [closed = std::move(closed)](int) {
+        if (closed) {
+            closed();
+        }
+    });
 }

@@ -23,7 +23,11 @@ private:
     void _edit(const ProductCategoryRow& row);
     void _delete(const ProductCategoryRow& row);
     // A name prompt; nothing when cancelled, else the text as typed.
-    std::optional<QString> _promptName(const QString& title, const QString& initialName);
+    // Opens the prompt; `entered` gets the text once saved.
+    void _promptName(const QString& title, const QString& initialName, std::function<void(const QString&)> entered);
+    void _addNamed(const QString& entered);
+    void _rename(const ProductCategoryRow& row, const QString& entered);
+    void _deleteConfirmed(const ProductCategoryRow& row);
     void _showRows();
 
     AccountingService& _service;
@@ -31,4 +35,6 @@ private:
     bool _closed = false;
 };
 
-void showManageProductCategoriesDialog(AccountingService& service, QWidget* parent);
+// Opens over the parent and returns at once (a notice instead without the
+// right to manage products); `closed` runs after it closed.
+void showManageProductCategoriesDialog(AccountingService& service, QWidget* parent, std::function<void()> closed = {});

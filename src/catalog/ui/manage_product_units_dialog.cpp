@@ -8,6 +8,7 @@
 #include "catalog/catalog_service.h"
 #include "core/domain_context.h"
 #include "ui_kit/app_notice_dialog.h"
+#include "ui_kit/window_modal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -97,18 +98,18 @@ void ManageProductUnitsDialog::_notice(const QString& text, bool isError) {
         showAppNoticeDialog(this, isError, text);
 }
 
-std::optional<QString> ManageProductUnitsDialog::_promptRename(const QString& currentName) {
-    QDialog prompt(this);
-    QVBoxLayout* v = beginPrompt(prompt, QStringLiteral("unitRenamePrompt"), L::invUnitRenameTitle(), 340);
-    auto* name = new QLineEdit(currentName, &prompt);
+void ManageProductUnitsDialog::_promptRename(const QString& currentName, std::function<void(const QString&)> entered) {
+    auto* prompt = new QDialog(this);
+    QVBoxLayout* v = beginPrompt(*prompt, QStringLiteral("unitRenamePrompt"), L::invUnitRenameTitle(), 340);
+    auto* name = new QLineEdit(currentName, prompt);
     name->setObjectName(QStringLiteral("unitRenameName"));
     UiStyleTokens::applyFormFieldDecoration(name, L::invManageUnitsCustomHint());
     v->addWidget(name);
-    MasterDataDialog::addPromptButtons(prompt, v, QStringLiteral("unitRename"));
+    MasterDataDialog::addPromptButtons(*prompt, v, QStringLiteral("unitRename"));
     name->setFocus();
-    if (prompt.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return name->text().trimmed();
+    WindowModal::ask(prompt, [name, entered = std::move(entered)] {
+        entered(name->text().trimmed());
+    });
 }
 
 void ManageProductUnitsDialog::_add() {
@@ -133,14 +134,17 @@ void ManageProductUnitsDialog::_add() {
 }
 
 void ManageProductUnitsDialog::_rename(const ProductUnitRow& row) {
+    _promptRename(row.name, [this, row](const QString& entered) { _renameTo(row, entered); });
+}
+
+void ManageProductUnitsDialog::_renameTo(const ProductUnitRow& row, const QString& entered) {
     const QString current = row.name;
-    const auto entered = _promptRename(current);
     // Exact comparison: a change of letter case is a change.
-    if (!entered || entered->isEmpty() || *entered == current || _closed)
+    if (entered.isEmpty() || entered == current || _closed)
         return;
     _setBusy(true);
     try {
-        _service.catalog().updateProductUnitDetails(*entered, row.id);
+        _service.catalog().updateProductUnitDetails(entered, row.id);
         reload();
         _notice(L::invUnitUpdated(), false);
     } catch (const std::exception& e) {
@@ -151,7 +155,11 @@ void ManageProductUnitsDialog::_rename(const ProductUnitRow& row) {
 }
 
 void ManageProductUnitsDialog::_delete(const ProductUnitRow& row) {
-    if (!confirmDelete(this, L::invUnitDeleteConfirm()) || _closed)
+    confirmDelete(this, L::invUnitDeleteConfirm(), [this, row] { _deleteConfirmed(row); });
+}
+
+void ManageProductUnitsDialog::_deleteConfirmed(const ProductUnitRow& row) {
+    if (_closed)
         return;
     // A deletion does not set the busy flag.
     try {
@@ -163,11 +171,14 @@ void ManageProductUnitsDialog::_delete(const ProductUnitRow& row) {
     }
 }
 
-void showManageProductUnitsDialog(AccountingService& service, QWidget* parent) {
+void showManageProductUnitsDialog(AccountingService& service, QWidget* parent, std::function<void()> closed) {
     if (!service.context().permissions().canManageProductsBasic()) {
         showNoPermissionDialog(parent);
         return;
     }
-    ManageProductUnitsDialog dialog(service, parent);
-    dialog.exec();
+    WindowModal::open(new ManageProductUnitsDialog(service, parent), [closed = std::move(closed)](int) {
+        if (closed) {
+            closed();
+        }
+    });
 }

@@ -27,7 +27,10 @@ private:
     void _rename(const ProductUnitRow& row);
     void _delete(const ProductUnitRow& row);
     // The rename prompt; nothing when cancelled, else the text trimmed.
-    std::optional<QString> _promptRename(const QString& currentName);
+    // Opens the prompt; `entered` gets the text trimmed once saved.
+    void _promptRename(const QString& currentName, std::function<void(const QString&)> entered);
+    void _renameTo(const ProductUnitRow& row, const QString& entered);
+    void _deleteConfirmed(const ProductUnitRow& row);
     void _setBusy(bool busy);
     // A notice while the dialog is open; waits until it is closed.
     void _notice(const QString& text, bool isError);
@@ -40,4 +43,6 @@ private:
     bool _closed = false;
 };
 
-void showManageProductUnitsDialog(AccountingService& service, QWidget* parent);
+// Opens over the parent and returns at once (a notice instead without the
+// right to manage products); `closed` runs after it closed.
+void showManageProductUnitsDialog(AccountingService& service, QWidget* parent, std::function<void()> closed = {});

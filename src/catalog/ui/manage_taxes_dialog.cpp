@@ -8,6 +8,7 @@
 #include "core/domain_context.h"
 #include "foundation/double_text.h"
 #include "ui_kit/app_notice_dialog.h"
+#include "ui_kit/window_modal.h"
 
 #include <QCheckBox>
 #include <QDoubleValidator>
@@ -87,67 +88,77 @@ void ManageTaxesDialog::_showRows() {
     setRows(widgets);
 }
 
-std::optional<ManageTaxesDialog::TaxInput> ManageTaxesDialog::_promptTax(const QString& title,
-                                                                         const QString& initialName,
-                                                                         double initialPercent, bool initialDefault) {
-    QDialog prompt(this);
-    QVBoxLayout* v = beginPrompt(prompt, QStringLiteral("taxPrompt"), title);
+void ManageTaxesDialog::_promptTax(std::function<void(const TaxInput&)> entered, const QString& title,
+                                   const QString& initialName, double initialPercent, bool initialDefault) {
+    auto* prompt = new QDialog(this);
+    QVBoxLayout* v = beginPrompt(*prompt, QStringLiteral("taxPrompt"), title);
 
-    auto* name = new QLineEdit(initialName, &prompt);
+    auto* name = new QLineEdit(initialName, prompt);
     name->setObjectName(QStringLiteral("taxName"));
     UiStyleTokens::applyFormFieldDecoration(name, L::invTaxNameLabel());
     v->addWidget(name);
     v->addSpacing(12);
-    auto* percent = new QLineEdit(QString::number(initialPercent, 'f', 2), &prompt);
+    auto* percent = new QLineEdit(QString::number(initialPercent, 'f', 2), prompt);
     percent->setObjectName(QStringLiteral("taxPercent"));
     percent->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     UiStyleTokens::applyFormFieldDecoration(percent, L::invTaxPercentLabel());
     v->addWidget(percent);
-    auto* isDefault = new QCheckBox(L::invTaxDefaultLabel(), &prompt);
+    auto* isDefault = new QCheckBox(L::invTaxDefaultLabel(), prompt);
     isDefault->setObjectName(QStringLiteral("taxDefault"));
     isDefault->setChecked(initialDefault);
     v->addWidget(isDefault);
 
-    MasterDataDialog::addPromptButtons(prompt, v, QStringLiteral("tax"));
+    MasterDataDialog::addPromptButtons(*prompt, v, QStringLiteral("tax"));
     name->setFocus();
 
-    if (prompt.exec() != QDialog::Accepted)
-        return std::nullopt;
-    const QString trimmed = name->text().trimmed();
-    const std::optional<double> rate = parsePercent(percent->text());
-    if (trimmed.isEmpty() || !rate) {
-        toast(L::invTaxPercentInvalid(), true);
-        return std::nullopt;
-    }
-    return TaxInput{isDefault->isChecked(), trimmed, *rate};
+    WindowModal::ask(prompt, [this, name, percent, isDefault, entered = std::move(entered)] {
+        const QString trimmed = name->text().trimmed();
+        const std::optional<double> rate = parsePercent(percent->text());
+        if (trimmed.isEmpty() || !rate) {
+            toast(L::invTaxPercentInvalid(), true);
+            return;
+        }
+        entered(TaxInput{isDefault->isChecked(), trimmed, *rate});
+    });
 }
 
 void ManageTaxesDialog::_add() {
-    const auto input = _promptTax(L::invTaxAddTitle());
-    if (!input || _closed)
+    _promptTax([this](const TaxInput& input) { _addTax(input); }, L::invTaxAddTitle());
+}
+
+void ManageTaxesDialog::_addTax(const TaxInput& input) {
+    if (_closed)
         return;
     applyChange(
         [&] {
-            _service.catalog().addTax(input->isDefault, input->name, input->percent);
+            _service.catalog().addTax(input.isDefault, input.name, input.percent);
             reload();
         },
         L::invTaxSaved());
 }
 
 void ManageTaxesDialog::_edit(const TaxRow& row) {
-    const auto input = _promptTax(L::invTaxEditTitle(), row.name, row.percent, row.isDefault);
-    if (!input || _closed)
+    _promptTax([this, row](const TaxInput& input) { _updateTax(row, input); }, L::invTaxEditTitle(), row.name,
+               row.percent, row.isDefault);
+}
+
+void ManageTaxesDialog::_updateTax(const TaxRow& row, const TaxInput& input) {
+    if (_closed)
         return;
     applyChange(
         [&] {
-            _service.catalog().updateTax(input->isDefault, input->name, row.id, input->percent);
+            _service.catalog().updateTax(input.isDefault, input.name, row.id, input.percent);
             reload();
         },
         L::invTaxUpdated());
 }
 
 void ManageTaxesDialog::_delete(const TaxRow& row) {
-    if (!confirmDelete(this, L::invTaxDeleteConfirm()) || _closed)
+    confirmDelete(this, L::invTaxDeleteConfirm(), [this, row] { _deleteConfirmed(row); });
+}
+
+void ManageTaxesDialog::_deleteConfirmed(const TaxRow& row) {
+    if (_closed)
         return;
     applyChange(
         [&] {
@@ -164,4 +175,16 @@ void showManageTaxesDialog(AccountingService& service, QWidget* parent) {
     }
     ManageTaxesDialog dialog(service, parent);
     dialog.exec();
+}
+
+void openManageTaxesDialog(AccountingService& service, QWidget* parent, std::function<void()> closed) {
+    if (!service.context().permissions().canManageProductsBasic()) {
+        showNoPermissionDialog(parent);
+        return;
+    }
+    WindowModal::open(new ManageTaxesDialog(service, parent), [closed = std::move(closed)](int) {
+        if (closed) {
+            closed();
+        }
+    });
 }

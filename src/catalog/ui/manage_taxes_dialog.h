@@ -34,10 +34,13 @@ private:
     void _add();
     void _edit(const TaxRow& row);
     void _delete(const TaxRow& row);
-    // The tax prompt; nothing when cancelled, or (after a message) when the
-    // name is blank or the rate is not valid.
-    std::optional<TaxInput> _promptTax(const QString& title, const QString& initialName = {},
-                                       double initialPercent = 0, bool initialDefault = false);
+    // The tax prompt; `entered` runs once saved, not when cancelled, nor
+    // (after a message) when the name is blank or the rate is not valid.
+    void _promptTax(std::function<void(const TaxInput&)> entered, const QString& title,
+                    const QString& initialName = {}, double initialPercent = 0, bool initialDefault = false);
+    void _addTax(const TaxInput& input);
+    void _updateTax(const TaxRow& row, const TaxInput& input);
+    void _deleteConfirmed(const TaxRow& row);
     void _showRows();
 
     AccountingService& _service;
@@ -46,4 +49,9 @@ private:
     bool _closed = false;
 };
 
+// Waits until closed: only for the store settings, which read the taxes
+// again right after.
 void showManageTaxesDialog(AccountingService& service, QWidget* parent);
+// The same over the parent without a loop of its own: returns at once, and
+// `closed` runs after it closed.
+void openManageTaxesDialog(AccountingService& service, QWidget* parent, std::function<void()> closed = {});

@@ -14,6 +14,7 @@
 #include "ui_kit/row_actions.h"
 #include "ui_kit/progress_ring.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/window_modal.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -303,35 +304,35 @@ void MasterDataDialog::toast(const QString& text, bool isError) {
     SnackBar::show(context, text, isError ? SnackBar::Kind::Error : SnackBar::Kind::Info);
 }
 
-bool MasterDataDialog::confirmDelete(QWidget* parent, const QString& question) {
-    QDialog box(parent);
-    box.setObjectName(QStringLiteral("deleteConfirmDialog"));
-    box.setWindowTitle(L::delete_());
-    box.setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
-    auto* v = new QVBoxLayout(&box);
-    auto* title = new QLabel(L::delete_(), &box);
+void MasterDataDialog::confirmDelete(QWidget* parent, const QString& question, std::function<void()> yes) {
+    auto* box = new QDialog(parent);
+    box->setObjectName(QStringLiteral("deleteConfirmDialog"));
+    box->setWindowTitle(L::delete_());
+    box->setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
+    auto* v = new QVBoxLayout(box);
+    auto* title = new QLabel(L::delete_(), box);
     QFont f = title->font();
     f.setBold(true);
     title->setFont(f);
     v->addWidget(title);
-    auto* content = new QLabel(question, &box);
+    auto* content = new QLabel(question, box);
     content->setObjectName(QStringLiteral("deleteConfirmText"));
     content->setWordWrap(true);
     v->addWidget(content);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* cancel = new QPushButton(L::cancel(), &box);
+    auto* cancel = new QPushButton(L::cancel(), box);
     cancel->setObjectName(QStringLiteral("deleteConfirmCancel"));
     UiStyleTokens::applyOutlinedButtonStyle(cancel);
-    auto* yes = new QPushButton(L::delete_(), &box);
-    yes->setObjectName(QStringLiteral("deleteConfirmYes"));
-    UiStyleTokens::applyPrimaryButtonStyle(yes);
-    QObject::connect(cancel, &QPushButton::clicked, &box, &QDialog::reject);
-    QObject::connect(yes, &QPushButton::clicked, &box, &QDialog::accept);
+    auto* confirm = new QPushButton(L::delete_(), box);
+    confirm->setObjectName(QStringLiteral("deleteConfirmYes"));
+    UiStyleTokens::applyPrimaryButtonStyle(confirm);
+    QObject::connect(cancel, &QPushButton::clicked, box, &QDialog::reject);
+    QObject::connect(confirm, &QPushButton::clicked, box, &QDialog::accept);
     buttons->addWidget(cancel);
-    buttons->addWidget(yes);
+    buttons->addWidget(confirm);
     v->addLayout(buttons);
-    return box.exec() == QDialog::Accepted;
+    WindowModal::ask(box, std::move(yes));
 }
 
 QString MasterDataDialog::failureText(const std::exception& error) { return UserErrorText::printable(error); }

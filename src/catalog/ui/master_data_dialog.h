@@ -39,8 +39,9 @@ public:
 
     // The delete confirmation: "Delete" titled, the question as content,
     // Cancel answers no, the filled Delete answers yes; closing it any other
-    // way answers no.
-    static bool confirmDelete(QWidget* parent, const QString& question);
+    // way answers no. It opens over the parent and returns at once; `yes`
+    // runs once Delete was pressed.
+    static void confirmDelete(QWidget* parent, const QString& question, std::function<void()> yes);
     // A failure in its text form: a refusal of the service as
     // "Exception: " followed by its message, anything else as its own text.
     static QString failureText(const std::exception& error);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <optional>
+#include <functional>
 
 class QWidget;
 
@@ -10,6 +10,7 @@ class QWidget;
 class ProductImagePicker {
 public:
     virtual ~ProductImagePicker() = default;
-    // The chosen path; none when cancelled.
-    virtual std::optional<QString> pickImage(QWidget* parent) = 0;
+    // Asks over the parent and returns; `picked` gets the chosen path once
+    // one was chosen (nothing when cancelled, or once the parent is gone).
+    virtual void pickImage(QWidget* parent, std::function<void(const QString& path)> picked) = 0;
 };

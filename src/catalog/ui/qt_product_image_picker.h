@@ -5,6 +5,6 @@
 // The product picture through QFileDialog.
 class QtProductImagePicker : public ProductImagePicker {
 public:
-    std::optional<QString> pickImage(QWidget* parent) override;
+    void pickImage(QWidget* parent, std::function<void(const QString& path)> picked) override;
     static QtProductImagePicker& instance();
 };

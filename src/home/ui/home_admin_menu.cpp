@@ -242,8 +242,12 @@ void HomeAdminMenu::onStaffSignedIn() {
 
 void HomeAdminMenu::openInventory() {
     // The inventory module: the product browser with its toolbar and menus.
-    showInventoryScreen(_service, _host);
-    Q_EMIT settingsChanged();
+    // The figures follow once it has closed.
+    showInventoryScreen(_service, _host, {}, [self = QPointer<HomeAdminMenu>(this)] {
+        if (self) {
+            Q_EMIT self->settingsChanged();
+        }
+    });
 }
 
 void HomeAdminMenu::openStoreSettings() {

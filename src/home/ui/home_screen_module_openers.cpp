@@ -72,16 +72,18 @@ void HomeScreen::installModuleOpeners() {
             // The hub's settlement tiles record a receipt or payment through
             // the partners' settlement dialog.
             showBanksScreen(_service, this, reload,
-                            [this](QWidget* parent, bool isCustomer,
-                                   const std::vector<PartnerRow>& partners) -> std::optional<double> {
+                            [this](QWidget* parent, bool isCustomer, const std::vector<PartnerRow>& partners,
+                                   std::function<void(double)> recorded) {
                                 std::vector<SettlementPartner> choices;
                                 for (const PartnerRow& p : partners) {
                                     choices.push_back({p.id, p.name});
                                 }
-                                const auto result = PartnerSettlementDialog::open(
+                                PartnerSettlementDialog::start(
                                     _service, parent, isCustomer ? PartnerKind::Customer : PartnerKind::Supplier,
-                                    PartnerModuleContext::fromStoreSettings(_service).money, std::move(choices));
-                                return result ? std::optional<double>(result->amount) : std::nullopt;
+                                    PartnerModuleContext::fromStoreSettings(_service).money, std::move(choices), {},
+                                    [recorded = std::move(recorded)](const SettlementResult& result) {
+                                        recorded(result.amount);
+                                    });
                             });
         }
     });

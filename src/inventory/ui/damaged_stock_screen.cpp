@@ -7,6 +7,7 @@
 #include "inventory/inventory_service.h"
 #include "inventory/ui/inventory_confirm_dialog.h"
 #include "inventory/ui/inventory_embedded_chrome.h"
+#include "inventory/ui/inventory_pdf_save_picker.h"
 #include "inventory/ui/warehouse_picker_chip.h"
 #include "invoicing/barcode_scan_match.h"
 #include "l10n/app_localizations.h"
@@ -23,9 +24,9 @@
 #include "ui_kit/product_pick_sound.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QDateTime>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,7 +68,8 @@ QString nameOf(const ProductRow& p) { return p.name.isEmpty() ? QStringLiteral("
 
 DamagedStockScreen::Handlers defaultHandlers() {
     DamagedStockScreen::Handlers h;
-    h.confirm = [](QWidget* parent, const QString& title, const QString& body) {
+    h.confirm = [](QWidget* parent, const QString& title, const QString& body,
+                   std::function<void(bool)> answered) {
         InventoryConfirmDialog::Spec spec;
         spec.objectName = QStringLiteral("damagedConfirmDialog");
         spec.icon = QStringLiteral("delete_sweep");
@@ -75,15 +77,13 @@ DamagedStockScreen::Handlers defaultHandlers() {
         spec.title = title;
         spec.body = body;
         spec.yesText = L::invDamagedStockSubmit();
-        return InventoryConfirmDialog::ask(parent, spec);
+        WindowModal::open(new InventoryConfirmDialog(parent, spec), [answered = std::move(answered)](int result) {
+            answered(result == QDialog::Accepted);
+        });
     };
-    h.chooseSavePath = [](QWidget* parent, const QString& fileName) -> std::optional<QString> {
-        const QString chosen = QFileDialog::getSaveFileName(parent, L::invDamagedStockReportTitle(), fileName,
-                                                            QStringLiteral("PDF (*.pdf)"));
-        if (chosen.isEmpty()) {
-            return std::nullopt;
-        }
-        return chosen;
+    h.chooseSavePath = [](QWidget* parent, const QString& fileName,
+                          std::function<void(const std::optional<QString>&)> chosen) {
+        InventoryPdfSavePicker::choose(parent, L::invDamagedStockReportTitle(), fileName, std::move(chosen));
     };
     return h;
 }
@@ -601,23 +601,30 @@ void DamagedStockScreen::submit() {
         return;
     }
     const ProductRow product = *_selected;
-    QPointer<DamagedStockScreen> self(this);
-    // Busy from the question on, so a second press cannot ask again.
-    _setBusy(true);
-    const bool yes = _handlers.confirm &&
-                     _handlers.confirm(this, L::invDamagedStockConfirmTitle(),
-                                       L::invDamagedStockConfirmBody(nameOf(product), plainNumber(check.quantity)));
-    if (!self) {
+    if (!_handlers.confirm) {
         return;
     }
-    if (!yes || !isVisible()) {
+    // Busy from the question on, so a second press cannot ask again.
+    _setBusy(true);
+    _handlers.confirm(this, L::invDamagedStockConfirmTitle(),
+                      L::invDamagedStockConfirmBody(nameOf(product), plainNumber(check.quantity)),
+                      [self = QPointer<DamagedStockScreen>(this), product, reason, quantity = check.quantity](bool yes) {
+                          if (self) {
+                              self->_writeOff(yes, product, reason, quantity);
+                          }
+                      });
+}
+
+void DamagedStockScreen::_writeOff(bool confirmed, const ProductRow& product, const QString& reason, double quantity) {
+    QPointer<DamagedStockScreen> self(this);
+    if (!confirmed || !isVisible()) {
         _setBusy(false);
         return;
     }
     try {
         _service.inventory().recordDamagedStock(reason.trimmed(), product.id,
                                                 _warehouseId.isEmpty() ? std::nullopt : std::optional<QString>(_warehouseId),
-                                                check.quantity);
+                                                quantity);
     } catch (const std::exception& e) {
         if (!self) {
             return;
@@ -653,28 +660,51 @@ QList<ReportRow> DamagedStockScreen::exportRows() const {
     return rows;
 }
 
-std::optional<QString> DamagedStockScreen::exportHistory() {
-    QPointer<DamagedStockScreen> self(this);
+void DamagedStockScreen::exportHistory(std::function<void(const std::optional<QString>& path)> done) {
+    const auto tell = [&done](const std::optional<QString>& path) {
+        if (done) {
+            done(path);
+        }
+    };
+    if (!_handlers.chooseSavePath) {
+        tell(std::nullopt);
+        return;
+    }
+    // The rows as they are when asked; the file is written once a place is chosen.
+    QByteArray pdf;
     try {
-        const QByteArray pdf = ReportExportHelper::buildPdfBytes(
+        pdf = ReportExportHelper::buildPdfBytes(
             std::nullopt, [](const QVariant& v) { return v.isValid() ? v.toString() : QString(); }, {}, QString(),
             exportRows(), !L::isEnglish(), L::invDamagedStockReportTitle());
-        const QString fileName = ReportExportHelper::exportPdfFileName(QStringLiteral("damaged_stock"));
-        const std::optional<QString> chosen = _handlers.chooseSavePath ? _handlers.chooseSavePath(this, fileName) : std::nullopt;
-        if (!self || !chosen) {
-            return std::nullopt;
-        }
+    } catch (const std::exception& e) {
+        _msg(UserErrorText::of(e), true);
+        tell(std::nullopt);
+        return;
+    }
+    const QString fileName = ReportExportHelper::exportPdfFileName(QStringLiteral("damaged_stock"));
+    _handlers.chooseSavePath(this, fileName,
+                             [self = QPointer<DamagedStockScreen>(this), pdf, fileName,
+                              done = std::move(done)](const std::optional<QString>& chosen) {
+                                 std::optional<QString> saved;
+                                 if (self && chosen) {
+                                     saved = self->_writeExport(pdf, *chosen, fileName);
+                                 }
+                                 if (done) {
+                                     done(saved);
+                                 }
+                             });
+}
+
+std::optional<QString> DamagedStockScreen::_writeExport(const QByteArray& pdf, const QString& chosen,
+                                                        const QString& fileName) {
+    try {
         const auto saved = ReportExportHelper::writeExportBytes(pdf, chosen, fileName, QStringLiteral("pdf"));
-        if (self) {
-            // The path keeps its own reading order inside an Arabic line.
-            _msg(L::invExportPdfDone() + QStringLiteral(": ") + BidiText::kLeftToRightIsolate + saved.path +
-                 BidiText::kPopDirectionalIsolate);
-        }
+        // The path keeps its own reading order inside an Arabic line.
+        _msg(L::invExportPdfDone() + QStringLiteral(": ") + BidiText::kLeftToRightIsolate + saved.path +
+             BidiText::kPopDirectionalIsolate);
         return saved.path;
     } catch (const std::exception& e) {
-        if (self) {
-            _msg(UserErrorText::of(e), true);
-        }
+        _msg(UserErrorText::of(e), true);
         return std::nullopt;
     }
 }

@@ -37,9 +37,15 @@ public:
     // The question before a write-off and the place the export is saved;
     // replaceable (tests).
     struct Handlers {
-        std::function<bool(QWidget* parent, const QString& title, const QString& body)> confirm;
-        // The chosen path, or none when cancelled; the suggested file name.
-        std::function<std::optional<QString>(QWidget* parent, const QString& fileName)> chooseSavePath;
+        // Each asks and returns; the answer comes later: whether the user
+        // confirmed, and the chosen path (none when cancelled) for the
+        // suggested file name.
+        std::function<void(QWidget* parent, const QString& title, const QString& body,
+                           std::function<void(bool confirmed)> answered)>
+            confirm;
+        std::function<void(QWidget* parent, const QString& fileName,
+                           std::function<void(const std::optional<QString>& path)> chosen)>
+            chooseSavePath;
     };
 
     DamagedStockScreen(AccountingService& service, bool soundsOn, bool scannerOn, std::function<void()> onClose,
@@ -60,8 +66,9 @@ public:
     bool isBusy() const { return _busy; }
     const std::vector<DamagedStockHistoryRow>& history() const { return _history; }
     QList<ReportRow> exportRows() const;
-    // The saved path, or none when cancelled or failed.
-    std::optional<QString> exportHistory();
+    // Asks where the PDF goes and writes it there; `done` gets the saved
+    // path, or none when cancelled or failed.
+    void exportHistory(std::function<void(const std::optional<QString>& path)> done = {});
 
     QLineEdit* searchField() const { return _search; }
     QLineEdit* quantityField() const { return _quantity; }
@@ -80,6 +87,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void _writeOff(bool confirmed, const ProductRow& product, const QString& reason, double quantity);
+    std::optional<QString> _writeExport(const QByteArray& pdf, const QString& chosen, const QString& fileName);
     QWidget* _buildDisposeTab();
     QWidget* _buildHistoryTab();
     void _loadHistory();

@@ -6,6 +6,7 @@
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,14 +82,20 @@ InventoryConfirmDialog::InventoryConfirmDialog(QWidget* parent, const Spec& spec
 
 QString InventoryConfirmDialog::bodyText() const { return _body->text(); }
 
-bool InventoryConfirmDialog::ask(QWidget* parent, const Spec& spec) {
-    InventoryConfirmDialog dialog(parent, spec);
-    return dialog.exec() == QDialog::Accepted;
+InventoryConfirmDialog* InventoryConfirmDialog::ask(QWidget* parent, const Spec& spec, std::function<void()> yes) {
+    auto* dialog = new InventoryConfirmDialog(parent, spec);
+    WindowModal::ask(dialog, std::move(yes));
+    return dialog;
 }
 
-void InventoryConfirmDialog::notice(QWidget* parent, const Spec& spec) {
+InventoryConfirmDialog* InventoryConfirmDialog::notice(QWidget* parent, const Spec& spec, std::function<void()> closed) {
     Spec s = spec;
     s.yesText.clear();
-    InventoryConfirmDialog dialog(parent, s);
-    dialog.exec();
+    auto* dialog = new InventoryConfirmDialog(parent, s);
+    WindowModal::open(dialog, [closed = std::move(closed)](int) {
+        if (closed) {
+            closed();
+        }
+    });
+    return dialog;
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -28,9 +29,11 @@ public:
     QPushButton* cancelButton() const { return _cancel; }
     QString bodyText() const;
 
-    // True only when the answer button was pressed.
-    static bool ask(QWidget* parent, const Spec& spec);
-    static void notice(QWidget* parent, const Spec& spec);
+    // Both open over the parent's window and return at once. `yes` runs
+    // only once the answer button was pressed; `closed` once the notice
+    // was closed.
+    static InventoryConfirmDialog* ask(QWidget* parent, const Spec& spec, std::function<void()> yes);
+    static InventoryConfirmDialog* notice(QWidget* parent, const Spec& spec, std::function<void()> closed = {});
 
 private:
     QLabel* _body = nullptr;

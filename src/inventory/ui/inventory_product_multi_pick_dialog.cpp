@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 using L = AppLocalizations;
 
@@ -146,8 +147,8 @@ InventoryProductMultiPickDialog::InventoryProductMultiPickDialog(
     });
 }
 
-std::optional<std::vector<ProductRow>> InventoryProductMultiPickDialog::pick(AccountingService& service, QWidget* view,
-                                                                             bool sounds, const QString& title) {
+void InventoryProductMultiPickDialog::pick(AccountingService& service, QWidget* view, bool sounds, const QString& title,
+                                           std::function<void(const std::vector<ProductRow>&)> picked) {
     qint64 count = 0;
     try {
         count = service.catalog().countProducts(false);
@@ -158,25 +159,30 @@ std::optional<std::vector<ProductRow>> InventoryProductMultiPickDialog::pick(Acc
         if (view && view->isVisible()) {
             SnackBar::show(view, L::invNoProducts());
         }
-        return std::nullopt;
+        return;
     }
-    std::optional<std::vector<ProductRow>> result;
+    // The choice is kept until the dialog has closed, then handed on.
+    auto result = std::make_shared<std::vector<ProductRow>>();
     InventorySizedDialog::run(
         view,
-        [&](InventorySizedDialog& dialog) {
+        [&service, &title, sounds, result](InventorySizedDialog& dialog) {
             dialog.setObjectName(QStringLiteral("inventoryMultiPickDialog"));
             return new InventoryProductMultiPickDialog(service, title, sounds,
-                                                       [&dialog, &result](std::optional<std::vector<ProductRow>> rows) {
-                                                           result = std::move(rows);
-                                                           if (result) {
+                                                       [&dialog, result](std::optional<std::vector<ProductRow>> rows) {
+                                                           if (rows) {
+                                                               *result = std::move(*rows);
                                                                dialog.accept();
                                                            } else {
                                                                dialog.reject();
                                                            }
                                                        });
         },
+        [result, picked = std::move(picked)](int answer) {
+            if (answer == QDialog::Accepted && !result->empty() && picked) {
+                picked(*result);
+            }
+        },
         InventorySizedDialog::multiPickRule());
-    return result;
 }
 
 void InventoryProductMultiPickDialog::reload() {

@@ -33,9 +33,12 @@ public:
                                     std::function<void(std::optional<std::vector<ProductRow>>)> onDone,
                                     QWidget* parent = nullptr);
 
-    // With no product in the branch: "No products." and no dialog.
-    static std::optional<std::vector<ProductRow>> pick(AccountingService& service, QWidget* view, bool sounds,
-                                                       const QString& title);
+    // Opens the picker over the view and returns at once; `picked` runs
+    // after it closed with the products confirmed (never with none, never
+    // on a cancel). With no product in the branch: "No products." and no
+    // dialog.
+    static void pick(AccountingService& service, QWidget* view, bool sounds, const QString& title,
+                     std::function<void(const std::vector<ProductRow>&)> picked);
 
     // For the surrounding flow and tests.
     void reload();

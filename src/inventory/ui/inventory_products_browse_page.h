@@ -12,6 +12,7 @@
 #include <memory>
 
 class AccountingService;
+struct AddProductDialogResult;
 class HardwareBarcodeScanHost;
 class ProductBrowseItemDelegate;
 class ProductBrowseTableModel;
@@ -111,6 +112,10 @@ private:
     void _notify();
     void _editProductFull(const ProductRow& row);
     void _printBarcode(const ProductRow& row);
+    void _printLabels(const ProductRow& row, const QString& barcode);
+    void _moveToTrash(const QString& productId);
+    void _saveEdited(const QString& productId, const AddProductDialogResult& saved);
+    std::optional<ProductRow> _shownRow(const QString& productId) const;
     void _toggleFavorite(const ProductRow& row);
     void _toggleFrozen(const ProductRow& row);
     void _msg(const QString& text, bool failure = false);

@@ -108,20 +108,30 @@ void InventoryProductsBrowsePage::openProductActionsDialog(const ProductRow& row
             deletes.append({id, QStringLiteral("delete_outline"), L::invPermanentDeleteOption(), c.errorStrong});
         }
     }
-    try {
-        const std::optional<QString> chosen = ProductRowActionsDialog::choose(this, actions, deletes, row.name);
-        if (self && chosen && isVisible()) {
-            runRowAction(*chosen, row);
+    // The row is re-read by its id once chosen: the list may have
+    // reloaded while the dialog was open.
+    ProductRowActionsDialog::choose(this, actions, deletes, row.name,
+                                    [self, id = row.id](const std::optional<QString>& chosen) {
+                                        if (!self) {
+                                            return;
+                                        }
+                                        self->_actionsDialogOpen = false;
+                                        if (!chosen || !self->isVisible()) {
+                                            return;
+                                        }
+                                        if (const std::optional<ProductRow> now = self->_shownRow(id)) {
+                                            self->runRowAction(*chosen, *now);
+                                        }
+                                    });
+}
+
+std::optional<ProductRow> InventoryProductsBrowsePage::_shownRow(const QString& productId) const {
+    for (const ProductRow& p : _session.products()) {
+        if (p.id == productId) {
+            return p;
         }
-    } catch (...) {
-        if (self) {
-            _actionsDialogOpen = false;
-        }
-        throw;
     }
-    if (self) {
-        _actionsDialogOpen = false;
-    }
+    return std::nullopt;
 }
 
 void InventoryProductsBrowsePage::runRowAction(const QString& actionId, const ProductRow& row) {
@@ -182,17 +192,21 @@ void InventoryProductsBrowsePage::confirmMoveToTrash(const ProductRow& row) {
     spec.title = L::invCancelProductConfirmTitle();
     spec.body = L::invCancelProductConfirmBody(browseNameOrDash(row.name));
     spec.yesText = L::invProductCancelMenu();
-    QPointer<InventoryProductsBrowsePage> self(this);
-    if (!InventoryConfirmDialog::ask(this, spec) || !self || !isVisible()) {
-        return;
-    }
+    InventoryConfirmDialog::ask(this, spec, [self = QPointer<InventoryProductsBrowsePage>(this), id = row.id] {
+        if (self && self->isVisible()) {
+            self->_moveToTrash(id);
+        }
+    });
+}
+
+void InventoryProductsBrowsePage::_moveToTrash(const QString& productId) {
     try {
-        _service.catalog().deleteProduct(row.id);
+        _service.catalog().deleteProduct(productId);
     } catch (const std::exception& e) {
         _msg(ProductBulkDeletion::actionErrorMessage(e), true);
         return;
     }
-    _session.removeRow(row.id);
+    _session.removeRow(productId);
     _rebuild();
     _msg(L::invDeletedToCart());
 }
@@ -202,19 +216,23 @@ void InventoryProductsBrowsePage::_editProductFull(const ProductRow& row) {
         _msg(L::invNoAddPerm(), true);
         return;
     }
-    QPointer<InventoryProductsBrowsePage> self(this);
-    const auto result = showAddProductDialog(this, _service, AddProductDialogVariant::inventory, row);
-    if (!self || !result || !isVisible()) {
-        return;
-    }
+    openAddProductDialog(this, _service, AddProductDialogVariant::inventory, row, std::nullopt,
+                         [self = QPointer<InventoryProductsBrowsePage>(this), id = row.id](
+                             const AddProductDialogResult& result) {
+                             if (self && self->isVisible()) {
+                                 self->_saveEdited(id, result);
+                             }
+                         });
+}
+
+void InventoryProductsBrowsePage::_saveEdited(const QString& productId, const AddProductDialogResult& saved) {
     try {
-        ProductEditorSave::updateProduct(_service.catalog(), row.id, *result, _session.selectedWarehouseId());
+        ProductEditorSave::updateProduct(_service.catalog(), productId, saved, _session.selectedWarehouseId());
     } catch (const std::exception& e) {
         _msg(UserErrorText::printable(e), true);
         return;
     }
-    const AddProductDialogResult saved = *result;
-    _session.updateRow(row.id, [&saved](ProductRow& p) { ProductEditorSave::applyToRow(p, saved); });
+    _session.updateRow(productId, [&saved](ProductRow& p) { ProductEditorSave::applyToRow(p, saved); });
     ProductThumbnailCache::clear();
     _rebuild();
     _msg(L::invProductUpdated());
@@ -235,20 +253,28 @@ void InventoryProductsBrowsePage::_printBarcode(const ProductRow& row) {
         spec.body = L::invBarcodeGenerateConfirmBody(browseNameOrDash(row.name));
         spec.yesText = L::save();
         spec.destructive = false;
-        QPointer<InventoryProductsBrowsePage> self(this);
-        if (!InventoryConfirmDialog::ask(this, spec) || !self || !isVisible()) {
-            return;
-        }
-        try {
-            barcode = _service.catalog().generateNextProductBarcode();
-            _service.catalog().setProductBarcode(barcode, row.id);
-        } catch (const std::exception& e) {
-            _msg(UserErrorText::printable(e), true);
-            return;
-        }
-        _session.updateRow(row.id, [&barcode](ProductRow& p) { p.barcode = barcode; });
-        _rebuild();
+        InventoryConfirmDialog::ask(this, spec, [self = QPointer<InventoryProductsBrowsePage>(this), row] {
+            if (!self || !self->isVisible()) {
+                return;
+            }
+            QString made;
+            try {
+                made = self->_service.catalog().generateNextProductBarcode();
+                self->_service.catalog().setProductBarcode(made, row.id);
+            } catch (const std::exception& e) {
+                self->_msg(UserErrorText::printable(e), true);
+                return;
+            }
+            self->_session.updateRow(row.id, [&made](ProductRow& p) { p.barcode = made; });
+            self->_rebuild();
+            self->_printLabels(row, made);
+        });
+        return;
     }
+    _printLabels(row, barcode);
+}
+
+void InventoryProductsBrowsePage::_printLabels(const ProductRow& row, const QString& barcode) {
     printBarcodeLabels(this, _service.context().storeSettings(), barcode, _money.format(row.salePrice),
                        browseNameOrDash(row.name));
 }

@@ -13,6 +13,7 @@
 #include "ui_kit/snack_bar.h"
 
 #include <QPointer>
+#include <memory>
 
 using L = AppLocalizations;
 
@@ -71,12 +72,14 @@ void InventoryReportOpeners::openQueryReport(QWidget* host, AccountingService& s
         return;
     }
     QPointer<QWidget> guard(host);
-    InventorySizedDialog* shownIn = nullptr;
+    // The report's close button closes the dialog it is shown in, once that
+    // dialog is there.
+    auto shownIn = std::make_shared<QPointer<InventorySizedDialog>>();
     Request r = request;
     r.embeddedHideAppBar = false;
-    r.onEmbeddedClose = [&shownIn] {
-        if (shownIn) {
-            shownIn->accept();
+    r.onEmbeddedClose = [shownIn] {
+        if (*shownIn) {
+            (*shownIn)->accept();
         }
     };
     QueryInventoryReportScreen* screen = build(host, service, r);
@@ -87,12 +90,11 @@ void InventoryReportOpeners::openQueryReport(QWidget* host, AccountingService& s
         delete screen;
         return;
     }
-    InventorySizedDialog::run(host, [&](InventorySizedDialog& dialog) {
+    *shownIn = InventorySizedDialog::run(host, [screen](InventorySizedDialog& dialog) {
         dialog.setObjectName(QStringLiteral("inventoryQueryReportDialog"));
-        shownIn = &dialog;
         return screen;
     });
-    if (!shownIn) {
+    if (!*shownIn) {
         delete screen; // the host was no longer shown
     }
 }
@@ -103,5 +105,5 @@ void InventoryReportOpeners::openFullInventoryReport(QWidget* host, AccountingSe
         dialog.setObjectName(QStringLiteral("inventoryFullReportDialog"));
         return new InventoryWarehouseSmartReportPage(service, currencyCode, currencyDecimals,
                                                      [&dialog] { dialog.accept(); });
-    }, InventorySizedDialog::wideReportRule());
+    }, {}, InventorySizedDialog::wideReportRule());
 }

@@ -33,6 +33,7 @@
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/module_toolbar_chip.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/window_modal.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -330,53 +331,53 @@ void InventoryScreen::onInventoryReportsAction(const QString& value) {
 }
 
 void InventoryScreen::_showTrash() {
-    QPointer<InventoryScreen> self(this);
     InventorySizedDialog::run(this, [this](InventorySizedDialog& dialog) {
         dialog.setObjectName(QStringLiteral("inventoryTrashDialog"));
         return new ProductTrashDialog(_service, [&dialog] { dialog.accept(); });
+    }, [self = QPointer<InventoryScreen>(this)](int) {
+        if (self) {
+            self->refreshProductBrowse();
+        }
     });
-    if (self) {
-        refreshProductBrowse();
-    }
 }
 
 void InventoryScreen::_showWarehouseTransfer() {
-    QPointer<InventoryScreen> self(this);
     const bool scanner = _inputs.uiPreferences.hardwareBarcodeScannerEnabled();
     InventorySizedDialog::run(this, [this, scanner](InventorySizedDialog& dialog) {
         dialog.setObjectName(QStringLiteral("inventoryTransferDialog"));
         return new WarehouseTransferScreen(_service, scanner, [&dialog] { dialog.accept(); });
+    }, [self = QPointer<InventoryScreen>(this)](int) {
+        if (self) {
+            self->refreshProductBrowse();
+        }
     });
-    if (self) {
-        refreshProductBrowse();
-    }
 }
 
 void InventoryScreen::_showDamagedStock(bool history) {
-    QPointer<InventoryScreen> self(this);
     const bool scanner = _inputs.uiPreferences.hardwareBarcodeScannerEnabled();
     const bool sounds = _inputs.uiPreferences.enableSounds();
     InventorySizedDialog::run(this, [this, scanner, sounds, history](InventorySizedDialog& dialog) {
         dialog.setObjectName(QStringLiteral("inventoryDamagedDialog"));
         return new DamagedStockScreen(_service, sounds, scanner, [&dialog] { dialog.accept(); },
                                       history ? DamagedStockScreen::Section::history : DamagedStockScreen::Section::dispose);
+    }, [self = QPointer<InventoryScreen>(this)](int) {
+        if (self) {
+            self->refreshProductBrowse();
+        }
     });
-    if (self) {
-        refreshProductBrowse();
-    }
 }
 
 void InventoryScreen::_editPrices() {
-    QPointer<InventoryScreen> self(this);
     InventorySizedDialog::run(this, [this](InventorySizedDialog& dialog) {
         dialog.setObjectName(QStringLiteral("inventoryPriceEditDialog"));
         auto* page = new InventoryPriceEditPage(_service, [&dialog] { dialog.accept(); },
                                                 _inputs.uiPreferences.hardwareBarcodeScannerEnabled());
         return new InventoryEmbeddedChrome(L::invEditPricesChip(), [&dialog] { dialog.accept(); }, page);
+    }, [self = QPointer<InventoryScreen>(this)](int) {
+        if (self) {
+            self->refreshProductBrowse();
+        }
     });
-    if (self) {
-        refreshProductBrowse();
-    }
 }
 
 void InventoryScreen::onProductManagementAction(const QString& value) {
@@ -413,17 +414,21 @@ void InventoryScreen::onProductManagementAction(const QString& value) {
             _msg(L::invNoCategoryPerm(), true);
             return;
         }
+        // The products show their categories and units: read again once
+        // those have been managed.
+        const auto reload = [self] {
+            if (self) {
+                self->refreshProductBrowse();
+            }
+        };
         if (value == QLatin1String("categories")) {
-            showManageProductCategoriesDialog(_service, this);
+            showManageProductCategoriesDialog(_service, this, reload);
         } else if (value == QLatin1String("units")) {
-            showManageProductUnitsDialog(_service, this);
+            showManageProductUnitsDialog(_service, this, reload);
         } else if (value == QLatin1String("taxes")) {
-            showManageTaxesDialog(_service, this);
+            openManageTaxesDialog(_service, this);
         } else {
             showManagePriceListsDialog(_service, this);
-        }
-        if (self && (value == QLatin1String("categories") || value == QLatin1String("units"))) {
-            refreshProductBrowse();
         }
     } else if (value == QLatin1String("edit_prices")) {
         if (!p.canEditProductPrices()) {
@@ -439,15 +444,19 @@ void InventoryScreen::addProduct() {
         _msg(L::invNoAddPerm(), true);
         return;
     }
-    QPointer<InventoryScreen> self(this);
     const QString warehouse = _browse ? _browse->selectedWarehouseId() : QString();
-    const auto result = showAddProductDialog(this, _service, AddProductDialogVariant::inventory, std::nullopt,
-                                             warehouse.isEmpty() ? std::nullopt : std::optional<QString>(warehouse));
-    if (!self || !result || !isVisible()) {
-        return;
-    }
+    openAddProductDialog(this, _service, AddProductDialogVariant::inventory, std::nullopt,
+                         warehouse.isEmpty() ? std::nullopt : std::optional<QString>(warehouse),
+                         [self = QPointer<InventoryScreen>(this), warehouse](const AddProductDialogResult& result) {
+                             if (self && self->isVisible()) {
+                                 self->_createProduct(result, warehouse);
+                             }
+                         });
+}
+
+void InventoryScreen::_createProduct(const AddProductDialogResult& result, const QString& warehouse) {
     try {
-        ProductEditorSave::createProduct(_service.catalog(), _service.context().requireSession(), *result, warehouse);
+        ProductEditorSave::createProduct(_service.catalog(), _service.context().requireSession(), result, warehouse);
     } catch (const std::exception& e) {
         _msg(UserErrorText::printable(e), true);
         return;
@@ -479,8 +488,9 @@ public:
 
 } // namespace
 
-void showInventoryScreen(AccountingService& service, QWidget* parent,
-                         std::function<void(const StoreUiPreferences&)> onUiPreferencesChanged) {
+QDialog* showInventoryScreen(AccountingService& service, QWidget* parent,
+                             std::function<void(const StoreUiPreferences&)> onUiPreferencesChanged,
+                             std::function<void()> onClosed) {
     const StoreSettingsStore::Loaded loaded = service.context().storeSettings().loaded();
     InventoryScreen::Inputs inputs;
     inputs.currencyCode = loaded.bundle.baseCurrencyCode;
@@ -488,9 +498,13 @@ void showInventoryScreen(AccountingService& service, QWidget* parent,
     inputs.taxPercent = loaded.bundle.taxPercent;
     inputs.uiPreferences = loaded.bundle.uiPrefs;
     inputs.onUiPreferencesChanged = std::move(onUiPreferencesChanged);
-    InventoryScreenWindow window(service, std::move(inputs), parent);
+    auto* window = new InventoryScreenWindow(service, std::move(inputs), parent);
     if (parent && parent->window() && parent->window()->isMaximized()) {
-        window.showMaximized();
+        window->setWindowState(window->windowState() | Qt::WindowMaximized);
     }
-    window.exec();
+    return WindowModal::open(window, [onClosed = std::move(onClosed)](int) {
+        if (onClosed) {
+            onClosed();
+        }
+    });
 }

@@ -11,6 +11,8 @@
 #include <vector>
 
 class AccountingService;
+struct AddProductDialogResult;
+class QDialog;
 class InventoryProductsBrowsePage;
 class QFrame;
 class QLabel;
@@ -57,6 +59,7 @@ Q_SIGNALS:
     void backRequested();
 
 private:
+    void _createProduct(const AddProductDialogResult& result, const QString& warehouse);
     void _buildToolbar();
     QWidget* _liveChip(const QString& key) const;
     void _showMenu(QWidget* chip, const std::vector<InventoryModuleMenus::Entry>& entries,
@@ -78,8 +81,10 @@ private:
     QShortcut* _f3 = nullptr;
 };
 
-// Opens the module over the parent as a window of its own and returns when
-// it is closed. The store's preferences, currency and tax are read from the
+// Opens the module over the parent as a window of its own and returns at
+// once; the window deletes itself once closed, and onClosed runs after it
+// closed. The store's preferences, currency and tax are read from the
 // settings file.
-void showInventoryScreen(AccountingService& service, QWidget* parent,
-                         std::function<void(const StoreUiPreferences&)> onUiPreferencesChanged = {});
+QDialog* showInventoryScreen(AccountingService& service, QWidget* parent,
+                             std::function<void(const StoreUiPreferences&)> onUiPreferencesChanged = {},
+                             std::function<void()> onClosed = {});

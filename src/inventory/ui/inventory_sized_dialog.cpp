@@ -4,6 +4,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/layout_breakpoints.h"
+#include "ui_kit/window_modal.h"
 
 #include <QFrame>
 #include <QMouseEvent>
@@ -87,12 +88,14 @@ void InventorySizedDialog::mousePressEvent(QMouseEvent* event) {
     QDialog::mousePressEvent(event);
 }
 
-void InventorySizedDialog::run(QWidget* host, const std::function<QWidget*(InventorySizedDialog&)>& builder,
-                               const Rule& rule) {
+InventorySizedDialog* InventorySizedDialog::run(QWidget* host,
+                                                const std::function<QWidget*(InventorySizedDialog&)>& builder,
+                                                std::function<void(int result)> closed, const Rule& rule) {
     if (!host || !host->isVisible()) {
-        return;
+        return nullptr;
     }
-    InventorySizedDialog dialog(host, rule);
-    dialog.setContent(builder(dialog));
-    dialog.exec();
+    auto* dialog = new InventorySizedDialog(host, rule);
+    dialog->setContent(builder(*dialog));
+    WindowModal::open(dialog, std::move(closed));
+    return dialog;
 }

@@ -40,10 +40,13 @@ public:
     void setContent(QWidget* content);
     QFrame* panel() const { return _panel; }
 
-    // Shows the content in the module's sized dialog and returns when it
-    // closes; does nothing when the host is no longer on screen.
-    static void run(QWidget* host, const std::function<QWidget*(InventorySizedDialog&)>& builder,
-                    const Rule& rule = subPageRule());
+    // Shows the content in the module's sized dialog over the host and
+    // returns at once; the dialog deletes itself once closed and `closed`
+    // gets its result after it closed. Does nothing (null) when the host is
+    // no longer on screen.
+    static InventorySizedDialog* run(QWidget* host, const std::function<QWidget*(InventorySizedDialog&)>& builder,
+                                     std::function<void(int result)> closed = {},
+                                     const Rule& rule = subPageRule());
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -4,6 +4,7 @@
 #include "domain/accounting_service.h"
 #include "inventory/ui/inventory_embedded_chrome.h"
 #include "inventory/ui/inventory_figure_strip.h"
+#include "inventory/ui/inventory_pdf_save_picker.h"
 #include "inventory/ui/warehouse_stock_table_model.h"
 #include "inventory/ui/warehouse_stock_pdf_job.h"
 #include "inventory/ui/warehouse_stock_table_view.h"
@@ -84,13 +85,8 @@ QString chipCss() {
 
 InventoryWarehouseSmartReportPage::Handlers& InventoryWarehouseSmartReportPage::handlers() {
     static Handlers h{
-        [](QWidget* parent, const QString& fileName) -> std::optional<QString> {
-            const QString chosen =
-                QFileDialog::getSaveFileName(parent, L::invWarehouseReportTitle(), fileName, QStringLiteral("PDF (*.pdf)"));
-            if (chosen.isEmpty()) {
-                return std::nullopt;
-            }
-            return chosen;
+        [](QWidget* parent, const QString& fileName, std::function<void(const std::optional<QString>&)> chosen) {
+            InventoryPdfSavePicker::choose(parent, L::invWarehouseReportTitle(), fileName, std::move(chosen));
         },
         [](QWidget* parent, const QByteArray& pdf, const QString& title) {
             ReportPdfPreviewDialog::previewReport(parent, pdf, title);
@@ -505,10 +501,16 @@ void InventoryWarehouseSmartReportPage::printPdf() {
 void InventoryWarehouseSmartReportPage::_savePdf(const std::function<void(const QString& path)>& saved) {
     const QString name = ReportExportHelper::exportPdfFileName(QStringLiteral("inventory"));
     QPointer<InventoryWarehouseSmartReportPage> self(this);
-    const std::optional<QString> chosen = handlers().chooseSavePath(this, name);
-    if (!self) {
-        return;
-    }
+    handlers().chooseSavePath(this, name, [self, name, saved](const std::optional<QString>& chosen) {
+        if (self) {
+            self->_writePdf(chosen, name, saved);
+        }
+    });
+}
+
+void InventoryWarehouseSmartReportPage::_writePdf(const std::optional<QString>& chosen, const QString& name,
+                                                  const std::function<void(const QString& path)>& saved) {
+    QPointer<InventoryWarehouseSmartReportPage> self(this);
     if (!chosen) {
         if (isVisible()) {
             SnackBar::show(this, L::exportSaveCancelled());

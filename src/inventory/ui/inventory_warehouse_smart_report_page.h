@@ -33,8 +33,11 @@ class InventoryWarehouseSmartReportPage : public QWidget {
     Q_OBJECT
 public:
     struct Handlers {
-        // Where to save an exported PDF; none when the user cancels.
-        std::function<std::optional<QString>(QWidget* parent, const QString& fileName)> chooseSavePath;
+        // Asks where to save an exported PDF and returns; `chosen` runs with
+        // the path once answered, with none when the user cancelled.
+        std::function<void(QWidget* parent, const QString& fileName,
+                           std::function<void(const std::optional<QString>&)> chosen)>
+            chooseSavePath;
         // The print preview of the PDF.
         std::function<void(QWidget* parent, const QByteArray& pdf, const QString& title)> preview;
         // Hands a saved file to the system's share.
@@ -96,6 +99,8 @@ private:
     void _show();
     void _buildWarehouseChips();
     void _savePdf(const std::function<void(const QString& path)>& saved);
+    void _writePdf(const std::optional<QString>& chosen, const QString& name,
+                   const std::function<void(const QString& path)>& saved);
 
     AccountingService& _service;
     QString _currencyCode;

@@ -28,76 +28,96 @@ void ProductDeletionFlow::showMessages(QWidget* view, const QStringList& message
     }
 }
 
-QStringList ProductDeletionFlow::moveToTrashFromToolbar(AccountingService& service, QWidget* screen, bool sounds,
-                                                        const std::function<void()>& reload) {
+void ProductDeletionFlow::moveToTrashFromToolbar(AccountingService& service, QWidget* screen, bool sounds,
+                                                 std::function<void()> reload, Told told) {
     QPointer<QWidget> self(screen);
-    const auto picked = InventoryProductMultiPickDialog::pick(service, screen, sounds, L::invDeleteProductOption());
-    if (!picked || picked->empty() || !shown(self)) {
-        return {};
-    }
-    const QString firstName = picked->front().name.isEmpty() ? QStringLiteral("-") : picked->front().name;
-    InventoryConfirmDialog::Spec spec;
-    spec.objectName = QStringLiteral("inventoryMoveToTrashConfirm");
-    spec.icon = QStringLiteral("delete_outline");
-    spec.iconColor = errorColor();
-    spec.title = L::invCancelProductConfirmTitle();
-    spec.body = picked->size() == 1 ? L::invCancelProductConfirmBody(firstName)
-                                    : L::invDeleteConfirmMany(static_cast<qint64>(picked->size()));
-    spec.yesText = L::invProductCancelMenu();
-    if (!InventoryConfirmDialog::ask(screen, spec) || !shown(self)) {
-        return {};
-    }
-    const ProductBulkDeletion::Outcome outcome = ProductBulkDeletion::moveToTrash(service.catalog(), *picked);
-    if (!shown(self)) {
-        return {};
-    }
-    const QStringList messages = ProductBulkDeletion::moveMessages(outcome);
-    showMessages(screen, messages, outcome.moved == 0);
-    if (reload) {
-        reload();
-    }
-    return messages;
+    InventoryProductMultiPickDialog::pick(
+        service, screen, sounds, L::invDeleteProductOption(),
+        [&service, self, reload = std::move(reload), told = std::move(told)](const std::vector<ProductRow>& picked) {
+            if (!shown(self)) {
+                return;
+            }
+            const QString firstName = picked.front().name.isEmpty() ? QStringLiteral("-") : picked.front().name;
+            InventoryConfirmDialog::Spec spec;
+            spec.objectName = QStringLiteral("inventoryMoveToTrashConfirm");
+            spec.icon = QStringLiteral("delete_outline");
+            spec.iconColor = errorColor();
+            spec.title = L::invCancelProductConfirmTitle();
+            spec.body = picked.size() == 1 ? L::invCancelProductConfirmBody(firstName)
+                                           : L::invDeleteConfirmMany(static_cast<qint64>(picked.size()));
+            spec.yesText = L::invProductCancelMenu();
+            InventoryConfirmDialog::ask(self, spec, [&service, self, picked, reload, told] {
+                if (!shown(self)) {
+                    return;
+                }
+                const ProductBulkDeletion::Outcome outcome = ProductBulkDeletion::moveToTrash(service.catalog(), picked);
+                if (!shown(self)) {
+                    return;
+                }
+                const QStringList messages = ProductBulkDeletion::moveMessages(outcome);
+                showMessages(self, messages, outcome.moved == 0);
+                if (reload) {
+                    reload();
+                }
+                if (told) {
+                    told(messages);
+                }
+            });
+        });
 }
 
-QStringList ProductDeletionFlow::deletePermanentlyFromToolbar(AccountingService& service, QWidget* screen, bool sounds,
-                                                              const std::function<void()>& reload) {
+void ProductDeletionFlow::deletePermanentlyFromToolbar(AccountingService& service, QWidget* screen, bool sounds,
+                                                       std::function<void()> reload, Told told) {
     if (!service.context().permissions().canDeleteProducts()) {
         showMessages(screen, {L::invNoDeleteProductPerm()}, true);
-        return {L::invNoDeleteProductPerm()};
+        if (told) {
+            told({L::invNoDeleteProductPerm()});
+        }
+        return;
     }
     QPointer<QWidget> self(screen);
-    const auto picked = InventoryProductMultiPickDialog::pick(service, screen, sounds, L::invPermanentDeleteOption());
-    if (!picked || picked->empty() || !shown(self)) {
-        return {};
-    }
-    if (picked->size() == 1) {
-        const ProductRow& row = picked->front();
-        return runPermanentProductDelete(service, screen, reload, row.id,
-                                         row.name.isEmpty() ? QStringLiteral("-") : row.name, false);
-    }
-    InventoryConfirmDialog::Spec spec;
-    spec.objectName = QStringLiteral("inventoryPermanentDeleteManyConfirm");
-    spec.icon = QStringLiteral("warning");
-    spec.iconColor = errorColor();
-    spec.title = L::invPermanentDeleteConfirmTitle();
-    spec.body = L::invPermanentDeleteConfirmMany(static_cast<qint64>(picked->size()));
-    spec.yesText = L::invPermanentDeleteOption();
-    if (!InventoryConfirmDialog::ask(screen, spec) || !shown(self)) {
-        return {};
-    }
-    const ProductBulkDeletion::Outcome outcome = ProductBulkDeletion::deletePermanently(service.catalog(), *picked);
-    if (!shown(self)) {
-        return {};
-    }
-    const QStringList messages = ProductBulkDeletion::deleteMessages(outcome);
-    showMessages(screen, messages, outcome.deleted == 0 && outcome.skipped == 0);
-    if (reload) {
-        reload();
-    }
-    return messages;
+    InventoryProductMultiPickDialog::pick(
+        service, screen, sounds, L::invPermanentDeleteOption(),
+        [&service, self, reload = std::move(reload), told = std::move(told)](const std::vector<ProductRow>& picked) {
+            if (!shown(self)) {
+                return;
+            }
+            if (picked.size() == 1) {
+                const ProductRow& row = picked.front();
+                runPermanentProductDelete(service, self, reload, row.id,
+                                          row.name.isEmpty() ? QStringLiteral("-") : row.name, false, told);
+                return;
+            }
+            InventoryConfirmDialog::Spec spec;
+            spec.objectName = QStringLiteral("inventoryPermanentDeleteManyConfirm");
+            spec.icon = QStringLiteral("warning");
+            spec.iconColor = errorColor();
+            spec.title = L::invPermanentDeleteConfirmTitle();
+            spec.body = L::invPermanentDeleteConfirmMany(static_cast<qint64>(picked.size()));
+            spec.yesText = L::invPermanentDeleteOption();
+            InventoryConfirmDialog::ask(self, spec, [&service, self, picked, reload, told] {
+                if (!shown(self)) {
+                    return;
+                }
+                const ProductBulkDeletion::Outcome outcome =
+                    ProductBulkDeletion::deletePermanently(service.catalog(), picked);
+                if (!shown(self)) {
+                    return;
+                }
+                const QStringList messages = ProductBulkDeletion::deleteMessages(outcome);
+                showMessages(self, messages, outcome.deleted == 0 && outcome.skipped == 0);
+                if (reload) {
+                    reload();
+                }
+                if (told) {
+                    told(messages);
+                }
+            });
+        });
 }
 
-bool ProductDeletionFlow::confirmPermanentProductDelete(QWidget* view, const QString& productName) {
+void ProductDeletionFlow::confirmPermanentProductDelete(QWidget* view, const QString& productName,
+                                                        std::function<void()> confirmed) {
     InventoryConfirmDialog::Spec spec;
     spec.objectName = QStringLiteral("inventoryPermanentDeleteConfirm");
     spec.icon = QStringLiteral("warning");
@@ -105,34 +125,72 @@ bool ProductDeletionFlow::confirmPermanentProductDelete(QWidget* view, const QSt
     spec.title = L::invPermanentDeleteConfirmTitle();
     spec.body = L::invPermanentDeleteConfirmBody(productName);
     spec.yesText = L::invPermanentDeleteOption();
-    return InventoryConfirmDialog::ask(view, spec);
+    InventoryConfirmDialog::ask(view, spec, std::move(confirmed));
 }
 
-QStringList ProductDeletionFlow::runPermanentProductDelete(AccountingService& service, QWidget* view,
-                                                           const std::function<void()>& completion,
-                                                           const QString& productId, const QString& productName,
-                                                           bool fromTrash) {
+namespace {
+
+// The deletion once confirmed (with `force` when the product is referenced
+// and the user chose to delete it anyway from the trash).
+void deleteConfirmed(AccountingService& service, const QPointer<QWidget>& self, const std::function<void()>& completion,
+                     const QString& productId, bool force, const ProductDeletionFlow::Told& told) {
+    if (!shown(self)) {
+        return;
+    }
+    const auto tell = [&told](const QStringList& messages) {
+        if (told) {
+            told(messages);
+        }
+    };
+    try {
+        service.catalog().permanentlyDeleteProduct(productId, force);
+    } catch (const std::exception& e) {
+        const QString text = ProductBulkDeletion::actionErrorMessage(e);
+        if (shown(self)) {
+            ProductDeletionFlow::showMessages(self, {text}, true);
+        }
+        tell({text});
+        return;
+    }
+    if (completion) {
+        completion();
+    }
+    if (!shown(self)) {
+        return;
+    }
+    ProductDeletionFlow::showMessages(self, {L::invPermanentDeleted()});
+    tell({L::invPermanentDeleted()});
+}
+
+} // namespace
+
+void ProductDeletionFlow::runPermanentProductDelete(AccountingService& service, QWidget* view,
+                                                    std::function<void()> completion, const QString& productId,
+                                                    const QString& productName, bool fromTrash, Told told) {
     QPointer<QWidget> self(view);
     const auto fail = [&](const QString& text) {
         if (shown(self)) {
             showMessages(view, {text}, true);
         }
-        return QStringList{text};
+        if (told) {
+            told({text});
+        }
     };
     if (!service.context().permissions().canDeleteProducts()) {
-        return fail(L::invNoDeleteProductPerm());
+        fail(L::invNoDeleteProductPerm());
+        return;
     }
     qint64 references = 0;
     try {
         references = service.catalog().productTransactionalReferenceCount(productId);
     } catch (const std::exception& e) {
-        return fail(ProductBulkDeletion::actionErrorMessage(e));
+        fail(ProductBulkDeletion::actionErrorMessage(e));
+        return;
     }
-    bool force = false;
+    if (!shown(self)) {
+        return;
+    }
     if (references > 0) {
-        if (!shown(self)) {
-            return {};
-        }
         if (!fromTrash) {
             InventoryConfirmDialog::Spec spec;
             spec.objectName = QStringLiteral("inventoryPermanentDeleteBlocked");
@@ -141,7 +199,10 @@ QStringList ProductDeletionFlow::runPermanentProductDelete(AccountingService& se
             spec.title = L::invPermanentDeleteBlockedTitle();
             spec.body = L::invPermanentDeleteBlockedBody(references);
             InventoryConfirmDialog::notice(view, spec);
-            return {spec.body};
+            if (told) {
+                told({spec.body});
+            }
+            return;
         }
         InventoryConfirmDialog::Spec spec;
         spec.objectName = QStringLiteral("inventoryPermanentDeleteForce");
@@ -150,25 +211,14 @@ QStringList ProductDeletionFlow::runPermanentProductDelete(AccountingService& se
         spec.title = L::invPermanentDeleteConfirmTitle();
         spec.body = L::invPermanentDeleteTrashReferencedBody(references);
         spec.yesText = L::invPermanentDeleteForceAnyway();
-        if (!InventoryConfirmDialog::ask(view, spec) || !shown(self)) {
-            return {};
-        }
-        force = true;
+        InventoryConfirmDialog::ask(view, spec,
+                                    [&service, self, completion = std::move(completion), productId, told = std::move(told)] {
+                                        deleteConfirmed(service, self, completion, productId, true, told);
+                                    });
+        return;
     }
-    if (!force && (!confirmPermanentProductDelete(view, productName) || !shown(self))) {
-        return {};
-    }
-    try {
-        service.catalog().permanentlyDeleteProduct(productId, force);
-    } catch (const std::exception& e) {
-        return fail(ProductBulkDeletion::actionErrorMessage(e));
-    }
-    if (completion) {
-        completion();
-    }
-    if (!shown(self)) {
-        return {};
-    }
-    showMessages(view, {L::invPermanentDeleted()});
-    return {L::invPermanentDeleted()};
+    confirmPermanentProductDelete(view, productName,
+                                  [&service, self, completion = std::move(completion), productId, told = std::move(told)] {
+                                      deleteConfirmed(service, self, completion, productId, false, told);
+                                  });
 }

@@ -6,6 +6,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -127,6 +128,5 @@ void ProductPhotoDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 void ProductPhotoDialog::open(QWidget* parent, const QString& storedPath, const QString& title) {
-    ProductPhotoDialog dialog(resolvePhotoFile(storedPath), title, parent);
-    dialog.exec();
+    WindowModal::open(new ProductPhotoDialog(resolvePhotoFile(storedPath), title, parent));
 }

@@ -8,6 +8,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -100,9 +101,14 @@ QStringList ProductRowActionsDialog::actionIds() const {
     return out;
 }
 
-std::optional<QString> ProductRowActionsDialog::choose(QWidget* parent, const QList<Action>& actions,
-                                                       const QList<Action>& deleteActions, const QString& name) {
-    ProductRowActionsDialog dialog(actions, deleteActions, name, parent);
-    dialog.exec();
-    return dialog.chosen();
+ProductRowActionsDialog* ProductRowActionsDialog::choose(QWidget* parent, const QList<Action>& actions,
+                                                         const QList<Action>& deleteActions, const QString& name,
+                                                         std::function<void(const std::optional<QString>&)> closed) {
+    auto* dialog = new ProductRowActionsDialog(actions, deleteActions, name, parent);
+    WindowModal::open(dialog, [dialog, closed = std::move(closed)](int) {
+        if (closed) {
+            closed(dialog->chosen());
+        }
+    });
+    return dialog;
 }

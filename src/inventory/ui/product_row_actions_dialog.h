@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QPushButton;
@@ -28,8 +29,11 @@ public:
     QPushButton* button(const QString& id) const;
     QStringList actionIds() const;
 
-    static std::optional<QString> choose(QWidget* parent, const QList<Action>& actions,
-                                         const QList<Action>& deleteActions, const QString& name);
+    // Opens over the parent and returns at once; `closed` gets the chosen
+    // action after it closed (none when closed without one).
+    static ProductRowActionsDialog* choose(QWidget* parent, const QList<Action>& actions,
+                                           const QList<Action>& deleteActions, const QString& name,
+                                           std::function<void(const std::optional<QString>&)> closed);
 
 private:
     QPushButton* _addButton(const Action& action, QWidget* parent);

@@ -22,6 +22,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 #include "platform/process_memory_policy.h"
 
 #include <QAction>
@@ -60,26 +61,25 @@ QString groupedCount(double v) {
     return out;
 }
 
-std::optional<QDate> calendarPick(QWidget* parent, const QDate& initial) {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("inventoryReportDatePicker"));
-    dialog.setLayoutDirection(InterfaceCalendar::direction());
-    auto* col = new QVBoxLayout(&dialog);
-    auto* calendar = new QCalendarWidget(&dialog);
+void calendarPick(QWidget* parent, const QDate& initial, std::function<void(const std::optional<QDate>&)> picked) {
+    auto* dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("inventoryReportDatePicker"));
+    dialog->setLayoutDirection(InterfaceCalendar::direction());
+    auto* col = new QVBoxLayout(dialog);
+    auto* calendar = new QCalendarWidget(dialog);
     InterfaceCalendar::dress(calendar);
     calendar->setMinimumDate(QDate(2020, 1, 1));
     calendar->setMaximumDate(QDate(2100, 1, 1));
     calendar->setSelectedDate(initial);
     col->addWidget(calendar);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
     col->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return calendar->selectedDate();
+    WindowModal::open(dialog, [calendar, picked = std::move(picked)](int result) {
+        picked(result == QDialog::Accepted ? std::optional<QDate>(calendar->selectedDate()) : std::nullopt);
+    });
 }
 
 QueryInventoryReportScreen::PdfOutput previewPdf() {
@@ -517,9 +517,17 @@ void QueryInventoryReportScreen::onPickPeriodDate(bool start) {
     }
     const QDate from = _live.from;
     const QDate to = _live.to;
-    QPointer<QueryInventoryReportScreen> self(this);
-    const std::optional<QDate> picked = datePicker()(this, start ? from : to);
-    if (!self || !picked || !picked->isValid()) {
+    datePicker()(this, start ? from : to, [self = QPointer<QueryInventoryReportScreen>(this), start, from, to](
+                                              const std::optional<QDate>& picked) {
+        if (self) {
+            self->_applyPickedDate(start, from, to, picked);
+        }
+    });
+}
+
+void QueryInventoryReportScreen::_applyPickedDate(bool start, const QDate& from, const QDate& to,
+                                                  const std::optional<QDate>& picked) {
+    if (_loading || !picked || !picked->isValid()) {
         return;
     }
     Params p = _params();

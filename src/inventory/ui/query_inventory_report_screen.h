@@ -43,7 +43,10 @@ public:
         bool embeddedHideAppBar = false;
     };
     using PdfOutput = std::function<void(QWidget* parent, const QByteArray& pdf, const QString& title)>;
-    using DatePicker = std::function<std::optional<QDate>(QWidget* parent, const QDate& initial)>;
+    // Asks for a day and returns; `picked` gets it once answered, none when
+    // cancelled.
+    using DatePicker = std::function<void(QWidget* parent, const QDate& initial,
+                                          std::function<void(const std::optional<QDate>& picked)> picked)>;
     using ProductPicker = std::function<std::optional<std::vector<InventoryReportOpening::Picked>>(
         QWidget* parent, AccountingService& service, const QStringList& initiallySelected)>;
 
@@ -134,6 +137,7 @@ private:
     };
     Params _params() const;
     void _apply(const Params& p);
+    void _applyPickedDate(bool start, const QDate& from, const QDate& to, const std::optional<QDate>& picked);
     void _loadWarehouses();
     void _reloadLiveData();
     void _runReload(qint64 ticket);

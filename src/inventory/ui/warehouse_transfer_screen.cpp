@@ -21,6 +21,7 @@
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -302,8 +303,7 @@ void WarehouseTransferScreen::_showTransferSavedDialog(const WarehouseTransferNo
     if (!isVisible()) {
         return;
     }
-    WarehouseTransferSavedDialog dialog(_service.context().storeSettings(), note, lineCount, this);
-    dialog.exec();
+    WindowModal::open(new WarehouseTransferSavedDialog(_service.context().storeSettings(), note, lineCount, this));
 }
 
 void WarehouseTransferScreen::showTransferDetail(const WarehouseTransferRow& transfer) {
@@ -323,7 +323,6 @@ void WarehouseTransferScreen::showTransferDetail(const WarehouseTransferRow& tra
     if (!self || !isVisible()) {
         return;
     }
-    WarehouseTransferDetailDialog dialog(_service.context().storeSettings(), noteInput(transfer, lines),
-                                         lines, this);
-    dialog.exec();
+    WindowModal::open(
+        new WarehouseTransferDetailDialog(_service.context().storeSettings(), noteInput(transfer, lines), lines, this));
 }

@@ -10,6 +10,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/window_modal.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -98,11 +99,15 @@ CustomerFormPage::CustomerFormPage(AccountingService& service, std::optional<Par
     DialogFit::fit(this, QSize(520, 520));
 }
 
-std::optional<bool> CustomerFormPage::open(AccountingService& service, QWidget* parent,
-                                           std::optional<PartnerRow> customer) {
-    CustomerFormPage form(service, std::move(customer), parent);
-    form.exec();
-    return form.result();
+CustomerFormPage* CustomerFormPage::open(AccountingService& service, QWidget* parent, std::optional<PartnerRow> customer,
+                                     std::function<void()> saved) {
+    auto* form = new CustomerFormPage(service, std::move(customer), parent);
+    WindowModal::open(form, [form, saved = std::move(saved)](int) {
+        if (form->result().value_or(false) && saved) {
+            saved();
+        }
+    });
+    return form;
 }
 
 bool CustomerFormPage::readExtraFields() {

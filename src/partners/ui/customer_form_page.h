@@ -11,10 +11,10 @@ class CustomerFormPage : public PartnerFormDialog {
 public:
     CustomerFormPage(AccountingService& service, std::optional<PartnerRow> customer, QWidget* parent = nullptr);
 
-    // Shows the form; true after a save, false after the close buttons,
-    // none when dismissed otherwise (Escape).
-    static std::optional<bool> open(AccountingService& service, QWidget* parent,
-                                    std::optional<PartnerRow> customer = std::nullopt);
+    // Shows the form over the parent and returns at once; `saved` runs
+    // after it closed, only when it was saved.
+    static CustomerFormPage* open(AccountingService& service, QWidget* parent, std::optional<PartnerRow> customer,
+                                 std::function<void()> saved);
 
     QLineEdit* creditLimitField() const { return _creditLimit; }
 

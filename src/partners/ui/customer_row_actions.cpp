@@ -46,11 +46,14 @@ void CustomerRowActions::openActionsDialog(const PartnerDirectoryRow& row) {
     PartnerRowActionsDialog::Options options;
     options.reports = reportItems();
     options.deleteAction = deleteItem();
+    // The actions live with their directory, the dialog's parent.
     QPointer<PartnerDirectoryPage> dir(&_dir);
-    const std::optional<QString> id = PartnerRowActionsDialog::ask(withoutRefused(actionItems()), &_dir, true, row.name, options);
-    if (id && dir) {
-        run(*id, row);
-    }
+    PartnerRowActionsDialog::ask(withoutRefused(actionItems()), &_dir, true, row.name, options,
+                                 [this, dir, row](const QString& id) {
+                                     if (dir) {
+                                         run(id, row);
+                                     }
+                                 });
 }
 
 void CustomerRowActions::run(const QString& id, const PartnerDirectoryRow& row) {
@@ -81,8 +84,8 @@ void CustomerRowActions::run(const QString& id, const PartnerDirectoryRow& row) 
     }
 }
 
-std::optional<bool> CustomerRowActions::openForm(const PartnerRow& partner) {
-    return CustomerFormPage::open(*_dir.context().service, &_dir, partner);
+void CustomerRowActions::openForm(const PartnerRow& partner, std::function<void()> saved) {
+    CustomerFormPage::open(*_dir.context().service, &_dir, partner, std::move(saved));
 }
 
 void CustomerRowActions::openDetailedStatement(const PartnerDirectoryRow& row) {
@@ -105,11 +108,12 @@ void CustomerRowActions::openOpeningBalance(const PartnerDirectoryRow& row) {
         _dir.notice(false, L::customersNoCustomersAddFirst());
         return;
     }
-    QPointer<PartnerDirectoryPage> dir(&_dir);
-    const std::optional<bool> saved = OpeningBalanceFormPage::open(_dir.context(), std::move(customers), row.id, &_dir);
-    if (dir && saved && *saved) {
-        _dir.reload();
-    }
+    OpeningBalanceFormPage::open(_dir.context(), std::move(customers), row.id, &_dir,
+                                 [dir = QPointer<PartnerDirectoryPage>(&_dir)] {
+                                     if (dir) {
+                                         dir->reload();
+                                     }
+                                 });
 }
 
 PartnerVoucherPdfInput CustomerRowActions::settlementVoucher(const SettlementResult& result,

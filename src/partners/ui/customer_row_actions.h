@@ -31,7 +31,7 @@ public:
     void deleteCustomer(const PartnerDirectoryRow& row);
 
 protected:
-    std::optional<bool> openForm(const PartnerRow& partner) override;
+    void openForm(const PartnerRow& partner, std::function<void()> saved) override;
     PartnerVoucherPdfInput voucherOf(const SettlementResult& result) const override;
 
 private:

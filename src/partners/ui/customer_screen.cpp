@@ -80,11 +80,11 @@ PartnerQueryReports* CustomerScreen::installQueryReports(InlineQueryReportHost::
 }
 
 void CustomerScreen::openAddCustomerPage() {
-    QPointer<CustomerScreen> self(this);
-    const std::optional<bool> saved = CustomerFormPage::open(*_ctx.service, this);
-    if (self && saved && *saved && _directory) {
-        _directory->reload();
-    }
+    CustomerFormPage::open(*_ctx.service, this, std::nullopt, [self = QPointer<CustomerScreen>(this)] {
+        if (self && self->_directory) {
+            self->_directory->reload();
+        }
+    });
 }
 
 void CustomerScreen::openReceivables() {

@@ -17,6 +17,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -269,13 +270,13 @@ OpeningBalanceFormPage::OpeningBalanceFormPage(PartnerModuleContext context, std
     });
 }
 
-std::optional<bool> OpeningBalanceFormPage::open(const PartnerModuleContext& context, std::vector<PartnerRow> customers,
-                                                 const QString& initialCustomerId, QWidget* parent) {
-    OpeningBalanceFormPage form(context, std::move(customers), initialCustomerId, parent);
-    if (form.exec() == QDialog::Accepted) {
-        return true;
-    }
-    return std::nullopt;
+OpeningBalanceFormPage* OpeningBalanceFormPage::open(const PartnerModuleContext& context,
+                                                     std::vector<PartnerRow> customers,
+                                                     const QString& initialCustomerId, QWidget* parent,
+                                                     std::function<void()> saved) {
+    auto* form = new OpeningBalanceFormPage(context, std::move(customers), initialCustomerId, parent);
+    WindowModal::ask(form, std::move(saved));
+    return form;
 }
 
 std::vector<PartnerRow> OpeningBalanceFormPage::customerPickMatches(const std::vector<PartnerRow>& customers,
@@ -510,15 +511,15 @@ PartnerVoucherPdfInput OpeningBalanceFormPage::voucherFor(const Saved& saved, co
 
 void OpeningBalanceFormPage::showSavedResultDialog() {
     const AppStyleColors& colors = AppTheme::instance().colors();
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("openingBalanceSavedDialog"));
-    UiStyleTokens::rtlArabicShell(&dialog);
-    dialog.setWindowTitle(L::openingBalanceFormSaveOk());
-    auto* col = new QVBoxLayout(&dialog);
-    auto* title = new QLabel(L::openingBalanceFormSaveOk(), &dialog);
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("openingBalanceSavedDialog"));
+    UiStyleTokens::rtlArabicShell(dialog);
+    dialog->setWindowTitle(L::openingBalanceFormSaveOk());
+    auto* col = new QVBoxLayout(dialog);
+    auto* title = new QLabel(L::openingBalanceFormSaveOk(), dialog);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
-    auto* line = new QLabel(L::openingBalanceFormSavedVoucherLine(_saved->voucherNumber), &dialog);
+    auto* line = new QLabel(L::openingBalanceFormSavedVoucherLine(_saved->voucherNumber), dialog);
     line->setObjectName(QStringLiteral("savedVoucherLine"));
     line->setAlignment(Qt::AlignCenter);
     col->addWidget(title);
@@ -526,31 +527,33 @@ void OpeningBalanceFormPage::showSavedResultDialog() {
     auto* buttons = new QHBoxLayout;
     auto* print = new QPushButton(_saved->customerOwesUs ? L::openingBalanceFormPrintReceiptVoucherBtn()
                                                          : L::openingBalanceFormPrintPaymentVoucherBtn(),
-                                  &dialog);
+                                  dialog);
     print->setObjectName(QStringLiteral("savedPrint"));
     print->setIcon(KitIcons::icon(_saved->customerOwesUs ? QStringLiteral("call_received") : QStringLiteral("payments"),
                                   colors.onAccent, 18));
     UiStyleTokens::applyPrimaryButtonStyle(print);
-    auto* done = new QPushButton(L::openingBalanceFormSavedFinish(), &dialog);
+    auto* done = new QPushButton(L::openingBalanceFormSavedFinish(), dialog);
     done->setObjectName(QStringLiteral("savedDone"));
     done->setFlat(true);
     buttons->addWidget(print);
     buttons->addWidget(done);
     col->addLayout(buttons);
-    bool printAsked = false;
-    connect(print, &QPushButton::clicked, &dialog, [&dialog, &printAsked] {
-        printAsked = true;
-        dialog.accept();
-    });
-    connect(done, &QPushButton::clicked, &dialog, &QDialog::accept);
+    // Print closes it with "accepted", done with "rejected"; either way the
+    // form goes on once it has closed.
+    connect(print, &QPushButton::clicked, dialog, &QDialog::accept);
+    connect(done, &QPushButton::clicked, dialog, &QDialog::reject);
     // Only its buttons close it.
-    dialog.setWindowFlag(Qt::WindowCloseButtonHint, false);
-    dialog.exec();
-    if (printAsked) {
-        printSavedVoucher();
-    } else {
-        finish();
-    }
+    dialog->setWindowFlag(Qt::WindowCloseButtonHint, false);
+    WindowModal::open(dialog, [self = QPointer<OpeningBalanceFormPage>(this)](int result) {
+        if (!self) {
+            return;
+        }
+        if (result == QDialog::Accepted) {
+            self->printSavedVoucher();
+        } else {
+            self->finish();
+        }
+    });
 }
 
 void OpeningBalanceFormPage::printSavedVoucher() {

@@ -40,9 +40,11 @@ public:
     OpeningBalanceFormPage(PartnerModuleContext context, std::vector<PartnerRow> customers,
                            const QString& initialCustomerId, QWidget* parent = nullptr);
 
-    // True after a save; none when closed without one.
-    static std::optional<bool> open(const PartnerModuleContext& context, std::vector<PartnerRow> customers,
-                                    const QString& initialCustomerId, QWidget* parent);
+    // Opens over the parent and returns at once; `saved` runs after it
+    // closed, only after a save.
+    static OpeningBalanceFormPage* open(const PartnerModuleContext& context, std::vector<PartnerRow> customers,
+                                        const QString& initialCustomerId, QWidget* parent,
+                                        std::function<void()> saved = {});
 
     // The first 25 customers whose name, phone or number holds the query.
     static std::vector<PartnerRow> customerPickMatches(const std::vector<PartnerRow>& customers, const QString& query);

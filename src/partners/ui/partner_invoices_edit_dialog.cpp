@@ -20,6 +20,7 @@
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -117,8 +118,7 @@ void PartnerInvoicesEditDialog::open(const PartnerModuleContext& context, QWidge
                                                           : L::suppliersSelectSupplierFirst());
         return;
     }
-    PartnerInvoicesEditDialog dialog(context, kind, partnerId, partnerName, parent);
-    dialog.exec();
+    WindowModal::open(new PartnerInvoicesEditDialog(context, kind, partnerId, partnerName, parent));
 }
 
 void PartnerInvoicesEditDialog::load() {

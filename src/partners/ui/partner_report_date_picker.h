@@ -2,12 +2,12 @@
 
 #include <QDate>
 #include <QString>
-#include <optional>
+#include <functional>
 
 class QWidget;
 
-// A calendar in a small dialog, limited to [first, last] and starting at the
-// initial day (held inside the limits); the picked day, or none when
-// cancelled.
-std::optional<QDate> pickPartnerReportDate(QWidget* parent, const QString& title, const QDate& initial,
-                                           const QDate& first, const QDate& last);
+// A calendar in a small dialog over the parent, limited to [first, last] and
+// starting at the initial day (held inside the limits). It returns at once;
+// `picked` gets the day once one was chosen (nothing when cancelled).
+void pickPartnerReportDate(QWidget* parent, const QString& title, const QDate& initial, const QDate& first,
+                           const QDate& last, std::function<void(const QDate& day)> picked);

@@ -54,20 +54,24 @@ void PartnerRowActions::settle(const PartnerDirectoryRow& row) {
     for (const PartnerDirectoryRow& r : _dir.visibleRows()) {
         partners.push_back({r.id, r.name});
     }
+    // The actions live as long as their directory, which is the dialog's
+    // parent: the handler runs only while both are there.
     QPointer<PartnerDirectoryPage> dir(&_dir);
-    const std::optional<SettlementResult> result = PartnerSettlementDialog::open(
-        *_dir.context().service, &_dir, _dir.kind(), _dir.context().money, std::move(partners), row.id);
-    if (!result || !dir) {
-        return;
-    }
-    SnackBar::show(&_dir, L::paymentRecorded(_dir.context().money.format(result->amount)), SnackBar::Kind::Success);
-    _dir.reload();
-    const SettlementResult copy = *result;
-    QTimer::singleShot(0, &_dir, [dir, this, copy] {
-        if (dir) {
-            printSettlementVoucher(copy);
-        }
-    });
+    PartnerSettlementDialog::start(
+        *_dir.context().service, &_dir, _dir.kind(), _dir.context().money, std::move(partners), row.id,
+        [dir, this](const SettlementResult& result) {
+            if (!dir) {
+                return;
+            }
+            SnackBar::show(dir, L::paymentRecorded(dir->context().money.format(result.amount)),
+                           SnackBar::Kind::Success);
+            dir->reload();
+            QTimer::singleShot(0, dir, [dir, this, result] {
+                if (dir) {
+                    printSettlementVoucher(result);
+                }
+            });
+        });
 }
 
 void PartnerRowActions::printSettlementVoucher(const SettlementResult& result) {
@@ -91,11 +95,11 @@ void PartnerRowActions::openEdit(const PartnerDirectoryRow& row) {
         _dir.reload();
         return;
     }
-    QPointer<PartnerDirectoryPage> dir(&_dir);
-    const std::optional<bool> saved = openForm(*partner);
-    if (dir && saved && *saved) {
-        _dir.reload();
-    }
+    openForm(*partner, [dir = QPointer<PartnerDirectoryPage>(&_dir)] {
+        if (dir) {
+            dir->reload();
+        }
+    });
 }
 
 PartnerRow PartnerRowActions::statementPartner(const PartnerDirectoryRow& row) {
@@ -113,12 +117,13 @@ void PartnerRowActions::openEditInvoices(const PartnerDirectoryRow& row) {
 }
 
 void PartnerRowActions::openVoucherArchive(const PartnerDirectoryRow& row) {
-    QPointer<PartnerDirectoryPage> dir(&_dir);
-    PartnerVoucherArchiveDialog::open(_dir.context(), &_dir, _dir.kind(), row.id, row.name);
     // A voucher cancelled from the archive changes the balance shown.
-    if (dir) {
-        _dir.reload();
-    }
+    PartnerVoucherArchiveDialog::open(_dir.context(), &_dir, _dir.kind(), row.id, row.name,
+                                      [dir = QPointer<PartnerDirectoryPage>(&_dir)] {
+                                          if (dir) {
+                                              dir->reload();
+                                          }
+                                      });
 }
 
 void PartnerRowActions::deletePartner(const PartnerDirectoryRow& row, const QString& title, const QString& body,

@@ -49,8 +49,8 @@ protected:
     // a stored number it is "PAY-" and the day as yyyyMMdd.
     static PartnerVoucherPdfInput settlementVoucherBase(const SettlementResult& result, const PartnerModuleContext& context,
                                                         const QString& partyLine);
-    // Shows the kind's form for the partner: true after a save.
-    virtual std::optional<bool> openForm(const PartnerRow& partner) = 0;
+    // Shows the kind's form for the partner; `saved` runs after a save.
+    virtual void openForm(const PartnerRow& partner, std::function<void()> saved) = 0;
     virtual PartnerVoucherPdfInput voucherOf(const SettlementResult& result) const = 0;
     // Asks, deletes through the service and says how it went; the
     // refusal's text loses a leading "Exception: ".

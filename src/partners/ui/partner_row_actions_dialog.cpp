@@ -8,6 +8,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -146,11 +147,16 @@ PartnerRowActionsDialog::PartnerRowActionsDialog(const QList<PartnerRowActionIte
     DialogFit::fit(this, QSize(compact ? 420 : 720, 520));
 }
 
-std::optional<QString> PartnerRowActionsDialog::ask(const QList<PartnerRowActionItem>& actions, QWidget* parent,
-                                                     bool customerSide, const QString& name, const Options& options) {
-    PartnerRowActionsDialog dialog(actions, customerSide, name, options, parent);
-    dialog.exec();
-    return dialog.chosen();
+PartnerRowActionsDialog* PartnerRowActionsDialog::ask(const QList<PartnerRowActionItem>& actions, QWidget* parent,
+                                                      bool customerSide, const QString& name, const Options& options,
+                                                      std::function<void(const QString& id)> chosen) {
+    auto* dialog = new PartnerRowActionsDialog(actions, customerSide, name, options, parent);
+    WindowModal::open(dialog, [dialog, chosen = std::move(chosen)](int) {
+        if (dialog->chosen() && chosen) {
+            chosen(*dialog->chosen());
+        }
+    });
+    return dialog;
 }
 
 QStringList PartnerRowActionsDialog::tileIds() const { return _ids; }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <functional>
 #include <optional>
 
 // A partner's name with the tiles its caller supplies: actions, reports
@@ -21,8 +22,11 @@ public:
     PartnerRowActionsDialog(const QList<PartnerRowActionItem>& actions, bool customerSide, const QString& name,
                             const Options& options, QWidget* parent = nullptr);
 
-    static std::optional<QString> ask(const QList<PartnerRowActionItem>& actions, QWidget* parent, bool customerSide,
-                                       const QString& name, const Options& options = {});
+    // Opens over the parent and returns at once; `chosen` gets the tapped
+    // action's id after it closed (nothing when closed without one).
+    static PartnerRowActionsDialog* ask(const QList<PartnerRowActionItem>& actions, QWidget* parent, bool customerSide,
+                                        const QString& name, const Options& options,
+                                        std::function<void(const QString& id)> chosen);
 
     const std::optional<QString>& chosen() const { return _chosen; }
     QString kindLabel() const { return _kindLabel; }

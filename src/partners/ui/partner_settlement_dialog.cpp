@@ -22,6 +22,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -269,23 +270,51 @@ PartnerSettlementDialog::PartnerSettlementDialog(AccountingService& service, Par
     DialogFit::fit(this, QSize(480, 680));
 }
 
+namespace {
+
+// Every opener ends here: a session that may not record the money is told
+// so before the form opens, as the service would refuse it.
+bool mayOpen(AccountingService& service, QWidget* parent, PartnerKind kind, bool anyPartner) {
+    if (!anyPartner) {
+        return false;
+    }
+    const PermissionGuard& rights = service.context().permissions();
+    if (!(kind == PartnerKind::Customer ? rights.canCreateSales() : rights.canCreatePurchases())) {
+        SnackBar::show(parent, PartnerMessages::settlementRefused(kind == PartnerKind::Customer), SnackBar::Kind::Error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<SettlementResult> PartnerSettlementDialog::open(AccountingService& service, QWidget* parent,
                                                               PartnerKind kind, const FinanceMoneyFormat& money,
                                                               std::vector<SettlementPartner> partners,
                                                               const QString& initialPartnerId) {
-    if (partners.empty()) {
-        return std::nullopt;
-    }
-    // Every opener ends here: a session that may not record the money is
-    // told so before the form opens, as the service would refuse it.
-    const PermissionGuard& rights = service.context().permissions();
-    if (!(kind == PartnerKind::Customer ? rights.canCreateSales() : rights.canCreatePurchases())) {
-        SnackBar::show(parent, PartnerMessages::settlementRefused(kind == PartnerKind::Customer), SnackBar::Kind::Error);
+    if (!mayOpen(service, parent, kind, !partners.empty())) {
         return std::nullopt;
     }
     PartnerSettlementDialog dialog(service, kind, money, std::move(partners), initialPartnerId, parent);
     dialog.exec();
     return dialog.result();
+}
+
+PartnerSettlementDialog* PartnerSettlementDialog::start(AccountingService& service, QWidget* parent, PartnerKind kind,
+                                                        const FinanceMoneyFormat& money,
+                                                        std::vector<SettlementPartner> partners,
+                                                        const QString& initialPartnerId,
+                                                        std::function<void(const SettlementResult&)> recorded) {
+    if (!mayOpen(service, parent, kind, !partners.empty())) {
+        return nullptr;
+    }
+    auto* dialog = new PartnerSettlementDialog(service, kind, money, std::move(partners), initialPartnerId, parent);
+    WindowModal::open(dialog, [dialog, recorded = std::move(recorded)](int) {
+        if (dialog->result() && recorded) {
+            recorded(*dialog->result());
+        }
+    });
+    return dialog;
 }
 
 bool PartnerSettlementDialog::fillDueEnabled() const { return _fill->isEnabled(); }

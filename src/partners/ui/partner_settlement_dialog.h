@@ -49,6 +49,13 @@ public:
                                                 const FinanceMoneyFormat& money,
                                                 std::vector<SettlementPartner> partners,
                                                 const QString& initialPartnerId = {});
+    // The same over the parent without a loop of its own: returns at once
+    // (null when refused or for an empty list); `recorded` gets the result
+    // after the dialog closed, only when a settlement was recorded.
+    static PartnerSettlementDialog* start(AccountingService& service, QWidget* parent, PartnerKind kind,
+                                          const FinanceMoneyFormat& money, std::vector<SettlementPartner> partners,
+                                          const QString& initialPartnerId,
+                                          std::function<void(const SettlementResult&)> recorded);
 
     const std::optional<SettlementResult>& result() const { return _result; }
     QString selectedId() const { return _selectedId; }

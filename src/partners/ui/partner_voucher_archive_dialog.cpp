@@ -17,6 +17,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -104,10 +105,16 @@ PartnerVoucherArchiveDialog::PartnerVoucherArchiveDialog(PartnerModuleContext co
     load();
 }
 
-void PartnerVoucherArchiveDialog::open(const PartnerModuleContext& context, QWidget* parent, PartnerKind kind,
-                                       const QString& partnerId, const QString& partnerName) {
-    PartnerVoucherArchiveDialog dialog(context, kind, partnerId, partnerName, parent);
-    dialog.exec();
+PartnerVoucherArchiveDialog* PartnerVoucherArchiveDialog::open(const PartnerModuleContext& context, QWidget* parent,
+                                                               PartnerKind kind, const QString& partnerId,
+                                                               const QString& partnerName, std::function<void()> closed) {
+    auto* dialog = new PartnerVoucherArchiveDialog(context, kind, partnerId, partnerName, parent);
+    WindowModal::open(dialog, [closed = std::move(closed)](int) {
+        if (closed) {
+            closed();
+        }
+    });
+    return dialog;
 }
 
 void PartnerVoucherArchiveDialog::load() {
@@ -286,33 +293,41 @@ void PartnerVoucherArchiveDialog::reprint(int index) {
     }
 }
 
-bool PartnerVoucherArchiveDialog::cancelVoucher(int index) {
+void PartnerVoucherArchiveDialog::cancelVoucher(int index) {
     if (index < 0 || index >= int(_lines.size()) || _lines[size_t(index)].source != Source::payment) {
-        return false;
+        return;
     }
     // Cancelling takes money back out of the cash box and the instruments.
     if (!_ctx.service->context().permissions().canManageCash()) {
         showNoPermissionDialog(this);
-        return false;
+        return;
     }
     const Line line = _lines[size_t(index)];
     const QString number = line.voucherNumber.isEmpty() ? _ctx.money.format(line.amount) : line.voucherNumber;
     const QString question = L::voucherArchiveCancelBody(number);
-    bool yes = false;
+    const auto cancel = [self = QPointer<PartnerVoucherArchiveDialog>(this), line] {
+        if (self) {
+            self->cancelConfirmed(line);
+        }
+    };
     if (_question) {
-        yes = _question(question);
-    } else {
-        QMessageBox box(QMessageBox::Warning, L::voucherArchiveCancelTitle(), question,
-                        QMessageBox::Yes | QMessageBox::No, this);
-        box.setObjectName(QStringLiteral("archiveCancelQuestion"));
-        box.setLayoutDirection(layoutDirection());
-        box.button(QMessageBox::Yes)->setText(L::voucherArchiveCancel());
-        box.button(QMessageBox::No)->setText(L::close());
-        yes = box.exec() == QMessageBox::Yes;
+        _question(question, cancel);
+        return;
     }
-    if (!yes) {
-        return false;
-    }
+    auto* box = new QMessageBox(QMessageBox::Warning, L::voucherArchiveCancelTitle(), question,
+                                QMessageBox::Yes | QMessageBox::No, this);
+    box->setObjectName(QStringLiteral("archiveCancelQuestion"));
+    box->setLayoutDirection(layoutDirection());
+    box->button(QMessageBox::Yes)->setText(L::voucherArchiveCancel());
+    box->button(QMessageBox::No)->setText(L::close());
+    WindowModal::open(box, [cancel](int result) {
+        if (result == QMessageBox::Yes) {
+            cancel();
+        }
+    });
+}
+
+bool PartnerVoucherArchiveDialog::cancelConfirmed(const Line& line) {
     bool cancelled = false;
     try {
         cancelled = _ctx.service->partners().settlements().cancelPartnerPayment(

@@ -36,8 +36,11 @@ public:
     PartnerVoucherArchiveDialog(PartnerModuleContext context, PartnerKind kind, const QString& partnerId,
                                 const QString& partnerName, QWidget* parent = nullptr);
 
-    static void open(const PartnerModuleContext& context, QWidget* parent, PartnerKind kind, const QString& partnerId,
-                     const QString& partnerName);
+    // Opens over the parent and returns at once; `closed` runs after it
+    // closed.
+    static PartnerVoucherArchiveDialog* open(const PartnerModuleContext& context, QWidget* parent, PartnerKind kind,
+                                             const QString& partnerId, const QString& partnerName,
+                                             std::function<void()> closed = {});
 
     const std::vector<Line>& lines() const { return _lines; }
     bool loadFailed() const { return _failed; }
@@ -45,13 +48,17 @@ public:
     // The voucher a line prints.
     PartnerVoucherPdfInput voucherFor(const Line& line) const;
     void reprint(int index);
-    // Asks, then cancels the settlement of the line; true when cancelled.
-    bool cancelVoucher(int index);
+    // Asks, then (once confirmed) cancels the settlement of the line.
+    void cancelVoucher(int index);
     // The yes/no question and messages; tests answer them here instead.
-    void setQuestionHandler(std::function<bool(const QString&)> handler) { _question = std::move(handler); }
+    // The question asks and returns; `yes` runs once confirmed.
+    using Question = std::function<void(const QString& text, std::function<void()> yes)>;
+    void setQuestionHandler(Question handler) { _question = std::move(handler); }
     void setNoticeHandler(std::function<void(bool, const QString&)> handler) { _notice = std::move(handler); }
 
 private:
+    // Cancels the line's settlement; true when cancelled.
+    bool cancelConfirmed(const Line& line);
     void rebuild();
     void notice(bool isError, const QString& text);
 
@@ -61,7 +68,7 @@ private:
     QString _partnerName;
     std::vector<Line> _lines;
     bool _failed = false;
-    std::function<bool(const QString&)> _question;
+    Question _question;
     std::function<void(bool, const QString&)> _notice;
 
     QStackedWidget* _stack = nullptr;

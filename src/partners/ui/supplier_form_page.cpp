@@ -10,6 +10,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/module_screen_chrome.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -151,11 +152,15 @@ SupplierFormPage::SupplierFormPage(AccountingService& service, std::optional<Par
     DialogFit::fit(this, QSize(520, 560));
 }
 
-std::optional<bool> SupplierFormPage::open(AccountingService& service, QWidget* parent,
-                                           std::optional<PartnerRow> supplier) {
-    SupplierFormPage form(service, std::move(supplier), parent);
-    form.exec();
-    return form.result();
+SupplierFormPage* SupplierFormPage::open(AccountingService& service, QWidget* parent, std::optional<PartnerRow> supplier,
+                                     std::function<void()> saved) {
+    auto* form = new SupplierFormPage(service, std::move(supplier), parent);
+    WindowModal::open(form, [form, saved = std::move(saved)](int) {
+        if (form->result().value_or(false) && saved) {
+            saved();
+        }
+    });
+    return form;
 }
 
 void SupplierFormPage::update(const QString& name, std::optional<qint64> alertDays) {

@@ -12,10 +12,10 @@ class SupplierFormPage : public PartnerFormDialog {
 public:
     SupplierFormPage(AccountingService& service, std::optional<PartnerRow> supplier, QWidget* parent = nullptr);
 
-    // Shows the form; true after a save, false after the close buttons,
-    // none when dismissed otherwise (Escape).
-    static std::optional<bool> open(AccountingService& service, QWidget* parent,
-                                    std::optional<PartnerRow> supplier = std::nullopt);
+    // Shows the form over the parent and returns at once; `saved` runs
+    // after it closed, only when it was saved.
+    static SupplierFormPage* open(AccountingService& service, QWidget* parent, std::optional<PartnerRow> supplier,
+                                 std::function<void()> saved);
 
 protected:
     void update(const QString& name, std::optional<qint64> alertDays) override;

@@ -16,6 +16,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QDateEdit>
 #include <QDebug>
@@ -188,14 +189,19 @@ SupplierOpeningBalanceFormPage::SupplierOpeningBalanceFormPage(PartnerModuleCont
     DialogFit::fit(this, QSize(width, 470));
 }
 
-std::optional<bool> SupplierOpeningBalanceFormPage::open(const PartnerModuleContext& context,
-                                                         const PartnerDirectoryRow& supplier, QWidget* parent) {
+SupplierOpeningBalanceFormPage* SupplierOpeningBalanceFormPage::open(const PartnerModuleContext& context,
+                                                                     const PartnerDirectoryRow& supplier,
+                                                                     QWidget* parent, std::function<void()> saved) {
     if (supplier.id.trimmed().isEmpty()) {
-        return std::nullopt;
+        return nullptr;
     }
-    SupplierOpeningBalanceFormPage form(context, supplier, parent);
-    form.exec();
-    return form.result();
+    auto* form = new SupplierOpeningBalanceFormPage(context, supplier, parent);
+    WindowModal::open(form, [form, saved = std::move(saved)](int) {
+        if (form->result().value_or(false) && saved) {
+            saved();
+        }
+    });
+    return form;
 }
 
 QString SupplierOpeningBalanceFormPage::displayName(const PartnerDirectoryRow& supplier) {

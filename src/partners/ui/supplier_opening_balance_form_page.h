@@ -34,9 +34,11 @@ public:
     SupplierOpeningBalanceFormPage(PartnerModuleContext context, const PartnerDirectoryRow& supplier,
                                    QWidget* parent = nullptr);
 
-    // True after a save; none when closed without one.
-    static std::optional<bool> open(const PartnerModuleContext& context, const PartnerDirectoryRow& supplier,
-                                    QWidget* parent);
+    // Opens over the parent and returns at once (null for a row without a
+    // supplier); `saved` runs after it closed, only after a save.
+    static SupplierOpeningBalanceFormPage* open(const PartnerModuleContext& context,
+                                                const PartnerDirectoryRow& supplier, QWidget* parent,
+                                                std::function<void()> saved = {});
     // The name, then " · " and the number when there is one.
     static QString displayName(const PartnerDirectoryRow& supplier);
     static PartnerVoucherPdfInput voucherFor(const Saved& saved, const PartnerModuleContext& context);

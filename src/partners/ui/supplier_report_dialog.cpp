@@ -258,13 +258,12 @@ std::vector<SupplierSmartReport::Line> SupplierReportDialog::shownLines() const 
 QString SupplierReportDialog::bodyText() const { return _body->currentWidget() == _message ? _message->text() : QString(); }
 
 void SupplierReportDialog::askDate(bool from) {
-    QPointer<SupplierReportDialog> self(this);
-    const std::optional<QDate> day =
-        pickPartnerReportDate(this, from ? L::supplierReportFrom() : L::supplierReportTo(),
-                              from ? _session.period().from() : _session.period().to(), QDate(2000, 1, 1),
-                              QDate(2100, 1, 1));
-    if (!day || !self) return;
-    from ? pickFrom(*day) : pickTo(*day);
+    pickPartnerReportDate(this, from ? L::supplierReportFrom() : L::supplierReportTo(),
+                          from ? _session.period().from() : _session.period().to(), QDate(2000, 1, 1),
+                          QDate(2100, 1, 1), [self = QPointer<SupplierReportDialog>(this), from](const QDate& day) {
+                              if (!self) return;
+                              from ? self->pickFrom(day) : self->pickTo(day);
+                          });
 }
 
 void SupplierReportDialog::reload(const PartnerReportPeriod& period) {

@@ -88,10 +88,10 @@ void SupplierReportPeriodDialog::refresh() {
 }
 
 void SupplierReportPeriodDialog::askDate(bool from) {
-    QPointer<SupplierReportPeriodDialog> self(this);
-    const std::optional<QDate> day =
-        pickPartnerReportDate(this, from ? L::reportPeriodFrom() : L::reportPeriodTo(),
-                              from ? _period.from() : _period.to(), QDate(2020, 1, 1), QDate(2100, 1, 1));
-    if (!day || !self) return;
-    from ? pickFrom(*day) : pickTo(*day);
+    pickPartnerReportDate(this, from ? L::reportPeriodFrom() : L::reportPeriodTo(),
+                          from ? _period.from() : _period.to(), QDate(2020, 1, 1), QDate(2100, 1, 1),
+                          [self = QPointer<SupplierReportPeriodDialog>(this), from](const QDate& day) {
+                              if (!self) return;
+                              from ? self->pickFrom(day) : self->pickTo(day);
+                          });
 }

@@ -59,11 +59,13 @@ void SupplierRowActions::openActionsDialog(const PartnerDirectoryRow& row) {
     PartnerRowActionsDialog::Options options;
     options.reports = offeredReports();
     options.deleteAction = deleteItem();
+    // The actions live with their directory, the dialog's parent.
     QPointer<PartnerDirectoryPage> dir(&_dir);
-    const std::optional<QString> id = PartnerRowActionsDialog::ask(offeredActions(), &_dir, false, row.name, options);
-    if (id && dir) {
-        run(*id, row);
-    }
+    PartnerRowActionsDialog::ask(offeredActions(), &_dir, false, row.name, options, [this, dir, row](const QString& id) {
+        if (dir) {
+            run(id, row);
+        }
+    });
 }
 
 void SupplierRowActions::run(const QString& id, const PartnerDirectoryRow& row) {
@@ -90,8 +92,8 @@ void SupplierRowActions::run(const QString& id, const PartnerDirectoryRow& row) 
     }
 }
 
-std::optional<bool> SupplierRowActions::openForm(const PartnerRow& partner) {
-    return SupplierFormPage::open(*_dir.context().service, &_dir, partner);
+void SupplierRowActions::openForm(const PartnerRow& partner, std::function<void()> saved) {
+    SupplierFormPage::open(*_dir.context().service, &_dir, partner, std::move(saved));
 }
 
 PartnerVoucherPdfInput SupplierRowActions::settlementVoucher(const SettlementResult& result,

@@ -44,11 +44,11 @@ SupplierScreen::SupplierScreen(AccountingService& service, bool openAdd, QWidget
 }
 
 void SupplierScreen::openAddSupplierPage() {
-    QPointer<SupplierScreen> self(this);
-    const std::optional<bool> saved = SupplierFormPage::open(*_ctx.service, this);
-    if (self && saved && *saved && _directory) {
-        _directory->reload();
-    }
+    SupplierFormPage::open(*_ctx.service, this, std::nullopt, [self = QPointer<SupplierScreen>(this)] {
+        if (self && self->_directory) {
+            self->_directory->reload();
+        }
+    });
 }
 
 void SupplierScreen::openOpeningBalance(const PartnerDirectoryRow& supplier) {
@@ -56,11 +56,11 @@ void SupplierScreen::openOpeningBalance(const PartnerDirectoryRow& supplier) {
         SnackBar::show(this, L::supplierOpeningBalanceFormErrSearchPickSupplier(), SnackBar::Kind::Error);
         return;
     }
-    QPointer<SupplierScreen> self(this);
-    const std::optional<bool> saved = SupplierOpeningBalanceFormPage::open(_ctx, supplier, this);
-    if (self && saved && *saved && _directory) {
-        _directory->reload();
-    }
+    SupplierOpeningBalanceFormPage::open(_ctx, supplier, this, [self = QPointer<SupplierScreen>(this)] {
+        if (self && self->_directory) {
+            self->_directory->reload();
+        }
+    });
 }
 
 void SupplierScreen::setPanelFactory(SupplierMainPanel panel, PanelFactory factory) {
