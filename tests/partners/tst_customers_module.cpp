@@ -33,12 +33,14 @@
 #include "support/pdf_probe.h"
 #include "support/test_rows.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -735,6 +737,29 @@ void TestCustomersModule::deleteShowsTheRefusal() {
     QCOMPARE(notices.last(), QStringLiteral("تم حذف العميل."));
     QVERIFY(!rowOf(dir, clear));
     QVERIFY(dir.selectedId().isEmpty());
+    // The directory's own question: the press returns with it open, and only
+    // its delete button deletes.
+    const QString third = addCustomer(w.service(), QStringLiteral("Third"));
+    dir.reload();
+    QTRY_VERIFY(rowOf(dir, third));
+    dir.actions().setQuestionHandler({});
+    for (const bool yes : {false, true}) {
+        notices.clear();
+        dir.actions().deleteCustomer(*rowOf(dir, third));
+        auto* box = dir.findChild<QMessageBox*>(QStringLiteral("customerDeleteQuestion"));
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        QPointer<QMessageBox> held(box);
+        for (QAbstractButton* b : box->buttons()) {
+            if ((box->buttonRole(b) == QMessageBox::AcceptRole) == yes) {
+                b->click();
+                break;
+            }
+        }
+        QTRY_VERIFY(!held);
+        QTRY_COMPARE(bool(rowOf(dir, third)), !yes);
+        QCOMPARE(notices, yes ? QStringList{QStringLiteral("تم حذف العميل.")} : QStringList{});
+    }
 }
 
 void TestCustomersModule::receivablesSheetAndFileNames() {
@@ -852,6 +877,9 @@ void TestCustomersModule::rowDialogsOpenWithoutALoopOfTheirOwn_data() {
     QTest::newRow("edit form") << "edit" << "CustomerFormPage";
     QTest::newRow("voucher archive") << "archive" << "PartnerVoucherArchiveDialog";
     QTest::newRow("invoices") << "invoices" << "PartnerInvoicesEditDialog";
+    QTest::newRow("delete question") << "delete" << "QMessageBox";
+    QTest::newRow("query sheet") << "query" << "PartnerDirectoryQueryEditor";
+    QTest::newRow("receivables list") << "receivables" << "CustomerReceivablesDialog";
 }
 
 void TestCustomersModule::rowDialogsOpenWithoutALoopOfTheirOwn() {
@@ -883,6 +911,12 @@ void TestCustomersModule::rowDialogsOpenWithoutALoopOfTheirOwn() {
         dir->actions().openEdit(row);
     } else if (action == "archive") {
         dir->actions().openVoucherArchive(row);
+    } else if (action == "delete") {
+        dir->actions().deleteCustomer(row);
+    } else if (action == "query") {
+        dir->queryBar()->openEditor();
+    } else if (action == "receivables") {
+        CustomerReceivablesReports::openFull(*dir);
     } else {
         dir->actions().openEditInvoices(row);
     }
@@ -897,6 +931,7 @@ void TestCustomersModule::rowDialogsOpenWithoutALoopOfTheirOwn() {
     QTRY_VERIFY(!shown);
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(w.count("SELECT COUNT(*) FROM partnerLedger"), ledger);
+    QCOMPARE(w.count("SELECT COUNT(*) FROM customers"), 1);
 }
 
 QTEST_MAIN(TestCustomersModule)

@@ -8,6 +8,7 @@
 #include "partners/ui/partner_voucher_printer.h"
 #include "printing/report_export_helper.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/window_modal.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -44,7 +45,7 @@ void CustomerReceivablesReports::openFull(CustomersDirectoryPage& dir) {
     const PartnerModuleContext ctx = dir.context();
     const auto format = [ctx](double v) { return ctx.formatCell(v); };
     QPointer<CustomersDirectoryPage> self(&dir);
-    CustomerReceivablesDialog dialog(
+    auto* dialog = new CustomerReceivablesDialog(
         rows, format,
         [rows, ctx, self](QWidget* host) {
             QByteArray pdf;
@@ -62,7 +63,7 @@ void CustomerReceivablesReports::openFull(CustomersDirectoryPage& dir) {
                                            L::receivablesFullPreviewTitle());
         },
         &dir);
-    dialog.exec();
+    WindowModal::open(dialog);
 }
 
 QString CustomerReceivablesReports::singleFileName(const QString& customerId, const QDateTime& now) {

@@ -7,6 +7,7 @@
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -148,11 +149,12 @@ void PartnerDirectoryQueryEditor::refresh() {
 void openPartnerDirectoryQuerySheet(QWidget* parent, PartnerKind kind,
                                     const std::function<void(const PartnerDirectoryQuery&)>& onChanged,
                                     const PartnerDirectoryQuery& current) {
-    PartnerDirectoryQueryEditor editor(current, kind, parent);
-    editor.exec();
-    if (editor.applied() && onChanged) {
-        onChanged(*editor.applied());
-    }
+    auto* editor = new PartnerDirectoryQueryEditor(current, kind, parent);
+    WindowModal::open(editor, [editor, onChanged](int) {
+        if (editor->applied() && onChanged) {
+            onChanged(*editor->applied());
+        }
+    });
 }
 
 PartnerDirectoryQueryBar::PartnerDirectoryQueryBar(PartnerKind kind, QColor accent, QWidget* parent)

@@ -15,6 +15,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/window_modal.h"
 
 #include <QDebug>
 #include <QMessageBox>
@@ -129,26 +130,32 @@ void PartnerRowActions::openVoucherArchive(const PartnerDirectoryRow& row) {
 void PartnerRowActions::deletePartner(const PartnerDirectoryRow& row, const QString& title, const QString& body,
                                       const std::function<QString(const QString&)>& failedText,
                                       const QString& doneText) {
-    const AppStyleColors& colors = AppTheme::instance().colors();
-    bool yes = false;
     if (_question) {
-        yes = _question(title, body);
-    } else {
-        QMessageBox box(QMessageBox::Question, title, body, QMessageBox::NoButton, &_dir);
-        box.setObjectName(_dir.kind() == PartnerKind::Customer ? QStringLiteral("customerDeleteQuestion")
-                                                               : QStringLiteral("supplierDeleteQuestion"));
-        box.setLayoutDirection(_dir.layoutDirection());
-        QPushButton* del = box.addButton(L::delete_(), QMessageBox::AcceptRole);
-        del->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 8px; padding: 6px 14px; }")
-                               .arg(AppDesign::css(colors.errorText), AppDesign::css(colors.onAccent)));
-        box.addButton(L::cancel(), QMessageBox::RejectRole);
-        box.exec();
-        yes = box.clickedButton() == del;
-    }
-    QPointer<PartnerDirectoryPage> dir(&_dir);
-    if (!yes || !dir) {
+        if (_question(title, body)) {
+            removePartner(row, failedText, doneText);
+        }
         return;
     }
+    const AppStyleColors& colors = AppTheme::instance().colors();
+    auto* box = new QMessageBox(QMessageBox::Question, title, body, QMessageBox::NoButton, &_dir);
+    box->setObjectName(_dir.kind() == PartnerKind::Customer ? QStringLiteral("customerDeleteQuestion")
+                                                            : QStringLiteral("supplierDeleteQuestion"));
+    box->setLayoutDirection(_dir.layoutDirection());
+    QPushButton* del = box->addButton(L::delete_(), QMessageBox::AcceptRole);
+    del->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 8px; padding: 6px 14px; }")
+                           .arg(AppDesign::css(colors.errorText), AppDesign::css(colors.onAccent)));
+    box->addButton(L::cancel(), QMessageBox::RejectRole);
+    // The box is the directory's child: once it is gone, nothing here runs.
+    WindowModal::open(box, [this, box, del, row, failedText, doneText](int) {
+        if (box->clickedButton() == del) {
+            removePartner(row, failedText, doneText);
+        }
+    });
+}
+
+void PartnerRowActions::removePartner(const PartnerDirectoryRow& row,
+                                      const std::function<QString(const QString&)>& failedText,
+                                      const QString& doneText) {
     try {
         if (_dir.kind() == PartnerKind::Customer) {
             _dir.context().service->partners().records().deleteCustomer(row.id);

@@ -60,5 +60,9 @@ protected:
     PartnerDirectoryPage& _dir;
 
 private:
+    // Deletes through the service once the question was answered yes.
+    void removePartner(const PartnerDirectoryRow& row, const std::function<QString(const QString&)>& failedText,
+                       const QString& doneText);
+
     std::function<bool(const QString&, const QString&)> _question;
 };

@@ -19,6 +19,7 @@
 #include "ui_kit/progress_ring.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QFontInfo>
 #include <QFrame>
@@ -226,8 +227,7 @@ bool SupplierReportDialog::open(const PartnerModuleContext& ctx, QWidget* parent
                                 const QString& supplierName, ReportId report) {
     const std::optional<Kind> kind = SupplierSmartReport::kindOf(report);
     if (!kind || !ctx.service) return false;
-    SupplierReportDialog dialog(ctx, supplierId, supplierName, *kind, parent);
-    dialog.exec();
+    WindowModal::open(new SupplierReportDialog(ctx, supplierId, supplierName, *kind, parent));
     return true;
 }
 
