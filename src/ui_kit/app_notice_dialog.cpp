@@ -91,12 +91,6 @@ AppNoticeDialog::AppNoticeDialog(QWidget* parent, bool isError, const QString& m
     UiStyleTokens::rtlArabicShell(this);
 }
 
-void AppNoticeDialog::showNotice(QWidget* parent, bool isError, const QString& message, const QString& actionLabel,
-                           std::function<void()> onAction) {
-    AppNoticeDialog dialog(parent, isError, message, actionLabel, std::move(onAction));
-    dialog.exec();
-}
-
 QDialog* AppNoticeDialog::createNoPermissionDialog(QWidget* parent) {
     const AppThemeData theme = AppTheme::instance().themeData();
     auto* dialog = new QDialog(parent);
@@ -122,17 +116,6 @@ QDialog* AppNoticeDialog::createNoPermissionDialog(QWidget* parent) {
     layout->addWidget(close, 0, Qt::AlignHCenter);
     UiStyleTokens::rtlArabicShell(dialog);
     return dialog;
-}
-
-void showAppNoticeDialog(QWidget* parent, bool isError, const QString& message, const QString& actionLabel,
-                         std::function<void()> onAction) {
-    AppNoticeDialog::showNotice(parent, isError, message, actionLabel, std::move(onAction));
-}
-
-void showNoPermissionDialog(QWidget* parent) {
-    QDialog* dialog = AppNoticeDialog::createNoPermissionDialog(parent);
-    dialog->exec();
-    delete dialog;
 }
 
 QDialog* openAppNotice(QWidget* parent, bool isError, const QString& message, const QString& actionLabel,

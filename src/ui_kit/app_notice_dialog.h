@@ -19,12 +19,6 @@ public:
     QPushButton* actionButton() const { return _actionButton; }
     QPushButton* closeButton() const { return _closeButton; }
 
-    // A notice whose action button runs the action only after the dialog has
-    // closed; the dialog's completion does not wait for the action. Waits
-    // in a loop of its own until the notice closed (see openAppNotice).
-    static void showNotice(QWidget* parent, bool isError, const QString& message, const QString& actionLabel = {},
-                     std::function<void()> onAction = {});
-
     // The one refusal shown when the role lacks a permission.
     static QDialog* createNoPermissionDialog(QWidget* parent);
 
@@ -33,13 +27,6 @@ private:
     QPushButton* _actionButton = nullptr;
     QPushButton* _closeButton = nullptr;
 };
-
-// The older form: both wait in a loop of their own until the notice has
-// closed. Kept for the callers that still read their state after it; new
-// code uses the two below.
-void showAppNoticeDialog(QWidget* parent, bool isError, const QString& message, const QString& actionLabel = {},
-                         std::function<void()> onAction = {});
-void showNoPermissionDialog(QWidget* parent);
 
 // The notice over the parent's window, without a loop of its own: returns
 // at once with it open; it deletes itself once closed.

@@ -258,15 +258,6 @@ void buildVibrantPicker(VibrantPickerDialog& dialog, QWidget* context,
 
 } // namespace
 
-std::optional<QVariant> showVibrantPicker(QWidget* context, const std::function<QWidget*(VibrantPickerDialog&)>& builder) {
-    VibrantPickerDialog dialog(context);
-    buildVibrantPicker(dialog, context, builder);
-    if (dialog.exec() == QDialog::Accepted) {
-        return dialog.result();
-    }
-    return std::nullopt;
-}
-
 VibrantPickerDialog* showVibrantPickerThen(QWidget* context,
                                            const std::function<QWidget*(VibrantPickerDialog&)>& builder,
                                            std::function<void(const QVariant& answer)> chosen) {

@@ -88,12 +88,7 @@ private:
 // Opens the picker: a sheet on the bottom edge on a compact window, else a
 // centred dialog kept 28 from the sides and 24 from top and bottom, at most
 // 520 wide. The builder returns the shell; it may call finish on the dialog.
-// This form waits in a loop of its own until the picker closes; new code
-// uses showVibrantPickerThen.
-std::optional<QVariant> showVibrantPicker(QWidget* context,
-                                          const std::function<QWidget*(VibrantPickerDialog&)>& builder);
-// The same without a loop: returns at once with the picker open over the
-// context's window; `chosen` gets the answer once a choice closed it
+// Returns at once with the picker open over the context's window; `chosen` gets the answer once a choice closed it
 // (never when it was dismissed). The builder's dialog lives on the heap,
 // so what the builder connects must not hold on to the caller's frame.
 VibrantPickerDialog* showVibrantPickerThen(QWidget* context,

@@ -387,7 +387,10 @@ private slots:
             showManagePriceListsDialog(svc(), &opener);
         else
             showManageProductUnitsDialog(svc(), &opener);
-        QVERIFY(refused);
+        // The refusal is open once the opener has returned.
+        QVERIFY(QApplication::activeModalWidget());
+        QCOMPARE(QApplication::activeModalWidget()->objectName(), QStringLiteral("noPermissionDialog"));
+        QTRY_VERIFY(refused);
         QVERIFY(!opened);
     }
 
@@ -807,8 +810,12 @@ private slots:
         QString message;
         bool isError = true;
         bool busyDuringNotice = false;
+        bool noticeOverDialog = false;
         script.then("appNoticeDialog", [&](QWidget* w) {
-            busyDuringNotice = !dialog.addButton()->isEnabled() && !field->isEnabled() &&
+            // The notice is held over the units dialog; the save is over
+            // by then, so the dialog is no longer busy behind it.
+            noticeOverDialog = w->parentWidget() == &dialog && w->windowModality() == Qt::WindowModal;
+            busyDuringNotice = !dialog.addButton()->isEnabled() || !field->isEnabled() ||
                                dialog.loadingBar()->isVisible();
             readNotice(&message, &isError)(w);
         });
@@ -817,7 +824,8 @@ private slots:
         drive(script, [&] { QTest::keyClick(field, Qt::Key_Return); });
         QCOMPARE(message, QString("Unit saved."));
         QVERIFY(!isError);
-        QVERIFY(busyDuringNotice);
+        QVERIFY(noticeOverDialog);
+        QVERIFY(!busyDuringNotice);
         QVERIFY(dialog.isVisible());
         QVERIFY(field->isEnabled());
         QVERIFY(dialog.addButton()->isEnabled());

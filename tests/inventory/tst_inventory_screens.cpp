@@ -27,6 +27,7 @@
 #include "support/queued_events.h"
 #include "support/test_rows.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/vibrant_picker_shell.h"
 
 #include <QApplication>
 #include <QDir>
@@ -558,6 +559,51 @@ private slots:
         QCOMPARE(WarehousePickerChip::tileStyle(5).icon, WarehousePickerChip::tileStyle(0).icon);
         QCOMPARE(WarehousePickerChip::tileStyle(6).background, WarehousePickerChip::tileStyle(1).background);
         QVERIFY(WarehousePickerChip::tileStyle(2).background != WarehousePickerChip::tileStyle(3).background);
+    }
+
+    // The sheet opens over its host and the call returns at once; the answer
+    // comes once a tile closed it, never when it was dismissed or its host
+    // went first.
+    void warehouseSheetAnswersAfterItClosed_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("a tile chosen") << "tile" << "w2";
+        QTest::newRow("dismissed") << "dismiss" << "";
+        QTest::newRow("host closed first") << "host" << "";
+    }
+    void warehouseSheetAnswersAfterItClosed() {
+        QFETCH(QString, how);
+        QFETCH(QString, answer);
+        std::vector<WarehouseRow> rows(2);
+        rows[0].id = "w1";
+        rows[0].name = "Main";
+        rows[1].id = "w2";
+        rows[1].name = "Back";
+        auto* host = new QWidget;
+        host->resize(900, 700);
+        host->show();
+        QStringList answers;
+        WarehousePickerChip::showWarehouseSelectionSheet(host, "w1", rows,
+                                                         [&answers](const QString& id) { answers << id; });
+        QWidget* sheet = QApplication::activeModalWidget();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->objectName(), QStringLiteral("warehouseSelectionSheet"));
+        QVERIFY(answers.isEmpty());
+        QPointer<QWidget> sheetGuard(sheet);
+        if (how == "tile") {
+            for (VibrantOptionTile* tile : sheet->findChildren<VibrantOptionTile*>()) {
+                if (tile->property("warehouseId").toString() == answer)
+                    QTest::mouseClick(tile, Qt::LeftButton);
+            }
+        } else if (how == "dismiss") {
+            static_cast<QDialog*>(sheet)->reject();
+        } else {
+            delete host;
+            host = nullptr;
+        }
+        QTRY_VERIFY(!sheetGuard);
+        QCOMPARE(answers, answer.isEmpty() ? QStringList() : QStringList{answer});
+        delete host;
     }
 
     // A photo whose stored name is gone is found under another picture

@@ -500,8 +500,12 @@ private Q_SLOTS:
             QFAIL("no tile for the warehouse");
         });
         screen->showWarehousePicker();
-        QVERIFY(script.finished());
-        QCOMPARE(screen->selectedWarehouseId(), std::optional<QString>(answer));
+        // The press returns with the picker open over the editor.
+        QVERIFY(QApplication::activeModalWidget());
+        QCOMPARE(QApplication::activeModalWidget()->objectName(), QStringLiteral("editorWarehousePicker"));
+        QTRY_VERIFY(script.finished());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QTRY_COMPARE(screen->selectedWarehouseId(), std::optional<QString>(answer));
         QCOMPARE(screen->showZeroStockProducts(), !pickOther);
     }
 
@@ -544,7 +548,10 @@ private Q_SLOTS:
             QFAIL("no tile for the answer");
         });
         screen->showPriceListPicker();
-        QVERIFY(script.finished());
+        QVERIFY(QApplication::activeModalWidget());
+        QCOMPARE(QApplication::activeModalWidget()->objectName(), QStringLiteral("editorPriceListPicker"));
+        QTRY_VERIFY(script.finished());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(screen->selectedPriceListId().has_value(), listChosen);
         QCOMPARE(screen->lineBook().lines()[0].unitPrice, listChosen ? price : before);
     }

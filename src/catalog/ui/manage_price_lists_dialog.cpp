@@ -155,7 +155,7 @@ void ManagePriceListsDialog::_editItems(const PriceListRow& row) {
 
 void showManagePriceListsDialog(AccountingService& service, QWidget* parent, std::function<void()> closed) {
     if (!service.context().permissions().canManageProductsBasic()) {
-        showNoPermissionDialog(parent);
+        openNoPermissionNotice(parent);
         return;
     }
     WindowModal::open(new ManagePriceListsDialog(service, parent), [closed = std::move(closed)](int) {

@@ -143,7 +143,7 @@ void ManageProductCategoriesDialog::_deleteConfirmed(const ProductCategoryRow& r
 
 void showManageProductCategoriesDialog(AccountingService& service, QWidget* parent, std::function<void()> closed) {
     if (!service.context().permissions().canManageProductsBasic()) {
-        showNoPermissionDialog(parent);
+        openNoPermissionNotice(parent);
         return;
     }
     WindowModal::open(new ManageProductCategoriesDialog(service, parent), [closed = std::move(closed)](int) {

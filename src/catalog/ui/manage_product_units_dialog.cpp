@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using L = AppLocalizations;
@@ -94,8 +95,12 @@ void ManageProductUnitsDialog::_setBusy(bool busy) {
 }
 
 void ManageProductUnitsDialog::_notice(const QString& text, bool isError) {
-    if (!_closed)
-        showAppNoticeDialog(this, isError, text);
+    // Opened once the press that led here is over: an Enter still on its way
+    // up to this dialog would otherwise press the notice's own button.
+    QTimer::singleShot(0, this, [this, text, isError] {
+        if (!_closed)
+            openAppNotice(this, isError, text);
+    });
 }
 
 void ManageProductUnitsDialog::_promptRename(const QString& currentName, std::function<void(const QString&)> entered) {
@@ -173,7 +178,7 @@ void ManageProductUnitsDialog::_deleteConfirmed(const ProductUnitRow& row) {
 
 void showManageProductUnitsDialog(AccountingService& service, QWidget* parent, std::function<void()> closed) {
     if (!service.context().permissions().canManageProductsBasic()) {
-        showNoPermissionDialog(parent);
+        openNoPermissionNotice(parent);
         return;
     }
     WindowModal::open(new ManageProductUnitsDialog(service, parent), [closed = std::move(closed)](int) {

@@ -170,7 +170,7 @@ void ManageTaxesDialog::_deleteConfirmed(const TaxRow& row) {
 
 void showManageTaxesDialog(AccountingService& service, QWidget* parent) {
     if (!service.context().permissions().canManageProductsBasic()) {
-        showNoPermissionDialog(parent);
+        openNoPermissionNotice(parent);
         return;
     }
     ManageTaxesDialog dialog(service, parent);
@@ -179,7 +179,7 @@ void showManageTaxesDialog(AccountingService& service, QWidget* parent) {
 
 void openManageTaxesDialog(AccountingService& service, QWidget* parent, std::function<void()> closed) {
     if (!service.context().permissions().canManageProductsBasic()) {
-        showNoPermissionDialog(parent);
+        openNoPermissionNotice(parent);
         return;
     }
     WindowModal::open(new ManageTaxesDialog(service, parent), [closed = std::move(closed)](int) {

@@ -570,11 +570,13 @@ void InventoryProductsBrowsePage::promptWarehouseSelection() {
     if (!_session.hasMultipleWarehouses()) {
         return;
     }
-    const auto chosen = WarehousePickerChip::showWarehouseSelectionSheet(this, _session.selectedWarehouseId(),
-                                                                         _session.warehouses());
-    if (chosen && !chosen->isEmpty()) {
-        onWarehouseSelected(*chosen);
-    }
+    QPointer<InventoryProductsBrowsePage> self(this);
+    WarehousePickerChip::showWarehouseSelectionSheet(this, _session.selectedWarehouseId(), _session.warehouses(),
+                                                     [self](const QString& chosen) {
+                                                         if (self && !chosen.isEmpty()) {
+                                                             self->onWarehouseSelected(chosen);
+                                                         }
+                                                     });
 }
 
 void InventoryProductsBrowsePage::onWarehouseSelected(const QString& warehouseId) {

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 
 using L = AppLocalizations;
@@ -62,10 +63,15 @@ void WarehousePickerChip::_pick() {
     if (!shouldShow(_warehouses)) {
         return;
     }
-    const std::optional<QString> chosen = showWarehouseSelectionSheet(this, _selectedId, _warehouses, _label);
-    if (chosen && !chosen->isEmpty() && *chosen != _selectedId && _onSelected) {
-        _onSelected(*chosen);
-    }
+    QPointer<WarehousePickerChip> self(this);
+    showWarehouseSelectionSheet(
+        this, _selectedId, _warehouses,
+        [self](const QString& chosen) {
+            if (self && !chosen.isEmpty() && chosen != self->_selectedId && self->_onSelected) {
+                self->_onSelected(chosen);
+            }
+        },
+        _label);
 }
 
 VibrantPalette WarehousePickerChip::tileStyle(int position) {
@@ -84,11 +90,12 @@ VibrantPalette WarehousePickerChip::tileStyle(int position) {
     }
 }
 
-std::optional<QString> WarehousePickerChip::showWarehouseSelectionSheet(QWidget* context, const QString& selectedId,
-                                                                         const std::vector<WarehouseRow>& warehouses,
-                                                                         const QString& label) {
+void WarehousePickerChip::showWarehouseSelectionSheet(QWidget* context, const QString& selectedId,
+                                                      const std::vector<WarehouseRow>& warehouses,
+                                                      std::function<void(const QString&)> chosen,
+                                                      const QString& label) {
     const QString heading = label.isEmpty() ? L::invModuleWarehouseChip() : label;
-    const std::optional<QVariant> answer = showVibrantPicker(context, [&](VibrantPickerDialog& dialog) {
+    const auto build = [&](VibrantPickerDialog& dialog) -> QWidget* {
         const AppStyleColors& c = AppTheme::instance().colors();
         auto* content = new QWidget;
         auto* tiles = new QVBoxLayout(content);
@@ -107,9 +114,10 @@ std::optional<QString> WarehousePickerChip::showWarehouseSelectionSheet(QWidget*
         dialog.setObjectName(QStringLiteral("warehouseSelectionSheet"));
         return new VibrantPickerShell(heading, L::invWarehousePickSubtitle(), c.emerald600, QStringLiteral("warehouse"),
                                       content, 0.72, dialog.compact(), windowHeight);
+    };
+    showVibrantPickerThen(context, build, [chosen = std::move(chosen)](const QVariant& answer) {
+        if (chosen) {
+            chosen(answer.toString());
+        }
     });
-    if (!answer) {
-        return std::nullopt;
-    }
-    return answer->toString();
 }

@@ -29,11 +29,13 @@ public:
     QString shownLabel() const;
 
     // The sheet: one tile per warehouse in the given order, the selected one
-    // marked; answers the chosen id, or none when it is closed without a
-    // choice. The default label is "المخزن".
-    static std::optional<QString> showWarehouseSelectionSheet(QWidget* context, const QString& selectedId,
-                                                              const std::vector<WarehouseRow>& warehouses,
-                                                              const QString& label = QString());
+    // marked. Opens over the context's window and returns at once; `chosen`
+    // gets the chosen id (nothing runs when it is closed without a choice).
+    // The default label is "المخزن".
+    static void showWarehouseSelectionSheet(QWidget* context, const QString& selectedId,
+                                            const std::vector<WarehouseRow>& warehouses,
+                                            std::function<void(const QString&)> chosen,
+                                            const QString& label = QString());
     // The colours and icon of the tile at that position (five styles in turn).
     static VibrantPalette tileStyle(int position);
 

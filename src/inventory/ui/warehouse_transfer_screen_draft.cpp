@@ -37,17 +37,19 @@ void WarehouseTransferScreen::_pickWarehouse(bool source) {
         return;
     }
     QPointer<WarehouseTransferScreen> self(this);
-    const auto chosen = WarehousePickerChip::showWarehouseSelectionSheet(
+    WarehousePickerChip::showWarehouseSelectionSheet(
         this, source ? _sourceId : _destinationId, _warehouses,
+        [self, source](const QString& chosen) {
+            if (!self || chosen.isEmpty()) {
+                return;
+            }
+            if (source) {
+                self->chooseSource(chosen);
+            } else {
+                self->chooseDestination(chosen);
+            }
+        },
         source ? L::whTransferFromTooltip() : L::whTransferToTooltip());
-    if (!self || !chosen || chosen->isEmpty()) {
-        return;
-    }
-    if (source) {
-        chooseSource(*chosen);
-    } else {
-        chooseDestination(*chosen);
-    }
 }
 
 void WarehouseTransferScreen::setSearchText(const QString& text) {

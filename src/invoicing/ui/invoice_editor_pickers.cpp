@@ -30,9 +30,9 @@ VibrantPalette paletteFor(const QColor& accent, const QString& icon) {
 }
 }  // namespace
 
-std::optional<QString> InvoiceEditorPickers::pickOption(QWidget* context, const QString& name, const Picker& picker,
-                                                        const std::vector<Option>& options) {
-    const std::optional<QVariant> answer = showVibrantPicker(context, [&](VibrantPickerDialog& dialog) {
+void InvoiceEditorPickers::pickOption(QWidget* context, const QString& name, const Picker& picker,
+                                      const std::vector<Option>& options, std::function<void(const QString&)> picked) {
+    const auto build = [&](VibrantPickerDialog& dialog) -> QWidget* {
         auto* content = new QWidget;
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(14, 14, 14, 14);
@@ -49,16 +49,17 @@ std::optional<QString> InvoiceEditorPickers::pickOption(QWidget* context, const 
         dialog.setObjectName(name);
         return new VibrantPickerShell(picker.title, picker.subtitle, picker.accent, picker.icon, content, 0.72,
                                       dialog.compact(), LayoutBreakpoints::windowSizeOf(context).height());
+    };
+    showVibrantPickerThen(context, build, [picked = std::move(picked)](const QVariant& answer) {
+        if (picked) {
+            picked(answer.toString());
+        }
     });
-    if (!answer) {
-        return std::nullopt;
-    }
-    return answer->toString();
 }
 
-std::optional<QString> InvoiceEditorPickers::pickWarehouse(QWidget* context,
-                                                           const std::vector<WarehouseRow>& warehouses,
-                                                           const std::optional<QString>& selected) {
+void InvoiceEditorPickers::pickWarehouse(QWidget* context, const std::vector<WarehouseRow>& warehouses,
+                                         const std::optional<QString>& selected,
+                                         std::function<void(const QString&)> picked) {
     std::vector<Option> options;
     for (const WarehouseRow& w : warehouses) {
         options.push_back({w.id, BuiltInNameText::display(w.name), w.code.trimmed(), selected && *selected == w.id});
@@ -66,11 +67,12 @@ std::optional<QString> InvoiceEditorPickers::pickWarehouse(QWidget* context,
     return pickOption(context, QStringLiteral("editorWarehousePicker"),
                       {L::txEditorWarehouseWord(), L::txEditorWarehousePickerLine(),
                        AppTheme::instance().colors().warehousePickerAccent, QStringLiteral("warehouse")},
-                      options);
+                      options, std::move(picked));
 }
 
-std::optional<QString> InvoiceEditorPickers::pickPriceList(QWidget* context, const std::vector<PriceListRow>& lists,
-                                                           const std::optional<QString>& selected) {
+void InvoiceEditorPickers::pickPriceList(QWidget* context, const std::vector<PriceListRow>& lists,
+                                         const std::optional<QString>& selected,
+                                         std::function<void(const QString&)> picked) {
     std::vector<Option> options{
         {Model::kBasePriceChoice, L::txPriceListBaseOption(), L::txEditorPriceListBaseLine(), !selected}};
     for (const PriceListRow& p : lists) {
@@ -79,7 +81,7 @@ std::optional<QString> InvoiceEditorPickers::pickPriceList(QWidget* context, con
     return pickOption(context, QStringLiteral("editorPriceListPicker"),
                       {L::txPriceListLabel(), L::txEditorPriceListPickerLine(),
                        AppTheme::instance().colors().priceListPickerAccent, QStringLiteral("sell")},
-                      options);
+                      options, std::move(picked));
 }
 
 void InvoiceEditorPickers::pickInvoiceDate(QWidget* context, const QDate& current,

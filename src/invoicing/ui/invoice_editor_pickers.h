@@ -18,10 +18,12 @@ class QWidget;
 // and the last pickable day). Dismissed, they answer nothing.
 class InvoiceEditorPickers {
 public:
-    static std::optional<QString> pickWarehouse(QWidget* context, const std::vector<WarehouseRow>& warehouses,
-                                                const std::optional<QString>& selected);
-    static std::optional<QString> pickPriceList(QWidget* context, const std::vector<PriceListRow>& lists,
-                                                const std::optional<QString>& selected);
+    // Both open over the context's window and return at once; `picked`
+    // gets the chosen answer (nothing runs when dismissed).
+    static void pickWarehouse(QWidget* context, const std::vector<WarehouseRow>& warehouses,
+                              const std::optional<QString>& selected, std::function<void(const QString&)> picked);
+    static void pickPriceList(QWidget* context, const std::vector<PriceListRow>& lists,
+                              const std::optional<QString>& selected, std::function<void(const QString&)> picked);
     // Opens over the context's window and returns at once; `picked` gets
     // the day once saved (nothing runs when dismissed).
     static void pickInvoiceDate(QWidget* context, const QDate& current, std::function<void(const QDate&)> picked);
@@ -39,6 +41,6 @@ private:
         QString line;
         bool current = false;
     };
-    static std::optional<QString> pickOption(QWidget* context, const QString& name, const Picker& picker,
-                                             const std::vector<Option>& options);
+    static void pickOption(QWidget* context, const QString& name, const Picker& picker,
+                           const std::vector<Option>& options, std::function<void(const QString&)> picked);
 };

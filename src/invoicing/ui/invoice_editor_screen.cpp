@@ -439,13 +439,16 @@ void InvoiceEditorScreen::showWarehousePicker() {
         return;
     }
     QPointer<InvoiceEditorScreen> self(this);
-    const std::optional<QString> answer = InvoiceEditorPickers::pickWarehouse(this, _state.warehouses, _state.selectedWarehouseId);
-    if (!self) {
-        return;
-    }
-    if (const std::optional<QString> change = ToolbarModel::warehouseChange(answer, _state.selectedWarehouseId)) {
-        selectWarehouse(*change);
-    }
+    InvoiceEditorPickers::pickWarehouse(this, _state.warehouses, _state.selectedWarehouseId,
+                                        [self](const QString& answer) {
+                                            if (!self) {
+                                                return;
+                                            }
+                                            if (const std::optional<QString> change = ToolbarModel::warehouseChange(
+                                                    answer, self->_state.selectedWarehouseId)) {
+                                                self->selectWarehouse(*change);
+                                            }
+                                        });
 }
 
 void InvoiceEditorScreen::showPriceListPicker() {
@@ -453,13 +456,16 @@ void InvoiceEditorScreen::showPriceListPicker() {
         return;
     }
     QPointer<InvoiceEditorScreen> self(this);
-    const std::optional<QString> answer = InvoiceEditorPickers::pickPriceList(this, _state.priceLists, _state.selectedPriceListId);
-    if (!self) {
-        return;
-    }
-    if (const auto change = ToolbarModel::priceListChange(answer, _state.selectedPriceListId)) {
-        selectPriceList(*change);
-    }
+    InvoiceEditorPickers::pickPriceList(this, _state.priceLists, _state.selectedPriceListId,
+                                        [self](const QString& answer) {
+                                            if (!self) {
+                                                return;
+                                            }
+                                            if (const auto change = ToolbarModel::priceListChange(
+                                                    answer, self->_state.selectedPriceListId)) {
+                                                self->selectPriceList(*change);
+                                            }
+                                        });
 }
 
 void InvoiceEditorScreen::selectWarehouse(const QString& warehouseId) {

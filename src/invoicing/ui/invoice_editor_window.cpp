@@ -93,7 +93,7 @@ void showInvoiceEditor(AccountingService& service, InvoiceEditorMode mode, QWidg
     const bool allowed = mode == InvoiceEditorMode::purchase ? permissions.canCreatePurchases()
                                                              : permissions.canCreateSales();
     if (!allowed) {
-        showNoPermissionDialog(parent);
+        openNoPermissionNotice(parent);
         return;
     }
     InvoiceEditorConfig config =
@@ -107,7 +107,7 @@ void showInvoiceEditorForInvoice(AccountingService& service, InvoiceEditorMode m
                                  QWidget* parent, std::function<void()> onAfterMutation,
                                  const std::function<void(InvoiceEditorOpeners&)>& moreOpeners) {
     if (!service.context().permissions().canModifyInvoices()) {
-        showNoPermissionDialog(parent);
+        openNoPermissionNotice(parent);
         return;
     }
     InvoiceEditorConfig config =

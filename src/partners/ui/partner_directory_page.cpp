@@ -366,11 +366,11 @@ void PartnerDirectoryPage::notice(bool isError, const QString& text) {
         // A failure while the page is being built is said once it shows.
         QPointer<PartnerDirectoryPage> self(this);
         QTimer::singleShot(0, this, [self, isError, text] {
-            if (self) showAppNoticeDialog(self, isError, text);
+            if (self) openAppNotice(self, isError, text);
         });
         return;
     }
-    showAppNoticeDialog(this, isError, text);
+    openAppNotice(this, isError, text);
 }
 
 void PartnerDirectoryPage::cellClicked(const PartnerDirectoryRow& partner, int) { toggleSelection(partner.id); }

@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -113,9 +114,9 @@ PartnerInvoicesEditDialog::PartnerInvoicesEditDialog(PartnerModuleContext contex
 void PartnerInvoicesEditDialog::open(const PartnerModuleContext& context, QWidget* parent, PartnerKind kind,
                                      const QString& partnerId, const QString& partnerName) {
     if (partnerId.trimmed().isEmpty()) {
-        showAppNoticeDialog(parent, true,
-                            kind == PartnerKind::Customer ? L::customersSelectCustomerFirst()
-                                                          : L::suppliersSelectSupplierFirst());
+        openAppNotice(parent, true,
+                      kind == PartnerKind::Customer ? L::customersSelectCustomerFirst()
+                                                    : L::suppliersSelectSupplierFirst());
         return;
     }
     WindowModal::open(new PartnerInvoicesEditDialog(context, kind, partnerId, partnerName, parent));
@@ -136,7 +137,10 @@ void PartnerInvoicesEditDialog::load() {
         }
     } catch (const std::exception& e) {
         refresh();
-        showAppNoticeDialog(this, true, L::partnerInvoicesLoadFailed(UserErrorText::of(e)));
+        // The first load runs while the dialog is being built: its failure is
+        // said once the dialog is open over its window.
+        const QString text = L::partnerInvoicesLoadFailed(UserErrorText::of(e));
+        QTimer::singleShot(0, this, [this, text] { openAppNotice(this, true, text); });
         return;
     }
     refresh();
@@ -193,7 +197,7 @@ void PartnerInvoicesEditDialog::openForEdit(const QString& id) {
         return;
     }
     if (!_ctx.service->context().permissions().canModifyInvoices()) {
-        showNoPermissionDialog(this);
+        openNoPermissionNotice(this);
         return;
     }
     const auto opener = _opener;

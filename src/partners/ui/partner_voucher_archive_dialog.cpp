@@ -299,7 +299,7 @@ void PartnerVoucherArchiveDialog::cancelVoucher(int index) {
     }
     // Cancelling takes money back out of the cash box and the instruments.
     if (!_ctx.service->context().permissions().canManageCash()) {
-        showNoPermissionDialog(this);
+        openNoPermissionNotice(this);
         return;
     }
     const Line line = _lines[size_t(index)];
@@ -348,7 +348,7 @@ void PartnerVoucherArchiveDialog::notice(bool isError, const QString& text) {
         return;
     }
     if (isError) {
-        showAppNoticeDialog(this, true, text);
+        openAppNotice(this, true, text);
     } else {
         SnackBar::show(this, text, SnackBar::Kind::Success);
     }
