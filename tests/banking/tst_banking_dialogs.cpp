@@ -18,6 +18,7 @@
 #include "support/banking_test_scope.h"
 #include "support/queued_events.h"
 
+#include <QPointer>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
@@ -57,6 +58,7 @@ private slots:
 
     void chequeSmartFillPicksTheOnlyBank();
     void chequeWithoutBankHasNoSmartFillAndStops();
+    void chequeCaptureOpensWithoutALoop();
     void chequeDueOffsetFollowsTheDrawer_data();
     void chequeDueOffsetFollowsTheDrawer();
     void chequeDuplicateNumberAsks();
@@ -281,6 +283,40 @@ void TstBankingDialogs::chequeWithoutBankHasNoSmartFillAndStops() {
     dialog.save();
     QCOMPARE(notices, QStringList{QStringLiteral("اختر البنك المرتبط بالشيك.")});
     QVERIFY(!dialog.draft());
+}
+
+// The opener returns with the form open; a save hands the cheque over once,
+// a cancel hands nothing, and a parent closed under the form runs nothing.
+void TstBankingDialogs::chequeCaptureOpensWithoutALoop() {
+    BankingTestScope w;
+    const QString bank = w.addBank(QStringLiteral("Only Bank"));
+    auto* parent = new QWidget;
+    parent->show();
+    QList<ChequeDraft> captured;
+    const auto take = [&captured](const ChequeDraft& d) { captured << d; };
+    QPointer<ChequeCaptureDialog> dialog =
+        ChequeCaptureDialog::openChequeCaptureDialog(w.service(), parent, QStringLiteral("Customer"), true, 150, take);
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+    QVERIFY(captured.isEmpty());
+    dialog->setNumberText(QStringLiteral("C-7"));
+    dialog->save();
+    QTRY_COMPARE(captured.size(), 1);
+    QCOMPARE(captured.front().amount, 150.0);
+    QCOMPARE(captured.front().bankId.value_or(QString()), bank);
+    QTRY_VERIFY(!dialog);
+
+    dialog = ChequeCaptureDialog::openChequeCaptureDialog(w.service(), parent, QStringLiteral("Customer"), true, 150, take);
+    dialog->reject();
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(captured.size(), 1);
+
+    dialog = ChequeCaptureDialog::openChequeCaptureDialog(w.service(), parent, QStringLiteral("Customer"), true, 150, take);
+    dialog->setNumberText(QStringLiteral("C-8"));
+    delete parent;
+    QVERIFY(!dialog);
+    QCOMPARE(captured.size(), 1);
+    QCOMPARE(w.count("SELECT COUNT(*) FROM cheques"), 0);
 }
 
 void TstBankingDialogs::chequeDueOffsetFollowsTheDrawer_data() {
