@@ -59,6 +59,7 @@ private slots:
     void chequeSmartFillPicksTheOnlyBank();
     void chequeWithoutBankHasNoSmartFillAndStops();
     void chequeCaptureOpensWithoutALoop();
+    void instrumentCaptureOpensWithoutALoop();
     void chequeDueOffsetFollowsTheDrawer_data();
     void chequeDueOffsetFollowsTheDrawer();
     void chequeDuplicateNumberAsks();
@@ -317,6 +318,42 @@ void TstBankingDialogs::chequeCaptureOpensWithoutALoop() {
     QVERIFY(!dialog);
     QCOMPARE(captured.size(), 1);
     QCOMPARE(w.count("SELECT COUNT(*) FROM cheques"), 0);
+}
+
+// No wallet: a notice and no form. With one, the opener returns with the
+// form open, a confirm hands the pick over once, and a parent closed under
+// the form runs nothing.
+void TstBankingDialogs::instrumentCaptureOpensWithoutALoop() {
+    BankingTestScope w;
+    auto* parent = new QWidget;
+    parent->show();
+    QList<FinanceInstrumentPick> picks;
+    const auto take = [&picks](const FinanceInstrumentPick& p) { picks << p; };
+    QVERIFY(!InstrumentCaptureDialog::openInstrumentCapture(parent, w.service(), FinanceAccountKind::Wallet, true,
+                                                            QStringLiteral("P"), 10, take));
+    QPointer<QWidget> notice = QApplication::activeModalWidget();
+    QVERIFY(notice);
+    QCOMPARE(notice->objectName(), QStringLiteral("financeNoticeDialog"));
+    notice->close();
+    QTRY_VERIFY(!notice);
+
+    const QString only = w.addWallet(QStringLiteral("Only"));
+    QPointer<InstrumentCaptureDialog> dialog = InstrumentCaptureDialog::openInstrumentCapture(
+        parent, w.service(), FinanceAccountKind::Wallet, true, QStringLiteral("P"), 10, take);
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+    QVERIFY(picks.isEmpty());
+    dialog->confirm();
+    QTRY_COMPARE(picks.size(), 1);
+    QCOMPARE(picks.front().accountId, only);
+    QTRY_VERIFY(!dialog);
+
+    dialog = InstrumentCaptureDialog::openInstrumentCapture(parent, w.service(), FinanceAccountKind::Wallet, true,
+                                                            QStringLiteral("P"), 10, take);
+    QVERIFY(dialog);
+    delete parent;
+    QVERIFY(!dialog);
+    QCOMPARE(picks.size(), 1);
 }
 
 void TstBankingDialogs::chequeDueOffsetFollowsTheDrawer_data() {
