@@ -18,6 +18,7 @@
 #include "support/banking_test_scope.h"
 #include "support/queued_events.h"
 
+#include <QPointer>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
@@ -57,6 +58,8 @@ private slots:
 
     void chequeSmartFillPicksTheOnlyBank();
     void chequeWithoutBankHasNoSmartFillAndStops();
+    void chequeCaptureOpensWithoutALoop();
+    void instrumentCaptureOpensWithoutALoop();
     void chequeDueOffsetFollowsTheDrawer_data();
     void chequeDueOffsetFollowsTheDrawer();
     void chequeDuplicateNumberAsks();
@@ -281,6 +284,76 @@ void TstBankingDialogs::chequeWithoutBankHasNoSmartFillAndStops() {
     dialog.save();
     QCOMPARE(notices, QStringList{QStringLiteral("اختر البنك المرتبط بالشيك.")});
     QVERIFY(!dialog.draft());
+}
+
+// The opener returns with the form open; a save hands the cheque over once,
+// a cancel hands nothing, and a parent closed under the form runs nothing.
+void TstBankingDialogs::chequeCaptureOpensWithoutALoop() {
+    BankingTestScope w;
+    const QString bank = w.addBank(QStringLiteral("Only Bank"));
+    auto* parent = new QWidget;
+    parent->show();
+    QList<ChequeDraft> captured;
+    const auto take = [&captured](const ChequeDraft& d) { captured << d; };
+    QPointer<ChequeCaptureDialog> dialog =
+        ChequeCaptureDialog::openChequeCaptureDialog(w.service(), parent, QStringLiteral("Customer"), true, 150, take);
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+    QVERIFY(captured.isEmpty());
+    dialog->setNumberText(QStringLiteral("C-7"));
+    dialog->save();
+    QTRY_COMPARE(captured.size(), 1);
+    QCOMPARE(captured.front().amount, 150.0);
+    QCOMPARE(captured.front().bankId.value_or(QString()), bank);
+    QTRY_VERIFY(!dialog);
+
+    dialog = ChequeCaptureDialog::openChequeCaptureDialog(w.service(), parent, QStringLiteral("Customer"), true, 150, take);
+    dialog->reject();
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(captured.size(), 1);
+
+    dialog = ChequeCaptureDialog::openChequeCaptureDialog(w.service(), parent, QStringLiteral("Customer"), true, 150, take);
+    dialog->setNumberText(QStringLiteral("C-8"));
+    delete parent;
+    QVERIFY(!dialog);
+    QCOMPARE(captured.size(), 1);
+    QCOMPARE(w.count("SELECT COUNT(*) FROM cheques"), 0);
+}
+
+// No wallet: a notice and no form. With one, the opener returns with the
+// form open, a confirm hands the pick over once, and a parent closed under
+// the form runs nothing.
+void TstBankingDialogs::instrumentCaptureOpensWithoutALoop() {
+    BankingTestScope w;
+    auto* parent = new QWidget;
+    parent->show();
+    QList<FinanceInstrumentPick> picks;
+    const auto take = [&picks](const FinanceInstrumentPick& p) { picks << p; };
+    QVERIFY(!InstrumentCaptureDialog::openInstrumentCapture(parent, w.service(), FinanceAccountKind::Wallet, true,
+                                                            QStringLiteral("P"), 10, take));
+    QPointer<QWidget> notice = QApplication::activeModalWidget();
+    QVERIFY(notice);
+    QCOMPARE(notice->objectName(), QStringLiteral("financeNoticeDialog"));
+    notice->close();
+    QTRY_VERIFY(!notice);
+
+    const QString only = w.addWallet(QStringLiteral("Only"));
+    QPointer<InstrumentCaptureDialog> dialog = InstrumentCaptureDialog::openInstrumentCapture(
+        parent, w.service(), FinanceAccountKind::Wallet, true, QStringLiteral("P"), 10, take);
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+    QVERIFY(picks.isEmpty());
+    dialog->confirm();
+    QTRY_COMPARE(picks.size(), 1);
+    QCOMPARE(picks.front().accountId, only);
+    QTRY_VERIFY(!dialog);
+
+    dialog = InstrumentCaptureDialog::openInstrumentCapture(parent, w.service(), FinanceAccountKind::Wallet, true,
+                                                            QStringLiteral("P"), 10, take);
+    QVERIFY(dialog);
+    delete parent;
+    QVERIFY(!dialog);
+    QCOMPARE(picks.size(), 1);
 }
 
 void TstBankingDialogs::chequeDueOffsetFollowsTheDrawer_data() {

@@ -590,6 +590,21 @@ private slots:
         QVERIFY(!d->expiryDate());
     }
 
+    // The press returns with the picker open, a second press opens no other,
+    // and closing the product dialog under it sets nothing and crashes nothing.
+    void expiryPickerOpensWithoutALoop() {
+        auto d = open();
+        auto* strip = child<ProductExpiryStrip>(d.get(), "expiryStrip");
+        strip->pickDate();
+        QPointer<QDialog> picker = d->findChild<QDialog*>("expiryPickerDialog");
+        QVERIFY(picker && picker->isVisible());
+        strip->pickDate();
+        QCOMPARE(d->findChildren<QDialog*>("expiryPickerDialog").size(), 1);
+        picker->findChild<QCalendarWidget*>("expiryCalendar")->setSelectedDate(QDate::currentDate().addDays(9));
+        d.reset();
+        QTRY_VERIFY(!picker);
+    }
+
     // --- Categories ---------------------------------------------------------
 
     void deletedCategoryEndsAsNoCategory() {
@@ -810,17 +825,28 @@ private slots:
             d->findChild<QLineEdit*>("productName")->setText("Salt");
             doubleClick(d->findChild<QPushButton*>("editorSubmit"));
         });
-        const auto r = showAddProductDialog(parent, svc(), AddProductDialogVariant::inventory);
+        std::optional<AddProductDialogResult> r;
+        int answers = 0;
+        openAddProductDialog(parent, svc(), AddProductDialogVariant::inventory, std::nullopt, std::nullopt,
+                             [&](const AddProductDialogResult& result) {
+                                 r = result;
+                                 ++answers;
+                             });
         QTRY_VERIFY(script.finished());
-        QVERIFY(r);
+        QTRY_VERIFY(r);
         QCOMPARE(r->name, QStringLiteral("Salt"));
+        QCOMPARE(answers, 1);
 
         ModalScript cancel;
         cancel.then("addProductDialog", [](QWidget* w) {
             QTest::mouseClick(w->findChild<QPushButton*>("editorCancel"), Qt::LeftButton);
         });
-        QVERIFY(!showAddProductDialog(parent, svc(), AddProductDialogVariant::saleInvoice));
+        QPointer<AddProductDialog> second =
+            openAddProductDialog(parent, svc(), AddProductDialogVariant::saleInvoice, std::nullopt, std::nullopt,
+                                 [&](const AddProductDialogResult&) { ++answers; });
         QTRY_VERIFY(cancel.finished());
+        QTRY_VERIFY(!second);
+        QCOMPARE(answers, 1);
     }
 
     void scannedCodeFillsTheBarcodeThenTheNameHasFocus() {

@@ -296,8 +296,10 @@ private slots:
         });
         poll.start(5);
         QWidget opener;
-        showManageTaxesDialog(svc(), &opener);
-        QVERIFY(refusedWithNotice);
+        bool closedRan = false;
+        openManageTaxesDialog(svc(), &opener, [&closedRan] { closedRan = true; });
+        QTRY_VERIFY(refusedWithNotice);
+        QVERIFY(!closedRan);
     }
 
     // Categories: trimmed names inside the saved report, renaming to the same

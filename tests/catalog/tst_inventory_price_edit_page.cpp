@@ -556,8 +556,27 @@ private Q_SLOTS:
         });
         poll.start(10);
         showInventoryPriceEditDialog(svc(), &screen, false);
-        QCOMPARE(seenTitle, QString("تعديل أسعار المنتجات"));
+        QTRY_COMPARE(seenTitle, QString("تعديل أسعار المنتجات"));
         QVERIFY(seenPage);
+        QTRY_VERIFY(!screen.findChild<QDialog*>("inventoryPriceEditDialog"));
+    }
+
+    // The opener returns with its dialog open over the screen; closing the
+    // screen under it takes the dialog and its page along.
+    void openerReturnsWithItsDialogOpen() {
+        auto* screen = new QWidget;
+        screen->resize(1100, 760);
+        screen->show();
+        _s->signInAs("owner");
+        showInventoryPriceEditDialog(svc(), screen, false);
+        QPointer<QDialog> dialog = screen->findChild<QDialog*>("inventoryPriceEditDialog");
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        QPointer<InventoryPriceEditPage> page = dialog->findChild<InventoryPriceEditPage*>();
+        QVERIFY(page);
+        delete screen;
+        QVERIFY(!dialog);
+        QVERIFY(!page);
     }
 
     // Pictures of the page in both languages and both layouts.

@@ -771,10 +771,16 @@ private slots:
         const QString list = addList("Retail", true);
         QWidget opener;
         ModalScript script;
+        QList<std::optional<bool>> outcomes;
+        const auto record = [&outcomes](std::optional<bool> saved) { outcomes << saved; };
         script.then("editPriceListItemsDialog", pressButton("priceListItemsCancel"));
-        QCOMPARE(showEditPriceListItemsDialog(svc(), &opener, true, list, "Retail"), std::optional<bool>(false));
+        openEditPriceListItemsDialog(svc(), &opener, true, list, "Retail", record);
+        QTRY_COMPARE(outcomes.size(), 1);
+        QCOMPARE(outcomes.at(0), std::optional<bool>(false));
         script.then("editPriceListItemsDialog", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
-        QVERIFY(!showEditPriceListItemsDialog(svc(), &opener, true, list, "Retail").has_value());
+        openEditPriceListItemsDialog(svc(), &opener, true, list, "Retail", record);
+        QTRY_COMPARE(outcomes.size(), 2);
+        QVERIFY(!outcomes.at(1).has_value());
 
         ManagePriceListsDialog dialog(svc(), &opener);
         dialog.show();
@@ -784,12 +790,25 @@ private slots:
             click(w, "priceListItemsSave");
         });
         drive(script, [&] { rowMenu(dialog, 0).at(0)->trigger(); });
-        QCOMPARE(storedPrices(list), QStringList{product + "=3.5"});
+        QTRY_COMPARE(storedPrices(list), QStringList{product + "=3.5"});
         // The editor saves with the name and flag it was opened with.
         QCOMPARE(_s->count("SELECT COUNT(*) FROM price_lists WHERE id = ? AND name = 'Retail' AND isDefault = 1",
                            {list}),
                  qint64(1));
-        QCOMPARE(rowTexts(dialog), QStringList{"Retail | Default list"});
+        QTRY_COMPARE(rowTexts(dialog), QStringList{"Retail | Default list"});
+
+        // The row menu returns with the editor open; closing the price-lists
+        // dialog under it reports nothing.
+        {
+            auto* lists = new ManagePriceListsDialog(svc(), &opener);
+            lists->show();
+            rowMenu(*lists, 0).at(0)->trigger();
+            QPointer<QWidget> editor;
+            QTRY_VERIFY((editor = lists->findChild<EditPriceListItemsDialog*>("editPriceListItemsDialog")));
+            QVERIFY(editor->isVisible());
+            delete lists;
+            QVERIFY(!editor);
+        }
     }
 
     // ---- Units dialog ----

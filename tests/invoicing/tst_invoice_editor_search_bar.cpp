@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -418,10 +419,28 @@ private Q_SLOTS:
             static_cast<AddProductDialog*>(w)->submit();
         });
         screen->showAddProductDialog();
-        QVERIFY(script.finished());
+        QTRY_VERIFY(script.finished());
+        QTRY_COMPARE(screen->lastNotice(), L::invProductAdded());
         QCOMPARE(screen->rowStore().products().size(), size_t(3));
         QCOMPARE(screen->lineBook().count(), 1);
-        QCOMPARE(screen->lastNotice(), L::invProductAdded());
+    }
+
+    // The add-product press returns with its form open; closing the editor
+    // under the form makes no product and reports nothing.
+    void addProductFormOpensWithoutALoop() {
+        auto screen = open(configFor(InvoiceEditorMode::sale));
+        const qint64 before = service().catalog().countProducts(false);
+        const QString noticeBefore = screen->lastNotice();
+        screen->showAddProductDialog();
+        QPointer<QWidget> form = QApplication::activeModalWidget();
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(form->objectName(), QStringLiteral("addProductDialog"));
+        QCOMPARE(form->windowModality(), Qt::WindowModal);
+        QCOMPARE(screen->lastNotice(), noticeBefore);
+        form->findChild<QLineEdit*>(QStringLiteral("productName"))->setText(QStringLiteral("Butter"));
+        screen.reset();
+        QTRY_VERIFY(!form);
+        QCOMPARE(service().catalog().countProducts(false), before);
     }
 
     void toolbarFollowsModeAndSettings_data() {

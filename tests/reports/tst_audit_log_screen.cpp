@@ -11,8 +11,11 @@
 #include "support/report_test_shop.h"
 #include "ui_kit/bidi_text.h"
 
+#include <QCalendarWidget>
+#include <QDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -52,6 +55,27 @@ void applyAndWait(AuditLogScreen& screen) {
 class TestAuditLogScreen : public QObject {
     Q_OBJECT
 private slots:
+    // A date press returns with the calendar open; the day chosen lands once
+    // it closed, and a screen closed under the calendar crashes nothing.
+    void datePressesOpenTheCalendarWithoutALoop() {
+        AuditShop fixture;
+        auto* screen = new AuditLogScreen(fixture.shop.service());
+        screen->show();
+        QTest::mouseClick(screen->findChild<QPushButton*>("auditFrom"), Qt::LeftButton);
+        QPointer<QDialog> picker = screen->findChild<QDialog*>("financeDatePicker");
+        QVERIFY(picker && picker->isVisible());
+        QCOMPARE(screen->filter().from, QDate(2026, 2, 10));
+        picker->findChild<QCalendarWidget*>()->setSelectedDate(QDate(2026, 2, 20));
+        picker->accept();
+        QTRY_COMPARE(screen->filter().from, QDate(2026, 2, 20));
+        QTRY_VERIFY(!picker);
+        QTest::mouseClick(screen->findChild<QPushButton*>("auditTo"), Qt::LeftButton);
+        picker = screen->findChild<QDialog*>("financeDatePicker");
+        QVERIFY(picker && picker->isVisible());
+        delete screen;
+        QVERIFY(!picker);
+    }
+
     void nothingLoadsBeforeApply() {
         AuditShop fixture;
         AuditLogScreen screen(fixture.shop.service());

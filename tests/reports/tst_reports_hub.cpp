@@ -244,14 +244,15 @@ private slots:
         hub.setFromDay(QDate(2026, 3, 5));
         QCOMPARE(hub.to(), QDate(2026, 3, 20));
         QList<QDate> asked;
-        hub.setDayPicker([&](QWidget*, const QDate& current) -> std::optional<QDate> {
+        hub.setDayPicker([&](QWidget*, const QDate& current, const std::function<void(const QDate&)>&) {
             asked << current;
-            return std::nullopt;
         });
         hub.pickFrom();
         QCOMPARE(asked, QList<QDate>({QDate(2026, 3, 5)}));
         QCOMPARE(hub.from(), QDate(2026, 3, 5)); // dismissing changes nothing
-        hub.setDayPicker([](QWidget*, const QDate&) -> std::optional<QDate> { return QDate(2026, 4, 2); });
+        hub.setDayPicker([](QWidget*, const QDate&, const std::function<void(const QDate&)>& picked) {
+            picked(QDate(2026, 4, 2));
+        });
         hub.pickFrom();
         QCOMPARE(hub.from(), QDate(2026, 4, 2));
         QCOMPARE(hub.to(), QDate(2026, 4, 2));

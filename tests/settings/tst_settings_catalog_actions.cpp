@@ -155,7 +155,22 @@ private Q_SLOTS:
             QTest::mouseClick(screen->findChild<QPushButton*>("manageTaxesButton"), Qt::LeftButton);
             QTRY_VERIFY(script.finished() && !QApplication::activeModalWidget());
         }
-        QCOMPARE(screen->findChild<QLineEdit*>("taxPercentField")->text(), QStringLiteral("15.00"));
+        QTRY_COMPARE(screen->findChild<QLineEdit*>("taxPercentField")->text(), QStringLiteral("15.00"));
+    }
+
+    // The press returns with the taxes dialog open; the rate is read only once
+    // it closed, and a screen closed under it runs nothing.
+    void taxesDialogOpensWithoutALoop() {
+        _s->service().catalog().addTax(true, "VAT 15", 15);
+        auto screen = open();
+        auto* field = screen->findChild<QLineEdit*>("taxPercentField");
+        field->setText(QStringLiteral("3.00"));
+        QTest::mouseClick(screen->findChild<QPushButton*>("manageTaxesButton"), Qt::LeftButton);
+        QPointer<QWidget> dialog = screen->findChild<QDialog*>("manageTaxesDialog");
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(field->text(), QStringLiteral("3.00"));
+        screen.reset();
+        QTRY_VERIFY(!dialog);
     }
 };
 

@@ -58,6 +58,19 @@ std::optional<ChequeDraft> ChequeCaptureDialog::showChequeCaptureDialog(Accounti
     return dialog.draft();
 }
 
+ChequeCaptureDialog* ChequeCaptureDialog::openChequeCaptureDialog(AccountingService& service, QWidget* parent,
+                                                                  const QString& drawerName, bool incoming,
+                                                                  double amount,
+                                                                  std::function<void(const ChequeDraft&)> captured) {
+    auto* dialog = new ChequeCaptureDialog(service, drawerName, incoming, amount, parent);
+    WindowModal::ask(dialog, [dialog, captured = std::move(captured)] {
+        if (dialog->draft() && captured) {
+            captured(*dialog->draft());
+        }
+    });
+    return dialog;
+}
+
 ChequeCaptureDialog::ChequeCaptureDialog(AccountingService& service, const QString& drawerName, bool incoming,
                                          double amount, QWidget* parent)
     : FinanceFormDialog(Frame{incoming ? L::chqTitleIn() : L::chqTitleOut(), incoming ? L::chqSmartIn() : L::chqSmartOut(),

@@ -32,6 +32,11 @@ public:
     static std::optional<ChequeDraft> showChequeCaptureDialog(AccountingService& service, QWidget* parent,
                                                               const QString& drawerName, bool incoming,
                                                               double amount);
+    // The same over the parent without a loop of its own: returns at once,
+    // and `captured` gets the cheque once it was saved (nothing on a cancel).
+    static ChequeCaptureDialog* openChequeCaptureDialog(AccountingService& service, QWidget* parent,
+                                                        const QString& drawerName, bool incoming, double amount,
+                                                        std::function<void(const ChequeDraft&)> captured);
     static std::optional<QString> suggestNextChequeNumber(const std::optional<QString>& previous);
 
     const std::optional<ChequeDraft>& draft() const { return _draft; }

@@ -72,19 +72,13 @@ QDialog* calendarDialog(QWidget* parent, const std::optional<QDate>& current, QC
 
 } // namespace
 
-std::optional<QDate> ChequesScreen::pickDateFromCalendar(QWidget* parent, const std::optional<QDate>& current) {
-    QCalendarWidget* calendar = nullptr;
-    std::unique_ptr<QDialog> dialog(calendarDialog(parent, current, calendar));
-    if (dialog->exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return calendar->selectedDate();
-}
-
 void ChequesScreen::pickDate(QWidget* parent, const std::optional<QDate>& current,
                              std::function<void(const QDate& day)> picked) {
     QCalendarWidget* calendar = nullptr;
-    WindowModal::ask(calendarDialog(parent, current, calendar), [calendar, picked = std::move(picked)] {
+    // Built before the handler captures the calendar: the order a call's
+    // arguments are made in is not fixed.
+    QDialog* dialog = calendarDialog(parent, current, calendar);
+    WindowModal::ask(dialog, [calendar, picked = std::move(picked)] {
         if (picked) {
             picked(calendar->selectedDate());
         }

@@ -71,9 +71,6 @@ public:
     void printPdf();
     // The finance calendar over the parent, returning at once.
     static void pickDate(QWidget* parent, const std::optional<QDate>& current, std::function<void(const QDate& day)> picked);
-    // The same, waiting for the answer: only for the report screens that
-    // still ask for a day that way.
-    static std::optional<QDate> pickDateFromCalendar(QWidget* parent, const std::optional<QDate>& current);
 
 private:
     void _runReload(qint64 ticket);

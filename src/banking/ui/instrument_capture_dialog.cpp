@@ -16,6 +16,8 @@
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
 
+#include "ui_kit/window_modal.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,9 +82,11 @@ QString InstrumentCaptureDialog::accountLabel(const FinanceAccountRow& row) {
     return extra.isEmpty() ? row.name : row.name + QStringLiteral(" · ") + extra;
 }
 
-std::optional<FinanceInstrumentPick> InstrumentCaptureDialog::showInstrumentCapture(
-    QWidget* parent, AccountingService& service, FinanceAccountKind kind, bool incoming, const QString& partnerName,
-    double amount) {
+namespace {
+// The kind's accounts to choose from; none (after a notice) when they cannot
+// be read or there is none.
+std::optional<std::vector<FinanceAccountRow>> captureAccounts(QWidget* parent, AccountingService& service,
+                                                              FinanceAccountKind kind) {
     std::vector<FinanceAccountRow> accounts;
     try {
         accounts = service.banking().listAccounts(kind);
@@ -94,11 +98,38 @@ std::optional<FinanceInstrumentPick> InstrumentCaptureDialog::showInstrumentCapt
         FinanceNoticeDialog::show(parent, emptyMessage(kind));
         return std::nullopt;
     }
-    InstrumentCaptureDialog dialog(service, kind, incoming, std::move(accounts), amount, partnerName, parent);
+    return accounts;
+}
+} // namespace
+
+std::optional<FinanceInstrumentPick> InstrumentCaptureDialog::showInstrumentCapture(
+    QWidget* parent, AccountingService& service, FinanceAccountKind kind, bool incoming, const QString& partnerName,
+    double amount) {
+    std::optional<std::vector<FinanceAccountRow>> accounts = captureAccounts(parent, service, kind);
+    if (!accounts) {
+        return std::nullopt;
+    }
+    InstrumentCaptureDialog dialog(service, kind, incoming, std::move(*accounts), amount, partnerName, parent);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
     return dialog.pick();
+}
+
+InstrumentCaptureDialog* InstrumentCaptureDialog::openInstrumentCapture(
+    QWidget* parent, AccountingService& service, FinanceAccountKind kind, bool incoming, const QString& partnerName,
+    double amount, std::function<void(const FinanceInstrumentPick&)> picked) {
+    std::optional<std::vector<FinanceAccountRow>> accounts = captureAccounts(parent, service, kind);
+    if (!accounts) {
+        return nullptr;
+    }
+    auto* dialog = new InstrumentCaptureDialog(service, kind, incoming, std::move(*accounts), amount, partnerName, parent);
+    WindowModal::ask(dialog, [dialog, picked = std::move(picked)] {
+        if (dialog->pick() && picked) {
+            picked(*dialog->pick());
+        }
+    });
+    return dialog;
 }
 
 std::optional<FinanceInstrumentPick> InstrumentCaptureDialog::showBankCaptureDialog(QWidget* parent,

@@ -39,6 +39,13 @@ public:
     static std::optional<FinanceInstrumentPick> showInstrumentCapture(QWidget* parent, AccountingService& service,
                                                                       FinanceAccountKind kind, bool incoming,
                                                                       const QString& partnerName, double amount);
+    // The same over the parent without a loop of its own: returns the open
+    // dialog at once (none after a notice when the kind has no account), and
+    // `picked` gets the pick once it was confirmed (nothing on a cancel).
+    static InstrumentCaptureDialog* openInstrumentCapture(QWidget* parent, AccountingService& service,
+                                                          FinanceAccountKind kind, bool incoming,
+                                                          const QString& partnerName, double amount,
+                                                          std::function<void(const FinanceInstrumentPick&)> picked);
     static std::optional<QString> nextRef(const QString& reference);
     static QString accountLabel(const FinanceAccountRow& row);
 

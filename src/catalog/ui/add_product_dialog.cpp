@@ -194,17 +194,6 @@ void AddProductDialog::submit() {
     accept();
 }
 
-std::optional<AddProductDialogResult> showAddProductDialog(QWidget* parent, AccountingService& service,
-                                                           AddProductDialogVariant variant,
-                                                           const std::optional<ProductRow>& existingProduct,
-                                                           const std::optional<QString>& initialWarehouseId) {
-    AddProductDialog dialog(service, variant, existingProduct, initialWarehouseId, parent);
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return dialog.submittedResult();
-}
-
 AddProductDialog* openAddProductDialog(QWidget* parent, AccountingService& service, AddProductDialogVariant variant,
                                        const std::optional<ProductRow>& existingProduct,
                                        const std::optional<QString>& initialWarehouseId,

@@ -215,13 +215,9 @@ private:
     QList<QAction*> _desktopIcons;
 };
 
-// Shows the editor modally; the result of its submit, or none when it was
-// cancelled or dismissed.
-std::optional<AddProductDialogResult> showAddProductDialog(QWidget* parent, AccountingService& service,
-    AddProductDialogVariant variant, const std::optional<ProductRow>& existingProduct = std::nullopt,
-    const std::optional<QString>& initialWarehouseId = std::nullopt);
-// The same over the parent without a loop of its own: returns at once, and
-// `submitted` gets the product once it was submitted (nothing on a cancel).
+// Opens the editor over the parent without a loop of its own: returns at
+// once, and `submitted` gets the product once it was submitted (nothing on a
+// cancel).
 AddProductDialog* openAddProductDialog(QWidget* parent, AccountingService& service, AddProductDialogVariant variant,
                                        const std::optional<ProductRow>& existingProduct,
                                        const std::optional<QString>& initialWarehouseId,

@@ -12,6 +12,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/progress_ring.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/window_modal.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -523,9 +524,13 @@ void EditPriceListItemsDialog::_report(const QString& message, bool isError) {
     SnackBar::show(context, message, isError ? SnackBar::Kind::Error : SnackBar::Kind::Info);
 }
 
-std::optional<bool> showEditPriceListItemsDialog(AccountingService& service, QWidget* parent, bool isDefault,
-                                                 const QString& priceListId, const QString& priceListName) {
-    EditPriceListItemsDialog dialog(service, parent, isDefault, priceListId, priceListName);
-    dialog.exec();
-    return dialog.outcome();
+void openEditPriceListItemsDialog(AccountingService& service, QWidget* parent, bool isDefault,
+                                  const QString& priceListId, const QString& priceListName,
+                                  std::function<void(std::optional<bool> saved)> closed) {
+    auto* dialog = new EditPriceListItemsDialog(service, parent, isDefault, priceListId, priceListName);
+    WindowModal::open(dialog, [dialog, closed = std::move(closed)](int) {
+        if (closed) {
+            closed(dialog->outcome());
+        }
+    });
 }

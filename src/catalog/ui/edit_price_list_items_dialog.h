@@ -137,5 +137,9 @@ private:
     ProgressRing* _saveRing = nullptr;
 };
 
-std::optional<bool> showEditPriceListItemsDialog(AccountingService& service, QWidget* parent, bool isDefault,
-                                                 const QString& priceListId, const QString& priceListName);
+// Opens the editor over the parent without a loop of its own; once it
+// closed, `closed` gets true after a save, false after Cancel and nothing
+// when it was dismissed.
+void openEditPriceListItemsDialog(AccountingService& service, QWidget* parent, bool isDefault,
+                                  const QString& priceListId, const QString& priceListName,
+                                  std::function<void(std::optional<bool> saved)> closed);

@@ -142,7 +142,7 @@ private:
     std::vector<LinePtr> _lines;
 };
 
-// Opens the editor in a sized modal dialog with a title bar and a close
-// button, after checking the edit-prices permission (else a snack bar
-// says so).
+// Opens the editor in a sized dialog over the parent's window, with a title
+// bar and a close button, after checking the edit-prices permission (else a
+// snack bar says so). Returns at once; the dialog deletes itself once closed.
 void showInventoryPriceEditDialog(AccountingService& service, QWidget* parent, bool hardwareScannerEnabled);

@@ -8,6 +8,7 @@
 #include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/window_modal.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -27,24 +28,23 @@ void showInventoryPriceEditDialog(AccountingService& service, QWidget* parent, b
         SnackBar::show(parent, L::invNoPricePerm(), SnackBar::Kind::Error);
         return;
     }
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("inventoryPriceEditDialog"));
-    dialog.setModal(true);
-    dialog.setWindowTitle(L::invBulkPricesTitle());
-    dialog.setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
+    auto* dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("inventoryPriceEditDialog"));
+    dialog->setWindowTitle(L::invBulkPricesTitle());
+    dialog->setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
     QSize area(1280, 800);
     if (parent && parent->window()) {
         area = parent->window()->size();
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         area = screen->availableSize();
     }
-    dialog.resize(std::min(1180, std::max(360, area.width() * 94 / 100)),
+    dialog->resize(std::min(1180, std::max(360, area.width() * 94 / 100)),
                   std::min(820, std::max(480, area.height() * 92 / 100)));
 
-    auto* outer = new QVBoxLayout(&dialog);
+    auto* outer = new QVBoxLayout(dialog);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    QFrame* header = DialogTitleBand::make(&dialog, QStringLiteral("priceEditDialogHeader"), colors.catalogAccent);
+    QFrame* header = DialogTitleBand::make(dialog, QStringLiteral("priceEditDialogHeader"), colors.catalogAccent);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 8, 8, 8);
     auto* title = PriceEditLabels::bold(L::invBulkPricesTitle(), header);
@@ -61,8 +61,8 @@ void showInventoryPriceEditDialog(AccountingService& service, QWidget* parent, b
     headerRow->addWidget(close);
     outer->addWidget(header);
 
-    auto* page = new InventoryPriceEditPage(service, [&dialog]() { dialog.accept(); }, hardwareScannerEnabled, &dialog);
+    auto* page = new InventoryPriceEditPage(service, [dialog]() { dialog->accept(); }, hardwareScannerEnabled, dialog);
     QObject::connect(close, &QPushButton::clicked, page, [page]() { page->closePage(); });
     outer->addWidget(page, 1);
-    dialog.exec();
+    WindowModal::open(dialog);
 }

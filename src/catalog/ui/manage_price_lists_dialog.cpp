@@ -10,6 +10,7 @@
 #include "ui_kit/app_notice_dialog.h"
 #include "ui_kit/window_modal.h"
 
+#include <QPointer>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -147,10 +148,11 @@ void ManagePriceListsDialog::_deleteConfirmed(const PriceListRow& row) {
 }
 
 void ManagePriceListsDialog::_editItems(const PriceListRow& row) {
-    const std::optional<bool> saved =
-        showEditPriceListItemsDialog(_service, this, row.isDefault, row.id, row.name);
-    if (saved.value_or(false) && !_closed)
-        reload();
+    openEditPriceListItemsDialog(_service, this, row.isDefault, row.id, row.name,
+                                 [self = QPointer<ManagePriceListsDialog>(this)](std::optional<bool> saved) {
+                                     if (self && saved.value_or(false) && !self->_closed)
+                                         self->reload();
+                                 });
 }
 
 void showManagePriceListsDialog(AccountingService& service, QWidget* parent, std::function<void()> closed) {

@@ -168,15 +168,6 @@ void ManageTaxesDialog::_deleteConfirmed(const TaxRow& row) {
         L::invTaxDeleted());
 }
 
-void showManageTaxesDialog(AccountingService& service, QWidget* parent) {
-    if (!service.context().permissions().canManageProductsBasic()) {
-        openNoPermissionNotice(parent);
-        return;
-    }
-    ManageTaxesDialog dialog(service, parent);
-    dialog.exec();
-}
-
 void openManageTaxesDialog(AccountingService& service, QWidget* parent, std::function<void()> closed) {
     if (!service.context().permissions().canManageProductsBasic()) {
         openNoPermissionNotice(parent);

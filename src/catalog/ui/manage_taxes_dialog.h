@@ -49,9 +49,6 @@ private:
     bool _closed = false;
 };
 
-// Waits until closed: only for the store settings, which read the taxes
-// again right after.
-void showManageTaxesDialog(AccountingService& service, QWidget* parent);
-// The same over the parent without a loop of its own: returns at once, and
-// `closed` runs after it closed.
+// Opens the taxes dialog over the parent without a loop of its own: returns
+// at once, and `closed` runs after it closed.
 void openManageTaxesDialog(AccountingService& service, QWidget* parent, std::function<void()> closed = {});

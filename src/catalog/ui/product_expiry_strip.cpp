@@ -7,6 +7,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/module_screen_chrome.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 #include "catalog/product_editor_rules.h"
 #include "l10n/ui_date_time_format.h"
 
@@ -111,12 +112,16 @@ void ProductExpiryStrip::pickDate() {
     if (_date && *_date > last) {
         last = *_date;
     }
-    QDialog picker(this);
-    picker.setObjectName(QStringLiteral("expiryPickerDialog"));
-    picker.setWindowTitle(L::productEditorPickExpiryTitle());
-    picker.setLayoutDirection(layoutDirection());
-    auto* v = new QVBoxLayout(&picker);
-    auto* calendar = new QCalendarWidget(&picker);
+    if (_picker) {
+        return;
+    }
+    auto* picker = new QDialog(this);
+    _picker = picker;
+    picker->setObjectName(QStringLiteral("expiryPickerDialog"));
+    picker->setWindowTitle(L::productEditorPickExpiryTitle());
+    picker->setLayoutDirection(layoutDirection());
+    auto* v = new QVBoxLayout(picker);
+    auto* calendar = new QCalendarWidget(picker);
     calendar->setObjectName(QStringLiteral("expiryCalendar"));
     InterfaceCalendar::dress(calendar);
     calendar->setDateRange(first, last);
@@ -126,22 +131,18 @@ void ProductExpiryStrip::pickDate() {
     v->addWidget(calendar);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
-    auto* cancel = new QPushButton(L::cancel(), &picker);
+    auto* cancel = new QPushButton(L::cancel(), picker);
     cancel->setObjectName(QStringLiteral("expiryPickerCancel"));
     UiStyleTokens::applyOutlinedButtonStyle(cancel);
-    auto* ok = new QPushButton(L::productEditorPickExpiryOk(), &picker);
+    auto* ok = new QPushButton(L::productEditorPickExpiryOk(), picker);
     ok->setObjectName(QStringLiteral("expiryPickerOk"));
     ok->setDefault(true);
     UiStyleTokens::applyPrimaryButtonStyle(ok);
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
     v->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, &picker, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, &picker, &QDialog::accept);
-    connect(calendar, &QCalendarWidget::activated, &picker, &QDialog::accept);
-    QPointer<ProductExpiryStrip> self(this);
-    if (picker.exec() != QDialog::Accepted || !self) {
-        return;
-    }
-    setDate(calendar->selectedDate());
+    connect(cancel, &QPushButton::clicked, picker, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, picker, &QDialog::accept);
+    connect(calendar, &QCalendarWidget::activated, picker, &QDialog::accept);
+    WindowModal::ask(picker, [this, calendar] { setDate(calendar->selectedDate()); });
 }

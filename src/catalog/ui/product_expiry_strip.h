@@ -2,8 +2,10 @@
 
 #include <QDate>
 #include <QFrame>
+#include <QPointer>
 #include <optional>
 
+class QDialog;
 class QLabel;
 class QToolButton;
 
@@ -35,6 +37,8 @@ private:
     void _refresh();
 
     std::optional<QDate> _date;
+    // The open date picker, so a second press does not open another.
+    QPointer<QDialog> _picker;
     QLabel* _icon = nullptr;
     QLabel* _caption = nullptr;
     QLabel* _value = nullptr;

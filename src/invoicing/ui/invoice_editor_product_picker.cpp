@@ -299,25 +299,25 @@ void InvoiceEditorProductPicker::showAddProductDialog(const std::optional<QStrin
     if (!session) {
         return;
     }
-    QPointer<InvoiceEditorProductPicker> self(this);
-    const std::optional<AddProductDialogResult> result =
-        ::showAddProductDialog(_page, _service,
-                               side() == DocumentSide::Sale ? AddProductDialogVariant::saleInvoice
-                                                            : AddProductDialogVariant::purchaseInvoice,
-                               std::nullopt, warehouseId);
-    if (!result || !self) {
-        return;
-    }
+    const AddProductDialogVariant variant =
+        side() == DocumentSide::Sale ? AddProductDialogVariant::saleInvoice : AddProductDialogVariant::purchaseInvoice;
+    openAddProductDialog(_page, _service, variant, std::nullopt, warehouseId,
+                         [self = QPointer<InvoiceEditorProductPicker>(this), session = *session,
+                          warehouseId](const AddProductDialogResult& result) {
+                             if (self) {
+                                 self->createAddedProduct(session, result, warehouseId);
+                             }
+                         });
+}
+
+void InvoiceEditorProductPicker::createAddedProduct(const AppUserSession& session, const AddProductDialogResult& result,
+                                                    const std::optional<QString>& warehouseId) {
     try {
-        ProductEditorSave::createProduct(_service.catalog(), *session, *result, warehouseId.value_or(QString()));
+        ProductEditorSave::createProduct(_service.catalog(), session, result, warehouseId.value_or(QString()));
         Q_EMIT productCreated();
     } catch (const std::exception& e) {
-        if (self) {
-            Q_EMIT noticeRequested(UserErrorText::of(e), true);
-        }
+        Q_EMIT noticeRequested(UserErrorText::of(e), true);
         return;
     }
-    if (self) {
-        Q_EMIT noticeRequested(L::invProductAdded(), false);
-    }
+    Q_EMIT noticeRequested(L::invProductAdded(), false);
 }

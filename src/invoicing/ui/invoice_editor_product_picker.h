@@ -24,6 +24,8 @@ class ProductBrowsePanel;
 class QLineEdit;
 class QTimer;
 class QWidget;
+struct AddProductDialogResult;
+struct AppUserSession;
 struct InvoiceEditorConfig;
 
 // Finding the products to put on the invoice: the search band (its field,
@@ -81,8 +83,9 @@ public:
     void clearSearchAndRefocus();
     void focusSearch();
     void toggleFavorite(const ProductRow& row);
-    // The add-product form; the new product (stocked in the warehouse
-    // given) is not put on the invoice.
+    // The add-product form, returning with it open; the new product (stocked
+    // in the warehouse given) is made once the form was submitted, and is not
+    // put on the invoice.
     void showAddProductDialog(const std::optional<QString>& warehouseId);
 
     // A browse page read for the field's text: started (the loading mark
@@ -110,6 +113,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void createAddedProduct(const AppUserSession& session, const AddProductDialogResult& result,
+                            const std::optional<QString>& warehouseId);
     void connectParts();
     void onSearchTextChanged();
     // Opens the suggestions, as set, under the field.

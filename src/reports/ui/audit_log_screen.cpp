@@ -71,7 +71,9 @@ AuditLogScreen::AuditLogScreen(AccountingService& service, QWidget* parent) : QD
         out.rows = service.context().audit().auditLogsBetween(f.actions, f.entityType, f.from, f.to, kLimit);
         return out;
     };
-    _pickDay = [](QWidget* parent, const QDate& current) { return ChequesScreen::pickDateFromCalendar(parent, current); };
+    _pickDay = [](QWidget* parent, const QDate& current, std::function<void(const QDate&)> picked) {
+        ChequesScreen::pickDate(parent, current, std::move(picked));
+    };
 
     auto* col = new QVBoxLayout(this);
     auto* heading = new QLabel(L::auditFilterTitle(), this);
@@ -192,15 +194,19 @@ void AuditLogScreen::setToDay(const QDate& day) {
 }
 
 void AuditLogScreen::pickFrom() {
-    if (const std::optional<QDate> day = _pickDay(this, _filter.from)) {
-        setFromDay(*day);
-    }
+    _pickDay(this, _filter.from, [self = QPointer<AuditLogScreen>(this)](const QDate& day) {
+        if (self) {
+            self->setFromDay(day);
+        }
+    });
 }
 
 void AuditLogScreen::pickTo() {
-    if (const std::optional<QDate> day = _pickDay(this, _filter.to)) {
-        setToDay(*day);
-    }
+    _pickDay(this, _filter.to, [self = QPointer<AuditLogScreen>(this)](const QDate& day) {
+        if (self) {
+            self->setToDay(day);
+        }
+    });
 }
 
 void AuditLogScreen::setEntityType(const std::optional<QString>& code) {

@@ -39,7 +39,8 @@ public:
         QHash<QString, QString> userLabels;
     };
     using Loader = std::function<Loaded(const Filter&)>;
-    using DayPicker = std::function<std::optional<QDate>(QWidget*, const QDate& current)>;
+    // Asks for a day over the parent; `picked` runs only when one was chosen.
+    using DayPicker = std::function<void(QWidget*, const QDate& current, std::function<void(const QDate&)> picked)>;
     static constexpr int kLimit = 500;
 
     AuditLogScreen(AccountingService& service, QWidget* parent = nullptr);

@@ -78,7 +78,9 @@ QueriesScreen::QueriesScreen(AccountingService& service, Inputs inputs, QWidget*
         request.onOpenPurchaseInvoiceForEdit = _inputs.onOpenPurchaseInvoice;
         QueryReportSmartDialog::open(this, _service, request);
     };
-    _pickDay = [](QWidget* parent, const QDate& current) { return ChequesScreen::pickDateFromCalendar(parent, current); };
+    _pickDay = [](QWidget* parent, const QDate& current, std::function<void(const QDate&)> picked) {
+        ChequesScreen::pickDate(parent, current, std::move(picked));
+    };
     _showMonth = [](QWidget* caller, const MonthOverMonth& figures) { MonthComparisonScreen::open(caller, figures); };
 
     const AppStyleColors& c = AppTheme::instance().colors();
@@ -309,15 +311,19 @@ void QueriesScreen::setToDay(const QDate& day) {
 }
 
 void QueriesScreen::pickFrom() {
-    if (const std::optional<QDate> day = _pickDay(this, _from)) {
-        setFromDay(*day);
-    }
+    _pickDay(this, _from, [self = QPointer<QueriesScreen>(this)](const QDate& day) {
+        if (self) {
+            self->setFromDay(day);
+        }
+    });
 }
 
 void QueriesScreen::pickTo() {
-    if (const std::optional<QDate> day = _pickDay(this, _to)) {
-        setToDay(*day);
-    }
+    _pickDay(this, _to, [self = QPointer<QueriesScreen>(this)](const QDate& day) {
+        if (self) {
+            self->setToDay(day);
+        }
+    });
 }
 
 void QueriesScreen::openMonthComparison() {

@@ -38,7 +38,8 @@ public:
         std::function<void(const QString& invoiceId)> onOpenPurchaseInvoice{};
     };
     using ReportOpener = std::function<void(ReportId report, const QDate& from, const QDate& to)>;
-    using DayPicker = std::function<std::optional<QDate>(QWidget*, const QDate& current)>;
+    // Asks for a day over the parent; `picked` runs only when one was chosen.
+    using DayPicker = std::function<void(QWidget*, const QDate& current, std::function<void(const QDate&)> picked)>;
     // Where the month comparison's figures go (its screen by default).
     using MonthComparisonShower = std::function<void(QWidget*, const MonthOverMonth&)>;
 

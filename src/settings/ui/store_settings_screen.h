@@ -136,8 +136,9 @@ private:
     void takePickedImage(QLineEdit* field, const QString& picked);
     void invokeFactoryReset();
     void invokeClearOperationalData();
-    // Opens the taxes dialog, then takes the default (else first) tax's rate.
+    // Opens the taxes dialog; once it closes, takes the default (else first) tax's rate.
     void openManageTaxesFromSettings();
+    void takeDefaultTaxRate();
     // The spreadsheet import comes with its own screen; until then it says so.
     void openExcelImport();
     bool canFactoryReset() const;

@@ -192,10 +192,14 @@ void StoreSettingsScreen::openManageTaxesFromSettings() {
         return;
     }
     QPointer<StoreSettingsScreen> self(this);
-    showManageTaxesDialog(_service, this);
-    if (!self) {
-        return;
-    }
+    openManageTaxesDialog(_service, this, [self] {
+        if (self) {
+            self->takeDefaultTaxRate();
+        }
+    });
+}
+
+void StoreSettingsScreen::takeDefaultTaxRate() {
     try {
         const auto taxes = _service.catalog().listTaxes();
         if (taxes.empty()) {
