@@ -481,11 +481,16 @@ private slots:
         QCOMPARE(reports->inlineReport(), static_cast<QWidget*>(view));
 
         // A row's report opens for that supplier; a gone id asks first.
-        ModalScript perSupplier;
-        perSupplier.then("supplierReportDialog", [](QWidget* d) {
+        ModalScript ofRow;
+        ofRow.then("supplierReportDialog", [](QWidget* d) {
             QCOMPARE(d->findChild<QLabel*>("supplierReportName")->text(), QStringLiteral("Nour"));
             static_cast<QDialog*>(d)->reject();
         });
+        // Through the directory's row report, as a row's action sends it: the
+        // report opens over the screen and the call returns at once.
+        screen.directory()->reportHandler()(ReportId::SupplierInvoices, nour);
+        QTRY_VERIFY(ofRow.finished());
+        ModalScript perSupplier;
         perSupplier.then("supplierChooserDialog", [](QWidget* d) {
             auto* chooser = static_cast<SupplierChooserDialog*>(d);
             QCOMPARE(chooser->shownRows().size(), size_t(2));
@@ -498,8 +503,6 @@ private slots:
             QCOMPARE(d->findChild<QLabel*>("supplierReportName")->text(), QStringLiteral("Sami"));
             static_cast<QDialog*>(d)->reject();
         });
-        // Through the directory's row report, as a row's action sends it.
-        screen.directory()->reportHandler()(ReportId::SupplierInvoices, nour);
         reports->run(ReportId::SupplierInvoices, "gone");
         QTRY_VERIFY(perSupplier.finished());
     }
