@@ -603,6 +603,9 @@ private Q_SLOTS:
     }
 
     void aFixedDateCannotBePicked() {
+        // The chip shows the day the editor opened on; a run across midnight
+        // may see either day.
+        const QDate openedOn = QDate::currentDate();
         StoreUiPreferences::Changes prefs;
         prefs.allowEditSaleDate = false;
         auto screen = open(configFor(InvoiceEditorMode::sale, prefs));
@@ -617,10 +620,13 @@ private Q_SLOTS:
         // Once the watch above has looked (its time is its behaviour).
         QVERIFY(timersDueWithin(300));
         QVERIFY(!opened);
-        const QString today = QStringLiteral("اليوم ") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        const auto todayChip = [](const QDate& day) {
+            return QStringLiteral("اليوم ") + day.toString(QStringLiteral("yyyy-MM-dd"));
+        };
+        const QStringList days{todayChip(openedOn), todayChip(QDate::currentDate())};
         bool found = false;
         for (auto* chip : screen->toolbar()->findChildren<EditorTopActionChip*>()) {
-            if (chip->labelText().remove(QChar(0x200E)) == today) {
+            if (days.contains(chip->labelText().remove(QChar(0x200E)))) {
                 found = true;
                 QVERIFY(!chip->isTappable());
             }
