@@ -1,3 +1,4 @@
+#include "cash/ui/cancel_question.h"
 #include "cash/ui/cash_screen.h"
 
 #include "banking/ui/finance_movement_detail_dialog.h"
@@ -748,18 +749,7 @@ void CashScreen::cancelMovement(const QVariantMap& row) {
         _confirm(body, cancel);
         return;
     }
-    auto* box = new QMessageBox(QMessageBox::Warning, L::cashBoxCancelTitle(), body, QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("cashCancelQuestion"));
-    box->setLayoutDirection(Qt::RightToLeft);
-    auto* no = box->addButton(L::cashBoxCancelKeep(), QMessageBox::RejectRole);
-    auto* ok = box->addButton(L::cashBoxCancelTip(), QMessageBox::DestructiveRole);
-    ok->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::instance().colors().reportToneRed.name()));
-    box->setDefaultButton(no);
-    WindowModal::open(box, [box, ok, cancel](int) {
-        if (box->clickedButton() == ok) {
-            cancel();
-        }
-    });
+    CancelQuestion{QStringLiteral("cashCancelQuestion"), L::cashBoxCancelTitle(), body, L::cashBoxCancelKeep(), L::cashBoxCancelTip()}.ask(this, cancel);
 }
 
 void CashScreen::cancelConfirmed(const QString& id) {

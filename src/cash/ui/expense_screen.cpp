@@ -1,3 +1,4 @@
+#include "cash/ui/cancel_question.h"
 #include "cash/ui/expense_screen.h"
 
 #include "banking/finance_movement_row.h"
@@ -663,18 +664,7 @@ void ExpenseScreen::cancelExpense(const ExpenseRow& row) {
         _confirm(body, cancel);
         return;
     }
-    auto* box = new QMessageBox(QMessageBox::Warning, L::expenseCancelDialogTitle(), body, QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("expenseCancelQuestion"));
-    box->setLayoutDirection(Qt::RightToLeft);
-    auto* no = box->addButton(L::expenseCancelKeep(), QMessageBox::RejectRole);
-    auto* ok = box->addButton(L::expenseCancelTip(), QMessageBox::DestructiveRole);
-    ok->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::instance().colors().reportToneRed.name()));
-    box->setDefaultButton(no);
-    WindowModal::open(box, [box, ok, cancel](int) {
-        if (box->clickedButton() == ok) {
-            cancel();
-        }
-    });
+    CancelQuestion{QStringLiteral("expenseCancelQuestion"), L::expenseCancelDialogTitle(), body, L::expenseCancelKeep(), L::expenseCancelTip()}.ask(this, cancel);
 }
 
 void ExpenseScreen::cancelConfirmed(const QString& id) {
