@@ -18,6 +18,9 @@ constexpr auto kHandOver = std::chrono::microseconds(600);
 // A rest of the log small enough to copy while the writer is held back at
 // once, without another round: about one sale of twenty lines.
 constexpr int kFullTailPages = 512;
+// How long a commit that took the log to its bound waits for the copy at
+// most: a disk that cannot sync that long has other troubles.
+constexpr auto kBoundWait = std::chrono::milliseconds(2000);
 
 // The writer's own wait for a lock held by the full checkpoint: in steps of
 // a quarter of a millisecond, where SQLite's waits (1, 2, 5, 10, 15, 20,
@@ -65,7 +68,10 @@ void syncLog(sqlite3* own) {
 
 bool WalCheckpointer::copyBack(sqlite3* own, int& copiedWhole, std::atomic<bool>* waiting) {
     int lastCopied = -1;
-    int lastTail = std::numeric_limits<int>::max();
+    // The log's length when the round before began, and how much the
+    // commits wrote during the round before that one.
+    int lastLog = -1;
+    int lastGrowth = std::numeric_limits<int>::max();
     for (;;) {
         int log = 0;
         int copied = 0;
@@ -80,6 +86,9 @@ bool WalCheckpointer::copyBack(sqlite3* own, int& copiedWhole, std::atomic<bool>
             return false;
         }
         copiedWhole = 0;
+        // A passive round copies the log as it was when the round began:
+        // what is left for the next one is what the commits wrote meanwhile.
+        const int growth = lastLog < 0 ? std::numeric_limits<int>::max() : log - lastLog;
         if (log < kRestartPages) {
             // Copied to the end: the next write starts the log again. Or
             // held back by a reader still on older pages: a commit that
@@ -91,17 +100,14 @@ bool WalCheckpointer::copyBack(sqlite3* own, int& copiedWhole, std::atomic<bool>
             // A reader still on older pages keeps the copy behind: the
             // writer is not held back for it.
             return false;
-        } else if (tail <= kFullTailPages || tail >= lastTail || log >= kBoundPages) {
-            // Each round copies what the commits made during the one
-            // before, and syncs: while sales come back to back the rest
-            // never reaches zero, and even a round that copied to the end
-            // does not start the log again (the sale under way began before
-            // it ended, on the log as it was). Once the rest is that small
-            // (or stops shrinking, or the log reaches its bound), it is
-            // copied under the writer's lock, the log's own pages put on
-            // the disk here first: the writer waits only for the last
-            // sale's pages and the file's sync, and the next write starts
-            // the log again.
+        } else if (growth <= kFullTailPages || growth >= lastGrowth || log >= kBoundPages) {
+            // While sales come back to back the log never starts again by
+            // itself (the sale under way began on the log as it was), so
+            // the rest is copied under the writer's lock. The rounds before
+            // shrink that rest to what one round lets the commits write;
+            // once it is about one sale (or stops shrinking, or the log is
+            // at its bound), the log's own pages go on the disk here first,
+            // and the writer waits only for that rest and the file's sync.
             syncLog(own);
             int finalLog = 0;
             int finalCopied = -1;
@@ -119,7 +125,10 @@ bool WalCheckpointer::copyBack(sqlite3* own, int& copiedWhole, std::atomic<bool>
             return true;
         }
         lastCopied = copied;
-        lastTail = tail;
+        if (lastLog >= 0) {
+            lastGrowth = growth;
+        }
+        lastLog = log;
     }
 }
 
@@ -188,6 +197,17 @@ int WalCheckpointer::onCommit(void* self, sqlite3*, const char*, int pages) {
     if (pages >= kBackgroundPages) {
         checkpointer->request();
     }
+    if (pages >= kBoundPages) {
+        // The log is at its bound: the writer, whose lock is free here,
+        // waits for the copy to reach the log's end, so the next write
+        // starts it again instead of letting it grow. A reader still on
+        // older pages ends the run at once, and the writer with it.
+        std::unique_lock<std::mutex> hold(checkpointer->_mutex);
+        checkpointer->_fullDone.wait_for(hold, kBoundWait, [checkpointer] {
+            return checkpointer->_stop || (!checkpointer->_pending && !checkpointer->_running);
+        });
+        return SQLITE_OK;
+    }
     // The commit has let the writer's lock go. A full checkpoint waiting for
     // it polls; sales back to back would take it again at once, before the
     // poll comes: the writer gives it a moment first.
@@ -230,6 +250,7 @@ void WalCheckpointer::run() {
         _running = false;
         ++_runs;
         _fullRuns += full ? 1 : 0;
+        _fullDone.notify_all();
     }
     hold.unlock();
     // Closed before the connection it served, which folds the log back

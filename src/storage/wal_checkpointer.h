@@ -21,22 +21,24 @@ struct sqlite3;
 // then starts the log again from its beginning. Sales back to back leave no
 // moment between them for that (the sale under way began on the log as it
 // was), so once the log holds kRestartPages the thread copies rounds until
-// what is left stops shrinking (the last sale or so), puts the log's pages
-// on the disk, and copies that rest while holding new writes back for a
-// moment (a full checkpoint); from kBoundPages it does so whatever is left.
-// It waits at most kFullWaitMs for the writer's lock and otherwise tries
-// again at the next commit; meanwhile a commit that let the lock go waits a
-// moment before the writer goes on, so the copy gets it between two sales. A full checkpoint that copied the log to its
-// end is not repeated before something new is written. The writer's log
-// file is cut back to kLogLimitBytes when it starts again. The log is
-// synced by each checkpoint as before, so what a commit risks on a power
-// cut is unchanged.
+// what the commits wrote during the last one stops shrinking (the last sale
+// or so), puts the log's pages on the disk, and copies that rest while
+// holding new writes back for a moment (a full checkpoint); from
+// kBoundPages it does so whatever is left, and the commit that took the log
+// there waits for it, so the log never grows far past its bound. The full
+// checkpoint waits at most kFullWaitMs for the writer's lock and otherwise
+// tries again at the next commit; meanwhile a commit that let the lock go
+// waits a moment before the writer goes on, so the copy gets it between two
+// sales. A full checkpoint that copied the log to its end is not repeated
+// before something new is written. The writer's log file is cut back to
+// kLogLimitBytes when it starts again. The log is synced by each checkpoint
+// as before, so what a commit risks on a power cut is unchanged.
 class WalCheckpointer {
 public:
     static constexpr int kBackgroundPages = 1000;
     static constexpr int kRestartPages = 8192;
     // The log's bound: from here the rest is copied under the writer's lock
-    // however much it is.
+    // however much it is, and the commit that reached it waits for that.
     static constexpr int kBoundPages = 12288;
     static constexpr int kFullWaitMs = 25;
     static constexpr qint64 kLogLimitBytes = 32 * 1024 * 1024;

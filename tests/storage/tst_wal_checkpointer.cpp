@@ -119,9 +119,10 @@ private slots:
 
     // Commits back to back leave the thread no moment between them for the
     // log to start again by itself: it copies the last pages under the
-    // writer's lock while the writer goes on, and nothing committed is
-    // lost. (How long the log grows depends on how the thread is scheduled
-    // beside the writer: the sale benchmark reports it.)
+    // writer's lock while the writer goes on, the log stays within its
+    // bound, and nothing committed is lost. (How often the writer is held
+    // back, and how long, depends on the disk: the sale benchmark reports
+    // it.)
     void commitsBackToBackLoseNothing() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("burst.db"));
@@ -142,6 +143,9 @@ private slots:
                 longest = std::max(longest, walPages(path));
             }
             QVERIFY(checkpointer.backgroundRuns() > 0);
+            // A commit that takes the log to its bound waits for the copy:
+            // the log never grows past it by more than that commit.
+            QVERIFY2(longest <= WalCheckpointer::kBoundPages + 2 * kRowsPerCommit, qPrintable(QString::number(longest)));
             qInfo() << "longest log" << longest << "pages," << checkpointer.backgroundRuns() << "runs,"
                     << checkpointer.fullRuns() << "full";
             checkpointer.uninstall();
