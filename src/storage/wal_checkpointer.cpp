@@ -66,12 +66,11 @@ void syncLog(sqlite3* own) {
 
 } // namespace
 
-bool WalCheckpointer::copyBack(sqlite3* own, int& copiedWhole, std::atomic<bool>* waiting) {
+bool WalCheckpointer::copyBack(sqlite3* own, int& copiedWhole, std::atomic<bool>* waiting,
+                               const std::atomic<int>* logFrames) {
     int lastCopied = -1;
-    // The log's length when the round before began, and how much the
-    // commits wrote during the round before that one.
+    // The log's length when the round before began.
     int lastLog = -1;
-    int lastGrowth = std::numeric_limits<int>::max();
     for (;;) {
         int log = 0;
         int copied = 0;
@@ -100,14 +99,26 @@ bool WalCheckpointer::copyBack(sqlite3* own, int& copiedWhole, std::atomic<bool>
             // A reader still on older pages keeps the copy behind: the
             // writer is not held back for it.
             return false;
-        } else if (growth <= kFullTailPages || growth >= lastGrowth || log >= kBoundPages) {
+        }
+        // What is left to copy: the log as the last commit left it, less
+        // what this round copied. Without the commits' word, what they
+        // wrote during the round before (this one takes about as long).
+        int rest = growth;
+        if (logFrames) {
+            const int now = logFrames->load();
+            if (now < log) {
+                // The log started again meanwhile.
+                return false;
+            }
+            rest = now - copied;
+        }
+        if (log >= kRestartPages && (rest <= kFullTailPages || log >= kBoundPages)) {
             // While sales come back to back the log never starts again by
             // itself (the sale under way began on the log as it was), so
-            // the rest is copied under the writer's lock. The rounds before
-            // shrink that rest to what one round lets the commits write;
-            // once it is about one sale (or stops shrinking, or the log is
-            // at its bound), the log's own pages go on the disk here first,
-            // and the writer waits only for that rest and the file's sync.
+            // the rest is copied under the writer's lock. The rounds go on
+            // until a round ends with about one sale left (or the log is at
+            // its bound); the log's own pages go on the disk here first, and
+            // the writer waits only for that rest and the file's sync.
             syncLog(own);
             int finalLog = 0;
             int finalCopied = -1;
@@ -125,9 +136,6 @@ bool WalCheckpointer::copyBack(sqlite3* own, int& copiedWhole, std::atomic<bool>
             return true;
         }
         lastCopied = copied;
-        if (lastLog >= 0) {
-            lastGrowth = growth;
-        }
         lastLog = log;
     }
 }
@@ -194,6 +202,7 @@ bool WalCheckpointer::busy() const {
 
 int WalCheckpointer::onCommit(void* self, sqlite3*, const char*, int pages) {
     auto* checkpointer = static_cast<WalCheckpointer*>(self);
+    checkpointer->_logFrames.store(pages);
     if (pages >= kBackgroundPages) {
         checkpointer->request();
     }
@@ -244,7 +253,7 @@ void WalCheckpointer::run() {
         if (!own) {
             own = openOwn(path);
         }
-        const bool full = own && copyBack(own, copiedWhole, &_fullWaiting);
+        const bool full = own && copyBack(own, copiedWhole, &_fullWaiting, &_logFrames);
         _fullDone.notify_all();
         hold.lock();
         _running = false;

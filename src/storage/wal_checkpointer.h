@@ -21,17 +21,19 @@ struct sqlite3;
 // then starts the log again from its beginning. Sales back to back leave no
 // moment between them for that (the sale under way began on the log as it
 // was), so once the log holds kRestartPages the thread copies rounds until
-// what the commits wrote during the last one stops shrinking (the last sale
-// or so), puts the log's pages on the disk, and copies that rest while
-// holding new writes back for a moment (a full checkpoint); from
+// one ends with about a sale's pages left beyond it (each commit tells the
+// thread the log's length), puts the log's pages on the disk, and copies
+// that rest while holding new writes back for a moment (a full checkpoint);
+// from
 // kBoundPages it does so whatever is left, and the commit that took the log
 // there waits for it, so the log never grows far past its bound. The full
 // checkpoint waits at most kFullWaitMs for the writer's lock and otherwise
 // tries again at the next commit; meanwhile a commit that let the lock go
 // waits a moment before the writer goes on, so the copy gets it between two
 // sales. A full checkpoint that copied the log to its end is not repeated
-// before something new is written. The writer's log file is cut back to
-// kLogLimitBytes when it starts again. The log is synced by each checkpoint
+// before something new is written. When the log starts again its file keeps
+// its length up to kLogLimitBytes (writing over it costs less than growing it
+// again after a cut). The log is synced by each checkpoint
 // as before, so what a commit risks on a power cut is unchanged.
 class WalCheckpointer {
 public:
@@ -41,7 +43,7 @@ public:
     // however much it is, and the commit that reached it waits for that.
     static constexpr int kBoundPages = 12288;
     static constexpr int kFullWaitMs = 25;
-    static constexpr qint64 kLogLimitBytes = 32 * 1024 * 1024;
+    static constexpr qint64 kLogLimitBytes = 64 * 1024 * 1024;
     // How long the writer waits for a lock, as the program's connections do.
     static constexpr int kWriterWaitMs = 5000;
 
@@ -69,8 +71,10 @@ public:
     // that log's length between runs (0 at first), so the next run does not
     // hold the writer back again for a log the next write starts again.
     // waiting, when given, is set while the full checkpoint waits for the
-    // writer's lock and holds it.
-    static bool copyBack(sqlite3* own, int& copiedWhole, std::atomic<bool>* waiting = nullptr);
+    // writer's lock and holds it; logFrames, when given, is the log's length
+    // as the last commit left it.
+    static bool copyBack(sqlite3* own, int& copiedWhole, std::atomic<bool>* waiting = nullptr,
+                         const std::atomic<int>* logFrames = nullptr);
 
 private:
     static int onCommit(void* self, sqlite3* handle, const char* schema, int pages);
@@ -88,6 +92,8 @@ private:
     // A full checkpoint waits for the writer's lock or holds it; the writer
     // is told when it has ended.
     std::atomic<bool> _fullWaiting{false};
+    // The log's length in pages after the last commit.
+    std::atomic<int> _logFrames{0};
     std::condition_variable _fullDone;
     bool _running = false;
     bool _stop = false;

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <QElapsedTimer>
+#include <atomic>
 #include <algorithm>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -22,6 +23,9 @@ constexpr int kPageBytes = 4096;
 // Rows of nearly a page each: a commit of them writes as many pages.
 constexpr int kRowsPerCommit = 100;
 constexpr int kCommits = 45;
+constexpr int kNotTold = 0;
+constexpr int kToldAsIs = 1;
+constexpr int kToldShorter = 2;
 
 qint64 walPages(const QString& path) { return QFileInfo(path + QStringLiteral("-wal")).size() / (kPageBytes + 24); }
 
@@ -175,16 +179,23 @@ private slots:
         QTest::addColumn<int>("commits");
         QTest::addColumn<bool>("readerOnOlderState");
         QTest::addColumn<bool>("full");
+        // How the commits told the run the log's length: not at all, as it
+        // is, or shorter (the log started again after the copy began).
+        QTest::addColumn<int>("told");
         // Some 100 pages a commit.
-        QTest::newRow("long log") << 90 << false << true;
-        QTest::newRow("long log, a reader on an older state") << 90 << true << false;
-        QTest::newRow("short log") << 20 << false << false;
+        QTest::newRow("long log") << 90 << false << true << kNotTold;
+        QTest::newRow("long log, its length told") << 90 << false << true << kToldAsIs;
+        QTest::newRow("long log, told it started again") << 90 << false << false << kToldShorter;
+        QTest::newRow("long log, a reader on an older state") << 90 << true << false << kNotTold;
+        QTest::newRow("long log, a reader on an older state, its length told") << 90 << true << false << kToldAsIs;
+        QTest::newRow("short log") << 20 << false << false << kNotTold;
     }
 
     void oneRunCopiesBackAndTheLogStartsAgain() {
         QFETCH(int, commits);
         QFETCH(bool, readerOnOlderState);
         QFETCH(bool, full);
+        QFETCH(int, told);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("run.db"));
         const QString name = QStringLiteral("wal-run");
@@ -213,18 +224,25 @@ private slots:
             QVERIFY2(written >= (full || readerOnOlderState ? WalCheckpointer::kRestartPages : 0) &&
                          written < WalCheckpointer::kBoundPages,
                      qPrintable(QString::number(written)));
+            std::atomic<int> logFrames{told == kToldShorter ? kRowsPerCommit : written};
+            const std::atomic<int>* toldFrames = told == kNotTold ? nullptr : &logFrames;
             int copiedWhole = 0;
-            QCOMPARE(WalCheckpointer::copyBack(own, copiedWhole), full);
+            QCOMPARE(WalCheckpointer::copyBack(own, copiedWhole, nullptr, toldFrames), full);
             QCOMPARE(copiedWhole, full ? written : 0);
             if (full) {
                 // Nothing written since: no second hold.
-                QVERIFY(!WalCheckpointer::copyBack(own, copiedWhole));
+                QVERIFY(!WalCheckpointer::copyBack(own, copiedWhole, nullptr, toldFrames));
             }
             if (readerOnOlderState) {
                 const auto [log, copied] = logState(own);
                 QVERIFY(copied < log);
                 sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
-                QVERIFY(WalCheckpointer::copyBack(own, copiedWhole));
+                QVERIFY(WalCheckpointer::copyBack(own, copiedWhole, nullptr, toldFrames));
+            }
+            if (told == kToldShorter) {
+                // Told the truth, the run copies the log to its end.
+                logFrames.store(written);
+                QVERIFY(WalCheckpointer::copyBack(own, copiedWhole, nullptr, &logFrames));
             }
             // Copied to its end: the next commit starts the log again.
             commitRows(db, commits);
