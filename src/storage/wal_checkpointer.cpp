@@ -104,21 +104,24 @@ bool WalCheckpointer::copyBack(sqlite3* own, int& copiedWhole, std::atomic<bool>
         // what this round copied. Without the commits' word, what they
         // wrote during the round before (this one takes about as long).
         int rest = growth;
+        int length = log;
         if (logFrames) {
-            const int now = logFrames->load();
-            if (now < log) {
+            length = logFrames->load();
+            if (length < log) {
                 // The log started again meanwhile.
                 return false;
             }
-            rest = now - copied;
+            rest = length - copied;
         }
-        if (log >= kRestartPages && (rest <= kFullTailPages || log >= kBoundPages)) {
+        if (log >= kRestartPages && (rest <= kFullTailPages || length >= kLatePages)) {
             // While sales come back to back the log never starts again by
             // itself (the sale under way began on the log as it was), so
             // the rest is copied under the writer's lock. The rounds go on
-            // until a round ends with about one sale left (or the log is at
-            // its bound); the log's own pages go on the disk here first, and
-            // the writer waits only for that rest and the file's sync.
+            // until a round ends with about one sale left, or, when sales
+            // come faster than a round (its sync), until the log nears its
+            // bound, so the writer is not held for a round under way there;
+            // the log's own pages go on the disk here first, and the writer
+            // waits only for that rest and the file's sync.
             syncLog(own);
             int finalLog = 0;
             int finalCopied = -1;

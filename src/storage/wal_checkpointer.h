@@ -24,9 +24,9 @@ struct sqlite3;
 // one ends with about a sale's pages left beyond it (each commit tells the
 // thread the log's length), puts the log's pages on the disk, and copies
 // that rest while holding new writes back for a moment (a full checkpoint);
-// from
-// kBoundPages it does so whatever is left, and the commit that took the log
-// there waits for it, so the log never grows far past its bound. The full
+// from kLatePages it does so after the next round whatever is left, and the
+// commit that takes the log to kBoundPages waits for it, so the log never
+// grows far past its bound. The full
 // checkpoint waits at most kFullWaitMs for the writer's lock and otherwise
 // tries again at the next commit; meanwhile a commit that let the lock go
 // waits a moment before the writer goes on, so the copy gets it between two
@@ -39,9 +39,12 @@ class WalCheckpointer {
 public:
     static constexpr int kBackgroundPages = 1000;
     static constexpr int kRestartPages = 8192;
-    // The log's bound: from here the rest is copied under the writer's lock
-    // however much it is, and the commit that reached it waits for that.
+    // The log's bound: a commit that takes the log here waits for the copy
+    // to its end.
     static constexpr int kBoundPages = 12288;
+    // Past this the rest is copied under the writer's lock after the next
+    // round however much it is, well before the bound.
+    static constexpr int kLatePages = 10240;
     static constexpr int kFullWaitMs = 25;
     static constexpr qint64 kLogLimitBytes = 64 * 1024 * 1024;
     // How long the writer waits for a lock, as the program's connections do.
