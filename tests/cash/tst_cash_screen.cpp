@@ -24,16 +24,20 @@
 #include "ui_kit/snack_bar.h"
 #include "support/queued_events.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 #include <algorithm>
 #include <time.h>
+
+using L = AppLocalizations;
 
 namespace {
 const QDateTime kNow(QDate(2026, 3, 18), QTime(12, 0));
@@ -439,6 +443,46 @@ private slots:
                                "description = 'Cash movement' AND amount = 8 AND referenceType = 'manual'"),
                  1);
         QCOMPARE(screen.shownBalance(), 8.0);
+    }
+
+    // Switched to English while open, the screen reads English: the window,
+    // the toolbar, the headings, the cards and the rule tiles; switched back,
+    // Arabic again. Nothing it built keeps the language it was opened in.
+    void followsALanguageChange() {
+        cashScreenRow(*_scope, "in", 100, "sale", kNow.addSecs(-3600));
+        CashScreen screen(_scope->service(), std::nullopt, nullptr);
+        screen.setInlineReportBuilder([](QWidget*, const InlineQueryReportHost::Ask&, const InlineQueryReportHost::Done&) {});
+        CASH_SCREEN_SETTLED(screen);
+        const auto shown = [&screen] {
+            QStringList texts{screen.windowTitle()};
+            for (QLabel* l : screen.findChildren<QLabel*>()) {
+                texts << l->text();
+            }
+            for (QAbstractButton* b : screen.findChildren<QAbstractButton*>()) {
+                texts << b->text() << b->toolTip() << b->accessibleName();
+            }
+            return texts.join(QStringLiteral(" | "));
+        };
+        const auto expected = [] {
+            return QStringList{L::cashBoxScreenTitle(), L::cashBoxNewMovement(), L::cashBoxFlowChip(),
+                               L::cashBoxCapitalChip(), L::cashBoxZakatChip(), L::cashBoxRecentHeading(),
+                               L::cashBoxRulesHeading(), L::cashBoxRulesLine(), L::cashBoxRuleBank(),
+                               L::cashBoxPeriodToday(), L::cashFormBalanceTitle(), L::close()};
+        };
+        const QStringList arabic = expected();
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        const QString english = shown();
+        const QStringList englishTexts = expected();
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        for (const QString& text : englishTexts) {
+            QVERIFY2(english.contains(text), qPrintable(text + " in " + english));
+        }
+        static const QRegularExpression arabicLetter(QStringLiteral("[\\x{0600}-\\x{06FF}]"));
+        QVERIFY2(!english.contains(arabicLetter), qPrintable(english));
+        const QString back = shown();
+        for (const QString& text : arabic) {
+            QVERIFY2(back.contains(text), qPrintable(text + " in " + back));
+        }
     }
 
     // Editing and cancelling a recent row: only a manual row, only with the

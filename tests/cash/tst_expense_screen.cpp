@@ -27,8 +27,11 @@
 #include "support/expense_test_rows.h"
 #include "ui_kit/snack_bar.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <QtTest>
 
@@ -433,6 +436,46 @@ private slots:
         QVERIFY(picker.width() <= 460);
         if (!dir.isEmpty()) {
             picker.grab().save(QStringLiteral("%1/expense_picker_%2.png").arg(dir, tag));
+        }
+    }
+
+    // Switched to English while open, the screen reads English: the window,
+    // the toolbar, the headings, the cards and the rule tiles; switched back,
+    // Arabic again.
+    void followsALanguageChange() {
+        ExpenseTestRows::store(*_scope, "Rent", 250, kNow.addSecs(-600));
+        ExpenseScreen screen(_scope->service(), nullptr);
+        EXPENSE_SCREEN_SETTLED(screen);
+        const auto shown = [&screen] {
+            QStringList texts{screen.windowTitle()};
+            for (QLabel* l : screen.findChildren<QLabel*>()) {
+                texts << l->text();
+            }
+            for (QAbstractButton* b : screen.findChildren<QAbstractButton*>()) {
+                texts << b->text() << b->toolTip() << b->accessibleName();
+            }
+            return texts.join(QStringLiteral(" | "));
+        };
+        using L = AppLocalizations;
+        const auto expected = [] {
+            return QStringList{L::expenseScreenTitle(),   L::expenseNewChip(),       L::expenseShortcutLog(),
+                               L::expenseShortcutByAccount(), L::expenseAllTotal(),  L::expenseRecentHeading(),
+                               L::expenseRulesHeading(),  L::expenseRulesNote(),     L::expensePeriodWeek(),
+                               L::close()};
+        };
+        const QStringList arabic = expected();
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        const QString english = shown();
+        const QStringList englishTexts = expected();
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        for (const QString& text : englishTexts) {
+            QVERIFY2(english.contains(text), qPrintable(text + " in " + english));
+        }
+        static const QRegularExpression arabicLetter(QStringLiteral("[\\x{0600}-\\x{06FF}]"));
+        QVERIFY2(!english.contains(arabicLetter), qPrintable(english));
+        const QString back = shown();
+        for (const QString& text : arabic) {
+            QVERIFY2(back.contains(text), qPrintable(text + " in " + back));
         }
     }
 
