@@ -1,13 +1,6 @@
 #include "core/core_messages.h"
 
 #include "l10n/app_localizations.h"
-#include "l10n/app_text_table.h"
-
-namespace {
-QString coreMessageIn(const char* arabic, const char* english) {
-    return QString::fromUtf8(AppTextTable::isEnglish() ? english : arabic);
-}
-} // namespace
 
 namespace CoreMessages {
 QString workingSessionUnavailable() {
@@ -44,19 +37,15 @@ QString noRightManageStaff() {
     return AppLocalizations::coreMsgNoRightManageStaff();
 }
 QString noRightCreateSales() {
-    return coreMessageIn("ليس لديك صلاحية إنشاء فواتير البيع.",
-                         "You do not have permission to create sales invoices.");
+    return AppLocalizations::coreMsgNoRightCreateSales();
 }
 QString noRightCreatePurchases() {
-    return coreMessageIn("ليس لديك صلاحية إنشاء فواتير الشراء.",
-                         "You do not have permission to create purchase invoices.");
+    return AppLocalizations::coreMsgNoRightCreatePurchases();
 }
 QString noRightBackup() {
-    return coreMessageIn("ليس لديك صلاحية النسخ الاحتياطي والاستعادة.",
-                         "You do not have permission for backup and restore.");
+    return AppLocalizations::coreMsgNoRightBackup();
 }
 QString noRightStoreSettings() {
-    return coreMessageIn("ليس لديك صلاحية تعديل إعدادات المتجر أو مسح بياناته.",
-                         "You do not have permission to change the store settings or clear its data.");
+    return AppLocalizations::coreMsgNoRightStoreSettings();
 }
 } // namespace CoreMessages

@@ -1,6 +1,10 @@
 #include "home/home_quick_search.h"
 
 #include "catalog/catalog_service.h"
+#include "core/domain_context.h"
+#include "foundation/swallowed_failure.h"
+#include "home/home_money_format.h"
+#include "settings/held_store_settings.h"
 #include "domain/accounting_service.h"
 #include "foundation/double_text.h"
 #include "foundation/local_timestamp.h"
@@ -10,8 +14,22 @@
 #include "partners/partner_service.h"
 #include "storage/sql_like_pattern.h"
 
+#include <optional>
+
 namespace {
-QString invoiceSubtitle(const InvoiceListRow& r, const QString& walkIn) {
+// The store's currency and decimals, as the lists show an amount.
+HomeMoneyFormat storeMoney(AccountingService& service) {
+    try {
+        const StoreSettingsBundle store = service.context().storeSettings().bundle();
+        return HomeMoneyFormat(store.baseCurrencyCode, int(store.currencyParts), AppLocalizations::isEnglish());
+    } catch (const std::exception& e) {
+        SwallowedFailure::log("the quick search's store settings", e);
+        const StoreSettingsBundle defaults;
+        return HomeMoneyFormat(defaults.baseCurrencyCode, int(defaults.currencyParts), AppLocalizations::isEnglish());
+    }
+}
+
+QString invoiceSubtitle(const InvoiceListRow& r, const QString& walkIn, const HomeMoneyFormat& money) {
     QString partner = r.partnerName.value_or(QString()).trimmed();
     if (partner.isEmpty()) {
         partner = walkIn;
@@ -21,7 +39,7 @@ QString invoiceSubtitle(const InvoiceListRow& r, const QString& walkIn) {
     const QDateTime when = LocalTimestamp::parse(r.invoiceDate);
     const QString date =
         when.isValid() ? UiDateTimeFormat::formatCalendarDateTime(when, !AppLocalizations::isEnglish()) : r.invoiceDate;
-    return partner + QStringLiteral(" — ") + DoubleText::toQString(r.total) + QStringLiteral(" (") +
+    return partner + QStringLiteral(" — ") + money.format(r.total) + QStringLiteral(" (") +
            AppLocalizations::invoicePaymentMethodLabel(r.paymentKind) + QStringLiteral(") — ") + date;
 }
 } // namespace
@@ -52,12 +70,17 @@ std::vector<QuickSearchHit> HomeQuickSearch::globalQuickSearch(const QString& in
         hits.push_back({QStringLiteral("product"), p.id, p.name,
                         AppLocalizations::quickSearchStock(DoubleText::toQString(p.stockQty))});
     }
+    std::optional<HomeMoneyFormat> money;
     for (const DocumentSide side : {DocumentSide::Sale, DocumentSide::Purchase}) {
         const bool sale = side == DocumentSide::Sale;
         for (const InvoiceListRow& r : _service.invoicing().quickSearchInvoices(side, fragment, kPerKind)) {
+            if (!money) {
+                money = storeMoney(_service);
+            }
             hits.push_back({sale ? QStringLiteral("sale_invoice") : QStringLiteral("purchase_invoice"), r.id,
                             sale ? AppLocalizations::quickSearchSaleInvoice() : AppLocalizations::quickSearchPurchaseInvoice(),
-                            invoiceSubtitle(r, sale ? AppLocalizations::walkInCustomer() : AppLocalizations::walkInSupplier())});
+                            invoiceSubtitle(r, sale ? AppLocalizations::walkInCustomer() : AppLocalizations::walkInSupplier(),
+                                            *money)});
         }
     }
     return hits;

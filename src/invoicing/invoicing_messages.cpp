@@ -4,6 +4,10 @@
 #include "l10n/app_localizations.h"
 #include "posting/posting_result.h"
 
+namespace {
+QString refusalFor(const QString& code) { return AppLocalizations::invoicePostingUserMessage(code); }
+} // namespace
+
 QString InvoicingMessages::invoiceNotFound() { return AppLocalizations::invErrInvoiceNotFound(); }
 QString InvoicingMessages::invoiceNotFoundShort() { return AppLocalizations::invErrNotFoundShort(); }
 QString InvoicingMessages::invoiceVoided() { return AppLocalizations::invErrVoidedNoEdit(); }
@@ -23,16 +27,15 @@ QString InvoicingMessages::notAQuote() { return AppLocalizations::invErrNotAQuot
 QString InvoicingMessages::quoteIdInvalid() { return AppLocalizations::invErrQuoteIdInvalid(); }
 QString InvoicingMessages::quoteNotFound() { return AppLocalizations::invErrQuoteNotFound(); }
 QString InvoicingMessages::quoteHasNoItems() { return AppLocalizations::invErrQuoteHasNoItems(); }
-QString InvoicingMessages::missingLines() { return QStringLiteral("At least one line is required"); }
-QString InvoicingMessages::missingProductId() { return QStringLiteral("Line product_id is required"); }
-QString InvoicingMessages::invalidQuantity() { return QStringLiteral("Line quantity must be > 0"); }
-QString InvoicingMessages::invalidPrice(DocumentSide side) {
-    return side == DocumentSide::Sale ? QStringLiteral("Line unit_price must be >= 0")
-                                      : QStringLiteral("Line unit_cost must be >= 0");
-}
+// The refusals of a line or partner read as the posting's refusal of the
+// same fault does on the screen, in the interface language.
+QString InvoicingMessages::missingLines() { return refusalFor(QStringLiteral("missing_lines")); }
+QString InvoicingMessages::missingProductId() { return refusalFor(QStringLiteral("missing_product_id")); }
+QString InvoicingMessages::invalidQuantity() { return refusalFor(QStringLiteral("invalid_quantity")); }
+QString InvoicingMessages::invalidPrice(DocumentSide) { return refusalFor(QStringLiteral("invalid_price")); }
 QString InvoicingMessages::partnerNotFound(DocumentSide side) {
-    return side == DocumentSide::Sale ? QStringLiteral("Customer does not exist")
-                                      : QStringLiteral("Supplier does not exist");
+    return refusalFor(side == DocumentSide::Sale ? QStringLiteral("customer_not_found")
+                                                 : QStringLiteral("supplier_not_found"));
 }
 
 QString InvoicingMessages::creditLimitExceeded(double limit, double remaining, double additional) {
@@ -46,6 +49,14 @@ QString InvoicingMessages::paidShort(double total, double paid) {
 }
 
 QString InvoicingMessages::postingFailed(const PostingResult& result) {
+    // The posting names these faults in its own English words (kept in its
+    // result and its log); the user reads the program's sentence.
+    static const QStringList shownByCode{QStringLiteral("missing_lines"),      QStringLiteral("missing_product_id"),
+                                         QStringLiteral("invalid_quantity"),   QStringLiteral("invalid_price"),
+                                         QStringLiteral("customer_not_found"), QStringLiteral("supplier_not_found")};
+    if (result.code() && shownByCode.contains(*result.code())) {
+        return refusalFor(*result.code());
+    }
     if (result.message() && !result.message()->isEmpty()) {
         return *result.message();
     }

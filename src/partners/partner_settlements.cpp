@@ -10,6 +10,7 @@
 #include "foundation/double_text.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
+#include "invoicing/invoicing_messages.h"
 #include "l10n/amount_entry.h"
 #include "partners/partner_ledger.h"
 #include "partners/partner_messages.h"
@@ -33,15 +34,9 @@ StoreUiPreferences storePreferences(const DomainContext& context) {
     }
 }
 
-QString failureText(const PostingResult& result) {
-    if (result.message() && !result.message()->isEmpty()) {
-        return *result.message();
-    }
-    if (result.code() && !result.code()->isEmpty()) {
-        return *result.code();
-    }
-    return QStringLiteral("Posting failed at ") + result.failedStage().value_or(QString());
-}
+// A refused posting reads as an invoice's does: a partner that is gone in
+// the program's sentence, in the interface language.
+QString failureText(const PostingResult& result) { return InvoicingMessages::postingFailed(result); }
 } // namespace
 
 PartnerSettlements::PartnerSettlements(DomainContext& context, PartnerLedger& ledger, BankingService& banking)

@@ -9,10 +9,6 @@
 #include <QStorageInfo>
 
 namespace {
-QString storageTextIn(const char* arabic, const char* english) {
-    return QString::fromUtf8(AppLocalizations::isEnglish() ? english : arabic);
-}
-
 // The engine's or the system's own words go to the log; the screen gets the
 // program's sentence for a failure the engine names (a full disk, say).
 QString storageReasonFor(const char* what, const QString& error) {
@@ -46,33 +42,21 @@ QString StorageMessages::databaseOpenFailed(const QString& path, const QString& 
     if (folderIsFull(path) || reason.contains(diskFull())) {
         return AppLocalizations::dbOpenDiskFull(QDir::toNativeSeparators(path));
     }
-    return storageTextIn("تعذّر فتح ملف قاعدة البيانات: ", "Could not open the database file: ") +
-           QDir::toNativeSeparators(path) +
-           storageTextIn("\nتأكد من وجود المجلد ومن أن البرنامج يستطيع الكتابة فيه، ثم أعد تشغيل البرنامج.",
-                         "\nMake sure the folder exists and the program can write to it, then restart the program.");
+    return AppLocalizations::storageMsgOpenFailed(QDir::toNativeSeparators(path));
 }
 
 QString StorageMessages::databasePrepareFailed(const QString& logPath, const QString& error) {
-    return storageTextIn("تعذّر تجهيز قاعدة البيانات أو ترقيتها، ولم يُغيَّر الملف. راجع السجل: ",
-                         "Could not prepare or upgrade the database, and the file was not changed. See the log: ") +
-           QDir::toNativeSeparators(logPath) + storageReasonFor("preparing failed:", error);
+    return AppLocalizations::storageMsgPrepareFailed(QDir::toNativeSeparators(logPath)) +
+           storageReasonFor("preparing failed:", error);
 }
 
 QString StorageMessages::databaseDeleteFailed(const QString& file, const QString& error) {
     storageReasonFor("deleting failed:", error);
-    return storageTextIn("تعذّر حذف ملف قاعدة البيانات. أغلق أي برنامج يستخدمه ثم أعد المحاولة: ",
-                         "Could not delete the database file. Close any program that uses it and try again: ") +
-           QDir::toNativeSeparators(file);
+    return AppLocalizations::storageMsgDeleteFailed(QDir::toNativeSeparators(file));
 }
 
 QString StorageMessages::databaseReadOnly(const QString& file) {
-    return storageTextIn("ملف قاعدة البيانات للقراءة فقط، فلا يمكن حفظ أي عملية فيه: ",
-                         "The database file is read-only, so nothing can be saved in it: ") +
-           QDir::toNativeSeparators(file) +
-           storageTextIn("\nامنح البرنامج صلاحية الكتابة على الملف ومجلده أو انقله إلى مجلد قابل "
-                         "للكتابة، ثم أعد تشغيل البرنامج.",
-                         "\nGive the program write access to the file and its folder, or move it to a folder "
-                         "that can be written to, then restart the program.");
+    return AppLocalizations::storageMsgReadOnly(QDir::toNativeSeparators(file));
 }
 
 // The texts of refused saves come from the text table, so the English

@@ -19,6 +19,7 @@
 #include "support/pdf_probe.h"
 #include "support/test_rows.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/fitted_value_label.h"
 #include "ui_kit/snack_bar.h"
 #include "support/queued_events.h"
 
@@ -29,6 +30,7 @@
 #include <QToolButton>
 #include <QPointer>
 #include <QtTest>
+#include <cmath>
 
 namespace {
 void capitalCashRow(CatalogTestScope& scope, const QString& type, double amount) {
@@ -80,6 +82,7 @@ private slots:
     }
     void cleanup() {
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        AppLocaleState::instance().setTextScale(1.0);
         _scope.reset();
     }
 
@@ -358,25 +361,38 @@ private slots:
         QCOMPARE(SnackBar::lastKind(), SnackBar::Kind::Error);
     }
 
-    // Every text of the page lies inside the window at both sizes and in
-    // both languages (Arabic laid out right to left); pictures are kept when
-    // RUZIDOV_SCREENSHOT_DIR names a folder.
+    // Every text of the page lies inside the window at every size and in
+    // both languages (Arabic laid out right to left), whole: the headline
+    // figure of a store with large books at the largest text size too, its
+    // type smaller, the page never wider than its window. Pictures are kept
+    // when RUZIDOV_SCREENSHOT_DIR names a folder.
     void fitsTheWindow_data() {
         QTest::addColumn<bool>("english");
         QTest::addColumn<QSize>("window");
-        for (const QSize window : {QSize(1600, 1000), QSize(1024, 700), QSize(520, 700)}) {
+        QTest::addColumn<double>("cash");
+        QTest::addColumn<double>("textScale");
+        for (const QSize window : {QSize(1600, 1000), QSize(1024, 700), QSize(800, 720), QSize(520, 700)}) {
             const QByteArray size = QByteArray::number(window.width()) + 'x' + QByteArray::number(window.height());
-            QTest::newRow("ar " + size) << false << window;
-            QTest::newRow("en " + size) << true << window;
+            QTest::newRow("ar " + size) << false << window << 123456.789 << 1.0;
+            QTest::newRow("en " + size) << true << window << 123456.789 << 1.0;
+            if (window.width() < 1600) {
+                QTest::newRow("ar large books, largest text " + size)
+                    << false << window << 12345678901234.567 << AppLocaleState::kMaxTextScale;
+                QTest::newRow("en large books, largest text " + size)
+                    << true << window << -12345678901234.567 << AppLocaleState::kMaxTextScale;
+            }
         }
     }
     void fitsTheWindow() {
         QFETCH(bool, english);
         QFETCH(QSize, window);
+        QFETCH(double, cash);
+        QFETCH(double, textScale);
         AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
                                                        : AppLocaleState::Language::Arabic);
+        AppLocaleState::instance().setTextScale(textScale);
         seedShop();
-        capitalCashRow(*_scope, "in", 123456.789);
+        capitalCashRow(*_scope, cash < 0 ? "out" : "in", std::abs(cash));
         CapitalScreen screen(_scope->service(), nullptr);
         screen.resize(window);
         screen.show();
@@ -389,14 +405,19 @@ private slots:
             }
             const QRect r(label->mapTo(&screen, QPoint(0, 0)), label->size());
             QVERIFY2(r.left() >= 0 && r.right() < screen.width(), qPrintable(label->text()));
-            QVERIFY2(label->wordWrap() || label->sizeHint().width() <= label->width() + 1, qPrintable(label->text()));
+            if (auto* figure = qobject_cast<FittedValueLabel*>(label)) {
+                QVERIFY2(figure->showsWhole(), qPrintable(label->text()));
+            } else {
+                QVERIFY2(label->wordWrap() || label->sizeHint().width() <= label->width() + 1, qPrintable(label->text()));
+            }
         }
         const QString out = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
         if (!out.isEmpty()) {
-            screen.grab().save(out + QStringLiteral("/capital_%1_%2x%3.png")
+            screen.grab().save(out + QStringLiteral("/capital_%1_%2x%3%4.png")
                                          .arg(english ? QStringLiteral("en") : QStringLiteral("ar"))
                                          .arg(window.width())
-                                         .arg(window.height()));
+                                         .arg(window.height())
+                                         .arg(textScale > 1 ? QStringLiteral("_large") : QString()));
         }
     }
 

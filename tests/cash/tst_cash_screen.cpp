@@ -24,6 +24,7 @@
 #include "ui_kit/snack_bar.h"
 #include "support/queued_events.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,8 @@
 #include <QtTest>
 #include <algorithm>
 #include <time.h>
+
+using L = AppLocalizations;
 
 namespace {
 const QDateTime kNow(QDate(2026, 3, 18), QTime(12, 0));
@@ -439,6 +442,46 @@ private slots:
                                "description = 'Cash movement' AND amount = 8 AND referenceType = 'manual'"),
                  1);
         QCOMPARE(screen.shownBalance(), 8.0);
+    }
+
+    // Switched to English while open, every text of the screen that has an
+    // English wording reads it (the window, the toolbar, the headings, the
+    // balance block), none keeps its Arabic; switched back, Arabic again.
+    void followsALanguageChange() {
+        cashScreenRow(*_scope, "in", 100, "sale", kNow.addSecs(-3600));
+        CashScreen screen(_scope->service(), std::nullopt, nullptr);
+        screen.setInlineReportBuilder([](QWidget*, const InlineQueryReportHost::Ask&, const InlineQueryReportHost::Done&) {});
+        CASH_SCREEN_SETTLED(screen);
+        const auto shown = [&screen] {
+            QStringList texts{screen.windowTitle()};
+            for (QLabel* l : screen.findChildren<QLabel*>()) {
+                texts << l->text();
+            }
+            for (QAbstractButton* b : screen.findChildren<QAbstractButton*>()) {
+                texts << b->text() << b->toolTip() << b->accessibleName();
+            }
+            return texts;
+        };
+        const auto expected = [] {
+            return QStringList{L::cashBoxScreenTitle(), L::cashBoxNewMovement(),  L::cashBoxFlowChip(),
+                               L::cashBoxCapitalChip(), L::cashBoxZakatChip(),    L::cashBoxRulesHeading(),
+                               L::cashFormBalanceTitle(), L::cashBoxNetCashbox(), L::cashBoxVsTitle(),
+                               L::cashBoxVsBody(),      L::cashChipPdfMovement(), L::close()};
+        };
+        const QStringList arabic = expected();
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        const QStringList english = shown();
+        const QStringList englishTexts = expected();
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        for (qsizetype i = 0; i < englishTexts.size(); ++i) {
+            QVERIFY2(englishTexts[i] != arabic[i], qPrintable(arabic[i]));
+            QVERIFY2(english.contains(englishTexts[i]), qPrintable(englishTexts[i] + " in " + english.join(" | ")));
+            QVERIFY2(!english.contains(arabic[i]), qPrintable(arabic[i] + " in " + english.join(" | ")));
+        }
+        const QStringList back = shown();
+        for (const QString& text : arabic) {
+            QVERIFY2(back.contains(text), qPrintable(text + " in " + back.join(" | ")));
+        }
     }
 
     // Editing and cancelling a recent row: only a manual row, only with the

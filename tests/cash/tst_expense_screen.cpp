@@ -27,7 +27,9 @@
 #include "support/expense_test_rows.h"
 #include "ui_kit/snack_bar.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 
 #include <QtTest>
@@ -433,6 +435,45 @@ private slots:
         QVERIFY(picker.width() <= 460);
         if (!dir.isEmpty()) {
             picker.grab().save(QStringLiteral("%1/expense_picker_%2.png").arg(dir, tag));
+        }
+    }
+
+    // Switched to English while open, every text of the screen that has an
+    // English wording reads it (the window, the toolbar, the headings), none
+    // keeps its Arabic; switched back, Arabic again.
+    void followsALanguageChange() {
+        ExpenseTestRows::store(*_scope, "Rent", 250, kNow.addSecs(-600));
+        ExpenseScreen screen(_scope->service(), nullptr);
+        EXPENSE_SCREEN_SETTLED(screen);
+        const auto shown = [&screen] {
+            QStringList texts{screen.windowTitle()};
+            for (QLabel* l : screen.findChildren<QLabel*>()) {
+                texts << l->text();
+            }
+            for (QAbstractButton* b : screen.findChildren<QAbstractButton*>()) {
+                texts << b->text() << b->toolTip() << b->accessibleName();
+            }
+            return texts;
+        };
+        using L = AppLocalizations;
+        const auto expected = [] {
+            return QStringList{L::expenseScreenTitle(),        L::expenseShortcutLog(),
+                               L::expenseShortcutByAccount(), L::expenseShortcutForAccount(),
+                               L::expenseRulesHeading(),       L::close()};
+        };
+        const QStringList arabic = expected();
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        const QStringList english = shown();
+        const QStringList englishTexts = expected();
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        for (qsizetype i = 0; i < englishTexts.size(); ++i) {
+            QVERIFY2(englishTexts[i] != arabic[i], qPrintable(arabic[i]));
+            QVERIFY2(english.contains(englishTexts[i]), qPrintable(englishTexts[i] + " in " + english.join(" | ")));
+            QVERIFY2(!english.contains(arabic[i]), qPrintable(arabic[i] + " in " + english.join(" | ")));
+        }
+        const QStringList back = shown();
+        for (const QString& text : arabic) {
+            QVERIFY2(back.contains(text), qPrintable(text + " in " + back.join(" | ")));
         }
     }
 

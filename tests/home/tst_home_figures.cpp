@@ -16,6 +16,7 @@
 #include "inventory/inventory_service.h"
 #include "invoicing/invoicing_service.h"
 #include "l10n/app_locale_state.h"
+#include "settings/held_store_settings.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
 #include "support/sqlite_work_count.h"
@@ -360,7 +361,19 @@ private slots:
         QCOMPARE(invoices.front().title, QStringLiteral("فاتورة بيع"));
         // The payment reads as its label, not the stored code, and the date
         // as the screens show it.
-        QCOMPARE(invoices.front().subtitle, QStringLiteral("عميل نقدي — 10.0 (نقدي) — 2026/12/16 - 10:00:00 ص"));
+        QCOMPARE(invoices.front().subtitle, QStringLiteral("عميل نقدي — 10.00 دولار (نقدي) — 2026/12/16 - 10:00:00 ص"));
+        // The total in the store's currency and decimals, as the lists show it.
+        HeldStoreSettings& settings = shop.scope.service().context().storeSettings();
+        StoreSettingsBundle store = settings.bundle();
+        store.baseCurrencyCode = QStringLiteral("KWD");
+        store.currencyParts = 3;
+        settings.save(settings.loaded(), store, shop.scope.service().context().security());
+        QCOMPARE(search.globalQuickSearch(id.left(8)).front().subtitle,
+                 QStringLiteral("عميل نقدي — 10.000 KWD (نقدي) — 2026/12/16 - 10:00:00 ص"));
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        const QString english = search.globalQuickSearch(id.left(8)).front().subtitle;
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        QVERIFY2(english.contains(QStringLiteral(" — 10.000 KWD (")), qPrintable(english));
         QVERIFY(search.globalQuickSearch(quote.left(8)).empty());
         shop.scope.service().invoicing().voidSaleInvoice(id);
         QVERIFY(search.globalQuickSearch(id.left(8)).empty());

@@ -297,7 +297,7 @@ private slots:
             shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt)).invoiceId;
         const QString refused = CatalogTestScope::refusal(
             [&] { shop.invoices().createSale(shop.input(QStringLiteral("no-such-customer"), "cash", std::nullopt)).invoiceId; });
-        QCOMPARE(refused, QStringLiteral("Customer does not exist"));
+        QCOMPARE(refused, QStringLiteral("العميل غير موجود."));
         const QString b =
             shop.invoices().createSale(shop.input(std::nullopt, "cash", std::nullopt)).invoiceId;
         const QString p =
@@ -1035,6 +1035,15 @@ private slots:
         QTest::newRow("a sale as a quote") << "notAQuote" << "هذه الوثيقة ليست عرض سعر." << "This document is not a price quote.";
         QTest::newRow("a blank quote id") << "blankQuote" << "معرّف عرض السعر غير صالح." << "The price quote id is invalid.";
         QTest::newRow("sell an unknown quote") << "sellQuote" << "عرض السعر غير موجود." << "The price quote does not exist.";
+        // An edit's lines and partner are refused before it posts, in the
+        // words a new sale's posting refusal reads in.
+        QTest::newRow("edit to no lines") << "editNoLines" << "أضف صنفاً واحداً على الأقل." << "Add at least one line.";
+        QTest::newRow("edit a line to no product")
+            << "editNoProduct" << "اختر صنفاً لكل سطر." << "Choose a product for every line.";
+        QTest::newRow("edit a line to zero")
+            << "editZero" << "الكمية يجب أن تكون أكبر من صفر." << "Quantity must be greater than zero.";
+        QTest::newRow("edit a price below zero") << "editNegativePrice" << "السعر غير صالح." << "Invalid price.";
+        QTest::newRow("edit to an unknown customer") << "editGhost" << "العميل غير موجود." << "Customer not found.";
     }
     void refusalsReadInTheInterfaceLanguage() {
         QFETCH(QString, cause);
@@ -1069,6 +1078,19 @@ private slots:
                 invoices.deletePriceQuote(sale);
             } else if (cause == "blankQuote") {
                 invoices.deletePriceQuote(QStringLiteral("  "));
+            } else if (cause.startsWith("edit") && cause != "editQuote") {
+                InvoiceCreateInput in = shop.input(cause == "editGhost" ? QStringLiteral("ghost") : shop.customer,
+                                                   "cash", std::nullopt);
+                if (cause == "editNoLines") {
+                    in.lines.clear();
+                } else if (cause == "editNoProduct") {
+                    in.lines.front().productId = QStringLiteral(" ");
+                } else if (cause == "editZero") {
+                    in.lines.back().quantity = 0;
+                } else if (cause == "editNegativePrice") {
+                    in.lines.back().unitPrice = -1;
+                }
+                invoices.updateSaleInvoice(sale, in);
             } else {
                 invoices.convertPriceQuoteToSale(std::nullopt, QStringLiteral("nope"), true, 1);
             }

@@ -346,7 +346,7 @@ private slots:
         QTest::newRow("wallet as posting method")
             << "C"
             << "Wallet" << 10.0 << "payment_method must be cash or bank, got wallet" << qint64(1);
-        QTest::newRow("unknown customer") << "ghost" << "cash" << 10.0 << "Customer does not exist" << qint64(1);
+        QTest::newRow("unknown customer") << "ghost" << "cash" << 10.0 << "العميل غير موجود." << qint64(1);
     }
     void refusedPayments() {
         QFETCH(QString, partner);

@@ -143,7 +143,9 @@ private slots:
         applyAndWait(screen);
         QCOMPARE(screen.rows().size(), size_t(1));
         const QString headline = AuditLogScreen::entryHeadline(screen.rows().front());
-        QCOMPARE(headline, BidiText::kLeftToRightIsolate + QStringLiteral("2026-03-12 09:00") + BidiText::kPopDirectionalIsolate + QStringLiteral(" — ") + AppLocalizationsHome::auditActionLabel("purge") +
+        // The period and the entry's time read as the program writes dates.
+        QCOMPARE(screen.findChild<QPushButton*>("auditFrom")->text(), BidiText::leftToRight(QStringLiteral("2026/03/12")));
+        QCOMPARE(headline, BidiText::kLeftToRightIsolate + QStringLiteral("2026/03/12 09:00") + BidiText::kPopDirectionalIsolate + QStringLiteral(" — ") + AppLocalizationsHome::auditActionLabel("purge") +
                                QStringLiteral(" (") + AppLocalizationsHome::auditEntityLabel("cashTransaction") +
                                QStringLiteral(")"));
         // The manual cash movements have a label of their own.

@@ -81,11 +81,13 @@ private slots:
         hub.resize(size);
         hub.show();
         QVERIFY(QTest::qWaitForWindowExposed(&hub));
-        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        // The period reads as the program writes dates, not as it stores them.
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
         QCOMPARE(hub.from(), QDate::currentDate());
         QCOMPARE(hub.to(), QDate::currentDate());
-        QVERIFY(hub.fromPill()->text().contains(today));
-        QVERIFY(hub.toPill()->text().contains(today));
+        QVERIFY2(hub.fromPill()->text().contains(today), qPrintable(hub.fromPill()->text()));
+        QVERIFY2(hub.toPill()->text().contains(today), qPrintable(hub.toPill()->text()));
+        QVERIFY(!hub.fromPill()->text().contains(QDate::currentDate().toString(Qt::ISODate)));
         QCOMPARE(hub.appBarTitle(), AppLocalizations::navQueries());
         // The titles stay Arabic in both languages.
         QCOMPARE(menuTexts(hub.salesMenu()), ReportCatalogue::titlesOf(ReportCatalogue::salesMenu()));

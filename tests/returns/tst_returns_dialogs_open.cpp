@@ -8,6 +8,7 @@
 #include "invoicing/invoice_create_input.h"
 #include "invoicing/invoicing_service.h"
 #include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
 #include "returns/ui/product_partner_return_dialog.h"
 #include "returns/ui/return_invoice_picker_dialog.h"
 #include "returns/ui/returns_desk_dialog.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QListWidget>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
@@ -50,13 +52,16 @@ class TestReturnsDialogsOpen : public QObject {
 
     AccountingService& service() { return _scope->service(); }
 
-    QString sale() {
+    // A sale to the customer, or to the walk-in one.
+    QString sale(bool walkIn = false) {
         InvoiceLineInput line;
         line.productId = _tea;
         line.quantity = 2;
         line.unitPrice = 10;
         InvoiceCreateInput in;
-        in.partnerId = _customer;
+        if (!walkIn) {
+            in.partnerId = _customer;
+        }
         in.invoiceDate = LocalTimestamp::currentDateTime().addDays(-1);
         in.lines = {line};
         in.paymentKind = PaymentKinds::fromStored(QStringLiteral("cash"));
@@ -193,6 +198,32 @@ private Q_SLOTS:
         QTRY_VERIFY(!dialog);
         QVERIFY(queuedEventsRun());
         QCOMPARE(_followed, followsAClose);
+    }
+
+    // The desk's invoice list names the walk-in customer as the return
+    // picker does, never a bare dash; a named customer reads by name.
+    void pickListNamesTheWalkInCustomer() {
+        sale(true);
+        sale();
+        ReturnsDeskDialog::Setup setup;
+        auto* desk = new ReturnsDeskDialog(service(), setup, _host.get());
+        desk->setAttribute(Qt::WA_DeleteOnClose);
+        desk->show();
+        desk->pickInvoiceInPlace();
+        QPointer<QDialog> pick = shown(QStringLiteral("returnsDeskPickDialog"));
+        QVERIFY(pick);
+        auto* list = pick->findChild<QListWidget*>();
+        QVERIFY(list);
+        QCOMPARE(list->count(), 2);
+        QStringList partners;
+        for (int i = 0; i < list->count(); ++i) {
+            partners << list->item(i)->text().split(QLatin1Char('\n')).value(1);
+        }
+        QVERIFY2(partners.filter(AppLocalizations::rpCashCustomer()).size() == 1, qPrintable(partners.join(" | ")));
+        QVERIFY2(partners.filter(QStringLiteral("هدى سالم")).size() == 1, qPrintable(partners.join(" | ")));
+        QVERIFY(!partners.contains(QStringLiteral("-")));
+        pick->reject();
+        QTRY_VERIFY(!pick);
     }
 
     // The caller goes while its dialog is open: the dialog goes with it,

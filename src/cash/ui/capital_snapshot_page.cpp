@@ -10,12 +10,15 @@
 #include "storage/user_error_text.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
+#include "ui_kit/fitted_value_label.h"
+#include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/progress_ring.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/worker_read.h"
 
+#include <QFontInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -190,14 +193,14 @@ void CapitalSnapshotPage::build() {
     connect(_pdf, &QToolButton::clicked, this, &CapitalSnapshotPage::exportPdf);
     top->addWidget(_pdf);
     hv->addLayout(top);
-    _workingCapital = capitalPageLabel(QString(), hero, QStringLiteral("capitalWorkingCapital"));
-    _workingCapital->setWordWrap(false);
+    // The headline figure is read whole in any room: in a narrow window (or
+    // at a large text size) its type gets smaller rather than the page
+    // growing wider than the window.
+    const int pixels = QFontInfo(hero->font()).pixelSize();
+    _workingCapital = new FittedValueLabel(QString(), pixels * 12 / 5, pixels, QFont::Bold, hero);
+    _workingCapital->setObjectName(QStringLiteral("capitalWorkingCapital"));
     // Amounts keep to the reading start, whatever their first character.
-    _workingCapital->setAlignment(BidiText::startEdge(layoutDirection()));
-    QFont big = _workingCapital->font();
-    big.setPointSizeF(big.pointSizeF() * 2.4);
-    big.setBold(true);
-    _workingCapital->setFont(big);
+    _workingCapital->setAlignment(BidiText::startEdge(layoutDirection()) | Qt::AlignVCenter);
     hv->addWidget(_workingCapital);
     QLabel* line = capitalPageLabel(L::capitalHeroLine(), hero);
     line->setStyleSheet(QStringLiteral("color: %1;").arg(c.onAccentCaption.name(QColor::HexArgb)));
@@ -216,19 +219,26 @@ void CapitalSnapshotPage::build() {
     _bar->addWidget(_barCash);
     _bar->addWidget(_barStock);
     hv->addWidget(barHolder);
-    auto* legend = new QHBoxLayout();
-    legend->setSpacing(6);
-    legend->addWidget(capitalLegendDot(c.capitalCashShare, hero));
-    _legendCash = capitalPageLabel(QString(), hero, QStringLiteral("capitalLegendCash"));
-    _legendCash->setWordWrap(false);
-    legend->addWidget(_legendCash);
-    legend->addSpacing(18);
-    legend->addWidget(capitalLegendDot(c.capitalStockShare, hero));
-    _legendStock = capitalPageLabel(QString(), hero, QStringLiteral("capitalLegendStock"));
-    _legendStock->setWordWrap(false);
-    legend->addWidget(_legendStock);
-    legend->addStretch();
-    hv->addLayout(legend);
+    // The two legend entries side by side, the second under the first when
+    // the room is too narrow for both.
+    auto* legendHolder = new QWidget(hero);
+    auto* legend = new KitFlowLayout(18, Qt::AlignLeading, legendHolder);
+    legend->setContentsMargins(0, 0, 0, 0);
+    const auto legendEntry = [&](const QColor& color, const QString& name) {
+        auto* entry = new QWidget(legendHolder);
+        auto* row = new QHBoxLayout(entry);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        row->addWidget(capitalLegendDot(color, entry));
+        QLabel* label = capitalPageLabel(QString(), entry, name);
+        label->setWordWrap(false);
+        row->addWidget(label);
+        legend->addWidget(entry);
+        return label;
+    };
+    _legendCash = legendEntry(c.capitalCashShare, QStringLiteral("capitalLegendCash"));
+    _legendStock = legendEntry(c.capitalStockShare, QStringLiteral("capitalLegendStock"));
+    hv->addWidget(legendHolder);
     body->addWidget(hero);
 
     _figureGrid = new QGridLayout();

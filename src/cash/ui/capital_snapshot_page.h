@@ -14,6 +14,7 @@ class ProgressRing;
 class QFrame;
 class QGridLayout;
 class QHBoxLayout;
+class FittedValueLabel;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -91,7 +92,7 @@ private:
     QWidget* _body = nullptr;
     QToolButton* _refresh = nullptr;
     QToolButton* _pdf = nullptr;
-    QLabel* _workingCapital = nullptr;
+    FittedValueLabel* _workingCapital = nullptr;
     QHBoxLayout* _bar = nullptr;
     QFrame* _barCash = nullptr;
     QFrame* _barStock = nullptr;

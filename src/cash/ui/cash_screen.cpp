@@ -27,6 +27,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_title_band.h"
+#include "ui_kit/language_followed_text.h"
 #include "ui_kit/layout_items.h"
 #include "ui_kit/row_actions.h"
 #include "ui_kit/snack_bar.h"
@@ -86,8 +87,10 @@ CashScreen::CashScreen(AccountingService& service, std::optional<Direction> init
         _lastDeposit = *_initialDirection == Direction::Deposit;
     }
     setLayoutDirection(Qt::RightToLeft);
-    setWindowTitle(L::cashBoxScreenTitle());
+    LanguageFollowedText::windowTitle(this, &L::cashBoxScreenTitle);
     build();
+    // What the loads show is shown again in the new language.
+    LanguageFollowedText::onChange(this, [this] { render(); });
     DialogFit::fit(this, QSize(1100, 760));
     reload();
     if (_initialDirection) {
@@ -125,7 +128,7 @@ void CashScreen::build() {
     outer->setContentsMargins(0, 0, 0, 0);
     auto* band = DialogTitleBand::make(this, QStringLiteral("cashBand"));
     auto* bandRow = new QHBoxLayout(band);
-    bandRow->addWidget(CashUiLabel::make(L::cashBoxScreenTitle(), band, true, 1.3));
+    bandRow->addWidget(LanguageFollowedText::label(CashUiLabel::make({}, band, true, 1.3), &L::cashBoxScreenTitle));
     bandRow->addStretch();
     auto* close = DialogTitleBand::outlinedButton(L::close(), band);
     _bandClose = close;
@@ -164,44 +167,44 @@ void CashScreen::build() {
     _bodyStack->buildInlineQueryOr(scroll);
     outer->addWidget(_bodyStack, 1);
     // The band's button reads "back" while a report is shown.
+    LanguageFollowedText::button(_bandClose, [this] { return hasInlinePanel() ? L::cashBoxInlineBack() : L::close(); });
     connect(_bodyStack, &InlineQueryReportHost::inlinePanelChanged, this, [this] {
         _bandClose->setText(hasInlinePanel() ? L::cashBoxInlineBack() : L::close());
     });
 
     toolbar->addStretch();
-    auto* newMove = new QPushButton(L::cashBoxNewMovement(), toolbarHost);
+    auto* newMove = new QPushButton(toolbarHost);
     newMove->setObjectName(QStringLiteral("cashNewMovement"));
-    newMove->setToolTip(L::cashBoxNewMovementTip());
+    LanguageFollowedText::button(newMove, &L::cashBoxNewMovement, &L::cashBoxNewMovementTip);
     connect(newMove, &QPushButton::clicked, this, &CashScreen::openNewMovement);
     toolbar->addWidget(newMove);
-    auto* flow = new QPushButton(L::cashBoxFlowChip(), toolbarHost);
+    auto* flow = new QPushButton(toolbarHost);
     flow->setObjectName(QStringLiteral("cashFlowChip"));
-    flow->setToolTip(L::cashBoxFlowChipTip());
+    LanguageFollowedText::button(flow, &L::cashBoxFlowChip, &L::cashBoxFlowChipTip);
     flow->setProperty("reportTitle", ReportCatalogue::titleOf(ReportId::CashMovement));
     connect(flow, &QPushButton::clicked, this, &CashScreen::openMovementDialog);
     toolbar->addWidget(flow);
-    auto* capital = new QPushButton(L::cashBoxCapitalChip(), toolbarHost);
+    auto* capital = new QPushButton(toolbarHost);
     capital->setObjectName(QStringLiteral("cashCapitalChip"));
-    capital->setToolTip(L::cashBoxCapitalChipTip());
+    LanguageFollowedText::button(capital, &L::cashBoxCapitalChip, &L::cashBoxCapitalChipTip);
     capital->setProperty("reportTitle", ReportCatalogue::titleOf(ReportId::Capital));
     connect(capital, &QPushButton::clicked, this, &CashScreen::openInlineCapital);
     toolbar->addWidget(capital);
     // The reports of the cash box, beside the capital page; offered once the
     // screen has a report builder.
     for (const ReportId report : ReportCatalogue::cashScreenReports()) {
-        const QString title = ReportCatalogue::titleOf(report);
-        auto* chip = new QPushButton(L::cashBoxZakatChip(), toolbarHost);
+        auto* chip = new QPushButton(toolbarHost);
         chip->setObjectName(QStringLiteral("cashReportChip"));
-        chip->setToolTip(title);
-        chip->setProperty("reportTitle", title);
+        LanguageFollowedText::button(chip, &L::cashBoxZakatChip, [report] { return ReportCatalogue::titleOf(report); });
+        chip->setProperty("reportTitle", ReportCatalogue::titleOf(report));
         chip->hide();
         connect(chip, &QPushButton::clicked, this, [this, report] { openInlineQueryReport(report); });
         _reportChips << chip;
         toolbar->addWidget(chip);
     }
-    auto* pdf = new QPushButton(L::cashChipPdfMovement(), toolbarHost);
+    auto* pdf = new QPushButton(toolbarHost);
     pdf->setObjectName(QStringLiteral("cashPdfChip"));
-    pdf->setToolTip(L::cashChipPdfMovement());
+    LanguageFollowedText::button(pdf, &L::cashChipPdfMovement, &L::cashChipPdfMovement);
     connect(pdf, &QPushButton::clicked, this, &CashScreen::openMonthPdf);
     toolbar->addWidget(pdf);
     toolbar->addStretch();
@@ -247,11 +250,11 @@ void CashScreen::build() {
     balance->installEventFilter(this);
     _balanceBlock = balance;
     auto* bv = new QVBoxLayout(balance);
-    bv->addWidget(CashUiLabel::make(L::cashFormBalanceTitle(), balance));
+    bv->addWidget(LanguageFollowedText::label(CashUiLabel::make({}, balance), &L::cashFormBalanceTitle));
     _balanceValue = CashUiLabel::make({}, balance, true, 1.6);
     _balanceValue->setObjectName(QStringLiteral("cashBalanceValue"));
     bv->addWidget(_balanceValue);
-    bv->addWidget(CashUiLabel::make(L::cashBoxNetCashbox(), balance));
+    bv->addWidget(LanguageFollowedText::label(CashUiLabel::make({}, balance), &L::cashBoxNetCashbox));
     _netValue = CashUiLabel::make({}, balance, true, 1.2);
     _netValue->setObjectName(QStringLiteral("cashNetValue"));
     _netValue->setProperty("cashTone", QStringLiteral("in"));
@@ -263,18 +266,18 @@ void CashScreen::build() {
 
     auto* explain = cashScreenCard(body);
     auto* ev = new QVBoxLayout(explain);
-    ev->addWidget(CashUiLabel::make(L::cashBoxVsTitle(), explain, true));
-    ev->addWidget(CashUiLabel::make(L::cashBoxVsBody(), explain));
+    ev->addWidget(LanguageFollowedText::label(CashUiLabel::make({}, explain, true), &L::cashBoxVsTitle));
+    ev->addWidget(LanguageFollowedText::label(CashUiLabel::make({}, explain), &L::cashBoxVsBody));
     v->addWidget(explain);
 
-    v->addWidget(CashUiLabel::make(L::cashBoxRecentHeading(), body, true, 1.1));
+    v->addWidget(LanguageFollowedText::label(CashUiLabel::make({}, body, true, 1.1), &L::cashBoxRecentHeading));
     auto* recent = new QWidget(body);
     _recentBox = new QVBoxLayout(recent);
     _recentBox->setContentsMargins(0, 0, 0, 0);
     v->addWidget(recent);
 
-    v->addWidget(CashUiLabel::make(L::cashBoxRulesHeading(), body, true, 1.1));
-    v->addWidget(CashUiLabel::make(L::cashBoxRulesLine(), body));
+    v->addWidget(LanguageFollowedText::label(CashUiLabel::make({}, body, true, 1.1), &L::cashBoxRulesHeading));
+    v->addWidget(LanguageFollowedText::label(CashUiLabel::make({}, body), &L::cashBoxRulesLine));
     _rulesRow = new QWidget(body);
     new QHBoxLayout(_rulesRow);
     v->addWidget(_rulesRow);
@@ -351,8 +354,9 @@ void CashScreen::errorLine() {
     auto* err = new QHBoxLayout(_errorLine);
     _errorLabel = CashUiLabel::make({}, _errorLine);
     _errorLabel->setObjectName(QStringLiteral("cashErrorText"));
-    auto* retry = new QPushButton(L::cashBoxRetry(), _errorLine);
+    auto* retry = new QPushButton(_errorLine);
     retry->setObjectName(QStringLiteral("cashRetry"));
+    LanguageFollowedText::button(retry, &L::cashBoxRetry);
     connect(retry, &QPushButton::clicked, this, &CashScreen::reload);
     err->addWidget(_errorLabel, 1);
     err->addWidget(retry);
@@ -381,6 +385,7 @@ void CashScreen::render() {
         const QString cardText =
             rtl(CashScreenPeriod::cardText(Period(i), names[i], _money.format(_nets[i]), _customFrom, _customTo));
         _cardFigures[i]->setText(cardText);
+        _cards[i]->setAccessibleName(names[i]);
         _cards[i]->setToolTip(cardText);
         const bool on = _period == Period(i);
         _cards[i]->setChecked(on);

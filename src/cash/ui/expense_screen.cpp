@@ -32,6 +32,7 @@
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/layout_breakpoints.h"
+#include "ui_kit/language_followed_text.h"
 #include "ui_kit/layout_items.h"
 #include "ui_kit/row_actions.h"
 #include "ui_kit/snack_bar.h"
@@ -77,8 +78,10 @@ ExpenseScreen::ExpenseScreen(AccountingService& service, QWidget* parent)
     _customFrom = QDate(today.year(), today.month(), 1);
     _customTo = today;
     setLayoutDirection(Qt::RightToLeft);
-    setWindowTitle(L::expenseScreenTitle());
+    LanguageFollowedText::windowTitle(this, &L::expenseScreenTitle);
     build();
+    // What the loads show is shown again in the new language.
+    LanguageFollowedText::onChange(this, [this] { render(); });
     DialogFit::fit(this, QSize(1100, 760));
     render();
     reload();
@@ -110,27 +113,29 @@ void ExpenseScreen::build() {
     outer->setContentsMargins(0, 0, 0, 0);
     auto* band = DialogTitleBand::make(this, QStringLiteral("expenseBand"));
     auto* bandRow = new QHBoxLayout(band);
-    DialogTitleBand::addBackButton(bandRow, band, L::close(), this);
-    bandRow->addWidget(expenseLabel(L::expenseScreenTitle(), band, true, 1.3), 1);
+    QPushButton* back = DialogTitleBand::addBackButton(bandRow, band, L::close(), this);
+    LanguageFollowedText::onChange(back, [back] { back->setToolTip(L::close()); });
+    bandRow->addWidget(LanguageFollowedText::label(expenseLabel({}, band, true, 1.3), &L::expenseScreenTitle), 1);
     outer->addWidget(band);
 
     auto* toolbarHost = new QWidget(this);
     auto* toolbar = new KitFlowLayout(8, Qt::AlignHCenter, toolbarHost);
     toolbar->setContentsMargins(12, 8, 12, 0);
-    auto* add = new QPushButton(QStringLiteral("＋ ") + L::expenseNewChip(), toolbarHost);
+    auto* add = new QPushButton(toolbarHost);
     add->setObjectName(QStringLiteral("expenseNewChip"));
-    add->setToolTip(L::expenseNewChip());
+    LanguageFollowedText::button(add, [] { return QStringLiteral("＋ ") + L::expenseNewChip(); }, &L::expenseNewChip);
     connect(add, &QPushButton::clicked, this, &ExpenseScreen::openNewExpense);
     toolbar->addWidget(add);
-    const std::pair<ExpenseSmartReport::Kind, QString> shortcuts[3] = {
-        {ExpenseSmartReport::Kind::Log, L::expenseShortcutLog()},
-        {ExpenseSmartReport::Kind::ByAccount, L::expenseShortcutByAccount()},
-        {ExpenseSmartReport::Kind::ForAccount, L::expenseShortcutForAccount()}};
+    const std::pair<ExpenseSmartReport::Kind, QString (*)()> shortcuts[3] = {
+        {ExpenseSmartReport::Kind::Log, &L::expenseShortcutLog},
+        {ExpenseSmartReport::Kind::ByAccount, &L::expenseShortcutByAccount},
+        {ExpenseSmartReport::Kind::ForAccount, &L::expenseShortcutForAccount}};
     int n = 0;
     for (const auto& [kind, label] : shortcuts) {
-        auto* chip = new QPushButton(label, toolbarHost);
+        auto* chip = new QPushButton(toolbarHost);
         chip->setObjectName(QStringLiteral("expenseReportShortcut%1").arg(n++));
-        chip->setToolTip(ExpenseSmartReport::reportTitle(kind));
+        const ExpenseSmartReport::Kind shown = kind;
+        LanguageFollowedText::button(chip, label, [shown] { return ExpenseSmartReport::reportTitle(shown); });
         chip->setProperty("reportTitle", ExpenseSmartReport::reportTitle(kind));
         const ExpenseSmartReport::Kind k = kind;
         connect(chip, &QPushButton::clicked, this, [this, k] { openReport(k); });
@@ -156,8 +161,9 @@ void ExpenseScreen::build() {
     auto* err = new QHBoxLayout(_errorLine);
     _errorLabel = expenseLabel({}, _errorLine);
     _errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.error.name()));
-    auto* retry = new QPushButton(L::expenseRetry(), _errorLine);
+    auto* retry = new QPushButton(_errorLine);
     retry->setObjectName(QStringLiteral("expenseRetry"));
+    LanguageFollowedText::button(retry, &L::expenseRetry);
     connect(retry, &QPushButton::clicked, this, &ExpenseScreen::reload);
     err->addWidget(_errorLabel, 1);
     err->addWidget(retry);
@@ -206,8 +212,8 @@ void ExpenseScreen::build() {
     all->setStyleSheet(expenseCardStyle(QStringLiteral("expenseAllTile"), theme.scheme.surfaceContainerLowest,
                                         theme.scheme.outlineVariant));
     auto* av = new QVBoxLayout(all);
-    av->addWidget(expenseLabel(L::expenseAllTotal(), all, true));
-    av->addWidget(expenseLabel(L::expenseAllPeriods(), all));
+    av->addWidget(LanguageFollowedText::label(expenseLabel({}, all, true), &L::expenseAllTotal));
+    av->addWidget(LanguageFollowedText::label(expenseLabel({}, all), &L::expenseAllPeriods));
     _allTotal = expenseLabel({}, all, true, 1.6);
     _allTotal->setStyleSheet(QStringLiteral("color: %1;").arg(c.reportToneRed.name()));
     av->addWidget(_allTotal);
@@ -225,14 +231,14 @@ void ExpenseScreen::build() {
     figures->addWidget(all, 6);
     v->addLayout(figures);
 
-    v->addWidget(expenseLabel(L::expenseRecentHeading(), body, true, 1.1));
+    v->addWidget(LanguageFollowedText::label(expenseLabel({}, body, true, 1.1), &L::expenseRecentHeading));
     auto* recent = new QWidget(body);
     _recentBox = new QVBoxLayout(recent);
     _recentBox->setContentsMargins(0, 0, 0, 0);
     v->addWidget(recent);
 
-    v->addWidget(expenseLabel(L::expenseRulesHeading(), body, true, 1.1));
-    v->addWidget(expenseLabel(L::expenseRulesNote(), body));
+    v->addWidget(LanguageFollowedText::label(expenseLabel({}, body, true, 1.1), &L::expenseRulesHeading));
+    v->addWidget(LanguageFollowedText::label(expenseLabel({}, body), &L::expenseRulesNote));
     _rulesRow = new QWidget(body);
     new QHBoxLayout(_rulesRow);
     _rulesRow->layout()->setContentsMargins(0, 0, 0, 0);
@@ -302,6 +308,7 @@ void ExpenseScreen::render() {
             CashScreenPeriod::cardText(Period(i), names[i], _money.format(_totals[i]), _customFrom, _customTo);
         _cardFigures[i]->setText(cardText);
         _cards[i]->setToolTip(cardText);
+        _cards[i]->setAccessibleName(names[i]);
         // A card is never narrower or lower than its figure at the least
         // type: the custom card's dates stay whole in a narrow row.
         const QSize least = _cardFigures[i]->minimumSizeHint();

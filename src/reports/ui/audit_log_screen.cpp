@@ -8,6 +8,7 @@
 #include "foundation/local_timestamp.h"
 #include "identity/identity_service.h"
 #include "l10n/app_localizations.h"
+#include "l10n/ui_date_time_format.h"
 #include "l10n/app_localizations_home.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/window_modal.h"
@@ -30,7 +31,8 @@ using L = AppLocalizations;
 using LH = AppLocalizationsHome;
 
 namespace {
-QString auditDay(const QDate& day) { return BidiText::leftToRight(day.toString(QStringLiteral("yyyy-MM-dd"))); }
+// A day as the program writes dates, one left-to-right run in an Arabic line.
+QString auditDay(const QDate& day) { return BidiText::leftToRight(UiDateTimeFormat::formatCalendarDate(day.startOfDay())); }
 } // namespace
 
 const QStringList& AuditLogScreen::entityChoices() {
@@ -48,7 +50,7 @@ const QStringList& AuditLogScreen::actionChoices() {
 
 QString AuditLogScreen::dateTimeText(const QString& stored) {
     const QDateTime when = LocalTimestamp::parse(stored);
-    return when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : stored;
+    return when.isValid() ? UiDateTimeFormat::formatCalendarDate(when, QStringLiteral("yyyy/MM/dd HH:mm")) : stored;
 }
 
 QString AuditLogScreen::entryHeadline(const QVariantMap& row) {

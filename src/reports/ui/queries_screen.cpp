@@ -5,6 +5,7 @@
 #include "reports/dashboard_figures_service.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
+#include "l10n/ui_date_time_format.h"
 #include "reports/ui/classic_reports_screen.h"
 #include "reports/ui/month_comparison_screen.h"
 #include "reports/ui/query_report_result_screen.h"
@@ -238,8 +239,10 @@ void QueriesScreen::syncTitle() {
 }
 
 void QueriesScreen::syncPills() {
-    _fromPill->setText(L::reportsDateFromShort() + QStringLiteral("  ") + BidiText::unit(_from.toString(QStringLiteral("yyyy-MM-dd"))));
-    _toPill->setText(L::reportsDateToShort() + QStringLiteral("  ") + BidiText::unit(_to.toString(QStringLiteral("yyyy-MM-dd"))));
+    // The days as the program writes dates.
+    const auto day = [](const QDate& d) { return BidiText::unit(UiDateTimeFormat::formatCalendarDate(d.startOfDay())); };
+    _fromPill->setText(L::reportsDateFromShort() + QStringLiteral("  ") + day(_from));
+    _toPill->setText(L::reportsDateToShort() + QStringLiteral("  ") + day(_to));
 }
 
 void QueriesScreen::showDashboard() {

@@ -41,6 +41,10 @@ DocumentSide ReturnsDeskActions::side() const {
     return _view.model().side();
 }
 
+QString ReturnsDeskActions::walkInCaption() const {
+    return side() == DocumentSide::Sale ? L::rpCashCustomer() : L::rpCashSupplier();
+}
+
 namespace {
 QString displayNumberOf(const std::optional<qint64>& number) {
     return InvoiceDisplayNumber::format(number ? QVariant(*number) : QVariant());
@@ -115,14 +119,14 @@ void ReturnsDeskActions::handleProductHit(const ReturnSearchHit& hit, bool prefe
     ReturnsDeskPickDialog::Setup pick;
     pick.title = L::rdChooseInvoice();
     pick.contentSize = QSize(420, 360);
-    pick.rowsFor = [rows](const QString&) {
+    const QString walkIn = walkInCaption();
+    pick.rowsFor = [rows, walkIn](const QString&) {
         std::vector<ReturnsDeskPickDialog::Row> out;
         for (size_t i = 0; i < rows.size(); ++i) {
             const ReturnableLine& r = rows[i];
             const QString partner = r.partnerName.value_or(QString()).trimmed();
             out.push_back({QString::number(i), L::rdInvoiceEntry(displayNumberOf(r.invoiceNumber)),
-                           L::rdProductInvoiceSubtitle(partner.isEmpty() ? QStringLiteral("-") : partner,
-                                                       r.remainingQty),
+                           L::rdProductInvoiceSubtitle(partner.isEmpty() ? walkIn : partner, r.remainingQty),
                            QString()});
         }
         return out;
@@ -192,7 +196,8 @@ void ReturnsDeskActions::pickInvoiceInPlace() {
     pick.emptyText = L::rdNoInvoiceMatch();
     pick.countText = [](int n) { return n == 0 ? L::rdNoResults() : L::rdInvoiceCount(n); };
     const EditorMoneyFormat money = _money;
-    pick.rowsFor = [rows, money](const QString& text) {
+    const QString walkIn = walkInCaption();
+    pick.rowsFor = [rows, money, walkIn](const QString& text) {
         const QString q = text.trimmed().toLower();
         std::vector<ReturnsDeskPickDialog::Row> out;
         for (const InvoiceListRow& r : rows) {
@@ -204,8 +209,7 @@ void ReturnsDeskActions::pickInvoiceInPlace() {
                 continue;
             }
             out.push_back({r.id, L::rdInvoiceEntry(number),
-                           partner.trimmed().isEmpty() ? QStringLiteral("-") : partner,
-                           money.format(r.total)});
+                           partner.trimmed().isEmpty() ? walkIn : partner, money.format(r.total)});
         }
         return out;
     };

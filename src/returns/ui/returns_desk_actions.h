@@ -62,6 +62,8 @@ private:
     // Saves the cart once any question about it was answered.
     void save();
     DocumentSide side() const;
+    // What an invoice of the walk-in customer or supplier shows for its partner.
+    QString walkInCaption() const;
 
     AccountingService& _service;
     ReturnsDeskView& _view;
