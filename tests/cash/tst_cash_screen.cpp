@@ -10,6 +10,7 @@
 #include "cash/ui/cash_recent_row.h"
 #include "cash/ui/cash_row_title.h"
 #include "cash/ui/cash_screen.h"
+#include "ui_kit/bidi_text.h"
 #include "cash/ui/cash_ui_label.h"
 #include "support/pdf_probe.h"
 #include "foundation/local_timestamp.h"
@@ -468,10 +469,27 @@ private slots:
                                L::cashFormBalanceTitle(), L::cashBoxNetCashbox(), L::cashBoxVsTitle(),
                                L::cashBoxVsBody(),      L::cashChipPdfMovement(), L::close()};
         };
+        // A period card's amount line: the amount is one unit read in the
+        // language's own direction (left to right in English, where the
+        // card itself reads right to left, so "42.00 dollars" does not draw
+        // as "dollars 42.00").
+        const auto monthAmountLine = [&screen] {
+            for (QLabel* l : screen.findChildren<QLabel*>()) {
+                const QStringList lines = l->text().split(QLatin1Char('\n'));
+                if (lines.size() >= 2 && BidiText::plain(lines[0]) == L::cashBoxPeriodMonth()) {
+                    return lines[1];
+                }
+            }
+            return QString();
+        };
+        QVERIFY(monthAmountLine().contains(QChar(0x2067)));
         const QStringList arabic = expected();
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
         const QStringList english = shown();
         const QStringList englishTexts = expected();
+        const QString englishAmount = monthAmountLine();
+        QVERIFY2(englishAmount.contains(QChar(0x2066)) && !englishAmount.contains(QChar(0x2067)),
+                 qPrintable(englishAmount));
         AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
         for (qsizetype i = 0; i < englishTexts.size(); ++i) {
             QVERIFY2(englishTexts[i] != arabic[i], qPrintable(arabic[i]));

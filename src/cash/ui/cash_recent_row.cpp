@@ -50,7 +50,7 @@ CashRecentRow::CashRecentRow(const QVariantMap& row, const FinanceMoneyFormat& m
     badge->setProperty("cashTone", in ? QStringLiteral("in") : QStringLiteral("out"));
     _line->addWidget(badge);
     auto* amount = CashUiLabel::make(
-        BidiText::paragraphs(money.format(row.value(QStringLiteral("amount")).toDouble()), Qt::RightToLeft), this, true);
+        BidiText::amountUnit(money.format(row.value(QStringLiteral("amount")).toDouble())), this, true);
     amount->setWordWrap(false);
     amount->setProperty("cashTone", in ? QStringLiteral("in") : QStringLiteral("out"));
     _line->addWidget(amount);

@@ -375,8 +375,9 @@ void CashScreen::render() {
     // The screen reads right to left in both languages: every line starts so,
     // also one that starts with a negative amount.
     const auto rtl = [](const QString& text) { return BidiText::paragraphs(text, Qt::RightToLeft); };
-    _balanceValue->setText(rtl(_money.format(_balance)));
-    _netValue->setText(rtl(_money.format(_netCashbox)));
+    // Amounts are one unit in the language's own order ("42.00 dollars").
+    _balanceValue->setText(BidiText::amountUnit(_money.format(_balance)));
+    _netValue->setText(BidiText::amountUnit(_money.format(_netCashbox)));
     setLook(_netValue, "cashTone", _netCashbox >= 0 ? QStringLiteral("in") : QStringLiteral("out"));
     _countLabel->setText(L::cashBoxMovesCount(int(_count)));
     const QString names[5] = {{}, L::cashBoxPeriodToday(), L::cashBoxPeriodWeek(), L::cashBoxPeriodMonth(),

@@ -26,7 +26,9 @@ std::pair<QDateTime, QDateTime> CashScreenPeriod::range(Period period, const QDa
 
 QString CashScreenPeriod::cardText(Period period, const QString& name, const QString& amount,
                                    const QDate& customFrom, const QDate& customTo) {
-    QString text = name + QLatin1Char('\n') + amount;
+    // The amount is one unit: in English on a card read right to left it
+    // still reads "42.00 dollars", not "dollars 42.00".
+    QString text = name + QLatin1Char('\n') + BidiText::amountUnit(amount);
     if (period == Period::Custom) {
         // The card reads right to left in both languages.
         text += QLatin1Char('\n') + BidiText::unit(customFrom.toString(QStringLiteral("yyyy/MM/dd"))) +
