@@ -9,6 +9,7 @@
 // edits, voids, a changed customer, a deleted invoice and a deleted
 // product; and the check at open finds a wrong kept row of the latest
 // months and sums the table again.
+#include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
 #include "reports/customer_sales_reader.h"
 #include "reports/report_period.h"
@@ -23,6 +24,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -300,24 +302,37 @@ private slots:
         }
     }
 
-    // The check at open compares the latest months of the kept rows with
-    // their lines; a wrong row (a sum changed, a row lost, a row of no
-    // sale) is found, the table summed again and the migrate log says so.
+    // The check at open compares this month and the one before of the kept
+    // rows (and any later) with their lines; a wrong row (a sum changed, a
+    // row lost, a row of no sale) is found, the table summed again and the
+    // migrate log says so. A month before those is left to the restore.
     void openFindsAWrongKeptRow_data() {
         QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("foundAtOpen");
         QTest::newRow("a sum changed") << "UPDATE customerProductSalesTotals SET revenue = revenue + 0.5 WHERE "
-                                          "period = '2026-05' AND productId = 'p-1'";
+                                          "period = '2026-05' AND productId = 'p-1'"
+                                       << true;
         QTest::newRow("a quantity changed") << "UPDATE customerProductSalesTotals SET quantity = quantity * 2 WHERE "
-                                               "period = '2026-04'";
+                                               "period = '2026-04'"
+                                            << true;
         QTest::newRow("a row lost") << "DELETE FROM customerProductSalesTotals WHERE period = '2026-05' AND "
-                                       "productId = 'p-2'";
+                                       "productId = 'p-2'"
+                                    << true;
         QTest::newRow("a row of no sale") << "INSERT INTO customerProductSalesTotals VALUES ('" + kOrg + "', '" +
-                                                 kBranch + "', 'c-9', '2026-05', 'p-1', 1, 1, 1)";
+                                                 kBranch + "', 'c-9', '2026-05', 'p-1', 1, 1, 1)"
+                                          << true;
         QTest::newRow("a row of a later month") << "INSERT INTO customerProductSalesTotals VALUES ('" + kOrg + "', '" +
-                                                       kBranch + "', 'c-1', '2026-09', 'p-1', 1, 1, 1)";
+                                                       kBranch + "', 'c-1', '2026-09', 'p-1', 1, 1, 1)"
+                                                << true;
+        QTest::newRow("a sum of an older month") << "UPDATE customerProductSalesTotals SET revenue = 1 WHERE period = "
+                                                    "'2026-03'"
+                                                 << false;
     }
     void openFindsAWrongKeptRow() {
         QFETCH(QString, damage);
+        QFETCH(bool, foundAtOpen);
+        LocalTimestamp::setClockForTesting([] { return QDateTime(QDate(2026, 5, 20), QTime(9, 0)); });
+        const auto clock = qScopeGuard([] { LocalTimestamp::resetClock(); });
         CatalogTestScope scope;
         QSqlDatabase db = scope.db();
         sale(db, "s-1", "2026-03-10T11:00:00.000", "posted", "c-1");
@@ -327,17 +342,24 @@ private slots:
         sale(db, "s-3", "2026-05-10T11:00:00.000", "posted", "c-2");
         line(db, "s-3", "p-1", 1.5, 3.25);
         line(db, "s-3", "p-2", 1, 4);
-        QVERIFY(CustomerProductSalesSchema::disagreements(db, 2).isEmpty());
+        QVERIFY(CustomerProductSalesSchema::disagreements(db, QStringLiteral("2026-04")).isEmpty());
         DatabaseService::instance().closeDatabase();
         db = scope.db();
         QVERIFY(!logText().contains("customer product sales"));
         Sql::exec(db, damage);
         QVERIFY(!checkDifference(db).isEmpty());
-        QCOMPARE(CustomerProductSalesSchema::disagreements(db, 2).size(), qsizetype(1));
+        QCOMPARE(CustomerProductSalesSchema::disagreements(db, QStringLiteral("2026-03")).size(), qsizetype(1));
+        QCOMPARE(CustomerProductSalesSchema::disagreements(db, QStringLiteral("2026-04")).size(),
+                 qsizetype(foundAtOpen ? 1 : 0));
         DatabaseService::instance().closeDatabase();
         db = scope.db();
+        if (!foundAtOpen) {
+            QVERIFY(!checkDifference(db).isEmpty());
+            QVERIFY(!logText().contains("customer product sales"));
+            return;
+        }
         QVERIFY2(checkDifference(db).isEmpty(), qPrintable(checkDifference(db)));
-        QVERIFY(CustomerProductSalesSchema::disagreements(db, 2).isEmpty());
+        QVERIFY(CustomerProductSalesSchema::disagreements(db, QStringLiteral("2026-04")).isEmpty());
         QVERIFY2(logText().contains("kept totals disagreed with their rows and were rebuilt: customer product sales of"),
                  qPrintable(logText()));
     }

@@ -1,5 +1,6 @@
 #include "storage/schema/customer_product_sales_schema.h"
 
+#include "foundation/local_timestamp.h"
 #include "storage/counted_documents.h"
 #include "storage/schema/product_sales_totals_schema.h"
 #include "storage/schema/schema_columns.h"
@@ -117,19 +118,6 @@ struct CpsMonthSums {
 
 bool cpsSameAmount(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(a)); }
 
-// The first month the check looks at: the month of the latest stamp of a
-// sale and the `months` - 1 before it; none without sales.
-QString cpsFirstCheckedMonth(QSqlDatabase& db, int months) {
-    const auto latest = Sql::scalar(db, QStringLiteral("SELECT MAX(invoiceDate) FROM salesInvoices"));
-    if (!latest || latest->isNull()) {
-        return {};
-    }
-    const QDate month = QDate::fromString(latest->toString().left(7) + QStringLiteral("-01"), Qt::ISODate);
-    if (!month.isValid()) {
-        return {};
-    }
-    return month.addMonths(-std::max(0, months - 1)).toString(QStringLiteral("yyyy-MM"));
-}
 } // namespace
 
 void CustomerProductSalesSchema::create(QSqlDatabase& db) {
@@ -182,14 +170,10 @@ void CustomerProductSalesSchema::rebuild(QSqlDatabase& db) {
     cpsFill(db);
 }
 
-QStringList CustomerProductSalesSchema::disagreements(QSqlDatabase& db, int months) {
+QStringList CustomerProductSalesSchema::disagreements(QSqlDatabase& db, const QString& first) {
     QStringList out;
     if (!cpsTableExists(db, kCpsTable) || !cpsTableExists(db, QStringLiteral("salesInvoices")) ||
         !cpsTableExists(db, QStringLiteral("salesInvoiceItems"))) {
-        return out;
-    }
-    const QString first = cpsFirstCheckedMonth(db, months);
-    if (first.isEmpty()) {
         return out;
     }
     // Kept: every row of the months from the first on, however it got
@@ -236,8 +220,11 @@ QStringList CustomerProductSalesSchema::disagreements(QSqlDatabase& db, int mont
 }
 
 QStringList CustomerProductSalesSchema::verifyAndRepair(QSqlDatabase& db) {
-    // The latest two months: where today's sales, edits and voids land.
-    const QStringList found = disagreements(db, 2);
+    // This month and the one before, and any later: where today's sales,
+    // edits and voids land.
+    const QDate today = LocalTimestamp::currentDateTime().date();
+    const QStringList found =
+        disagreements(db, QDate(today.year(), today.month(), 1).addMonths(-1).toString(QStringLiteral("yyyy-MM")));
     if (!found.isEmpty()) {
         rebuild(db);
     }

@@ -31,12 +31,13 @@ public:
     // rows went in without the triggers (a restore writes its rows before
     // it makes the triggers).
     static void rebuild(QSqlDatabase& db);
-    // Each month (of the latest `months` months that hold a counted sale or
-    // a kept row) whose kept lines, quantity or revenue differ from its
+    // Each month from `firstMonth` (YYYY-MM) on whose kept lines, quantity
+    // or revenue, summed over all customers and products, differ from its
     // rows, as a line for the log; empty when they agree.
-    static QStringList disagreements(QSqlDatabase& db, int months);
-    // Rebuilds the table when the latest months disagree with their rows;
-    // the lines of what disagreed (empty when nothing was done).
+    static QStringList disagreements(QSqlDatabase& db, const QString& firstMonth);
+    // Rebuilds the table when this month, the one before or a later one
+    // disagree with their rows; the lines of what disagreed (empty when
+    // nothing was done).
     static QStringList verifyAndRepair(QSqlDatabase& db);
     static bool isKeptTable(const QString& table);
 };
