@@ -23,6 +23,8 @@
 // program's own settings): the sales then sell its products with the most
 // stock in the default warehouse (at least ten pieces each), taken in a
 // shuffled order over the whole catalogue, on a store with its history.
+// RUZIDOV_BENCH_CUSTOMER names a customer id the sales are made to (the
+// walk-in customer without it).
 #include "cloud/outbox/outbox_upkeep.h"
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
@@ -201,6 +203,9 @@ InvoiceCreateInput cashSaleOf(int firstProduct, int lines = kLines) {
     in.invoiceDate = QDateTime::currentDateTime();
     in.paymentKind = PaymentKind::Cash;
     in.warehouseId = g_warehouse;
+    if (const QString customer = qEnvironmentVariable("RUZIDOV_BENCH_CUSTOMER"); !customer.isEmpty()) {
+        in.partnerId = customer;
+    }
     for (int l = 0; l < lines; ++l) {
         InvoiceLineInput line;
         line.productId = productAt(firstProduct + l);

@@ -5,6 +5,7 @@
 #include "storage/schema/branch_totals_schema.h"
 #include "storage/schema/partner_totals_schema.h"
 #include "storage/schema/payment_daily_totals_schema.h"
+#include "storage/schema/customer_product_sales_schema.h"
 #include "storage/schema/customer_sales_totals_schema.h"
 #include "storage/schema/invoices_without_items_schema.h"
 #include "storage/schema/product_sales_totals_schema.h"
@@ -652,7 +653,7 @@ BackupTableRestorer::Outcome BackupTableRestorer::buildRestoredFile(QSqlDatabase
         // A backup of an older version may hold plain passwords; none
         // reaches the working file.
         IdentitySchema::hashPlainPasswords(fresh);
-        // The kept totals, partner figures, product counts, stock figures, product and customer sales,
+        // The kept totals, partner figures, product counts, stock figures, product and customer sales, customer product sales,
         // payment totals and the list of invoices without items
         // were copied from the working file; they are summed again from the
         // restored rows, which went in without their triggers.
@@ -662,6 +663,7 @@ BackupTableRestorer::Outcome BackupTableRestorer::buildRestoredFile(QSqlDatabase
         StockFiguresSchema::rebuild(fresh);
         ProductSalesTotalsSchema::rebuild(fresh);
         CustomerSalesTotalsSchema::rebuild(fresh);
+        CustomerProductSalesSchema::rebuild(fresh);
         PaymentDailyTotalsSchema::rebuild(fresh);
         InvoicesWithoutItemsSchema::rebuild(fresh);
         // The triggers last, so no restored row paid for their work.

@@ -5,6 +5,7 @@
 #include "reports/report_sql.h"
 #include "storage/schema/product_sales_totals_schema.h"
 
+#include <QMap>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
@@ -27,6 +28,9 @@ InvoiceCountSum countSumOf(QSqlDatabase& db, const QString& sql, const QVariantL
     ReportSql::each(db, sql, binds,
                     [&out](const QSqlQuery& q) { out = {q.value(0).toLongLong(), q.value(1).toDouble()}; });
     return out;
+}
+CustomerProductTotalRow productRowOf(const QSqlQuery& q) {
+    return CustomerProductTotalRow{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble()};
 }
 } // namespace
 
@@ -186,7 +190,7 @@ InvoiceCountSum CustomerSalesReader::invoiceTotals(QSqlDatabase& db, const QStri
                       binds);
 }
 
-QList<CustomerProductTotalRow> CustomerSalesReader::productTotals(QSqlDatabase& db, const QString& org,
+QList<CustomerProductTotalRow> CustomerSalesReader::groupedProductTotals(QSqlDatabase& db, const QString& org,
                                                                  const QString& branch, const ReportPeriod& period,
                                                                  const QString& customerId) {
     // The customer's invoices come from its index and are walked in id
@@ -204,7 +208,70 @@ QList<CustomerProductTotalRow> CustomerSalesReader::productTotals(QSqlDatabase& 
                            "it.invoiceId = ids.id GROUP BY it.productId) SELECT COALESCE(p.name, '?') AS productName, "
                            "g.q, g.r FROM g LEFT JOIN products p ON p.id = g.productId AND p.organizationId = ? AND "
                            "p.branchId = ? ORDER BY productName, g.productId"),
-        {org, branch, period.start(), period.end(), customerId, org, branch}, [](const QSqlQuery& q) {
-            return CustomerProductTotalRow{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble()};
-        });
+        {org, branch, period.start(), period.end(), customerId, org, branch}, &productRowOf);
+}
+
+QList<CustomerProductTotalRow> CustomerSalesReader::productTotals(QSqlDatabase& db, const QString& org,
+                                                                 const QString& branch, const ReportPeriod& period,
+                                                                 const QString& customerId) {
+    if (!period.from().isValid() || !period.to().isValid()) {
+        return groupedProductTotals(db, org, branch, period, customerId);
+    }
+    const QList<Piece> pieces = KeptSalesPieces::of(db, org, branch, period);
+    QStringList arms;
+    QVariantList binds;
+    // The kept rows hold months only: a kept year is its twelve months, and
+    // a month both added with its year and taken away on its own is not
+    // read at all.
+    QMap<QString, int> monthSigns;
+    for (const Piece& p : pieces) {
+        if (p.kind == Piece::Kind::stamps) {
+            arms << QStringLiteral("SELECT it.productId AS pid, %1 AS n, %2 AS q, %3 AS r FROM salesInvoices i JOIN "
+                                   "salesInvoiceItems it ON it.invoiceId = i.id WHERE i.customerId = ? AND ")
+                            .arg(KeptSalesPieces::share(p, QStringLiteral("1")),
+                                 KeptSalesPieces::share(p, QStringLiteral("COALESCE(it.quantity, 0)")),
+                                 KeptSalesPieces::share(p, QStringLiteral("COALESCE(it.lineTotal, 0)"))) +
+                        stretchOfInvoices(p);
+            binds << customerId << org << branch << p.from << p.to;
+        } else if (p.kind == Piece::Kind::keptYear) {
+            for (int m = 1; m <= 12; ++m) {
+                monthSigns[p.period + QStringLiteral("-%1").arg(m, 2, 10, QLatin1Char('0'))] += p.sign;
+            }
+        } else {
+            monthSigns[p.period] += p.sign;
+        }
+    }
+    // One arm for each factor the months are counted with.
+    QMap<int, QStringList> monthsBySign;
+    for (auto it = monthSigns.cbegin(); it != monthSigns.cend(); ++it) {
+        if (it.value() != 0) {
+            monthsBySign[it.value()] << it.key();
+        }
+    }
+    for (auto it = monthsBySign.cbegin(); it != monthsBySign.cend(); ++it) {
+        const QString factor = QString::number(it.key());
+        const QStringList marks(it.value().size(), QStringLiteral("?"));
+        arms << QStringLiteral("SELECT productId AS pid, %1 * lines AS n, %1 * quantity AS q, %1 * revenue AS r FROM "
+                               "customerProductSalesTotals WHERE organizationId = ? AND branchId = ? AND customerId = ? "
+                               "AND period IN (%2)")
+                    .arg(factor, marks.join(QStringLiteral(", ")));
+        binds << org << branch << customerId;
+        for (const QString& month : it.value()) {
+            binds << month;
+        }
+    }
+    if (arms.isEmpty()) {
+        return groupedProductTotals(db, org, branch, period, customerId);
+    }
+    binds << org << branch;
+    // A product whose lines in the period all went again (voided, moved,
+    // deleted) is not listed, as a grouped read of the lines would not.
+    return ReportSql::records<CustomerProductTotalRow>(
+        db,
+        QStringLiteral("SELECT COALESCE(p.name, '?') AS productName, x.q, x.r FROM (SELECT pid, SUM(n) AS n, SUM(q) AS "
+                       "q, SUM(r) AS r FROM (") +
+            arms.join(QStringLiteral(" UNION ALL ")) +
+            QStringLiteral(") GROUP BY pid) x LEFT JOIN products p ON p.id = x.pid AND p.organizationId = ? AND "
+                           "p.branchId = ? WHERE x.n > 0 ORDER BY productName, x.pid"),
+        binds, &productRowOf);
 }

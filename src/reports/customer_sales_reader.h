@@ -47,9 +47,14 @@ public:
                                                 const QString& branchId, const ReportPeriod& period,
                                                 const QString& customerId);
     // What the customer bought of each product in the period, by name, then
-    // product id (a product gone since or of another branch reads "?"): one
-    // grouped read of its invoices' lines joined to the catalogue.
+    // product id (a product gone since or of another branch reads "?"): the
+    // customer's kept sales of whole months by product
+    // (CustomerProductSalesSchema) and its invoices' lines of the days
+    // around them, joined to the catalogue.
     static QList<CustomerProductTotalRow> productTotals(QSqlDatabase& db, const QString& organizationId,
                                                         const QString& branchId, const ReportPeriod& period,
                                                         const QString& customerId);
+    static QList<CustomerProductTotalRow> groupedProductTotals(QSqlDatabase& db, const QString& organizationId,
+                                                               const QString& branchId, const ReportPeriod& period,
+                                                               const QString& customerId);
 };

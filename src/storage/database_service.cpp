@@ -12,6 +12,7 @@
 #include "storage/sql_transaction.h"
 #include "storage/upgrade_safety_copy.h"
 #include "storage/schema/branch_totals_schema.h"
+#include "storage/schema/customer_product_sales_schema.h"
 #include "storage/schema/database_schema.h"
 #include "foundation/local_timestamp.h"
 
@@ -133,7 +134,8 @@ void verifyKeptTotals(QSqlDatabase& db) {
         if (!db.transaction()) {
             return;
         }
-        const QStringList found = BranchTotalsSchema::verifyAndRepair(db);
+        const QStringList found =
+            BranchTotalsSchema::verifyAndRepair(db) + CustomerProductSalesSchema::verifyAndRepair(db);
         if (!db.commit()) {
             db.rollback();
             DatabaseMigrateLog::write(QStringLiteral("kept totals not rebuilt: ") + db.lastError().text());

@@ -28,6 +28,7 @@
 #include "support/branch_totals_check.h"
 #include "support/partner_totals_check.h"
 #include "support/payment_daily_totals_check.h"
+#include "support/customer_product_sales_check.h"
 #include "support/customer_sales_totals_check.h"
 #include "support/product_sales_totals_check.h"
 #include "support/test_app_data.h"
@@ -68,8 +69,8 @@ struct LeftOut {
 const std::vector<LeftOut>& leftOutOfBackups() {
     static const std::vector<LeftOut> list{
         {"kept totals and counts, summed again from the restored rows",
-         {"branchDailyTotals", "branchProductCounts", "branchStockFigures", "branchTotals", "customerSalesTotals",
-          "partnerTotals", "paymentDailyTotals", "productSalesTotals", "salesInvoicesWithoutItems"}},
+         {"branchDailyTotals", "branchProductCounts", "branchStockFigures", "branchTotals", "customerProductSalesTotals",
+          "customerSalesTotals", "partnerTotals", "paymentDailyTotals", "productSalesTotals", "salesInvoicesWithoutItems"}},
         {"the product search index, built again from the restored products",
          {"products_fts", "products_fts_config", "products_fts_content", "products_fts_data", "products_fts_docsize",
           "products_fts_idx"}},
@@ -404,6 +405,10 @@ private Q_SLOTS:
         QVERIFY2(CustomerSalesTotalsCheck::firstDifference(mainDb()).isEmpty(),
                  qPrintable(CustomerSalesTotalsCheck::firstDifference(mainDb())));
         QVERIFY(Sql::count(fresh, "SELECT COUNT(*) FROM customerSalesTotals WHERE organizationId = ? AND invoices > 0",
+                           {_org}) > 0);
+        QVERIFY2(CustomerProductSalesCheck::firstDifference(mainDb()).isEmpty(),
+                 qPrintable(CustomerProductSalesCheck::firstDifference(mainDb())));
+        QVERIFY(Sql::count(fresh, "SELECT COUNT(*) FROM customerProductSalesTotals WHERE organizationId = ? AND lines > 0",
                            {_org}) > 0);
         QCOMPARE(Sql::count(fresh, "SELECT COUNT(*) FROM salesInvoicesWithoutItems"),
                  Sql::count(fresh, "SELECT COUNT(*) FROM salesInvoices i WHERE NOT EXISTS (SELECT 1 FROM "

@@ -9,6 +9,7 @@
 #include "storage/schema/payment_daily_totals_schema.h"
 #include "storage/schema/stock_figures_schema.h"
 #include "storage/schema/payment_kind_sql.h"
+#include "storage/schema/customer_product_sales_schema.h"
 #include "storage/schema/customer_sales_totals_schema.h"
 #include "storage/schema/invoices_without_items_schema.h"
 #include "storage/schema/product_sales_totals_schema.h"
@@ -800,6 +801,11 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         // every opening stock and return to find none (22 MB at 200,000
         // sales, the most of what a start read from a cold disk).
         LookupIndexSchema::createDraftIndexes(db);
+        break;
+    case 119:
+        // A customer's totals by product read the customer's kept sales of
+        // each whole month instead of every item line of its invoices.
+        CustomerProductSalesSchema::create(db);
         break;
     case 92:
     case 95:

@@ -1,0 +1,67 @@
+#include "support/customer_product_sales_check.h"
+
+#include "storage/sql.h"
+#include "support/product_sales_totals_check.h"
+
+#include <QMap>
+#include <QStringList>
+#include <cmath>
+
+namespace {
+struct Figures {
+    qint64 lines = 0;
+    double quantity = 0.0;
+    double revenue = 0.0;
+};
+} // namespace
+
+QString CustomerProductSalesCheck::firstDifference(QSqlDatabase db, double tolerance) {
+    const auto keyOf = [](const QVariantMap& r, const QString& month) {
+        return QStringList{r.value(QStringLiteral("o")).toString(), r.value(QStringLiteral("b")).toString(),
+                           r.value(QStringLiteral("c")).toString(), month, r.value(QStringLiteral("p")).toString()}
+            .join(QLatin1Char('|'));
+    };
+    QMap<QString, Figures> fresh;
+    for (const QVariantMap& r :
+         Sql::rows(db, "SELECT i.organizationId AS o, i.branchId AS b, i.customerId AS c, i.invoiceDate AS stamp, "
+                       "it.productId AS p, it.quantity AS q, it.lineTotal AS r FROM salesInvoices i JOIN "
+                       "salesInvoiceItems it ON it.invoiceId = i.id WHERE i.organizationId IS NOT NULL AND i.branchId "
+                       "IS NOT NULL AND i.customerId IS NOT NULL AND IFNULL(i.invoiceStatus, 'posted') NOT IN "
+                       "('voided', 'quote')")) {
+        const QString month = ProductSalesTotalsCheck::monthOf(r.value(QStringLiteral("stamp")).toString());
+        if (month.isEmpty()) {
+            continue;
+        }
+        Figures& f = fresh[keyOf(r, month)];
+        ++f.lines;
+        f.quantity += r.value(QStringLiteral("q")).toDouble();
+        f.revenue += r.value(QStringLiteral("r")).toDouble();
+    }
+    QMap<QString, Figures> kept;
+    for (const QVariantMap& r : Sql::rows(db, "SELECT organizationId AS o, branchId AS b, customerId AS c, period, "
+                                              "productId AS p, lines, quantity, revenue FROM "
+                                              "customerProductSalesTotals WHERE lines <> 0")) {
+        kept[keyOf(r, r.value(QStringLiteral("period")).toString())] = {
+            r.value(QStringLiteral("lines")).toLongLong(), r.value(QStringLiteral("quantity")).toDouble(),
+            r.value(QStringLiteral("revenue")).toDouble()};
+    }
+    QStringList keys = fresh.keys() + kept.keys();
+    keys.sort();
+    keys.removeDuplicates();
+    const auto far = [&](double a, double b) { return std::fabs(a - b) > tolerance * std::max(1.0, std::fabs(a)); };
+    for (const QString& key : keys) {
+        const Figures f = fresh.value(key);
+        const Figures k = kept.value(key);
+        if (f.lines != k.lines || far(f.quantity, k.quantity) || far(f.revenue, k.revenue)) {
+            return QStringLiteral("%1: kept lines/quantity/revenue %2/%3/%4, fresh %5/%6/%7")
+                .arg(key)
+                .arg(k.lines)
+                .arg(k.quantity, 0, 'f', 6)
+                .arg(k.revenue, 0, 'f', 6)
+                .arg(f.lines)
+                .arg(f.quantity, 0, 'f', 6)
+                .arg(f.revenue, 0, 'f', 6);
+        }
+    }
+    return {};
+}
