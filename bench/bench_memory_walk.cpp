@@ -212,9 +212,9 @@ int main(int argc, char** argv) {
             Sql::scalar(db, "SELECT productId FROM salesInvoiceItems GROUP BY productId ORDER BY COUNT(*) DESC LIMIT 1")
                 .value_or(QVariant())
                 .toString();
-        QueryInventoryReportScreen::productPicker() = [product](QWidget*, AccountingService&, const QStringList&) {
-            return std::optional<std::vector<InventoryReportOpening::Picked>>(
-                std::vector<InventoryReportOpening::Picked>{{product, QString()}});
+        QueryInventoryReportScreen::productPicker() = [product](QWidget*, AccountingService&, const QStringList&,
+                                                                const auto& picked) {
+            picked(std::vector<InventoryReportOpening::Picked>{{product, QString()}});
         };
         // The seeding tool's connection settings give the interface
         // connection a 64 MB cache; the program keeps its own.

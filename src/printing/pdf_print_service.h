@@ -27,17 +27,9 @@ public:
     // pages may be scaled to the printer's page; without, sent as they are.
     virtual bool directPrint(const Printer& printer, const QString& jobName, const PdfPageSpec& format,
                              bool dynamicLayout, const BytesForFormat& bytes) = 0;
-    // True when the user printed from the dialog, false when cancelled.
-    virtual bool printWithDialog(const QString& jobName, const PdfPageSpec& format, bool dynamicLayout,
-                                 const BytesForFormat& bytes) = 0;
-    // The same without waiting for the dialog: returns at once and `done`
-    // gets whether the user printed. By default the dialog above, answered
-    // before this returns.
+    // Asks through the system print dialog over the program's window and
+    // returns at once; `done` gets whether the user printed (false when the
+    // dialog was cancelled).
     virtual void printWithDialogThen(const QString& jobName, const PdfPageSpec& format, bool dynamicLayout,
-                                     const BytesForFormat& bytes, std::function<void(bool printed)> done) {
-        const bool printed = printWithDialog(jobName, format, dynamicLayout, bytes);
-        if (done) {
-            done(printed);
-        }
-    }
+                                     const BytesForFormat& bytes, std::function<void(bool printed)> done) = 0;
 };

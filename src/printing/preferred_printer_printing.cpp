@@ -26,10 +26,15 @@ std::optional<PdfPrintService::Printer> PreferredPrinterPrinting::choosePrinter(
     return std::nullopt;
 }
 
-bool PreferredPrinterPrinting::print(PdfPrintService& service, const StoreUiPreferences& prefs, bool dynamicLayout,
-                                     const PdfPageSpec& format, const PdfPrintService::BytesForFormat& bytes) {
+void PreferredPrinterPrinting::print(PdfPrintService& service, const StoreUiPreferences& prefs, bool dynamicLayout,
+                                     const PdfPageSpec& format, const PdfPrintService::BytesForFormat& bytes,
+                                     std::function<void(bool printed)> done) {
     if (const auto printer = choosePrinter(service, prefs.preferredPrinterUrl(), prefs.preferredPrinterName())) {
-        return service.directPrint(*printer, kJobName, format, dynamicLayout, bytes);
+        const bool printed = service.directPrint(*printer, kJobName, format, dynamicLayout, bytes);
+        if (done) {
+            done(printed);
+        }
+        return;
     }
-    return service.printWithDialog(kJobName, format, dynamicLayout, bytes);
+    service.printWithDialogThen(kJobName, format, dynamicLayout, bytes, std::move(done));
 }

@@ -3,6 +3,7 @@
 #include "printing/pdf_print_service.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 class StoreUiPreferences;
@@ -20,8 +21,9 @@ public:
     // printers cannot be listed.
     static std::optional<PdfPrintService::Printer> choosePrinter(PdfPrintService& service, const QString& storedUrl,
                                                                  const QString& storedName);
-    // printPdfWithStoredPrinterPreference: the result of the direct print or
-    // of the dialog.
-    static bool print(PdfPrintService& service, const StoreUiPreferences& prefs, bool dynamicLayout,
-                      const PdfPageSpec& format, const PdfPrintService::BytesForFormat& bytes);
+    // printPdfWithStoredPrinterPreference: returns at once; `done` gets the
+    // result of the direct print, or of the dialog once it has closed.
+    static void print(PdfPrintService& service, const StoreUiPreferences& prefs, bool dynamicLayout,
+                      const PdfPageSpec& format, const PdfPrintService::BytesForFormat& bytes,
+                      std::function<void(bool printed)> done = {});
 };

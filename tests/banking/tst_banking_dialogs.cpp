@@ -294,9 +294,11 @@ void TstBankingDialogs::chequeCaptureOpensWithoutALoop() {
     auto* parent = new QWidget;
     parent->show();
     QList<ChequeDraft> captured;
+    int left = 0;
     const auto take = [&captured](const ChequeDraft& d) { captured << d; };
-    QPointer<ChequeCaptureDialog> dialog =
-        ChequeCaptureDialog::openChequeCaptureDialog(w.service(), parent, QStringLiteral("Customer"), true, 150, take);
+    const auto leave = [&left] { ++left; };
+    QPointer<ChequeCaptureDialog> dialog = ChequeCaptureDialog::openChequeCaptureDialog(
+        w.service(), parent, QStringLiteral("Customer"), true, 150, take, leave);
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(dialog->windowModality(), Qt::WindowModal);
     QVERIFY(captured.isEmpty());
@@ -306,17 +308,22 @@ void TstBankingDialogs::chequeCaptureOpensWithoutALoop() {
     QCOMPARE(captured.front().amount, 150.0);
     QCOMPARE(captured.front().bankId.value_or(QString()), bank);
     QTRY_VERIFY(!dialog);
+    QCOMPARE(left, 0);
 
-    dialog = ChequeCaptureDialog::openChequeCaptureDialog(w.service(), parent, QStringLiteral("Customer"), true, 150, take);
+    dialog = ChequeCaptureDialog::openChequeCaptureDialog(w.service(), parent, QStringLiteral("Customer"), true, 150,
+                                                          take, leave);
     dialog->reject();
     QTRY_VERIFY(!dialog);
     QCOMPARE(captured.size(), 1);
+    QCOMPARE(left, 1);
 
-    dialog = ChequeCaptureDialog::openChequeCaptureDialog(w.service(), parent, QStringLiteral("Customer"), true, 150, take);
+    dialog = ChequeCaptureDialog::openChequeCaptureDialog(w.service(), parent, QStringLiteral("Customer"), true, 150,
+                                                          take, leave);
     dialog->setNumberText(QStringLiteral("C-8"));
     delete parent;
     QVERIFY(!dialog);
     QCOMPARE(captured.size(), 1);
+    QCOMPARE(left, 1);
     QCOMPARE(w.count("SELECT COUNT(*) FROM cheques"), 0);
 }
 
@@ -328,9 +335,12 @@ void TstBankingDialogs::instrumentCaptureOpensWithoutALoop() {
     auto* parent = new QWidget;
     parent->show();
     QList<FinanceInstrumentPick> picks;
+    int left = 0;
     const auto take = [&picks](const FinanceInstrumentPick& p) { picks << p; };
+    const auto leave = [&left] { ++left; };
     QVERIFY(!InstrumentCaptureDialog::openInstrumentCapture(parent, w.service(), FinanceAccountKind::Wallet, true,
-                                                            QStringLiteral("P"), 10, take));
+                                                            QStringLiteral("P"), 10, take, leave));
+    QCOMPARE(left, 1);
     QPointer<QWidget> notice = QApplication::activeModalWidget();
     QVERIFY(notice);
     QCOMPARE(notice->objectName(), QStringLiteral("financeNoticeDialog"));
@@ -339,7 +349,7 @@ void TstBankingDialogs::instrumentCaptureOpensWithoutALoop() {
 
     const QString only = w.addWallet(QStringLiteral("Only"));
     QPointer<InstrumentCaptureDialog> dialog = InstrumentCaptureDialog::openInstrumentCapture(
-        parent, w.service(), FinanceAccountKind::Wallet, true, QStringLiteral("P"), 10, take);
+        parent, w.service(), FinanceAccountKind::Wallet, true, QStringLiteral("P"), 10, take, leave);
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(dialog->windowModality(), Qt::WindowModal);
     QVERIFY(picks.isEmpty());
@@ -348,12 +358,22 @@ void TstBankingDialogs::instrumentCaptureOpensWithoutALoop() {
     QCOMPARE(picks.front().accountId, only);
     QTRY_VERIFY(!dialog);
 
+    QCOMPARE(left, 1);
+
     dialog = InstrumentCaptureDialog::openInstrumentCapture(parent, w.service(), FinanceAccountKind::Wallet, true,
-                                                            QStringLiteral("P"), 10, take);
+                                                            QStringLiteral("P"), 10, take, leave);
+    dialog->reject();
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(left, 2);
+    QCOMPARE(picks.size(), 1);
+
+    dialog = InstrumentCaptureDialog::openInstrumentCapture(parent, w.service(), FinanceAccountKind::Wallet, true,
+                                                            QStringLiteral("P"), 10, take, leave);
     QVERIFY(dialog);
     delete parent;
     QVERIFY(!dialog);
     QCOMPARE(picks.size(), 1);
+    QCOMPARE(left, 2);
 }
 
 void TstBankingDialogs::chequeDueOffsetFollowsTheDrawer_data() {
@@ -483,11 +503,15 @@ void TstBankingDialogs::cancelReturnsNothingAndWritesNothing() {
     bank.reject();
     QVERIFY(!bank.pick());
     QCOMPARE(w.count("SELECT COUNT(*) FROM cheques") + w.count("SELECT COUNT(*) FROM bank_movements"), before);
-    // No wallet at all: a notice and no dialog.
-    QTimer::singleShot(0, [] {
-        if (QWidget* m = QApplication::activeModalWidget()) m->close();
-    });
-    QVERIFY(!InstrumentCaptureDialog::showWalletCaptureDialog(nullptr, w.service(), true, QString(), 10));
+    // No wallet at all: a notice, no dialog, and the cancel is told at once.
+    int left = 0;
+    QVERIFY(!InstrumentCaptureDialog::openInstrumentCapture(nullptr, w.service(), FinanceAccountKind::Wallet, true,
+                                                            QString(), 10, {}, [&left] { ++left; }));
+    QCOMPARE(left, 1);
+    QPointer<QWidget> notice = QApplication::activeModalWidget();
+    QVERIFY(notice);
+    notice->close();
+    QTRY_VERIFY(!notice);
 }
 
 void TstBankingDialogs::instrumentSingleAccountAndSearch() {

@@ -9,6 +9,8 @@
 #include "cash/cash_service.h"
 #include "cash/expense_payment_method.h"
 #include "cash/expense_service.h"
+#include "banking/ui/cheque_capture_dialog.h"
+#include "banking/ui/instrument_capture_dialog.h"
 #include "cash/ui/expense_form.h"
 #include "cash/ui/expense_screen.h"
 #include "cash/ui/expense_account_pick_dialog.h"
@@ -30,6 +32,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include <QtTest>
@@ -203,6 +206,72 @@ private slots:
         const QString label = ExpensePaymentMethod::label(method);
         QCOMPARE(notes, method == "check" ? "Payment method: " + label : "Payment method: " + label + " — paid at pump");
         QCOMPARE(ExpensePaymentMethod::fromNotes(notes).value_or("none"), method);
+    }
+
+    // The real capture of each method opens over the form without a loop of
+    // its own: Save returns with it open and stays disabled; a cancel keeps
+    // the form and records nothing; a confirmed capture records once; and a
+    // screen closed under an open capture takes it along and records nothing.
+    void captureOpensOverTheForm_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("capture");
+        QTest::newRow("card") << "card" << "instrumentCaptureDialog";
+        QTest::newRow("wallet") << "wallet" << "instrumentCaptureDialog";
+        QTest::newRow("bank") << "bank_acc" << "instrumentCaptureDialog";
+        QTest::newRow("cheque") << "check" << "chequeCaptureDialog";
+    }
+    void captureOpensOverTheForm() {
+        QFETCH(QString, method);
+        QFETCH(QString, capture);
+        _scope->addBank("Bank A", 500);
+        _scope->addCard("Card A", 500);
+        _scope->addWallet("Wallet A", 500);
+        auto screen = std::make_unique<ExpenseScreen>(_scope->service(), nullptr);
+        screen->show();
+        EXPENSE_SCREEN_SETTLED(*screen);
+        const auto pressSave = [&]() -> QDialog* {
+            screen->openNewExpense();
+            ExpenseForm* form = screen->form();
+            if (!form) {
+                return nullptr;
+            }
+            form->setTitleText("Fuel");
+            form->setAmountText("40");
+            form->chooseMethod(method);
+            form->pressSave();
+            auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            return open && open->objectName() == capture ? open : nullptr;
+        };
+        QPointer<QDialog> dialog = pressSave();
+        QVERIFY(dialog);
+        QPointer<ExpenseForm> form = screen->form();
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(form.data()));
+        QVERIFY(!form->saveEnabled());
+        dialog->reject();
+        QTRY_VERIFY(!dialog);
+        QVERIFY(form && form->isVisible());
+        QVERIFY(form->saveEnabled());
+        QCOMPARE(count("SELECT COUNT(*) FROM expenses"), 0);
+
+        form->pressSave();
+        dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog && dialog->objectName() == capture);
+        if (auto* cheque = qobject_cast<ChequeCaptureDialog*>(dialog)) {
+            cheque->setNumberText("C-40");
+            cheque->save();
+        } else {
+            static_cast<InstrumentCaptureDialog*>(dialog.data())->confirm();
+        }
+        QTRY_VERIFY(!form);
+        QCOMPARE(count("SELECT COUNT(*) FROM expenses"), 1);
+
+        dialog = pressSave();
+        QVERIFY(dialog);
+        screen.reset();
+        QVERIFY(!dialog);
+        QCOMPARE(count("SELECT COUNT(*) FROM expenses"), 1);
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     // A save whose instrument fails records nothing and keeps the form; Save

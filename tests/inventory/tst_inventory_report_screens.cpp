@@ -210,10 +210,10 @@ private slots:
         auto screen = openScreen(s, Kind::productMovement, {{s.tea, QStringLiteral("Tea")}});
         QCOMPARE(screen->productsButton()->text(), QStringLiteral("Tea"));
         QStringList offered;
-        QueryInventoryReportScreen::productPicker() = [&](QWidget*, AccountingService&, const QStringList& initial) {
+        QueryInventoryReportScreen::productPicker() = [&](QWidget*, AccountingService&, const QStringList& initial,
+                                                          const auto& picked) {
             offered = initial;
-            return std::optional<std::vector<InventoryReportOpening::Picked>>(
-                {{s.coffee, QStringLiteral("Coffee")}, {s.tea, QStringLiteral("Tea")}});
+            picked({{s.coffee, QStringLiteral("Coffee")}, {s.tea, QStringLiteral("Tea")}});
         };
         screen->onPickProducts();
         QTRY_VERIFY(!screen->isLoading());
@@ -223,9 +223,8 @@ private slots:
         QCOMPARE(screen->productsButton()->text(), u("الأصناف (2)"));
         QCOMPARE(screen->live().rows.size(), 2);
         QCOMPARE(screen->pdfTitle(), u("حركة منتج — Coffee، Tea — كل المخازن"));
-        QueryInventoryReportScreen::productPicker() = [](QWidget*, AccountingService&, const QStringList&) {
-            return std::optional<std::vector<InventoryReportOpening::Picked>>();
-        };
+        QueryInventoryReportScreen::productPicker() = [](QWidget*, AccountingService&, const QStringList&,
+                                                         const auto&) {};
         screen->onPickProducts();
         QCOMPARE(screen->live().productIds.size(), 2);
     }
@@ -378,7 +377,9 @@ private slots:
         ReportTestShop empty;
         QWidget host;
         host.show();
-        const auto picked = showInventoryProductMultiPick(empty.service(), &host);
+        bool picked = false;
+        QVERIFY(!showInventoryProductMultiPick(empty.service(), &host, {},
+                                               [&picked](const auto&) { picked = true; }));
         QVERIFY(!picked);
         QCOMPARE(SnackBar::lastMessage(), u("لا توجد أصناف."));
     }
@@ -387,18 +388,20 @@ private slots:
         Shop s;
         QWidget host;
         host.show();
-        ModalScript script;
-        script.then(QStringLiteral("inventoryReportProductPick"), [&](QWidget* w) {
-            auto* d = static_cast<InventoryReportProductPickDialog*>(w);
-            d->toggle(s.coffee);
-            d->toggle(s.tea);
-            d->showReportButton()->click();
-        });
-        const auto picked = showInventoryProductMultiPick(s.service(), &host);
-        QTRY_VERIFY(script.finished());
-        QVERIFY(picked);
+        std::optional<std::vector<InventoryReportOpening::Picked>> picked;
+        QPointer<InventoryReportProductPickDialog> d = showInventoryProductMultiPick(
+            s.service(), &host, {}, [&picked](const std::vector<InventoryReportOpening::Picked>& p) { picked = p; });
+        // The call returns with the pick open over the host.
+        QVERIFY(d && d->isVisible());
+        QCOMPARE(d->windowModality(), Qt::WindowModal);
+        QVERIFY(!picked);
+        d->toggle(s.coffee);
+        d->toggle(s.tea);
+        d->showReportButton()->click();
+        QTRY_VERIFY(picked);
         QCOMPARE(picked->size(), size_t(2));
         QCOMPARE(picked->front().name, QStringLiteral("Coffee"));
+        QTRY_VERIFY(!d);
     }
 
     void fullReportFailedLoadOffersARetry() {
@@ -680,8 +683,9 @@ private slots:
         InventoryScreen screen(s.service(), in);
         screen.resize(1400, 900);
         screen.show();
-        QueryInventoryReportScreen::productPicker() = [&](QWidget*, AccountingService&, const QStringList&) {
-            return std::optional<std::vector<InventoryReportOpening::Picked>>({{s.tea, QStringLiteral("Tea")}});
+        QueryInventoryReportScreen::productPicker() = [&](QWidget*, AccountingService&, const QStringList&,
+                                                          const auto& picked) {
+            picked({{s.tea, QStringLiteral("Tea")}});
         };
         QStringList opened;
         for (const auto& entry : screen.reportsMenuEntries()) {
@@ -725,8 +729,9 @@ private slots:
         screen.resize(1400, 900);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        QueryInventoryReportScreen::productPicker() = [&](QWidget*, AccountingService&, const QStringList&) {
-            return std::optional<std::vector<InventoryReportOpening::Picked>>({{s.tea, QStringLiteral("Tea")}});
+        QueryInventoryReportScreen::productPicker() = [&](QWidget*, AccountingService&, const QStringList&,
+                                                          const auto& picked) {
+            picked({{s.tea, QStringLiteral("Tea")}});
         };
         QStringList opened;
         for (const auto& r : InventoryModuleMenus::queryReports()) {

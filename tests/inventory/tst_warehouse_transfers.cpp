@@ -383,10 +383,7 @@ private slots:
         s->submitTransfer();
         QTRY_VERIFY(first.finished());
         QByteArray printed;
-        WarehouseTransferNotePrinting::output().print = [&](QWidget*, const QByteArray& pdf) {
-            printed = pdf;
-            return false;
-        };
+        WarehouseTransferNotePrinting::output().print = [&](QWidget*, const QByteArray& pdf) { printed = pdf; };
         SnackBar::show(s.get(), "before");
         ModalScript detail;
         detail.then("transferDetailDialog", [](QWidget* w) {

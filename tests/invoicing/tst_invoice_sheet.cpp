@@ -42,10 +42,13 @@ public:
     bool directPrint(const Printer&, const QString&, const PdfPageSpec&, bool, const BytesForFormat&) override {
         return false;
     }
-    bool printWithDialog(const QString&, const PdfPageSpec& format, bool, const BytesForFormat& make) override {
+    void printWithDialogThen(const QString&, const PdfPageSpec& format, bool, const BytesForFormat& make,
+                             std::function<void(bool)> done) override {
         ++jobs;
         bytes = make(format);
-        return true;
+        if (done) {
+            done(true);
+        }
     }
 };
 

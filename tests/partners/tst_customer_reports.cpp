@@ -629,7 +629,9 @@ void TestCustomerReports::runBacksToTheDateAndReportsFailures() {
     // A failed reading and a failed build are told; nothing is previewed.
     QStringList told;
     CustomerReportRun broken;
-    broken.ask = [](QWidget*) { return std::optional<CustomerReportRun::Period>({kFrom, kTo}); };
+    broken.ask = [](QWidget*, const std::function<void(const CustomerReportRun::Period&)>& asked) {
+        asked({kFrom, kTo});
+    };
     broken.failure = [&told](const QString& m) { told << m; };
     broken.read = [](const CustomerReportRun::Period&) -> std::function<QByteArray()> {
         throw ServiceException(QStringLiteral("no rows"));

@@ -371,7 +371,8 @@ void TestCustomersModule::settlementAmountChecks() {
     QCOMPARE(dialog.result()->amount, 1.5);
     QCOMPARE(w.service().partners().ledger().partnerBalance(PartnerKind::Customer, owes), 249.0);
     // An empty list never opens the dialog.
-    QVERIFY(!PartnerSettlementDialog::open(w.service(), nullptr, PartnerKind::Customer, FinanceMoneyFormat(), {}));
+    QVERIFY(!PartnerSettlementDialog::start(w.service(), nullptr, PartnerKind::Customer, FinanceMoneyFormat(), {}, {},
+                                            [](const SettlementResult&) { QFAIL("nothing was recorded"); }));
 }
 
 void TestCustomersModule::refusedInstrumentLeavesNoPaymentAndRetriesOnce() {

@@ -126,10 +126,14 @@ private Q_SLOTS:
                 w->close();
             });
         }
-        const auto result = PartnerSettlementDialog::open(service, &host,
-                                                          customer ? PartnerKind::Customer : PartnerKind::Supplier,
-                                                          FinanceMoneyFormat(), {{id, QStringLiteral("P")}});
-        QVERIFY(!result);
+        bool recorded = false;
+        QPointer<PartnerSettlementDialog> dialog = PartnerSettlementDialog::start(
+            service, &host, customer ? PartnerKind::Customer : PartnerKind::Supplier, FinanceMoneyFormat(),
+            {{id, QStringLiteral("P")}}, {}, [&recorded](const SettlementResult&) { recorded = true; });
+        QCOMPARE(bool(dialog), opens);
+        QTRY_VERIFY(script.finished());
+        QTRY_VERIFY(!dialog);
+        QVERIFY(!recorded);
         QCOMPARE(opened, opens);
         QVERIFY(!script.closedStuckDialog());
     }

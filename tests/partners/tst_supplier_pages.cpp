@@ -472,10 +472,16 @@ private slots:
             static_cast<QDialog*>(d)->accept();
         });
         again.then("supplierReportPeriodDialog", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
+        // The call returns with the period dialog open; the report follows
+        // its answer.
         reports->run(ReportId::SuppliersByPayment);
+        const auto shownRows = [reports] {
+            auto* shown = qobject_cast<SupplierInlineReportView*>(reports->inlineReport());
+            return shown ? shown->report().rows : QList<QStringList>();
+        };
+        QTRY_COMPARE(shownRows(), QList<QStringList>({{"نقدي", "1", usd(40)}, {"آجل", "2", usd(130)}}));
         view = qobject_cast<SupplierInlineReportView*>(reports->inlineReport());
         QVERIFY(view);
-        QCOMPARE(view->report().rows, QList<QStringList>({{"نقدي", "1", usd(40)}, {"آجل", "2", usd(130)}}));
         reports->run(ReportId::SuppliersByPayment);
         QTRY_VERIFY(again.finished());
         QCOMPARE(reports->inlineReport(), static_cast<QWidget*>(view));

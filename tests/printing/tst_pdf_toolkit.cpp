@@ -41,11 +41,11 @@ public:
                      .arg(printer.url, jobName, QString::number(format.widthPt, 'f', 2), dynamicLayout ? "dyn" : "fixed");
         return !bytes(format).isEmpty();
     }
-    bool printWithDialog(const QString& jobName, const PdfPageSpec& format, bool dynamicLayout,
-                         const BytesForFormat& bytes) override {
+    void printWithDialogThen(const QString& jobName, const PdfPageSpec& format, bool dynamicLayout,
+                             const BytesForFormat& bytes, std::function<void(bool)> done) override {
         calls << QStringLiteral("dialog:%1:%2:%3")
                      .arg(jobName, QString::number(format.widthPt, 'f', 2), dynamicLayout ? "dyn" : "fixed");
-        return !bytes(format).isEmpty();
+        done(!bytes(format).isEmpty());
     }
 };
 
@@ -620,8 +620,11 @@ private Q_SLOTS:
         service.canList = canList;
         service.printers = {{"q-off", "Counter", false}, {"q1", "Office", true}, {"q2", "Counter", true}};
         const PdfPageSpec roll = InvoicePdfPaper::pageFormat(InvoicePaperFormat::thermal58);
-        QVERIFY(PreferredPrinterPrinting::print(service, store.loadStoreUiPreferences(), false, roll,
-                                                [](const PdfPageSpec&) { return QByteArray("%PDF"); }));
+        bool printed = false;
+        PreferredPrinterPrinting::print(service, store.loadStoreUiPreferences(), false, roll,
+                                        [](const PdfPageSpec&) { return QByteArray("%PDF"); },
+                                        [&printed](bool done) { printed = done; });
+        QVERIFY(printed);
         QCOMPARE(service.calls.size(), 1);
         QVERIFY2(service.calls[0].startsWith(expected + ":") || service.calls[0].startsWith(expected),
                  qPrintable(service.calls[0]));

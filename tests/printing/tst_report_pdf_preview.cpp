@@ -30,10 +30,13 @@ public:
     bool directPrint(const Printer&, const QString&, const PdfPageSpec&, bool, const BytesForFormat&) override {
         return false;
     }
-    bool printWithDialog(const QString&, const PdfPageSpec& f, bool, const BytesForFormat& bytes) override {
+    void printWithDialogThen(const QString&, const PdfPageSpec& f, bool, const BytesForFormat& bytes,
+                             std::function<void(bool)> done) override {
         ++dialogs;
         lastBytes = bytes(f);
-        return true;
+        if (done) {
+            done(true);
+        }
     }
 };
 class NoOpener : public UrlOpener {
@@ -151,15 +154,24 @@ private Q_SLOTS:
         RecordingPrint print;
         NoOpener opener;
         DesktopPdfShare share(opener);
-        ModalScript script;
-        script.then("reportPdfPreviewDialog", [button](QWidget* w) { w->findChild<QToolButton*>(button)->click(); });
-        QCOMPARE(ReportPdfPreviewDialog::open(&window, twoPagePdf(), "r.pdf", "T", {false, {}, backStep}, print,
-                                              share),
-                 expected);
-        QVERIFY(script.finished());
-        // A caller that is gone gets false at once.
+        // The call returns with the preview open; the answer comes once it
+        // has closed.
+        std::optional<bool> answer;
+        QPointer<ReportPdfPreviewDialog> dialog = ReportPdfPreviewDialog::openThen(
+            &window, twoPagePdf(), "r.pdf", "T", {false, {}, backStep}, print, share,
+            [&answer](bool back) { answer = back; });
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        QVERIFY(!answer);
+        dialog->findChild<QToolButton*>(button)->click();
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(*answer, expected);
+        QTRY_VERIFY(!dialog);
+        // A caller that is gone opens nothing.
         QWidget hidden;
-        QVERIFY(!ReportPdfPreviewDialog::open(&hidden, twoPagePdf(), "r.pdf", "T", {false, {}, true}, print, share));
+        QVERIFY(!ReportPdfPreviewDialog::openThen(&hidden, twoPagePdf(), "r.pdf", "T", {false, {}, true}, print, share,
+                                                  [&answer](bool) { answer.reset(); }));
+        QVERIFY(answer.has_value());
     }
 };
 

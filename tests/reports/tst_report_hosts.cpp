@@ -190,16 +190,19 @@ private slots:
         screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
         int asked = 0;
-        reports->setPeriodAskForTesting([&asked](const QString&, const QDate&, const QDate&) {
-            ++asked;
-            return std::optional<PartnerReportPeriod>(march());
-        });
+        reports->setPeriodAskForTesting(
+            [&asked](const QString&, const QDate&, const QDate&,
+                     const std::function<void(const PartnerReportPeriod&)>& confirmed) {
+                ++asked;
+                confirmed(march());
+            });
         const QString partner = customers ? s.customer : s.supplier;
         QList<ReportId> chosenFor;
-        reports->setChooser([&chosenFor, partner](ReportId report, const QString&) {
-            chosenFor << report;
-            return std::optional<QString>(partner);
-        });
+        reports->setChooser(
+            [&chosenFor, partner](ReportId report, const QString&, const std::function<void(const QString&)>& chosen) {
+                chosenFor << report;
+                chosen(partner);
+            });
         auto* supplierScreen = qobject_cast<SupplierScreen*>(screen.get());
         if (supplierScreen) {
             // A report opened over another panel brings the list back first.

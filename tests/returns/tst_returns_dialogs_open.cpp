@@ -17,6 +17,7 @@
 #include "returns/ui/returns_insights_dialog.h"
 #include "returns/ui/returns_manager_dialog.h"
 #include "support/catalog_test_scope.h"
+#include "support/modal_opening.h"
 #include "support/queued_events.h"
 #include "support/screen_pictures.h"
 #include "support/screen_test_setup.h"
@@ -25,21 +26,8 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QPointer>
-#include <QTimer>
 #include <QtTest>
 #include <memory>
-
-namespace {
-// Whether the widget's chain of parents (across windows) reaches `owner`.
-bool ownedBy(const QWidget* w, const QWidget* owner) {
-    for (const QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget()) {
-        if (p == owner) {
-            return true;
-        }
-    }
-    return false;
-}
-} // namespace
 
 class TestReturnsDialogsOpen : public QObject {
     Q_OBJECT
@@ -172,24 +160,14 @@ private Q_SLOTS:
     void opensWithoutALoopOfItsOwn() {
         QFETCH(QString, which);
         QFETCH(int, followsAClose);
-        // A dialog in a loop of its own would hold the call; this closes it
-        // so that the test fails rather than hangs.
-        QTimer rescue;
-        rescue.setSingleShot(true);
-        connect(&rescue, &QTimer::timeout, this, [] {
-            if (QWidget* held = QApplication::activeModalWidget()) {
-                held->close();
-            }
-        });
-        rescue.start(15000);
+        ModalOpening::Rescue rescue;
         const QString name = openScreen(which);
-        QVERIFY2(rescue.isActive(), "the opening call waited for its dialog");
-        rescue.stop();
+        QVERIFY2(!rescue.held(), "the opening call waited for its dialog");
         QPointer<QDialog> dialog = shown(name);
         QVERIFY2(dialog, qPrintable(name));
         QCOMPARE(dialog->windowModality(), Qt::WindowModal);
         QVERIFY(dialog->testAttribute(Qt::WA_DeleteOnClose));
-        QVERIFY(ownedBy(dialog, _host.get()));
+        QVERIFY(ModalOpening::ownedBy(dialog, _host.get()));
         QCOMPARE(QApplication::activeModalWidget(), dialog.data());
         QCOMPARE(_followed, 0);
         QString tag = QString::fromLatin1(QTest::currentDataTag());

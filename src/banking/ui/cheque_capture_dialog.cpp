@@ -48,24 +48,20 @@ std::optional<QString> ChequeCaptureDialog::suggestNextChequeNumber(const std::o
     return NextReferenceNumber::propose(previous.value_or(QString()));
 }
 
-std::optional<ChequeDraft> ChequeCaptureDialog::showChequeCaptureDialog(AccountingService& service, QWidget* parent,
-                                                                        const QString& drawerName, bool incoming,
-                                                                        double amount) {
-    ChequeCaptureDialog dialog(service, drawerName, incoming, amount, parent);
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return dialog.draft();
-}
-
 ChequeCaptureDialog* ChequeCaptureDialog::openChequeCaptureDialog(AccountingService& service, QWidget* parent,
                                                                   const QString& drawerName, bool incoming,
                                                                   double amount,
-                                                                  std::function<void(const ChequeDraft&)> captured) {
+                                                                  std::function<void(const ChequeDraft&)> captured,
+                                                                  std::function<void()> cancelled) {
     auto* dialog = new ChequeCaptureDialog(service, drawerName, incoming, amount, parent);
-    WindowModal::ask(dialog, [dialog, captured = std::move(captured)] {
-        if (dialog->draft() && captured) {
-            captured(*dialog->draft());
+    // The draft is read while the dialog still lives.
+    WindowModal::open(dialog, [dialog, captured = std::move(captured), cancelled = std::move(cancelled)](int result) {
+        if (result == QDialog::Accepted && dialog->draft()) {
+            if (captured) {
+                captured(*dialog->draft());
+            }
+        } else if (cancelled) {
+            cancelled();
         }
     });
     return dialog;

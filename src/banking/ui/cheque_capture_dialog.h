@@ -28,15 +28,13 @@ public:
     ChequeCaptureDialog(AccountingService& service, const QString& drawerName, bool incoming, double amount,
                         QWidget* parent = nullptr);
 
-    // None when the user closes or cancels.
-    static std::optional<ChequeDraft> showChequeCaptureDialog(AccountingService& service, QWidget* parent,
-                                                              const QString& drawerName, bool incoming,
-                                                              double amount);
-    // The same over the parent without a loop of its own: returns at once,
-    // and `captured` gets the cheque once it was saved (nothing on a cancel).
+    // Opens over the parent without a loop of its own and returns at once;
+    // `captured` gets the cheque once it was saved, `cancelled` runs when
+    // the user closes or cancels instead.
     static ChequeCaptureDialog* openChequeCaptureDialog(AccountingService& service, QWidget* parent,
                                                         const QString& drawerName, bool incoming, double amount,
-                                                        std::function<void(const ChequeDraft&)> captured);
+                                                        std::function<void(const ChequeDraft&)> captured,
+                                                        std::function<void()> cancelled = {});
     static std::optional<QString> suggestNextChequeNumber(const std::optional<QString>& previous);
 
     const std::optional<ChequeDraft>& draft() const { return _draft; }

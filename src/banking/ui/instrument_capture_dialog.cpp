@@ -102,56 +102,28 @@ std::optional<std::vector<FinanceAccountRow>> captureAccounts(QWidget* parent, A
 }
 } // namespace
 
-std::optional<FinanceInstrumentPick> InstrumentCaptureDialog::showInstrumentCapture(
-    QWidget* parent, AccountingService& service, FinanceAccountKind kind, bool incoming, const QString& partnerName,
-    double amount) {
-    std::optional<std::vector<FinanceAccountRow>> accounts = captureAccounts(parent, service, kind);
-    if (!accounts) {
-        return std::nullopt;
-    }
-    InstrumentCaptureDialog dialog(service, kind, incoming, std::move(*accounts), amount, partnerName, parent);
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return dialog.pick();
-}
-
 InstrumentCaptureDialog* InstrumentCaptureDialog::openInstrumentCapture(
     QWidget* parent, AccountingService& service, FinanceAccountKind kind, bool incoming, const QString& partnerName,
-    double amount, std::function<void(const FinanceInstrumentPick&)> picked) {
+    double amount, std::function<void(const FinanceInstrumentPick&)> picked, std::function<void()> cancelled) {
     std::optional<std::vector<FinanceAccountRow>> accounts = captureAccounts(parent, service, kind);
     if (!accounts) {
+        if (cancelled) {
+            cancelled();
+        }
         return nullptr;
     }
     auto* dialog = new InstrumentCaptureDialog(service, kind, incoming, std::move(*accounts), amount, partnerName, parent);
-    WindowModal::ask(dialog, [dialog, picked = std::move(picked)] {
-        if (dialog->pick() && picked) {
-            picked(*dialog->pick());
+    // The pick is read while the dialog still lives.
+    WindowModal::open(dialog, [dialog, picked = std::move(picked), cancelled = std::move(cancelled)](int result) {
+        if (result == QDialog::Accepted && dialog->pick()) {
+            if (picked) {
+                picked(*dialog->pick());
+            }
+        } else if (cancelled) {
+            cancelled();
         }
     });
     return dialog;
-}
-
-std::optional<FinanceInstrumentPick> InstrumentCaptureDialog::showBankCaptureDialog(QWidget* parent,
-                                                                                    AccountingService& service,
-                                                                                    bool incoming,
-                                                                                    const QString& partnerName,
-                                                                                    double amount) {
-    return showInstrumentCapture(parent, service, FinanceAccountKind::Bank, incoming, partnerName, amount);
-}
-std::optional<FinanceInstrumentPick> InstrumentCaptureDialog::showWalletCaptureDialog(QWidget* parent,
-                                                                                      AccountingService& service,
-                                                                                      bool incoming,
-                                                                                      const QString& partnerName,
-                                                                                      double amount) {
-    return showInstrumentCapture(parent, service, FinanceAccountKind::Wallet, incoming, partnerName, amount);
-}
-std::optional<FinanceInstrumentPick> InstrumentCaptureDialog::showCardCaptureDialog(QWidget* parent,
-                                                                                    AccountingService& service,
-                                                                                    bool incoming,
-                                                                                    const QString& partnerName,
-                                                                                    double amount) {
-    return showInstrumentCapture(parent, service, FinanceAccountKind::Card, incoming, partnerName, amount);
 }
 
 InstrumentCaptureDialog::InstrumentCaptureDialog(AccountingService& service, FinanceAccountKind kind, bool incoming,

@@ -25,27 +25,16 @@ public:
                             std::vector<FinanceAccountRow> accounts, double amount, const QString& partnerName,
                             QWidget* parent = nullptr);
 
-    // The entry points: none when the kind has no active account (after a
-    // notice) or when the user cancels.
-    static std::optional<FinanceInstrumentPick> showBankCaptureDialog(QWidget* parent, AccountingService& service,
-                                                                      bool incoming, const QString& partnerName,
-                                                                      double amount);
-    static std::optional<FinanceInstrumentPick> showWalletCaptureDialog(QWidget* parent, AccountingService& service,
-                                                                        bool incoming, const QString& partnerName,
-                                                                        double amount);
-    static std::optional<FinanceInstrumentPick> showCardCaptureDialog(QWidget* parent, AccountingService& service,
-                                                                      bool incoming, const QString& partnerName,
-                                                                      double amount);
-    static std::optional<FinanceInstrumentPick> showInstrumentCapture(QWidget* parent, AccountingService& service,
-                                                                      FinanceAccountKind kind, bool incoming,
-                                                                      const QString& partnerName, double amount);
-    // The same over the parent without a loop of its own: returns the open
-    // dialog at once (none after a notice when the kind has no account), and
-    // `picked` gets the pick once it was confirmed (nothing on a cancel).
+    // Opens over the parent without a loop of its own and returns the open
+    // dialog at once; `picked` gets the pick once it was confirmed, and
+    // `cancelled` runs when the user closes or cancels instead, or at once
+    // (none is returned, after a notice) when the kind has no active
+    // account or its accounts cannot be read.
     static InstrumentCaptureDialog* openInstrumentCapture(QWidget* parent, AccountingService& service,
                                                           FinanceAccountKind kind, bool incoming,
                                                           const QString& partnerName, double amount,
-                                                          std::function<void(const FinanceInstrumentPick&)> picked);
+                                                          std::function<void(const FinanceInstrumentPick&)> picked,
+                                                          std::function<void()> cancelled = {});
     static std::optional<QString> nextRef(const QString& reference);
     static QString accountLabel(const FinanceAccountRow& row);
 

@@ -130,17 +130,22 @@ void ExpenseForm::pressSave() {
     _saveButton->setEnabled(false);
     const QString label = _saveButton->text();
     _saveButton->setText(L::expenseFormSaving());
-    QPointer<ExpenseForm> self(this);
-    const bool done = _save ? _save(values()) : true;
-    if (!self) {
+    const auto finished = [self = QPointer<ExpenseForm>(this), label](bool done) {
+        if (!self) {
+            return;
+        }
+        self->_saving = false;
+        self->_saveButton->setText(label);
+        self->_saveButton->setEnabled(true);
+        if (done) {
+            self->accept();
+        }
+    };
+    if (!_save) {
+        finished(true);
         return;
     }
-    _saving = false;
-    _saveButton->setText(label);
-    _saveButton->setEnabled(true);
-    if (done) {
-        accept();
-    }
+    _save(values(), finished);
 }
 
 void ExpenseForm::pickDay() {

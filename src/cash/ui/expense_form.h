@@ -12,8 +12,9 @@ class QPushButton;
 
 // The form of a new expense (title, amount, payment method, date) or of a
 // title correction. Save hands the values to the screen, which answers
-// whether the form may close; the button stays disabled while it works so a
-// second press cannot record the expense twice.
+// (at once, or after its capture dialog) whether the form may close; the
+// button stays disabled until then so a second press cannot record the
+// expense twice.
 class ExpenseForm : public QDialog {
     Q_OBJECT
 public:
@@ -23,7 +24,7 @@ public:
         QString method = QStringLiteral("cash");
         QDateTime date;
     };
-    using Save = std::function<bool(const Values&)>;
+    using Save = std::function<void(const Values&, std::function<void(bool done)> finished)>;
 
     ExpenseForm(const Values& values, bool editing, Save save, QWidget* parent);
 

@@ -550,7 +550,9 @@ void ExpenseScreen::runForm(const ExpenseForm::Values& values, bool editing, con
         return;
     }
     _editId = editId;
-    auto* form = new ExpenseForm(values, editing, [this](const ExpenseForm::Values& v) { return save(v); }, this);
+    auto* form = new ExpenseForm(
+        values, editing,
+        [this](const ExpenseForm::Values& v, std::function<void(bool)> done) { save(v, std::move(done)); }, this);
     _form = form;
     WindowModal::open(form);
     if (_formHook) {
@@ -563,71 +565,103 @@ void ExpenseScreen::runForm(const ExpenseForm::Values& values, bool editing, con
     }
 }
 
-std::optional<ExpenseScreen::Capture> ExpenseScreen::captureFor(const QString& method, const QString& title,
-                                                                double amount) {
+void ExpenseScreen::captureFor(const QString& method, const QString& title, double amount,
+                               std::function<void(const Capture&)> captured, std::function<void()> left) {
     if (_capture) {
-        return _capture(method, title, amount);
+        if (const std::optional<Capture> c = _capture(method, title, amount)) {
+            captured(*c);
+        } else {
+            left();
+        }
+        return;
     }
+    // The capture opens over the form; both go with this screen, so their
+    // answers never come to a gone one.
     QWidget* where = feedbackWidget();
-    Capture c;
-    if (method == ExpensePaymentMethod::bankAccount) {
-        c.pick = InstrumentCaptureDialog::showBankCaptureDialog(where, _service, false, title, amount);
-    } else if (method == ExpensePaymentMethod::card) {
-        c.pick = InstrumentCaptureDialog::showCardCaptureDialog(where, _service, false, title, amount);
-    } else if (method == ExpensePaymentMethod::wallet) {
-        c.pick = InstrumentCaptureDialog::showWalletCaptureDialog(where, _service, false, title, amount);
-    } else if (method == ExpensePaymentMethod::check) {
-        c.cheque = ChequeCaptureDialog::showChequeCaptureDialog(_service, where, title, false, amount);
+    if (method == ExpensePaymentMethod::check) {
+        ChequeCaptureDialog::openChequeCaptureDialog(
+            _service, where, title, false, amount,
+            [captured](const ChequeDraft& draft) {
+                Capture c;
+                c.cheque = draft;
+                captured(c);
+            },
+            std::move(left));
+        return;
     }
-    if (!c.pick && !c.cheque) {
-        return std::nullopt;
-    }
-    return c;
+    const FinanceAccountKind kind = method == ExpensePaymentMethod::card     ? FinanceAccountKind::Card
+                                    : method == ExpensePaymentMethod::wallet ? FinanceAccountKind::Wallet
+                                                                             : FinanceAccountKind::Bank;
+    InstrumentCaptureDialog::openInstrumentCapture(
+        where, _service, kind, false, title, amount,
+        [captured](const FinanceInstrumentPick& pick) {
+            Capture c;
+            c.pick = pick;
+            captured(c);
+        },
+        std::move(left));
 }
 
-bool ExpenseScreen::save(const ExpenseForm::Values& values) {
+void ExpenseScreen::save(const ExpenseForm::Values& values, std::function<void(bool saved)> done) {
     QWidget* where = feedbackWidget();
     const QString title = values.title.trimmed();
     if (title.isEmpty()) {
         SnackBar::show(where, CashMessages::expenseTitleRequired(), SnackBar::Kind::Error);
-        return false;
+        done(false);
+        return;
     }
     if (!_editId.isEmpty()) {
         try {
             _service.cash().expenses().updateExpense(_editId, title);
         } catch (const std::exception& e) {
             SnackBar::show(where, UserErrorText::of(e), SnackBar::Kind::Error);
-            return false;
+            done(false);
+            return;
         }
         _editId.clear();
         reload();
         SnackBar::show(this, L::expPaymentsSaveOk(), SnackBar::Kind::Success);
-        return true;
+        done(true);
+        return;
     }
     if (!_service.context().permissions().canManageExpenses()) {
         SnackBar::show(where, CashMessages::expenseAddRefused(), SnackBar::Kind::Error);
-        return false;
+        done(false);
+        return;
     }
     const std::optional<double> typed = BookLimits::readNumber(values.amountText);
     const double amount = typed.value_or(0.0);
     if (!typed || !(amount > 0)) {
         SnackBar::show(where, CashMessages::expenseAmountInvalid(), SnackBar::Kind::Error);
-        return false;
+        done(false);
+        return;
     }
     // Past the bound or a fraction of a cent: refused here as the service would.
     if (!BookLimits::positiveCents(amount)) {
         SnackBar::show(where, AmountEntry::refusal(BookLimits::Sign::Positive), SnackBar::Kind::Error);
-        return false;
+        done(false);
+        return;
     }
     const QString method = ExpensePaymentMethod::normalize(values.method);
-    std::optional<Capture> capture;
-    if (method != ExpensePaymentMethod::cash) {
-        QPointer<ExpenseScreen> self(this);
-        capture = captureFor(method, title, amount);
-        if (!self || !capture) {
-            return false; // the capture was left: nothing is recorded
-        }
+    if (method == ExpensePaymentMethod::cash) {
+        done(record(values, title, amount, method, Capture()));
+        return;
     }
+    QPointer<ExpenseScreen> self(this);
+    captureFor(
+        method, title, amount,
+        [self, values, title, amount, method, done](const Capture& capture) {
+            if (self) {
+                done(self->record(values, title, amount, method, capture));
+            }
+        },
+        // The capture was left: nothing is recorded.
+        [done] { done(false); });
+}
+
+bool ExpenseScreen::record(const ExpenseForm::Values& values, const QString& title, double amount,
+                           const QString& method, const Capture& capture) {
+    QWidget* where = feedbackWidget();
     NewExpense expense;
     if (_pendingId.isEmpty()) {
         _pendingId = UuidText::v4();
@@ -637,10 +671,10 @@ bool ExpenseScreen::save(const ExpenseForm::Values& values) {
     expense.amount = amount;
     expense.expenseDate = values.date.isValid() ? std::optional<QDateTime>(values.date) : std::nullopt;
     const ExpensePayment::Instrument instrument = ExpensePaymentMethod::instrumentOf(method);
-    if (capture && capture->cheque) {
-        expense.payment = ExpensePayment::byCheque(*capture->cheque);
-    } else if (capture && capture->pick) {
-        const FinanceInstrumentPick& pick = *capture->pick;
+    if (capture.cheque) {
+        expense.payment = ExpensePayment::byCheque(*capture.cheque);
+    } else if (capture.pick) {
+        const FinanceInstrumentPick& pick = *capture.pick;
         expense.payment = ExpensePayment::fromAccount(instrument, pick.accountId, pick.referenceNumber,
                                                       pick.notes.value_or(QString()));
     }

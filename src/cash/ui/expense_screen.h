@@ -61,8 +61,10 @@ public:
     // Flips one rule: "bank_acc", "card", "wallet" or "check".
     void toggleRule(const QString& method);
     void openReport(ExpenseSmartReport::Kind kind);
-    // The save step of the open form (also the form's own Save).
-    bool save(const ExpenseForm::Values& values);
+    // The save step of the open form (also the form's own Save): a non-cash
+    // method first opens its capture over the form and returns; `done` gets
+    // whether the expense was saved, once it is known.
+    void save(const ExpenseForm::Values& values, std::function<void(bool saved)> done);
 
     ExpenseForm* form() const { return _form; }
     double periodTotal(Period p) const { return _totals[int(p)]; }
@@ -97,7 +99,11 @@ private:
     QWidget* recentTile(const ExpenseRow& row);
     QWidget* ruleTile(const QString& method);
     QWidget* feedbackWidget() const;
-    std::optional<Capture> captureFor(const QString& method, const QString& title, double amount);
+    // `captured` gets the capture, or `left` runs when it was left.
+    void captureFor(const QString& method, const QString& title, double amount,
+                    std::function<void(const Capture&)> captured, std::function<void()> left);
+    bool record(const ExpenseForm::Values& values, const QString& title, double amount, const QString& method,
+                const Capture& capture);
 
     AccountingService& _service;
     FinanceMoneyFormat _money;

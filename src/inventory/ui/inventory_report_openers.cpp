@@ -18,27 +18,47 @@
 using L = AppLocalizations;
 
 QueryInventoryReportScreen* InventoryReportOpeners::build(QWidget* caller, AccountingService& service,
-                                                          const Request& request) {
+                                                          const Request& request, Built late) {
     const std::optional<InventoryReportKind> kind = InventoryReportOpening::kindOf(request.report);
     if (!kind) {
         return nullptr;
     }
+    if (!InventoryReportOpening::needsProducts(*kind)) {
+        return buildFor(caller, service, request, *kind, {});
+    }
+    // The pick opens over the caller; the screen comes once it was answered.
+    QPointer<QWidget> guard(caller);
+    const bool hadCaller = caller != nullptr;
+    QueryInventoryReportScreen::productPicker()(
+        caller, service, {},
+        [guard, hadCaller, &service, request, kind = *kind,
+         late = std::move(late)](const std::vector<InventoryReportOpening::Picked>& picked) {
+            if (hadCaller && !guard) {
+                return;
+            }
+            QueryInventoryReportScreen* screen = buildFor(guard, service, request, kind, picked);
+            if (screen && late) {
+                late(screen);
+            } else {
+                delete screen;
+            }
+        });
+    return nullptr;
+}
+
+QueryInventoryReportScreen* InventoryReportOpeners::buildFor(QWidget* caller, AccountingService& service,
+                                                             const Request& request, InventoryReportKind kind,
+                                                             const std::vector<InventoryReportOpening::Picked>& products) {
     QPointer<QWidget> guard(caller);
     InventoryReportOpening::Request open;
-    open.title = InventoryReportOpening::titleOf(*kind);
+    open.title = InventoryReportOpening::titleOf(kind);
     open.from = request.from;
     open.to = request.to;
     open.initialWarehouseId = request.initialWarehouseId;
-    if (InventoryReportOpening::needsProducts(*kind)) {
-        const auto picked = QueryInventoryReportScreen::productPicker()(caller, service, {});
-        if (!picked || (caller && !guard)) {
-            return nullptr;
-        }
-        open.products = *picked;
-    }
+    open.products = products;
     InventoryReportOpening::Opened opened;
     try {
-        opened = InventoryReportOpening::open(service.reports(), service.inventory(), *kind, open);
+        opened = InventoryReportOpening::open(service.reports(), service.inventory(), kind, open);
     } catch (const std::exception& e) {
         if (guard && guard->isVisible()) {
             SnackBar::show(guard, L::invRepOpenFailed(UserErrorText::printable(e)), SnackBar::Kind::Error);
@@ -82,20 +102,22 @@ void InventoryReportOpeners::openQueryReport(QWidget* host, AccountingService& s
             (*shownIn)->accept();
         }
     };
-    QueryInventoryReportScreen* screen = build(host, service, r);
-    if (!screen) {
-        return;
-    }
-    if (!guard) {
-        delete screen;
-        return;
-    }
-    *shownIn = InventorySizedDialog::run(host, [screen](InventorySizedDialog& dialog) {
-        dialog.setObjectName(QStringLiteral("inventoryQueryReportDialog"));
-        return screen;
-    });
-    if (!*shownIn) {
-        delete screen; // the host was no longer shown
+    const auto show = [guard, shownIn](QueryInventoryReportScreen* screen) {
+        if (!guard) {
+            delete screen;
+            return;
+        }
+        *shownIn = InventorySizedDialog::run(guard, [screen](InventorySizedDialog& dialog) {
+            dialog.setObjectName(QStringLiteral("inventoryQueryReportDialog"));
+            return screen;
+        });
+        if (!*shownIn) {
+            delete screen; // the host was no longer shown
+        }
+    };
+    // A product-based report comes once its products were picked.
+    if (QueryInventoryReportScreen* screen = build(host, service, r, show)) {
+        show(screen);
     }
 }
 

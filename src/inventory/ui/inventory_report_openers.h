@@ -1,11 +1,13 @@
 #pragma once
 
 #include "foundation/report_id.h"
+#include "reports/inventory_report_opening.h"
 
 #include <QDate>
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class AccountingService;
 class QueryInventoryReportScreen;
@@ -26,10 +28,15 @@ public:
     };
 
     // The report screen of one of the six inventory reports with its first
-    // rows read; the product-based reports ask for the products first. None
-    // for another report, when the pick is cancelled, or when the first query
-    // fails ("تعذر تحميل التقرير: " and the error, shown on the caller).
-    static QueryInventoryReportScreen* build(QWidget* caller, AccountingService& service, const Request& request);
+    // rows read. None for another report or when the first query fails
+    // ("تعذر تحميل التقرير: " and the error, shown on the caller). The
+    // product-based reports ask for the products first: they return none at
+    // once, with the pick open over the caller, and `late` gets the screen
+    // once the products were picked (nothing when the pick is cancelled or
+    // the caller went).
+    using Built = std::function<void(QueryInventoryReportScreen* screen)>;
+    static QueryInventoryReportScreen* build(QWidget* caller, AccountingService& service, const Request& request,
+                                             Built late = {});
 
     // From the inventory module: the right to view reports (guests pass),
     // then the report through the program's report dialog (its preparing
@@ -44,4 +51,9 @@ public:
     // The full inventory report in the module's sized dialog.
     static void openFullInventoryReport(QWidget* host, AccountingService& service, const QString& currencyCode,
                                         int currencyDecimals);
+
+private:
+    static QueryInventoryReportScreen* buildFor(QWidget* caller, AccountingService& service, const Request& request,
+                                                InventoryReportKind kind,
+                                                const std::vector<InventoryReportOpening::Picked>& products);
 };

@@ -11,6 +11,7 @@
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "ui_kit/dialog_fit.h"
+#include "ui_kit/window_modal.h"
 
 #include <QAbstractListModel>
 #include <QAction>
@@ -212,8 +213,9 @@ void InventoryReportProductPickDialog::_refresh() {
     _empty->setVisible(none);
 }
 
-std::optional<std::vector<InventoryReportOpening::Picked>> showInventoryProductMultiPick(
-    AccountingService& service, QWidget* context, const QStringList& initiallySelected) {
+InventoryReportProductPickDialog* showInventoryProductMultiPick(
+    AccountingService& service, QWidget* context, const QStringList& initiallySelected,
+    std::function<void(const std::vector<InventoryReportOpening::Picked>&)> picked) {
     QPointer<QWidget> guard(context);
     std::vector<InventoryReportProductPickDialog::Product> products;
     try {
@@ -224,20 +226,22 @@ std::optional<std::vector<InventoryReportOpening::Picked>> showInventoryProductM
         if (guard && guard->isVisible()) {
             SnackBar::show(guard, L::invPickLoadFailed(UserErrorText::printable(e)), SnackBar::Kind::Error);
         }
-        return std::nullopt;
+        return nullptr;
     }
     if (context && !guard) {
-        return std::nullopt;
+        return nullptr;
     }
     if (products.empty()) {
         if (guard && guard->isVisible()) {
             SnackBar::show(guard, L::invPickNoProducts(), SnackBar::Kind::Info, 4000);
         }
-        return std::nullopt;
+        return nullptr;
     }
-    InventoryReportProductPickDialog dialog(std::move(products), initiallySelected, context);
-    if (dialog.exec() != QDialog::Accepted || dialog.selection().empty()) {
-        return std::nullopt;
-    }
-    return dialog.selection();
+    auto* dialog = new InventoryReportProductPickDialog(std::move(products), initiallySelected, context);
+    WindowModal::ask(dialog, [dialog, picked = std::move(picked)] {
+        if (!dialog->selection().empty() && picked) {
+            picked(dialog->selection());
+        }
+    });
+    return dialog;
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -62,9 +63,12 @@ private:
     QPushButton* _show = nullptr;
 };
 
-// showInventoryProductMultiPick: loads the products and opens the dialog.
-// None when cancelled, when the calling screen went away, when there are no
+// showInventoryProductMultiPick: loads the products and opens the dialog
+// over the context's window, returning it at once; `picked` gets the ticked
+// products once "Show report" was pressed. Nothing is picked when it is
+// cancelled or the calling screen goes; none opens when there are no
 // products (after "لا توجد أصناف.") or when they could not be read (after
 // saying why).
-std::optional<std::vector<InventoryReportOpening::Picked>> showInventoryProductMultiPick(
-    AccountingService& service, QWidget* context, const QStringList& initiallySelected = {});
+InventoryReportProductPickDialog* showInventoryProductMultiPick(
+    AccountingService& service, QWidget* context, const QStringList& initiallySelected,
+    std::function<void(const std::vector<InventoryReportOpening::Picked>&)> picked);

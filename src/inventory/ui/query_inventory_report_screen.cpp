@@ -101,8 +101,9 @@ QueryInventoryReportScreen::DatePicker& QueryInventoryReportScreen::datePicker()
 }
 
 QueryInventoryReportScreen::ProductPicker& QueryInventoryReportScreen::productPicker() {
-    static ProductPicker picker = [](QWidget* parent, AccountingService& service, const QStringList& initial) {
-        return showInventoryProductMultiPick(service, parent, initial);
+    static ProductPicker picker = [](QWidget* parent, AccountingService& service, const QStringList& initial,
+                                     std::function<void(const std::vector<InventoryReportOpening::Picked>&)> picked) {
+        showInventoryProductMultiPick(service, parent, initial, std::move(picked));
     };
     return picker;
 }
@@ -547,14 +548,19 @@ void QueryInventoryReportScreen::onPickProducts() {
         return;
     }
     QPointer<QueryInventoryReportScreen> self(this);
-    const auto picked = productPicker()(this, _service, _live.productIds);
-    if (!self || !picked) {
-        return;
-    }
+    productPicker()(this, _service, _live.productIds,
+                    [self](const std::vector<InventoryReportOpening::Picked>& picked) {
+                        if (self) {
+                            self->productsPicked(picked);
+                        }
+                    });
+}
+
+void QueryInventoryReportScreen::productsPicked(const std::vector<InventoryReportOpening::Picked>& picked) {
     Params p = _params();
     p.productIds.clear();
     QStringList names;
-    for (const InventoryReportOpening::Picked& item : *picked) {
+    for (const InventoryReportOpening::Picked& item : picked) {
         p.productIds << item.id;
         names << item.name;
     }

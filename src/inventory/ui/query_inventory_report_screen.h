@@ -47,8 +47,11 @@ public:
     // cancelled.
     using DatePicker = std::function<void(QWidget* parent, const QDate& initial,
                                           std::function<void(const std::optional<QDate>& picked)> picked)>;
-    using ProductPicker = std::function<std::optional<std::vector<InventoryReportOpening::Picked>>(
-        QWidget* parent, AccountingService& service, const QStringList& initiallySelected)>;
+    // Asks for the products and returns; `picked` gets them once chosen
+    // (nothing when cancelled).
+    using ProductPicker = std::function<void(
+        QWidget* parent, AccountingService& service, const QStringList& initiallySelected,
+        std::function<void(const std::vector<InventoryReportOpening::Picked>& picked)> picked)>;
 
     static QString allWarehousesValue(); // "__all__"
 
@@ -86,6 +89,8 @@ public:
     void onWarehouseSelected(const QString& value);
     // The start chip (true) or the end chip.
     void onPickPeriodDate(bool start);
+    // Opens the product pick over the screen and returns; the report reloads
+    // for the picked products once they were chosen.
     void onPickProducts();
     void onSort(int column, bool ascending);
     std::optional<int> sortColumn() const { return _sortColumn; }
@@ -137,6 +142,7 @@ private:
     };
     Params _params() const;
     void _apply(const Params& p);
+    void productsPicked(const std::vector<InventoryReportOpening::Picked>& picked);
     void _applyPickedDate(bool start, const QDate& from, const QDate& to, const std::optional<QDate>& picked);
     void _loadWarehouses();
     void _reloadLiveData();

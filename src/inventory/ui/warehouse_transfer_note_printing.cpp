@@ -22,7 +22,7 @@ WarehouseTransferNotePrinting::Output defaultOutput() {
         PdfPageSpec a4;
         a4.widthPt = ReportExportHelper::kA4WidthPt;
         a4.heightPt = ReportExportHelper::kA4HeightPt;
-        return printer.printWithDialog(QString(), a4, true, [pdf](const PdfPageSpec&) { return pdf; });
+        printer.printWithDialogThen(QString(), a4, true, [pdf](const PdfPageSpec&) { return pdf; }, {});
     };
     out.preview = [](QWidget* context, const QByteArray& pdf, const QString& fileName, const QString& title) {
         ReportPdfPreviewDialog::preview(context, pdf, fileName, title);
@@ -57,7 +57,8 @@ bool WarehouseTransferNotePrinting::print(QWidget* context, const HeldStoreSetti
         }
         // Nothing is said after the dialog: a cancelled job printed nothing,
         // and a started one is the printer's to report.
-        return output().print(context, pdf);
+        output().print(context, pdf);
+        return true;
     } catch (const std::exception& e) {
         if (noteHostShown(self)) {
             SnackBar::show(context, L::whNotePrintFailed(UserErrorText::printable(e)), SnackBar::Kind::Error);

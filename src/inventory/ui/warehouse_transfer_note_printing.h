@@ -16,15 +16,17 @@ class QWidget;
 class WarehouseTransferNotePrinting {
 public:
     struct Output {
-        // True when the job was handed to a printer.
-        std::function<bool(QWidget* context, const QByteArray& pdf)> print;
+        // Hands the note to the print dialog, which opens over the context
+        // and returns at once.
+        std::function<void(QWidget* context, const QByteArray& pdf)> print;
         std::function<void(QWidget* context, const QByteArray& pdf, const QString& fileName, const QString& title)>
             preview;
     };
     static Output& output();
     static void resetOutput();
 
-    // Both return whether the note reached its output. The store's name is
+    // Both return whether the note was handed to its output (for a print,
+    // the dialog that is then open). The store's name is
     // read from the settings when the note is built.
     static bool print(QWidget* context, const HeldStoreSettings& settings,
                       const WarehouseTransferNoteInput& transfer);

@@ -21,9 +21,10 @@ struct InvoiceEditorOpeners {
     std::function<void(InvoiceEditorScreen&)> openReturnsHub;
     std::function<void(InvoiceEditorScreen&)> loadInvoiceForEdit;
     // Records a customer's or supplier's payment from the editor: given the
-    // partners on offer and the one chosen on the invoice, the amount
-    // recorded, or none when the user closed the dialog.
-    std::function<std::optional<double>(InvoiceEditorScreen&, const std::vector<PartnerRow>& partners,
-                                        const QString& initialPartnerId)>
+    // partners on offer and the one chosen on the invoice, opens the form
+    // over the editor and returns; `recorded` gets the amount once one was
+    // recorded (nothing when the user closed the form).
+    std::function<void(InvoiceEditorScreen&, const std::vector<PartnerRow>& partners,
+                       const QString& initialPartnerId, std::function<void(double amount)> recorded)>
         settlePartner;
 };

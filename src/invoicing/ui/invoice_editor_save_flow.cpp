@@ -18,7 +18,8 @@
 #include "invoicing/ui/invoice_editor_partner_bar.h"
 #include "invoicing/ui/invoice_editor_state.h"
 #include "invoicing/ui/invoice_editor_totals.h"
-#include "invoicing/ui/invoice_payment_captures.h"
+#include "banking/ui/cheque_capture_dialog.h"
+#include "banking/ui/instrument_capture_dialog.h"
 #include "invoicing/ui/invoice_saved_result_actions.h"
 #include "invoicing/ui/invoice_saved_result_dialog.h"
 #include "invoicing/ui/price_quote_save_question.h"
@@ -38,6 +39,20 @@
 #include <memory>
 
 using L = AppLocalizations;
+
+namespace {
+// The wallet or card capture over the editor's page. A cancel, or a kind
+// without an active account (after a notice), is told as none, which ends
+// the save.
+template <typename Taken>
+void askInstrument(AccountingService& service, QWidget* parent, FinanceAccountKind kind, bool incoming,
+                   const QString& caption, double amount, const Taken& taken) {
+    InstrumentCaptureDialog::openInstrumentCapture(
+        parent, service, kind, incoming, caption, amount,
+        [taken](const FinanceInstrumentPick& pick) { taken(std::optional<FinanceInstrumentPick>(pick)); },
+        [taken] { taken(std::optional<FinanceInstrumentPick>()); });
+}
+} // namespace
 
 InvoiceEditorSaveFlow::InvoiceEditorSaveFlow(AccountingService& service, InvoiceEditorState& state,
                                              InvoiceEditorParts& parts, InvoiceEditorHost& host,
@@ -282,7 +297,11 @@ void InvoiceEditorSaveFlow::askCaptures(const std::shared_ptr<ConfirmedSave>& ru
         if (_prompts.cheque) {
             taken(_prompts.cheque(amount));
         } else {
-            InvoicePaymentCaptures::askCheque(_service, &_host.page(), run->caption, sale, amount, std::move(taken));
+            // A cancel is told as none, which ends the save.
+            ChequeCaptureDialog::openChequeCaptureDialog(
+                _service, &_host.page(), run->caption, sale, amount,
+                [taken](const ChequeDraft& draft) { taken(std::optional<ChequeDraft>(draft)); },
+                [taken] { taken(std::optional<ChequeDraft>()); });
         }
         return;
     }
@@ -292,8 +311,7 @@ void InvoiceEditorSaveFlow::askCaptures(const std::shared_ptr<ConfirmedSave>& ru
         if (_prompts.wallet) {
             taken(_prompts.wallet(amount));
         } else {
-            InvoicePaymentCaptures::askInstrument(_service, &_host.page(), FinanceAccountKind::Wallet, sale,
-                                                  run->caption, amount, std::move(taken));
+            askInstrument(_service, &_host.page(), FinanceAccountKind::Wallet, sale, run->caption, amount, taken);
         }
         return;
     }
@@ -303,8 +321,7 @@ void InvoiceEditorSaveFlow::askCaptures(const std::shared_ptr<ConfirmedSave>& ru
         if (_prompts.card) {
             taken(_prompts.card(amount));
         } else {
-            InvoicePaymentCaptures::askInstrument(_service, &_host.page(), FinanceAccountKind::Card, sale,
-                                                  run->caption, amount, std::move(taken));
+            askInstrument(_service, &_host.page(), FinanceAccountKind::Card, sale, run->caption, amount, taken);
         }
         return;
     }

@@ -505,13 +505,14 @@ void InvoiceEditorScreen::settlePartnerBalance() {
         showNotice(L::txEditorSettleNotAvailable());
         return;
     }
-    QPointer<InvoiceEditorScreen> self(this);
-    const std::optional<double> amount = _openers.settlePartner(
-        *this, _parts.partner->picker().offerablePartners(), _parts.partner->selectedId().value_or(QString()));
     // The invoice being edited stays as it is.
-    if (self && amount) {
-        showNotice(L::paymentRecorded(_state.money.format(*amount)));
-    }
+    _openers.settlePartner(*this, _parts.partner->picker().offerablePartners(),
+                           _parts.partner->selectedId().value_or(QString()),
+                           [self = QPointer<InvoiceEditorScreen>(this)](double amount) {
+                               if (self) {
+                                   self->showNotice(L::paymentRecorded(self->_state.money.format(amount)));
+                               }
+                           });
 }
 
 RecentInvoicesKind InvoiceEditorScreen::ribbonKind() const {

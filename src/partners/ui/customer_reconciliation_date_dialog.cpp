@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "partners/ui/customer_report_period_dialog.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -28,10 +29,15 @@ CustomerReconciliationDateDialog::CustomerReconciliationDateDialog(QWidget* pare
     connect(go, &QPushButton::clicked, this, &CustomerReconciliationDateDialog::confirm);
 }
 
-std::optional<QDate> CustomerReconciliationDateDialog::ask(QWidget* parent) {
-    CustomerReconciliationDateDialog dialog(parent);
-    dialog.exec();
-    return dialog.chosen();
+CustomerReconciliationDateDialog* CustomerReconciliationDateDialog::ask(QWidget* parent,
+                                                                       std::function<void(const QDate& day)> asked) {
+    auto* dialog = new CustomerReconciliationDateDialog(parent);
+    WindowModal::ask(dialog, [dialog, asked = std::move(asked)] {
+        if (dialog->chosen() && asked) {
+            asked(*dialog->chosen());
+        }
+    });
+    return dialog;
 }
 
 QDate CustomerReconciliationDateDialog::day() const { return _day->date(); }

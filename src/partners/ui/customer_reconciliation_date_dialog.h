@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 class QDateEdit;
@@ -14,7 +15,9 @@ class CustomerReconciliationDateDialog : public QDialog {
 public:
     explicit CustomerReconciliationDateDialog(QWidget* parent = nullptr, const QDate& today = QDate::currentDate());
 
-    static std::optional<QDate> ask(QWidget* parent);
+    // Opens over the parent's window and returns at once; `asked` gets the
+    // day once it was confirmed (nothing on a cancel).
+    static CustomerReconciliationDateDialog* ask(QWidget* parent, std::function<void(const QDate& day)> asked);
 
     QDate day() const;
     void setDay(const QDate& day);

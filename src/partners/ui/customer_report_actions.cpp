@@ -21,15 +21,18 @@ using L = AppLocalizations;
 namespace {
 using Period = CustomerReportRun::Period;
 
-std::optional<Period> askPeriod(QWidget* host) { return CustomerReportPeriodDialog::ask(host); }
+void askPeriod(QWidget* host, std::function<void(const Period&)> asked) {
+    CustomerReportPeriodDialog::ask(host, std::move(asked));
+}
 } // namespace
 
 CustomerReportRun CustomerReportActions::reconciliation(CustomersDirectoryPage& dir, const PartnerDirectoryRow& row) {
     const PartnerModuleContext ctx = dir.context();
     CustomerReportRun run;
-    run.ask = [](QWidget* host) -> std::optional<Period> {
-        const std::optional<QDate> day = CustomerReconciliationDateDialog::ask(host);
-        return day ? std::optional<Period>(Period{*day, *day}) : std::nullopt;
+    run.ask = [](QWidget* host, std::function<void(const Period&)> asked) {
+        CustomerReconciliationDateDialog::ask(host, [asked = std::move(asked)](const QDate& day) {
+            asked(Period{day, day});
+        });
     };
     run.read = [ctx, row](const Period& p) -> std::function<QByteArray()> {
         // The balance the letter states is the one of its date: every ledger

@@ -7,6 +7,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QDateEdit>
 #include <QFrame>
@@ -99,10 +100,15 @@ CustomerReportPeriodDialog::CustomerReportPeriodDialog(QWidget* parent, const QD
     connect(go, &QPushButton::clicked, this, &CustomerReportPeriodDialog::confirm);
 }
 
-std::optional<CustomerReportPeriodDialog::Period> CustomerReportPeriodDialog::ask(QWidget* parent) {
-    CustomerReportPeriodDialog dialog(parent);
-    dialog.exec();
-    return dialog.period();
+CustomerReportPeriodDialog* CustomerReportPeriodDialog::ask(QWidget* parent,
+                                                             std::function<void(const Period& period)> asked) {
+    auto* dialog = new CustomerReportPeriodDialog(parent);
+    WindowModal::ask(dialog, [dialog, asked = std::move(asked)] {
+        if (dialog->period() && asked) {
+            asked(*dialog->period());
+        }
+    });
+    return dialog;
 }
 
 QDate CustomerReportPeriodDialog::fromDay() const { return _from->date(); }

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 class QDateEdit;
@@ -20,8 +21,10 @@ public:
     };
     explicit CustomerReportPeriodDialog(QWidget* parent = nullptr, const QDate& today = QDate::currentDate());
 
-    // showCustomerOpeningMovementPeriodDialog.
-    static std::optional<Period> ask(QWidget* parent);
+    // showCustomerOpeningMovementPeriodDialog: opens over the parent's
+    // window and returns at once; `asked` gets the period once it was
+    // confirmed (nothing on a cancel).
+    static CustomerReportPeriodDialog* ask(QWidget* parent, std::function<void(const Period& period)> asked);
 
     QDate fromDay() const;
     QDate toDay() const;

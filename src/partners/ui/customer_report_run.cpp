@@ -12,48 +12,58 @@
 using L = AppLocalizations;
 
 void CustomerReportRun::run(QWidget* host) {
+    // The steps run after this returns: they hold their own copy.
+    askFrom(std::make_shared<const CustomerReportRun>(*this), host);
+}
+
+void CustomerReportRun::askFrom(std::shared_ptr<const CustomerReportRun> run, QWidget* host) {
+    if (!host || !host->isVisible()) {
+        return;
+    }
+    QPointer<QWidget> guard(host);
+    run->ask(host, [run, guard](const Period& period) {
+        if (guard) {
+            show(run, guard, period);
+        }
+    });
+}
+
+void CustomerReportRun::show(std::shared_ptr<const CustomerReportRun> run, QWidget* host, const Period& period) {
     QPointer<QWidget> guard(host);
     const auto tell = [&](const QString& message) {
-        if (failure) {
-            failure(message);
+        if (run->failure) {
+            run->failure(message);
         } else if (guard) {
             SnackBar::show(guard, message, SnackBar::Kind::Error);
         }
     };
-    for (;;) {
-        if (!guard || !guard->isVisible()) {
-            return;
-        }
-        const std::optional<Period> period = ask(guard);
-        if (!period || !guard) {
-            return;
-        }
-        std::function<QByteArray()> build;
-        try {
-            build = read(*period);
-        } catch (const std::exception& e) {
-            qWarning().noquote() << "customer report:" << title << UserErrorText::printable(e);
-            tell(L::receivablesLoadFailed(UserErrorText::of(e)));
-            return;
-        }
-        if (!guard) {
-            return;
-        }
-        QByteArray pdf;
-        try {
-            pdf = build();
-        } catch (const std::exception& e) {
-            qWarning().noquote() << "customer report PDF:" << title << UserErrorText::printable(e);
-            tell(L::customerReportPdfFailed(UserErrorText::of(e)));
-            return;
-        }
-        if (!guard) {
-            return;
-        }
-        ++_previews;
-        const bool back = PartnerVoucherPrinter::preview(guard, pdf, fileName, title, backToDate);
-        if (!back || !backToDate) {
-            return;
-        }
+    std::function<QByteArray()> build;
+    try {
+        build = run->read(period);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "customer report:" << run->title << UserErrorText::printable(e);
+        tell(L::receivablesLoadFailed(UserErrorText::of(e)));
+        return;
     }
+    if (!guard) {
+        return;
+    }
+    QByteArray pdf;
+    try {
+        pdf = build();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "customer report PDF:" << run->title << UserErrorText::printable(e);
+        tell(L::customerReportPdfFailed(UserErrorText::of(e)));
+        return;
+    }
+    if (!guard) {
+        return;
+    }
+    ++*run->_previews;
+    PartnerVoucherPrinter::preview(guard, pdf, run->fileName, run->title, run->backToDate,
+                                   [run, guard](bool back) {
+                                       if (back && run->backToDate && guard) {
+                                           askFrom(run, guard);
+                                       }
+                                   });
 }

@@ -24,8 +24,9 @@ PartnerQueryReports::PartnerQueryReports(PartnerDirectoryPage& directory, QWidge
     const QDate day = today.isValid() ? today : LocalTimestamp::currentDateTime().date();
     _from = QDate(day.year(), day.month(), 1);
     _to = day;
-    _askPeriod = [this](const QString& title, const QDate& from, const QDate& to) {
-        return SupplierReportPeriodDialog::ask(&_screen, title, from, to);
+    _askPeriod = [this](const QString& title, const QDate& from, const QDate& to,
+                        std::function<void(const PartnerReportPeriod&)> confirmed) {
+        SupplierReportPeriodDialog::ask(&_screen, title, from, to, std::move(confirmed));
     };
 
     _host = new InlineQueryReportHost(&directory);
@@ -71,25 +72,31 @@ PartnerQueryReports::PartnerQueryReports(PartnerDirectoryPage& directory, QWidge
 
 void PartnerQueryReports::run(ReportId report, const QString& partnerId) {
     QPointer<PartnerQueryReports> self(this);
-    const std::optional<PartnerReportPeriod> period =
-        _askPeriod(ReportCatalogue::titleOf(report), _from, _to);
-    if (!period || !self) {
-        return;
-    }
-    _from = period->from();
-    _to = period->to();
+    _askPeriod(ReportCatalogue::titleOf(report), _from, _to,
+               [self, report, partnerId](const PartnerReportPeriod& period) {
+                   if (self) {
+                       self->periodConfirmed(report, partnerId, period);
+                   }
+               });
+}
+
+void PartnerQueryReports::periodConfirmed(ReportId report, const QString& partnerId,
+                                          const PartnerReportPeriod& period) {
+    _from = period.from();
+    _to = period.to();
     clear();
-    QString partner = partnerId;
     const bool perPartner =
         _customers ? ReportCatalogue::asksForCustomer(report) : ReportCatalogue::asksForSupplier(report);
     if (perPartner && _chooser) {
-        const std::optional<QString> chosen = _chooser(report, partnerId);
-        if (!chosen || !self) {
-            return;
-        }
-        partner = *chosen;
+        QPointer<PartnerQueryReports> self(this);
+        _chooser(report, partnerId, [self, report](const QString& chosen) {
+            if (self) {
+                self->open(report, chosen);
+            }
+        });
+        return;
     }
-    open(report, perPartner ? partner : QString());
+    open(report, perPartner ? partnerId : QString());
 }
 
 void PartnerQueryReports::open(ReportId report, const QString& partnerId) {

@@ -24,12 +24,15 @@ class QWidget;
 class PartnerQueryReports : public QObject {
     Q_OBJECT
 public:
-    // The partner of a per-partner report: its id, or none when the choice
-    // was dismissed. With no chooser the report's own picker asks.
-    using Chooser = std::function<std::optional<QString>(ReportId report, const QString& partnerId)>;
-    // The period, asked under the report's shown title.
-    using PeriodAsk = std::function<std::optional<PartnerReportPeriod>(const QString& title, const QDate& from,
-                                                                       const QDate& to)>;
+    // Asks for the partner of a per-partner report and returns; `chosen`
+    // gets its id (nothing when the choice was dismissed). With no chooser
+    // the report's own picker asks.
+    using Chooser = std::function<void(ReportId report, const QString& partnerId,
+                                       std::function<void(const QString& id)> chosen)>;
+    // Asks for the period under the report's shown title and returns;
+    // `confirmed` gets it (nothing on a cancel).
+    using PeriodAsk = std::function<void(const QString& title, const QDate& from, const QDate& to,
+                                         std::function<void(const PartnerReportPeriod&)> confirmed)>;
 
     PartnerQueryReports(PartnerDirectoryPage& directory, QWidget& screen, QList<ReportId> reports,
                         bool customers, InlineQueryReportHost::Builder builder, const QDate& today = {});
@@ -55,6 +58,7 @@ public:
     const QDate& to() const { return _to; }
 
 private:
+    void periodConfirmed(ReportId report, const QString& partnerId, const PartnerReportPeriod& period);
     void panelChanged();
 
     PartnerDirectoryPage& _directory;

@@ -288,18 +288,6 @@ bool mayOpen(AccountingService& service, QWidget* parent, PartnerKind kind, bool
 
 } // namespace
 
-std::optional<SettlementResult> PartnerSettlementDialog::open(AccountingService& service, QWidget* parent,
-                                                              PartnerKind kind, const FinanceMoneyFormat& money,
-                                                              std::vector<SettlementPartner> partners,
-                                                              const QString& initialPartnerId) {
-    if (!mayOpen(service, parent, kind, !partners.empty())) {
-        return std::nullopt;
-    }
-    PartnerSettlementDialog dialog(service, kind, money, std::move(partners), initialPartnerId, parent);
-    dialog.exec();
-    return dialog.result();
-}
-
 PartnerSettlementDialog* PartnerSettlementDialog::start(AccountingService& service, QWidget* parent, PartnerKind kind,
                                                         const FinanceMoneyFormat& money,
                                                         std::vector<SettlementPartner> partners,
@@ -444,7 +432,8 @@ QString PartnerSettlementDialog::partnerName() const {
 }
 
 void PartnerSettlementDialog::submit() {
-    if (_busy || _result || _selectedId.isEmpty()) {
+    // A press while the capture is open asks nothing twice.
+    if (_busy || _result || _selectedId.isEmpty() || (_capture && _capture->isVisible())) {
         return;
     }
     const std::optional<double> amount = PartnerAmountText::parse(_amount->text());
@@ -462,44 +451,54 @@ void PartnerSettlementDialog::submit() {
     PartnerSettlementInput instrument;
     instrument.partnerName = name;
     instrument.partnerId = _selectedId;
-    QString captureNote;
-    QPointer<PartnerSettlementDialog> self(this);
+    // The capture opens over this dialog and returns at once; the payment is
+    // recorded once it was confirmed. Both go with this dialog, so their
+    // answers never come to a gone one.
+    const double value = *amount;
     if (_method == QLatin1String("check")) {
-        const std::optional<ChequeDraft> draft =
-            ChequeCaptureDialog::showChequeCaptureDialog(_service, this, name, customer, *amount);
-        if (!self || !draft) {
-            return;
-        }
-        instrument.method = SettlementMethod::Check;
-        instrument.cheque = *draft;
-    } else if (_method != QLatin1String("cash")) {
-        std::optional<FinanceInstrumentPick> pick;
-        if (_method == QLatin1String("wallet")) {
-            pick = InstrumentCaptureDialog::showWalletCaptureDialog(this, _service, customer, name, *amount);
-        } else if (_method == QLatin1String("card")) {
-            pick = InstrumentCaptureDialog::showCardCaptureDialog(this, _service, customer, name, *amount);
-        } else {
-            pick = InstrumentCaptureDialog::showBankCaptureDialog(this, _service, customer, name, *amount);
-        }
-        if (!self || !pick) {
-            return;
-        }
-        instrument.referenceNumber = pick->referenceNumber;
-        captureNote = pick->notes.value_or(QString());
-        if (_method == QLatin1String("wallet")) {
-            instrument.method = SettlementMethod::Wallet;
-            instrument.walletId = pick->accountId;
-        } else if (_method == QLatin1String("card")) {
-            instrument.method = SettlementMethod::Card;
-            instrument.cardId = pick->accountId;
-            instrument.feeAmount = pick->feeAmount;
-        } else {
-            instrument.method = SettlementMethod::Bank;
-            instrument.bankId = pick->accountId;
-        }
-    } else {
-        instrument.method = SettlementMethod::Cash;
+        _capture = ChequeCaptureDialog::openChequeCaptureDialog(
+            _service, this, name, customer, value, [this, instrument, value](const ChequeDraft& draft) mutable {
+                instrument.method = SettlementMethod::Check;
+                instrument.cheque = draft;
+                record(value, instrument, QString());
+            });
+        return;
     }
+    if (_method != QLatin1String("cash")) {
+        const FinanceAccountKind kind = _method == QLatin1String("wallet") ? FinanceAccountKind::Wallet
+                                        : _method == QLatin1String("card") ? FinanceAccountKind::Card
+                                                                           : FinanceAccountKind::Bank;
+        _capture = InstrumentCaptureDialog::openInstrumentCapture(
+            this, _service, kind, customer, name, value,
+            [this, instrument, value, kind](const FinanceInstrumentPick& pick) mutable {
+                instrument.referenceNumber = pick.referenceNumber;
+                if (kind == FinanceAccountKind::Wallet) {
+                    instrument.method = SettlementMethod::Wallet;
+                    instrument.walletId = pick.accountId;
+                } else if (kind == FinanceAccountKind::Card) {
+                    instrument.method = SettlementMethod::Card;
+                    instrument.cardId = pick.accountId;
+                    instrument.feeAmount = pick.feeAmount;
+                } else {
+                    instrument.method = SettlementMethod::Bank;
+                    instrument.bankId = pick.accountId;
+                }
+                record(value, instrument, pick.notes.value_or(QString()));
+            });
+        return;
+    }
+    instrument.method = SettlementMethod::Cash;
+    record(value, instrument, QString());
+}
+
+void PartnerSettlementDialog::record(double amount, const PartnerSettlementInput& captured,
+                                     const QString& captureNote) {
+    if (_busy || _result) {
+        return;
+    }
+    QPointer<PartnerSettlementDialog> self(this);
+    PartnerSettlementInput instrument = captured;
+    const QString name = instrument.partnerName.value_or(QString());
     setBusy(true);
     const QString notes = joinNotes(_note->text(), captureNote);
     instrument.notes = notes.isEmpty() ? std::optional<QString>() : std::optional<QString>(notes);
@@ -509,7 +508,7 @@ void PartnerSettlementDialog::submit() {
         // The voucher number is taken inside the recording transaction, so
         // a receipt saved meanwhile elsewhere never shares it.
         paymentId = _service.partners().settlements().settlePartner(_kind, _selectedId, notes, date,
-                                                                    QString(), *amount, instrument);
+                                                                    QString(), amount, instrument);
     } catch (const std::exception& e) {
         if (self) {
             setBusy(false);
@@ -518,7 +517,7 @@ void PartnerSettlementDialog::submit() {
         return;
     }
     SettlementResult result;
-    result.amount = *amount;
+    result.amount = amount;
     result.partnerName = name;
     result.partnerId = _selectedId;
     result.paymentId = paymentId;

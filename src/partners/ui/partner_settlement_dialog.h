@@ -5,12 +5,14 @@
 #include "partners/settlement_result.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
 #include <vector>
 
 class AccountingService;
+struct PartnerSettlementInput;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -43,13 +45,7 @@ public:
                             std::vector<SettlementPartner> partners, const QString& initialPartnerId,
                             QWidget* parent = nullptr);
 
-    // None at once for an empty list; else the result, or none when the
-    // user closes the dialog.
-    static std::optional<SettlementResult> open(AccountingService& service, QWidget* parent, PartnerKind kind,
-                                                const FinanceMoneyFormat& money,
-                                                std::vector<SettlementPartner> partners,
-                                                const QString& initialPartnerId = {});
-    // The same over the parent without a loop of its own: returns at once
+    // Opens over the parent without a loop of its own: returns at once
     // (null when refused or for an empty list); `recorded` gets the result
     // after the dialog closed, only when a settlement was recorded.
     static PartnerSettlementDialog* start(AccountingService& service, QWidget* parent, PartnerKind kind,
@@ -72,6 +68,8 @@ public:
     void choosePartner(const QString& id);
     void chooseMethod(const QString& code);
     void fillDue();
+    // Checks the amount, opens the method's capture (a non-cash method) and
+    // records the settlement once it was confirmed; returns at once.
     void submit();
     // Messages go to notice dialogs; tests answer them here instead.
     void setNoticeHandler(std::function<void(bool isError, const QString&)> handler) { _notice = std::move(handler); }
@@ -81,6 +79,7 @@ private:
     void refreshBalance();
     void refreshMethods();
     void setBusy(bool busy);
+    void record(double amount, const PartnerSettlementInput& instrument, const QString& captureNote);
     void notice(bool isError, const QString& text);
     QString partnerName() const;
 
@@ -95,6 +94,7 @@ private:
     bool _balanceKnown = false;
     std::optional<SettlementResult> _result;
     std::function<void(bool, const QString&)> _notice;
+    QPointer<QDialog> _capture;
 
     QLineEdit* _search = nullptr;
     QListWidget* _list = nullptr;

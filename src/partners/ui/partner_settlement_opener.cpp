@@ -8,16 +8,19 @@
 
 void PartnerSettlementOpener::install(InvoiceEditorOpeners& openers, AccountingService& service) {
     openers.settlePartner = [&service](InvoiceEditorScreen& screen, const std::vector<PartnerRow>& partners,
-                                       const QString& initialPartnerId) -> std::optional<double> {
+                                       const QString& initialPartnerId, std::function<void(double)> recorded) {
         std::vector<SettlementPartner> choices;
         choices.reserve(partners.size());
         for (const PartnerRow& p : partners) {
             choices.push_back({p.id, p.name});
         }
-        const auto result = PartnerSettlementDialog::open(
-            service, &screen,
-            screen.side() == DocumentSide::Sale ? PartnerKind::Customer : PartnerKind::Supplier,
-            PartnerModuleContext::fromStoreSettings(service).money, std::move(choices), initialPartnerId);
-        return result ? std::optional<double>(result->amount) : std::nullopt;
+        PartnerSettlementDialog::start(
+            service, &screen, screen.side() == DocumentSide::Sale ? PartnerKind::Customer : PartnerKind::Supplier,
+            PartnerModuleContext::fromStoreSettings(service).money, std::move(choices), initialPartnerId,
+            [recorded = std::move(recorded)](const SettlementResult& result) {
+                if (recorded) {
+                    recorded(result.amount);
+                }
+            });
     };
 }

@@ -134,16 +134,20 @@ void PartnerStatementFlow::openForCustomer(const PartnerModuleContext& ctx, QWid
         SnackBar::show(parent, L::customersLoadFailed(UserErrorText::of(e)), SnackBar::Kind::Error);
         return;
     }
-    std::optional<PartnerStatementSetupDialog::Choice> choice;
     if (setupHandler()) {
-        choice = setupHandler()(PartnerKind::Customer, customer, customers);
-    } else {
-        choice = PartnerStatementSetupDialog::ask(ctx.service->partners(), PartnerKind::Customer, customer,
-                                                  std::move(customers), parent);
+        const std::optional<PartnerStatementSetupDialog::Choice> choice =
+            setupHandler()(PartnerKind::Customer, customer, customers);
+        if (choice && host) {
+            executeCustomerChoice(ctx, parent, *choice);
+        }
+        return;
     }
-    if (choice && host) {
-        executeCustomerChoice(ctx, parent, *choice);
-    }
+    PartnerStatementSetupDialog::ask(ctx.service->partners(), PartnerKind::Customer, customer, std::move(customers),
+                                     parent, [ctx, host](const PartnerStatementSetupDialog::Choice& choice) {
+                                         if (host) {
+                                             executeCustomerChoice(ctx, host, choice);
+                                         }
+                                     });
 }
 
 void PartnerStatementFlow::executeCustomerChoice(const PartnerModuleContext& ctx, QWidget* parent,
@@ -195,14 +199,17 @@ void PartnerStatementFlow::printStatement(const PartnerModuleContext& ctx, QWidg
 
 void PartnerStatementFlow::openForSupplier(const PartnerModuleContext& ctx, QWidget* parent, const PartnerRow& supplier) {
     QPointer<QWidget> host(parent);
-    std::optional<PartnerStatementSetupDialog::Choice> choice;
+    const auto print = [ctx, host](const PartnerStatementSetupDialog::Choice& choice) {
+        if (host) {
+            printStatement(ctx, host, PartnerKind::Supplier, choice.partner, L::stmtEmptySupplier(), choice.from,
+                           choice.to);
+        }
+    };
     if (setupHandler()) {
-        choice = setupHandler()(PartnerKind::Supplier, supplier, {});
-    } else {
-        choice = PartnerStatementSetupDialog::ask(ctx.service->partners(), PartnerKind::Supplier, supplier, {}, parent);
-    }
-    if (!choice || !host) {
+        if (const auto choice = setupHandler()(PartnerKind::Supplier, supplier, {})) {
+            print(*choice);
+        }
         return;
     }
-    printStatement(ctx, parent, PartnerKind::Supplier, choice->partner, L::stmtEmptySupplier(), choice->from, choice->to);
+    PartnerStatementSetupDialog::ask(ctx.service->partners(), PartnerKind::Supplier, supplier, {}, parent, print);
 }

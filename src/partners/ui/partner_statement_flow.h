@@ -20,7 +20,8 @@ class QWidget;
 class PartnerStatementFlow {
 public:
     // The customer's statement from its row: loads the customers, asks for
-    // the period and opens the preview or the print preview.
+    // the period and opens the preview or the print preview. Both return
+    // with the setup dialog open over the parent.
     static void openForCustomer(const PartnerModuleContext& context, QWidget* parent, const PartnerRow& customer);
     // The supplier's statement: asks for the period and shows it.
     static void openForSupplier(const PartnerModuleContext& context, QWidget* parent, const PartnerRow& supplier);

@@ -9,6 +9,7 @@
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QCalendarWidget>
 #include <QFrame>
@@ -119,14 +120,17 @@ PartnerStatementSetupDialog::PartnerStatementSetupDialog(PartnerService& service
     refreshDates();
 }
 
-std::optional<PartnerStatementSetupDialog::Choice> PartnerStatementSetupDialog::ask(PartnerService& service,
-                                                                                    PartnerKind kind,
-                                                                                    const PartnerRow& partner,
-                                                                                    std::vector<PartnerRow> customers,
-                                                                                    QWidget* parent) {
-    PartnerStatementSetupDialog dialog(service, kind, partner, std::move(customers), parent);
-    dialog.exec();
-    return dialog.choice();
+PartnerStatementSetupDialog* PartnerStatementSetupDialog::ask(PartnerService& service, PartnerKind kind,
+                                                               const PartnerRow& partner,
+                                                               std::vector<PartnerRow> customers, QWidget* parent,
+                                                               std::function<void(const Choice& choice)> chosen) {
+    auto* dialog = new PartnerStatementSetupDialog(service, kind, partner, std::move(customers), parent);
+    WindowModal::ask(dialog, [dialog, chosen = std::move(chosen)] {
+        if (dialog->choice() && chosen) {
+            chosen(*dialog->choice());
+        }
+    });
+    return dialog;
 }
 
 QString PartnerStatementSetupDialog::dayText(const QDate& day) {
@@ -161,15 +165,15 @@ void PartnerStatementSetupDialog::pickDateSafe(bool isFrom) {
     // A first entry before the range stays reachable.
     first = std::min(first, current);
     last = std::max(last, current);
-    QDialog picker(this);
-    picker.setObjectName(QStringLiteral("statementDatePicker"));
-    picker.setWindowTitle(isFrom ? L::reportPeriodStartHelp() : L::reportPeriodEndHelp());
-    picker.setLayoutDirection(layoutDirection());
-    auto* v = new QVBoxLayout(&picker);
-    auto* help = new QLabel(isFrom ? L::reportPeriodStartHelp() : L::reportPeriodEndHelp(), &picker);
+    auto* picker = new QDialog(this);
+    picker->setObjectName(QStringLiteral("statementDatePicker"));
+    picker->setWindowTitle(isFrom ? L::reportPeriodStartHelp() : L::reportPeriodEndHelp());
+    picker->setLayoutDirection(layoutDirection());
+    auto* v = new QVBoxLayout(picker);
+    auto* help = new QLabel(isFrom ? L::reportPeriodStartHelp() : L::reportPeriodEndHelp(), picker);
     help->setStyleSheet(QStringLiteral("font-weight: bold;"));
     v->addWidget(help);
-    auto* calendar = new QCalendarWidget(&picker);
+    auto* calendar = new QCalendarWidget(picker);
     calendar->setDateRange(first, last);
     calendar->setSelectedDate(current);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -177,25 +181,25 @@ void PartnerStatementSetupDialog::pickDateSafe(bool isFrom) {
     v->addWidget(calendar);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    auto* cancel = new QPushButton(L::cancel(), &picker);
+    auto* cancel = new QPushButton(L::cancel(), picker);
     UiStyleTokens::applyOutlinedButtonStyle(cancel);
-    auto* ok = new QPushButton(L::continueLabel(), &picker);
+    auto* ok = new QPushButton(L::continueLabel(), picker);
     UiStyleTokens::applyPrimaryButtonStyle(ok);
     row->addWidget(cancel);
     row->addWidget(ok);
     v->addLayout(row);
-    connect(cancel, &QPushButton::clicked, &picker, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, &picker, &QDialog::accept);
-    connect(calendar, &QCalendarWidget::activated, &picker, &QDialog::accept);
-    QPointer<PartnerStatementSetupDialog> self(this);
-    if (picker.exec() != QDialog::Accepted || !self) {
-        return;
-    }
-    if (isFrom) {
-        setFromDay(calendar->selectedDate());
-    } else {
-        setToDay(calendar->selectedDate());
-    }
+    connect(cancel, &QPushButton::clicked, picker, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, picker, &QDialog::accept);
+    connect(calendar, &QCalendarWidget::activated, picker, &QDialog::accept);
+    // The calendar is read while the picker still lives; the picker goes
+    // with this dialog, so the handler never outlives it.
+    WindowModal::ask(picker, [this, calendar, isFrom] {
+        if (isFrom) {
+            setFromDay(calendar->selectedDate());
+        } else {
+            setToDay(calendar->selectedDate());
+        }
+    });
 }
 
 void PartnerStatementSetupDialog::applyFullHistoryFromFirstEntry() {

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,8 +34,11 @@ public:
                                 std::vector<PartnerRow> customers, QWidget* parent = nullptr,
                                 const QDate& today = QDate::currentDate());
 
-    static std::optional<Choice> ask(PartnerService& service, PartnerKind kind, const PartnerRow& partner,
-                                     std::vector<PartnerRow> customers, QWidget* parent);
+    // Opens over the parent's window and returns at once; `chosen` gets the
+    // choice once Preview or Print was accepted (nothing on a cancel).
+    static PartnerStatementSetupDialog* ask(PartnerService& service, PartnerKind kind, const PartnerRow& partner,
+                                            std::vector<PartnerRow> customers, QWidget* parent,
+                                            std::function<void(const Choice& choice)> chosen);
 
     QDate fromDay() const { return _from; }
     QDate toDay() const { return _to; }

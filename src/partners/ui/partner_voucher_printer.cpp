@@ -20,13 +20,14 @@ void PartnerVoucherPrinter::printVoucher(QWidget* parent, const PartnerVoucherPd
             voucher.title);
 }
 
-bool PartnerVoucherPrinter::preview(QWidget* parent, const QByteArray& pdf, const QString& fileName,
-                                    const QString& title, bool showBackToDateStep) {
+void PartnerVoucherPrinter::preview(QWidget* parent, const QByteArray& pdf, const QString& fileName,
+                                    const QString& title, bool showBackToDateStep,
+                                    std::function<void(bool backToDate)> closed) {
     lastBytes() = pdf;
     lastName() = fileName;
     ReportPdfPreviewDialog::Options options;
     options.showBackToDateStep = showBackToDateStep;
-    return ReportPdfPreviewDialog::preview(parent, pdf, fileName, title, options);
+    ReportPdfPreviewDialog::preview(parent, pdf, fileName, title, options, std::move(closed));
 }
 
 QByteArray PartnerVoucherPrinter::lastPdf() { return lastBytes(); }

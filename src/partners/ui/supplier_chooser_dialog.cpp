@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 #include "ui_kit/dialog_fit.h"
 
 #include <QLineEdit>
@@ -34,10 +35,13 @@ SupplierChooserDialog::SupplierChooserDialog(std::vector<PartnerRow> suppliers, 
     refresh();
 }
 
-std::optional<PartnerRow> SupplierChooserDialog::choose(QWidget* parent, std::vector<PartnerRow> suppliers) {
-    SupplierChooserDialog dialog(std::move(suppliers), parent);
-    dialog.exec();
-    return dialog.chosen();
+SupplierChooserDialog* SupplierChooserDialog::choose(QWidget* parent, std::vector<PartnerRow> suppliers,
+                                                     std::function<void(const PartnerRow&)> chosen) {
+    auto* dialog = new SupplierChooserDialog(std::move(suppliers), parent);
+    WindowModal::ask(dialog, [dialog, chosen = std::move(chosen)] {
+        if (dialog->chosen() && chosen) chosen(*dialog->chosen());
+    });
+    return dialog;
 }
 
 std::vector<PartnerRow> SupplierChooserDialog::matching(const std::vector<PartnerRow>& rows, const QString& search) {

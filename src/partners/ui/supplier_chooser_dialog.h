@@ -3,6 +3,7 @@
 #include "partners/partner_row.h"
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -15,8 +16,10 @@ class SupplierChooserDialog : public QDialog {
     Q_OBJECT
 public:
     SupplierChooserDialog(std::vector<PartnerRow> suppliers, QWidget* parent = nullptr);
-    // None when dismissed.
-    static std::optional<PartnerRow> choose(QWidget* parent, std::vector<PartnerRow> suppliers);
+    // Opens over the parent's window and returns at once; `chosen` gets the
+    // tapped supplier (nothing when dismissed).
+    static SupplierChooserDialog* choose(QWidget* parent, std::vector<PartnerRow> suppliers,
+                                         std::function<void(const PartnerRow&)> chosen);
     // The rows whose lower-cased name or phone holds the trimmed, lower-cased
     // search text, in list order; all rows for an empty search.
     static std::vector<PartnerRow> matching(const std::vector<PartnerRow>& rows, const QString& search);

@@ -7,6 +7,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/ui_style_tokens.h"
+#include "ui_kit/window_modal.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -63,11 +64,14 @@ SupplierReportPeriodDialog::SupplierReportPeriodDialog(const QString& reportTitl
     refresh();
 }
 
-std::optional<PartnerReportPeriod> SupplierReportPeriodDialog::ask(QWidget* parent, const QString& reportTitle,
-                                                                   const QDate& from, const QDate& to) {
-    SupplierReportPeriodDialog dialog(reportTitle, from, to, parent);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.period();
+SupplierReportPeriodDialog* SupplierReportPeriodDialog::ask(QWidget* parent, const QString& reportTitle,
+                                                             const QDate& from, const QDate& to,
+                                                             std::function<void(const PartnerReportPeriod&)> confirmed) {
+    auto* dialog = new SupplierReportPeriodDialog(reportTitle, from, to, parent);
+    WindowModal::ask(dialog, [dialog, confirmed = std::move(confirmed)] {
+        if (confirmed) confirmed(dialog->period());
+    });
+    return dialog;
 }
 
 void SupplierReportPeriodDialog::pickFrom(const QDate& day) {

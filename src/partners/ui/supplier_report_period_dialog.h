@@ -3,7 +3,7 @@
 #include "partners/partner_report_period.h"
 
 #include <QDialog>
-#include <optional>
+#include <functional>
 
 class QPushButton;
 
@@ -15,9 +15,10 @@ class SupplierReportPeriodDialog : public QDialog {
 public:
     SupplierReportPeriodDialog(const QString& reportTitle, const QDate& from, const QDate& to,
                                QWidget* parent = nullptr);
-    // The confirmed period, or none when cancelled or dismissed.
-    static std::optional<PartnerReportPeriod> ask(QWidget* parent, const QString& reportTitle, const QDate& from,
-                                                  const QDate& to);
+    // Opens over the parent's window and returns at once; `confirmed` gets
+    // the period once it was confirmed (nothing when cancelled or dismissed).
+    static SupplierReportPeriodDialog* ask(QWidget* parent, const QString& reportTitle, const QDate& from,
+                                           const QDate& to, std::function<void(const PartnerReportPeriod&)> confirmed);
     const PartnerReportPeriod& period() const { return _period; }
     void pickFrom(const QDate& day);
     void pickTo(const QDate& day);

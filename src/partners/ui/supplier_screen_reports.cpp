@@ -128,24 +128,29 @@ void SupplierScreenReports::markDeferredChip(bool shown) {
     _deferredChip->setStyleSheet(shown ? style + frame : style);
 }
 
-std::optional<PartnerRow> SupplierScreenReports::supplierFor(const QString& supplierId) {
+void SupplierScreenReports::supplierFor(const QString& supplierId, std::function<void(const PartnerRow&)> found) {
     std::vector<PartnerRow> suppliers;
     try {
         suppliers = _ctx.service->partners().records().listMaster(PartnerKind::Supplier);
     } catch (const std::exception& e) {
         SnackBar::show(&_screen, UserErrorText::of(e), SnackBar::Kind::Error);
-        return std::nullopt;
+        return;
     }
     if (!supplierId.isEmpty()) {
         for (const PartnerRow& r : suppliers) {
-            if (r.id == supplierId) return r;
+            if (r.id == supplierId) {
+                found(r);
+                return;
+            }
         }
     }
     if (suppliers.empty()) {
         SnackBar::show(&_screen, L::suppliersNoSuppliersAddFirst());
-        return std::nullopt;
+        return;
     }
-    return SupplierChooserDialog::choose(&_screen, std::move(suppliers));
+    // The chooser goes with the screen, which owns this object: its answer
+    // never comes to a gone one.
+    SupplierChooserDialog::choose(&_screen, std::move(suppliers), std::move(found));
 }
 
 void SupplierScreenReports::choose(const SupplierReportMenu::Choice& choice) {
@@ -163,27 +168,33 @@ void SupplierScreenReports::run(ReportId report, const QString& supplierId) {
     const bool statement = report == ReportId::SupplierStatement;
     if (statement || SupplierSmartReport::kindOf(report)) {
         if (statement && !_statement) return;
-        const std::optional<PartnerRow> supplier = supplierFor(supplierId);
-        if (!supplier || !self) return;
-        if (statement) {
-            _statement(&_screen, *supplier);
-            return;
-        }
-        SupplierReportDialog::open(_ctx, &_screen, supplier->id, supplier->name, report);
+        supplierFor(supplierId, [self, statement, report](const PartnerRow& supplier) {
+            if (!self) return;
+            if (statement) {
+                if (self->_statement) self->_statement(&self->_screen, supplier);
+                return;
+            }
+            SupplierReportDialog::open(self->_ctx, &self->_screen, supplier.id, supplier.name, report);
+        });
         return;
     }
-    if (SupplierPaymentReports::isPaymentReport(report) && confirmPeriod(report) && self) openInlineReport(report);
+    if (SupplierPaymentReports::isPaymentReport(report)) {
+        confirmPeriod(report, [self, report] {
+            if (self) self->openInlineReport(report);
+        });
+    }
 }
 
-bool SupplierScreenReports::confirmPeriod(ReportId report) {
+void SupplierScreenReports::confirmPeriod(ReportId report, std::function<void()> confirmed) {
     QPointer<SupplierScreenReports> self(this);
-    const std::optional<PartnerReportPeriod> period =
-        SupplierReportPeriodDialog::ask(&_screen, SupplierPaymentReports::title(report), _from, _to);
-    if (!period || !self) return false;
-    _from = period->from();
-    _to = period->to();
-    clearInlineReport();
-    return true;
+    SupplierReportPeriodDialog::ask(&_screen, SupplierPaymentReports::title(report), _from, _to,
+                                    [self, confirmed = std::move(confirmed)](const PartnerReportPeriod& period) {
+                                        if (!self) return;
+                                        self->_from = period.from();
+                                        self->_to = period.to();
+                                        self->clearInlineReport();
+                                        if (confirmed) confirmed();
+                                    });
 }
 
 void SupplierScreenReports::showInline(QWidget* widget) {
@@ -230,11 +241,8 @@ PartnerQueryReports* SupplierScreenReports::installQueryReports(InlineQueryRepor
     if (_query || !builder) return _query;
     _query = new PartnerQueryReports(*_screen.directory(), _screen, ReportCatalogue::supplierScreenReports(),
                                      false, std::move(builder));
-    _query->setChooser([this](ReportId, const QString& supplierId) -> std::optional<QString> {
-        const std::optional<PartnerRow> supplier = supplierFor(supplierId);
-        if (!supplier)
-            return std::nullopt;
-        return supplier->id;
+    _query->setChooser([this](ReportId, const QString& supplierId, std::function<void(const QString&)> chosen) {
+        supplierFor(supplierId, [chosen = std::move(chosen)](const PartnerRow& supplier) { chosen(supplier.id); });
     });
     _query->setBeforeOpen([this] {
         if (_screen.currentPanel() != SupplierMainPanel::directory) _screen.showPanel(SupplierMainPanel::directory);

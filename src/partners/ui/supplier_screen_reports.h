@@ -41,15 +41,17 @@ public:
     void choose(const SupplierReportMenu::Choice& choice);
     // A menu report or a row's report, with the row's supplier id.
     void run(ReportId report, const QString& supplierId = {});
-    // The period dialog for a report of all suppliers; true when confirmed
-    // (the period is kept and the inline report is cleared).
-    bool confirmPeriod(ReportId report);
+    // The period dialog for a report of all suppliers; returns with it open.
+    // Once confirmed the period is kept, the inline report is cleared and
+    // `confirmed` runs.
+    void confirmPeriod(ReportId report, std::function<void()> confirmed);
     // Builds the report for the kept period and shows it inline.
     void openInlineReport(ReportId report);
-    // The supplier of a per-supplier report: the row with the given id, else
-    // one the user chooses; none when there are no suppliers (a message
-    // says so) or the chooser was dismissed.
-    std::optional<PartnerRow> supplierFor(const QString& supplierId);
+    // The supplier of a per-supplier report: `found` gets the row with the
+    // given id at once, else the one the user chooses in the chooser this
+    // opens; nothing when there are no suppliers (a message says so) or the
+    // chooser was dismissed.
+    void supplierFor(const QString& supplierId, std::function<void(const PartnerRow&)> found);
     void clearInlineReport();
     // The query reports of the report catalogue on the toolbar, shown in the
     // list's place for the chosen period, with the row's supplier or the one

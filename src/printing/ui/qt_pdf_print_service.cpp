@@ -50,14 +50,3 @@ void QtPdfPrintService::printWithDialogThen(const QString& jobName, const PdfPag
         }
     });
 }
-
-bool QtPdfPrintService::printWithDialog(const QString& jobName, const PdfPageSpec& format, bool dynamicLayout,
-                                        const BytesForFormat& bytes) {
-    QPrinter printer(QPrinter::HighResolution);
-    PdfPagePrinter::prepare(printer, jobName, format);
-    QPrintDialog dialog(&printer, _parent);
-    if (dialog.exec() != QDialog::Accepted) {
-        return false;
-    }
-    return PdfPagePrinter::print(printer, bytes(format), paperFor(dynamicLayout));
-}

@@ -15,8 +15,6 @@ public:
     QList<Printer> listPrinters() override;
     bool directPrint(const Printer& printer, const QString& jobName, const PdfPageSpec& format, bool dynamicLayout,
                      const BytesForFormat& bytes) override;
-    bool printWithDialog(const QString& jobName, const PdfPageSpec& format, bool dynamicLayout,
-                         const BytesForFormat& bytes) override;
     // The system print dialog over the parent's window, without a loop of
     // its own.
     void printWithDialogThen(const QString& jobName, const PdfPageSpec& format, bool dynamicLayout,

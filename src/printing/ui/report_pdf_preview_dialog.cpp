@@ -243,33 +243,9 @@ ReportPdfPreviewDialog* ReportPdfPreviewDialog::openThen(QWidget* parent, const 
     return dialog;
 }
 
-bool ReportPdfPreviewDialog::open(QWidget* parent, const QByteArray& pdf, const QString& fileName,
-                                  const QString& title, const Options& options, PdfPrintService& printer,
-                                  PdfShareService& share) {
-    if (!parent || !parent->isVisible()) {
-        return false;
-    }
-    // On the heap under a guard: a parent that goes while the preview is
-    // open takes the dialog with it, and nothing here touches it after.
-    QPointer<ReportPdfPreviewDialog> dialog = new ReportPdfPreviewDialog(parent, pdf, fileName, title, options, printer, share);
-    const int result = dialog->exec();
-    const bool back = dialog && options.showBackToDateStep && result == QDialog::Accepted;
-    delete dialog.data();
-    return back;
-}
-
-bool ReportPdfPreviewDialog::preview(QWidget* parent, const QByteArray& pdf, const QString& fileName,
-                                     const QString& title, const Options& options) {
-    if (!parent || !parent->isVisible()) {
-        return false;
-    }
-    if (!options.showBackToDateStep) {
-        openThen(parent, pdf, fileName, title, options);
-        return false;
-    }
-    QtPdfPrintService printer(parent);
-    DesktopPdfShare share(DesktopUrlOpener::instance());
-    return open(parent, pdf, fileName, title, options, printer, share);
+void ReportPdfPreviewDialog::preview(QWidget* parent, const QByteArray& pdf, const QString& fileName,
+                                     const QString& title, const Options& options, Closed closed) {
+    openThen(parent, pdf, fileName, title, options, std::move(closed));
 }
 
 void ReportPdfPreviewDialog::preview(QWidget* parent, const QByteArray& pdf, const QString& fileName,

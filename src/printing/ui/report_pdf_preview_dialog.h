@@ -48,17 +48,11 @@ public:
     // dialog owns.
     static ReportPdfPreviewDialog* openThen(QWidget* parent, const QByteArray& pdf, const QString& fileName,
                                             const QString& title, const Options& options, Closed closed = {});
-    // The older form that waits until the dialog has closed: true only when
-    // it was closed with the back-to-date step. False at once without a
-    // parent that is shown. Kept for callers that still read the answer
-    // after the call; new code uses openThen.
-    static bool open(QWidget* parent, const QByteArray& pdf, const QString& fileName, const QString& title,
-                     const Options& options, PdfPrintService& printer, PdfShareService& share);
     // The one way a screen previews a finished PDF with the desktop's
-    // printer and share services. Without the back-to-date step it returns
-    // at once (false); with it, it waits for the answer as open() does.
-    static bool preview(QWidget* parent, const QByteArray& pdf, const QString& fileName, const QString& title,
-                        const Options& options);
+    // printer and share services; returns at once, and `closed` runs once
+    // the preview has closed (never without a parent that is shown).
+    static void preview(QWidget* parent, const QByteArray& pdf, const QString& fileName, const QString& title,
+                        const Options& options, Closed closed = {});
     // Returns at once, with the preview open.
     static void preview(QWidget* parent, const QByteArray& pdf, const QString& fileName, const QString& title);
     // A report's preview, its file named after the title ("report" when

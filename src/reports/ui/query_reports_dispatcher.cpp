@@ -276,7 +276,15 @@ QWidget* QueryReportsDispatcher::viewFor(QWidget* caller, AccountingService& ser
         inventory.currencyCode = request.currencyCode;
         inventory.embeddedHideAppBar = request.embeddedHideAppBar;
         inventory.onEmbeddedClose = request.onEmbeddedClose;
-        return InventoryReportOpeners::build(caller, service, inventory);
+        // A product-based report comes through `late` once its products
+        // were picked.
+        return InventoryReportOpeners::build(caller, service, inventory, [late](QueryInventoryReportScreen* screen) {
+            if (late) {
+                late(screen);
+            } else {
+                delete screen;
+            }
+        });
     }
     case Kind::Spec: {
         QueryReportResultScreen::Options options;
