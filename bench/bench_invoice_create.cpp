@@ -425,6 +425,10 @@ bool readLeftOpen(QSqlDatabase& db) {
     return false;
 }
 
+// A page of the log: the store's page and the frame's own header.
+constexpr double kLogPageBytes = 4096;
+constexpr double kLogFrameHeader = 24;
+
 // The size of the write-ahead log file beside the store, in bytes.
 qint64 logBytes() {
     return QFileInfo(g_service->context().databaseService().databasePath() + QStringLiteral("-wal")).size();
@@ -459,6 +463,9 @@ void BM_SaleBurst(benchmark::State& state) {
         QSqlDatabase mainDb = g_service->context().database();
         int readsLeftOpen = 0;
         qint64 peak = logBytes();
+        // The log itself, in pages, as each commit left it: its file keeps
+        // the length of the longest log since it was last cut.
+        int livePeak = 0;
         QElapsedTimer clock;
         clock.start();
         const auto pace = [&](int n) {
@@ -478,6 +485,7 @@ void BM_SaleBurst(benchmark::State& state) {
             ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
             readsLeftOpen += readLeftOpen(mainDb) ? 1 : 0;
             peak = std::max(peak, logBytes());
+            livePeak = std::max(livePeak, checkpointer.logPages());
         }
         qint64 floorPeak = logBytes();
         clock.restart();
@@ -510,6 +518,8 @@ void BM_SaleBurst(benchmark::State& state) {
         state.counters["x_floor_p99"] = state.counters["p99_ms"] / state.counters["floor_p99_ms"];
         state.counters["floor_log_peak_mb"] = static_cast<double>(floorPeak) / (1024.0 * 1024.0);
         state.counters["log_peak_mb"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+        state.counters["live_log_peak_mb"] = static_cast<double>(livePeak) * (kLogPageBytes + kLogFrameHeader) /
+                                             (1024.0 * 1024.0);
         state.counters["replay_log_peak_mb"] = static_cast<double>(barePeak) / (1024.0 * 1024.0);
         state.counters["bare_rows_log_peak_mb"] = static_cast<double>(bareRowsPeak) / (1024.0 * 1024.0);
         state.counters["checkpoints"] = checkpointer.backgroundRuns() - runsBefore;

@@ -67,6 +67,8 @@ public:
     int fullRuns() const;
     // Whether a checkpoint is asked for or under way.
     bool busy() const;
+    // The log's length in pages as the last commit left it.
+    int logPages() const { return _logFrames.load(); }
 
     // One run of the thread on own, a connection of its own to the file:
     // passive rounds, then the full checkpoint when the log is long. True
