@@ -30,6 +30,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -286,6 +287,35 @@ private slots:
         // Narrower than its text it asks for more lines, not fewer letters.
         const int oneLine = sub->heightForWidth(sub->fontMetrics().horizontalAdvance(sub->text()) + 20);
         QVERIFY(sub->heightForWidth(90) > oneLine);
+    }
+
+    // The cards on screen after the window is resized are what a fresh
+    // paint of the page gives: a taller page repaints only what it newly
+    // shows, and nothing of the last size stays behind.
+    void aResizedPageShowsWhatAFreshPaintShows_data() {
+        QTest::addColumn<QSize>("first");
+        QTest::addColumn<QSize>("then");
+        QTest::newRow("smaller") << QSize(1600, 1000) << QSize(1024, 700);
+        QTest::newRow("larger") << QSize(1024, 700) << QSize(1600, 1000);
+        QTest::newRow("only wider") << QSize(1100, 900) << QSize(1500, 900);
+    }
+    void aResizedPageShowsWhatAFreshPaintShows() {
+        QFETCH(QSize, first);
+        QFETCH(QSize, then);
+        ReportTestShop shop;
+        fillMarch(shop);
+        StoreMovementSummaryPage page(shop.service(), march());
+        page.resize(first);
+        page.show();
+        QVERIFY(waitLoaded(page));
+        page.resize(then);
+        const auto onScreen = [&page] {
+            return QGuiApplication::primaryScreen()->grabWindow(page.winId()).toImage().convertToFormat(
+                QImage::Format_RGB32);
+        };
+        QTRY_VERIFY(page.sparkChart()->isDrawn());
+        QTRY_COMPARE(onScreen(), page.grab().toImage().convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(onScreen().size(), then);
     }
 
     void figuresOfAPeriod() {

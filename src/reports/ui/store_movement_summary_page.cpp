@@ -85,6 +85,7 @@ StoreMovementSummaryPage::StoreMovementSummaryPage(AccountingService& service, C
     // (its show, layout and paint) is handled on the next turn apart from
     // the step after it.
     _steps = new QTimer(this);
+    _steps->setObjectName(QStringLiteral("storeMovementSteps"));
     _steps->setSingleShot(true);
     _steps->setInterval(0);
     connect(_steps, &QTimer::timeout, this, &StoreMovementSummaryPage::nextStep);
