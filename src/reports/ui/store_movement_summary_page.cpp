@@ -80,14 +80,15 @@ StoreMovementSummaryPage::StoreMovementSummaryPage(AccountingService& service, C
     _hostColumn->setSpacing(0);
     _scroll->setWidget(_host);
     _stack->addWidget(_scroll);
-    // The content is built and the last one deleted in steps, one a turn of
-    // the event loop. A timer rather than a queued call: what a step posted
-    // (its show, layout and paint) is handled on the next turn apart from
-    // the step after it.
+    // The content is built and the last one deleted in steps. Each step is
+    // due a millisecond after the last one ended, so the turn of the event
+    // loop that lays out and paints what a step added (already due when the
+    // step ends) is not also the turn of the next step.
     _steps = new QTimer(this);
     _steps->setObjectName(QStringLiteral("storeMovementSteps"));
     _steps->setSingleShot(true);
-    _steps->setInterval(0);
+    _steps->setTimerType(Qt::PreciseTimer);
+    _steps->setInterval(1);
     connect(_steps, &QTimer::timeout, this, &StoreMovementSummaryPage::nextStep);
     load();
 }
@@ -241,8 +242,12 @@ void StoreMovementSummaryPage::nextStep() {
     if (_cardsLeft > 0 && _content) {
         auto* col = static_cast<QVBoxLayout*>(_content->layout());
         const std::size_t next = _cards.size() - _cardsLeft;
-        // Before the closing stretch.
-        col->insertWidget(col->count() - 1, _cards[next](_content));
+        QWidget* card = _cards[next](_content);
+        // Before the closing stretch; styled and shown in this step, so the
+        // next turn only lays it out and paints it.
+        col->insertWidget(col->count() - 1, card);
+        card->ensurePolished();
+        card->show();
         if (--_cardsLeft == 0) {
             _cards.clear();
             _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
