@@ -1,5 +1,6 @@
 // The store-movement dashboard's load on the seeded store (RUZIDOV_BENCH_DATA_DIR
 // names a folder built with ruzidov-seed, copied first): the page is created
+// inside a window shown for the whole run, as it opens inside the program's,
 // for the last calendar month of full trading, the three calendar months and
 // the 365 days that end with it, the summary's cache emptied first, and timed until its figures are
 // on screen (the query and the building of every card); each load starts
@@ -58,6 +59,7 @@
 
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
+#include "l10n/app_localizations.h"
 #include "reports/customer_sales_reader.h"
 #include "reports/report_period.h"
 #include "reports/reports_service.h"
@@ -66,6 +68,7 @@
 #include "reports/ui/store_movement_summary_page.h"
 #include "storage/kept_read_connections.h"
 #include "storage/sql.h"
+#include "ui_kit/app_theme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -85,6 +88,7 @@
 namespace {
 SeededBenchDatabase* g_db = nullptr;
 AppUserSession g_session;
+QWidget* g_window = nullptr;
 QDate g_last;
 
 AccountingService& app() { return g_db->service(); }
@@ -219,8 +223,8 @@ void BM_DashboardLoad(benchmark::State& state, QDate from) {
         heartbeat.start();
         const qint64 ns = timed([&] {
             created.add(timed([&] {
-                page = std::make_unique<StoreMovementSummaryPage>(app(), config);
-                page->resize(1400, 900);
+                page = std::make_unique<StoreMovementSummaryPage>(app(), config, g_window);
+                page->setGeometry(g_window->rect());
                 page->show();
             }));
             frozen.add(waitUntil([&] { return !page->isLoading(); }));
@@ -326,8 +330,8 @@ void BM_DashboardReload(benchmark::State& state, QDate firstFrom, QDate thenFrom
     };
     for (auto _ : state) {
         app().reports().invalidateDashboardCaches();
-        auto page = std::make_unique<StoreMovementSummaryPage>(app(), configOf(firstFrom));
-        page->resize(1400, 900);
+        auto page = std::make_unique<StoreMovementSummaryPage>(app(), configOf(firstFrom), g_window);
+        page->setGeometry(g_window->rect());
         page->show();
         waitUntil([&] { return !page->isLoading(); });
         waitUntilQuiet();
@@ -402,16 +406,19 @@ int main(int argc, char** argv) {
     ProcessMemoryPolicy::apply();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     TimedEventsApplication application(argc, argv);
-    // The program shows its window long before a dashboard opens: a first
-    // styled, painted label here, so the first load does not pay for the
-    // process's first widget (the style, the fonts found).
-    {
-        QLabel window(QStringLiteral("RuziDov"));
-        window.setStyleSheet(QStringLiteral("QLabel{background:white;border-radius:8px;}"));
-        window.resize(400, 300);
-        window.show();
-        window.repaint();
-    }
+    // The program's window, shown long before a dashboard opens in it (as
+    // it opens inside the reports screen): each page is made inside it, so
+    // no load pays for a window of its own or for the process's first
+    // widget (the style, the fonts found) or for the texts and colours the
+    // program reads at its start.
+    (void)AppTheme::instance().colors();
+    (void)AppLocalizations::smdRetry();
+    QLabel window(QStringLiteral("RuziDov"));
+    window.setStyleSheet(QStringLiteral("QLabel{background:white;}"));
+    window.resize(1400, 900);
+    window.show();
+    window.repaint();
+    g_window = &window;
     try {
         SeededBenchDatabase database;
         g_db = &database;
