@@ -1,5 +1,6 @@
 // The store-movement dashboard's load on the seeded store (RUZIDOV_BENCH_DATA_DIR
 // names a folder built with ruzidov-seed, copied first): the page is created
+// inside a window shown for the whole run, as it opens inside the program's,
 // for the last calendar month of full trading, the three calendar months and
 // the 365 days that end with it, the summary's cache emptied first, and timed until its figures are
 // on screen (the query and the building of every card); each load starts
@@ -23,6 +24,8 @@
 //   faults_per_load            the pages the load touched for the first
 //                              time (minor faults; on a virtual machine
 //                              each costs tens of microseconds)
+//   create_median_ms / _max    the page's creation and show, before its
+//                              first turn of the event loop
 //   window_frozen_median_ms    the longest turn of the event loop during
 //                              the load (the figures are read on a worker:
 //                              the window answers meanwhile)
@@ -33,7 +36,11 @@
 //                              to its last card shown and painted: what
 //                              the window's user waits for at worst;
 //                              idle_heartbeat_gap_median_ms / _max the same
-//                              beside an idle shown widget for as long
+//                              beside an idle shown widget for as long;
+//                              the events handled inside the longest and
+//                              the median hold (type, receiver, time) and
+//                              the idle widget's longest go to standard
+//                              error
 // The daily stock chart's load of the same periods is measured the same way
 // beside its one bare statement. Every statement the load of each period
 // runs, with its time and plan, goes to standard error first (the month cold
@@ -42,6 +49,7 @@
 #include "support/bare_statement.h"
 #include "support/bench_call_report.h"
 #include "support/bench_periods.h"
+#include "support/interface_holds.h"
 #include "support/kept_product_sums.h"
 #include "support/seeded_bench_database.h"
 #include "support/program_parts.h"
@@ -51,6 +59,7 @@
 
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
+#include "l10n/app_localizations.h"
 #include "reports/customer_sales_reader.h"
 #include "reports/report_period.h"
 #include "reports/reports_service.h"
@@ -59,9 +68,11 @@
 #include "reports/ui/store_movement_summary_page.h"
 #include "storage/kept_read_connections.h"
 #include "storage/sql.h"
+#include "ui_kit/app_theme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -77,6 +88,7 @@
 namespace {
 SeededBenchDatabase* g_db = nullptr;
 AppUserSession g_session;
+QWidget* g_window = nullptr;
 QDate g_last;
 
 AccountingService& app() { return g_db->service(); }
@@ -91,35 +103,6 @@ long minorFaults() {
     return usage.ru_minflt;
 }
 
-// A timer due every millisecond on the interface thread: the longest gap
-// between two of its beats is the longest the thread was held elsewhere.
-class Heartbeat {
-public:
-    Heartbeat() {
-        _timer.setTimerType(Qt::PreciseTimer);
-        _timer.setInterval(1);
-        QObject::connect(&_timer, &QTimer::timeout, [this] {
-            _longest = std::max(_longest, _beat.nsecsElapsed());
-            _beat.restart();
-        });
-    }
-    void start() {
-        _longest = 0;
-        _beat.start();
-        _timer.start();
-    }
-    // The longest gap since start, the time to now included.
-    qint64 stop() {
-        _timer.stop();
-        return std::max(_longest, _beat.nsecsElapsed());
-    }
-
-private:
-    QTimer _timer;
-    QElapsedTimer _beat;
-    qint64 _longest = 0;
-};
-
 qint64 waitUntil(const std::function<bool()>& done) {
     QElapsedTimer turn;
     turn.start();
@@ -130,6 +113,23 @@ qint64 waitUntil(const std::function<bool()>& done) {
         turn.restart();
     }
     return longest;
+}
+
+// The events inside the longest and the median of the loads' longest holds,
+// and the idle widget's longest, to standard error.
+void printLongestHolds(const std::string& name, std::vector<std::pair<qint64, QString>> loads,
+                       std::vector<std::pair<qint64, QString>> idle) {
+    if (loads.empty()) {
+        return;
+    }
+    const auto byGap = [](const auto& a, const auto& b) { return a.first > b.first; };
+    std::sort(loads.begin(), loads.end(), byGap);
+    std::sort(idle.begin(), idle.end(), byGap);
+    std::fprintf(stderr, "%s: the longest hold of the loads\n%s%s: their median hold\n%s", name.c_str(),
+                 qPrintable(loads.front().second), name.c_str(), qPrintable(loads[loads.size() / 2].second));
+    if (!idle.empty()) {
+        std::fprintf(stderr, "%s: the idle widget's longest hold\n%s", name.c_str(), qPrintable(idle.front().second));
+    }
 }
 
 void BM_DashboardLoad(benchmark::State& state, QDate from) {
@@ -161,8 +161,11 @@ void BM_DashboardLoad(benchmark::State& state, QDate from) {
                                 "? AND i.invoiceDate >= ? AND i.invoiceDate <= ?" +
                                     sale + " GROUP BY it.productId",
                           3);
-    CallTimes groupedTimes, keptTimes, frozen, heartbeatGaps, idleGaps;
+    CallTimes groupedTimes, keptTimes, frozen, heartbeatGaps, idleGaps, created;
     Heartbeat heartbeat;
+    // Each load's longest hold and what was handled in it, beside the idle
+    // widget's.
+    std::vector<std::pair<qint64, QString>> gapTraces, idleTraces;
     BareStatement days(db(), "SELECT substr(i.invoiceDate, 1, 10), SUM(i.total) FROM salesInvoices i WHERE i.organizationId "
                              "= ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ?" +
                                  sale + " GROUP BY 1",
@@ -219,20 +222,26 @@ void BM_DashboardLoad(benchmark::State& state, QDate from) {
         const long faultsBefore = minorFaults();
         heartbeat.start();
         const qint64 ns = timed([&] {
-            page = std::make_unique<StoreMovementSummaryPage>(app(), config);
-            page->resize(1400, 900);
-            page->show();
+            created.add(timed([&] {
+                page = std::make_unique<StoreMovementSummaryPage>(app(), config, g_window);
+                page->setGeometry(g_window->rect());
+                page->show();
+            }));
             frozen.add(waitUntil([&] { return !page->isLoading(); }));
             if (page->errorText()) {
                 throw std::runtime_error(page->errorText()->toStdString());
             }
         });
-        // Its last card painted too.
-        page->repaint();
-        heartbeatGaps.add(heartbeat.stop());
+        // Its last card laid out and painted too.
+        waitUntilQuiet();
+        const qint64 gap = heartbeat.stop();
+        heartbeatGaps.add(gap);
+        gapTraces.emplace_back(gap, describeGap(gap, heartbeat.longestGapEvents(), heartbeat.longestGapOutsideEvents()));
         faults += minorFaults() - faultsBefore;
         // The same heartbeat beside an idle shown widget for as long as the
         // load took: what the machine itself holds the thread for.
+        page->hide();
+        waitUntilQuiet();
         {
             QWidget idle;
             idle.resize(1400, 900);
@@ -241,7 +250,10 @@ void BM_DashboardLoad(benchmark::State& state, QDate from) {
             spent.start();
             heartbeat.start();
             waitUntil([&] { return spent.nsecsElapsed() >= ns; });
-            idleGaps.add(heartbeat.stop());
+            const qint64 idleGap = heartbeat.stop();
+            idleGaps.add(idleGap);
+            idleTraces.emplace_back(idleGap, describeGap(idleGap, heartbeat.longestGapEvents(),
+                                                         heartbeat.longestGapOutsideEvents(), 3));
         }
         page.reset();
         QCoreApplication::sendPostedEvents();
@@ -286,12 +298,87 @@ void BM_DashboardLoad(benchmark::State& state, QDate from) {
     state.counters["grouped_lines_median_ms"] = groupedTimes.medianMs();
     state.counters["kept_sums_median_ms"] = keptTimes.medianMs();
     state.counters["window_frozen_median_ms"] = frozen.medianMs();
+    state.counters["create_median_ms"] = created.medianMs();
+    state.counters["create_max_ms"] = created.maxMs();
     state.counters["heartbeat_gap_median_ms"] = heartbeatGaps.medianMs();
     state.counters["heartbeat_gap_p99_ms"] = heartbeatGaps.percentileMs(99);
     state.counters["heartbeat_gap_max_ms"] = heartbeatGaps.maxMs();
     state.counters["idle_heartbeat_gap_median_ms"] = idleGaps.medianMs();
     state.counters["idle_heartbeat_gap_max_ms"] = idleGaps.maxMs();
+    printLongestHolds("dashboard " + from.toString(Qt::ISODate).toStdString() + " to " +
+                          g_last.toString(Qt::ISODate).toStdString(),
+                      gapTraces, idleTraces);
     state.counters["faults_per_load"] = double(faults) / double(std::max<qint64>(state.iterations(), 1));
+}
+
+// The shown page's period changed (the month's figures on screen, then
+// another period asked): the last figures hidden and deleted, the new ones
+// read and built. Reports the longest hold of the heartbeat from the
+// change to the new figures laid out and painted, beside an idle shown
+// widget's for as long, and the time to the new figures.
+void BM_DashboardReload(benchmark::State& state, QDate firstFrom, QDate thenFrom) {
+    CallTimes times, gaps, idleGaps;
+    std::vector<std::pair<qint64, QString>> gapTraces, idleTraces;
+    Heartbeat heartbeat;
+    const auto configOf = [](const QDate& from) {
+        StoreMovementSummaryPage::Config config;
+        config.from = QDateTime(from, QTime(0, 0));
+        config.to = QDateTime(g_last, QTime(0, 0));
+        config.taxPercent = 15;
+        config.currencyCode = QStringLiteral("SAR");
+        return config;
+    };
+    for (auto _ : state) {
+        app().reports().invalidateDashboardCaches();
+        auto page = std::make_unique<StoreMovementSummaryPage>(app(), configOf(firstFrom), g_window);
+        page->setGeometry(g_window->rect());
+        page->show();
+        waitUntil([&] { return !page->isLoading(); });
+        waitUntilQuiet();
+        app().reports().invalidateDashboardCaches();
+        ProcessMemoryPolicy::giveBack();
+        heartbeat.start();
+        const qint64 ns = timed([&] {
+            page->setConfig(configOf(thenFrom));
+            waitUntil([&] { return !page->isLoading(); });
+            if (page->errorText()) {
+                throw std::runtime_error(page->errorText()->toStdString());
+            }
+        });
+        waitUntilQuiet();
+        const qint64 gap = heartbeat.stop();
+        gaps.add(gap);
+        gapTraces.emplace_back(gap, describeGap(gap, heartbeat.longestGapEvents(), heartbeat.longestGapOutsideEvents()));
+        times.add(ns);
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        page->hide();
+        waitUntilQuiet();
+        {
+            QWidget idle;
+            idle.resize(1400, 900);
+            idle.show();
+            QElapsedTimer spent;
+            spent.start();
+            heartbeat.start();
+            waitUntil([&] { return spent.nsecsElapsed() >= ns; });
+            const qint64 idleGap = heartbeat.stop();
+            idleGaps.add(idleGap);
+            idleTraces.emplace_back(idleGap, describeGap(idleGap, heartbeat.longestGapEvents(),
+                                                         heartbeat.longestGapOutsideEvents(), 3));
+        }
+        page.reset();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    printLongestHolds("dashboard reload, from " + firstFrom.toString(Qt::ISODate).toStdString() + " to from " +
+                          thenFrom.toString(Qt::ISODate).toStdString(),
+                      gapTraces, idleTraces);
+    state.counters["median_ms"] = times.medianMs();
+    state.counters["heartbeat_gap_median_ms"] = gaps.medianMs();
+    state.counters["heartbeat_gap_p99_ms"] = gaps.percentileMs(99);
+    state.counters["heartbeat_gap_max_ms"] = gaps.maxMs();
+    state.counters["idle_heartbeat_gap_median_ms"] = idleGaps.medianMs();
+    state.counters["idle_heartbeat_gap_max_ms"] = idleGaps.maxMs();
 }
 
 void BM_StockChartLoad(benchmark::State& state, QDate from) {
@@ -318,7 +405,20 @@ void BM_StockChartLoad(benchmark::State& state, QDate from) {
 int main(int argc, char** argv) {
     ProcessMemoryPolicy::apply();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication application(argc, argv);
+    TimedEventsApplication application(argc, argv);
+    // The program's window, shown long before a dashboard opens in it (as
+    // it opens inside the reports screen): each page is made inside it, so
+    // no load pays for a window of its own or for the process's first
+    // widget (the style, the fonts found) or for the texts and colours the
+    // program reads at its start.
+    (void)AppTheme::instance().colors();
+    (void)AppLocalizations::smdRetry();
+    QLabel window(QStringLiteral("RuziDov"));
+    window.setStyleSheet(QStringLiteral("QLabel{background:white;}"));
+    window.resize(1400, 900);
+    window.show();
+    window.repaint();
+    g_window = &window;
     try {
         SeededBenchDatabase database;
         g_db = &database;
@@ -363,6 +463,8 @@ int main(int argc, char** argv) {
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
         benchmark::RegisterBenchmark("dashboardLoad/year", BM_DashboardLoad, year)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+        benchmark::RegisterBenchmark("dashboardReload/monthToYear", BM_DashboardReload, month, year)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
         benchmark::RegisterBenchmark("stockChartLoad/month", BM_StockChartLoad, month)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
         benchmark::RegisterBenchmark("stockChartLoad/year", BM_StockChartLoad, year)

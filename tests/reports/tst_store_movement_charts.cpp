@@ -113,6 +113,39 @@ private slots:
         QVERIFY(!image.isNull());
     }
 
+    // The picture is drawn on a worker for the chart's values and size:
+    // once back it shows the tall day's bar and nothing on an empty day;
+    // other values, then another width, are drawn again.
+    void sparkPictureFollowsValuesAndSize() {
+        DailySalesSparkChart chart;
+        chart.setColors(Qt::blue, Qt::red, Qt::gray);
+        chart.setValues({0, 10, 0});
+        chart.resize(306, 148);
+        chart.show();
+        QTRY_VERIFY(chart.isDrawn());
+        // Between the lowest two grid lines, where only a bar or its line
+        // can be.
+        const auto filled = [&chart](int day) {
+            const DailySalesSparkGeometry g = DailySalesSparkGeometry::compute(chart.values(), QSizeF(chart.size()));
+            const QImage image = chart.grab().toImage();
+            const QPoint at(int(g.points[day].x()), int(g.baseline) - 20);
+            return image.pixel(at) != image.pixel(2, 2);
+        };
+        QVERIFY(filled(1));
+        QVERIFY(!filled(0));
+        QVERIFY(!filled(2));
+        chart.setValues({10, 0, 0});
+        QVERIFY(!chart.isDrawn());
+        QTRY_VERIFY(chart.isDrawn());
+        QVERIFY(filled(0));
+        QVERIFY(!filled(1));
+        chart.resize(600, 148);
+        QTRY_VERIFY(chart.isDrawn());
+        QCOMPARE(chart.grab().size(), QSize(600, 148));
+        QVERIFY(filled(0));
+        QVERIFY(!filled(2));
+    }
+
     // The stock chart's scale, labels and points.
     void stockChartScaleAndLabels_data() {
         QTest::addColumn<QList<double>>("values");

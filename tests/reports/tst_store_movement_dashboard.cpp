@@ -21,16 +21,21 @@
 #include "ui_kit/snack_bar.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
 #include <QtTest>
 #include <cmath>
 
@@ -79,6 +84,43 @@ StoreMovementTapTile* tile(StoreMovementSummaryPage& page, const QString& name) 
     return nullptr;
 }
 
+// Turns the event loop a pass at a time, waiting for the next event when
+// none is due, until done; false after ten seconds.
+bool turnUntil(const std::function<bool()>& done) {
+    QTimer wake; // so a pass never waits for good
+    wake.start(50);
+    QElapsedTimer spent;
+    spent.start();
+    while (!done()) {
+        if (spent.elapsed() > 10000) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// The names of the content's parts, top to bottom.
+QStringList partsOf(QWidget* content) {
+    QStringList names;
+    if (!content || !content->layout()) {
+        return names;
+    }
+    for (int i = 0; i < content->layout()->count(); ++i) {
+        if (QWidget* w = content->layout()->itemAt(i)->widget()) {
+            names << w->objectName();
+        }
+    }
+    return names;
+}
+
+StoreMovementSummaryPage::Config marchFifth() {
+    StoreMovementSummaryPage::Config c = march();
+    c.from = QDateTime(QDate(2026, 3, 5), QTime(0, 0));
+    c.to = QDateTime(QDate(2026, 3, 5), QTime(0, 0));
+    return c;
+}
+
 // A shop with March sales by each payment type, a quote, a voided sale,
 // returns, a purchase, an expense and a product low on stock.
 void fillMarch(ReportTestShop& shop) {
@@ -106,6 +148,7 @@ private slots:
         StoreMovementSummaryPage::pdfOutput() = _pdfOutput;
         StoreMovementSummaryPage::savePathChooser() = _saveChooser;
     }
+
 
     // The change against the previous period, from the two amounts.
     void changeLabelAndTone_data() {
@@ -246,6 +289,35 @@ private slots:
         QVERIFY(sub->heightForWidth(90) > oneLine);
     }
 
+    // The cards on screen after the window is resized are what a fresh
+    // paint of the page gives: a taller page repaints only what it newly
+    // shows, and nothing of the last size stays behind.
+    void aResizedPageShowsWhatAFreshPaintShows_data() {
+        QTest::addColumn<QSize>("first");
+        QTest::addColumn<QSize>("then");
+        QTest::newRow("smaller") << QSize(1600, 1000) << QSize(1024, 700);
+        QTest::newRow("larger") << QSize(1024, 700) << QSize(1600, 1000);
+        QTest::newRow("only wider") << QSize(1100, 900) << QSize(1500, 900);
+    }
+    void aResizedPageShowsWhatAFreshPaintShows() {
+        QFETCH(QSize, first);
+        QFETCH(QSize, then);
+        ReportTestShop shop;
+        fillMarch(shop);
+        StoreMovementSummaryPage page(shop.service(), march());
+        page.resize(first);
+        page.show();
+        QVERIFY(waitLoaded(page));
+        page.resize(then);
+        const auto onScreen = [&page] {
+            return QGuiApplication::primaryScreen()->grabWindow(page.winId()).toImage().convertToFormat(
+                QImage::Format_RGB32);
+        };
+        QTRY_VERIFY(page.sparkChart()->isDrawn());
+        QTRY_COMPARE(onScreen(), page.grab().toImage().convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(onScreen().size(), then);
+    }
+
     void figuresOfAPeriod() {
         ReportTestShop shop;
         fillMarch(shop);
@@ -277,6 +349,11 @@ private slots:
         QCOMPARE(page.sparkChart()->values().at(6), 0.0); // the quote's day
         QCOMPARE(labelText(content, "dailyFirst"), QStringLiteral("2026/03/01"));
         QCOMPARE(labelText(content, "dailyLast"), QStringLiteral("2026/03/31"));
+        // Under the ends they name: the chart runs from the first day at
+        // the left.
+        QVERIFY(page.sparkChart()->layoutDirection() == Qt::LeftToRight);
+        QTRY_VERIFY(content->findChild<QLabel*>("dailyFirst")->mapTo(content, QPoint(0, 0)).x() <
+                    content->findChild<QLabel*>("dailyLast")->mapTo(content, QPoint(0, 0)).x());
         QCOMPARE(labelText(content, "rankCustomersLine0Amount"), u("150.00 SAR · 2  فواتير"));
         // The low-stock alert has no report (no chevron); the negative net one has.
         StoreMovementTapTile* low = nullptr;
@@ -388,6 +465,9 @@ private slots:
         later.currencyCode = QStringLiteral("USD");
         page.setConfig(later);
         QCOMPARE(page.loadsStarted(), 1);
+        // Another currency builds the same figures again, in steps.
+        QVERIFY(waitLoaded(page));
+        QCOMPARE(page.loadsStarted(), 1);
         QCOMPARE(labelText(page.contentView(), "heroSalesValue"), QStringLiteral("150.00 USD"));
         later.taxPercent = 5;
         page.setConfig(later);
@@ -408,6 +488,76 @@ private slots:
         QCOMPARE(page.dashboard()->dailySales.size(), 1);
         QCOMPARE(page.dashboard()->amount("totalSales"), 100.0);
         QCOMPARE(labelText(page.contentView(), "storeMovementPeriod"), u("من 2026/03/05 إلى 2026/03/05"));
+    }
+
+    // A new period asked while the last one's cards are still being built
+    // (they come a step at a time): only the new period's figures show,
+    // every part once and in order, and the earlier parts are deleted.
+    void aReloadWhileFillingShowsOnlyTheNewPeriod() {
+        ReportTestShop shop;
+        fillMarch(shop);
+        StoreMovementSummaryPage page(shop.service(), march());
+        page.resize(1400, 900);
+        page.show();
+        QVERIFY(turnUntil([&page] { return partsOf(page.contentView()).size() >= 3; }));
+        QVERIFY(page.isLoading());
+        QVERIFY(!partsOf(page.contentView()).contains("sectionExpenses"));
+        page.setConfig(marchFifth());
+        QVERIFY(waitLoaded(page));
+        QCOMPARE(partsOf(page.contentView()),
+                 (QStringList{"storeMovementHeader", "storeMovementHero", "storeMovementInsights",
+                              "storeMovementComparisons", "sectionAlerts", "sectionDaily", "sectionSales",
+                              "sectionPartners", "sectionPurchases", "storeMovementRankings", "sectionExpenses"}));
+        QCOMPARE(labelText(page.contentView(), "storeMovementPeriod"), u("من 2026/03/05 إلى 2026/03/05"));
+        QCOMPARE(labelText(page.contentView(), "heroSalesValue"), QStringLiteral("100.00 SAR"));
+        QCOMPARE(labelText(page.contentView(), "salesCardValue"), QStringLiteral("0.00 SAR"));
+        QCOMPARE(page.sparkChart()->values().size(), 1);
+        QTRY_COMPARE(page.findChildren<QWidget*>("storeMovementContent").size(), 1);
+        QCOMPARE(page.findChildren<QWidget*>("sectionSales").size(), 1);
+        QCOMPARE(page.findChildren<DailySalesSparkChart*>().size(), 1);
+    }
+
+    // The page closed at any point of a load: nothing that comes back
+    // later (the figures, a card's step, the chart's picture, a deletion
+    // step) touches it.
+    void closingThePageMidwayIsSafe_data() {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("while its figures are read") << "reading";
+        QTest::newRow("while its cards are built") << "filling";
+        QTest::newRow("while its chart is drawn") << "drawing";
+        QTest::newRow("while the last figures are deleted") << "retiring";
+    }
+    void closingThePageMidwayIsSafe() {
+        QFETCH(QString, when);
+        ReportTestShop shop;
+        fillMarch(shop);
+        QPointer<StoreMovementSummaryPage> page = new StoreMovementSummaryPage(shop.service(), march());
+        page->resize(1400, 900);
+        page->show();
+        if (when == "reading") {
+            QVERIFY(turnUntil([&page] { return page->loadsStarted() == 1; }));
+            QCoreApplication::processEvents();
+            QVERIFY(!page->dashboard());
+        } else if (when == "filling") {
+            QVERIFY(turnUntil([&page] { return partsOf(page->contentView()).size() >= 3; }));
+            QVERIFY(page->isLoading());
+        } else if (when == "drawing") {
+            QVERIFY(turnUntil([&page] { return page->sparkChart() && page->sparkChart()->isVisible(); }));
+            QVERIFY(!page->sparkChart()->isDrawn());
+        } else {
+            QVERIFY(waitLoaded(*page));
+            page->setConfig(marchFifth());
+            QCoreApplication::processEvents();
+            QCOMPARE(page->findChildren<QWidget*>("storeMovementContent").size(), 1); // hidden, being deleted
+            QVERIFY(!page->contentView());
+        }
+        page->close();
+        page->deleteLater();
+        QTRY_VERIFY(!page);
+        // What the workers still bring back lands on nothing.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
 
     // A load whose figures arrive after the session ended keeps nothing for

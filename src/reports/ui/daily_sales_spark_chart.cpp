@@ -2,10 +2,12 @@
 
 #include "reports/ui/daily_sales_spark_geometry.h"
 #include "ui_kit/app_design.h"
+#include "ui_kit/background_task.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 DailySalesSparkChart::DailySalesSparkChart(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("dailySalesSparkChart"));
@@ -33,22 +35,85 @@ void DailySalesSparkChart::setColors(const QColor& bar, const QColor& line, cons
 
 void DailySalesSparkChart::requestRepaint() {
     ++_repaintRequests;
+    ++_version;
+    drawSoon();
     update();
 }
 
+DailySalesSparkChart::Drawn DailySalesSparkChart::wanted() const { return Drawn{size(), devicePixelRatioF(), _version}; }
+
+bool DailySalesSparkChart::isDrawn() const { return !_picture.isNull() && _pictureOf == wanted(); }
+
+void DailySalesSparkChart::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    drawSoon();
+}
+
+void DailySalesSparkChart::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    drawSoon();
+}
+
+void DailySalesSparkChart::drawSoon() {
+    // A hidden chart is drawn once it shows, at the size it is laid out to.
+    if (_drawing || !isVisible() || isDrawn() || size().isEmpty()) {
+        return;
+    }
+    _drawing = true;
+    const Drawn of = wanted();
+    QPointer<DailySalesSparkChart> self(this);
+    BackgroundTask::start<QImage>(
+        this, BackgroundTask::Window{},
+        [values = _values, bar = _bar, line = _line, grid = _grid, of](const BackgroundTask::Control&) {
+            return draw(values, bar, line, grid, of.size, of.pixelRatio);
+        },
+        [self, of](QImage& image) {
+            if (!self) {
+                return;
+            }
+            self->_drawing = false;
+            self->_picture = std::move(image);
+            self->_pictureOf = of;
+            self->update();
+            self->drawSoon(); // the size or the values changed meanwhile
+        },
+        BackgroundTask::Ends{{}, [self](const QString&) {
+                                 if (self) {
+                                     self->_drawing = false;
+                                 }
+                             }});
+}
+
 void DailySalesSparkChart::paintEvent(QPaintEvent*) {
-    const DailySalesSparkGeometry g = DailySalesSparkGeometry::compute(_values, QSizeF(size()));
-    if (g.isEmpty()) {
+    drawSoon(); // another screen's pixel ratio, say
+    if (_picture.isNull()) {
         return;
     }
     QPainter p(this);
+    if (_pictureOf.size == size()) {
+        p.drawImage(QPoint(0, 0), _picture);
+    } else {
+        p.drawImage(rect(), _picture); // the last size's, until this one's is drawn
+    }
+}
+
+QImage DailySalesSparkChart::draw(const QList<double>& values, const QColor& barColor, const QColor& lineColor,
+                                  const QColor& gridColor, const QSize& size, qreal pixelRatio) {
+    QImage image((QSizeF(size) * pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(Qt::transparent);
+    const DailySalesSparkGeometry g = DailySalesSparkGeometry::compute(values, QSizeF(size));
+    if (g.isEmpty()) {
+        return image;
+    }
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(_grid, 1));
+    p.setPen(QPen(gridColor, 1));
     for (double y : g.gridY) {
-        p.drawLine(QPointF(DailySalesSparkGeometry::kSide, y), QPointF(width() - DailySalesSparkGeometry::kSide, y));
+        p.drawLine(QPointF(DailySalesSparkGeometry::kSide, y), QPointF(size.width() - DailySalesSparkGeometry::kSide, y));
     }
     p.setPen(Qt::NoPen);
-    p.setBrush(AppDesign::withOpacity(_bar, 0.35));
+    p.setBrush(AppDesign::withOpacity(barColor, 0.35));
     for (const QRectF& bar : g.bars) {
         p.drawRoundedRect(bar, 3, 3);
     }
@@ -67,18 +132,20 @@ void DailySalesSparkChart::paintEvent(QPaintEvent*) {
     area.lineTo(g.points.last().x(), g.baseline);
     area.closeSubpath();
     QLinearGradient fill(0, DailySalesSparkGeometry::kTop, 0, g.baseline);
-    fill.setColorAt(0, AppDesign::withOpacity(_line, 0.18));
-    fill.setColorAt(1, AppDesign::withOpacity(_line, 0.02));
+    fill.setColorAt(0, AppDesign::withOpacity(lineColor, 0.18));
+    fill.setColorAt(1, AppDesign::withOpacity(lineColor, 0.02));
     p.fillPath(area, fill);
-    QPen stroke(_line, 2.2);
+    QPen stroke(lineColor, 2.2);
     stroke.setCapStyle(Qt::RoundCap);
     stroke.setJoinStyle(Qt::RoundJoin);
     p.setPen(stroke);
     p.setBrush(Qt::NoBrush);
     p.drawPath(line);
     p.setPen(Qt::NoPen);
-    p.setBrush(_line);
+    p.setBrush(lineColor);
     for (const QPointF& pt : g.points) {
         p.drawEllipse(pt, 2.4, 2.4);
     }
+    p.end();
+    return image;
 }

@@ -72,11 +72,24 @@ StoreMovementSummaryPage::StoreMovementSummaryPage(AccountingService& service, C
     // scroll area: handing the scroll area a finished page would move, and
     // so style again, every part of it.
     _host = new QWidget;
+    // The figures grow downwards a card at a time: a taller holder repaints
+    // only what it newly shows, not every card above.
+    _host->setAttribute(Qt::WA_StaticContents, true);
     _hostColumn = new QVBoxLayout(_host);
     _hostColumn->setContentsMargins(0, 0, 0, 0);
     _hostColumn->setSpacing(0);
     _scroll->setWidget(_host);
     _stack->addWidget(_scroll);
+    // The content is built and the last one deleted in steps. Each step is
+    // due a millisecond after the last one ended, so the turn of the event
+    // loop that lays out and paints what a step added (already due when the
+    // step ends) is not also the turn of the next step.
+    _steps = new QTimer(this);
+    _steps->setObjectName(QStringLiteral("storeMovementSteps"));
+    _steps->setSingleShot(true);
+    _steps->setTimerType(Qt::PreciseTimer);
+    _steps->setInterval(1);
+    connect(_steps, &QTimer::timeout, this, &StoreMovementSummaryPage::nextStep);
     load();
 }
 
@@ -98,6 +111,9 @@ void StoreMovementSummaryPage::load() {
     ++_loadsStarted;
     const qint64 ticket = _loads.begin();
     showState();
+    // The spinner covers the figures of the last load: they go while the
+    // new ones are read.
+    retireContent();
     // The spinner shows at once; the figures come from a worker.
     QPointer<StoreMovementSummaryPage> self(this);
     QTimer::singleShot(0, this, [self, ticket] {
@@ -169,19 +185,21 @@ void StoreMovementSummaryPage::showState() {
 }
 
 void StoreMovementSummaryPage::rebuildContent() {
+    retireContent();
     auto* content = new QWidget(_host);
     content->setObjectName(QStringLiteral("storeMovementContent"));
     content->setLayoutDirection(Qt::RightToLeft);
+    content->setAttribute(Qt::WA_StaticContents, true);
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(12, 12, 12, 16);
     col->setSpacing(12);
     _spark = nullptr;
-    // The top of the page at once; the cards below it one a turn of the
-    // event loop, so the window never waits for all of them together.
+    // The header at once; every part below it a step of its own, so the
+    // window never waits for all of them together.
     col->addWidget(headerBar(content));
-    col->addWidget(heroStrip(content));
     col->addStretch(1);
     _cards.clear();
+    _cards.push_back([this](QWidget* parent) { return heroStrip(parent); });
     _cards.push_back([this](QWidget* parent) { return insightChips(parent); });
     _cards.push_back([this](QWidget* parent) { return comparisonChips(parent); });
     if (_dashboard && !_dashboard->alerts.isEmpty()) {
@@ -194,42 +212,69 @@ void StoreMovementSummaryPage::rebuildContent() {
     _cards.push_back([this](QWidget* parent) { return rankingsRow(parent); });
     _cards.push_back([this](QWidget* parent) { return expensesCard(parent); });
     _cardsLeft = _cards.size();
-    if (QWidget* old = _content) {
-        _hostColumn->removeWidget(old);
-        old->hide();
-        old->setParent(nullptr);
-        old->deleteLater();
-    }
     _hostColumn->addWidget(content);
     content->show();
     _content = content;
-    const qint64 build = ++_builds;
-    QPointer<StoreMovementSummaryPage> self(this);
-    QTimer::singleShot(0, this, [self, build] {
-        if (self) {
-            self->buildNextCard(build);
-        }
-    });
+    // While the cards come, the scroll bar keeps its room: the card that
+    // first overflows the view would otherwise narrow it, and so lay out
+    // and paint again every card above. Once the last card is in, the bar
+    // shows only when needed again, as it already does when they overflow.
+    _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    _steps->start();
 }
 
-void StoreMovementSummaryPage::buildNextCard(qint64 build) {
-    if (build != _builds || _cardsLeft == 0 || !_content) {
-        return; // the content was built again since
-    }
-    auto* col = static_cast<QVBoxLayout*>(_content->layout());
-    const std::size_t next = _cards.size() - _cardsLeft;
-    // Before the closing stretch.
-    col->insertWidget(col->count() - 1, _cards[next](_content));
-    if (--_cardsLeft == 0) {
+void StoreMovementSummaryPage::retireContent() {
+    if (QWidget* old = _content) {
+        // Hidden where it is (moving it out would style it again) and
+        // deleted a part a step.
+        _hostColumn->removeWidget(old);
+        old->hide();
+        _retired.push_back(old);
+        _content = nullptr;
+        _spark = nullptr;
         _cards.clear();
+        _cardsLeft = 0;
+        _steps->start();
+    }
+}
+
+void StoreMovementSummaryPage::nextStep() {
+    if (_cardsLeft > 0 && _content) {
+        auto* col = static_cast<QVBoxLayout*>(_content->layout());
+        const std::size_t next = _cards.size() - _cardsLeft;
+        QWidget* card = _cards[next](_content);
+        // Before the closing stretch; styled and shown in this step, so the
+        // next turn only lays it out and paints it.
+        col->insertWidget(col->count() - 1, card);
+        card->ensurePolished();
+        card->show();
+        if (--_cardsLeft == 0) {
+            _cards.clear();
+            _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        }
+    } else {
+        deleteRetiredPart();
+    }
+    if (_cardsLeft > 0 || !_retired.empty()) {
+        _steps->start();
+    }
+}
+
+void StoreMovementSummaryPage::deleteRetiredPart() {
+    while (!_retired.empty() && !_retired.back()) {
+        _retired.pop_back();
+    }
+    if (_retired.empty()) {
         return;
     }
-    QPointer<StoreMovementSummaryPage> self(this);
-    QTimer::singleShot(0, this, [self, build] {
-        if (self) {
-            self->buildNextCard(build);
-        }
-    });
+    QWidget* old = _retired.back();
+    const QList<QWidget*> parts = old->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    if (parts.isEmpty()) {
+        _retired.pop_back();
+        delete old;
+    } else {
+        delete parts.last();
+    }
 }
 
 void StoreMovementSummaryPage::openRelated(ReportId report, const std::optional<QString>& paymentType) {

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -21,6 +22,7 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
+class QTimer;
 class QVBoxLayout;
 class StoreMovementTapTile;
 
@@ -97,8 +99,12 @@ private:
     void finishLoad(qint64 ticket, std::optional<StoreMovementDashboard> dashboard, std::optional<QString> failure);
     void showState();
     void rebuildContent();
-    // Builds the content's next card, then queues the one after it.
-    void buildNextCard(qint64 build);
+    // Hides the content shown and queues its deletion.
+    void retireContent();
+    // Builds the content's next card, or else deletes a part of a retired
+    // content; queues the next step while there is one.
+    void nextStep();
+    void deleteRetiredPart();
     void openRelated(ReportId report, const std::optional<QString>& paymentType);
     void exportPdf(const QList<ReportRow>& rows, const QString& title);
 
@@ -163,10 +169,11 @@ private:
     QVBoxLayout* _hostColumn = nullptr;
     QWidget* _content = nullptr;
     DailySalesSparkChart* _spark = nullptr;
-    // The cards of the content still to be built, one a turn of the event
-    // loop, in order; each build of the content has its number, so a card
-    // queued for an older one is dropped.
+    // The cards of the content still to be built, in order, and the
+    // contents of earlier loads still to be deleted; one step a turn of the
+    // event loop.
     std::vector<std::function<QWidget*(QWidget*)>> _cards;
     std::size_t _cardsLeft = 0;
-    qint64 _builds = 0;
+    std::vector<QPointer<QWidget>> _retired;
+    QTimer* _steps = nullptr;
 };

@@ -440,12 +440,17 @@ QWidget* StoreMovementSummaryPage::dailyChartCard(QWidget* parent) {
             _spark->setColors(c.smdNavy, c.smdTeal, c.smdEmptyBar);
             _spark->setValues(values);
             col->addWidget(_spark);
-            auto* days = new QHBoxLayout;
+            // The first and last day under the chart's two ends: left to
+            // right as the chart runs.
+            auto* ends = new QWidget(body);
+            ends->setLayoutDirection(Qt::LeftToRight);
+            auto* days = new QHBoxLayout(ends);
+            days->setContentsMargins(0, 0, 0, 0);
             const QString small = QStringLiteral("color:%1;font-size:11px;").arg(AppDesign::css(c.smdNeutral));
-            days->addWidget(textLabel(body, ltr(Rules::day(points.first().day.date())), small, QStringLiteral("dailyFirst")));
+            days->addWidget(textLabel(ends, ltr(Rules::day(points.first().day.date())), small, QStringLiteral("dailyFirst")));
             days->addStretch(1);
-            days->addWidget(textLabel(body, ltr(Rules::day(points.last().day.date())), small, QStringLiteral("dailyLast")));
-            col->addLayout(days);
+            days->addWidget(textLabel(ends, ltr(Rules::day(points.last().day.date())), small, QStringLiteral("dailyLast")));
+            col->addWidget(ends);
         }
         return body;
     });

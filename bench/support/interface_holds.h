@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QHash>
+#include <QString>
+#include <QTimer>
+#include <vector>
+
+// What held the interface thread. The application times every outermost
+// event it delivers (queued calls, layout requests, paints, deferred
+// deletes, shows), and the heartbeat (a timer due every millisecond) keeps
+// the events handled inside its longest gap, so a long hold is laid to what
+// made it; the rest of a gap is work outside any event (the caller's own
+// code, the event loop itself).
+class TimedEventsApplication : public QApplication {
+public:
+    struct Event {
+        qint64 ns = 0;
+        QEvent::Type type = QEvent::None;
+        QString receiver; // class and object name
+        long faults = 0;  // pages touched for the first time in it
+        // The widgets painted inside it: time and count by class.
+        QHash<QString, std::pair<qint64, int>> paints;
+    };
+
+    TimedEventsApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    static TimedEventsApplication* instance();
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Records the outermost events from now on; take() hands over those
+    // since the last take.
+    void setRecording(bool on);
+    std::vector<Event> take();
+    // The outermost events delivered so far other than timers' (counted
+    // whether recording or not).
+    qint64 eventsBesideTimers() const { return _besideTimers; }
+
+private:
+    int _depth = 0;
+    bool _recording = false;
+    Event* _outer = nullptr;
+    qint64 _besideTimers = 0;
+    std::vector<Event> _events;
+};
+
+// A timer due every millisecond on the interface thread: the longest gap
+// between two of its beats is the longest the thread was held elsewhere.
+class Heartbeat {
+public:
+    Heartbeat();
+    void start();
+    // The longest gap since start, the time to now included.
+    qint64 stop();
+    // The events handled inside the longest gap of the last run, longest
+    // first, and the gap's time outside them.
+    const std::vector<TimedEventsApplication::Event>& longestGapEvents() const { return _longestEvents; }
+    qint64 longestGapOutsideEvents() const;
+
+private:
+    void beat();
+
+    QTimer _timer;
+    QElapsedTimer _beat;
+    qint64 _longest = 0;
+    std::vector<TimedEventsApplication::Event> _longestEvents;
+};
+
+// Turns the event loop until two turns in a row delivered nothing but
+// timers' events: what a shown widget had posted (its layout, its paint) is
+// done.
+void waitUntilQuiet();
+
+// What a gap's events were, one line each (the longest few), for standard
+// error.
+QString describeGap(qint64 gapNs, const std::vector<TimedEventsApplication::Event>& events, qint64 outsideNs,
+                    int lines = 8);
