@@ -52,7 +52,7 @@ QString RowColumns::text(const DirectStatement& row, int column) {
     case DirectStatement::Kind::null:
         return QString();
     case DirectStatement::Kind::text:
-        return row.text(column).toString();
+        return row.string(column);
     default:
         return row.value(column).toString();
     }
