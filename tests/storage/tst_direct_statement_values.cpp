@@ -139,9 +139,16 @@ private slots:
             QVERIFY2(d.isEmpty(), qPrintable(d));
             if (direct.kind(i) == DirectStatement::Kind::text || direct.kind(i) == DirectStatement::Kind::null) {
                 // A text made whole, and read by the typed rows' rules.
-                for (const QString& made : {direct.string(i), RowColumns::text(direct, i)}) {
+                const QString once = direct.string(i);
+                for (const QString& made : {once, RowColumns::text(direct, i), RowColumns::text(direct, i, once),
+                                            RowColumns::text(direct, i, QStringLiteral("other")),
+                                            RowColumns::text(direct, i, QString())}) {
                     QCOMPARE(made, qt.value(i).toString());
                     QCOMPARE(made.isNull(), qt.value(i).isNull());
+                }
+                // A text read after the same text is that text, shared.
+                if (!once.isEmpty()) {
+                    QCOMPARE(RowColumns::text(direct, i, once).constData(), once.constData());
                 }
             }
             // Read again after the same value, after another text and after
