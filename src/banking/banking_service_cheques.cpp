@@ -298,7 +298,7 @@ std::vector<ChequeRow> BankingService::queryCheques(const ChequeQueryFilter& fil
                                   .arg(ChequeRow::columns(), where));
         q.bind(binds);
         while (q.next()) {
-            rows.push_back(ChequeRow::fromStatement(q));
+            rows.push_back(ChequeRow::fromStatement(q, rows.empty() ? nullptr : &rows.back()));
         }
     }
     const QString virtualStatus = filter.virtualStatus ? *filter.virtualStatus : QString();

@@ -11,13 +11,25 @@ std::optional<QString> columnOptionalText(const DirectStatement& q, int column) 
     case DirectStatement::Kind::null:
         return std::nullopt;
     case DirectStatement::Kind::text:
-        return q.text(column).toString();
+        return q.string(column);
     default:
         return q.value(column).toString();
     }
 }
 
 QString columnText(const DirectStatement& q, int column) { return columnOptionalText(q, column).value_or(QString()); }
+
+// The same, a text equal to the one before handed back as that text.
+QString repeatedText(const DirectStatement& q, int column, const ChequeRow* before, QString ChequeRow::*field) {
+    return before ? RowColumns::text(q, column, before->*field) : columnText(q, column);
+}
+std::optional<QString> repeatedOptionalText(const DirectStatement& q, int column, const ChequeRow* before,
+                                            std::optional<QString> ChequeRow::*field) {
+    if (!before || !(before->*field) || q.kind(column) == DirectStatement::Kind::null) {
+        return columnOptionalText(q, column);
+    }
+    return RowColumns::text(q, column, *(before->*field));
+}
 
 double columnReal(const DirectStatement& q, int column) {
     switch (q.kind(column)) {
@@ -73,29 +85,29 @@ QString ChequeRow::columns() {
                           "invoiceKind, invoiceId, bankPosted, createdAt, updatedAt, createdBy");
 }
 
-ChequeRow ChequeRow::fromStatement(const DirectStatement& q) {
+ChequeRow ChequeRow::fromStatement(const DirectStatement& q, const ChequeRow* before) {
     ChequeRow r;
     r.id = columnText(q, 0);
-    r.organizationId = columnText(q, 1);
-    r.branchId = columnText(q, 2);
-    r.direction = columnText(q, 3);
+    r.organizationId = repeatedText(q, 1, before, &ChequeRow::organizationId);
+    r.branchId = repeatedText(q, 2, before, &ChequeRow::branchId);
+    r.direction = repeatedText(q, 3, before, &ChequeRow::direction);
     r.chequeNumber = columnText(q, 4);
     r.drawerName = columnText(q, 5);
-    r.bankId = columnOptionalText(q, 6);
-    r.bankName = columnOptionalText(q, 7);
+    r.bankId = repeatedOptionalText(q, 6, before, &ChequeRow::bankId);
+    r.bankName = repeatedOptionalText(q, 7, before, &ChequeRow::bankName);
     r.issueDate = columnOptionalText(q, 8);
     r.dueDate = columnText(q, 9);
     r.amount = columnReal(q, 10);
     r.imagePath = columnOptionalText(q, 11);
-    r.status = columnText(q, 12);
-    r.partnerKind = columnOptionalText(q, 13);
+    r.status = repeatedText(q, 12, before, &ChequeRow::status);
+    r.partnerKind = repeatedOptionalText(q, 13, before, &ChequeRow::partnerKind);
     r.partnerId = columnOptionalText(q, 14);
     r.partnerName = columnOptionalText(q, 15);
-    r.invoiceKind = columnOptionalText(q, 16);
+    r.invoiceKind = repeatedOptionalText(q, 16, before, &ChequeRow::invoiceKind);
     r.invoiceId = columnOptionalText(q, 17);
     r.bankPosted = columnFlag(q, 18);
     r.createdAt = columnText(q, 19);
     r.updatedAt = columnText(q, 20);
-    r.createdBy = columnOptionalText(q, 21);
+    r.createdBy = repeatedOptionalText(q, 21, before, &ChequeRow::createdBy);
     return r;
 }

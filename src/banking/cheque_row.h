@@ -37,5 +37,7 @@ struct ChequeRow {
     // The stored columns, named in the order fromStatement reads them, for
     // a list read straight into rows; each reads as fromMap reads it.
     static QString columns();
-    static ChequeRow fromStatement(const DirectStatement& q);
+    // With the row read before, the texts that repeat down a register (the
+    // scope, direction, bank, status, kinds, user) are that row's, shared.
+    static ChequeRow fromStatement(const DirectStatement& q, const ChequeRow* before = nullptr);
 };

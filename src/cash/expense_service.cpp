@@ -50,10 +50,15 @@ std::vector<ExpenseRow> expenseRowsOf(QSqlDatabase& db, const QString& sql, cons
     DirectStatement q(db, sql);
     q.bind(binds);
     std::vector<ExpenseRow> out;
+    // The scope, the account and the user repeat down the rows: each text
+    // the row before had is shared.
+    ExpenseRow last;
     while (q.next()) {
-        out.push_back({RowColumns::text(q, 0), RowColumns::text(q, 1), RowColumns::text(q, 2), RowColumns::text(q, 3),
-                       RowColumns::real(q, 4), RowColumns::text(q, 5), RowColumns::text(q, 6),
-                       RowColumns::text(q, 7)});
+        last = {RowColumns::text(q, 0),        RowColumns::text(q, 1, last.organizationId),
+                RowColumns::text(q, 2, last.branchId), RowColumns::text(q, 3, last.title),
+                RowColumns::real(q, 4),        RowColumns::text(q, 5),
+                RowColumns::text(q, 6),        RowColumns::text(q, 7, last.createdBy)};
+        out.push_back(last);
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #include "reports/inventory_stock_pages.h"
 
 #include "storage/schema/stock_figures_schema.h"
+#include "storage/direct_statement.h"
 #include "storage/sql.h"
 
 #include <QSqlQuery>
@@ -77,25 +78,27 @@ InventoryStockPage InventoryStockPages::pageOn(QSqlDatabase& db, const QString& 
     }
     const int rows = std::max(1, limit);
     binds << rows + 1;
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("SELECT p.id, p.name, %1, p.costPrice, p.salePrice, %2, %3 FROM %4 WHERE %5 "
-                                           "ORDER BY %3 %6, p.name COLLATE NOCASE, p.id LIMIT ?")
-                                .arg(l.qty, l.value, key, l.from, where,
-                                     ascending ? QStringLiteral("ASC") : QStringLiteral("DESC")),
-                            binds);
+    // Stepped in place: each value made once, as QtSql would hand it out.
+    DirectStatement q(db, QStringLiteral("SELECT p.id, p.name, %1, p.costPrice, p.salePrice, %2, %3 FROM %4 WHERE %5 "
+                                         "ORDER BY %3 %6, p.name COLLATE NOCASE, p.id LIMIT ?")
+                              .arg(l.qty, l.value, key, l.from, where,
+                                   ascending ? QStringLiteral("ASC") : QStringLiteral("DESC")));
+    q.bind(binds);
     InventoryStockPage page;
+    page.rows.reserve(rows);
     std::optional<InventoryPageCursor> last;
     while (q.next()) {
         if (page.rows.size() == rows) {
             page.next = last; // one row past the page: another follows
             break;
         }
-        page.rows.append({{QStringLiteral("name"), q.value(1)},
+        const QVariant name = q.value(1);
+        page.rows.append({{QStringLiteral("name"), name},
                           {QStringLiteral("stockQty"), q.value(2)},
                           {QStringLiteral("costPrice"), q.value(3)},
                           {QStringLiteral("salePrice"), q.value(4)},
                           {QStringLiteral("stockValue"), q.value(5)}});
-        last = InventoryPageCursor{q.value(6), q.value(1).toString(), q.value(0).toString()};
+        last = InventoryPageCursor{q.value(6), name.toString(), q.value(0).toString()};
     }
     return page;
 }

@@ -1,5 +1,7 @@
 #include "reports/kept_sales_pieces.h"
 
+#include "storage/direct_statement.h"
+#include "storage/row_columns.h"
 #include "storage/sql.h"
 
 #include <QDate>
@@ -10,6 +12,28 @@
 namespace {
 using Piece = ProductSalesPeriodPlan::Piece;
 
+// A kept day ("2026-03-05") read digit by digit; any other text as
+// QDate reads it.
+QDate dayOf(const QString& text) {
+    if (text.size() == 10 && text.at(4) == u'-' && text.at(7) == u'-') {
+        int parts[3] = {0, 0, 0};
+        const int starts[3] = {0, 5, 8};
+        const int lengths[3] = {4, 2, 2};
+        bool digits = true;
+        for (int p = 0; p < 3 && digits; ++p) {
+            for (int i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+                const char16_t c = text.at(i).unicode();
+                digits = digits && c >= u'0' && c <= u'9';
+                parts[p] = parts[p] * 10 + int(c - u'0');
+            }
+        }
+        if (digits) {
+            return QDate(parts[0], parts[1], parts[2]);
+        }
+    }
+    return QDate::fromString(text, Qt::ISODate);
+}
+
 // Each day's sales of the calendar years from `first` to `last`, from the
 // kept day totals of the branch: how much reading that day's invoices
 // costs, roughly. A day with any kept figure weighs one more than its sales.
@@ -18,17 +42,17 @@ using Piece = ProductSalesPeriodPlan::Piece;
 QHash<QDate, double> dayWeights(QSqlDatabase& db, const QString& org, const QString& branch, const QDate& first,
                                 const QDate& last, QStringList& keptDays) {
     QHash<QDate, double> out;
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("SELECT day, ABS(salesCents) / 100.0 FROM branchDailyTotals WHERE organizationId = ? AND "
-                                           "branchId = ? AND day >= ? AND day <= ? ORDER BY day"),
-                            {org, branch, QDate(first.year(), 1, 1).toString(Qt::ISODate),
-                             QDate(last.year() + 1, 1, 1).toString(Qt::ISODate)});
+    DirectStatement q(db, QStringLiteral("SELECT day, ABS(salesCents) / 100.0 FROM branchDailyTotals WHERE "
+                                         "organizationId = ? AND branchId = ? AND day >= ? AND day <= ? ORDER BY day"));
+    q.bind({org, branch, QDate(first.year(), 1, 1).toString(Qt::ISODate),
+            QDate(last.year() + 1, 1, 1).toString(Qt::ISODate)});
+    out.reserve(400);
     while (q.next()) {
-        const QString text = q.value(0).toString();
+        const QString text = RowColumns::text(q, 0);
         keptDays << text;
-        const QDate day = QDate::fromString(text, Qt::ISODate);
+        const QDate day = dayOf(text);
         if (day.isValid()) {
-            out.insert(day, 1.0 + q.value(1).toDouble());
+            out.insert(day, 1.0 + RowColumns::real(q, 1));
         }
     }
     return out;

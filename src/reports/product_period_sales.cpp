@@ -101,7 +101,7 @@ QHash<QString, double> categoriesLookedUp(QSqlDatabase& db, const QString& org, 
     ProductsById::read(db, org, branch, QStringLiteral("COALESCE(p.categoryId, ''), p.isFrozen = 0"), ids,
                        [&](std::size_t i, const DirectStatement& q) {
                            if (q.whole(2) != 0) {
-                               out[q.text(1).toString()] += sold[i]->quantity;
+                               out[q.string(1)] += sold[i]->quantity;
                            }
                        });
     return out;

@@ -509,12 +509,12 @@ ReportRow QueryReportFormatters::stockMovementTotals(const QList<StockMovementRe
             {AppLocalizations::reportsTotalStockOut(), formatQty(out)}};
 }
 
-ReportRow QueryReportFormatters::expenseTotals(const QList<ReportRow>& rows) {
+ReportRow QueryReportFormatters::expenseTotals(const std::vector<ExpenseRow>& rows) {
     double sum = 0.0;
-    for (const ReportRow& r : rows) {
-        sum += number(r, QStringLiteral("amount"));
+    for (const ExpenseRow& r : rows) {
+        sum += r.amount;
     }
-    return {{AppLocalizations::reportsTotalExpenses(), wholeNumber(rows.size())},
+    return {{AppLocalizations::reportsTotalExpenses(), wholeNumber(qint64(rows.size()))},
             {AppLocalizations::reportsTotalAmounts(), formatMoney(sum)}};
 }
 
@@ -630,17 +630,18 @@ QList<ReportRow> QueryReportFormatters::localizeDeferredSales(const QList<Deferr
     return out;
 }
 
-QList<ReportRow> QueryReportFormatters::localizeExpenseRows(const QList<ReportRow>& rows) {
+// Each expense as shown, straight from its typed row: the day and time, its
+// account, the amount, the payment method and the rest of the notes, the short id.
+QList<ReportRow> QueryReportFormatters::localizeExpenseRows(const std::vector<ExpenseRow>& rows) {
     QList<ReportRow> out;
-    for (const ReportRow& r : rows) {
-        const QVariant title = ReportSql::value(r, QStringLiteral("title"));
-        const QString notes = text(r, QStringLiteral("notes"));
-        out.append({{QStringLiteral("expenseDate"), formatDateTime(ReportSql::value(r, QStringLiteral("expenseDate")))},
-                    {QStringLiteral("title"), title.isNull() ? QStringLiteral("-") : title.toString()},
-                    {QStringLiteral("amount"), formatMoney(number(r, QStringLiteral("amount")))},
-                    {QStringLiteral("paymentMethod"), expensePaymentFromNotes(notes)},
-                    {QStringLiteral("notes"), expenseNotesDisplay(notes)},
-                    {QStringLiteral("entryId"), shortId(ReportSql::value(r, QStringLiteral("id")))}});
+    out.reserve(qsizetype(rows.size()));
+    for (const ExpenseRow& r : rows) {
+        out.append({{QStringLiteral("expenseDate"), formatDateTime(r.expenseDate)},
+                    {QStringLiteral("title"), r.title},
+                    {QStringLiteral("amount"), formatMoney(r.amount)},
+                    {QStringLiteral("paymentMethod"), expensePaymentFromNotes(r.notes)},
+                    {QStringLiteral("notes"), expenseNotesDisplay(r.notes)},
+                    {QStringLiteral("entryId"), shortId(r.id)}});
     }
     return out;
 }

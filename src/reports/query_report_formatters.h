@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cash/expense_row.h"
 #include "printing/report_row.h"
 #include "reports/damaged_stock_row.h"
 #include "reports/deferred_sale_row.h"
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <vector>
 
 // Turns the raw rows of the report queries into display rows and summary
 // lines: number, money, quantity and date texts with Western digits, short
@@ -72,7 +74,7 @@ public:
     static ReportRow cashMovementTotals(const QList<ReportRow>& rows);
     static ReportRow cashMovementTotals(qint64 movements, double in, double out);
     static ReportRow stockMovementTotals(const QList<StockMovementReportRow>& rows);
-    static ReportRow expenseTotals(const QList<ReportRow>& rows);
+    static ReportRow expenseTotals(const std::vector<ExpenseRow>& rows);
     static ReportRow expenseGroupedTotals(const QList<ReportRow>& rows);
 
     // Row localizers.
@@ -86,7 +88,7 @@ public:
     static QList<ReportRow> localizeSaleReturns(const QList<ReportRow>& rows);
     static QList<ReportRow> localizePurchaseReturns(const QList<ReportRow>& rows);
     static QList<ReportRow> localizeDeferredSales(const QList<DeferredSaleRow>& rows);
-    static QList<ReportRow> localizeExpenseRows(const QList<ReportRow>& rows);
+    static QList<ReportRow> localizeExpenseRows(const std::vector<ExpenseRow>& rows);
     static QList<ReportRow> localizeExpenseGrouped(const QList<ReportRow>& rows);
 
 private:

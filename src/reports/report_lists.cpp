@@ -84,8 +84,11 @@ DeferredSaleRow deferredSaleOf(const DirectStatement& q) {
     return {InvoiceListQuery::rowOf(q), RowColumns::real(q, 7), RowColumns::real(q, 8)};
 }
 
-InvoiceCashRow invoiceCashOf(const DirectStatement& q) {
-    return {q.value(0).toString(), q.value(1).toDouble(), q.value(2).toString(), q.value(3).toString()};
+// The description repeats down the rows (a payment's fixed words): the
+// text of the row before is shared when it is the same.
+InvoiceCashRow invoiceCashOf(const DirectStatement& q, const InvoiceCashRow* before) {
+    return {q.value(0).toString(), q.value(1).toDouble(),
+            before ? RowColumns::text(q, 2, before->description) : q.value(2).toString(), q.value(3).toString()};
 }
 
 // How many name ranges a catalogue's list is read in.

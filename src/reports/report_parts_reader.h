@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 // Reads a long report list cut into parts whose rows, one part after the
@@ -65,7 +66,12 @@ public:
         q.bind(statement.binds);
         QList<Record> out;
         while (q.next()) {
-            out.append(of(q));
+            // A reader that takes the record before may share its texts.
+            if constexpr (std::is_invocable_v<const Of&, const DirectStatement&, const Record*>) {
+                out.append(of(q, out.isEmpty() ? nullptr : &out.constLast()));
+            } else {
+                out.append(of(q));
+            }
         }
         return out;
     }

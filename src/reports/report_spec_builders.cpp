@@ -145,18 +145,6 @@ QList<ReportRow> productTotalRows(const std::vector<PartnerProductTotalRow>& row
     return out;
 }
 
-QList<ReportRow> expenseRows(const std::vector<ExpenseRow>& rows) {
-    QList<ReportRow> out;
-    for (const ExpenseRow& r : rows) {
-        out.append({{QStringLiteral("id"), r.id},
-                    {QStringLiteral("title"), r.title},
-                    {QStringLiteral("amount"), r.amount},
-                    {QStringLiteral("expenseDate"), r.expenseDate},
-                    {QStringLiteral("notes"), r.notes}});
-    }
-    return out;
-}
-
 QList<ReportRow> expenseGroupRows(const std::vector<ExpenseAccountTotal>& rows) {
     QList<ReportRow> out;
     for (const ExpenseAccountTotal& r : rows) {
@@ -604,7 +592,7 @@ QueryReportSpec B::suppliersByPayment(const ReportSources& s, const ReportInputs
 
 // Expenses.
 QueryReportSpec B::expenses(const ReportSources& s, const ReportInputs& in) {
-    return expensesPeriodTable(expenseRows(s.expenses.expensesBetween(in.from, in.to)), in.from, in.to);
+    return expensesPeriodTable(s.expenses.expensesBetween(in.from, in.to), in.from, in.to);
 }
 
 QueryReportSpec B::expensesByAccount(const ReportSources& s, const ReportInputs& in) {
@@ -617,8 +605,8 @@ QueryReportSpec B::expensesByAccount(const ReportSources& s, const ReportInputs&
 }
 
 QueryReportSpec B::expensesForAccount(const ReportSources& s, const ReportInputs& in) {
-    return expensesPeriodTable(expenseRows(s.expenses.expensesForTitleBetween(in.expenseTitle, in.from, in.to)),
-                               in.from, in.to, in.expenseTitle);
+    return expensesPeriodTable(s.expenses.expensesForTitleBetween(in.expenseTitle, in.from, in.to), in.from, in.to,
+                               in.expenseTitle);
 }
 
 QueryReportSpec B::storeMovementTable(ReportsService& reports, const QDate& from, const QDate& to) {
@@ -636,7 +624,7 @@ QueryReportSpec B::storeMovementTable(ReportsService& reports, const QDate& from
     return spec;
 }
 
-QueryReportSpec B::expensesPeriodTable(const QList<ReportRow>& rows, const QDate& from, const QDate& to,
+QueryReportSpec B::expensesPeriodTable(const std::vector<ExpenseRow>& rows, const QDate& from, const QDate& to,
                                        const QString& titleSuffix) {
     return makeSpec(titleSuffix.isEmpty() ? L::rcTitleExpenses() : L::rcTitleExpensesFor(titleSuffix),
                     {specColumn("expenseDate", L::rcColDate()), specColumn("title", L::rcColExpenseAccount()),

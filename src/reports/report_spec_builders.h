@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cash/expense_row.h"
 #include "foundation/service_exception.h"
 #include "printing/report_row.h"
 #include "reports/dashboard_figures.h"
@@ -103,7 +104,7 @@ public:
     static ReportRow deferredSummary(const QList<DeferredSaleRow>& raw);
 
     static QueryReportSpec storeMovementTable(ReportsService& reports, const QDate& from, const QDate& to);
-    static QueryReportSpec expensesPeriodTable(const QList<ReportRow>& rows, const QDate& from, const QDate& to,
+    static QueryReportSpec expensesPeriodTable(const std::vector<ExpenseRow>& rows, const QDate& from, const QDate& to,
                                                const QString& titleSuffix = {});
     // The profit by product rows of a warehouse scope (none: all
     // warehouses) under their title and period, and that line under the

@@ -65,6 +65,8 @@ QStringView DirectStatement::text(int column) const {
     return data ? QStringView(static_cast<const char16_t*>(data), qsizetype(bytes) / 2) : QStringView();
 }
 
+QString DirectStatement::string(int column) const { return SqliteValues::text(_statement, column); }
+
 QByteArrayView DirectStatement::utf8(int column) const {
     const unsigned char* data = sqlite3_column_text(_statement, column);
     const int bytes = sqlite3_column_bytes(_statement, column);
@@ -103,10 +105,16 @@ QVariant DirectStatement::value(int column) const { return SqliteValues::column(
 QVariant DirectStatement::value(int column, const QVariant& previous) const {
     if (sqlite3_column_type(_statement, column) == SQLITE_TEXT && previous.typeId() == QMetaType::QString &&
         !previous.isNull()) {
+        const QString& held = *static_cast<const QString*>(previous.constData());
+        const QByteArrayView stored = utf8(column);
+        if (stored.data() != nullptr) {
+            if (const std::optional<bool> same = SqliteValues::sameText(stored, held)) {
+                return *same ? previous : value(column);
+            }
+        }
         const void* data = sqlite3_column_text16(_statement, column);
         const int bytes = sqlite3_column_bytes16(_statement, column);
         const QStringView text(static_cast<const char16_t*>(data), qsizetype(bytes) / qsizetype(sizeof(char16_t)));
-        const QString& held = *static_cast<const QString*>(previous.constData());
         if (data != nullptr && text == QStringView(held)) {
             return previous;
         }

@@ -39,6 +39,9 @@ public:
     // The column of the current row: text (valid until the next step),
     // number, and whether it is null.
     QStringView text(int column) const;
+    // The same text made as a QString (null for a null column), from the
+    // stored UTF-8 where it is well formed (SqliteValues::text).
+    QString string(int column) const;
     // The text's bytes as stored (UTF-8), valid until the next step:
     // compared byte by byte they keep SQLite's BINARY order.
     QByteArrayView utf8(int column) const;

@@ -1,6 +1,7 @@
 #include "storage/held_rows.h"
 
 #include "storage/direct_statement.h"
+#include "storage/sqlite_values.h"
 
 #include <cstring>
 
@@ -71,6 +72,20 @@ void HeldRows::readAll(DirectStatement& q, bool keyed, qsizetype expectedRows) {
                 break;
             }
             case DirectStatement::Kind::text: {
+                // Well-formed UTF-8 is written as UTF-16 straight into the
+                // block; other bytes as SQLite turns them.
+                const QByteArrayView stored = q.utf8(i);
+                bool ascii = true;
+                const qsizetype units =
+                    stored.data() != nullptr && !stored.isEmpty() ? SqliteValues::utf16Length(stored, ascii) : -1;
+                if (units > 0) {
+                    char* at = room(units * qsizetype(sizeof(char16_t)));
+                    SqliteValues::writeUtf16(stored, reinterpret_cast<char16_t*>(at));
+                    c.kind = Kind::text;
+                    c.size = units;
+                    c.text = reinterpret_cast<const char16_t*>(at);
+                    break;
+                }
                 const QStringView t = q.text(i);
                 c.kind = Kind::text;
                 c.size = t.size();

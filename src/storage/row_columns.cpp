@@ -1,6 +1,7 @@
 #include "storage/row_columns.h"
 
 #include "storage/direct_statement.h"
+#include "storage/sqlite_values.h"
 
 namespace {
 // The column's value; none when it is missing or null.
@@ -52,10 +53,23 @@ QString RowColumns::text(const DirectStatement& row, int column) {
     case DirectStatement::Kind::null:
         return QString();
     case DirectStatement::Kind::text:
-        return row.text(column).toString();
+        return row.string(column);
     default:
         return row.value(column).toString();
     }
+}
+
+QString RowColumns::text(const DirectStatement& row, int column, const QString& previous) {
+    if (!previous.isNull() && row.kind(column) == DirectStatement::Kind::text) {
+        const QByteArrayView stored = row.utf8(column);
+        const std::optional<bool> same =
+            stored.data() != nullptr ? SqliteValues::sameText(stored, previous) : std::nullopt;
+        // Bytes that are not plain UTF-8 are compared as SQLite turns them.
+        if (same ? *same : row.text(column) == QStringView(previous)) {
+            return previous;
+        }
+    }
+    return text(row, column);
 }
 
 double RowColumns::real(const DirectStatement& row, int column) {

@@ -27,6 +27,10 @@ public:
     // The same rules for a column of a statement's current row, read in
     // place: a text as stored, any other value as QtSql would hand it out.
     static QString text(const DirectStatement& row, int column);
+    // The same, but a text that reads as `previous` is `previous` itself,
+    // shared: a column that repeats a few texts down the rows (the scope,
+    // an account, a user) allocates each once.
+    static QString text(const DirectStatement& row, int column, const QString& previous);
     static double real(const DirectStatement& row, int column);
 
     // Every row read by Row::fromMap, in order.

@@ -1,6 +1,7 @@
 // The cheque register's rows as stored: each column's stored value (null,
 // empty, a number in a text column, a text in a number column, flags other
-// than 0 and 1) read into the typed row, and the register's order and
+// than 0 and 1) read into the typed row, also after a row whose texts it
+// shares, and the register's order and
 // scope (by due day, then the newest written first; the branch's own).
 #include "banking/banking_service.h"
 #include "banking/cheque_query_filter.h"
@@ -135,10 +136,15 @@ private slots:
             }
         }
         QSqlDatabase db = w.db();
+        // Read after a cheque as written (due a day before), whose repeated
+        // texts the register shares with the next row.
+        TestRows::insert(db, QStringLiteral("cheques"),
+                         cheque("ch-0", "2026-03-19T00:00:00.000", "2026-03-01T10:00:00.000"));
         TestRows::insert(db, QStringLiteral("cheques"), row);
         const std::vector<ChequeRow> rows = w.banking().queryCheques({});
-        QCOMPARE(rows.size(), std::size_t(1));
-        QCOMPARE(fields(rows.front()), want);
+        QCOMPARE(rows.size(), std::size_t(2));
+        QCOMPARE(rows.front().id, QStringLiteral("ch-0"));
+        QCOMPARE(fields(rows.back()), want);
     }
 
     // By due day, then the newest written first; another branch's cheques

@@ -371,6 +371,45 @@ private slots:
                  byId);
     }
 
+    // Descriptions as stored down the rows, a repeated one after the same
+    // and after another: each row's own, the empty text as empty, a number
+    // as its text, bytes that are not plain UTF-8 as SQLite reads them.
+    void cashDescriptionsDownTheRows() {
+        ReportTestShop shop;
+        const QString ali = shop.customer("Ali");
+        const QString sale = shop.sale("2026-03-02T09:00:00.000", 100, "deferred", {}, ali);
+        const QStringList stored{QStringLiteral("'Sales invoice payment'"), QStringLiteral("'Sales invoice payment'"),
+                                 QStringLiteral("'Other'"), QStringLiteral("'Sales invoice payment'"),
+                                 QStringLiteral("''"), QStringLiteral("5"), QString::fromUtf8("'\xd8\xaf\xd9\x81\xd8\xb9\xd8\xa9'"),
+                                 QString::fromUtf8("'\xd8\xaf\xd9\x81\xd8\xb9\xd8\xa9'"), QStringLiteral("CAST(x'41c3' AS TEXT)"),
+                                 QStringLiteral("CAST(x'41c3' AS TEXT)"), QStringLiteral("'Sales invoice payment'")};
+        QSqlDatabase db = shop.db();
+        QSqlQuery q(db);
+        for (int i = 0; i < stored.size(); ++i) {
+            // Listed newest first: in the order written here.
+            shop.cash(QStringLiteral("2026-03-09T09:00:%1.000").arg(59 - i, 2, 10, QLatin1Char('0')), "in",
+                      stored.size() - i, "sale", sale);
+            QVERIFY2(q.exec(QStringLiteral("UPDATE cashTransactions SET description = %1 WHERE amount = %2")
+                                .arg(stored[i])
+                                .arg(stored.size() - i)),
+                     qPrintable(q.lastError().text()));
+        }
+        QStringList expected;
+        QList<bool> nulls;
+        QVERIFY(q.exec(QStringLiteral("SELECT description FROM cashTransactions ORDER BY transactionDate DESC")));
+        while (q.next()) {
+            expected << q.value(0).toString();
+            nulls << q.value(0).isNull();
+        }
+        const QList<InvoiceCashRow> rows = shop.service().reports().cashReceiptsFromCustomerSalesBetween(ali, kFrom, kTo);
+        QCOMPARE(column(rows, &InvoiceCashRow::description), expected);
+        QList<bool> readNulls;
+        for (const InvoiceCashRow& r : rows) {
+            readNulls << r.description.isNull();
+        }
+        QCOMPARE(readNulls, nulls);
+    }
+
     void cashAgainstInvoicesFollowsTheInvoice() {
         ReportTestShop shop;
         const QString ali = shop.customer("Ali");

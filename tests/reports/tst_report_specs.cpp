@@ -416,7 +416,12 @@ private slots:
                                        "2026-03-05 10:00|100.00|{pay:cash}|{id:cash}");
         const QString supplierRows = u("2026-03-21 09:00|3.25|{pay:}|{id:odd3}\n"
                                        "2026-03-07 10:00|60.00|{pay:cash}|{id:purchase}");
-        const QString expenseRows = u("2026-03-22 11:30|Rent|5.00|Card|paid at the bank|{id:e3}\n"
+        // Stored by hand: an Arabic account with notes of U+FFFE (SQLite
+        // reads it as U+FFFD), a stamp without milliseconds, an empty account and
+        // notes cut inside a character.
+        const QString expenseRows = u("2026-03-24 10:00|كهرباء|1.00|-|\uFFFD|{id:e5}\n"
+                                      "2026-03-23 09:05|-|2.00|-|A\uFFFD|{id:e4}\n"
+                                      "2026-03-22 11:30|Rent|5.00|Card|paid at the bank|{id:e3}\n"
                                       "2026-03-11 10:00|Power|12.50|-|-|{id:e2}\n"
                                       "2026-03-10 10:00|Rent|40.00|-|-|{id:e1}");
         for (const char* language : {"ar", "en"}) {
@@ -446,6 +451,12 @@ private slots:
         s.shop.expense("2026-03-22T11:30:00.000", 5, QStringLiteral("Rent"));
         QVERIFY(q.exec(QStringLiteral("UPDATE expenses SET notes = 'Payment method: Card \u2014 paid at the bank' "
                                       "WHERE expenseDate = '2026-03-22T11:30:00.000'")));
+        s.shop.expense("2026-03-23T09:05:00", 2, QStringLiteral("Rent"));
+        s.shop.expense("2026-03-24T10:00:00.000", 1, u("كهرباء"));
+        QVERIFY(q.exec(QStringLiteral("UPDATE expenses SET title = '', notes = CAST(x'41c3' AS TEXT) "
+                                      "WHERE expenseDate = '2026-03-23T09:05:00'")));
+        QVERIFY(q.exec(QStringLiteral("UPDATE expenses SET notes = CAST(x'efbfbe' AS TEXT) "
+                                      "WHERE expenseDate = '2026-03-24T10:00:00.000'")));
         QVERIFY(q.exec(QStringLiteral("SELECT id FROM expenses ORDER BY expenseDate")));
         for (int n = 1; q.next(); ++n) {
             ids.insert(QStringLiteral("e%1").arg(n), q.value(0).toString());

@@ -10,6 +10,7 @@
 #include "foundation/service_exception.h"
 #include "storage/direct_statement.h"
 #include "storage/held_rows.h"
+#include "storage/row_columns.h"
 #include "storage/sql.h"
 #include "storage/utf8_text.h"
 #include "support/sqlite_fixture.h"
@@ -94,6 +95,22 @@ private slots:
         QTest::newRow("Arabic text") << "t" << "'شاي أخضر'";
         QTest::newRow("text beyond the basic plane") << "t" << "'☕ 𝄞'";
         QTest::newRow("number in a TEXT column reads text") << "t" << "5";
+        // Stored bytes that are not plain UTF-8: read as SQLite turns them.
+        QTest::newRow("text with a zero byte inside") << "t" << "CAST(x'610062' AS TEXT)";
+        QTest::newRow("stray continuation byte") << "t" << "CAST(x'6180' AS TEXT)";
+        QTest::newRow("lead byte without its continuation") << "t" << "CAST(x'61d8' AS TEXT)";
+        QTest::newRow("three-byte form cut short") << "t" << "CAST(x'e2982061' AS TEXT)";
+        QTest::newRow("overlong form of a letter") << "t" << "CAST(x'c1a1' AS TEXT)";
+        QTest::newRow("overlong three-byte form") << "t" << "CAST(x'e0808061' AS TEXT)";
+        QTest::newRow("overlong form of an Arabic letter") << "t" << "CAST(x'e098aa' AS TEXT)";
+        QTest::newRow("encoded surrogate") << "t" << "CAST(x'eda080' AS TEXT)";
+        QTest::newRow("U+FFFE") << "t" << "CAST(x'efbfbe' AS TEXT)";
+        QTest::newRow("U+FFFF after Arabic") << "t" << "CAST(x'd8b4efbfbf' AS TEXT)";
+        QTest::newRow("beyond U+10FFFF") << "t" << "CAST(x'f4908080' AS TEXT)";
+        QTest::newRow("five-byte lead") << "t" << "CAST(x'f888808080' AS TEXT)";
+        QTest::newRow("last character of the planes") << "t" << "CAST(x'f48fbfbd' AS TEXT)";
+        QTest::newRow("Latin-1 bytes") << "t" << "CAST(x'e9e8' AS TEXT)";
+        QTest::newRow("Arabic then a lone byte") << "t" << "CAST(x'd8b4d8a7d98a' AS TEXT)";
         QTest::newRow("bytes") << "b" << "x'00ff10'";
         QTest::newRow("no bytes") << "b" << "x''";
         QTest::newRow("null whole number") << "i" << "NULL";
@@ -120,6 +137,20 @@ private slots:
             const QVariant first = direct.value(i);
             const QString d = difference(first, qt.value(i));
             QVERIFY2(d.isEmpty(), qPrintable(d));
+            if (direct.kind(i) == DirectStatement::Kind::text || direct.kind(i) == DirectStatement::Kind::null) {
+                // A text made whole, and read by the typed rows' rules.
+                const QString once = direct.string(i);
+                for (const QString& made : {once, RowColumns::text(direct, i), RowColumns::text(direct, i, once),
+                                            RowColumns::text(direct, i, QStringLiteral("other")),
+                                            RowColumns::text(direct, i, QString())}) {
+                    QCOMPARE(made, qt.value(i).toString());
+                    QCOMPARE(made.isNull(), qt.value(i).isNull());
+                }
+                // A text read after the same text is that text, shared.
+                if (!once.isEmpty()) {
+                    QCOMPARE(RowColumns::text(direct, i, once).constData(), once.constData());
+                }
+            }
             // Read again after the same value, after another text and after
             // a number: the same value each time, a repeated text shared.
             for (const QVariant& previous : {first, QVariant(QStringLiteral("other")), QVariant(qlonglong(42))}) {

@@ -38,7 +38,7 @@ public:
     static ReportSources sourcesOf(AccountingService& service);
 
     static QueryReportSpec storeMovementTableSpec(AccountingService& service, const QDate& from, const QDate& to);
-    static QueryReportSpec expensesPeriodTableSpec(const QList<ReportRow>& rows, const QDate& from, const QDate& to,
+    static QueryReportSpec expensesPeriodTableSpec(const std::vector<ExpenseRow>& rows, const QDate& from, const QDate& to,
                                                    const QString& titleSuffix = {}) {
         return ReportSpecBuilders::expensesPeriodTable(rows, from, to, titleSuffix);
     }

@@ -10,6 +10,7 @@
 #include "inventory/ui/inventory_report_openers.h"
 #include "inventory/ui/query_inventory_report_screen.h"
 #include "l10n/app_localizations.h"
+#include "platform/process_memory_policy.h"
 #include "reports/inventory_report_opening.h"
 #include "reports/ui/profit_rows_reading.h"
 #include "reports/ui/query_profit_by_product_screen.h"
@@ -150,7 +151,14 @@ QueryReportOutcome QueryReportsDispatcher::resolveAtOnce(QWidget* caller, const 
 QueryReportOutcome QueryReportsDispatcher::specOutcome(ReportId report, const QueryReportSpecBuilder::Make& make) {
     using Kind = QueryReportOutcome::Kind;
     try {
-        return {Kind::Spec, make(), {}};
+        QueryReportOutcome made{Kind::Spec, make(), {}};
+        // A long list leaves the typed rows it was made from, and its read's
+        // own, freed: the pages go back to the system once it is shown, not
+        // only when its screen closes.
+        if (made.spec && made.spec->rows.size() >= kRowsGivenBackAfter) {
+            ProcessMemoryPolicy::giveBackSoon();
+        }
+        return made;
     } catch (const QueryReportSpecBuilder::ReportNotice& notice) {
         return {Kind::Notice, std::nullopt, notice.message()};
     } catch (const std::exception& e) {

@@ -115,6 +115,8 @@ private:
     // The outcome now, or Pending with the answer to come through `later`.
     QueryReportOutcome resolveAtOnce(QWidget* caller, const QueryReportRequest& request, const Resolved& later);
     static QueryReportOutcome specOutcome(ReportId report, const std::function<QueryReportSpec()>& make);
+    // From this many rows a made list gives its freed memory back.
+    static constexpr qsizetype kRowsGivenBackAfter = 20000;
     // What an outcome shows for the caller (see buildQueryReportWidget).
     static QWidget* viewFor(QWidget* caller, AccountingService& service, const QueryReportRequest& request,
                             QueryReportOutcome outcome, const Late& late);
