@@ -5,15 +5,8 @@
 
 #include <QMap>
 #include <QStringList>
-#include <cmath>
 
-namespace {
-struct Figures {
-    qint64 lines = 0;
-    double quantity = 0.0;
-    double revenue = 0.0;
-};
-} // namespace
+using Figures = ProductSalesTotalsCheck::Figures;
 
 QString CustomerProductSalesCheck::firstDifference(QSqlDatabase db, double tolerance) {
     const auto keyOf = [](const QVariantMap& r, const QString& month) {
@@ -45,23 +38,5 @@ QString CustomerProductSalesCheck::firstDifference(QSqlDatabase db, double toler
             r.value(QStringLiteral("lines")).toLongLong(), r.value(QStringLiteral("quantity")).toDouble(),
             r.value(QStringLiteral("revenue")).toDouble()};
     }
-    QStringList keys = fresh.keys() + kept.keys();
-    keys.sort();
-    keys.removeDuplicates();
-    const auto far = [&](double a, double b) { return std::fabs(a - b) > tolerance * std::max(1.0, std::fabs(a)); };
-    for (const QString& key : keys) {
-        const Figures f = fresh.value(key);
-        const Figures k = kept.value(key);
-        if (f.lines != k.lines || far(f.quantity, k.quantity) || far(f.revenue, k.revenue)) {
-            return QStringLiteral("%1: kept lines/quantity/revenue %2/%3/%4, fresh %5/%6/%7")
-                .arg(key)
-                .arg(k.lines)
-                .arg(k.quantity, 0, 'f', 6)
-                .arg(k.revenue, 0, 'f', 6)
-                .arg(f.lines)
-                .arg(f.quantity, 0, 'f', 6)
-                .arg(f.revenue, 0, 'f', 6);
-        }
-    }
-    return {};
+    return ProductSalesTotalsCheck::firstDifference(fresh, kept, tolerance);
 }

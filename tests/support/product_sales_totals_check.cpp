@@ -7,13 +7,7 @@
 #include <QStringList>
 #include <cmath>
 
-namespace {
-struct Figures {
-    qint64 lines = 0;
-    double quantity = 0.0;
-    double revenue = 0.0;
-};
-} // namespace
+using Figures = ProductSalesTotalsCheck::Figures;
 
 QString ProductSalesTotalsCheck::monthOf(const QString& stamp) {
     const QString prefix = stamp.left(7);
@@ -61,6 +55,11 @@ QString ProductSalesTotalsCheck::firstDifference(QSqlDatabase db, double toleran
         kept[key] = {r.value(QStringLiteral("lines")).toLongLong(), r.value(QStringLiteral("quantity")).toDouble(),
                      r.value(QStringLiteral("revenue")).toDouble()};
     }
+    return firstDifference(fresh, kept, tolerance);
+}
+
+QString ProductSalesTotalsCheck::firstDifference(const QMap<QString, Figures>& fresh,
+                                                 const QMap<QString, Figures>& kept, double tolerance) {
     QStringList keys = fresh.keys() + kept.keys();
     keys.sort();
     keys.removeDuplicates();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -14,6 +15,16 @@
 class ProductSalesTotalsCheck {
 public:
     static QString firstDifference(QSqlDatabase db, double tolerance = 1e-6);
+    // Kept sales figures of one key: item lines, quantity, line totals.
+    struct Figures {
+        qint64 lines = 0;
+        double quantity = 0.0;
+        double revenue = 0.0;
+    };
+    // The first key whose kept figures are not its fresh ones (either side
+    // missing counts as no lines), named with both, or empty.
+    static QString firstDifference(const QMap<QString, Figures>& fresh, const QMap<QString, Figures>& kept,
+                                   double tolerance);
     // The month a stamp falls in as YYYY-MM, or empty for one that names no
     // calendar month.
     static QString monthOf(const QString& stamp);
