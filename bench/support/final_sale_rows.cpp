@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <sqlite3.h>
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -75,6 +76,13 @@ FinalSaleRows::FinalSaleRows(const QSqlDatabase& db, Kept kept) : _db(db) {
 }
 
 FinalSaleRows::~FinalSaleRows() {
+    if (!_own.isEmpty()) {
+        try {
+            takeBackWritten();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "the floor's rows without kept figures were not taken back: %s\n", e.what());
+        }
+    }
     _tables.clear();
     _stock.reset();
     _total.reset();
@@ -186,5 +194,36 @@ QString FinalSaleRows::write(const Sale& sale, qint64 number) {
     insert(QStringLiteral("partnerLedger"));
     insert(QStringLiteral("cashTransactions"));
     tx.commit();
+    if (!_own.isEmpty()) {
+        _written << id;
+        for (const Sale::Move& m : sale.moves) {
+            _stockMoved[{m.productId, m.warehouseId}] += m.delta;
+        }
+    }
     return id;
+}
+
+void FinalSaleRows::takeBackWritten() {
+    if (_written.isEmpty()) {
+        return;
+    }
+    SqlTransaction tx(_db);
+    for (const SaleTable& spec : kTables) {
+        QSqlQuery drop(_db);
+        drop.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                         .arg(QLatin1String(spec.name), QLatin1String(spec.invoiceColumn)));
+        for (const QString& id : std::as_const(_written)) {
+            drop.addBindValue(id);
+            if (!drop.exec()) {
+                throw std::runtime_error(std::string("could not delete from ") + spec.name);
+            }
+        }
+    }
+    for (const auto& [where, delta] : _stockMoved) {
+        _stock->run({-delta, where.first, where.second});
+        _total->run({-delta, where.first});
+    }
+    tx.commit();
+    _written.clear();
+    _stockMoved.clear();
 }

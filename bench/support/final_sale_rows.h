@@ -25,7 +25,10 @@ class BareStatement;
 // of its own to the same file, with the same page cache and settings, on
 // which no trigger fires: the sale's own rows and its stock rows alone, a
 // bound below the least work of the whole sale; a checkpointer of the
-// program's kind of its own copies its log back.
+// program's kind of its own copies its log back. Those copies are taken
+// back when it is dropped, on the same connection: the store's kept figures
+// never counted them, and a store left with them would find its kept
+// figures apart from its rows at every later open.
 class FinalSaleRows {
 public:
     enum class Kept { byTheSchema, none };
@@ -70,4 +73,8 @@ private:
     std::vector<std::unique_ptr<Table>> _tables;
     std::unique_ptr<BareStatement> _stock;
     std::unique_ptr<BareStatement> _total;
+    // What the copies without kept figures wrote, to take back.
+    QStringList _written;
+    std::map<std::pair<QString, QString>, double> _stockMoved; // (product, warehouse) → change
+    void takeBackWritten();
 };
