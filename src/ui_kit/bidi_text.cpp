@@ -89,6 +89,12 @@ QString BidiText::amountUnit(const QString& amountText, Qt::LayoutDirection dire
     return isolated(amountText, direction == Qt::RightToLeft ? kRightToLeftIsolate : kLeftToRightIsolate);
 }
 
+QString BidiText::unbroken(const QString& unitText) {
+    QString whole = unitText;
+    whole.replace(QLatin1Char(' '), kNoBreakSpace);
+    return whole;
+}
+
 QString BidiText::amountUnit(const QString& amountText) {
     return amountUnit(amountText, AppLocaleState::instance().layoutDirection());
 }
@@ -109,6 +115,7 @@ QString BidiText::plain(const QString& text) {
     for (const QChar c : {kLeftToRightIsolate, kRightToLeftIsolate, kFirstStrongIsolate, kPopDirectionalIsolate}) {
         out.remove(c);
     }
+    out.replace(kNoBreakSpace, QLatin1Char(' '));
     return out;
 }
 

@@ -55,6 +55,10 @@ public:
     // amount whole after it.
     static QString amountUnit(const QString& amountText, Qt::LayoutDirection direction);
     static QString amountUnit(const QString& amountText);
+    // A unit inside a sentence (an amount with its currency) that a wrapped
+    // line never parts. A figure standing alone may still put its currency
+    // under its number where it has no room.
+    static QString unbroken(const QString& unitText);
     // An amount with the currency word of the direction's language
     // (AmountText::currencyForLanguage) as one unit.
     static QString money(double value, const QString& currency, int decimals, Qt::LayoutDirection direction);
@@ -62,8 +66,8 @@ public:
     // A name or other free text (a customer, a warehouse) inside a sentence:
     // one unit read by its own first letter.
     static QString name(const QString& text);
-    // The text without the marks and isolates added here (for comparisons
-    // and plain-text files).
+    // The text without the marks and isolates added here, its unbroken
+    // spaces plain again (for comparisons and plain-text files).
     static QString plain(const QString& text);
 
     // A number and the Latin unit after it ("58 mm", "80 mm") inside

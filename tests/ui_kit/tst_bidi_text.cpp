@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -373,6 +374,44 @@ private Q_SLOTS:
                  QStringLiteral("-5.00 دولار"));
         QCOMPARE(BidiText::plain(BidiText::money(1500, QStringLiteral("USD"), 2, Qt::LeftToRight)),
                  QStringLiteral("1,500.00 USD"));
+    }
+
+    // A label too narrow for its whole sentence wraps between words, never
+    // between an amount and its currency; read back plain, its spaces are
+    // spaces.
+    void amountsStayWholeWhenWrapped_data() {
+        QTest::addColumn<bool>("rtl");
+        QTest::newRow("arabic") << true;
+        QTest::newRow("english") << false;
+    }
+    void amountsStayWholeWhenWrapped() {
+        QFETCH(bool, rtl);
+        const auto direction = rtl ? Qt::RightToLeft : Qt::LeftToRight;
+        const QString cash = BidiText::unbroken(BidiText::money(182247.94, QStringLiteral("دولار"), 2, direction));
+        const QString deferred = BidiText::unbroken(BidiText::money(-102488.58, QStringLiteral("دولار"), 2, direction));
+        const QString text = QStringLiteral("نقد ") + cash + QStringLiteral(" · آجل ") + deferred;
+        QCOMPARE(BidiText::plain(cash), rtl ? QStringLiteral("182,247.94 دولار") : QStringLiteral("182,247.94 dollars"));
+        const qreal whole = QFontMetricsF(QApplication::font()).horizontalAdvance(BidiText::plain(text));
+        // Every width from a third of the sentence to nearly all of it.
+        for (int percent = 35; percent <= 95; percent += 5) {
+            QTextLayout layout(text, QApplication::font());
+            QTextOption option;
+            option.setTextDirection(direction);
+            option.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(whole * percent / 100.0);
+            }
+            layout.endLayout();
+            QVERIFY(layout.lineCount() >= 2);
+            for (const QString& amount : {cash, deferred}) {
+                const qsizetype at = text.indexOf(amount);
+                const int first = layout.lineForTextPosition(int(at)).lineNumber();
+                const int last = layout.lineForTextPosition(int(at + amount.size() - 1)).lineNumber();
+                QVERIFY2(first == last, qPrintable(QStringLiteral("%1% wide: ").arg(percent) + BidiText::plain(amount)));
+            }
+        }
     }
 
     void latinRunsMarks_data() {

@@ -127,8 +127,11 @@ QWidget* StoreMovementSummaryPage::heroStrip(QWidget* parent) {
         std::optional<QString> compareKey;
     };
     const auto signedColor = [this](const QString& key) { return Rules::colorOf(Rules::signedTone(n(key))); };
-    // An amount inside a subtitle is one unit of its Arabic line.
-    const auto unit = [this](const QString& key) { return BidiText::amountUnit(fmt(key), Qt::RightToLeft); };
+    // An amount inside a subtitle is one unit of its Arabic line, never
+    // parted from its currency where the line wraps.
+    const auto unit = [this](const QString& key) {
+        return BidiText::unbroken(BidiText::amountUnit(fmt(key), Qt::RightToLeft));
+    };
     const QList<Hero> heroes{
         {"heroCash", L::smdHeroCash(), fmt("cashBalance"), L::smdHeroCashSub(unit("cashBalancePeriod")),
          "wallet", c.smdTeal, c.smdTintTeal, signedColor("cashBalance"), ReportId::CashMovement,
