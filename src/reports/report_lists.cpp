@@ -1,16 +1,15 @@
 #include "reports/report_lists.h"
 
-#include "reports/held_value_maker.h"
 #include "reports/invoice_list_query.h"
 #include "reports/period_figures_reader.h"
 #include "reports/report_bounds.h"
 #include "reports/report_day_runs.h"
 #include "reports/report_name_ranges.h"
 #include "reports/report_parts_reader.h"
+#include "reports/shared_column_texts.h"
 #include "storage/concurrent_reads.h"
 #include "storage/direct_statement.h"
 #include "storage/held_rows.h"
-#include "storage/kept_threads.h"
 #include "storage/row_columns.h"
 #include "storage/schema/payment_kind_sql.h"
 #include "storage/text_set_function.h"
@@ -115,23 +114,59 @@ const QString kWarehouseStockColumns = QStringLiteral(
 bool flagOf(const QVariant& v) { return v.toInt() == 1; }
 
 // A product of the warehouse stock list from its product columns, each
-// value given by `at` (the column's value, a text shared down the column),
-// its figures left to be worked out.
-template <class ValueAt>
-WarehouseStockListRow warehouseStockRowOf(ValueAt&& at) {
-    WarehouseStockListRow r;
-    r.productId = at(kStockProductId).toString();
-    r.name = at(1).toString();
-    r.barcode = at(2).toString();
-    r.unitName = at(3).toString();
-    r.salePrice = ReportNumber::of(at(4));
-    r.costPrice = ReportNumber::of(at(kStockCostPrice));
-    r.categoryId = at(6).toString();
-    r.description = at(7).toString();
-    r.isService = flagOf(at(8));
-    r.isHidden = flagOf(at(9));
-    return r;
+// read by `value` (a text shared down its column), its figures left to be
+// worked out.
+template <class Values>
+void warehouseStockRowOf(WarehouseStockListRow& r, Values&& value) {
+    r.productId = value.text(kStockProductId);
+    r.name = value.text(1);
+    r.barcode = value.text(2);
+    r.unitName = value.text(3);
+    r.salePrice = value.number(4);
+    r.costPrice = value.number(kStockCostPrice);
+    r.categoryId = value.text(6);
+    r.description = value.text(7);
+    r.isService = value.flag(8);
+    r.isHidden = value.flag(9);
 }
+
+// The product columns as QtSql's values: texts, numbers and flags made
+// from each value as its one statement reads it.
+template <class ValueAt>
+struct VariantColumns {
+    ValueAt at;
+    QString text(int column) { return at(column).toString(); }
+    ReportNumber number(int column) { return ReportNumber::of(at(column)); }
+    bool flag(int column) { return flagOf(at(column)); }
+};
+
+// The product columns of a stepped statement from `first` on, read in
+// place: a number or a flag stored as a number without a QVariant, any
+// other value as VariantColumns reads it.
+struct SteppedColumns {
+    const DirectStatement& q;
+    SharedColumnTexts& texts;
+    int first = 0;
+    QString text(int column) { return texts.text(q, first + column); }
+    ReportNumber number(int column) {
+        switch (q.kind(first + column)) {
+        case DirectStatement::Kind::whole:
+        case DirectStatement::Kind::real:
+            return ReportNumber::of(q, first + column);
+        default:
+            return ReportNumber::of(q.value(first + column));
+        }
+    }
+    bool flag(int column) {
+        if (q.kind(first + column) == DirectStatement::Kind::whole) {
+            const qint64 v = q.whole(first + column);
+            if (v == 0 || v == 1) {
+                return v == 1;
+            }
+        }
+        return flagOf(q.value(first + column));
+    }
+};
 
 // The rows of one statement, each column's last value kept: a text that
 // repeats down a column (a unit, a category) is shared, not copied.
@@ -304,7 +339,7 @@ public:
     // product's id when it is not text (its quantity not yet found), else
     // the quantity found; and the cost price as read.
     struct Left {
-        WarehouseStockListRow* row = nullptr;
+        std::size_t row = 0;
         QVariant id;
         QVariant qty;
         QVariant cost;
@@ -312,28 +347,27 @@ public:
 
     WarehouseStockFigures(QSqlDatabase& db, const QString& warehouseId) : _db(db), _warehouseId(warehouseId) {}
 
-    // The figures of the held row's product (its id's hash given) from the
-    // stock rows read, without a statement (so on any thread); a row whose
-    // figures need SQLite (an id that is not text, a value that is not a
-    // number, a product that is not a finite number or overflows) goes to
-    // `left`, for fillBySqlite on db's thread.
-    static void fill(WarehouseStockListRow& row, const HeldRows& held, qsizetype at,
+    // The figures of rows[at] from the stock rows read, without a
+    // statement: a product whose id was read as text (the row's productId,
+    // its hash given) has its stock row's quantity, one of no id none; and
+    // its cost price as read. A row whose figures need SQLite (a value that
+    // is not a number, a product that is not a finite number or overflows)
+    // goes to `left`, for fillBySqlite. An id that is neither text nor null
+    // goes there as read.
+    static void fill(std::vector<WarehouseStockListRow>& rows, std::size_t at, bool textId, QVariant cost,
                      const WarehouseStockIndex& stock, std::size_t hash, std::vector<Left>& left) {
+        WarehouseStockListRow& row = rows[at];
         QVariant qty;
-        if (held.isText(at, kStockProductId)) {
-            qty = stock.qtyOf(held.text(at, kStockProductId), hash);
-        } else if (QVariant id = held.value(at, kStockProductId); !id.isNull()) {
-            left.push_back({&row, std::move(id), {}, held.value(at, kStockCostPrice)});
-            return;
+        if (textId) {
+            qty = stock.qtyOf(row.productId, hash);
         }
         if (!qty.isValid() || qty.isNull()) {
             qty = QVariant(qlonglong(0));
         }
         row.stockQty = ReportNumber::of(qty);
-        QVariant cost = held.value(at, kStockCostPrice);
         const std::optional<QVariant> value = product(qty, price(cost));
         if (!value) {
-            left.push_back({&row, {}, std::move(qty), std::move(cost)});
+            left.push_back({at, {}, std::move(qty), std::move(cost)});
             return;
         }
         row.stockValue = ReportNumber::of(*value);
@@ -341,16 +375,17 @@ public:
 
     // The figures of a row fill left, worked out by SQLite as the joined
     // statement does.
-    void fillBySqlite(const Left& left) {
+    void fillBySqlite(std::vector<WarehouseStockListRow>& rows, const Left& left) {
+        WarehouseStockListRow& row = rows[left.row];
         QVariant qty = left.qty;
         if (!qty.isValid()) {
             qty = stockOf(left.id);
             if (!qty.isValid() || qty.isNull()) {
                 qty = QVariant(qlonglong(0));
             }
-            left.row->stockQty = ReportNumber::of(qty);
+            row.stockQty = ReportNumber::of(qty);
         }
-        left.row->stockValue = ReportNumber::of(productBySqlite(qty, price(left.cost)));
+        row.stockValue = ReportNumber::of(productBySqlite(qty, price(left.cost)));
     }
 
 private:
@@ -617,7 +652,8 @@ WarehouseStockList ReportLists::warehouseStock(QSqlDatabase& db, const QString& 
         SharedColumnValues at(q);
         QList<WarehouseStockListRow> rows;
         while (q.next()) {
-            WarehouseStockListRow row = warehouseStockRowOf(at);
+            WarehouseStockListRow row;
+            warehouseStockRowOf(row, VariantColumns<SharedColumnValues&>{at});
             row.stockQty = ReportNumber::of(q, kStockProductColumns);
             row.stockValue = ReportNumber::of(q, kStockProductColumns + 1);
             rows.append(std::move(row));
@@ -660,138 +696,137 @@ WarehouseStockList ReportLists::warehouseStock(QSqlDatabase& db, const QString& 
     // product reads the stock index's pages again and again from a large
     // file, the pass reads each once.
     const std::vector<RowStretch> stretches = rowStretches(db, QStringLiteral("product_stock"), int(statements.size()));
-    // The parts' rows are held as read, and the report's rows made from
-    // them on threads of their own.
-    std::vector<HeldRows> held(statements.size());
+    const qsizetype expected = products / qsizetype(statements.size()) + 64;
     std::vector<WarehouseStockRows> stock(stretches.size());
     std::vector<qint64> byName;
+    // The rows made as the products are stepped, in the order read; with
+    // their rowids when read in stretches.
+    std::vector<WarehouseStockListRow> made;
+    made.reserve(std::size_t(products));
+    std::vector<qint64> rowids;
+    // Each made row's cost price as read, and how its stock is found.
+    enum class Found : quint8 { byText, none, bySqlite };
+    std::vector<QVariant> costs;
+    std::vector<Found> found;
+    costs.reserve(std::size_t(products));
+    found.reserve(std::size_t(products));
+    std::vector<WarehouseStockFigures::Left> left;
+    SharedColumnTexts texts(kStockProductColumns + 1);
     std::vector<ReportPartsReader::Read> reads;
+    for (std::size_t i = 0; i < stretches.size(); ++i) {
+        reads.push_back([&, i](QSqlDatabase& on) { stock[i].read(on, warehouseId, stretches[i], expected); });
+    }
     if (byStretches) {
         reads.push_back([&](QSqlDatabase& on) { byName = productsByName(on, organizationId, branchId); });
     }
-    const qsizetype expected = products / qsizetype(statements.size()) + 64;
     for (std::size_t i = 0; i < statements.size(); ++i) {
         reads.push_back([&, i](QSqlDatabase& on) {
             DirectStatement q(on, statements[i].sql);
             q.bind(statements[i].binds);
-            held[i].readAll(q, byStretches, expected);
+            const int first = byStretches ? 1 : 0;
+            SteppedColumns columns{q, texts, first};
+            while (q.next()) {
+                if (byStretches) {
+                    rowids.push_back(q.whole(0));
+                }
+                warehouseStockRowOf(made.emplace_back(), columns);
+                QVariant cost = q.value(first + kStockCostPrice);
+                switch (q.kind(first + kStockProductId)) {
+                case DirectStatement::Kind::text:
+                    found.push_back(Found::byText);
+                    break;
+                case DirectStatement::Kind::null:
+                    found.push_back(Found::none);
+                    break;
+                default:
+                    found.push_back(Found::bySqlite);
+                    left.push_back({made.size() - 1, q.value(first + kStockProductId), {}, cost});
+                }
+                costs.push_back(std::move(cost));
+            }
         });
     }
-    for (std::size_t i = 0; i < stretches.size(); ++i) {
-        reads.push_back([&, i](QSqlDatabase& on) { stock[i].read(on, warehouseId, stretches[i], expected); });
-    }
-    // One after the other on one connection: at once, each on a connection
-    // of its own, they took three to six times as long on a busy machine
-    // (10,000 products: 185 ms against 82 ms).
+    // One after the other on one connection, in one read transaction.
     ReportPartsReader::runInOne(db, reads);
-    // A row of a held part, by the part's index (kUnplaced for none).
-    struct Placed {
-        std::size_t part;
-        qsizetype row;
-    };
-    constexpr std::size_t kUnplaced = std::numeric_limits<std::size_t>::max();
-    std::vector<Placed> order;
-    qsizetype heldRows = 0;
-    for (const HeldRows& part : held) {
-        heldRows += part.size();
-    }
-    order.reserve(std::size_t(heldRows));
-    if (byStretches) {
-        // The stretches cover the table's rowids, most of them the branch's
-        // products: a place for each rowid of the span, where each name's
-        // product is found.
-        const qint64 first = span->first;
-        std::vector<Placed> byRowid(std::size_t(span->second - first + 1), Placed{kUnplaced, 0});
-        for (std::size_t p = 0; p < held.size(); ++p) {
-            const HeldRows& part = held[p];
-            for (qsizetype r = 0; r < part.size(); ++r) {
-                const qint64 at = part.key(r) - first;
-                // A row added after the span was read is not placed: the
-                // counts below then differ.
-                if (at >= 0 && at < qint64(byRowid.size())) {
-                    byRowid[std::size_t(at)] = Placed{p, r};
-                }
-            }
-        }
-        for (const qint64 rowid : byName) {
-            const qint64 at = rowid - first;
-            // Frozen products are in the order, not in the stretches.
-            if (at >= 0 && at < qint64(byRowid.size()) && byRowid[std::size_t(at)].part != kUnplaced) {
-                order.push_back(byRowid[std::size_t(at)]);
-            }
-        }
-        // The order and the rows read one after the other on db, with a
-        // commit between them, may not match: then the one statement reads
-        // it all.
-        if (qsizetype(order.size()) != heldRows) {
-            list.rows = readWhole();
-            return list;
-        }
-    } else {
-        for (std::size_t p = 0; p < held.size(); ++p) {
-            for (qsizetype r = 0; r < held[p].size(); ++r) {
-                order.push_back({p, r});
-            }
-        }
-    }
-    // The rows made and given their figures a part to a thread, each part
-    // in the order it was read: its values and texts lie one after the
-    // other, where taking them in name order found each one far from the
-    // last (100,000 products: a wait on memory for nearly every value).
-    // Then the few figures SQLite works out, and the rows moved into the
-    // list's order.
-    const WarehouseStockIndex index(stock);
-    std::vector<std::vector<WarehouseStockListRow>> made(held.size());
-    std::vector<std::vector<WarehouseStockFigures::Left>> left(held.size());
+    // The figures in the order the rows were made, each product's stock row
+    // asked for ahead in three steps (its place, the row, the row's id) a
+    // few rows apart: a product's stock row lies anywhere in the table.
     {
-        std::vector<KeptThreads::Work> makers;
-        for (std::size_t t = 0; t < held.size(); ++t) {
-            makers.push_back([&, t] {
-                const HeldRows& part = held[t];
-                std::vector<WarehouseStockListRow>& rows = made[t];
-                // Reserved whole: the rows left to SQLite are kept by
-                // their place, which no later row moves.
-                rows.reserve(std::size_t(part.size()));
-                HeldValueMaker maker(part.columns());
-                // Each product's id's hash, worked out once: its stock row
-                // is asked for ahead in three steps.
-                std::vector<std::size_t> hashes(std::size_t(part.size()), 0);
-                for (qsizetype at = 0; at < part.size(); ++at) {
-                    if (part.isText(at, kStockProductId)) {
-                        hashes[std::size_t(at)] = WarehouseStockIndex::hashOf(part.text(at, kStockProductId));
-                    }
-                }
-                const std::size_t count = hashes.size();
-                for (std::size_t at = 0; at < count; ++at) {
-                    if (at + 12 < count) {
-                        index.prefetchPlace(hashes[at + 12]);
-                    }
-                    if (at + 8 < count) {
-                        index.prefetchRow(hashes[at + 8]);
-                    }
-                    if (at + 4 < count) {
-                        index.prefetchId(hashes[at + 4]);
-                    }
-                    const qsizetype row = qsizetype(at);
-                    rows.push_back(warehouseStockRowOf([&](int column) { return maker.value(part, row, column); }));
-                    WarehouseStockFigures::fill(rows.back(), part, row, index, hashes[at], left[t]);
-                }
-            });
+        const WarehouseStockIndex index(stock);
+        const std::size_t count = made.size();
+        std::vector<std::size_t> hashes(count, 0);
+        for (std::size_t at = 0; at < count; ++at) {
+            if (found[at] == Found::byText) {
+                hashes[at] = WarehouseStockIndex::hashOf(made[at].productId);
+            }
         }
-        KeptThreads::runAll(makers);
+        for (std::size_t at = 0; at < count; ++at) {
+            if (at + 12 < count) {
+                index.prefetchPlace(hashes[at + 12]);
+            }
+            if (at + 8 < count) {
+                index.prefetchRow(hashes[at + 8]);
+            }
+            if (at + 4 < count) {
+                index.prefetchId(hashes[at + 4]);
+            }
+            if (found[at] != Found::bySqlite) {
+                WarehouseStockFigures::fill(made, at, found[at] == Found::byText, std::move(costs[at]), index,
+                                            hashes[at], left);
+            }
+        }
     }
     WarehouseStockFigures figures(db, warehouseId);
-    for (const std::vector<WarehouseStockFigures::Left>& rows : left) {
-        for (const WarehouseStockFigures::Left& row : rows) {
-            figures.fillBySqlite(row);
+    for (const WarehouseStockFigures::Left& row : left) {
+        figures.fillBySqlite(made, row);
+    }
+    if (!byStretches) {
+        // The ranges of names were read in the list's order.
+        list.rows.reserve(qsizetype(made.size()));
+        for (WarehouseStockListRow& row : made) {
+            list.rows.append(std::move(row));
         }
+        return list;
+    }
+    // The stretches cover the table's rowids, most of them the branch's
+    // products: a place for each rowid of the span, where each name's
+    // product is found.
+    constexpr std::size_t kUnplaced = std::numeric_limits<std::size_t>::max();
+    const qint64 firstRowid = span->first;
+    std::vector<std::size_t> byRowid(std::size_t(span->second - firstRowid + 1), kUnplaced);
+    for (std::size_t r = 0; r < rowids.size(); ++r) {
+        const qint64 at = rowids[r] - firstRowid;
+        // A row added after the span was read is not placed: the counts
+        // below then differ.
+        if (at >= 0 && at < qint64(byRowid.size())) {
+            byRowid[std::size_t(at)] = r;
+        }
+    }
+    std::vector<std::size_t> order;
+    order.reserve(made.size());
+    for (const qint64 rowid : byName) {
+        const qint64 at = rowid - firstRowid;
+        // Frozen products are in the order, not in the stretches.
+        if (at >= 0 && at < qint64(byRowid.size()) && byRowid[std::size_t(at)] != kUnplaced) {
+            order.push_back(byRowid[std::size_t(at)]);
+        }
+    }
+    // Read in one transaction the order and the rows agree; were they to
+    // differ, the one statement reads it all.
+    if (order.size() != made.size()) {
+        list.rows = readWhole();
+        return list;
     }
     list.rows.reserve(qsizetype(order.size()));
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (i + 8 < order.size()) {
-            __builtin_prefetch(&made[order[i + 8].part][std::size_t(order[i + 8].row)]);
+            // The whole row, a few cache lines.
+            const char* ahead = reinterpret_cast<const char*>(&made[order[i + 8]]);
+            for (std::size_t b = 0; b < sizeof(WarehouseStockListRow); b += 64) {
+                __builtin_prefetch(ahead + b);
+            }
         }
-        list.rows.append(std::move(made[order[i].part][std::size_t(order[i].row)]));
+        list.rows.append(std::move(made[order[i]]));
     }
     return list;
 }
