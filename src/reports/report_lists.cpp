@@ -10,6 +10,7 @@
 #include "storage/concurrent_reads.h"
 #include "storage/direct_statement.h"
 #include "storage/held_rows.h"
+#include "storage/kept_threads.h"
 #include "storage/row_columns.h"
 #include "storage/schema/payment_kind_sql.h"
 #include "storage/text_set_function.h"
@@ -17,6 +18,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -104,6 +106,12 @@ int listNameRanges(qint64 products, int parts) {
 constexpr int kStockProductId = 0;
 constexpr int kStockCostPrice = 5;
 constexpr int kStockProductColumns = 10;
+// A place of the list's order that no row read holds.
+constexpr std::uint32_t kUnplaced = std::numeric_limits<std::uint32_t>::max();
+// Read at once, the products' parts are shared out over so many makers of
+// rows, beside the stock's parts: each maker allocates its rows' texts, and
+// more of them waited on each other for the heap.
+constexpr std::size_t kMakersAtOnce = 2;
 
 const QString kWarehouseStockColumns = QStringLiteral(
     "SELECT p.id AS productId, p.name AS name, p.barcode AS barcode, p.unitName AS unitName, p.salePrice AS "
@@ -438,6 +446,112 @@ private:
     std::unique_ptr<DirectStatement> _stock;
 };
 
+// The rows of the warehouse stock list made as its products' statements
+// are stepped (the product columns, after the rowid when `keyed`), in the
+// order read, then given their figures from the stock rows read.
+class WarehouseStockMaker {
+public:
+    std::vector<WarehouseStockListRow> rows;
+    std::vector<qint64> rowids;
+
+    void reserve(std::size_t count) {
+        rows.reserve(count);
+        _costs.reserve(count);
+        _found.reserve(count);
+    }
+
+    void readAll(DirectStatement& q, bool keyed) {
+        const int first = keyed ? 1 : 0;
+        SteppedColumns columns{q, _texts, first};
+        while (q.next()) {
+            if (keyed) {
+                rowids.push_back(q.whole(0));
+            }
+            warehouseStockRowOf(rows.emplace_back(), columns);
+            QVariant cost = q.value(first + kStockCostPrice);
+            switch (q.kind(first + kStockProductId)) {
+            case DirectStatement::Kind::text:
+                _found.push_back(Found::byText);
+                break;
+            case DirectStatement::Kind::null:
+                _found.push_back(Found::none);
+                break;
+            default:
+                _found.push_back(Found::bySqlite);
+                _left.push_back({rows.size() - 1, q.value(first + kStockProductId), {}, cost});
+            }
+            _costs.push_back(std::move(cost));
+        }
+    }
+
+    // The figures in the order the rows were made, in a few runs of rows at
+    // once (no run allocates: its values are numbers): each product's stock
+    // row asked for ahead in three steps (its place, the row, the row's id)
+    // a few rows apart, as a product's stock row lies anywhere in the table.
+    void fill(const WarehouseStockIndex& index) {
+        const std::size_t count = rows.size();
+        const std::size_t runs = std::clamp<std::size_t>(count / kFillRun, 1, kFillRuns);
+        std::vector<std::vector<WarehouseStockFigures::Left>> left(runs);
+        std::vector<KeptThreads::Work> works;
+        for (std::size_t r = 0; r < runs; ++r) {
+            works.push_back([this, &index, &left, r, from = count * r / runs, to = count * (r + 1) / runs] {
+                fillRun(index, from, to, left[r]);
+            });
+        }
+        KeptThreads::runAll(works);
+        for (std::vector<WarehouseStockFigures::Left>& run : left) {
+            _left.insert(_left.end(), run.begin(), run.end());
+        }
+        _costs = {};
+    }
+
+    // The figures SQLite works out, on its connection's thread.
+    void fillBySqlite(WarehouseStockFigures& figures) {
+        for (const WarehouseStockFigures::Left& row : _left) {
+            figures.fillBySqlite(rows, row);
+        }
+    }
+
+private:
+    // Rows of a run of the figures, at least, and at most so many runs.
+    static constexpr std::size_t kFillRun = 8192;
+    static constexpr std::size_t kFillRuns = 4;
+    enum class Found : quint8 { byText, none, bySqlite };
+
+    void fillRun(const WarehouseStockIndex& index, std::size_t from, std::size_t to,
+                 std::vector<WarehouseStockFigures::Left>& left) {
+        std::vector<std::size_t> hashes(to - from, 0);
+        for (std::size_t at = from; at < to; ++at) {
+            if (_found[at] == Found::byText) {
+                hashes[at - from] = WarehouseStockIndex::hashOf(rows[at].productId);
+            }
+        }
+        const std::size_t count = to - from;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + 12 < count) {
+                index.prefetchPlace(hashes[i + 12]);
+            }
+            if (i + 8 < count) {
+                index.prefetchRow(hashes[i + 8]);
+            }
+            if (i + 4 < count) {
+                index.prefetchId(hashes[i + 4]);
+            }
+            const std::size_t at = from + i;
+            if (_found[at] != Found::bySqlite) {
+                WarehouseStockFigures::fill(rows, at, _found[at] == Found::byText, std::move(_costs[at]), index,
+                                            hashes[i], left);
+            }
+        }
+    }
+
+    SharedColumnTexts _texts{kStockProductColumns + 1};
+    // Each row's cost price as read, and how its stock is found.
+    std::vector<QVariant> _costs;
+    std::vector<Found> _found;
+    std::vector<WarehouseStockFigures::Left> _left;
+};
+
 // The branch's products in the warehouse list's order, as rowids, from the
 // unique name index alone: no two of a branch's products share a name
 // under NOCASE, so the index's order is the list's (name, then id) and no
@@ -633,7 +747,7 @@ QList<InventoryReportRow> ReportLists::inventory(QSqlDatabase& db, const QString
 WarehouseStockList ReportLists::warehouseStock(QSqlDatabase& db, const QString& organizationId,
                                                const QString& branchId, const QString& warehouseId,
                                                const QString& warehouseName, const QString& warehouseCode,
-                                               int parts) {
+                                               int parts, PartsRead how) {
     WarehouseStockList list{warehouseId, warehouseName, warehouseCode, {}};
     const QString scoped = QStringLiteral(" FROM products p%1 WHERE p.organizationId = ? AND p.branchId = ? AND "
                                           "COALESCE(p.isFrozen, 0) = 0");
@@ -699,134 +813,111 @@ WarehouseStockList ReportLists::warehouseStock(QSqlDatabase& db, const QString& 
     const qsizetype expected = products / qsizetype(statements.size()) + 64;
     std::vector<WarehouseStockRows> stock(stretches.size());
     std::vector<qint64> byName;
-    // The rows made as the products are stepped, in the order read; with
-    // their rowids when read in stretches.
-    std::vector<WarehouseStockListRow> made;
-    made.reserve(std::size_t(products));
-    std::vector<qint64> rowids;
-    // Each made row's cost price as read, and how its stock is found.
-    enum class Found : quint8 { byText, none, bySqlite };
-    std::vector<QVariant> costs;
-    std::vector<Found> found;
-    costs.reserve(std::size_t(products));
-    found.reserve(std::size_t(products));
-    std::vector<WarehouseStockFigures::Left> left;
-    SharedColumnTexts texts(kStockProductColumns + 1);
+    // The products' statements shared out over the makers, a run of them
+    // each, every maker's rows made as its products are stepped, in the
+    // order read.
+    const bool atOnce = (how == PartsRead::atOnce || (how == PartsRead::bySize && products >= kPartsAtOnceFromProducts)) &&
+                        ConcurrentReads::possible(db);
+    const std::size_t makerCount = std::min<std::size_t>(atOnce ? kMakersAtOnce : 1, statements.size());
+    std::vector<WarehouseStockMaker> makers(makerCount);
     std::vector<ReportPartsReader::Read> reads;
-    for (std::size_t i = 0; i < stretches.size(); ++i) {
-        reads.push_back([&, i](QSqlDatabase& on) { stock[i].read(on, warehouseId, stretches[i], expected); });
+    for (std::size_t m = 0; m < makerCount; ++m) {
+        const std::size_t from = statements.size() * m / makerCount;
+        const std::size_t to = statements.size() * (m + 1) / makerCount;
+        reads.push_back([&, m, from, to](QSqlDatabase& on) {
+            WarehouseStockMaker& maker = makers[m];
+            maker = WarehouseStockMaker();
+            maker.reserve(std::size_t(products) / makerCount + 64);
+            for (std::size_t i = from; i < to; ++i) {
+                DirectStatement q(on, statements[i].sql);
+                q.bind(statements[i].binds);
+                maker.readAll(q, byStretches);
+            }
+        });
     }
     if (byStretches) {
         reads.push_back([&](QSqlDatabase& on) { byName = productsByName(on, organizationId, branchId); });
     }
-    for (std::size_t i = 0; i < statements.size(); ++i) {
-        reads.push_back([&, i](QSqlDatabase& on) {
-            DirectStatement q(on, statements[i].sql);
-            q.bind(statements[i].binds);
-            const int first = byStretches ? 1 : 0;
-            SteppedColumns columns{q, texts, first};
-            while (q.next()) {
-                if (byStretches) {
-                    rowids.push_back(q.whole(0));
-                }
-                warehouseStockRowOf(made.emplace_back(), columns);
-                QVariant cost = q.value(first + kStockCostPrice);
-                switch (q.kind(first + kStockProductId)) {
-                case DirectStatement::Kind::text:
-                    found.push_back(Found::byText);
-                    break;
-                case DirectStatement::Kind::null:
-                    found.push_back(Found::none);
-                    break;
-                default:
-                    found.push_back(Found::bySqlite);
-                    left.push_back({made.size() - 1, q.value(first + kStockProductId), {}, cost});
-                }
-                costs.push_back(std::move(cost));
-            }
-        });
+    for (std::size_t i = 0; i < stretches.size(); ++i) {
+        reads.push_back([&, i](QSqlDatabase& on) { stock[i].read(on, warehouseId, stretches[i], expected); });
     }
-    // One after the other on one connection, in one read transaction.
-    ReportPartsReader::runInOne(db, reads);
-    // The figures in the order the rows were made, each product's stock row
-    // asked for ahead in three steps (its place, the row, the row's id) a
-    // few rows apart: a product's stock row lies anywhere in the table.
+    // At once, each on a kept connection of its own, for a large
+    // catalogue: the makers' products beside the stock and the order (on
+    // 100,000 products the statements ended in less than half the time
+    // they took one after the other). Else, or when a commit came between,
+    // one after the other on one connection in one read transaction (on
+    // 10,000 products at once took longer).
+    if (!atOnce || !ReportPartsReader::runAtOnce(db, reads)) {
+        ReportPartsReader::runInOne(db, reads);
+    }
     {
         const WarehouseStockIndex index(stock);
-        const std::size_t count = made.size();
-        std::vector<std::size_t> hashes(count, 0);
-        for (std::size_t at = 0; at < count; ++at) {
-            if (found[at] == Found::byText) {
-                hashes[at] = WarehouseStockIndex::hashOf(made[at].productId);
-            }
-        }
-        for (std::size_t at = 0; at < count; ++at) {
-            if (at + 12 < count) {
-                index.prefetchPlace(hashes[at + 12]);
-            }
-            if (at + 8 < count) {
-                index.prefetchRow(hashes[at + 8]);
-            }
-            if (at + 4 < count) {
-                index.prefetchId(hashes[at + 4]);
-            }
-            if (found[at] != Found::bySqlite) {
-                WarehouseStockFigures::fill(made, at, found[at] == Found::byText, std::move(costs[at]), index,
-                                            hashes[at], left);
-            }
+        for (WarehouseStockMaker& maker : makers) {
+            maker.fill(index);
         }
     }
     WarehouseStockFigures figures(db, warehouseId);
-    for (const WarehouseStockFigures::Left& row : left) {
-        figures.fillBySqlite(made, row);
+    for (WarehouseStockMaker& maker : makers) {
+        maker.fillBySqlite(figures);
     }
+    qsizetype made = 0;
+    for (const WarehouseStockMaker& maker : makers) {
+        made += qsizetype(maker.rows.size());
+    }
+    list.rows.reserve(made);
     if (!byStretches) {
         // The ranges of names were read in the list's order.
-        list.rows.reserve(qsizetype(made.size()));
-        for (WarehouseStockListRow& row : made) {
-            list.rows.append(std::move(row));
+        for (WarehouseStockMaker& maker : makers) {
+            for (WarehouseStockListRow& row : maker.rows) {
+                list.rows.append(std::move(row));
+            }
         }
         return list;
     }
     // The stretches cover the table's rowids, most of them the branch's
     // products: a place for each rowid of the span, where each name's
     // product is found.
-    constexpr std::size_t kUnplaced = std::numeric_limits<std::size_t>::max();
+    struct Placed {
+        std::uint32_t maker = kUnplaced;
+        std::uint32_t row = 0;
+    };
     const qint64 firstRowid = span->first;
-    std::vector<std::size_t> byRowid(std::size_t(span->second - firstRowid + 1), kUnplaced);
-    for (std::size_t r = 0; r < rowids.size(); ++r) {
-        const qint64 at = rowids[r] - firstRowid;
-        // A row added after the span was read is not placed: the counts
-        // below then differ.
-        if (at >= 0 && at < qint64(byRowid.size())) {
-            byRowid[std::size_t(at)] = r;
+    std::vector<Placed> byRowid(std::size_t(span->second - firstRowid + 1));
+    for (std::size_t m = 0; m < makers.size(); ++m) {
+        const std::vector<qint64>& rowids = makers[m].rowids;
+        for (std::size_t r = 0; r < rowids.size(); ++r) {
+            const qint64 at = rowids[r] - firstRowid;
+            // A row added after the span was read is not placed: the counts
+            // below then differ.
+            if (at >= 0 && at < qint64(byRowid.size())) {
+                byRowid[std::size_t(at)] = Placed{std::uint32_t(m), std::uint32_t(r)};
+            }
         }
     }
-    std::vector<std::size_t> order;
-    order.reserve(made.size());
+    std::vector<Placed> order;
+    order.reserve(std::size_t(made));
     for (const qint64 rowid : byName) {
         const qint64 at = rowid - firstRowid;
         // Frozen products are in the order, not in the stretches.
-        if (at >= 0 && at < qint64(byRowid.size()) && byRowid[std::size_t(at)] != kUnplaced) {
+        if (at >= 0 && at < qint64(byRowid.size()) && byRowid[std::size_t(at)].maker != kUnplaced) {
             order.push_back(byRowid[std::size_t(at)]);
         }
     }
-    // Read in one transaction the order and the rows agree; were they to
-    // differ, the one statement reads it all.
-    if (order.size() != made.size()) {
+    // The order and the rows read one state; were they to differ, the one
+    // statement reads it all.
+    if (qsizetype(order.size()) != made) {
         list.rows = readWhole();
         return list;
     }
-    list.rows.reserve(qsizetype(order.size()));
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (i + 8 < order.size()) {
             // The whole row, a few cache lines.
-            const char* ahead = reinterpret_cast<const char*>(&made[order[i + 8]]);
+            const char* ahead = reinterpret_cast<const char*>(&makers[order[i + 8].maker].rows[order[i + 8].row]);
             for (std::size_t b = 0; b < sizeof(WarehouseStockListRow); b += 64) {
                 __builtin_prefetch(ahead + b);
             }
         }
-        list.rows.append(std::move(made[order[i]]));
+        list.rows.append(std::move(makers[order[i].maker].rows[order[i].row]));
     }
     return list;
 }
