@@ -491,6 +491,12 @@ public:
     void fill(const WarehouseStockIndex& index) {
         const std::size_t count = rows.size();
         const std::size_t runs = std::clamp<std::size_t>(count / kFillRun, 1, kFillRuns);
+        if (runs == 1) {
+            // Not worth a thread's waking.
+            fillRun(index, 0, count, _left);
+            _costs = {};
+            return;
+        }
         std::vector<std::vector<WarehouseStockFigures::Left>> left(runs);
         std::vector<KeptThreads::Work> works;
         for (std::size_t r = 0; r < runs; ++r) {
