@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -269,7 +270,7 @@ public:
                     continue;
                 }
                 const QStringView id = rows.text(r, 0);
-                const std::size_t hash = qHash(id);
+                const std::size_t hash = hashOf(id);
                 for (std::size_t at = hash & _mask;; at = (at + 1) & _mask) {
                     Place& place = _places[at];
                     if (place.row == 0) {
@@ -284,7 +285,29 @@ public:
         }
     }
 
-    static std::size_t hashOf(QStringView id) { return qHash(id); }
+    // A product id's hash: its UTF-16 units taken eight bytes at a time,
+    // each mixed in by a multiply (ids are UUID texts; Qt's hash of a text
+    // cost more than the look-up it served).
+    static std::size_t hashOf(QStringView id) {
+        const char* at = reinterpret_cast<const char*>(id.data());
+        std::size_t left = std::size_t(id.size()) * sizeof(char16_t);
+        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ left;
+        const auto mix = [&h](std::uint64_t word) {
+            h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        };
+        for (; left >= 8; left -= 8, at += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, at, 8);
+            mix(word);
+        }
+        if (left > 0) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, at, left);
+            mix(word);
+        }
+        return std::size_t(h ^ (h >> 29));
+    }
 
     // Ask the processor ahead of qtyOf, a few rows apart and in this order
     // (each step reads what the one before fetched), for the place a hash

@@ -22,6 +22,15 @@ QString SharedColumnTexts::text(const DirectStatement& q, int column) {
         // Bytes SQLite turns itself: made, never compared.
         return q.string(column);
     }
+    if (!c.on && !c.nextOn) {
+        // A column that is never shared: made straight from the bytes.
+        if (ascii) {
+            return QString::fromLatin1(stored);
+        }
+        QString out(units, Qt::Uninitialized);
+        SqliteValues::writeUtf16(stored, reinterpret_cast<char16_t*>(out.data()));
+        return out;
+    }
     QStringView wide;
     if (!ascii) {
         _wide.resize(std::size_t(units));
