@@ -1,12 +1,12 @@
 #include "reports/report_lists.h"
 
-#include "reports/held_value_maker.h"
 #include "reports/invoice_list_query.h"
 #include "reports/period_figures_reader.h"
 #include "reports/report_bounds.h"
 #include "reports/report_day_runs.h"
 #include "reports/report_name_ranges.h"
 #include "reports/report_parts_reader.h"
+#include "reports/shared_column_texts.h"
 #include "storage/concurrent_reads.h"
 #include "storage/direct_statement.h"
 #include "storage/held_rows.h"
@@ -18,6 +18,8 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -105,6 +107,12 @@ int listNameRanges(qint64 products, int parts) {
 constexpr int kStockProductId = 0;
 constexpr int kStockCostPrice = 5;
 constexpr int kStockProductColumns = 10;
+// A place of the list's order that no row read holds.
+constexpr std::uint32_t kUnplaced = std::numeric_limits<std::uint32_t>::max();
+// Read at once, the products' parts are shared out over so many makers of
+// rows, beside the stock's parts: each maker allocates its rows' texts, and
+// more of them waited on each other for the heap.
+constexpr std::size_t kMakersAtOnce = 2;
 
 const QString kWarehouseStockColumns = QStringLiteral(
     "SELECT p.id AS productId, p.name AS name, p.barcode AS barcode, p.unitName AS unitName, p.salePrice AS "
@@ -115,23 +123,59 @@ const QString kWarehouseStockColumns = QStringLiteral(
 bool flagOf(const QVariant& v) { return v.toInt() == 1; }
 
 // A product of the warehouse stock list from its product columns, each
-// value given by `at` (the column's value, a text shared down the column),
-// its figures left to be worked out.
-template <class ValueAt>
-WarehouseStockListRow warehouseStockRowOf(ValueAt&& at) {
-    WarehouseStockListRow r;
-    r.productId = at(kStockProductId).toString();
-    r.name = at(1).toString();
-    r.barcode = at(2).toString();
-    r.unitName = at(3).toString();
-    r.salePrice = ReportNumber::of(at(4));
-    r.costPrice = ReportNumber::of(at(kStockCostPrice));
-    r.categoryId = at(6).toString();
-    r.description = at(7).toString();
-    r.isService = flagOf(at(8));
-    r.isHidden = flagOf(at(9));
-    return r;
+// read by `value` (a text shared down its column), its figures left to be
+// worked out.
+template <class Values>
+void warehouseStockRowOf(WarehouseStockListRow& r, Values&& value) {
+    r.productId = value.text(kStockProductId);
+    r.name = value.text(1);
+    r.barcode = value.text(2);
+    r.unitName = value.text(3);
+    r.salePrice = value.number(4);
+    r.costPrice = value.number(kStockCostPrice);
+    r.categoryId = value.text(6);
+    r.description = value.text(7);
+    r.isService = value.flag(8);
+    r.isHidden = value.flag(9);
 }
+
+// The product columns as QtSql's values: texts, numbers and flags made
+// from each value as its one statement reads it.
+template <class ValueAt>
+struct VariantColumns {
+    ValueAt at;
+    QString text(int column) { return at(column).toString(); }
+    ReportNumber number(int column) { return ReportNumber::of(at(column)); }
+    bool flag(int column) { return flagOf(at(column)); }
+};
+
+// The product columns of a stepped statement from `first` on, read in
+// place: a number or a flag stored as a number without a QVariant, any
+// other value as VariantColumns reads it.
+struct SteppedColumns {
+    const DirectStatement& q;
+    SharedColumnTexts& texts;
+    int first = 0;
+    QString text(int column) { return texts.text(q, first + column); }
+    ReportNumber number(int column) {
+        switch (q.kind(first + column)) {
+        case DirectStatement::Kind::whole:
+        case DirectStatement::Kind::real:
+            return ReportNumber::of(q, first + column);
+        default:
+            return ReportNumber::of(q.value(first + column));
+        }
+    }
+    bool flag(int column) {
+        if (q.kind(first + column) == DirectStatement::Kind::whole) {
+            const qint64 v = q.whole(first + column);
+            if (v == 0 || v == 1) {
+                return v == 1;
+            }
+        }
+        return flagOf(q.value(first + column));
+    }
+};
 
 // The rows of one statement, each column's last value kept: a text that
 // repeats down a column (a unit, a category) is shared, not copied.
@@ -226,7 +270,7 @@ public:
                     continue;
                 }
                 const QStringView id = rows.text(r, 0);
-                const std::size_t hash = qHash(id);
+                const std::size_t hash = hashOf(id);
                 for (std::size_t at = hash & _mask;; at = (at + 1) & _mask) {
                     Place& place = _places[at];
                     if (place.row == 0) {
@@ -241,7 +285,29 @@ public:
         }
     }
 
-    static std::size_t hashOf(QStringView id) { return qHash(id); }
+    // A product id's hash: its UTF-16 units taken eight bytes at a time,
+    // each mixed in by a multiply (ids are UUID texts; Qt's hash of a text
+    // cost more than the look-up it served).
+    static std::size_t hashOf(QStringView id) {
+        const char* at = reinterpret_cast<const char*>(id.data());
+        std::size_t left = std::size_t(id.size()) * sizeof(char16_t);
+        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ left;
+        const auto mix = [&h](std::uint64_t word) {
+            h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        };
+        for (; left >= 8; left -= 8, at += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, at, 8);
+            mix(word);
+        }
+        if (left > 0) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, at, left);
+            mix(word);
+        }
+        return std::size_t(h ^ (h >> 29));
+    }
 
     // Ask the processor ahead of qtyOf, a few rows apart and in this order
     // (each step reads what the one before fetched), for the place a hash
@@ -304,7 +370,7 @@ public:
     // product's id when it is not text (its quantity not yet found), else
     // the quantity found; and the cost price as read.
     struct Left {
-        WarehouseStockListRow* row = nullptr;
+        std::size_t row = 0;
         QVariant id;
         QVariant qty;
         QVariant cost;
@@ -312,28 +378,27 @@ public:
 
     WarehouseStockFigures(QSqlDatabase& db, const QString& warehouseId) : _db(db), _warehouseId(warehouseId) {}
 
-    // The figures of the held row's product (its id's hash given) from the
-    // stock rows read, without a statement (so on any thread); a row whose
-    // figures need SQLite (an id that is not text, a value that is not a
-    // number, a product that is not a finite number or overflows) goes to
-    // `left`, for fillBySqlite on db's thread.
-    static void fill(WarehouseStockListRow& row, const HeldRows& held, qsizetype at,
+    // The figures of rows[at] from the stock rows read, without a
+    // statement: a product whose id was read as text (the row's productId,
+    // its hash given) has its stock row's quantity, one of no id none; and
+    // its cost price as read. A row whose figures need SQLite (a value that
+    // is not a number, a product that is not a finite number or overflows)
+    // goes to `left`, for fillBySqlite. An id that is neither text nor null
+    // goes there as read.
+    static void fill(std::vector<WarehouseStockListRow>& rows, std::size_t at, bool textId, QVariant cost,
                      const WarehouseStockIndex& stock, std::size_t hash, std::vector<Left>& left) {
+        WarehouseStockListRow& row = rows[at];
         QVariant qty;
-        if (held.isText(at, kStockProductId)) {
-            qty = stock.qtyOf(held.text(at, kStockProductId), hash);
-        } else if (QVariant id = held.value(at, kStockProductId); !id.isNull()) {
-            left.push_back({&row, std::move(id), {}, held.value(at, kStockCostPrice)});
-            return;
+        if (textId) {
+            qty = stock.qtyOf(row.productId, hash);
         }
         if (!qty.isValid() || qty.isNull()) {
             qty = QVariant(qlonglong(0));
         }
         row.stockQty = ReportNumber::of(qty);
-        QVariant cost = held.value(at, kStockCostPrice);
         const std::optional<QVariant> value = product(qty, price(cost));
         if (!value) {
-            left.push_back({&row, {}, std::move(qty), std::move(cost)});
+            left.push_back({at, {}, std::move(qty), std::move(cost)});
             return;
         }
         row.stockValue = ReportNumber::of(*value);
@@ -341,16 +406,17 @@ public:
 
     // The figures of a row fill left, worked out by SQLite as the joined
     // statement does.
-    void fillBySqlite(const Left& left) {
+    void fillBySqlite(std::vector<WarehouseStockListRow>& rows, const Left& left) {
+        WarehouseStockListRow& row = rows[left.row];
         QVariant qty = left.qty;
         if (!qty.isValid()) {
             qty = stockOf(left.id);
             if (!qty.isValid() || qty.isNull()) {
                 qty = QVariant(qlonglong(0));
             }
-            left.row->stockQty = ReportNumber::of(qty);
+            row.stockQty = ReportNumber::of(qty);
         }
-        left.row->stockValue = ReportNumber::of(productBySqlite(qty, price(left.cost)));
+        row.stockValue = ReportNumber::of(productBySqlite(qty, price(left.cost)));
     }
 
 private:
@@ -401,6 +467,118 @@ private:
     QString _warehouseId;
     std::unique_ptr<DirectStatement> _product;
     std::unique_ptr<DirectStatement> _stock;
+};
+
+// The rows of the warehouse stock list made as its products' statements
+// are stepped (the product columns, after the rowid when `keyed`), in the
+// order read, then given their figures from the stock rows read.
+class WarehouseStockMaker {
+public:
+    std::vector<WarehouseStockListRow> rows;
+    std::vector<qint64> rowids;
+
+    void reserve(std::size_t count) {
+        rows.reserve(count);
+        _costs.reserve(count);
+        _found.reserve(count);
+    }
+
+    void readAll(DirectStatement& q, bool keyed) {
+        const int first = keyed ? 1 : 0;
+        SteppedColumns columns{q, _texts, first};
+        while (q.next()) {
+            if (keyed) {
+                rowids.push_back(q.whole(0));
+            }
+            warehouseStockRowOf(rows.emplace_back(), columns);
+            QVariant cost = q.value(first + kStockCostPrice);
+            switch (q.kind(first + kStockProductId)) {
+            case DirectStatement::Kind::text:
+                _found.push_back(Found::byText);
+                break;
+            case DirectStatement::Kind::null:
+                _found.push_back(Found::none);
+                break;
+            default:
+                _found.push_back(Found::bySqlite);
+                _left.push_back({rows.size() - 1, q.value(first + kStockProductId), {}, cost});
+            }
+            _costs.push_back(std::move(cost));
+        }
+    }
+
+    // The figures in the order the rows were made, in a few runs of rows at
+    // once (no run allocates: its values are numbers): each product's stock
+    // row asked for ahead in three steps (its place, the row, the row's id)
+    // a few rows apart, as a product's stock row lies anywhere in the table.
+    void fill(const WarehouseStockIndex& index) {
+        const std::size_t count = rows.size();
+        const std::size_t runs = std::clamp<std::size_t>(count / kFillRun, 1, kFillRuns);
+        if (runs == 1) {
+            // Not worth a thread's waking.
+            fillRun(index, 0, count, _left);
+            _costs = {};
+            return;
+        }
+        std::vector<std::vector<WarehouseStockFigures::Left>> left(runs);
+        std::vector<KeptThreads::Work> works;
+        for (std::size_t r = 0; r < runs; ++r) {
+            works.push_back([this, &index, &left, r, from = count * r / runs, to = count * (r + 1) / runs] {
+                fillRun(index, from, to, left[r]);
+            });
+        }
+        KeptThreads::runAll(works);
+        for (std::vector<WarehouseStockFigures::Left>& run : left) {
+            _left.insert(_left.end(), run.begin(), run.end());
+        }
+        _costs = {};
+    }
+
+    // The figures SQLite works out, on its connection's thread.
+    void fillBySqlite(WarehouseStockFigures& figures) {
+        for (const WarehouseStockFigures::Left& row : _left) {
+            figures.fillBySqlite(rows, row);
+        }
+    }
+
+private:
+    // Rows of a run of the figures, at least, and at most so many runs.
+    static constexpr std::size_t kFillRun = 8192;
+    static constexpr std::size_t kFillRuns = 4;
+    enum class Found : quint8 { byText, none, bySqlite };
+
+    void fillRun(const WarehouseStockIndex& index, std::size_t from, std::size_t to,
+                 std::vector<WarehouseStockFigures::Left>& left) {
+        std::vector<std::size_t> hashes(to - from, 0);
+        for (std::size_t at = from; at < to; ++at) {
+            if (_found[at] == Found::byText) {
+                hashes[at - from] = WarehouseStockIndex::hashOf(rows[at].productId);
+            }
+        }
+        const std::size_t count = to - from;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + 12 < count) {
+                index.prefetchPlace(hashes[i + 12]);
+            }
+            if (i + 8 < count) {
+                index.prefetchRow(hashes[i + 8]);
+            }
+            if (i + 4 < count) {
+                index.prefetchId(hashes[i + 4]);
+            }
+            const std::size_t at = from + i;
+            if (_found[at] != Found::bySqlite) {
+                WarehouseStockFigures::fill(rows, at, _found[at] == Found::byText, std::move(_costs[at]), index,
+                                            hashes[i], left);
+            }
+        }
+    }
+
+    SharedColumnTexts _texts{kStockProductColumns + 1};
+    // Each row's cost price as read, and how its stock is found.
+    std::vector<QVariant> _costs;
+    std::vector<Found> _found;
+    std::vector<WarehouseStockFigures::Left> _left;
 };
 
 // The branch's products in the warehouse list's order, as rowids, from the
@@ -598,7 +776,7 @@ QList<InventoryReportRow> ReportLists::inventory(QSqlDatabase& db, const QString
 WarehouseStockList ReportLists::warehouseStock(QSqlDatabase& db, const QString& organizationId,
                                                const QString& branchId, const QString& warehouseId,
                                                const QString& warehouseName, const QString& warehouseCode,
-                                               int parts) {
+                                               int parts, PartsRead how) {
     WarehouseStockList list{warehouseId, warehouseName, warehouseCode, {}};
     const QString scoped = QStringLiteral(" FROM products p%1 WHERE p.organizationId = ? AND p.branchId = ? AND "
                                           "COALESCE(p.isFrozen, 0) = 0");
@@ -617,7 +795,8 @@ WarehouseStockList ReportLists::warehouseStock(QSqlDatabase& db, const QString& 
         SharedColumnValues at(q);
         QList<WarehouseStockListRow> rows;
         while (q.next()) {
-            WarehouseStockListRow row = warehouseStockRowOf(at);
+            WarehouseStockListRow row;
+            warehouseStockRowOf(row, VariantColumns<SharedColumnValues&>{at});
             row.stockQty = ReportNumber::of(q, kStockProductColumns);
             row.stockValue = ReportNumber::of(q, kStockProductColumns + 1);
             rows.append(std::move(row));
@@ -660,138 +839,114 @@ WarehouseStockList ReportLists::warehouseStock(QSqlDatabase& db, const QString& 
     // product reads the stock index's pages again and again from a large
     // file, the pass reads each once.
     const std::vector<RowStretch> stretches = rowStretches(db, QStringLiteral("product_stock"), int(statements.size()));
-    // The parts' rows are held as read, and the report's rows made from
-    // them on threads of their own.
-    std::vector<HeldRows> held(statements.size());
+    const qsizetype expected = products / qsizetype(statements.size()) + 64;
     std::vector<WarehouseStockRows> stock(stretches.size());
     std::vector<qint64> byName;
+    // The products' statements shared out over the makers, a run of them
+    // each, every maker's rows made as its products are stepped, in the
+    // order read.
+    const bool atOnce = (how == PartsRead::atOnce || (how == PartsRead::bySize && products >= kPartsAtOnceFromProducts)) &&
+                        ConcurrentReads::possible(db);
+    const std::size_t makerCount = std::min<std::size_t>(atOnce ? kMakersAtOnce : 1, statements.size());
+    std::vector<WarehouseStockMaker> makers(makerCount);
     std::vector<ReportPartsReader::Read> reads;
+    for (std::size_t m = 0; m < makerCount; ++m) {
+        const std::size_t from = statements.size() * m / makerCount;
+        const std::size_t to = statements.size() * (m + 1) / makerCount;
+        reads.push_back([&, m, from, to](QSqlDatabase& on) {
+            WarehouseStockMaker& maker = makers[m];
+            maker = WarehouseStockMaker();
+            maker.reserve(std::size_t(products) / makerCount + 64);
+            for (std::size_t i = from; i < to; ++i) {
+                DirectStatement q(on, statements[i].sql);
+                q.bind(statements[i].binds);
+                maker.readAll(q, byStretches);
+            }
+        });
+    }
     if (byStretches) {
         reads.push_back([&](QSqlDatabase& on) { byName = productsByName(on, organizationId, branchId); });
-    }
-    const qsizetype expected = products / qsizetype(statements.size()) + 64;
-    for (std::size_t i = 0; i < statements.size(); ++i) {
-        reads.push_back([&, i](QSqlDatabase& on) {
-            DirectStatement q(on, statements[i].sql);
-            q.bind(statements[i].binds);
-            held[i].readAll(q, byStretches, expected);
-        });
     }
     for (std::size_t i = 0; i < stretches.size(); ++i) {
         reads.push_back([&, i](QSqlDatabase& on) { stock[i].read(on, warehouseId, stretches[i], expected); });
     }
-    // One after the other on one connection: at once, each on a connection
-    // of its own, they took three to six times as long on a busy machine
-    // (10,000 products: 185 ms against 82 ms).
-    ReportPartsReader::runInOne(db, reads);
-    // A row of a held part, by the part's index (kUnplaced for none).
-    struct Placed {
-        std::size_t part;
-        qsizetype row;
-    };
-    constexpr std::size_t kUnplaced = std::numeric_limits<std::size_t>::max();
-    std::vector<Placed> order;
-    qsizetype heldRows = 0;
-    for (const HeldRows& part : held) {
-        heldRows += part.size();
+    // At once, each on a kept connection of its own, for a large
+    // catalogue: the makers' products beside the stock and the order (on
+    // 100,000 products the statements ended in less than half the time
+    // they took one after the other). Else, or when a commit came between,
+    // one after the other on one connection in one read transaction (on
+    // 10,000 products at once took longer).
+    if (!atOnce || !ReportPartsReader::runAtOnce(db, reads)) {
+        ReportPartsReader::runInOne(db, reads);
     }
-    order.reserve(std::size_t(heldRows));
-    if (byStretches) {
-        // The stretches cover the table's rowids, most of them the branch's
-        // products: a place for each rowid of the span, where each name's
-        // product is found.
-        const qint64 first = span->first;
-        std::vector<Placed> byRowid(std::size_t(span->second - first + 1), Placed{kUnplaced, 0});
-        for (std::size_t p = 0; p < held.size(); ++p) {
-            const HeldRows& part = held[p];
-            for (qsizetype r = 0; r < part.size(); ++r) {
-                const qint64 at = part.key(r) - first;
-                // A row added after the span was read is not placed: the
-                // counts below then differ.
-                if (at >= 0 && at < qint64(byRowid.size())) {
-                    byRowid[std::size_t(at)] = Placed{p, r};
-                }
-            }
-        }
-        for (const qint64 rowid : byName) {
-            const qint64 at = rowid - first;
-            // Frozen products are in the order, not in the stretches.
-            if (at >= 0 && at < qint64(byRowid.size()) && byRowid[std::size_t(at)].part != kUnplaced) {
-                order.push_back(byRowid[std::size_t(at)]);
-            }
-        }
-        // The order and the rows read one after the other on db, with a
-        // commit between them, may not match: then the one statement reads
-        // it all.
-        if (qsizetype(order.size()) != heldRows) {
-            list.rows = readWhole();
-            return list;
-        }
-    } else {
-        for (std::size_t p = 0; p < held.size(); ++p) {
-            for (qsizetype r = 0; r < held[p].size(); ++r) {
-                order.push_back({p, r});
-            }
-        }
-    }
-    // The rows made and given their figures a part to a thread, each part
-    // in the order it was read: its values and texts lie one after the
-    // other, where taking them in name order found each one far from the
-    // last (100,000 products: a wait on memory for nearly every value).
-    // Then the few figures SQLite works out, and the rows moved into the
-    // list's order.
-    const WarehouseStockIndex index(stock);
-    std::vector<std::vector<WarehouseStockListRow>> made(held.size());
-    std::vector<std::vector<WarehouseStockFigures::Left>> left(held.size());
     {
-        std::vector<KeptThreads::Work> makers;
-        for (std::size_t t = 0; t < held.size(); ++t) {
-            makers.push_back([&, t] {
-                const HeldRows& part = held[t];
-                std::vector<WarehouseStockListRow>& rows = made[t];
-                // Reserved whole: the rows left to SQLite are kept by
-                // their place, which no later row moves.
-                rows.reserve(std::size_t(part.size()));
-                HeldValueMaker maker(part.columns());
-                // Each product's id's hash, worked out once: its stock row
-                // is asked for ahead in three steps.
-                std::vector<std::size_t> hashes(std::size_t(part.size()), 0);
-                for (qsizetype at = 0; at < part.size(); ++at) {
-                    if (part.isText(at, kStockProductId)) {
-                        hashes[std::size_t(at)] = WarehouseStockIndex::hashOf(part.text(at, kStockProductId));
-                    }
-                }
-                const std::size_t count = hashes.size();
-                for (std::size_t at = 0; at < count; ++at) {
-                    if (at + 12 < count) {
-                        index.prefetchPlace(hashes[at + 12]);
-                    }
-                    if (at + 8 < count) {
-                        index.prefetchRow(hashes[at + 8]);
-                    }
-                    if (at + 4 < count) {
-                        index.prefetchId(hashes[at + 4]);
-                    }
-                    const qsizetype row = qsizetype(at);
-                    rows.push_back(warehouseStockRowOf([&](int column) { return maker.value(part, row, column); }));
-                    WarehouseStockFigures::fill(rows.back(), part, row, index, hashes[at], left[t]);
-                }
-            });
+        const WarehouseStockIndex index(stock);
+        for (WarehouseStockMaker& maker : makers) {
+            maker.fill(index);
         }
-        KeptThreads::runAll(makers);
     }
     WarehouseStockFigures figures(db, warehouseId);
-    for (const std::vector<WarehouseStockFigures::Left>& rows : left) {
-        for (const WarehouseStockFigures::Left& row : rows) {
-            figures.fillBySqlite(row);
+    for (WarehouseStockMaker& maker : makers) {
+        maker.fillBySqlite(figures);
+    }
+    qsizetype made = 0;
+    for (const WarehouseStockMaker& maker : makers) {
+        made += qsizetype(maker.rows.size());
+    }
+    list.rows.reserve(made);
+    if (!byStretches) {
+        // The ranges of names were read in the list's order.
+        for (WarehouseStockMaker& maker : makers) {
+            for (WarehouseStockListRow& row : maker.rows) {
+                list.rows.append(std::move(row));
+            }
+        }
+        return list;
+    }
+    // The stretches cover the table's rowids, most of them the branch's
+    // products: a place for each rowid of the span, where each name's
+    // product is found.
+    struct Placed {
+        std::uint32_t maker = kUnplaced;
+        std::uint32_t row = 0;
+    };
+    const qint64 firstRowid = span->first;
+    std::vector<Placed> byRowid(std::size_t(span->second - firstRowid + 1));
+    for (std::size_t m = 0; m < makers.size(); ++m) {
+        const std::vector<qint64>& rowids = makers[m].rowids;
+        for (std::size_t r = 0; r < rowids.size(); ++r) {
+            const qint64 at = rowids[r] - firstRowid;
+            // A row added after the span was read is not placed: the counts
+            // below then differ.
+            if (at >= 0 && at < qint64(byRowid.size())) {
+                byRowid[std::size_t(at)] = Placed{std::uint32_t(m), std::uint32_t(r)};
+            }
         }
     }
-    list.rows.reserve(qsizetype(order.size()));
+    std::vector<Placed> order;
+    order.reserve(std::size_t(made));
+    for (const qint64 rowid : byName) {
+        const qint64 at = rowid - firstRowid;
+        // Frozen products are in the order, not in the stretches.
+        if (at >= 0 && at < qint64(byRowid.size()) && byRowid[std::size_t(at)].maker != kUnplaced) {
+            order.push_back(byRowid[std::size_t(at)]);
+        }
+    }
+    // The order and the rows read one state; were they to differ, the one
+    // statement reads it all.
+    if (qsizetype(order.size()) != made) {
+        list.rows = readWhole();
+        return list;
+    }
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (i + 8 < order.size()) {
-            __builtin_prefetch(&made[order[i + 8].part][std::size_t(order[i + 8].row)]);
+            // The whole row, a few cache lines.
+            const char* ahead = reinterpret_cast<const char*>(&makers[order[i + 8].maker].rows[order[i + 8].row]);
+            for (std::size_t b = 0; b < sizeof(WarehouseStockListRow); b += 64) {
+                __builtin_prefetch(ahead + b);
+            }
         }
-        list.rows.append(std::move(made[order[i].part][std::size_t(order[i].row)]));
+        list.rows.append(std::move(makers[order[i].maker].rows[order[i].row]));
     }
     return list;
 }

@@ -38,19 +38,30 @@ public:
     static QList<InventoryReportRow> inventory(QSqlDatabase& db, const QString& organizationId,
                                                const QString& branchId, int parts = 0);
 
+    // How a list's parts are read: at once on connections of their own for
+    // a large catalogue (bySize), or as asked; at once falls back to one
+    // after the other when the caller's connection cannot share its rows or
+    // a commit came between.
+    enum class PartsRead { bySize, oneAfterOther, atOnce };
+
     // The branch's unfrozen products with their stock in one warehouse and
     // its value at cost, by name (NOCASE) then id, under the warehouse's
     // id, name and code as given. Read in parts, the products come apart
     // from the warehouse's stock rows, read in one pass and matched to them
-    // by id.
+    // by id; each row is made as its product is stepped.
     static WarehouseStockList warehouseStock(QSqlDatabase& db, const QString& organizationId,
                                              const QString& branchId, const QString& warehouseId,
                                              const QString& warehouseName, const QString& warehouseCode,
-                                             int parts = 0);
+                                             int parts = 0, PartsRead how = PartsRead::bySize);
 
     // A period of fewer days, or of fewer rows, is read in one part.
     static constexpr qint64 kPartsFromDays = 31;
     static constexpr qint64 kPartsFromRows = 2000;
     // A catalogue of fewer products is read in one part.
     static constexpr qint64 kPartsFromProducts = 10000;
+    // The warehouse stock list of a catalogue of at least so many products
+    // has its parts read at once (on 100,000 products its statements ended
+    // in well under the time they took one after the other; on 10,000 at
+    // once took longer).
+    static constexpr qint64 kPartsAtOnceFromProducts = 50000;
 };

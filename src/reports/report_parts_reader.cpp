@@ -41,6 +41,10 @@ void ReportPartsReader::runInOne(QSqlDatabase& db, const std::vector<Read>& read
     }
 }
 
+bool ReportPartsReader::runAtOnce(QSqlDatabase& db, const std::vector<Read>& reads) {
+    return ConcurrentReads::possible(db) && ConcurrentReads::run(db, reads, ConcurrentReads::kDefaultCacheKiB);
+}
+
 int ReportPartsReader::partCacheKiB(std::size_t parts) {
     return std::max(kPartCacheMinKiB, int(kPartsCacheKiB / std::max<std::size_t>(parts, 1)));
 }

@@ -29,6 +29,11 @@ public:
     // (when none is open on it) so they read one state: for parts that end
     // sooner so than at once on connections of their own.
     static void runInOne(QSqlDatabase& db, const std::vector<Read>& reads);
+    // The same reads at once, each on a kept connection of its own with
+    // SQLite's default page cache (for parts that each pass over their
+    // stretch of a table once): false, with nothing to be trusted from
+    // them, when that was not possible or a commit came between.
+    static bool runAtOnce(QSqlDatabase& db, const std::vector<Read>& reads);
 
     // The rows of every part's statement, the parts in the order given.
     static QList<ReportRow> rows(QSqlDatabase& db, const std::vector<ReportStatement>& parts);

@@ -221,16 +221,17 @@ class TestReportListsInParts : public QObject {
             return ReportRowsMatch::cells(ReportLists::cashAgainstInvoices(db, kOrg, kBranch, sales, partner, period, parts));
         };
     }
-    Read catalogueList(const QString& list, const QString& code) {
+    Read catalogueList(const QString& list, const QString& code,
+                       ReportLists::PartsRead how = ReportLists::PartsRead::bySize) {
         if (list == QLatin1String("inventory")) {
             return [](QSqlDatabase& db, int parts) {
                 return ReportRowsMatch::cells(ReportLists::inventory(db, kOrg, kBranch, parts));
             };
         }
         const QString warehouse = list == QLatin1String("other warehouse") ? _catalogue.otherWarehouse : _catalogue.warehouse;
-        return [warehouse, code](QSqlDatabase& db, int parts) {
+        return [warehouse, code, how](QSqlDatabase& db, int parts) {
             return ReportRowsMatch::cells(
-                ReportLists::warehouseStock(db, kOrg, kBranch, warehouse, QStringLiteral("Main"), code, parts));
+                ReportLists::warehouseStock(db, kOrg, kBranch, warehouse, QStringLiteral("Main"), code, parts, how));
         };
     }
 
@@ -381,15 +382,23 @@ private slots:
     void catalogueListsInPartsEqualOneRead_data() {
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("code");
-        QTest::newRow("inventory") << "inventory" << QString();
-        QTest::newRow("warehouse stock") << "warehouse stock" << "MAIN";
-        QTest::newRow("warehouse stock, no code") << "warehouse stock" << QString();
-        QTest::newRow("other warehouse") << "other warehouse" << "";
+        QTest::addColumn<int>("how");
+        const int bySize = int(ReportLists::PartsRead::bySize);
+        const int atOnce = int(ReportLists::PartsRead::atOnce);
+        const int oneAfterOther = int(ReportLists::PartsRead::oneAfterOther);
+        QTest::newRow("inventory") << "inventory" << QString() << bySize;
+        QTest::newRow("warehouse stock") << "warehouse stock" << "MAIN" << bySize;
+        QTest::newRow("warehouse stock, no code") << "warehouse stock" << QString() << bySize;
+        QTest::newRow("other warehouse") << "other warehouse" << "" << bySize;
+        QTest::newRow("warehouse stock at once") << "warehouse stock" << "MAIN" << atOnce;
+        QTest::newRow("other warehouse at once") << "other warehouse" << "" << atOnce;
+        QTest::newRow("warehouse stock one after the other") << "warehouse stock" << "MAIN" << oneAfterOther;
     }
     void catalogueListsInPartsEqualOneRead() {
         QFETCH(QString, list);
         QFETCH(QString, code);
-        const Read read = catalogueList(list, code);
+        QFETCH(int, how);
+        const Read read = catalogueList(list, code, ReportLists::PartsRead(how));
         QSqlDatabase db = _shop->db();
         const QList<ReportRow> whole = read(db, 1);
         QVERIFY2(whole.size() > 2500, qPrintable(QString::number(whole.size())));
@@ -534,6 +543,86 @@ private slots:
         for (const int parts : {2, 5, 8}) {
             const QString d = firstDifference(read(parts), whole);
             QVERIFY2(d.isEmpty(), qPrintable(QStringLiteral("%1 parts: %2").arg(parts).arg(d)));
+        }
+    }
+
+    // Odd stored values read by the parts as the one statement reads them,
+    // at once and one after the other: products without stock, negative
+    // and text quantities, the stock of a deleted warehouse, names and
+    // barcodes of bytes that are no UTF-8, ids that are not text, flags and
+    // prices that are no 0/1 or no number.
+    void oddStoredValuesReadAlike_data() {
+        QTest::addColumn<QString>("odd");
+        QTest::addColumn<bool>("deletedWarehouse");
+        // Each a product's columns, then its stock row's quantity (none for
+        // no row), in SQL.
+        QTest::newRow("no stock") << "'Plain %1', 'b%1', 'pc', 3.5, 2, NULL, 0, 0, NULL" << false;
+        QTest::newRow("negative stock") << "'Minus %1', 'b%1', 'pc', 3.5, 2.25, NULL, 0, 0, -%1 - 0.5" << false;
+        QTest::newRow("whole negative stock") << "'Minus %1', NULL, 'pc', 3, 2, NULL, 0, 0, -%1" << false;
+        QTest::newRow("text quantity") << "'Text %1', 'b%1', 'pc', 3.5, 2, NULL, 0, 0, 'lots'" << false;
+        QTest::newRow("deleted warehouse") << "'Gone %1', 'b%1', 'pc', 3.5, 2, NULL, 0, 0, %1 + 0.5" << true;
+        QTest::newRow("odd bytes") << "CAST(X'41C3' AS TEXT) || %1, CAST(X'EDA080' AS TEXT) || %1, "
+                                      "CAST(X'FF' AS TEXT), 3.5, 2, CAST(X'C0AF' AS TEXT), 0, 0, %1"
+                                   << false;
+        QTest::newRow("flags and prices") << "'Flag %1', '', ' ', 'cheap', %1 * 1e300, 'cat', 2, '1', 1e308" << false;
+        QTest::newRow("empty texts") << "'', '', '', 0, 0, '', 0, 0, 0" << false;
+    }
+    void oddStoredValuesReadAlike() {
+        QFETCH(QString, odd);
+        QFETCH(bool, deletedWarehouse);
+        ReportTestShop shop;
+        QSqlDatabase db = shop.db();
+        const QString warehouse = deletedWarehouse ? QStringLiteral("wh-deleted") : shop.defaultWarehouse();
+        QVERIFY(db.transaction());
+        for (int i = 0; i < 120; ++i) {
+            // Every third product odd, the rest plain; one id that is bytes,
+            // its stock row's product id the same bytes.
+            const QString id = i == 7 ? QStringLiteral("CAST(X'0102%1' AS BLOB)").arg(i, 2, 16, QLatin1Char('0'))
+                                      : QStringLiteral("'p-%1'").arg(i);
+            const QString values = i % 3 == 0 ? (odd.contains(QLatin1String("%1")) ? odd.arg(i) : odd)
+                                              : QStringLiteral("'Item %1', 'c%1', 'box', 1.5, %1 * 0.5, 'cat', 0, "
+                                                               "%2, %3")
+                                                    .arg(i)
+                                                    .arg(i % 4 == 0 ? 1 : 0)
+                                                    .arg(i % 5 == 0 ? QStringLiteral("NULL") : QString::number(i % 7));
+            // The name is unique in the branch: an odd one that repeats
+            // (an empty name) is kept once.
+            Sql::exec(db,
+                      QStringLiteral("INSERT OR IGNORE INTO products (id, organizationId, branchId, name, barcode, "
+                                     "unitName, salePrice, costPrice, categoryId, isService, isHidden, createdAt) "
+                                     "SELECT %1, ?, ?, v.column1, v.column2, v.column3, v.column4, v.column5, "
+                                     "v.column6, v.column7, v.column8, '2026-01-01T00:00:00.000' FROM (VALUES (%2)) v")
+                          .arg(id, values.section(QStringLiteral(", "), 0, -2)),
+                      {kOrg, kBranch});
+            const QString qty = values.section(QStringLiteral(", "), -1);
+            if (qty != QLatin1String("NULL")) {
+                Sql::exec(db,
+                          QStringLiteral("INSERT INTO product_stock (id, organizationId, branchId, productId, "
+                                         "warehouseId, qty) VALUES (?, ?, ?, %1, ?, %2)")
+                              .arg(id, qty),
+                          {UuidText::v4(), kOrg, kBranch, warehouse});
+            }
+            // Another warehouse's row beside it.
+            if (i % 2 == 0) {
+                Sql::exec(db,
+                          QStringLiteral("INSERT INTO product_stock (id, organizationId, branchId, productId, "
+                                         "warehouseId, qty) VALUES (?, ?, ?, %1, 'wh-other', 99)")
+                              .arg(id),
+                          {UuidText::v4(), kOrg, kBranch});
+            }
+        }
+        QVERIFY(db.commit());
+        const auto read = [&](int parts, ReportLists::PartsRead how) {
+            return ReportRowsMatch::cells(
+                ReportLists::warehouseStock(db, kOrg, kBranch, warehouse, "Main", "M", parts, how));
+        };
+        const QList<ReportRow> whole = read(1, ReportLists::PartsRead::bySize);
+        QVERIFY2(whole.size() >= 80, qPrintable(QString::number(whole.size())));
+        for (const auto how : {ReportLists::PartsRead::atOnce, ReportLists::PartsRead::oneAfterOther}) {
+            for (const int parts : {2, 3}) {
+                const QString d = firstDifference(read(parts, how), whole);
+                QVERIFY2(d.isEmpty(), qPrintable(QStringLiteral("%1 parts, %2: %3").arg(parts).arg(int(how)).arg(d)));
+            }
         }
     }
 

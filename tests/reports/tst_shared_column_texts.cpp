@@ -1,10 +1,11 @@
-// Values made from rows held as read: every value as the held rows give it
-// (type, null-ness, value); a text of a short list that comes back down a column, though not on the next row, is
-// one shared text, not a copy per row; a column whose texts never come back
-// still gives every value once its lookups stop.
-#include "reports/held_value_maker.h"
+// The texts of a statement's rows: every value as the statement's value
+// gives it as a text (null-ness included, numbers, bytes and odd bytes
+// among them); a text of a short list that comes back down a column,
+// though not on the next row, is one shared text, not a copy per row; a
+// column whose texts never come back still gives every value once its
+// lookups stop.
+#include "reports/shared_column_texts.h"
 #include "storage/direct_statement.h"
-#include "storage/held_rows.h"
 #include "support/exact_value.h"
 #include "support/sqlite_fixture.h"
 
@@ -16,10 +17,10 @@
 
 
 namespace {
-const void* textData(const QVariant& v) { return static_cast<const QString*>(v.constData())->constData(); }
+const void* textData(const QString& v) { return v.constData(); }
 } // namespace
 
-class TstHeldReportRows : public QObject {
+class TstSharedColumnTexts : public QObject {
     Q_OBJECT
 
     QTemporaryDir _dir;
@@ -27,7 +28,7 @@ class TstHeldReportRows : public QObject {
 private slots:
     void cleanup() { SqliteFixture::closeAllConnections(); }
 
-    void rowsKeepEveryValueAndShareShortLists() {
+    void textsKeepEveryValueAndShareShortLists() {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("held"));
         db.setDatabaseName(_dir.filePath(QStringLiteral("held.db")));
         QVERIFY(db.open());
@@ -43,9 +44,9 @@ private slots:
         const int rows = 3000;
         for (int i = 0; i < rows; ++i) {
             QVariant mixed;
-            switch (i % 6) {
+            switch (i % 8) {
             case 0:
-                mixed = units[(i / 6) % 3];
+                mixed = units[(i / 8) % 3];
                 break;
             case 1:
                 mixed = qlonglong(i);
@@ -59,8 +60,14 @@ private slots:
             case 4:
                 mixed = QString(QLatin1String(""));
                 break;
-            default:
+            case 5:
                 mixed = QStringLiteral("once %1").arg(i);
+                break;
+            case 6:
+                mixed = 2.5 + i;
+                break;
+            default:
+                mixed = QStringLiteral("odd");
             }
             q.addBindValue(i);
             q.addBindValue(QStringLiteral("id-%1").arg(i, 5, 10, QLatin1Char('0')));
@@ -71,51 +78,54 @@ private slots:
         }
         QVERIFY(db.commit());
 
-        DirectStatement source(db, QStringLiteral("SELECT id, unit, mixed, late FROM v ORDER BY n"));
-        source.bind({});
-        HeldRows held;
-        held.readAll(source, false);
-        QCOMPARE(held.size(), qsizetype(rows));
+        // Stray bytes in a text: SQLite turns them itself.
+        QVERIFY(q.exec(QStringLiteral("UPDATE v SET mixed = CAST(X'41FF42' AS TEXT) WHERE mixed = 'odd'")));
 
-        QCOMPARE(held.columns(), 4);
-        HeldValueMaker maker(held.columns());
-        QList<QVariantList> made;
-        for (qsizetype r = 0; r < held.size(); ++r) {
-            QVariantList row;
-            for (int c = 0; c < held.columns(); ++c) {
-                row.append(maker.value(held, r, c));
+        const QString select = QStringLiteral("SELECT id, unit, mixed, late FROM v ORDER BY n");
+        DirectStatement source(db, select);
+        source.bind({});
+        SharedColumnTexts texts(source.columnCount());
+        QCOMPARE(source.columnCount(), 4);
+        QList<QStringList> made;
+        while (source.next()) {
+            QStringList row;
+            for (int c = 0; c < 4; ++c) {
+                row.append(texts.text(source, c));
             }
             made.append(row);
         }
-        for (qsizetype r = 0; r < held.size(); ++r) {
+        QCOMPARE(made.size(), qsizetype(rows));
+        DirectStatement again(db, select);
+        again.bind({});
+        for (qsizetype r = 0; r < rows; ++r) {
+            QVERIFY(again.next());
             for (int c = 0; c < 4; ++c) {
-                const QVariant expected = held.value(r, c);
-                QVERIFY2(ExactValue::same(made[r][c], expected),
+                const QString expected = again.value(c).toString();
+                QVERIFY2(made[r][c] == expected && made[r][c].isNull() == expected.isNull(),
                          qPrintable(QStringLiteral("row %1 column %2: %3 against %4")
                                         .arg(r)
                                         .arg(c)
-                                        .arg(ExactValue::describe(made[r][c]), ExactValue::describe(expected))));
+                                        .arg(made[r][c], expected)));
             }
         }
         // One text per unit down the unit column, and in the mixed column.
         for (const int column : {1, 2}) {
-            QSet<const void*> texts;
-            for (const QVariantList& row : made) {
-                const QVariant& v = row[column];
-                if (v.typeId() == QMetaType::QString && !v.isNull() && units.contains(v.toString())) {
-                    texts.insert(textData(v));
+            QSet<const void*> shared;
+            for (const QStringList& row : made) {
+                if (units.contains(row[column])) {
+                    shared.insert(textData(row[column]));
                 }
             }
-            QCOMPARE(texts.size(), qsizetype(3));
+            QCOMPARE(shared.size(), qsizetype(3));
         }
         // Every id its own text.
         QSet<const void*> ids;
-        for (const QVariantList& row : made) {
+        for (const QStringList& row : made) {
             ids.insert(textData(row[0]));
         }
         QCOMPARE(ids.size(), qsizetype(rows));
     }
 };
 
-QTEST_GUILESS_MAIN(TstHeldReportRows)
-#include "tst_held_report_rows.moc"
+QTEST_GUILESS_MAIN(TstSharedColumnTexts)
+#include "tst_shared_column_texts.moc"
