@@ -76,6 +76,12 @@ void CapitalSnapshotPage::followLanguage() {
     _workingCapital->setAlignment(start | Qt::AlignVCenter);
     _refresh->setToolTip(L::capitalRefresh());
     _pdf->setToolTip(L::capitalPdf());
+    if (_loadedOnce && !_loading && !_error.isEmpty()) {
+        // The failure was worded in the former language: read again, and a
+        // failure still there is told in the new one.
+        reload();
+        return;
+    }
     render();
 }
 
