@@ -6,12 +6,12 @@
 #include "home/home_money_format.h"
 #include "settings/held_store_settings.h"
 #include "domain/accounting_service.h"
-#include "foundation/double_text.h"
 #include "foundation/local_timestamp.h"
 #include "invoicing/invoicing_service.h"
 #include "l10n/app_localizations.h"
 #include "l10n/ui_date_time_format.h"
 #include "partners/partner_service.h"
+#include "reports/query_report_formatters.h"
 #include "storage/sql_like_pattern.h"
 
 #include <optional>
@@ -68,7 +68,7 @@ std::vector<QuickSearchHit> HomeQuickSearch::globalQuickSearch(const QString& in
     }
     for (const ProductRow& p : _service.catalog().quickSearchProducts(fragment, kPerKind)) {
         hits.push_back({QStringLiteral("product"), p.id, p.name,
-                        AppLocalizations::quickSearchStock(DoubleText::toQString(p.stockQty))});
+                        AppLocalizations::quickSearchStock(QueryReportFormatters::formatQty(p.stockQty))});
     }
     std::optional<HomeMoneyFormat> money;
     for (const DocumentSide side : {DocumentSide::Sale, DocumentSide::Purchase}) {

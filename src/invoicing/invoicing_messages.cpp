@@ -2,6 +2,7 @@
 
 #include "foundation/double_text.h"
 #include "l10n/app_localizations.h"
+#include "posting/posting_refusal_text.h"
 #include "posting/posting_result.h"
 
 namespace {
@@ -49,7 +50,7 @@ QString InvoicingMessages::paidShort(double total, double paid) {
 }
 
 QString InvoicingMessages::postingFailed(const PostingResult& result) {
-    // The posting names these faults in its own English words (kept in its
+    // The posting names its faults in its own English words (kept in its
     // result and its log); the user reads the program's sentence.
     static const QStringList shownByCode{QStringLiteral("missing_lines"),      QStringLiteral("missing_product_id"),
                                          QStringLiteral("invalid_quantity"),   QStringLiteral("invalid_price"),
@@ -57,11 +58,5 @@ QString InvoicingMessages::postingFailed(const PostingResult& result) {
     if (result.code() && shownByCode.contains(*result.code())) {
         return refusalFor(*result.code());
     }
-    if (result.message() && !result.message()->isEmpty()) {
-        return *result.message();
-    }
-    if (result.code() && !result.code()->isEmpty()) {
-        return *result.code();
-    }
-    return QStringLiteral("Posting failed at ") + result.failedStage().value_or(QString());
+    return PostingRefusalText::of(result);
 }

@@ -39,6 +39,7 @@ public:
     // "paid_short:<total>:<paid>": a cash, card, wallet or cheque invoice paid
     // below its total; the rest must go on account.
     static QString paidShort(double total, double paid);
-    // The message, else the code, else "Posting failed at <stage>".
+    // The refusal of a line or partner as the invoice screens word it, else
+    // the sentence of PostingRefusalText.
     static QString postingFailed(const PostingResult& result);
 };

@@ -2,6 +2,7 @@
 
 #include "l10n/amount_text.h"
 #include "l10n/app_locale_state.h"
+#include "l10n/ui_date_time_format.h"
 
 #include <QRegularExpression>
 
@@ -71,6 +72,14 @@ QString isolated(const QString& text, QChar opening) {
 } // namespace
 
 QString BidiText::unit(const QString& text) { return isolated(text, kLeftToRightIsolate); }
+
+QString BidiText::date(const QDateTime& value, const QString& pattern) {
+    return value.isValid() ? unit(UiDateTimeFormat::formatCalendarDate(value, pattern)) : QString();
+}
+
+QString BidiText::date(const QDate& day, const QString& pattern) {
+    return day.isValid() ? date(day.startOfDay(), pattern) : QString();
+}
 
 QString BidiText::dateUnits(const QString& text) {
     static const QRegularExpression date(

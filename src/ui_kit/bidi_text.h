@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <Qt>
 
@@ -42,6 +43,12 @@ public:
     // left-to-right unit ("2026-12-01" never draws as "01-12-2026", "-5" never
     // as "5-"). An empty text stays empty.
     static QString unit(const QString& text);
+    // A day or a moment as a screen shows it: Western digits in the
+    // screen's pattern (the program's "yyyy/MM/dd" unless the screen writes
+    // another, such as "yyyy-MM-dd HH:mm"), as one unit; an invalid value
+    // gives an empty text.
+    static QString date(const QDateTime& value, const QString& pattern = QStringLiteral("yyyy/MM/dd"));
+    static QString date(const QDate& day, const QString& pattern = QStringLiteral("yyyy/MM/dd"));
     // A ready sentence with each date and date-time in it ("2026-12-01",
     // "2026/12/01", "2026-12-17 20:11", "2026-12-17T20:11:00.000") made one
     // unit, for texts composed elsewhere.

@@ -14,6 +14,7 @@
 #include "foundation/uuid_text.h"
 #include "foundation/whole_file_save.h"
 #include "l10n/app_locale_state.h"
+#include "l10n/app_localizations.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
 #include "support/pdf_probe.h"
@@ -31,6 +32,8 @@
 #include <QPointer>
 #include <QtTest>
 #include <cmath>
+
+using L = AppLocalizations;
 
 namespace {
 void capitalCashRow(CatalogTestScope& scope, const QString& type, double amount) {
@@ -144,6 +147,37 @@ private slots:
         QVERIFY(!retry->isVisibleTo(&page));
         QVERIFY(figure->isVisibleTo(&page));
         QCOMPARE(page.snapshot().cash, -400.0);
+    }
+
+    // A failure shown when the language changes is read again and told in
+    // the new language, its retry with it.
+    void failureFollowsALanguageChange() {
+        seedShop();
+        QSqlDatabase db = _scope->db();
+        Sql::exec(db, "ALTER TABLE branchTotals RENAME TO branchTotalsAside");
+        CapitalSnapshotPage page(_scope->service());
+        page.resize(1000, 800);
+        page.show();
+        QVERIFY(settled(page));
+        const QString arabic = page.errorText();
+        QVERIFY(!arabic.isEmpty());
+        auto* error = page.findChild<QLabel*>(QStringLiteral("capitalError"));
+        auto* retry = page.findChild<QPushButton*>(QStringLiteral("capitalRetry"));
+        QCOMPARE(error->text(), L::capitalLoadFailed(arabic));
+        const int loads = page.appliedLoads();
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        QVERIFY(settled(page));
+        QTRY_COMPARE(page.appliedLoads(), loads + 1);
+        const QString english = page.errorText();
+        const QString shown = error->text();
+        const QString retryText = retry->text();
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        QVERIFY(settled(page));
+        QCOMPARE(page.errorText(), arabic);
+        QVERIFY2(!english.isEmpty() && english != arabic, qPrintable(english));
+        QVERIFY2(shown.startsWith(QStringLiteral("Could not load the capital snapshot: ")), qPrintable(shown));
+        QCOMPARE(retryText, QStringLiteral("Retry"));
+        Sql::exec(db, "ALTER TABLE branchTotalsAside RENAME TO branchTotals");
     }
 
     void signedOutLoadFails() {

@@ -3,6 +3,7 @@
 // and direction filters, the cards, and a failed load with its retry.
 #include "cash/ui/cash_movement_dialog.h"
 #include "foundation/local_timestamp.h"
+#include "l10n/app_locale_state.h"
 #include "foundation/uuid_text.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
@@ -101,6 +102,40 @@ private slots:
         d.setDirection(CashMovementDialog::Direction::All);
         d.setSearch("  MANUAL ");
         QCOMPARE(d.filtered().size(), size_t(1));
+    }
+
+    // The header line: the period's days as "yyyy-MM-dd", each one unit, and
+    // the number of lines shown, in the order of each language.
+    void headerLine_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("line");
+        const QString I(BidiText::kLeftToRightIsolate);
+        const QString P(BidiText::kPopDirectionalIsolate);
+        const QString from = I + "2026-03-01" + P;
+        const QString to = I + "2026-03-15" + P;
+        QTest::newRow("arabic") << false << "" << QStringLiteral("حركات: 3  ·  من ") + from + " إلى " + to;
+        QTest::newRow("english") << true << "" << from + " → " + to + " · moves: 3";
+        QTest::newRow("arabic, narrowed") << false << "manual" << QStringLiteral("حركات: 1  ·  من ") + from + " إلى " + to;
+        QTest::newRow("english, narrowed") << true << "manual" << from + " → " + to + " · moves: 1";
+    }
+    void headerLine() {
+        QFETCH(bool, english);
+        QFETCH(QString, search);
+        QFETCH(QString, line);
+        cashDialogRow(*_scope, "in", 100, "sale", on(3, 1));
+        cashDialogRow(*_scope, "out", 30, "expense", on(3, 2));
+        cashDialogRow(*_scope, "in", 50, "manual", on(3, 3));
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        CashMovementDialog d(_scope->service(), FinanceMoneyFormat(), nullptr);
+        CASH_DIALOG_LOADED(d);
+        if (!search.isEmpty()) {
+            d.setSearch(search);
+        }
+        const QString shown = d.findChild<QLabel*>(QStringLiteral("cashMovementHeader"))->text();
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        QCOMPARE(shown, line);
     }
 
     // The From and To chips: a From after To moves To, a To before From

@@ -5,6 +5,7 @@
 #include "cash/cash_book.h"
 #include "cash/cash_service.h"
 #include "banking/ui/finance_movement_detail_dialog.h"
+#include "cash/ui/capital_snapshot_page.h"
 #include "cash/ui/cash_movement_form.h"
 #include "cash/ui/cash_movement_pdf_preview.h"
 #include "cash/ui/cash_recent_row.h"
@@ -960,6 +961,101 @@ private slots:
         QVERIFY(screen.isVisible());
         QCOMPARE(band->text(), QString("إغلاق"));
         QTRY_VERIFY(screen.findChild<QLabel*>("cashBalanceValue")->isVisible());
+    }
+
+    // A recent row's day, and the day on the edit form of a manual row:
+    // "yyyy-MM-dd" with Western digits, one unit inside the Arabic line, in
+    // both languages.
+    void shownDays_data() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("arabic") << false;
+        QTest::newRow("english") << true;
+    }
+    void shownDays() {
+        QFETCH(bool, english);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        cashScreenRow(*_scope, "in", 20, "manual", kNow.addSecs(-60), "Float");
+        CashScreen screen(_scope->service(), std::nullopt, nullptr);
+        screen.show();
+        CASH_SCREEN_SETTLED(screen);
+        const QString day = BidiText::unit(QStringLiteral("2026-03-18"));
+        auto* row = screen.findChild<CashRecentRow*>();
+        QVERIFY(row);
+        const QString rowDay = row->findChild<QLabel*>("cashRowDay")->text();
+        row->findChild<QAbstractButton*>("cashEditRow")->click();
+        QStringList formTexts;
+        QTRY_VERIFY(screen.findChild<CashMovementForm*>());
+        for (QLabel* l : screen.findChild<CashMovementForm*>()->findChildren<QLabel*>()) {
+            formTexts << l->text();
+        }
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        QCOMPARE(rowDay, day);
+        const QString editLine = (english ? QStringLiteral("Add to cash") : QStringLiteral("إضافة للصندوق"));
+        const auto line = std::find_if(formTexts.begin(), formTexts.end(),
+                                       [&](const QString& t) { return t.startsWith(editLine); });
+        QVERIFY2(line != formTexts.end(), qPrintable(formTexts.join(" | ")));
+        QVERIFY2(line->endsWith(QStringLiteral(" · ") + day), qPrintable(*line));
+    }
+
+    // The capital page opened inside the screen turns to the new language
+    // with the screen: its direction, captions, notes, legend and tool tips,
+    // and back again.
+    void capitalFollowsALanguageChange() {
+        cashScreenRow(*_scope, "in", 250, "sale", kNow.addSecs(-600));
+        CashScreen screen(_scope->service(), std::nullopt, nullptr);
+        screen.show();
+        CASH_SCREEN_SETTLED(screen);
+        screen.findChild<QPushButton*>("cashCapitalChip")->click();
+        QTRY_COMPARE(screen.findChildren<CapitalSnapshotPage*>("cashInlineCapital").size(), 1);
+        CapitalSnapshotPage* page = screen.findChild<CapitalSnapshotPage*>("cashInlineCapital");
+        QTRY_VERIFY(!page->isLoading());
+        const auto shown = [page] {
+            QStringList texts;
+            for (QLabel* l : page->findChildren<QLabel*>()) {
+                texts << BidiText::plain(l->text());
+            }
+            for (QAbstractButton* b : page->findChildren<QAbstractButton*>()) {
+                texts << b->text() << b->toolTip();
+            }
+            return texts;
+        };
+        const auto expected = [] {
+            return QStringList{L::capitalHeroTitle(),         L::capitalHeroLine(),        L::capitalRecordedSales(),
+                               L::capitalRecordedPurchases(), L::capitalRecordedExpenses(), L::capitalOperatingNet(),
+                               L::capitalOperatingNetNote(),  L::capitalZakat(),           L::capitalZakatNote(),
+                               L::capitalFootnote(),          L::capitalRefresh(),
+                               L::capitalRetry()};
+        };
+        const auto legendCash = [page] {
+            return BidiText::plain(page->findChild<QLabel*>("capitalLegendCash")->text());
+        };
+        const QStringList arabic = expected();
+        QVERIFY(legendCash().startsWith(L::capitalLegendCash()));
+        const QString arabicLegend = legendCash();
+        QCOMPARE(page->layoutDirection(), Qt::RightToLeft);
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        const QStringList english = shown();
+        const QStringList englishTexts = expected();
+        const Qt::LayoutDirection englishDirection = page->layoutDirection();
+        const Qt::Alignment englishSales = page->findChild<QLabel*>("capitalSales")->alignment();
+        const QString englishLegend = legendCash();
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        QCOMPARE(englishDirection, Qt::LeftToRight);
+        QVERIFY(englishSales.testFlag(Qt::AlignLeft) && englishSales.testFlag(Qt::AlignAbsolute));
+        QVERIFY2(englishLegend.startsWith(QStringLiteral("Cash")) && englishLegend != arabicLegend, qPrintable(englishLegend));
+        for (qsizetype i = 0; i < englishTexts.size(); ++i) {
+            QVERIFY2(englishTexts[i] != arabic[i], qPrintable(arabic[i]));
+            QVERIFY2(english.contains(englishTexts[i]), qPrintable(englishTexts[i] + " in " + english.join(" | ")));
+            QVERIFY2(!english.contains(arabic[i]), qPrintable(arabic[i] + " in " + english.join(" | ")));
+        }
+        QCOMPARE(page->layoutDirection(), Qt::RightToLeft);
+        QVERIFY(page->findChild<QLabel*>("capitalSales")->alignment().testFlag(Qt::AlignRight));
+        const QStringList back = shown();
+        for (const QString& text : arabic) {
+            QVERIFY2(back.contains(text), qPrintable(text + " in " + back.join(" | ")));
+        }
+        QCOMPARE(legendCash(), arabicLegend);
     }
 
     // Without the financial-reports right the chip is refused in a snack bar

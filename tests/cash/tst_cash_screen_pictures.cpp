@@ -163,6 +163,43 @@ private slots:
             }
         }
     }
+
+    // The capital page opened inside the screen, then the language switched
+    // while it is open: it reads in the new language and direction and still
+    // fits the window.
+    void capitalAfterALanguageSwitch_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("ar to en 1600") << true << QSize(1600, 1000);
+        QTest::newRow("ar to en 1024") << true << QSize(1024, 700);
+        QTest::newRow("en to ar 1600") << false << QSize(1600, 1000);
+        QTest::newRow("en to ar 1024") << false << QSize(1024, 700);
+    }
+    void capitalAfterALanguageSwitch() {
+        QFETCH(bool, english);
+        QFETCH(QSize, size);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::Arabic
+                                                       : AppLocaleState::Language::English);
+        const QString tag = QStringLiteral("%1_%2").arg(english ? "en" : "ar").arg(size.width());
+        QWidget window;
+        window.resize(size);
+        window.show();
+        CashScreen screen(_scope->service(), std::nullopt, &window);
+        screen.resize(size);
+        screen.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.isLoading(), 20000);
+        screen.findChild<QAbstractButton*>("cashCapitalChip")->click();
+        QTRY_VERIFY(screen.findChild<QWidget*>("cashInlineCapital"));
+        auto* page = screen.findChild<QWidget*>("cashInlineCapital");
+        QTRY_VERIFY_WITH_TIMEOUT(!page->findChild<QWidget*>("capitalLoading")->isVisible(), 20000);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        QApplication::processEvents();
+        cashPictureSave(&screen, "cash_capital_switched_" + tag);
+        QCOMPARE(page->layoutDirection(), english ? Qt::LeftToRight : Qt::RightToLeft);
+        const QStringList faults = cashPictureFaults(&screen);
+        QVERIFY2(faults.isEmpty(), qPrintable(tag + ": " + faults.join("; ")));
+    }
 };
 
 QTEST_MAIN(TestCashScreenPictures)

@@ -27,6 +27,7 @@
 #include "storage/sql.h"
 #include "support/banking_test_scope.h"
 #include "support/expense_test_rows.h"
+#include "ui_kit/bidi_text.h"
 #include "ui_kit/snack_bar.h"
 
 #include <QAbstractButton>
@@ -425,6 +426,32 @@ private slots:
         screen.reload();
         EXPENSE_SCREEN_SETTLED(screen);
         QVERIFY(screen.errorText().isEmpty());
+    }
+
+    // A recent tile's day and the form's date row: "yyyy-MM-dd" with Western
+    // digits as one unit, in both languages.
+    void shownDays_data() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("arabic") << false;
+        QTest::newRow("english") << true;
+    }
+    void shownDays() {
+        QFETCH(bool, english);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        ExpenseTestRows::store(*_scope, "Rent", 100, QDateTime(QDate(2026, 3, 9), QTime(8, 30)));
+        ExpenseScreen screen(_scope->service(), nullptr);
+        screen.show();
+        EXPENSE_SCREEN_SETTLED(screen);
+        const QString tileDay = screen.findChild<QLabel*>(QStringLiteral("expenseTileDay"))->text();
+        screen.openNewExpense();
+        QTRY_VERIFY(screen.form());
+        const QString formDate = screen.form()->findChild<QPushButton*>(QStringLiteral("expenseFormDate"))->text();
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        const QString I(BidiText::kLeftToRightIsolate);
+        const QString P(BidiText::kPopDirectionalIsolate);
+        QCOMPARE(tileDay, I + QStringLiteral("2026-03-09") + P);
+        QCOMPARE(formDate, AppLocalizations::expenseFormDateLabel() + QStringLiteral(": ") + I + QStringLiteral("2026-03-18") + P);
     }
 
     // The screen, its form and the reports fit 1600 × 1000 and 1024 × 700 in

@@ -316,6 +316,34 @@ private slots:
                  qPrintable(QStringLiteral("steps: %1 for 400 products, %2 for 4000").arg(steps[0]).arg(steps[1])));
     }
 
+    // A product hit's stock reads as quantities do in the lists and
+    // reports: a whole quantity without decimals, grouped; a fraction with
+    // two decimals; never "0.0"; in both languages.
+    void quickSearchStockText_data() {
+        QTest::addColumn<double>("stock");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("subtitle");
+        QTest::newRow("none, arabic") << 0.0 << false << QStringLiteral("مخزون: 0");
+        QTest::newRow("none, english") << 0.0 << true << QStringLiteral("Stock: 0");
+        QTest::newRow("whole") << 12.0 << false << QStringLiteral("مخزون: 12");
+        QTest::newRow("a fraction") << 2.5 << true << QStringLiteral("Stock: 2.50");
+        QTest::newRow("thousands") << 1500.0 << false << QStringLiteral("مخزون: 1,500");
+    }
+    void quickSearchStockText() {
+        QFETCH(double, stock);
+        QFETCH(bool, english);
+        QFETCH(QString, subtitle);
+        Shop shop;
+        shop.scope.addProduct(QStringLiteral("Cardamom"), {}, stock);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        const auto hits = HomeQuickSearch(shop.scope.service()).globalQuickSearch(QStringLiteral("carda"));
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        QCOMPARE(int(hits.size()), 1);
+        QCOMPARE(hits.front().hitType, QStringLiteral("product"));
+        QCOMPARE(hits.front().subtitle, subtitle);
+    }
+
     void quickSearch() {
         Shop shop;
         QSqlDatabase db = shop.scope.db();
@@ -341,7 +369,7 @@ private slots:
         QCOMPARE(hits.front().subtitle, QStringLiteral("عميل"));
         QCOMPARE(hits.at(7).title, QStringLiteral("Ahmad 07"));
         QCOMPARE(hits.at(8).hitType, QStringLiteral("product"));
-        QCOMPARE(hits.at(8).subtitle, QStringLiteral("مخزون: 0.0"));
+        QCOMPARE(hits.at(8).subtitle, QStringLiteral("مخزون: 0"));
 
         HomeQuickSearch search(shop.scope.service());
         QCOMPARE(search.globalQuickSearch(QStringLiteral("555")).front().id, QStringLiteral("c-phone"));

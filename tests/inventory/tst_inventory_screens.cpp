@@ -44,6 +44,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolTip>
+#include "ui_kit/bidi_text.h"
 #include <QtTest>
 #include <memory>
 #include <optional>
@@ -316,8 +317,42 @@ private slots:
         QCOMPARE(ProductTrashDialog::matching(rows, "t-1").front().name, QString("Tea"));
         QCOMPARE(ProductTrashDialog::detailLine(rows[0]), QString());
         QCOMPARE(ProductTrashDialog::detailLine(rows[1]),
-                 QString("T-1  ·  box  ·  ") + L::invTrashDeletedAt() + ": 2026/03/05 14:07");
+                 QString("T-1  ·  box  ·  ") + L::invTrashDeletedAt() + ": " + BidiText::unit("2026/03/05 14:07"));
         QCOMPARE(ProductTrashDialog::formatDeletedAt("yesterday"), QString("yesterday"));
+    }
+
+    // The trash dialog with a deleted product at both window sizes in both
+    // languages, as a picture when RUZIDOV_SCREENSHOT_DIR is set: the
+    // deletion time is one unit of its line.
+    void trashDialogPictures_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("ar 1600") << false << QSize(1600, 1000);
+        QTest::newRow("ar 1024") << false << QSize(1024, 700);
+        QTest::newRow("en 1600") << true << QSize(1600, 1000);
+        QTest::newRow("en 1024") << true << QSize(1024, 700);
+    }
+    void trashDialogPictures() {
+        QFETCH(bool, english);
+        QFETCH(QSize, size);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        svc().catalog().deleteProduct(_s->addProduct(QStringLiteral("شاي أخضر"), QStringLiteral("T-100")));
+        ProductTrashDialog dialog(svc(), {});
+        dialog.resize(size);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(int(dialog.rows().size()), 1);
+        const QString line = ProductTrashDialog::detailLine(dialog.rows().front());
+        if (const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            dialog.grab().save(QStringLiteral("%1/product_trash_%2_%3.png")
+                                   .arg(dir, english ? "en" : "ar")
+                                   .arg(size.width()));
+        }
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        const qsizetype at = line.indexOf(BidiText::kLeftToRightIsolate);
+        QVERIFY2(at > 0 && line.endsWith(BidiText::kPopDirectionalIsolate), qPrintable(line));
+        QCOMPARE(QDateTime::fromString(line.mid(at + 1, 16), QStringLiteral("yyyy/MM/dd HH:mm")).isValid(), true);
     }
 
     // A role without trash access: the reading fails, the message shows with

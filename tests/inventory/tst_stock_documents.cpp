@@ -521,8 +521,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("text");
         QTest::newRow("message") << "insufficient_stock" << "insufficient_stock:p-1" << "insufficient_stock:p-1";
-        QTest::newRow("code only") << "posting_conflict" << "" << "posting_conflict";
-        QTest::newRow("neither") << "" << "" << "Posting failed at inventory";
+        QTest::newRow("code only") << "posting_conflict" << ""
+                                   << "المستند مُرحَّل من قبل أو تغيّر في أثناء الحفظ، فلم يُرحَّل مرة أخرى. افتحه من جديد وتحقق منه.";
+        QTest::newRow("English words") << "invalid_quantity_delta" << "quantity_delta must be non-zero"
+                                       << "كمية التسوية يجب ألا تكون صفراً.";
+        QTest::newRow("neither") << "" << "" << "تعذّر ترحيل المستند، ولم يُحفظ منه شيء. حاول مرة أخرى.";
     }
     void failureText() {
         QFETCH(QString, code);

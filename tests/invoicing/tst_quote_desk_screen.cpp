@@ -318,7 +318,8 @@ private Q_SLOTS:
         }
         QVERIFY(texts.contains(QStringLiteral("عرض 0007")));
         QVERIFY(texts.contains(QStringLiteral("عميل نقدي")));
-        QVERIFY(texts.contains(QStringLiteral("2026/03/05 14:07 · 115.00")));
+        // The date and its time are one unit inside the right-to-left line.
+        QVERIFY(texts.contains(BidiText::unit(QStringLiteral("2026/03/05 14:07")) + QStringLiteral(" · 115.00")));
         // A failed delete keeps the row.
         list.deleteRow(0, true);
         QCOMPARE(list.rowCount(), 2);

@@ -345,7 +345,8 @@ private slots:
         QTest::newRow("308 nines") << "C" << "cash" << 1e308 << amountText << qint64(0);
         QTest::newRow("wallet as posting method")
             << "C"
-            << "Wallet" << 10.0 << "payment_method must be cash or bank, got wallet" << qint64(1);
+            << "Wallet" << 10.0 << "لا تُرحَّل الدفعة بطريقة الدفع هذه: تُرحَّل الدفعات نقداً أو عبر البنك فقط."
+            << qint64(1);
         QTest::newRow("unknown customer") << "ghost" << "cash" << 10.0 << "العميل غير موجود." << qint64(1);
     }
     void refusedPayments() {

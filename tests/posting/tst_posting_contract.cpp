@@ -1,6 +1,7 @@
 // The shared posting contract: deterministic ids, the stage runner and its
 // abort, the document aggregate and its envelope, post amounts, the version
 // rules and the integrity verifier's findings.
+#include "l10n/app_locale_state.h"
 #include "storage/database_service.h"
 #include "posting/post_amounts.h"
 #include "posting/post_accounting_effect.h"
@@ -12,6 +13,8 @@
 #include "posting/posting_integrity_exception.h"
 #include "posting/posting_pipeline.h"
 #include "posting/posting_pipeline_abort_exception.h"
+#include "posting/posting_refusal_text.h"
+#include "posting/posting_result.h"
 #include "posting/posting_stage.h"
 #include "posting/posting_stage_result.h"
 #include "posting/posting_stage_steps.h"
@@ -651,6 +654,70 @@ private Q_SLOTS:
             finding = e.message();
         }
         QCOMPARE(finding, message);
+    }
+
+    // A refused posting reaches the screen in the interface language; the
+    // posting's own English words stay in its result. A code that carries its
+    // subject is kept for the screens to word it.
+    void refusalTexts_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("arabic");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("payment method") << "invalid_payment_method" << "payment_method must be cash or bank, got wallet"
+                                        << "لا تُرحَّل الدفعة بطريقة الدفع هذه: تُرحَّل الدفعات نقداً أو عبر البنك فقط."
+                                        << "The payment cannot be posted with this payment method: payments are posted "
+                                           "as cash or bank only.";
+        const QString integrityAr = QStringLiteral("لم يُرحَّل المستند: فحص سلامة القيود وجد أن آثاره على المخزون "
+                                                   "والحسابات والصندوق لا تطابق المستند، فلم يُحفظ منه شيء.");
+        const QString integrityEn = QStringLiteral("The document was not posted: the integrity check found that its "
+                                                   "effects on stock, accounts and the cash box do not match it, so "
+                                                   "nothing of it was saved.");
+        QTest::newRow("integrity finding") << "posting_integrity_violation"
+                                           << "Cash and accounting effects must be planned before integrity"
+                                           << integrityAr << integrityEn;
+        QTest::newRow("effects not planned") << "cash_not_planned" << "Validation stage must plan cash effects"
+                                             << integrityAr << integrityEn;
+        const QString againAr =
+            QStringLiteral("المستند مُرحَّل من قبل أو تغيّر في أثناء الحفظ، فلم يُرحَّل مرة أخرى. افتحه من جديد وتحقق منه.");
+        const QString againEn = QStringLiteral("The document was already posted or changed while it was being saved, so "
+                                               "it was not posted again. Open it again and check it.");
+        QTest::newRow("newer version posted") << "already_posted"
+                                              << "Payment already posted with newer transaction_version" << againAr
+                                              << againEn;
+        QTest::newRow("conflict without words") << "posting_conflict" << "" << againAr << againEn;
+        QTest::newRow("effects exist") << "post_effects_exist" << "Stock movements already exist for this document"
+                                       << "لهذا المستند حركات مسجّلة من قبل في المخزون أو الحسابات أو الصندوق، فلم يُرحَّل مرة ثانية."
+                                       << "This document already has movements recorded in stock, accounts or the "
+                                          "cash box, so it was not posted a second time.";
+        QTest::newRow("amount") << "invalid_amount" << "Payment amount must be > 0" << "المبلغ يجب أن يكون أكبر من صفر."
+                                << "The amount must be greater than zero.";
+        QTest::newRow("unknown product") << "product_not_found" << "Product p-9 does not exist" << "المنتج غير موجود."
+                                         << "Product not found.";
+        QTest::newRow("stock kept as a code") << "insufficient_stock" << "insufficient_stock:p-1"
+                                              << "insufficient_stock:p-1" << "insufficient_stock:p-1";
+        const QString failedAr = QStringLiteral("تعذّر ترحيل المستند، ولم يُحفظ منه شيء. حاول مرة أخرى.");
+        const QString failedEn = QStringLiteral("The document could not be posted and nothing of it was saved. Try again.");
+        QTest::newRow("unknown code, English words") << "some_new_check" << "Something went wrong in a stage"
+                                                     << failedAr << failedEn;
+        QTest::newRow("neither code nor words") << "" << "" << failedAr << failedEn;
+    }
+    void refusalTexts() {
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        QFETCH(QString, arabic);
+        QFETCH(QString, english);
+        const PostingResult result =
+            PostingResult::failed(code.isEmpty() ? std::nullopt : std::optional<QString>(code),
+                                  message.isEmpty() ? std::nullopt : std::optional<QString>(message), "validation", {});
+        for (const auto& [language, expected] : {std::pair{AppLocaleState::Language::Arabic, arabic},
+                                                 std::pair{AppLocaleState::Language::English, english}}) {
+            AppLocaleState::instance().setLanguage(language);
+            QCOMPARE(PostingRefusalText::of(result), expected);
+        }
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        // The posting's own words are kept for the log.
+        QCOMPARE(result.message().value_or(QString()), message);
     }
 
     void valueReaders() {

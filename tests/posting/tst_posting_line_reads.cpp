@@ -257,7 +257,11 @@ private slots:
         for (const QString& line : lines) {
             products << (line == QLatin1String("item") ? item : line == QLatin1String("service") ? service : line);
         }
-        QCOMPARE(CatalogTestScope::refusal([&] { post(s, saleOf(products, warehouse, false), false); }), refusal);
+        // The user reads the program's sentence; the posting's own words,
+        // naming the product, go to the log.
+        QTest::ignoreMessage(QtInfoMsg, qPrintable(QStringLiteral("posting refused: product_not_found ") + refusal));
+        QCOMPARE(CatalogTestScope::refusal([&] { post(s, saleOf(products, warehouse, false), false); }),
+                 QStringLiteral("المنتج غير موجود."));
         QCOMPARE(s.stockQty(item), 0.0);
         QCOMPARE(s.count(QStringLiteral("SELECT COUNT(*) FROM stockMovements")), 0);
         // The same lines without the unknown ones are sold.

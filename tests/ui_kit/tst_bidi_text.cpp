@@ -342,6 +342,20 @@ private Q_SLOTS:
                                BidiText::kLeftToRightMark + QStringLiteral(" ") + dollar;
         QTest::newRow("ar paragraph with a leading mark keeps currency left")
             << marked << true << dollar << QStringLiteral("101");
+        // A screen's date and date-time written by BidiText::date, inside
+        // the sentences that hold them.
+        const QDateTime deleted(QDate(2026, 12, 29), QTime(14, 7));
+        const QString trash = QStringLiteral("كرتونة  ·  تاريخ الحذف: ") +
+                              BidiText::date(deleted, QStringLiteral("yyyy/MM/dd HH:mm"));
+        QTest::newRow("ar deletion time: date before time") << trash << true << QStringLiteral("2026/") << QStringLiteral("14:07");
+        QTest::newRow("ar deletion time after its words") << trash << true << QStringLiteral("14:07")
+                                                          << QStringLiteral("تاريخ");
+        const QString edit = QStringLiteral("إضافة للصندوق · 100.00 · ") +
+                             BidiText::date(deleted, QStringLiteral("yyyy-MM-dd"));
+        QTest::newRow("ar day reads year first") << edit << true << QStringLiteral("2026-12") << QStringLiteral("-29");
+        const QString drive = BidiText::date(deleted, QStringLiteral("yyyy-MM-dd HH:mm"));
+        QTest::newRow("ar lone date-time keeps date before time") << drive << true << QStringLiteral("2026-")
+                                                                  << QStringLiteral("14:07");
     }
     void mixedSentenceOrder() {
         QFETCH(QString, text);
@@ -351,6 +365,34 @@ private Q_SLOTS:
         const auto [leftX, rightX] = drawnCentres(text, rtl ? Qt::RightToLeft : Qt::LeftToRight, left, right);
         QVERIFY2(leftX < rightX, qPrintable(BidiText::plain(text) + QStringLiteral(": ") + left + QStringLiteral(" | ") +
                                             right));
+    }
+
+    // A screen's day or moment: Western digits in its pattern, one unit;
+    // nothing for a missing value; the same in both languages.
+    void shownDates_data() {
+        QTest::addColumn<QDateTime>("value");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("plain");
+        const QDateTime t(QDate(2026, 3, 7), QTime(15, 4, 9));
+        QTest::newRow("program's day") << t << QString() << QStringLiteral("2026/03/07");
+        QTest::newRow("day of a cash or expense row") << t << QStringLiteral("yyyy-MM-dd") << QStringLiteral("2026-03-07");
+        QTest::newRow("moment of a list") << t << QStringLiteral("yyyy-MM-dd HH:mm") << QStringLiteral("2026-03-07 15:04");
+        QTest::newRow("moment of a backup") << t << QStringLiteral("yyyy/MM/dd HH:mm") << QStringLiteral("2026/03/07 15:04");
+        QTest::newRow("missing") << QDateTime() << QStringLiteral("yyyy-MM-dd") << QString();
+    }
+    void shownDates() {
+        QFETCH(QDateTime, value);
+        QFETCH(QString, pattern);
+        QFETCH(QString, plain);
+        const QString expected = plain.isEmpty() ? QString()
+                                                 : BidiText::kLeftToRightIsolate + plain + BidiText::kPopDirectionalIsolate;
+        for (const auto language : {AppLocaleState::Language::Arabic, AppLocaleState::Language::English}) {
+            AppLocaleState::instance().setLanguage(language);
+            QCOMPARE(pattern.isEmpty() ? BidiText::date(value) : BidiText::date(value, pattern), expected);
+            if (!pattern.contains(QLatin1Char('H'))) {
+                QCOMPARE(pattern.isEmpty() ? BidiText::date(value.date()) : BidiText::date(value.date(), pattern), expected);
+            }
+        }
     }
 
     void unitsAreIsolatedOnce() {

@@ -4,8 +4,8 @@
 #include "ui_kit/ui_style_tokens.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
-#include "l10n/ui_date_time_format.h"
 #include "ui_kit/kit_icons.h"
+#include "ui_kit/bidi_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,7 +47,7 @@ GoogleDriveBackupPickDialog::GoogleDriveBackupPickDialog(const QList<GoogleDrive
                                  .arg(AppDesign::rgba(theme.scheme.outlineVariant)));
         const QIcon icon = KitIcons::icon(QStringLiteral("drive"), theme.colors.backupDriveAccent, 22);
         for (const GoogleDriveBackupFile& file : files) {
-            const QString when = UiDateTimeFormat::formatCalendarDate(file.modified, QStringLiteral("yyyy-MM-dd HH:mm"));
+            const QString when = BidiText::date(file.modified, QStringLiteral("yyyy-MM-dd HH:mm"));
             auto* item = new QListWidgetItem(icon, file.name + QStringLiteral("\n") + when, _list);
             item->setData(Qt::UserRole, file.path);
             item->setToolTip(file.path);

@@ -7,6 +7,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/dialog_title_band.h"
+#include "ui_kit/language_followed_text.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/window_modal.h"
 #include "platform/process_memory_policy.h"
@@ -22,8 +23,10 @@ using L = AppLocalizations;
 CapitalScreen::CapitalScreen(AccountingService& service, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("capitalScreen"));
     ProcessMemoryPolicy::giveBackWhenDestroyed(this);
-    setWindowTitle(L::capitalScreenTitle());
-    setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
+    LanguageFollowedText::windowTitle(this, &L::capitalScreenTitle);
+    const auto direction = [this] { setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft); };
+    direction();
+    LanguageFollowedText::onChange(this, direction);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
@@ -32,7 +35,7 @@ CapitalScreen::CapitalScreen(AccountingService& service, QWidget* parent) : QDia
     auto* band = DialogTitleBand::make(this, QStringLiteral("capitalBand"));
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(16, 10, 16, 10);
-    auto* title = new QLabel(L::capitalScreenTitle(), band);
+    auto* title = LanguageFollowedText::label(new QLabel(band), &L::capitalScreenTitle);
     QFont f = title->font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.3);
@@ -41,6 +44,7 @@ CapitalScreen::CapitalScreen(AccountingService& service, QWidget* parent) : QDia
     row->addStretch();
     auto* close = DialogTitleBand::outlinedButton(L::close(), band);
     close->setObjectName(QStringLiteral("capitalClose"));
+    LanguageFollowedText::button(close, &L::close);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     row->addWidget(close);
     v->addWidget(band);

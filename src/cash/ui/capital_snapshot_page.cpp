@@ -13,6 +13,7 @@
 #include "ui_kit/fitted_value_label.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/kit_icons.h"
+#include "ui_kit/language_followed_text.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/progress_ring.h"
 #include "ui_kit/snack_bar.h"
@@ -55,11 +56,32 @@ QFrame* capitalLegendDot(const QColor& color, QWidget* parent) {
 CapitalSnapshotPage::CapitalSnapshotPage(AccountingService& service, QWidget* parent)
     : QWidget(parent), _service(service) {
     setObjectName(QStringLiteral("capitalSnapshotPage"));
-    setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
     _pdfSink = [this](QWidget* parent, const FinanceTablePdf::Document& d) {
         FinanceTablePdf::preview(parent, d, _service.context().storeSettings().storeDisplayName());
     };
     build();
+    followLanguage();
+    // Opened inside another screen, the page reads as the language reads
+    // after a switch, as that screen does.
+    LanguageFollowedText::onChange(this, [this] { followLanguage(); });
+}
+
+void CapitalSnapshotPage::followLanguage() {
+    setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
+    // Amounts keep to the reading start, whatever their first character.
+    const Qt::Alignment start = BidiText::startEdge(layoutDirection());
+    for (QLabel* value : {_sales, _purchases, _expenses, _net, _zakat}) {
+        value->setAlignment(start);
+    }
+    _workingCapital->setAlignment(start | Qt::AlignVCenter);
+    _refresh->setToolTip(L::capitalRefresh());
+    _pdf->setToolTip(L::capitalPdf());
+    if (_loadedOnce && !_loading && !_error.isEmpty()) {
+        // The failure was worded in the former language: read again, and a
+        // failure still there is told in the new one.
+        reload();
+        return;
+    }
     render();
 }
 
@@ -77,17 +99,16 @@ QFrame* CapitalSnapshotPage::card(const QString& objectName) {
     return frame;
 }
 
-QFrame* CapitalSnapshotPage::figureCard(const QString& title, QLabel** value) {
+QFrame* CapitalSnapshotPage::figureCard(const std::function<QString()>& title, QLabel** value) {
     const AppStyleColors& c = AppTheme::instance().colors();
     static int serial = 0;
     QFrame* frame = card(QStringLiteral("capitalFigureCard%1").arg(++serial));
     auto* v = new QVBoxLayout(frame);
     v->setContentsMargins(14, 12, 14, 12);
-    QLabel* caption = capitalPageLabel(title, frame);
+    QLabel* caption = LanguageFollowedText::label(capitalPageLabel(QString(), frame), title);
     caption->setStyleSheet(QStringLiteral("color: %1;").arg(c.textSecondary.name()));
     v->addWidget(caption);
     *value = capitalPageLabel(QString(), frame);
-    (*value)->setAlignment(BidiText::startEdge(layoutDirection()));
     QFont f = (*value)->font();
     f.setPointSizeF(f.pointSizeF() * 1.35);
     f.setBold(true);
@@ -97,7 +118,8 @@ QFrame* CapitalSnapshotPage::figureCard(const QString& title, QLabel** value) {
     return frame;
 }
 
-QFrame* CapitalSnapshotPage::insightCard(const QString& title, const QString& note, QLabel** value, QLabel** icon) {
+QFrame* CapitalSnapshotPage::insightCard(const std::function<QString()>& title, const std::function<QString()>& note,
+                                         QLabel** value, QLabel** icon) {
     const AppStyleColors& c = AppTheme::instance().colors();
     static int serial = 0;
     QFrame* frame = card(QStringLiteral("capitalInsightCard%1").arg(++serial));
@@ -109,18 +131,17 @@ QFrame* CapitalSnapshotPage::insightCard(const QString& title, const QString& no
         (*icon)->setFixedSize(22, 22);
         top->addWidget(*icon);
     }
-    QLabel* caption = capitalPageLabel(title, frame);
+    QLabel* caption = LanguageFollowedText::label(capitalPageLabel(QString(), frame), title);
     caption->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(c.textBody.name()));
     top->addWidget(caption, 1);
     v->addLayout(top);
     *value = capitalPageLabel(QString(), frame);
-    (*value)->setAlignment(BidiText::startEdge(layoutDirection()));
     QFont f = (*value)->font();
     f.setPointSizeF(f.pointSizeF() * 1.5);
     f.setBold(true);
     (*value)->setFont(f);
     v->addWidget(*value);
-    QLabel* noteLabel = capitalPageLabel(note, frame);
+    QLabel* noteLabel = LanguageFollowedText::label(capitalPageLabel(QString(), frame), note);
     noteLabel->setStyleSheet(QStringLiteral("color: %1;").arg(c.textMuted.name()));
     v->addWidget(noteLabel);
     return frame;
@@ -151,7 +172,8 @@ void CapitalSnapshotPage::build() {
     _errorLabel->setAlignment(Qt::AlignCenter);
     _errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(c.capitalNetFalling.name()));
     errorLayout->addWidget(_errorLabel);
-    _retry = new QPushButton(L::capitalRetry(), _errorBox);
+    _retry = new QPushButton(_errorBox);
+    LanguageFollowedText::button(_retry, &L::capitalRetry);
     _retry->setObjectName(QStringLiteral("capitalRetry"));
     connect(_retry, &QPushButton::clicked, this, &CapitalSnapshotPage::reload);
     errorLayout->addWidget(_retry, 0, Qt::AlignHCenter);
@@ -177,19 +199,17 @@ void CapitalSnapshotPage::build() {
     hv->setContentsMargins(18, 16, 18, 16);
     hv->setSpacing(8);
     auto* top = new QHBoxLayout();
-    QLabel* heroTitle = capitalPageLabel(L::capitalHeroTitle(), hero);
+    QLabel* heroTitle = LanguageFollowedText::label(capitalPageLabel(QString(), hero), &L::capitalHeroTitle);
     heroTitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
     top->addWidget(heroTitle, 1);
     _refresh = new QToolButton(hero);
     _refresh->setObjectName(QStringLiteral("capitalRefresh"));
     _refresh->setIcon(KitIcons::icon(QStringLiteral("refresh"), c.onAccent, 20));
-    _refresh->setToolTip(L::capitalRefresh());
     connect(_refresh, &QToolButton::clicked, this, &CapitalSnapshotPage::reload);
     top->addWidget(_refresh);
     _pdf = new QToolButton(hero);
     _pdf->setObjectName(QStringLiteral("capitalPdf"));
     _pdf->setIcon(KitIcons::icon(QStringLiteral("picture_as_pdf"), c.onAccent, 20));
-    _pdf->setToolTip(L::capitalPdf());
     connect(_pdf, &QToolButton::clicked, this, &CapitalSnapshotPage::exportPdf);
     top->addWidget(_pdf);
     hv->addLayout(top);
@@ -199,10 +219,8 @@ void CapitalSnapshotPage::build() {
     const int pixels = QFontInfo(hero->font()).pixelSize();
     _workingCapital = new FittedValueLabel(QString(), pixels * 12 / 5, pixels, QFont::Bold, hero);
     _workingCapital->setObjectName(QStringLiteral("capitalWorkingCapital"));
-    // Amounts keep to the reading start, whatever their first character.
-    _workingCapital->setAlignment(BidiText::startEdge(layoutDirection()) | Qt::AlignVCenter);
     hv->addWidget(_workingCapital);
-    QLabel* line = capitalPageLabel(L::capitalHeroLine(), hero);
+    QLabel* line = LanguageFollowedText::label(capitalPageLabel(QString(), hero), &L::capitalHeroLine);
     line->setStyleSheet(QStringLiteral("color: %1;").arg(c.onAccentCaption.name(QColor::HexArgb)));
     hv->addWidget(line);
     auto* barHolder = new QWidget(hero);
@@ -243,9 +261,9 @@ void CapitalSnapshotPage::build() {
 
     _figureGrid = new QGridLayout();
     _figureGrid->setSpacing(10);
-    _figureCards[0] = figureCard(L::capitalRecordedSales(), &_sales);
-    _figureCards[1] = figureCard(L::capitalRecordedPurchases(), &_purchases);
-    _figureCards[2] = figureCard(L::capitalRecordedExpenses(), &_expenses);
+    _figureCards[0] = figureCard(&L::capitalRecordedSales, &_sales);
+    _figureCards[1] = figureCard(&L::capitalRecordedPurchases, &_purchases);
+    _figureCards[2] = figureCard(&L::capitalRecordedExpenses, &_expenses);
     _sales->setObjectName(QStringLiteral("capitalSales"));
     _purchases->setObjectName(QStringLiteral("capitalPurchases"));
     _expenses->setObjectName(QStringLiteral("capitalExpenses"));
@@ -253,14 +271,15 @@ void CapitalSnapshotPage::build() {
 
     _insightGrid = new QGridLayout();
     _insightGrid->setSpacing(10);
-    _insightCards[0] = insightCard(L::capitalOperatingNet(), L::capitalOperatingNetNote(), &_net, &_netIcon);
-    _insightCards[1] = insightCard(L::capitalZakat(), L::capitalZakatNote(), &_zakat, nullptr);
+    _insightCards[0] = insightCard(&L::capitalOperatingNet, &L::capitalOperatingNetNote, &_net, &_netIcon);
+    _insightCards[1] = insightCard(&L::capitalZakat, &L::capitalZakatNote, &_zakat, nullptr);
     _net->setObjectName(QStringLiteral("capitalNet"));
     _zakat->setObjectName(QStringLiteral("capitalZakat"));
     _zakat->setStyleSheet(QStringLiteral("color: %1;").arg(c.textStrong.name()));
     body->addLayout(_insightGrid);
 
-    QLabel* foot = capitalPageLabel(L::capitalFootnote(), _body, QStringLiteral("capitalFootnote"));
+    QLabel* foot = LanguageFollowedText::label(capitalPageLabel(QString(), _body, QStringLiteral("capitalFootnote")),
+                                               &L::capitalFootnote);
     foot->setStyleSheet(QStringLiteral("color: %1;").arg(c.textMuted.name()));
     body->addWidget(foot);
     relayout();

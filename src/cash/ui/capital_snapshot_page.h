@@ -29,7 +29,8 @@ class QVBoxLayout;
 // Each load is numbered and only the newest is applied; a load that ends
 // after the page closed changes nothing. The PDF button previews the same
 // figures as an eight-row table; a failure to build or show it is told in
-// a snack bar.
+// a snack bar. A switch of the interface language while the page is open
+// turns its direction and every text to the new language.
 class CapitalSnapshotPage : public QWidget {
     Q_OBJECT
 public:
@@ -65,8 +66,12 @@ protected:
 private:
     void build();
     QFrame* card(const QString& objectName);
-    QFrame* figureCard(const QString& title, QLabel** value);
-    QFrame* insightCard(const QString& title, const QString& note, QLabel** value, QLabel** icon);
+    QFrame* figureCard(const std::function<QString()>& title, QLabel** value);
+    QFrame* insightCard(const std::function<QString()>& title, const std::function<QString()>& note, QLabel** value,
+                        QLabel** icon);
+    // The direction, the amounts' alignment and every text in the language
+    // in force; run when built and after each switch.
+    void followLanguage();
     void finishLoad(qint64 number, const DashboardReloadReader::Result& read, const QString& refusal);
     void render();
     void relayout();

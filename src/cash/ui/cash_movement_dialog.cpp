@@ -54,6 +54,7 @@ CashMovementDialog::CashMovementDialog(AccountingService& service, const Finance
     title->setFont(f);
     bv->addWidget(title);
     _header = new QLabel(band);
+    _header->setObjectName(QStringLiteral("cashMovementHeader"));
     bv->addWidget(_header);
     v->addWidget(band);
 
@@ -564,12 +565,10 @@ void CashMovementDialog::render() {
         narrowed = filtered();
     }
     const std::vector<Line>& shown = whole ? _lines : narrowed;
-    const QString from = BidiText::unit(_from.toString(QStringLiteral("yyyy-MM-dd")));
-    const QString to = BidiText::unit(_to.toString(QStringLiteral("yyyy-MM-dd")));
-    const int n = int(whole && !_complete ? std::max<qint64>(_periodCount, qint64(shown.size())) : qint64(shown.size()));
-    _header->setText(AppLocaleState::instance().isArabic()
-                         ? QStringLiteral("حركات: %1  ·  من %2 إلى %3").arg(n).arg(from, to)
-                         : QStringLiteral("%1 → %2 · moves: %3").arg(from, to).arg(n));
+    const QString from = BidiText::date(_from, QStringLiteral("yyyy-MM-dd"));
+    const QString to = BidiText::date(_to, QStringLiteral("yyyy-MM-dd"));
+    const qint64 n = whole && !_complete ? std::max<qint64>(_periodCount, qint64(shown.size())) : qint64(shown.size());
+    _header->setText(L::cashBoxMovementHeaderLine(n, from, to));
     double in = _periodIn;
     double out = _periodOut;
     if (!whole) {

@@ -40,7 +40,12 @@ CashRecentRow::CashRecentRow(const QVariantMap& row, const FinanceMoneyFormat& m
     title->setMinimumWidth(40);
     text->addWidget(title);
     const QDateTime when = LocalTimestamp::parse(row.value(QStringLiteral("transactionDate")).toString());
-    auto* day = CashUiLabel::make(when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd")) : QString(), this);
+    auto* day = CashUiLabel::make(BidiText::date(when, QStringLiteral("yyyy-MM-dd")), this);
+    day->setObjectName(QStringLiteral("cashRowDay"));
+    // Under its title, on the side the title reads from (a day alone has no
+    // reading direction of its own).
+    day->setAlignment(BidiText::startEdge(description.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight) |
+                      Qt::AlignVCenter);
     day->setWordWrap(false);
     text->addWidget(day);
     _line->addLayout(text, 1);

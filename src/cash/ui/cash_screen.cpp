@@ -697,7 +697,7 @@ void CashScreen::openEditMovement(const QVariantMap& row) {
     const QDateTime when = LocalTimestamp::parse(row.value(QStringLiteral("transactionDate")).toString());
     const QString line = (in ? L::cashFormDeposit() : L::cashFormWithdraw()) + QStringLiteral(" · ") +
                          _money.format(row.value(QStringLiteral("amount")).toDouble()) + QStringLiteral(" · ") +
-                         (when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+                         BidiText::date(when, QStringLiteral("yyyy-MM-dd"));
     CashMovementForm::Values v;
     v.description = row.value(QStringLiteral("description")).toString();
     v.deposit = in;

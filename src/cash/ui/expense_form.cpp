@@ -173,6 +173,6 @@ void ExpenseForm::refreshChips() {
     }
     if (_dateRow) {
         _dateRow->setText(L::expenseFormDateLabel() + QStringLiteral(": ") +
-                          BidiText::leftToRight(_date.date().toString(QStringLiteral("yyyy-MM-dd"))));
+                          BidiText::date(_date, QStringLiteral("yyyy-MM-dd")));
     }
 }

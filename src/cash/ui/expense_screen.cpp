@@ -363,7 +363,8 @@ QWidget* ExpenseScreen::recentTile(const ExpenseRow& row) {
     name->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     text->addWidget(name);
     const QDateTime when = LocalTimestamp::parse(row.expenseDate);
-    auto* day = expenseLabel(when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd")) : QString(), tile);
+    auto* day = expenseLabel(BidiText::date(when, QStringLiteral("yyyy-MM-dd")), tile);
+    day->setObjectName(QStringLiteral("expenseTileDay"));
     day->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     text->addWidget(day);
     h->addLayout(text, 1);

@@ -6,6 +6,7 @@
 #include "reports/query_report_formatters.h"
 #include "reports/report_catalogue.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/bidi_text.h"
 
 using L = AppLocalizations;
 
@@ -104,7 +105,8 @@ ExpenseSmartReport::Content ExpenseSmartReport::fromRows(const std::vector<Expen
         Line line;
         line.title = orDash(r.title);
         line.accountKey = line.title;
-        QStringList detail{date};
+        // The date and its time read as one unit inside the Arabic line.
+        QStringList detail{BidiText::unit(date)};
         if (payment != QLatin1String("-")) {
             detail << payment;
         }

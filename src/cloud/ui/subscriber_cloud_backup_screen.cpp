@@ -300,7 +300,8 @@ void SubscriberCloudBackupScreen::restoreBackup(int row) {
         return;
     }
     const SubscriberBackupRecord record = _backups[row];
-    const QString date = record.createdAt ? record.createdAt->toString(QStringLiteral("yyyy/MM/dd HH:mm")) : record.id;
+    const QString date =
+        record.createdAt ? BidiText::date(*record.createdAt, QStringLiteral("yyyy/MM/dd HH:mm")) : BidiText::unit(record.id);
     QPointer<SubscriberCloudBackupScreen> self(this);
     confirm(L::subscriberBackupRestoreTitle(), L::subscriberBackupRestoreBody(date), L::subscriberBackupRestoreAction(),
             false, [self, record] {
@@ -445,7 +446,8 @@ QWidget* SubscriberCloudBackupScreen::backupTile(int row) {
                                     theme.scheme.primary, 26, devicePixelRatioF()));
     line->addWidget(pic);
     auto* texts = new QVBoxLayout;
-    auto* title = new QLabel(r.createdAt ? r.createdAt->toString(QStringLiteral("yyyy/MM/dd HH:mm")) : QStringLiteral("—"), card);
+    auto* title = new QLabel(r.createdAt ? BidiText::date(*r.createdAt, QStringLiteral("yyyy/MM/dd HH:mm")) : QStringLiteral("—"),
+                             card);
     title->setObjectName(QStringLiteral("subscriberBackupTileTitle"));
     ShellFonts::apply(title, 1.05, true);
     CloudAuthLook::alignToReadingStart(title, layoutDirection());

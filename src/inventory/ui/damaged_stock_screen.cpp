@@ -484,7 +484,7 @@ void DamagedStockScreen::_showHistory() {
     for (const DamagedStockHistoryRow& h : _history) {
         AdaptiveTableRow row;
         row.insert(QStringLiteral("productName"), h.productName.isEmpty() ? QStringLiteral("—") : h.productName);
-        row.insert(QStringLiteral("movementDate"), formatDate(h.movementDate, english));
+        row.insert(QStringLiteral("movementDate"), BidiText::unit(formatDate(h.movementDate, english)));
         row.insert(QStringLiteral("quantity"), plainNumber(h.quantity));
         row.insert(QStringLiteral("reason"), h.reason);
         rows << row;

@@ -169,7 +169,7 @@ QString ProductTrashDialog::detailLine(const TrashedProductRow& row) {
     }
     const QString when = formatDeletedAt(row.deletedAt);
     if (!when.isEmpty()) {
-        parts << L::invTrashDeletedAt() + QStringLiteral(": ") + when;
+        parts << L::invTrashDeletedAt() + QStringLiteral(": ") + BidiText::unit(when);
     }
     return parts.join(QStringLiteral("  ·  "));
 }

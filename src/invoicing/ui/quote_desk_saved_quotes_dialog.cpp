@@ -9,6 +9,7 @@
 #include "ui_kit/ui_style_tokens.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/window_modal.h"
+#include "ui_kit/bidi_text.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -92,7 +93,7 @@ void QuoteDeskSavedQuotesDialog::rebuild() {
         auto* heading = new QLabel(QuoteDeskWorkflow::listTitle(r), row);
         heading->setStyleSheet(QStringLiteral("font-weight:700;"));
         auto* customer = new QLabel(QuoteDeskWorkflow::listCustomer(r), row);
-        auto* when = new QLabel(L::qdSavedQuoteDateTotal(QuoteDeskWorkflow::listDate(r), _money ? _money(r.total) : QString()),
+        auto* when = new QLabel(L::qdSavedQuoteDateTotal(BidiText::unit(QuoteDeskWorkflow::listDate(r)), _money ? _money(r.total) : QString()),
                                 row);
         when->setStyleSheet(
             QStringLiteral("color:%1;").arg(AppDesign::css(AppTheme::instance().colors().textMuted)));

@@ -2,6 +2,7 @@
 
 #include "posting/post_inventory_effect.h"
 #include "posting/posting_context.h"
+#include "posting/posting_refusal_text.h"
 #include "posting/posting_result.h"
 #include "posting/posting_stage_steps.h"
 #include "posting/posting_values.h"
@@ -142,11 +143,5 @@ OrderedJson StockDocumentPayloads::inventoryJsonFromStageData(const PostingScrat
 }
 
 QString StockDocumentPayloads::postFailureMessage(const PostingResult& result) {
-    if (result.message() && !result.message()->isEmpty()) {
-        return *result.message();
-    }
-    if (result.code() && !result.code()->isEmpty()) {
-        return *result.code();
-    }
-    return QStringLiteral("Posting failed at ") + result.failedStage().value_or(QString());
+    return PostingRefusalText::of(result);
 }

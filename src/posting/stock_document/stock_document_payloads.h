@@ -66,7 +66,7 @@ public:
     // movement as a one-item list; else an empty list.
     static OrderedJson inventoryJsonFromStageData(const PostingScratch& scratch);
 
-    // The error text of a failed posting: its message, else its code, else
-    // "Posting failed at " and the failed stage.
+    // The error text of a failed posting, in the interface language
+    // (PostingRefusalText).
     static QString postFailureMessage(const PostingResult& result);
 };
