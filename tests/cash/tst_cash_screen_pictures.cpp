@@ -194,11 +194,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!page->findChild<QWidget*>("capitalLoading")->isVisible(), 20000);
         AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
                                                        : AppLocaleState::Language::Arabic);
-        QApplication::processEvents();
-        cashPictureSave(&screen, "cash_capital_switched_" + tag);
         QCOMPARE(page->layoutDirection(), english ? Qt::LeftToRight : Qt::RightToLeft);
-        const QStringList faults = cashPictureFaults(&screen);
-        QVERIFY2(faults.isEmpty(), qPrintable(tag + ": " + faults.join("; ")));
+        // The page lays its figures out again in the new language once the
+        // events of the switch have run; a slow machine gets there later.
+        QTRY_VERIFY_WITH_TIMEOUT(!page->findChild<QWidget*>("capitalLoading")->isVisible(), 20000);
+        QStringList faults;
+        QTRY_VERIFY2_WITH_TIMEOUT((faults = cashPictureFaults(&screen)).isEmpty(),
+                                  qPrintable(tag + ": " + faults.join("; ")), 10000);
+        cashPictureSave(&screen, "cash_capital_switched_" + tag);
     }
 };
 
