@@ -22,6 +22,7 @@
 #include "settings/held_store_settings.h"
 #include "storage/database_error_messages.h"
 #include "storage/direct_statement.h"
+#include "storage/repeated_texts.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
@@ -50,14 +51,17 @@ std::vector<ExpenseRow> expenseRowsOf(QSqlDatabase& db, const QString& sql, cons
     DirectStatement q(db, sql);
     q.bind(binds);
     std::vector<ExpenseRow> out;
-    // The scope, the account and the user repeat down the rows: each text
-    // the row before had is shared.
+    // The scope and the user repeat down the rows: each text the row before
+    // had is shared. A few accounts and notes (a payment method's words)
+    // repeat over the whole list: each is made once and shared.
     ExpenseRow last;
+    const auto same = [](const QString& text) { return text; };
+    RepeatedTexts titles, notes;
     while (q.next()) {
         last = {RowColumns::text(q, 0),        RowColumns::text(q, 1, last.organizationId),
-                RowColumns::text(q, 2, last.branchId), RowColumns::text(q, 3, last.title),
+                RowColumns::text(q, 2, last.branchId), titles.of(q, 3, same),
                 RowColumns::real(q, 4),        RowColumns::text(q, 5),
-                RowColumns::text(q, 6),        RowColumns::text(q, 7, last.createdBy)};
+                notes.of(q, 6, same),          RowColumns::text(q, 7, last.createdBy)};
         out.push_back(last);
     }
     return out;

@@ -108,15 +108,23 @@ QList<ReportRow> invoiceRows(const std::vector<PartnerInvoiceRow>& rows) {
     QList<ReportRow> out;
     out.reserve(qsizetype(rows.size()));
     QHash<QString, QString> labels;
+    // The reader shares a code with the row before: the same text is the
+    // same label without a look-up.
+    QString lastCode, lastLabel;
     for (const PartnerInvoiceRow& r : rows) {
-        auto label = labels.constFind(r.paymentType);
-        if (label == labels.constEnd()) {
-            label = labels.insert(r.paymentType, L::invoicePaymentMethodLabel(r.paymentType));
+        if (!(r.paymentType.constData() == lastCode.constData() && r.paymentType.size() == lastCode.size()) ||
+            lastLabel.isNull()) {
+            auto label = labels.constFind(r.paymentType);
+            if (label == labels.constEnd()) {
+                label = labels.insert(r.paymentType, L::invoicePaymentMethodLabel(r.paymentType));
+            }
+            lastCode = r.paymentType;
+            lastLabel = *label;
         }
-        out.append({{QStringLiteral("invoiceDate"), QueryReportFormatters::formatDateTime(r.invoiceDate)},
+        out.append({{QStringLiteral("invoiceDate"), QueryReportFormatters::dateTimeCell(r.invoiceDate)},
                     {QStringLiteral("total"), r.total},
-                    {QStringLiteral("paymentType"), *label},
-                    {QStringLiteral("id"), QueryReportFormatters::shortId(r.id)}});
+                    {QStringLiteral("paymentType"), lastLabel},
+                    {QStringLiteral("id"), QueryReportFormatters::shortIdCell(r.id)}});
     }
     return out;
 }

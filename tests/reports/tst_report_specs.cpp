@@ -424,7 +424,21 @@ private slots:
                                       "2026-03-22 11:30|Rent|5.00|Card|paid at the bank|{id:e3}\n"
                                       "2026-03-11 10:00|Power|12.50|-|-|{id:e2}\n"
                                       "2026-03-10 10:00|Rent|40.00|-|-|{id:e1}");
+        // Newest first: a stamp with a blank for its "T", a reference id of
+        // Arabic letters and no description; an upper-case kind with
+        // blanks around its reference; the program's own stamp; the sale's
+        // cash row without a reference.
+        // Arabic under the report's Arabic labels in both languages.
+        const QString cashRows = u("2026-03-27 10:00|x|0.50|-|odd_kind|عربي-123\n"
+                                   "2026-03-26 09:30|وارد للصندوق|3.00|تحصيل فاتورة بيع|حركة يدوية|AB\n"
+                                   "2026-03-25 08:00|صادر من الصندوق|2,567.50|سداد فاتورة شراء|فاتورة شراء|4F3A2B1C\n"
+                                   "2026-03-05 10:00|وارد للصندوق|100.00|-|فاتورة بيع|-");
+        // Newest first: the overpaid invoice owes nothing.
+        const QString deferredRows = u("9|2026-03-07 10:00|Ali|50.00|70.00|0.00|آجل\n"
+                                       "8|2026-03-06 10:00|Ali|80.00|30.00|50.00|آجل");
         for (const char* language : {"ar", "en"}) {
+            QTest::addRow("cash movement, %s", language) << u("تقرير بحركة الصندوق") << language << cashRows;
+            QTest::addRow("deferred sales, %s", language) << u("تقرير بفواتير الآجل") << language << deferredRows;
             QTest::addRow("customer invoices, %s", language)
                 << u("تقرير بالفواتير لعميل") << language << customerRows;
             QTest::addRow("supplier invoices, %s", language)
@@ -457,6 +471,13 @@ private slots:
                                       "WHERE expenseDate = '2026-03-23T09:05:00'")));
         QVERIFY(q.exec(QStringLiteral("UPDATE expenses SET notes = CAST(x'efbfbe' AS TEXT) "
                                       "WHERE expenseDate = '2026-03-24T10:00:00.000'")));
+        s.shop.cash("2026-03-25T08:00:00.000", "out", 2567.5, "purchase", "4f3a2b1c-99aa");
+        s.shop.cash("2026-03-26T09:30:00", "IN", 3, "manual", "  ab  ");
+        s.shop.cash("2026-03-27 10:00", "x", 0.5, "odd_kind", u("عربي-1234567"));
+        QVERIFY(q.exec(QStringLiteral("UPDATE cashTransactions SET description = 'Purchase invoice payment' "
+                                      "WHERE transactionDate = '2026-03-25T08:00:00.000'")));
+        QVERIFY(q.exec(QStringLiteral("UPDATE cashTransactions SET description = 'sales   invoice PAYMENT' "
+                                      "WHERE transactionDate = '2026-03-26T09:30:00'")));
         QVERIFY(q.exec(QStringLiteral("SELECT id FROM expenses ORDER BY expenseDate")));
         for (int n = 1; q.next(); ++n) {
             ids.insert(QStringLiteral("e%1").arg(n), q.value(0).toString());
