@@ -54,15 +54,16 @@ std::vector<ExpenseRow> expenseRowsOf(QSqlDatabase& db, const QString& sql, cons
     // The scope and the user repeat down the rows: each text the row before
     // had is shared. A few accounts and notes (a payment method's words)
     // repeat over the whole list: each is made once and shared.
-    ExpenseRow last;
+    const ExpenseRow none;
     const auto same = [](const QString& text) { return text; };
     RepeatedTexts titles, notes;
     while (q.next()) {
-        last = {RowColumns::text(q, 0),        RowColumns::text(q, 1, last.organizationId),
-                RowColumns::text(q, 2, last.branchId), titles.of(q, 3, same),
-                RowColumns::real(q, 4),        RowColumns::text(q, 5),
-                notes.of(q, 6, same),          RowColumns::text(q, 7, last.createdBy)};
-        out.push_back(last);
+        const ExpenseRow& last = out.empty() ? none : out.back();
+        ExpenseRow row{RowColumns::text(q, 0),        RowColumns::text(q, 1, last.organizationId),
+                       RowColumns::text(q, 2, last.branchId), titles.of(q, 3, same),
+                       RowColumns::real(q, 4),        RowColumns::text(q, 5),
+                       notes.of(q, 6, same),          RowColumns::text(q, 7, last.createdBy)};
+        out.push_back(std::move(row));
     }
     return out;
 }

@@ -14,10 +14,16 @@
 #include "reports/report_sql.h"
 #include "reports/ui/query_reports_dispatcher.h"
 #include "reports/ui/report_parameter_pickers.h"
+#include "printing/report_export_helper.h"
+#include "reports/ui/query_report_result_screen.h"
+#include "support/pdf_probe.h"
 #include "support/report_test_shop.h"
+#include "support/screen_pictures.h"
+#include "ui_kit/adaptive_data_table.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -26,6 +32,12 @@ const QDate kFrom(2026, 3, 1);
 const QDate kTo(2026, 3, 31);
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// A shown text without the marks that keep its runs in their order.
+QString withoutMarks(QString text) {
+    static const QRegularExpression marks(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+    return text.remove(marks);
+}
 
 class FixedPickers : public ReportParameterPickers {
 public:
@@ -492,8 +504,9 @@ private slots:
         for (QRegularExpressionMatch m = pay.match(expected); m.hasMatch(); m = pay.match(expected)) {
             expected.replace(m.capturedStart(), m.capturedLength(), AppLocalizations::invoicePaymentMethodLabel(m.captured(1)));
         }
+        const QueryReportSpec spec = s.spec(title);
         QStringList shown;
-        for (const ReportRow& row : s.spec(title).shownRows()) {
+        for (const ReportRow& row : spec.shownRows()) {
             QStringList cells;
             for (const auto& cell : row) {
                 cells << QueryReportFormatters::formatCell(cell.second);
@@ -501,6 +514,47 @@ private slots:
             shown << cells.join(QLatin1Char('|'));
         }
         QCOMPARE(shown.join(QLatin1Char('\n')), expected);
+        // The printed table writes the same cells: each plain ASCII one
+        // (a day and time, an amount, a code) is in the PDF's text.
+        const QByteArray pdf = ReportExportHelper::buildPdfBytes(
+            AppLocalizations::emptyData(), &QueryReportFormatters::formatCell, {}, {},
+            QueryReportResultScreen::rowsForPdf(spec, spec.rows), true, spec.title);
+        PdfProbe printed(pdf);
+        QVERIFY(printed.isValid());
+        static const QRegularExpression ascii(QStringLiteral("^[\\x{20}-\\x{7E}]{2,}$"));
+        for (const QString& cell : expected.split(QRegularExpression(QStringLiteral("[|\\n]")))) {
+            if (ascii.match(cell).hasMatch()) {
+                QVERIFY2(printed.text().contains(cell), qPrintable(cell));
+            }
+        }
+        // The table on screen reads the same texts (its direction marks
+        // aside), at both window sizes.
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* screen = new QueryReportResultScreen(spec, s.shop.service(), {}, &window);
+        column->addWidget(screen);
+        for (const QSize size : {QSize(1600, 1000), QSize(1024, 700)}) {
+            window.resize(size);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            auto* table = screen->findChild<AdaptiveDataTable*>();
+            QVERIFY(table);
+            const AdaptiveTableModel* model = table->model();
+            QStringList onScreen;
+            for (int r = 0; r < model->rowCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < model->columnCount(); ++c) {
+                    cells << withoutMarks(model->data(model->index(r, c), Qt::DisplayRole).toString());
+                }
+                onScreen << cells.join(QLatin1Char('|'));
+            }
+            QCOMPARE(onScreen.join(QLatin1Char('\n')), expected);
+            ScreenPictures::save(&window, QStringLiteral("list_%1_%2x%3")
+                                              .arg(QString::fromLatin1(QTest::currentDataTag()).replace(
+                                                       QRegularExpression(QStringLiteral("[^a-z]+")), QStringLiteral("_")))
+                                              .arg(size.width())
+                                              .arg(size.height()));
+        }
     }
 
     void zakatInCents_data() {
