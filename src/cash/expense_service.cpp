@@ -315,6 +315,44 @@ std::vector<ExpenseRow> ExpenseService::expensesBetween(const QDate& from, const
                          {s.organizationId, s.branchId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)});
 }
 
+namespace {
+const QString kListedColumns = QStringLiteral("id, title, amount, expenseDate, notes");
+
+void eachListedExpense(QSqlDatabase& db, const QString& sql, const QVariantList& binds,
+                       const ExpenseService::ListedExpenseReader& each) {
+    DirectStatement q(db, sql);
+    q.bind(binds);
+    while (q.next()) {
+        each(q);
+    }
+}
+} // namespace
+
+void ExpenseService::readExpensesBetween(const QDate& from, const QDate& to, const ListedExpenseReader& each) {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    eachListedExpense(db,
+                      QStringLiteral("SELECT %1 FROM expenses WHERE organizationId = ? AND branchId = ? AND "
+                                     "expenseDate >= ? AND expenseDate <= ? ORDER BY expenseDate DESC, id DESC")
+                          .arg(kListedColumns),
+                      {s.organizationId, s.branchId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)},
+                      each);
+}
+
+void ExpenseService::readExpensesForTitleBetween(const QString& title, const QDate& from, const QDate& to,
+                                                 const ListedExpenseReader& each) {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    eachListedExpense(db,
+                      QStringLiteral("SELECT %1 FROM expenses WHERE organizationId = ? AND branchId = ? AND "
+                                     "title = ? AND expenseDate >= ? AND expenseDate <= ? "
+                                     "ORDER BY expenseDate DESC, id DESC")
+                          .arg(kListedColumns),
+                      {s.organizationId, s.branchId, title, LocalTimestamp::dayStart(from),
+                       LocalTimestamp::dayEnd(to)},
+                      each);
+}
+
 std::vector<ExpenseRow> ExpenseService::expensesForTitleBetween(const QString& title, const QDate& from,
                                                                 const QDate& to) {
     const AppUserSession s = _context.requireSession();

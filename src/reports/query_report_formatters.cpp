@@ -541,7 +541,11 @@ ReportRow QueryReportFormatters::expenseTotals(const std::vector<ExpenseRow>& ro
     for (const ExpenseRow& r : rows) {
         sum += r.amount;
     }
-    return {{AppLocalizations::reportsTotalExpenses(), wholeNumber(qint64(rows.size()))},
+    return expenseTotals(qint64(rows.size()), sum);
+}
+
+ReportRow QueryReportFormatters::expenseTotals(qint64 expenses, double sum) {
+    return {{AppLocalizations::reportsTotalExpenses(), wholeNumber(expenses)},
             {AppLocalizations::reportsTotalAmounts(), formatMoney(sum)}};
 }
 

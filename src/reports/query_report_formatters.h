@@ -87,6 +87,7 @@ public:
     static ReportRow cashMovementTotals(qint64 movements, double in, double out);
     static ReportRow stockMovementTotals(const QList<StockMovementReportRow>& rows);
     static ReportRow expenseTotals(const std::vector<ExpenseRow>& rows);
+    static ReportRow expenseTotals(qint64 expenses, double sum);
     static ReportRow expenseGroupedTotals(const QList<ReportRow>& rows);
 
     // Row localizers.
