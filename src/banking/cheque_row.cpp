@@ -47,7 +47,16 @@ double columnReal(const DirectStatement& q, int column) {
 }
 
 bool columnFlag(const DirectStatement& q, int column) {
-    return q.kind(column) != DirectStatement::Kind::null && q.value(column).toDouble() != 0.0;
+    switch (q.kind(column)) {
+    case DirectStatement::Kind::null:
+        return false;
+    case DirectStatement::Kind::whole:
+        return q.whole(column) != 0;
+    case DirectStatement::Kind::real:
+        return q.real(column) != 0.0;
+    default:
+        return q.value(column).toDouble() != 0.0;
+    }
 }
 // The same, a text equal to `other` (a column of the same row that often
 // holds the same text) handed back as that text.
@@ -98,6 +107,11 @@ QString ChequeRow::columns() {
 
 ChequeRow ChequeRow::fromStatement(const DirectStatement& q, const ChequeRow* before) {
     ChequeRow r;
+    read(q, before, r);
+    return r;
+}
+
+void ChequeRow::read(const DirectStatement& q, const ChequeRow* before, ChequeRow& r) {
     r.id = columnText(q, 0);
     r.organizationId = repeatedText(q, 1, before, &ChequeRow::organizationId);
     r.branchId = repeatedText(q, 2, before, &ChequeRow::branchId);
@@ -123,5 +137,4 @@ ChequeRow ChequeRow::fromStatement(const DirectStatement& q, const ChequeRow* be
     r.createdAt = columnText(q, 19);
     r.updatedAt = sameAsText(q, 20, r.createdAt);
     r.createdBy = repeatedOptionalText(q, 21, before, &ChequeRow::createdBy);
-    return r;
 }
