@@ -47,6 +47,7 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -300,12 +301,14 @@ int main(int argc, char** argv) {
                 names.push_back(std::to_string(i + 1) + " " + entries[i].title().toStdString() + "/" + span.name);
             }
         }
+        // RUZIDOV_BENCH_ITERATIONS runs each title more often (for a profile).
+        const int iterations = std::max(15, qEnvironmentVariableIntValue("RUZIDOV_BENCH_ITERATIONS"));
         for (std::size_t i = 0; i < reads.size(); ++i) {
             benchmark::RegisterBenchmark(names[i].c_str(),
                                          [i](benchmark::State& s) { run(s, reads[i], names[i]); })
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
-                ->Iterations(reads[i] ? 15 : 1);
+                ->Iterations(reads[i] ? iterations : 1);
         }
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();

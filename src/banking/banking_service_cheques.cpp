@@ -298,7 +298,9 @@ std::vector<ChequeRow> BankingService::queryCheques(const ChequeQueryFilter& fil
                                   .arg(ChequeRow::columns(), where));
         q.bind(binds);
         while (q.next()) {
-            rows.push_back(ChequeRow::fromStatement(q, rows.empty() ? nullptr : &rows.back()));
+            // Read in place, sharing the texts of the row before.
+            rows.emplace_back();
+            ChequeRow::read(q, rows.size() > 1 ? &rows[rows.size() - 2] : nullptr, rows.back());
         }
     }
     const QString virtualStatus = filter.virtualStatus ? *filter.virtualStatus : QString();

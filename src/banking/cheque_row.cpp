@@ -47,7 +47,27 @@ double columnReal(const DirectStatement& q, int column) {
 }
 
 bool columnFlag(const DirectStatement& q, int column) {
-    return q.kind(column) != DirectStatement::Kind::null && q.value(column).toDouble() != 0.0;
+    switch (q.kind(column)) {
+    case DirectStatement::Kind::null:
+        return false;
+    case DirectStatement::Kind::whole:
+        return q.whole(column) != 0;
+    case DirectStatement::Kind::real:
+        return q.real(column) != 0.0;
+    default:
+        return q.value(column).toDouble() != 0.0;
+    }
+}
+// The same, a text equal to `other` (a column of the same row that often
+// holds the same text) handed back as that text.
+QString sameAsText(const DirectStatement& q, int column, const QString& other) {
+    return RowColumns::text(q, column, other);
+}
+std::optional<QString> sameAsOptionalText(const DirectStatement& q, int column, const QString& other) {
+    if (q.kind(column) == DirectStatement::Kind::null) {
+        return std::nullopt;
+    }
+    return RowColumns::text(q, column, other);
 }
 } // namespace
 
@@ -87,6 +107,11 @@ QString ChequeRow::columns() {
 
 ChequeRow ChequeRow::fromStatement(const DirectStatement& q, const ChequeRow* before) {
     ChequeRow r;
+    read(q, before, r);
+    return r;
+}
+
+void ChequeRow::read(const DirectStatement& q, const ChequeRow* before, ChequeRow& r) {
     r.id = columnText(q, 0);
     r.organizationId = repeatedText(q, 1, before, &ChequeRow::organizationId);
     r.branchId = repeatedText(q, 2, before, &ChequeRow::branchId);
@@ -96,18 +121,20 @@ ChequeRow ChequeRow::fromStatement(const DirectStatement& q, const ChequeRow* be
     r.bankId = repeatedOptionalText(q, 6, before, &ChequeRow::bankId);
     r.bankName = repeatedOptionalText(q, 7, before, &ChequeRow::bankName);
     r.issueDate = columnOptionalText(q, 8);
-    r.dueDate = columnText(q, 9);
+    // The register is in due order: a day repeats down its cheques.
+    r.dueDate = repeatedText(q, 9, before, &ChequeRow::dueDate);
     r.amount = columnReal(q, 10);
     r.imagePath = columnOptionalText(q, 11);
     r.status = repeatedText(q, 12, before, &ChequeRow::status);
     r.partnerKind = repeatedOptionalText(q, 13, before, &ChequeRow::partnerKind);
     r.partnerId = columnOptionalText(q, 14);
-    r.partnerName = columnOptionalText(q, 15);
+    // A cheque's partner is mostly its drawer, and an untouched cheque was
+    // last changed when it was made.
+    r.partnerName = sameAsOptionalText(q, 15, r.drawerName);
     r.invoiceKind = repeatedOptionalText(q, 16, before, &ChequeRow::invoiceKind);
     r.invoiceId = columnOptionalText(q, 17);
     r.bankPosted = columnFlag(q, 18);
     r.createdAt = columnText(q, 19);
-    r.updatedAt = columnText(q, 20);
+    r.updatedAt = sameAsText(q, 20, r.createdAt);
     r.createdBy = repeatedOptionalText(q, 21, before, &ChequeRow::createdBy);
-    return r;
 }

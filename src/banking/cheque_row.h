@@ -40,4 +40,6 @@ struct ChequeRow {
     // With the row read before, the texts that repeat down a register (the
     // scope, direction, bank, status, kinds, user) are that row's, shared.
     static ChequeRow fromStatement(const DirectStatement& q, const ChequeRow* before = nullptr);
+    // The same, read into a row already in place (a list's newest).
+    static void read(const DirectStatement& q, const ChequeRow* before, ChequeRow& into);
 };

@@ -22,6 +22,7 @@
 #include "settings/held_store_settings.h"
 #include "storage/database_error_messages.h"
 #include "storage/direct_statement.h"
+#include "storage/repeated_texts.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
@@ -50,15 +51,19 @@ std::vector<ExpenseRow> expenseRowsOf(QSqlDatabase& db, const QString& sql, cons
     DirectStatement q(db, sql);
     q.bind(binds);
     std::vector<ExpenseRow> out;
-    // The scope, the account and the user repeat down the rows: each text
-    // the row before had is shared.
-    ExpenseRow last;
+    // The scope and the user repeat down the rows: each text the row before
+    // had is shared. A few accounts and notes (a payment method's words)
+    // repeat over the whole list: each is made once and shared.
+    const ExpenseRow none;
+    const auto same = [](const QString& text) { return text; };
+    RepeatedTexts titles, notes;
     while (q.next()) {
-        last = {RowColumns::text(q, 0),        RowColumns::text(q, 1, last.organizationId),
-                RowColumns::text(q, 2, last.branchId), RowColumns::text(q, 3, last.title),
-                RowColumns::real(q, 4),        RowColumns::text(q, 5),
-                RowColumns::text(q, 6),        RowColumns::text(q, 7, last.createdBy)};
-        out.push_back(last);
+        const ExpenseRow& last = out.empty() ? none : out.back();
+        ExpenseRow row{RowColumns::text(q, 0),        RowColumns::text(q, 1, last.organizationId),
+                       RowColumns::text(q, 2, last.branchId), titles.of(q, 3, same),
+                       RowColumns::real(q, 4),        RowColumns::text(q, 5),
+                       notes.of(q, 6, same),          RowColumns::text(q, 7, last.createdBy)};
+        out.push_back(std::move(row));
     }
     return out;
 }
@@ -308,6 +313,44 @@ std::vector<ExpenseRow> ExpenseService::expensesBetween(const QDate& from, const
                                         "expenseDate >= ? AND expenseDate <= ? ORDER BY expenseDate DESC, id DESC")
                              .arg(kColumns),
                          {s.organizationId, s.branchId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)});
+}
+
+namespace {
+const QString kListedColumns = QStringLiteral("id, title, amount, expenseDate, notes");
+
+void eachListedExpense(QSqlDatabase& db, const QString& sql, const QVariantList& binds,
+                       const ExpenseService::ListedExpenseReader& each) {
+    DirectStatement q(db, sql);
+    q.bind(binds);
+    while (q.next()) {
+        each(q);
+    }
+}
+} // namespace
+
+void ExpenseService::readExpensesBetween(const QDate& from, const QDate& to, const ListedExpenseReader& each) {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    eachListedExpense(db,
+                      QStringLiteral("SELECT %1 FROM expenses WHERE organizationId = ? AND branchId = ? AND "
+                                     "expenseDate >= ? AND expenseDate <= ? ORDER BY expenseDate DESC, id DESC")
+                          .arg(kListedColumns),
+                      {s.organizationId, s.branchId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)},
+                      each);
+}
+
+void ExpenseService::readExpensesForTitleBetween(const QString& title, const QDate& from, const QDate& to,
+                                                 const ListedExpenseReader& each) {
+    const AppUserSession s = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    eachListedExpense(db,
+                      QStringLiteral("SELECT %1 FROM expenses WHERE organizationId = ? AND branchId = ? AND "
+                                     "title = ? AND expenseDate >= ? AND expenseDate <= ? "
+                                     "ORDER BY expenseDate DESC, id DESC")
+                          .arg(kListedColumns),
+                      {s.organizationId, s.branchId, title, LocalTimestamp::dayStart(from),
+                       LocalTimestamp::dayEnd(to)},
+                      each);
 }
 
 std::vector<ExpenseRow> ExpenseService::expensesForTitleBetween(const QString& title, const QDate& from,

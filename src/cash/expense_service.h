@@ -15,6 +15,7 @@
 
 class BankingService;
 class CashBook;
+class DirectStatement;
 class DomainContext;
 
 // The expenses of the working branch, table `expenses`: recording with the
@@ -59,6 +60,14 @@ public:
     // The whole calendar days from..to, newest first.
     std::vector<ExpenseRow> expensesBetween(const QDate& from, const QDate& to);
     std::vector<ExpenseRow> expensesForTitleBetween(const QString& title, const QDate& from, const QDate& to);
+    // The same expenses read in place, for a list made straight into its
+    // shown rows: `each` is called on the statement standing on each row,
+    // whose columns are id, title, amount, expenseDate and notes (read by
+    // the rules an ExpenseRow is read by: RowColumns).
+    using ListedExpenseReader = std::function<void(const DirectStatement&)>;
+    void readExpensesBetween(const QDate& from, const QDate& to, const ListedExpenseReader& each);
+    void readExpensesForTitleBetween(const QString& title, const QDate& from, const QDate& to,
+                                     const ListedExpenseReader& each);
     // One row per exact title, largest total first.
     std::vector<ExpenseAccountTotal> expensesGroupedByTitleBetween(const QDate& from, const QDate& to);
     std::optional<QDate> expenseFirstEntryDay();

@@ -34,9 +34,24 @@ QString ledgerVoucherOf(const QString& documentColumn, const QString& kindCondit
 // paymentType, read straight into rows as QtSql would hand the values out:
 // a null text reads empty, a number in a text column as its digits, a
 // total stored as text as the number it spells.
-std::vector<PartnerInvoiceRow> invoiceRows(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {
-    DirectStatement q(db, sql);
-    q.bind(binds);
+// The statement of a partner's invoices with its values bound, standing
+// before its first row.
+struct InvoiceStatement {
+    QString sql;
+    QVariantList binds;
+};
+
+void eachInvoiceRow(QSqlDatabase& db, const InvoiceStatement& s, const PartnerReports::InvoiceRowReader& each) {
+    DirectStatement q(db, s.sql);
+    q.bind(s.binds);
+    while (q.next()) {
+        each(q);
+    }
+}
+
+std::vector<PartnerInvoiceRow> invoiceRows(QSqlDatabase& db, const InvoiceStatement& s) {
+    DirectStatement q(db, s.sql);
+    q.bind(s.binds);
     std::vector<PartnerInvoiceRow> out;
     // The payment codes are a handful: a code the row before had is that
     // row's text, shared, not a copy of its own.
@@ -75,17 +90,41 @@ QString PartnerReports::shortReference(const QString& id) {
     return t.size() > 8 ? t.left(8) : t;
 }
 
+namespace {
+InvoiceStatement supplierInvoices(const AppUserSession& session, const QString& supplierId, const QDate& from,
+                                  const QDate& to) {
+    return {QStringLiteral("SELECT id, invoiceDate, total, paymentType FROM purchaseInvoices WHERE "
+                           "organizationId = ? AND branchId = ? AND supplierId = ? AND %1 AND "
+                           "invoiceDate >= ? AND invoiceDate <= ? ORDER BY invoiceDate DESC")
+                .arg(CountedDocuments::purchase()),
+            {session.organizationId, session.branchId, supplierId, LocalTimestamp::dayStart(from),
+             LocalTimestamp::dayEnd(to)}};
+}
+
+// A price quote or a draft is not a sale the customer made.
+InvoiceStatement customerInvoices(const AppUserSession& session, const QString& customerId, const QDate& from,
+                                  const QDate& to) {
+    return {QStringLiteral("SELECT id, invoiceDate, total, paymentType FROM salesInvoices WHERE "
+                           "organizationId = ? AND branchId = ? AND customerId = ? AND "
+                           "COALESCE(invoiceStatus, 'posted') NOT IN ('voided', 'quote', 'draft') "
+                           "AND invoiceDate >= ? AND invoiceDate <= ? ORDER BY invoiceDate DESC"),
+            {session.organizationId, session.branchId, customerId, LocalTimestamp::dayStart(from),
+             LocalTimestamp::dayEnd(to)}};
+}
+} // namespace
+
 std::vector<PartnerInvoiceRow> PartnerReports::supplierInvoicesBetween(const QString& supplierId, const QDate& from,
                                                                        const QDate& to) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    return invoiceRows(db,
-                       QStringLiteral("SELECT id, invoiceDate, total, paymentType FROM purchaseInvoices WHERE "
-                                      "organizationId = ? AND branchId = ? AND supplierId = ? AND %1 AND "
-                                      "invoiceDate >= ? AND invoiceDate <= ? ORDER BY invoiceDate DESC")
-                           .arg(CountedDocuments::purchase()),
-                       {session.organizationId, session.branchId, supplierId, LocalTimestamp::dayStart(from),
-                        LocalTimestamp::dayEnd(to)});
+    return invoiceRows(db, supplierInvoices(session, supplierId, from, to));
+}
+
+void PartnerReports::readSupplierInvoicesBetween(const QString& supplierId, const QDate& from, const QDate& to,
+                                                 const InvoiceRowReader& each) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    eachInvoiceRow(db, supplierInvoices(session, supplierId, from, to), each);
 }
 
 std::vector<SupplierOpeningBalanceRow> PartnerReports::supplierOpeningBalancesBetween(const QString& supplierId,
@@ -187,14 +226,14 @@ std::vector<PartnerInvoiceRow> PartnerReports::customerInvoicesBetween(const QSt
                                                                        const QDate& to) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    // A price quote or a draft is not a sale the customer made.
-    return invoiceRows(db,
-                       QStringLiteral("SELECT id, invoiceDate, total, paymentType FROM salesInvoices WHERE "
-                                      "organizationId = ? AND branchId = ? AND customerId = ? AND "
-                                      "COALESCE(invoiceStatus, 'posted') NOT IN ('voided', 'quote', 'draft') "
-                                      "AND invoiceDate >= ? AND invoiceDate <= ? ORDER BY invoiceDate DESC"),
-                       {session.organizationId, session.branchId, customerId, LocalTimestamp::dayStart(from),
-                        LocalTimestamp::dayEnd(to)});
+    return invoiceRows(db, customerInvoices(session, customerId, from, to));
+}
+
+void PartnerReports::readCustomerInvoicesBetween(const QString& customerId, const QDate& from, const QDate& to,
+                                                 const InvoiceRowReader& each) {
+    const AppUserSession session = _context.requireSession();
+    QSqlDatabase db = _context.database();
+    eachInvoiceRow(db, customerInvoices(session, customerId, from, to), each);
 }
 
 PartnerLedgerAggregate PartnerReports::customerPartnerLedgerAggregate(const QString& customerId) {

@@ -11,8 +11,10 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <vector>
 
+class DirectStatement;
 class DomainContext;
 
 // The period reports of one supplier (its invoices, opening balances, cash
@@ -29,6 +31,13 @@ public:
     // balances (invoices without items) among them.
     std::vector<PartnerInvoiceRow> supplierInvoicesBetween(const QString& supplierId, const QDate& from,
                                                            const QDate& to);
+    // The same invoices read in place, for a list made straight into its
+    // shown rows: `each` is called on the statement standing on each row,
+    // whose columns are id, invoiceDate, total and paymentType (read by the
+    // rules PartnerInvoiceRow is read by: RowColumns).
+    using InvoiceRowReader = std::function<void(const DirectStatement&)>;
+    void readSupplierInvoicesBetween(const QString& supplierId, const QDate& from, const QDate& to,
+                                     const InvoiceRowReader& each);
     // The supplier's opening balances owed by the store, newest first, one
     // row per invoice with the voucher number of its ledger row.
     std::vector<SupplierOpeningBalanceRow> supplierOpeningBalancesBetween(const QString& supplierId,
@@ -50,6 +59,9 @@ public:
     // and drafts are left out.
     std::vector<PartnerInvoiceRow> customerInvoicesBetween(const QString& customerId, const QDate& from,
                                                            const QDate& to);
+    // The same invoices read in place (as readSupplierInvoicesBetween).
+    void readCustomerInvoicesBetween(const QString& customerId, const QDate& from, const QDate& to,
+                                     const InvoiceRowReader& each);
     PartnerLedgerAggregate customerPartnerLedgerAggregate(const QString& customerId);
     // Opening balances owed (debit), opening credits and opening cash of the
     // customer, oldest first; generated descriptions in English when asked.

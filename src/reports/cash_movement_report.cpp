@@ -2,13 +2,14 @@
 
 #include "reports/query_report_formatters.h"
 #include "storage/direct_statement.h"
-#include "storage/row_columns.h"
+#include "storage/repeated_texts.h"
 #include "storage/sql.h"
 
 #include <QSqlQuery>
 
 CashMovementReport CashMovementReport::readOn(QSqlDatabase& db, const QString& org, const QString& branch,
                                               const ReportPeriod& period) {
+    using F = QueryReportFormatters;
     const QVariantList binds{org, branch, period.start(), period.end()};
     const QString where = QStringLiteral(" FROM cashTransactions WHERE organizationId = ? AND branchId = ? AND "
                                          "transactionDate >= ? AND transactionDate <= ?");
@@ -24,16 +25,22 @@ CashMovementReport CashMovementReport::readOn(QSqlDatabase& db, const QString& o
                       out.rows.reserve(q.value(0).toLongLong());
                   }
               });
-    // The rows stepped in place: each value as QtSql would hand it out,
-    // without its per-value work over tens of thousands of rows.
+    // The rows stepped in place and made in their shown form from the
+    // stored bytes: the day and time and the reference's short code held in
+    // the cell itself, the kinds and descriptions (a few texts over tens of
+    // thousands of rows) worked out once each and shared.
     DirectStatement q(db, QStringLiteral("SELECT transactionDate, transactionType, amount, description, referenceType, "
                                          "referenceId") +
                               where + QStringLiteral(" ORDER BY transactionDate DESC"));
     q.bind(binds);
+    RepeatedTexts types, descriptions, references;
     while (q.next()) {
-        out.rows.append(QueryReportFormatters::localizeCashMovement(q.value(0), RowColumns::text(q, 1), q.value(2),
-                                                                    RowColumns::text(q, 3), RowColumns::text(q, 4),
-                                                                    q.value(5)));
+        out.rows.append({{QStringLiteral("transactionDate"), F::dateTimeCell(q, 0)},
+                         {QStringLiteral("transactionType"), types.of(q, 1, &F::cashTransactionTypeAr)},
+                         {QStringLiteral("amount"), q.value(2)},
+                         {QStringLiteral("description"), descriptions.of(q, 3, &F::cashDescriptionAr)},
+                         {QStringLiteral("referenceType"), references.of(q, 4, &F::referenceTypeAr)},
+                         {QStringLiteral("referenceId"), F::shortIdCell(q, 5)}});
     }
     return out;
 }

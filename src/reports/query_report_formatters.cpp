@@ -3,11 +3,15 @@
 #include "foundation/money_rounding.h"
 #include "l10n/app_localizations.h"
 #include "l10n/ui_date_time_format.h"
+#include "reports/report_code.h"
 #include "reports/report_sql.h"
+#include "reports/report_stamp.h"
+#include "storage/direct_statement.h"
 
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 
 namespace {
@@ -59,44 +63,11 @@ std::optional<QString> storedStampText(const QVariant& value, bool withTime) {
     if (value.metaType().id() != QMetaType::QString) {
         return std::nullopt;
     }
-    const QString t = value.toString();
-    if (t.size() != 19 && t.size() != 23) {
-        return std::nullopt;
+    if (const std::optional<ReportStamp> stamp =
+            ReportStamp::of(QStringView(*static_cast<const QString*>(value.constData())), withTime)) {
+        return stamp->text();
     }
-    const auto digits = [&t](qsizetype from, qsizetype count) {
-        int n = 0;
-        for (qsizetype i = from; i < from + count; ++i) {
-            const char16_t c = t.at(i).unicode();
-            if (c < u'0' || c > u'9') {
-                return -1;
-            }
-            n = n * 10 + int(c - u'0');
-        }
-        return n;
-    };
-    const int year = digits(0, 4);
-    const int month = digits(5, 2);
-    const int day = digits(8, 2);
-    const int hour = digits(11, 2);
-    const int minute = digits(14, 2);
-    const int second = digits(17, 2);
-    if (t.at(4) != u'-' || t.at(7) != u'-' || t.at(10) != u'T' || t.at(13) != u':' || t.at(16) != u':' ||
-        year < 1 || !QDate::isValid(year, month, day) || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
-        second < 0 || second > 59) {
-        return std::nullopt;
-    }
-    if (t.size() == 23 && (t.at(19) != u'.' || digits(20, 3) < 0)) {
-        return std::nullopt;
-    }
-    if (!withTime) {
-        return t.left(10);
-    }
-    QString out(16, Qt::Uninitialized);
-    QChar* o = out.data();
-    std::copy_n(t.constData(), 10, o);
-    o[10] = QLatin1Char(' ');
-    std::copy_n(t.constData() + 11, 5, o + 11);
-    return out;
+    return std::nullopt;
 }
 
 QString dateText(const QVariant& value, const QString& pattern) {
@@ -268,9 +239,65 @@ QVariant QueryReportFormatters::storedText(const QString& text) {
     return text.isNull() ? QVariant() : QVariant(text);
 }
 
+QVariant QueryReportFormatters::dateTimeCell(const QVariant& stored) {
+    if (stored.metaType().id() == QMetaType::QString) {
+        if (const std::optional<ReportStamp> stamp =
+                ReportStamp::of(QStringView(*static_cast<const QString*>(stored.constData())), true)) {
+            return stamp->cell();
+        }
+    }
+    return formatDateTime(stored);
+}
+
+QVariant QueryReportFormatters::dateTimeCell(const DirectStatement& q, int column) {
+    if (q.kind(column) == DirectStatement::Kind::text) {
+        if (const std::optional<ReportStamp> stamp = ReportStamp::of(q.utf8(column), true)) {
+            return stamp->cell();
+        }
+    }
+    return formatDateTime(q.value(column));
+}
+
+QVariant QueryReportFormatters::shortIdCell(const QVariant& stored) {
+    if (stored.metaType().id() == QMetaType::QString) {
+        if (const std::optional<ReportCode> code =
+                ReportCode::shortIdOf(QStringView(*static_cast<const QString*>(stored.constData())))) {
+            return code->cell();
+        }
+    }
+    return shortId(stored);
+}
+
+QVariant QueryReportFormatters::shortIdCell(const DirectStatement& q, int column) {
+    if (q.kind(column) == DirectStatement::Kind::text) {
+        if (const std::optional<ReportCode> code = ReportCode::shortIdOf(q.utf8(column))) {
+            return code->cell();
+        }
+    }
+    return shortId(q.value(column));
+}
+
+QVariant QueryReportFormatters::invoiceCodeCell(std::optional<qint64> number, const QString& id) {
+    if (number && *number > 0) {
+        char digits[24];
+        const int size = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(*number));
+        if (const std::optional<ReportCode> code = ReportCode::of(QLatin1StringView(digits, size))) {
+            return code->cell();
+        }
+    }
+    return number && *number > 0 ? QVariant(invoiceCode(number, id)) : shortIdCell(id);
+}
+
 QString QueryReportFormatters::formatCell(const QVariant& value) {
     if (!value.isValid() || value.isNull()) {
         return QStringLiteral("-");
+    }
+    if (value.metaType() == QMetaType::fromType<ReportStamp>()) {
+        return static_cast<const ReportStamp*>(value.constData())->text();
+    }
+    if (value.metaType() == QMetaType::fromType<ReportCode>()) {
+        const QString code = static_cast<const ReportCode*>(value.constData())->text();
+        return code.isEmpty() ? QStringLiteral("-") : code;
     }
     switch (value.metaType().id()) {
     case QMetaType::Int:
@@ -514,7 +541,11 @@ ReportRow QueryReportFormatters::expenseTotals(const std::vector<ExpenseRow>& ro
     for (const ExpenseRow& r : rows) {
         sum += r.amount;
     }
-    return {{AppLocalizations::reportsTotalExpenses(), wholeNumber(qint64(rows.size()))},
+    return expenseTotals(qint64(rows.size()), sum);
+}
+
+ReportRow QueryReportFormatters::expenseTotals(qint64 expenses, double sum) {
+    return {{AppLocalizations::reportsTotalExpenses(), wholeNumber(expenses)},
             {AppLocalizations::reportsTotalAmounts(), formatMoney(sum)}};
 }
 
@@ -545,12 +576,12 @@ QList<ReportRow> QueryReportFormatters::localizeCashMovementRows(const QList<Rep
 ReportRow QueryReportFormatters::localizeCashMovement(const QVariant& transactionDate, const QString& transactionType,
                                                       const QVariant& amount, const QString& description,
                                                       const QString& referenceType, const QVariant& referenceId) {
-    return {{QStringLiteral("transactionDate"), formatDateTime(transactionDate)},
+    return {{QStringLiteral("transactionDate"), dateTimeCell(transactionDate)},
             {QStringLiteral("transactionType"), cashTransactionTypeAr(transactionType)},
             {QStringLiteral("amount"), amount},
             {QStringLiteral("description"), cashDescriptionAr(description)},
             {QStringLiteral("referenceType"), referenceTypeAr(referenceType)},
-            {QStringLiteral("referenceId"), shortId(referenceId)}};
+            {QStringLiteral("referenceId"), shortIdCell(referenceId)}};
 }
 
 QList<ReportRow> QueryReportFormatters::localizeStockMovements(const QList<StockMovementReportRow>& rows) {
@@ -612,16 +643,19 @@ QList<ReportRow> QueryReportFormatters::localizeDeferredSales(const QList<Deferr
     out.reserve(rows.size());
     const QString deferred =
         AppLocalizations::invoicePaymentMethodLabel(PaymentKind::Deferred, AppLocaleState::Language::Arabic);
+    const QString noCustomer = AppLocalizations::reportsNoCustomer();
     for (const DeferredSaleRow& r : rows) {
         const InvoiceListRow& i = r.invoice;
         const double total = i.total;
         const double paid = r.paidAmount;
-        out.append({{QStringLiteral("invoiceCode"), invoiceCode(i.invoiceNumber, i.id)},
-                    {QStringLiteral("invoiceDate"), formatDateTime(i.invoiceDate)},
-                    {QStringLiteral("customerName"), i.partnerName.value_or(AppLocalizations::reportsNoCustomer())},
-                    {QStringLiteral("total"), formatMoney(total)},
-                    {QStringLiteral("paidAmount"), formatMoney(paid)},
-                    {QStringLiteral("remaining"), formatMoney(total - paid > 0 ? total - paid : 0.0)},
+        // The amounts stay numbers: a real's cell is written with two
+        // decimals, as formatMoney writes it.
+        out.append({{QStringLiteral("invoiceCode"), invoiceCodeCell(i.invoiceNumber, i.id)},
+                    {QStringLiteral("invoiceDate"), dateTimeCell(i.invoiceDate)},
+                    {QStringLiteral("customerName"), i.partnerName ? *i.partnerName : noCustomer},
+                    {QStringLiteral("total"), total},
+                    {QStringLiteral("paidAmount"), paid},
+                    {QStringLiteral("remaining"), total - paid > 0 ? total - paid : 0.0},
                     // Every invoice of the list is deferred. Under the
                     // report's Arabic column label, in Arabic in both
                     // languages: one line, one language.
@@ -635,13 +669,34 @@ QList<ReportRow> QueryReportFormatters::localizeDeferredSales(const QList<Deferr
 QList<ReportRow> QueryReportFormatters::localizeExpenseRows(const std::vector<ExpenseRow>& rows) {
     QList<ReportRow> out;
     out.reserve(qsizetype(rows.size()));
+    // A few notes (a payment method's words) repeat down the list, mostly
+    // as one shared text: each is read apart once.
+    struct Read {
+        QString notes;
+        QString method;
+        QString rest;
+    };
+    std::vector<Read> read;
+    const auto readOf = [&read](const QString& notes) -> const Read& {
+        for (const Read& r : read) {
+            if ((r.notes.constData() == notes.constData() && r.notes.size() == notes.size()) || r.notes == notes) {
+                return r;
+            }
+        }
+        if (read.size() >= 32) {
+            read.erase(read.begin());
+        }
+        read.push_back({notes, expensePaymentFromNotes(notes), expenseNotesDisplay(notes)});
+        return read.back();
+    };
     for (const ExpenseRow& r : rows) {
-        out.append({{QStringLiteral("expenseDate"), formatDateTime(r.expenseDate)},
+        const Read& notes = readOf(r.notes);
+        out.append({{QStringLiteral("expenseDate"), dateTimeCell(r.expenseDate)},
                     {QStringLiteral("title"), r.title},
-                    {QStringLiteral("amount"), formatMoney(r.amount)},
-                    {QStringLiteral("paymentMethod"), expensePaymentFromNotes(r.notes)},
-                    {QStringLiteral("notes"), expenseNotesDisplay(r.notes)},
-                    {QStringLiteral("entryId"), shortId(r.id)}});
+                    {QStringLiteral("amount"), r.amount},
+                    {QStringLiteral("paymentMethod"), notes.method},
+                    {QStringLiteral("notes"), notes.rest},
+                    {QStringLiteral("entryId"), shortIdCell(r.id)}});
     }
     return out;
 }

@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+class DirectStatement;
+
 // Turns the raw rows of the report queries into display rows and summary
 // lines: number, money, quantity and date texts with Western digits, short
 // codes, Arabic labels for reference types, directions and stored cash-line
@@ -55,8 +57,18 @@ public:
     static QString invoiceCode(std::optional<qint64> number, const QString& id);
     // A stored text as a table cell: no value when the column held none.
     static QVariant storedText(const QString& text);
+    // Cells that show as formatDateTime, shortId and invoiceCode write them,
+    // held in the cell as figures or a short code (ReportStamp, ReportCode)
+    // where the stored value allows, else as that text; from a value, or
+    // from a column of a statement's current row read in place.
+    static QVariant dateTimeCell(const QVariant& stored);
+    static QVariant dateTimeCell(const DirectStatement& q, int column);
+    static QVariant shortIdCell(const QVariant& stored);
+    static QVariant shortIdCell(const DirectStatement& q, int column);
+    static QVariant invoiceCodeCell(std::optional<qint64> number, const QString& id);
     // The cell rule of report tables: a whole number grouped, a real number
-    // with two decimals, a text unchanged, none or empty text "-".
+    // with two decimals, a stamp or a code as its text, a text unchanged,
+    // none or empty text "-".
     static QString formatCell(const QVariant& value);
 
     static QString referenceTypeAr(const QString& code);
@@ -75,6 +87,7 @@ public:
     static ReportRow cashMovementTotals(qint64 movements, double in, double out);
     static ReportRow stockMovementTotals(const QList<StockMovementReportRow>& rows);
     static ReportRow expenseTotals(const std::vector<ExpenseRow>& rows);
+    static ReportRow expenseTotals(qint64 expenses, double sum);
     static ReportRow expenseGroupedTotals(const QList<ReportRow>& rows);
 
     // Row localizers.

@@ -13,8 +13,10 @@
 #include "reports/report_sql.h"
 #include "reports/reports_service.h"
 #include "returns/returns_service.h"
+#include "storage/direct_statement.h"
+#include "storage/repeated_texts.h"
+#include "storage/row_columns.h"
 
-#include <QHash>
 
 #include <algorithm>
 
@@ -102,23 +104,80 @@ ReportRow returnSummary(const QList<ReportRow>& rows) {
             {L::rcSumReturnsTotal(), QueryReportFormatters::formatMoney(sum)}};
 }
 
-// A partner's invoices as shown: the day and time, the total, the payment
-// method's label (worked out once per stored code) and the short id.
-QList<ReportRow> invoiceRows(const std::vector<PartnerInvoiceRow>& rows) {
+// A partner's invoices as shown, made from their stored rows in place: the
+// day and time, the total, the payment method's label (worked out once per
+// stored code) and the short id.
+QList<ReportRow> invoiceRows(const std::function<void(const PartnerReports::InvoiceRowReader&)>& read) {
+    using F = QueryReportFormatters;
     QList<ReportRow> out;
-    out.reserve(qsizetype(rows.size()));
-    QHash<QString, QString> labels;
-    for (const PartnerInvoiceRow& r : rows) {
-        auto label = labels.constFind(r.paymentType);
-        if (label == labels.constEnd()) {
-            label = labels.insert(r.paymentType, L::invoicePaymentMethodLabel(r.paymentType));
-        }
-        out.append({{QStringLiteral("invoiceDate"), QueryReportFormatters::formatDateTime(r.invoiceDate)},
-                    {QStringLiteral("total"), r.total},
-                    {QStringLiteral("paymentType"), *label},
-                    {QStringLiteral("id"), QueryReportFormatters::shortId(r.id)}});
-    }
+    RepeatedTexts labels;
+    const auto label = [](const QString& code) { return L::invoicePaymentMethodLabel(code); };
+    read([&out, &labels, &label](const DirectStatement& q) {
+        out.append({{QStringLiteral("invoiceDate"), F::dateTimeCell(q, 1)},
+                    {QStringLiteral("total"), RowColumns::real(q, 2)},
+                    {QStringLiteral("paymentType"), labels.of(q, 3, label)},
+                    {QStringLiteral("id"), F::shortIdCell(q, 0)}});
+    });
     return out;
+}
+
+// The expense listing's columns under its title (the account's name added
+// for one account's expenses) and period.
+QueryReportSpec expenseSpec(QList<ReportRow> rows, ReportRow totals, const QDate& from, const QDate& to,
+                            const QString& titleSuffix) {
+    return makeSpec(titleSuffix.isEmpty() ? L::rcTitleExpenses() : L::rcTitleExpensesFor(titleSuffix),
+                    {specColumn("expenseDate", L::rcColDate()), specColumn("title", L::rcColExpenseAccount()),
+                     specColumn("amount", L::rcColAmount()), specColumn("paymentMethod", L::rcColPaymentMethod()),
+                     specColumn("notes", L::rcColNotes()), specColumn("entryId", L::rcColEntryNumber())},
+                    std::move(rows),
+                    L::rcPeriodLine(QueryReportFormatters::formatDate(from), QueryReportFormatters::formatDate(to)),
+                    std::move(totals));
+}
+
+// The expenses of a listing made from their stored rows in place, as
+// localizeExpenseRows shows an expense: the few accounts and notes (a
+// payment method's words) that repeat down the list worked out once each;
+// the count and the sum in the list's order.
+QueryReportSpec listedExpenses(const std::function<void(const ExpenseService::ListedExpenseReader&)>& read,
+                               const QDate& from, const QDate& to, const QString& titleSuffix = {}) {
+    using F = QueryReportFormatters;
+    QList<ReportRow> rows;
+    double sum = 0.0;
+    RepeatedTexts titles, notes;
+    const auto same = [](const QString& text) { return text; };
+    // The notes read apart into the method and the rest, once per shared
+    // notes text.
+    struct Read {
+        QString notes;
+        QString method;
+        QString rest;
+    };
+    std::vector<Read> apart;
+    const auto readOf = [&apart](const QString& text) -> const Read& {
+        for (const Read& r : apart) {
+            if (r.notes.constData() == text.constData() && r.notes.size() == text.size()) {
+                return r;
+            }
+        }
+        if (apart.size() >= 32) {
+            apart.erase(apart.begin());
+        }
+        apart.push_back({text, F::expensePaymentFromNotes(text), F::expenseNotesDisplay(text)});
+        return apart.back();
+    };
+    read([&](const DirectStatement& q) {
+        const double amount = RowColumns::real(q, 2);
+        sum += amount;
+        const Read& note = readOf(notes.of(q, 4, same));
+        rows.append({{QStringLiteral("expenseDate"), F::dateTimeCell(q, 3)},
+                     {QStringLiteral("title"), titles.of(q, 1, same)},
+                     {QStringLiteral("amount"), amount},
+                     {QStringLiteral("paymentMethod"), note.method},
+                     {QStringLiteral("notes"), note.rest},
+                     {QStringLiteral("entryId"), F::shortIdCell(q, 0)}});
+    });
+    ReportRow totals = F::expenseTotals(rows.size(), sum);
+    return expenseSpec(std::move(rows), std::move(totals), from, to, titleSuffix);
 }
 
 QList<ReportRow> movementRows(const std::vector<PartnerLedgerMovement>& rows) {
@@ -451,7 +510,9 @@ QueryReportSpec B::customerOpening(const ReportSources& s, const ReportInputs& i
 
 QueryReportSpec B::customerInvoices(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleCustomerInvoices(), invoiceListColumns(),
-                    invoiceRows(s.partners.reports().customerInvoicesBetween(in.partnerId, in.from, in.to)),
+                    invoiceRows([&](const PartnerReports::InvoiceRowReader& each) {
+                        s.partners.reports().readCustomerInvoicesBetween(in.partnerId, in.from, in.to, each);
+                    }),
                     period(in));
 }
 
@@ -548,7 +609,9 @@ QueryReportSpec B::supplierOpening(const ReportSources& s, const ReportInputs& i
 
 QueryReportSpec B::supplierInvoices(const ReportSources& s, const ReportInputs& in) {
     return makeSpec(L::rcTitleSupplierInvoices(), invoiceListColumns(),
-                    invoiceRows(s.partners.reports().supplierInvoicesBetween(in.partnerId, in.from, in.to)),
+                    invoiceRows([&](const PartnerReports::InvoiceRowReader& each) {
+                        s.partners.reports().readSupplierInvoicesBetween(in.partnerId, in.from, in.to, each);
+                    }),
                     period(in));
 }
 
@@ -592,7 +655,9 @@ QueryReportSpec B::suppliersByPayment(const ReportSources& s, const ReportInputs
 
 // Expenses.
 QueryReportSpec B::expenses(const ReportSources& s, const ReportInputs& in) {
-    return expensesPeriodTable(s.expenses.expensesBetween(in.from, in.to), in.from, in.to);
+    return listedExpenses([&](const ExpenseService::ListedExpenseReader& each) {
+        s.expenses.readExpensesBetween(in.from, in.to, each);
+    }, in.from, in.to);
 }
 
 QueryReportSpec B::expensesByAccount(const ReportSources& s, const ReportInputs& in) {
@@ -605,8 +670,9 @@ QueryReportSpec B::expensesByAccount(const ReportSources& s, const ReportInputs&
 }
 
 QueryReportSpec B::expensesForAccount(const ReportSources& s, const ReportInputs& in) {
-    return expensesPeriodTable(s.expenses.expensesForTitleBetween(in.expenseTitle, in.from, in.to), in.from, in.to,
-                               in.expenseTitle);
+    return listedExpenses([&](const ExpenseService::ListedExpenseReader& each) {
+        s.expenses.readExpensesForTitleBetween(in.expenseTitle, in.from, in.to, each);
+    }, in.from, in.to, in.expenseTitle);
 }
 
 QueryReportSpec B::storeMovementTable(ReportsService& reports, const QDate& from, const QDate& to) {
@@ -626,13 +692,8 @@ QueryReportSpec B::storeMovementTable(ReportsService& reports, const QDate& from
 
 QueryReportSpec B::expensesPeriodTable(const std::vector<ExpenseRow>& rows, const QDate& from, const QDate& to,
                                        const QString& titleSuffix) {
-    return makeSpec(titleSuffix.isEmpty() ? L::rcTitleExpenses() : L::rcTitleExpensesFor(titleSuffix),
-                    {specColumn("expenseDate", L::rcColDate()), specColumn("title", L::rcColExpenseAccount()),
-                     specColumn("amount", L::rcColAmount()), specColumn("paymentMethod", L::rcColPaymentMethod()),
-                     specColumn("notes", L::rcColNotes()), specColumn("entryId", L::rcColEntryNumber())},
-                    QueryReportFormatters::localizeExpenseRows(rows),
-                    L::rcPeriodLine(QueryReportFormatters::formatDate(from), QueryReportFormatters::formatDate(to)),
-                    QueryReportFormatters::expenseTotals(rows));
+    return expenseSpec(QueryReportFormatters::localizeExpenseRows(rows), QueryReportFormatters::expenseTotals(rows), from,
+                       to, titleSuffix);
 }
 
 QString B::profitSubtitle(const QDate& from, const QDate& to, const QString& scopeLabel) {

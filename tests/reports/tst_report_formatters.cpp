@@ -9,13 +9,19 @@
 #include "reports/queries_embedded_chrome_reporter.h"
 #include "reports/query_report_formatters.h"
 #include "reports/query_report_spec.h"
+#include "reports/report_code.h"
 #include "reports/report_sql.h"
+#include "reports/report_stamp.h"
+#include "storage/direct_statement.h"
 #include "support/pdf_probe.h"
 #include "support/test_app_data.h"
 
+#include <QSqlDatabase>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -23,6 +29,34 @@ using F = QueryReportFormatters;
 const QString kLrm = QString(QChar(0x200E));
 
 QVariant at(const ReportRow& row, const char* key) { return ReportSql::value(row, QString::fromUtf8(key)); }
+
+// The cell made from a value as SQLite hands it back (bound to a statement
+// of a real file and read in place).
+QVariant cellReadInPlace(const QVariant& stored, const std::function<QVariant(const DirectStatement&, int)>& cell) {
+    QTemporaryDir dir;
+    QVariant out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cells"));
+        db.setDatabaseName(dir.filePath(QStringLiteral("cells.db")));
+        if (!db.open()) {
+            qFatal("cannot open the cells database");
+        }
+        DirectStatement q(db, QStringLiteral("SELECT ?"));
+        q.bind({stored});
+        if (q.next()) {
+            out = cell(q, 0);
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("cells"));
+    return out;
+}
+
+// A cell shows what its text would: in the table, the PDF and a search
+// (formatCell), and read as a text anywhere else.
+void showsAs(const QVariant& cell, const QString& text) {
+    QCOMPARE(F::formatCell(cell), F::formatCell(text));
+    QCOMPARE(cell.toString(), text);
+}
 } // namespace
 
 class TestReportFormatters : public QObject {
@@ -115,6 +149,46 @@ private slots:
         QFETCH(QVariant, stored);
         QTEST(F::formatDateTime(stored), "dateTime");
         QTEST(F::formatDate(stored), "date");
+        // The cell a long list keeps (the stamp's figures where it is the
+        // program's own) shows the same, made from the value or from its
+        // stored column read in place.
+        QFETCH(QString, dateTime);
+        showsAs(F::dateTimeCell(stored), dateTime);
+        if (stored.typeId() == QMetaType::QString) {
+            showsAs(cellReadInPlace(stored, [](const DirectStatement& q, int c) { return F::dateTimeCell(q, c); }),
+                    dateTime);
+        }
+    }
+
+    // The short ids a list keeps in the cell itself, and those it writes
+    // out the long way (a character past ASCII), show as shortId writes them.
+    void shortIdCells_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("inCell");
+        QTest::newRow("uuid") << QVariant("3f2a9c1e-aaaa-4bbb-8ccc-123456789abc") << "3F2A9C1E" << true;
+        QTest::newRow("blanks around") << QVariant(" \t ab \r\n") << "AB" << true;
+        QTest::newRow("blanks inside kept") << QVariant("a b    cd") << "A B    C" << true;
+        QTest::newRow("blanks inside cut at eight") << QVariant("ab      x") << "AB      " << true;
+        QTest::newRow("short") << QVariant("x1") << "X1" << true;
+        QTest::newRow("only blanks") << QVariant("   ") << "-" << true;
+        QTest::newRow("empty") << QVariant("") << "-" << true;
+        QTest::newRow("signs") << QVariant("ab-3_z.q") << "AB-3_Z.Q" << true;
+        QTest::newRow("accented") << QVariant(QString::fromUtf8("éclair-12")) << QString::fromUtf8("ÉCLAIR-1") << false;
+        QTest::newRow("arabic after eight") << QVariant(QString::fromUtf8("abcdefgh-عربي")) << "ABCDEFGH" << false;
+        QTest::newRow("no-break space after") << QVariant(QString::fromUtf8("ab\u00A0")) << "AB" << false;
+        QTest::newRow("none") << QVariant() << "-" << false;
+        QTest::newRow("number") << QVariant(qlonglong(1234567890123)) << "12345678" << false;
+    }
+    void shortIdCells() {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, code);
+        QFETCH(bool, inCell);
+        QCOMPARE(F::shortId(stored), code);
+        const QVariant cell = F::shortIdCell(stored);
+        QCOMPARE(cell.metaType() == QMetaType::fromType<ReportCode>(), inCell);
+        showsAs(cell, code);
+        showsAs(cellReadInPlace(stored, [](const DirectStatement& q, int c) { return F::shortIdCell(q, c); }), code);
     }
 
     // The labels of reference types and cash descriptions follow the
@@ -139,11 +213,13 @@ private slots:
         QTest::newRow("text with blanks") << QVariant(QStringLiteral(" 17 ")) << "17";
         QTest::newRow("text not a number") << QVariant(QStringLiteral("7a")) << "3F2A9C1E";
         QTest::newRow("negative falls back") << QVariant(-3) << "3F2A9C1E";
+        QTest::newRow("longer than a code") << QVariant(qint64(1234567890123456789)) << "1234567890123456789";
     }
     void invoiceCodes() {
         QFETCH(QVariant, number);
         QFETCH(QString, code);
         QCOMPARE(F::invoiceCode(F::invoiceNumber(number), QStringLiteral("3f2a9c1e-0000")), code);
+        showsAs(F::invoiceCodeCell(F::invoiceNumber(number), QStringLiteral("3f2a9c1e-0000")), code);
     }
 
     void labels_data() {
@@ -251,7 +327,7 @@ private slots:
         paidBeyond.invoiceNumber = 12;
         paidBeyond.total = 100.0;
         const QList<ReportRow> deferred = F::localizeDeferredSales({{paidBeyond, 130.0, 0.0}});
-        QCOMPARE(at(deferred.first(), "remaining").toString(), QStringLiteral("0.00"));
+        QCOMPARE(F::formatCell(at(deferred.first(), "remaining")), QStringLiteral("0.00"));
         QCOMPARE(at(deferred.first(), "customerName").toString(), QStringLiteral("بدون عميل"));
         QCOMPARE(at(deferred.first(), "invoiceCode").toString(), QStringLiteral("12"));
         // The method sits under the report's Arabic label: Arabic in the

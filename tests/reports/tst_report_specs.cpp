@@ -14,10 +14,16 @@
 #include "reports/report_sql.h"
 #include "reports/ui/query_reports_dispatcher.h"
 #include "reports/ui/report_parameter_pickers.h"
+#include "printing/report_export_helper.h"
+#include "reports/ui/query_report_result_screen.h"
+#include "support/pdf_probe.h"
 #include "support/report_test_shop.h"
+#include "support/screen_pictures.h"
+#include "ui_kit/adaptive_data_table.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -26,6 +32,12 @@ const QDate kFrom(2026, 3, 1);
 const QDate kTo(2026, 3, 31);
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// A shown text without the marks that keep its runs in their order.
+QString withoutMarks(QString text) {
+    static const QRegularExpression marks(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+    return text.remove(marks);
+}
 
 class FixedPickers : public ReportParameterPickers {
 public:
@@ -424,7 +436,21 @@ private slots:
                                       "2026-03-22 11:30|Rent|5.00|Card|paid at the bank|{id:e3}\n"
                                       "2026-03-11 10:00|Power|12.50|-|-|{id:e2}\n"
                                       "2026-03-10 10:00|Rent|40.00|-|-|{id:e1}");
+        // Newest first: a stamp with a blank for its "T", a reference id of
+        // Arabic letters and no description; an upper-case kind with
+        // blanks around its reference; the program's own stamp; the sale's
+        // cash row without a reference.
+        // Arabic under the report's Arabic labels in both languages.
+        const QString cashRows = u("2026-03-27 10:00|x|0.50|-|odd_kind|عربي-123\n"
+                                   "2026-03-26 09:30|وارد للصندوق|3.00|تحصيل فاتورة بيع|حركة يدوية|AB\n"
+                                   "2026-03-25 08:00|صادر من الصندوق|2,567.50|سداد فاتورة شراء|فاتورة شراء|4F3A2B1C\n"
+                                   "2026-03-05 10:00|وارد للصندوق|100.00|-|فاتورة بيع|-");
+        // Newest first: the overpaid invoice owes nothing.
+        const QString deferredRows = u("9|2026-03-07 10:00|Ali|50.00|70.00|0.00|آجل\n"
+                                       "8|2026-03-06 10:00|Ali|80.00|30.00|50.00|آجل");
         for (const char* language : {"ar", "en"}) {
+            QTest::addRow("cash movement, %s", language) << u("تقرير بحركة الصندوق") << language << cashRows;
+            QTest::addRow("deferred sales, %s", language) << u("تقرير بفواتير الآجل") << language << deferredRows;
             QTest::addRow("customer invoices, %s", language)
                 << u("تقرير بالفواتير لعميل") << language << customerRows;
             QTest::addRow("supplier invoices, %s", language)
@@ -457,6 +483,13 @@ private slots:
                                       "WHERE expenseDate = '2026-03-23T09:05:00'")));
         QVERIFY(q.exec(QStringLiteral("UPDATE expenses SET notes = CAST(x'efbfbe' AS TEXT) "
                                       "WHERE expenseDate = '2026-03-24T10:00:00.000'")));
+        s.shop.cash("2026-03-25T08:00:00.000", "out", 2567.5, "purchase", "4f3a2b1c-99aa");
+        s.shop.cash("2026-03-26T09:30:00", "IN", 3, "manual", "  ab  ");
+        s.shop.cash("2026-03-27 10:00", "x", 0.5, "odd_kind", u("عربي-1234567"));
+        QVERIFY(q.exec(QStringLiteral("UPDATE cashTransactions SET description = 'Purchase invoice payment' "
+                                      "WHERE transactionDate = '2026-03-25T08:00:00.000'")));
+        QVERIFY(q.exec(QStringLiteral("UPDATE cashTransactions SET description = 'sales   invoice PAYMENT' "
+                                      "WHERE transactionDate = '2026-03-26T09:30:00'")));
         QVERIFY(q.exec(QStringLiteral("SELECT id FROM expenses ORDER BY expenseDate")));
         for (int n = 1; q.next(); ++n) {
             ids.insert(QStringLiteral("e%1").arg(n), q.value(0).toString());
@@ -471,8 +504,9 @@ private slots:
         for (QRegularExpressionMatch m = pay.match(expected); m.hasMatch(); m = pay.match(expected)) {
             expected.replace(m.capturedStart(), m.capturedLength(), AppLocalizations::invoicePaymentMethodLabel(m.captured(1)));
         }
+        const QueryReportSpec spec = s.spec(title);
         QStringList shown;
-        for (const ReportRow& row : s.spec(title).shownRows()) {
+        for (const ReportRow& row : spec.shownRows()) {
             QStringList cells;
             for (const auto& cell : row) {
                 cells << QueryReportFormatters::formatCell(cell.second);
@@ -480,6 +514,47 @@ private slots:
             shown << cells.join(QLatin1Char('|'));
         }
         QCOMPARE(shown.join(QLatin1Char('\n')), expected);
+        // The printed table writes the same cells: each plain ASCII one
+        // (a day and time, an amount, a code) is in the PDF's text.
+        const QByteArray pdf = ReportExportHelper::buildPdfBytes(
+            AppLocalizations::emptyData(), &QueryReportFormatters::formatCell, {}, {},
+            QueryReportResultScreen::rowsForPdf(spec, spec.rows), true, spec.title);
+        PdfProbe printed(pdf);
+        QVERIFY(printed.isValid());
+        static const QRegularExpression ascii(QStringLiteral("^[\\x{20}-\\x{7E}]{2,}$"));
+        for (const QString& cell : expected.split(QRegularExpression(QStringLiteral("[|\\n]")))) {
+            if (ascii.match(cell).hasMatch()) {
+                QVERIFY2(printed.text().contains(cell), qPrintable(cell));
+            }
+        }
+        // The table on screen reads the same texts (its direction marks
+        // aside), at both window sizes.
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* screen = new QueryReportResultScreen(spec, s.shop.service(), {}, &window);
+        column->addWidget(screen);
+        for (const QSize size : {QSize(1600, 1000), QSize(1024, 700)}) {
+            window.resize(size);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            auto* table = screen->findChild<AdaptiveDataTable*>();
+            QVERIFY(table);
+            const AdaptiveTableModel* model = table->model();
+            QStringList onScreen;
+            for (int r = 0; r < model->rowCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < model->columnCount(); ++c) {
+                    cells << withoutMarks(model->data(model->index(r, c), Qt::DisplayRole).toString());
+                }
+                onScreen << cells.join(QLatin1Char('|'));
+            }
+            QCOMPARE(onScreen.join(QLatin1Char('\n')), expected);
+            ScreenPictures::save(&window, QStringLiteral("list_%1_%2x%3")
+                                              .arg(QString::fromLatin1(QTest::currentDataTag()).replace(
+                                                       QRegularExpression(QStringLiteral("[^a-z]+")), QStringLiteral("_")))
+                                              .arg(size.width())
+                                              .arg(size.height()));
+        }
     }
 
     void zakatInCents_data() {
