@@ -14,8 +14,8 @@ namespace {
 using Piece = ProductSalesPeriodPlan::Piece;
 
 // A piece's sums per product in id order, its sign applied: a kept year or
-// month is read in the order of its key (the rows of a product's
-// warehouses follow each other), a stretch of stamps grouped by product.
+// month is read in the order of its key (of one warehouse, or over all of
+// them), a stretch of stamps grouped by product.
 ProductSumList pieceSums(QSqlDatabase& db, const QString& org, const QString& branch, const Piece& p,
                          const std::optional<QString>& warehouse, const ProductIdRange& range, std::size_t expected) {
     QString sql;
@@ -37,14 +37,17 @@ ProductSumList pieceSums(QSqlDatabase& db, const QString& org, const QString& br
         }
         sql += range.clause(QStringLiteral("it.productId"), binds);
         sql += QStringLiteral(" GROUP BY it.productId ORDER BY it.productId");
-    } else {
+    } else if (warehouse) {
         sql = QStringLiteral("SELECT productId, lines, quantity, revenue FROM productSalesTotals WHERE organizationId = "
-                             "? AND branchId = ? AND period = ?");
+                             "? AND branchId = ? AND period = ? AND warehouseId = ?");
+        binds << p.period << *warehouse;
+        sql += range.clause(QStringLiteral("productId"), binds);
+        sql += QStringLiteral(" ORDER BY productId");
+    } else {
+        // Over all warehouses: one kept row per product.
+        sql = QStringLiteral("SELECT productId, lines, quantity, revenue FROM productBranchSalesTotals WHERE "
+                             "organizationId = ? AND branchId = ? AND period = ?");
         binds << p.period;
-        if (warehouse) {
-            sql += QStringLiteral(" AND warehouseId = ?");
-            binds << *warehouse;
-        }
         sql += range.clause(QStringLiteral("productId"), binds);
         sql += QStringLiteral(" ORDER BY productId");
     }
