@@ -162,7 +162,7 @@ private slots:
         line(db, "s-1", "p-1", 2, 30);
         line(db, "s-1", "p-1", 1, 40);
         Sql::exec(db, "DROP TABLE productBranchSalesTotals");
-        QStringList dropped{QStringLiteral("trg_%_product_branch_sales_%")};
+        QStringList dropped{QStringLiteral("trg_productSalesTotals_over_warehouses_%")};
         if (perWarehouseToo) {
             Sql::exec(db, "DROP TABLE productSalesTotals");
             dropped << QStringLiteral("trg_%_product_sales_%");

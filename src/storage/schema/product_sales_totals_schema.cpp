@@ -6,23 +6,7 @@
 #include <QStringList>
 
 namespace {
-// A kept table of product sales: per warehouse (the warehouse in its key)
-// or over all the branch's warehouses.
-struct KeptSales {
-    QString table;
-    bool byWarehouse = true;
-    // Trigger names: trg_<table>_<infix>_<event>.
-    QString infix;
-
-    QString key() const {
-        return byWarehouse ? QStringLiteral("organizationId, branchId, period, productId, warehouseId")
-                           : QStringLiteral("organizationId, branchId, period, productId");
-    }
-};
-
-const KeptSales kByWarehouse{QStringLiteral("productSalesTotals"), true, QStringLiteral("product_sales")};
-const KeptSales kOverWarehouses{QStringLiteral("productBranchSalesTotals"), false,
-                                QStringLiteral("product_branch_sales")};
+const QString kSalesKey = QStringLiteral("organizationId, branchId, period, productId, warehouseId");
 
 // The two periods of a month: its year (the first four characters) and the
 // month itself, as rows k.n of a two-row list.
@@ -44,54 +28,45 @@ QString salesShare(const QString& value, int sign) {
 // month and its year, when its invoice counts. The share itself is written
 // in the update rather than read from excluded.column: SQLite's table
 // rename rewrites "excluded" in a trigger into the table's name.
-QString productItemShare(const KeptSales& kept, const QString& row, int sign) {
+QString productItemShare(const QString& row, int sign) {
     const QString lines = salesShare(QStringLiteral("1"), sign);
     const QString quantity = salesShare(QStringLiteral("COALESCE(%1.quantity, 0)").arg(row), sign);
     const QString revenue = salesShare(QStringLiteral("COALESCE(%1.lineTotal, 0)").arg(row), sign);
     const QString month = keptMonthOf(QStringLiteral("i.invoiceDate"));
-    const QString warehouse = kept.byWarehouse ? QStringLiteral(", COALESCE(i.warehouseId, '')") : QString();
-    return QStringLiteral("INSERT INTO %9 (%1, lines, quantity, revenue) SELECT i.organizationId, "
-                          "i.branchId, substr(%2, 1, k.n), %3.productId%10, %4, %5, %6 "
+    return QStringLiteral("INSERT INTO productSalesTotals (%1, lines, quantity, revenue) SELECT i.organizationId, "
+                          "i.branchId, substr(%2, 1, k.n), %3.productId, COALESCE(i.warehouseId, ''), %4, %5, %6 "
                           "FROM salesInvoices i, %7 WHERE i.id = %3.invoiceId AND i.organizationId IS NOT NULL AND "
                           "i.branchId IS NOT NULL AND %3.productId IS NOT NULL AND %2 IS NOT NULL AND %8 "
                           "ON CONFLICT(%1) DO UPDATE SET lines = lines + %4, quantity = quantity + %5, "
                           "revenue = revenue + %6;")
-        .arg(kept.key(), month, row, lines, quantity, revenue, kSalesPeriods, kSalesCounted.arg(QStringLiteral("i")),
-             kept.table)
-        .arg(warehouse);
+        .arg(kSalesKey, month, row, lines, quantity, revenue, kSalesPeriods, kSalesCounted.arg(QStringLiteral("i")));
 }
 
 // Adds or takes back the share of all items of one invoice row (an invoice
 // written, voided, moved to another day or warehouse, deleted): the kept
 // rows its items go to are made first, then each is changed by the sums of
 // that product's items of the invoice.
-QString productInvoiceShare(const KeptSales& kept, const QString& row, int sign) {
+QString productInvoiceShare(const QString& row, int sign) {
     const QString month = keptMonthOf(row + QStringLiteral(".invoiceDate"));
     const QString counts = QStringLiteral("%1.organizationId IS NOT NULL AND %1.branchId IS NOT NULL AND %2 IS NOT "
                                           "NULL AND %3")
                                .arg(row, month, kSalesCounted.arg(row));
     const QString ofProduct = QStringLiteral("FROM salesInvoiceItems it WHERE it.invoiceId = %1.id AND it.productId = "
-                                             "%2.productId")
-                                  .arg(row, kept.table);
-    const QString warehouse =
-        kept.byWarehouse ? QStringLiteral(", COALESCE(%1.warehouseId, '')").arg(row) : QString();
-    const QString ofWarehouse =
-        kept.byWarehouse ? QStringLiteral(" AND warehouseId = COALESCE(%1.warehouseId, '')").arg(row) : QString();
-    return QStringLiteral("INSERT INTO %9 (%1) SELECT DISTINCT %2.organizationId, %2.branchId, "
-                          "substr(%3, 1, k.n), it.productId%10 FROM salesInvoiceItems it, "
+                                             "productSalesTotals.productId")
+                                  .arg(row);
+    return QStringLiteral("INSERT INTO productSalesTotals (%1) SELECT DISTINCT %2.organizationId, %2.branchId, "
+                          "substr(%3, 1, k.n), it.productId, COALESCE(%2.warehouseId, '') FROM salesInvoiceItems it, "
                           "%4 WHERE it.invoiceId = %2.id AND it.productId IS NOT NULL AND %5 "
                           "ON CONFLICT(%1) DO NOTHING; "
-                          "UPDATE %9 SET lines = lines + %6, quantity = quantity + %7, "
+                          "UPDATE productSalesTotals SET lines = lines + %6, quantity = quantity + %7, "
                           "revenue = revenue + %8 WHERE organizationId = %2.organizationId AND branchId = "
-                          "%2.branchId AND period IN (substr(%3, 1, 4), %3)%11 AND "
-                          "productId IN (SELECT productId FROM salesInvoiceItems WHERE invoiceId = %2.id) AND "
+                          "%2.branchId AND period IN (substr(%3, 1, 4), %3) AND warehouseId = COALESCE(%2.warehouseId, "
+                          "'') AND productId IN (SELECT productId FROM salesInvoiceItems WHERE invoiceId = %2.id) AND "
                           "%5;")
-        .arg(kept.key(), row, month, kSalesPeriods, counts,
+        .arg(kSalesKey, row, month, kSalesPeriods, counts,
              salesShare(QStringLiteral("(SELECT COUNT(*) %1)").arg(ofProduct), sign),
              salesShare(QStringLiteral("(SELECT COALESCE(SUM(it.quantity), 0) %1)").arg(ofProduct), sign),
-             salesShare(QStringLiteral("(SELECT COALESCE(SUM(it.lineTotal), 0) %1)").arg(ofProduct), sign),
-             kept.table)
-        .arg(warehouse, ofWarehouse);
+             salesShare(QStringLiteral("(SELECT COALESCE(SUM(it.lineTotal), 0) %1)").arg(ofProduct), sign));
 }
 
 void salesTrigger(QSqlDatabase& db, const QString& name, const QString& event, const QString& table, const QString& when,
@@ -122,73 +97,63 @@ void fillSales(QSqlDatabase& db) {
                            "i JOIN salesInvoiceItems it ON it.invoiceId = i.id WHERE i.organizationId IS NOT NULL AND "
                            "i.branchId IS NOT NULL AND it.productId IS NOT NULL AND %2 IS NOT NULL AND %3 GROUP BY "
                            "i.organizationId, i.branchId, keptMonth, it.productId, keptWarehouse")
-                .arg(kByWarehouse.key(), keptMonthOf(QStringLiteral("i.invoiceDate")),
-                     kSalesCounted.arg(QStringLiteral("i"))));
+                .arg(kSalesKey, keptMonthOf(QStringLiteral("i.invoiceDate")), kSalesCounted.arg(QStringLiteral("i"))));
     SchemaColumns::exec(
         db, QStringLiteral("INSERT INTO productSalesTotals (%1, lines, quantity, revenue) SELECT organizationId, "
                            "branchId, substr(period, 1, 4) AS keptYear, productId, warehouseId, SUM(lines), "
                            "SUM(quantity), SUM(revenue) FROM productSalesTotals WHERE length(period) = 7 GROUP BY "
                            "organizationId, branchId, keptYear, productId, warehouseId")
-                .arg(kByWarehouse.key()));
+                .arg(kSalesKey));
 }
-
 // The sales over all warehouses from the kept sales per warehouse, which
 // hold the same lines (walked in their key's order, no sort).
 void fillOverWarehouses(QSqlDatabase& db) {
-    SchemaColumns::exec(
-        db, QStringLiteral("INSERT INTO productBranchSalesTotals (%1, lines, quantity, revenue) SELECT organizationId, "
-                           "branchId, period, productId, SUM(lines), SUM(quantity), SUM(revenue) FROM "
-                           "productSalesTotals GROUP BY organizationId, branchId, period, productId")
-                .arg(kOverWarehouses.key()));
+    SchemaColumns::exec(db, "INSERT INTO productBranchSalesTotals (organizationId, branchId, period, productId, lines, "
+                            "quantity, revenue) SELECT organizationId, branchId, period, productId, SUM(lines), "
+                            "SUM(quantity), SUM(revenue) FROM productSalesTotals GROUP BY organizationId, branchId, "
+                            "period, productId");
 }
 
-// The triggers that keep one kept table beside the invoices and their
-// items.
-void keptTriggers(QSqlDatabase& db, const KeptSales& kept) {
-    const auto name = [&](const char* table, const char* event) {
-        return QStringLiteral("trg_%1_%2_%3").arg(QLatin1String(table), kept.infix, QLatin1String(event));
-    };
-    if (salesTableExists(db, "salesInvoiceItems")) {
-        const QString t = QStringLiteral("salesInvoiceItems");
-        salesTrigger(db, name("salesInvoiceItems", "insert"), QStringLiteral("INSERT"), t, {},
-                     productItemShare(kept, QStringLiteral("NEW"), 1));
-        salesTrigger(db, name("salesInvoiceItems", "delete"), QStringLiteral("DELETE"), t, {},
-                     productItemShare(kept, QStringLiteral("OLD"), -1));
-        const QStringList watched{QStringLiteral("invoiceId"), QStringLiteral("productId"), QStringLiteral("quantity"),
-                                  QStringLiteral("lineTotal")};
-        salesTrigger(db, name("salesInvoiceItems", "update"),
-                     QStringLiteral("UPDATE OF ") + watched.join(QStringLiteral(", ")), t, salesChanged(watched),
-                     productItemShare(kept, QStringLiteral("OLD"), -1) + QLatin1Char(' ') +
-                         productItemShare(kept, QStringLiteral("NEW"), 1));
-    }
-    if (salesTableExists(db, "salesInvoices")) {
-        const QString t = QStringLiteral("salesInvoices");
-        // Items written before their invoice count from when it arrives.
-        salesTrigger(db, name("salesInvoices", "insert"), QStringLiteral("INSERT"), t, {},
-                     productInvoiceShare(kept, QStringLiteral("NEW"), 1));
-        salesTrigger(db, name("salesInvoices", "delete"), QStringLiteral("DELETE"), t, {},
-                     productInvoiceShare(kept, QStringLiteral("OLD"), -1));
-        QStringList watched{QStringLiteral("id"), QStringLiteral("organizationId"), QStringLiteral("branchId"),
-                            QStringLiteral("invoiceDate"), QStringLiteral("invoiceStatus")};
-        // Sales over all warehouses do not move when an invoice changes its
-        // warehouse.
-        if (kept.byWarehouse) {
-            watched << QStringLiteral("warehouseId");
-        }
-        // A status change between two counted states (a draft posted) moves
-        // nothing: only a change of whether the invoice counts does, so the
-        // posting of every sale does not take back and add again each line.
-        QStringList placed = watched;
-        placed.removeAll(QStringLiteral("invoiceStatus"));
-        const QString countChanged = QStringLiteral("(%1) IS NOT (%2)")
-                                         .arg(kSalesCounted.arg(QStringLiteral("OLD")),
-                                              kSalesCounted.arg(QStringLiteral("NEW")));
-        salesTrigger(db, name("salesInvoices", "update"),
-                     QStringLiteral("UPDATE OF ") + watched.join(QStringLiteral(", ")), t,
-                     salesChanged(placed) + QStringLiteral(" OR ") + countChanged,
-                     productInvoiceShare(kept, QStringLiteral("OLD"), -1) + QLatin1Char(' ') +
-                         productInvoiceShare(kept, QStringLiteral("NEW"), 1));
-    }
+// Adds to the row over all warehouses of `row`'s key (NEW or OLD) the
+// figures given as SQL expressions.
+QString overWarehousesAdd(const QString& row, const QString& lines, const QString& quantity, const QString& revenue) {
+    return QStringLiteral("INSERT INTO productBranchSalesTotals (organizationId, branchId, period, productId, lines, "
+                          "quantity, revenue) VALUES (%1.organizationId, %1.branchId, %1.period, %1.productId, %2, %3, "
+                          "%4) ON CONFLICT(organizationId, branchId, period, productId) DO UPDATE SET lines = lines + "
+                          "%2, quantity = quantity + %3, revenue = revenue + %4;")
+        .arg(row, lines, quantity, revenue);
+}
+
+// Adds (sign +1) or takes back (sign -1) one kept row's figures of a
+// warehouse.
+QString overWarehousesShare(const QString& row, int sign) {
+    return overWarehousesAdd(row, salesShare(row + QStringLiteral(".lines"), sign),
+                             salesShare(row + QStringLiteral(".quantity"), sign),
+                             salesShare(row + QStringLiteral(".revenue"), sign));
+}
+
+// The sales over all warehouses follow the kept rows per warehouse: each
+// change of one (the triggers of the invoices and items upsert them) moves
+// the same figures, with no second look at the invoice.
+void overWarehousesTriggers(QSqlDatabase& db) {
+    const QString t = QStringLiteral("productSalesTotals");
+    salesTrigger(db, QStringLiteral("trg_productSalesTotals_over_warehouses_insert"), QStringLiteral("INSERT"), t, {},
+                 overWarehousesShare(QStringLiteral("NEW"), 1));
+    salesTrigger(db, QStringLiteral("trg_productSalesTotals_over_warehouses_delete"), QStringLiteral("DELETE"), t, {},
+                 overWarehousesShare(QStringLiteral("OLD"), -1));
+    // A change of the figures alone (every upsert) moves their difference;
+    // a change of the key takes the old row back and adds the new one.
+    const QString sameKey = QStringLiteral("OLD.organizationId IS NEW.organizationId AND OLD.branchId IS NEW.branchId "
+                                           "AND OLD.period IS NEW.period AND OLD.productId IS NEW.productId");
+    salesTrigger(db, QStringLiteral("trg_productSalesTotals_over_warehouses_update"), QStringLiteral("UPDATE"), t,
+                 sameKey,
+                 overWarehousesAdd(QStringLiteral("NEW"), QStringLiteral("(NEW.lines - OLD.lines)"),
+                                   QStringLiteral("(NEW.quantity - OLD.quantity)"),
+                                   QStringLiteral("(NEW.revenue - OLD.revenue)")));
+    salesTrigger(db, QStringLiteral("trg_productSalesTotals_over_warehouses_move"), QStringLiteral("UPDATE"), t,
+                 QStringLiteral("NOT (%1)").arg(sameKey),
+                 overWarehousesShare(QStringLiteral("OLD"), -1) + QLatin1Char(' ') +
+                     overWarehousesShare(QStringLiteral("NEW"), 1));
 }
 } // namespace
 
@@ -198,7 +163,41 @@ void ProductSalesTotalsSchema::create(QSqlDatabase& db) {
                             "productId TEXT NOT NULL, warehouseId TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, "
                             "quantity REAL NOT NULL DEFAULT 0, revenue REAL NOT NULL DEFAULT 0, "
                             "PRIMARY KEY (organizationId, branchId, period, productId, warehouseId)) WITHOUT ROWID");
-    keptTriggers(db, kByWarehouse);
+    if (salesTableExists(db, "salesInvoiceItems")) {
+        const QString t = QStringLiteral("salesInvoiceItems");
+        salesTrigger(db, QStringLiteral("trg_salesInvoiceItems_product_sales_insert"), QStringLiteral("INSERT"), t, {},
+                productItemShare(QStringLiteral("NEW"), 1));
+        salesTrigger(db, QStringLiteral("trg_salesInvoiceItems_product_sales_delete"), QStringLiteral("DELETE"), t, {},
+                productItemShare(QStringLiteral("OLD"), -1));
+        const QStringList watched{QStringLiteral("invoiceId"), QStringLiteral("productId"), QStringLiteral("quantity"),
+                                  QStringLiteral("lineTotal")};
+        salesTrigger(db, QStringLiteral("trg_salesInvoiceItems_product_sales_update"),
+                QStringLiteral("UPDATE OF ") + watched.join(QStringLiteral(", ")), t, salesChanged(watched),
+                productItemShare(QStringLiteral("OLD"), -1) + QLatin1Char(' ') + productItemShare(QStringLiteral("NEW"), 1));
+    }
+    if (salesTableExists(db, "salesInvoices")) {
+        const QString t = QStringLiteral("salesInvoices");
+        // Items written before their invoice count from when it arrives.
+        salesTrigger(db, QStringLiteral("trg_salesInvoices_product_sales_insert"), QStringLiteral("INSERT"), t, {},
+                productInvoiceShare(QStringLiteral("NEW"), 1));
+        salesTrigger(db, QStringLiteral("trg_salesInvoices_product_sales_delete"), QStringLiteral("DELETE"), t, {},
+                productInvoiceShare(QStringLiteral("OLD"), -1));
+        const QStringList watched{QStringLiteral("id"),          QStringLiteral("organizationId"),
+                                  QStringLiteral("branchId"),    QStringLiteral("invoiceDate"),
+                                  QStringLiteral("invoiceStatus"), QStringLiteral("warehouseId")};
+        // A status change between two counted states (a draft posted) moves
+        // nothing: only a change of whether the invoice counts does, so the
+        // posting of every sale does not take back and add again each line.
+        QStringList placed = watched;
+        placed.removeAll(QStringLiteral("invoiceStatus"));
+        const QString countChanged = QStringLiteral("(%1) IS NOT (%2)")
+                                         .arg(kSalesCounted.arg(QStringLiteral("OLD")),
+                                              kSalesCounted.arg(QStringLiteral("NEW")));
+        salesTrigger(db, QStringLiteral("trg_salesInvoices_product_sales_update"),
+                QStringLiteral("UPDATE OF ") + watched.join(QStringLiteral(", ")), t,
+                salesChanged(placed) + QStringLiteral(" OR ") + countChanged,
+                productInvoiceShare(QStringLiteral("OLD"), -1) + QLatin1Char(' ') + productInvoiceShare(QStringLiteral("NEW"), 1));
+    }
     rebuild(db);
 }
 
@@ -211,9 +210,9 @@ void ProductSalesTotalsSchema::createOverWarehouses(QSqlDatabase& db) {
                             "productId TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, "
                             "quantity REAL NOT NULL DEFAULT 0, revenue REAL NOT NULL DEFAULT 0, "
                             "PRIMARY KEY (organizationId, branchId, period, productId)) WITHOUT ROWID");
-    keptTriggers(db, kOverWarehouses);
     SchemaColumns::exec(db, "DELETE FROM productBranchSalesTotals");
     fillOverWarehouses(db);
+    overWarehousesTriggers(db);
 }
 
 void ProductSalesTotalsSchema::rebuild(QSqlDatabase& db) {
@@ -222,6 +221,8 @@ void ProductSalesTotalsSchema::rebuild(QSqlDatabase& db) {
     }
     SchemaColumns::exec(db, "DELETE FROM productSalesTotals");
     fillSales(db);
+    // Summed again from the rows per warehouse, whatever their triggers
+    // (when there are any yet) moved meanwhile.
     if (salesTableExists(db, "productBranchSalesTotals")) {
         SchemaColumns::exec(db, "DELETE FROM productBranchSalesTotals");
         fillOverWarehouses(db);
