@@ -6,7 +6,6 @@
 #include "reports/product_sales_period_plan.h"
 #include "reports/report_sql.h"
 #include "storage/schema/product_sales_totals_schema.h"
-#include "storage/kept_read_connections.h"
 #include "storage/read_only_connection.h"
 #include "storage/sql.h"
 #include "storage/user_error_text.h"
@@ -126,14 +125,10 @@ QList<ProductProfitRow> ProductProfitReader::rows(QSqlDatabase& db, const QStrin
 ProductProfitReader::Result ProductProfitReader::read(const Request& request) {
     Result out;
     try {
-        // A connection kept between reads, with its schema parsed and the
-        // pages it read (as long as nothing was committed since): another
-        // period or warehouse of the same screen reads them again.
-        out.failure = KeptReadConnections::run(
-            request.databasePath, {QStringLiteral("ruzidov_profit"), 0}, kCacheKiB, [&](QSqlDatabase& db) {
-                out.rows = rows(db, request.organizationId, request.branchId, ReportPeriod(request.from, request.to),
-                                request.warehouseId);
-            });
+        out.failure = ReadOnlyConnection::run(request.databasePath, QStringLiteral("ruzidov_profit"), [&](QSqlDatabase& db) {
+            out.rows = rows(db, request.organizationId, request.branchId, ReportPeriod(request.from, request.to),
+                            request.warehouseId);
+        });
     } catch (const std::exception& e) {
         out = Result{};
         out.failure = UserErrorText::of(e);

@@ -54,11 +54,8 @@ public:
     // Every item line of the period grouped by product in one statement.
     static QList<ProductProfitRow> groupedRows(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
                                         const ReportPeriod& period, const std::optional<QString>& warehouseId);
-    // Reads on a read-only connection of its own, kept open for the next
-    // read (KeptReadConnections) with a page cache of kCacheKiB: a month of
-    // a large catalogue's sums and names fits in it.
+    // Opens its own read-only connection, reads, and closes it again.
     static Result read(const Request& request);
-    static constexpr int kCacheKiB = 32 * 1024;
     // Whether the file can be opened a second time (not an in-memory one).
     static bool readableElsewhere(const QString& databasePath);
 };
