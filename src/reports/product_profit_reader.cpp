@@ -7,7 +7,6 @@
 #include "reports/report_sql.h"
 #include "storage/schema/product_sales_totals_schema.h"
 #include "storage/kept_read_connections.h"
-#include "storage/read_only_connection.h"
 #include "storage/sql.h"
 #include "storage/user_error_text.h"
 
