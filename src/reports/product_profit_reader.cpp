@@ -6,7 +6,7 @@
 #include "reports/product_sales_period_plan.h"
 #include "reports/report_sql.h"
 #include "storage/schema/product_sales_totals_schema.h"
-#include "storage/read_only_connection.h"
+#include "storage/kept_read_connections.h"
 #include "storage/sql.h"
 #include "storage/user_error_text.h"
 
@@ -84,10 +84,13 @@ ProductProfitReader::ProductSums ProductProfitReader::productSums(QSqlDatabase& 
             }
             arms << arm;
         } else {
-            QString arm = QStringLiteral("SELECT productId AS pid, %1 AS n, %2 AS q, %3 AS r FROM productSalesTotals "
+            // Over all warehouses one kept row per product.
+            QString arm = QStringLiteral("SELECT productId AS pid, %1 AS n, %2 AS q, %3 AS r FROM %4 "
                                          "WHERE organizationId = ? AND branchId = ? AND period = ?")
                               .arg(armShare(p, QStringLiteral("lines")), armShare(p, QStringLiteral("quantity")),
-                                   armShare(p, QStringLiteral("revenue")));
+                                   armShare(p, QStringLiteral("revenue")),
+                                   warehouse ? QStringLiteral("productSalesTotals")
+                                             : QStringLiteral("productBranchSalesTotals"));
             out.binds << org << branch << p.period;
             if (warehouse) {
                 arm += QStringLiteral(" AND warehouseId = ?");
@@ -122,10 +125,16 @@ QList<ProductProfitRow> ProductProfitReader::rows(QSqlDatabase& db, const QStrin
 ProductProfitReader::Result ProductProfitReader::read(const Request& request) {
     Result out;
     try {
-        out.failure = ReadOnlyConnection::run(request.databasePath, QStringLiteral("ruzidov_profit"), [&](QSqlDatabase& db) {
-            out.rows = rows(db, request.organizationId, request.branchId, ReportPeriod(request.from, request.to),
-                            request.warehouseId);
-        });
+        // The connection stays open for the next read with its schema
+        // parsed (opening one and reading the schema cost as much as a
+        // small store's month); its pages go back to the heap.
+        out.failure = KeptReadConnections::run(
+            request.databasePath, {QStringLiteral("ruzidov_profit"), 0}, kCacheKiB,
+            [&](QSqlDatabase& db) {
+                out.rows = rows(db, request.organizationId, request.branchId, ReportPeriod(request.from, request.to),
+                                request.warehouseId);
+            },
+            KeptReadConnections::Keep::schema);
     } catch (const std::exception& e) {
         out = Result{};
         out.failure = UserErrorText::of(e);

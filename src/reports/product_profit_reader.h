@@ -54,8 +54,11 @@ public:
     // Every item line of the period grouped by product in one statement.
     static QList<ProductProfitRow> groupedRows(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
                                         const ReportPeriod& period, const std::optional<QString>& warehouseId);
-    // Opens its own read-only connection, reads, and closes it again.
+    // Reads on a read-only connection of its own, kept open between reads
+    // with its schema but not its pages (KeptReadConnections), its page
+    // cache kCacheKiB while it reads.
     static Result read(const Request& request);
+    static constexpr int kCacheKiB = 16 * 1024;
     // Whether the file can be opened a second time (not an in-memory one).
     static bool readableElsewhere(const QString& databasePath);
 };

@@ -9,13 +9,14 @@
 
 #include <QVariantList>
 #include <algorithm>
+#include <vector>
 
 namespace {
 using Piece = ProductSalesPeriodPlan::Piece;
 
 // A piece's sums per product in id order, its sign applied: a kept year or
-// month is read in the order of its key (the rows of a product's
-// warehouses follow each other), a stretch of stamps grouped by product.
+// month is read in the order of its key (of one warehouse, or over all of
+// them), a stretch of stamps grouped by product.
 ProductSumList pieceSums(QSqlDatabase& db, const QString& org, const QString& branch, const Piece& p,
                          const std::optional<QString>& warehouse, const ProductIdRange& range, std::size_t expected) {
     QString sql;
@@ -37,14 +38,17 @@ ProductSumList pieceSums(QSqlDatabase& db, const QString& org, const QString& br
         }
         sql += range.clause(QStringLiteral("it.productId"), binds);
         sql += QStringLiteral(" GROUP BY it.productId ORDER BY it.productId");
-    } else {
+    } else if (warehouse) {
         sql = QStringLiteral("SELECT productId, lines, quantity, revenue FROM productSalesTotals WHERE organizationId = "
-                             "? AND branchId = ? AND period = ?");
+                             "? AND branchId = ? AND period = ? AND warehouseId = ?");
+        binds << p.period << *warehouse;
+        sql += range.clause(QStringLiteral("productId"), binds);
+        sql += QStringLiteral(" ORDER BY productId");
+    } else {
+        // Over all warehouses: one kept row per product.
+        sql = QStringLiteral("SELECT productId, lines, quantity, revenue FROM productBranchSalesTotals WHERE "
+                             "organizationId = ? AND branchId = ? AND period = ?");
         binds << p.period;
-        if (warehouse) {
-            sql += QStringLiteral(" AND warehouseId = ?");
-            binds << *warehouse;
-        }
         sql += range.clause(QStringLiteral("productId"), binds);
         sql += QStringLiteral(" ORDER BY productId");
     }
@@ -73,13 +77,27 @@ ProductSumList pieceSums(QSqlDatabase& db, const QString& org, const QString& br
 ProductSumList ProductSumReads::periodSums(QSqlDatabase& db, const QString& org, const QString& branch,
                                            const QList<Piece>& pieces, const std::optional<QString>& warehouse,
                                            const ProductIdRange& range, std::size_t expected) {
-    ProductSumList list;
+    std::vector<ProductSumList> lists;
+    lists.reserve(std::size_t(pieces.size()));
     for (const Piece& p : pieces) {
         // A stretch of days holds few of them.
         const std::size_t of = p.kind == Piece::Kind::stamps ? std::min<std::size_t>(expected, 1024) : expected;
-        list = ProductSumList::merged(std::move(list), pieceSums(db, org, branch, p, warehouse, range, of));
+        lists.push_back(pieceSums(db, org, branch, p, warehouse, range, of));
     }
-    return list;
+    // The two shortest merged first, again and again: the few products of
+    // each stretch of days go into a kept year's or month's long list once
+    // together, rather than each stretch copying the long list anew.
+    const auto longer = [](const ProductSumList& a, const ProductSumList& b) { return a.sums.size() > b.sums.size(); };
+    std::make_heap(lists.begin(), lists.end(), longer);
+    while (lists.size() > 1) {
+        std::pop_heap(lists.begin(), lists.end(), longer);
+        ProductSumList a = std::move(lists.back());
+        lists.pop_back();
+        std::pop_heap(lists.begin(), lists.end(), longer);
+        lists.back() = ProductSumList::merged(std::move(a), std::move(lists.back()));
+        std::push_heap(lists.begin(), lists.end(), longer);
+    }
+    return lists.empty() ? ProductSumList{} : std::move(lists.front());
 }
 
 bool ProductSumReads::readInParts(QSqlDatabase& db, int parts, std::size_t products, const PartSums& sumsOf,

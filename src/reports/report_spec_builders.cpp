@@ -290,8 +290,12 @@ ReportRow countSumRow(const InvoiceCountSum& s) {
 QList<ReportRow> estimatedTaxRows(const QList<EstimatedTaxRow>& rows, const char* nameKey) {
     QList<ReportRow> out;
     out.reserve(rows.size());
+    // One copy of each key shared by every row (a year lists a whole
+    // catalogue).
+    const QString name = QString::fromLatin1(nameKey);
+    const QString tax = QStringLiteral("estimatedTax");
     for (const EstimatedTaxRow& r : rows) {
-        out.append({{QString::fromLatin1(nameKey), r.name}, {QStringLiteral("estimatedTax"), r.estimatedTax}});
+        out.append({{name, r.name}, {tax, r.estimatedTax}});
     }
     return out;
 }

@@ -70,7 +70,8 @@ const std::vector<LeftOut>& leftOutOfBackups() {
     static const std::vector<LeftOut> list{
         {"kept totals and counts, summed again from the restored rows",
          {"branchDailyTotals", "branchProductCounts", "branchStockFigures", "branchTotals", "customerProductSalesTotals",
-          "customerSalesTotals", "partnerTotals", "paymentDailyTotals", "productSalesTotals", "salesInvoicesWithoutItems"}},
+          "customerSalesTotals", "partnerTotals", "paymentDailyTotals", "productBranchSalesTotals", "productSalesTotals",
+          "salesInvoicesWithoutItems"}},
         {"the product search index, built again from the restored products",
          {"products_fts", "products_fts_config", "products_fts_content", "products_fts_data", "products_fts_docsize",
           "products_fts_idx"}},
@@ -401,6 +402,8 @@ private Q_SLOTS:
         QVERIFY2(ProductSalesTotalsCheck::firstDifference(mainDb()).isEmpty(),
                  qPrintable(ProductSalesTotalsCheck::firstDifference(mainDb())));
         QVERIFY(Sql::count(fresh, "SELECT COUNT(*) FROM productSalesTotals WHERE organizationId = ? AND lines > 0",
+                           {_org}) > 0);
+        QVERIFY(Sql::count(fresh, "SELECT COUNT(*) FROM productBranchSalesTotals WHERE organizationId = ? AND lines > 0",
                            {_org}) > 0);
         QVERIFY2(CustomerSalesTotalsCheck::firstDifference(mainDb()).isEmpty(),
                  qPrintable(CustomerSalesTotalsCheck::firstDifference(mainDb())));

@@ -147,34 +147,70 @@ private slots:
         QVERIFY(kinds.contains("delete invoice") && kinds.contains("status") && kinds.contains("day, warehouse or branch"));
     }
 
-    // A file from before the kept sales: the upgrade sums what it holds,
-    // once.
+    // A file from before the kept sales, or from before the sales over all
+    // warehouses: the upgrade sums what it holds, once.
+    void upgradeSumsTheStoredRows_data() {
+        QTest::addColumn<bool>("perWarehouseToo");
+        QTest::newRow("before the kept sales") << true;
+        QTest::newRow("before the sales over all warehouses") << false;
+    }
     void upgradeSumsTheStoredRows() {
+        QFETCH(bool, perWarehouseToo);
         CatalogTestScope scope;
         QSqlDatabase db = scope.db();
         sale(db, "s-1", "2026-03-01T11:00:00.000", "posted", QVariant(), 70);
         line(db, "s-1", "p-1", 2, 30);
         line(db, "s-1", "p-1", 1, 40);
-        Sql::exec(db, "DROP TABLE productSalesTotals");
-        for (const QVariantMap& r : Sql::rows(db, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name "
-                                                  "LIKE 'trg_%_product_sales_%'")) {
-            Sql::exec(db, "DROP TRIGGER " + r.value("name").toString());
+        Sql::exec(db, "DROP TABLE productBranchSalesTotals");
+        QStringList dropped{QStringLiteral("trg_productSalesTotals_over_warehouses_%")};
+        if (perWarehouseToo) {
+            Sql::exec(db, "DROP TABLE productSalesTotals");
+            dropped << QStringLiteral("trg_%_product_sales_%");
         }
-        sale(db, "s-2", "2026-04-01T11:00:00.000", "posted", "wh-1", 5); // written with no trigger to keep it
+        for (const QString& pattern : dropped) {
+            for (const QVariantMap& r :
+                 Sql::rows(db, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE ?", {pattern})) {
+                Sql::exec(db, "DROP TRIGGER " + r.value("name").toString());
+            }
+        }
+        // Written with no trigger to keep it over all warehouses (nor per
+        // warehouse, before the kept sales).
+        sale(db, "s-2", "2026-04-01T11:00:00.000", "posted", "wh-1", 5);
         line(db, "s-2", "p-1", 1, 5);
-        ProductSalesTotalsSchema::create(db);
+        sale(db, "s-3", "2026-04-02T11:00:00.000", "posted", "wh-2", 8);
+        line(db, "s-3", "p-1", 2, 8);
+        const auto upgrade = [&] {
+            if (perWarehouseToo) {
+                ProductSalesTotalsSchema::create(db);
+            }
+            ProductSalesTotalsSchema::createOverWarehouses(db);
+        };
+        upgrade();
         QVERIFY2(ProductSalesTotalsCheck::firstDifference(db).isEmpty(),
                  qPrintable(ProductSalesTotalsCheck::firstDifference(db)));
-        const auto kept = [&](const char* period) {
-            return Sql::rows(db, "SELECT SUM(lines) AS n, SUM(revenue) AS r FROM productSalesTotals WHERE period = ?",
+        const auto kept = [&](const char* table, const char* period) {
+            return Sql::rows(db, QStringLiteral("SELECT SUM(lines) AS n, SUM(revenue) AS r, COUNT(*) AS c FROM %1 "
+                                                "WHERE period = ?")
+                                     .arg(QLatin1String(table)),
                              {period})
                 .front();
         };
-        QCOMPARE(kept("2026").value("n").toInt(), 3);
-        QCOMPARE(kept("2026").value("r").toDouble(), 75.0);
-        QCOMPARE(kept("2026-03").value("r").toDouble(), 70.0);
-        ProductSalesTotalsSchema::create(db);
-        QCOMPARE(kept("2026").value("r").toDouble(), 75.0);
+        QCOMPARE(kept("productSalesTotals", "2026").value("n").toInt(), 4);
+        QCOMPARE(kept("productSalesTotals", "2026").value("r").toDouble(), 83.0);
+        QCOMPARE(kept("productSalesTotals", "2026-03").value("r").toDouble(), 70.0);
+        // One row of the product for both warehouses and for none.
+        QCOMPARE(kept("productBranchSalesTotals", "2026").value("c").toInt(), 1);
+        QCOMPARE(kept("productBranchSalesTotals", "2026").value("r").toDouble(), 83.0);
+        QCOMPARE(kept("productBranchSalesTotals", "2026-04").value("n").toInt(), 2);
+        upgrade();
+        QCOMPARE(kept("productSalesTotals", "2026").value("r").toDouble(), 83.0);
+        QCOMPARE(kept("productBranchSalesTotals", "2026").value("r").toDouble(), 83.0);
+        // The triggers keep it from then on.
+        Sql::exec(db, "UPDATE salesInvoices SET warehouseId = 'wh-2' WHERE id = 's-2'");
+        Sql::exec(db, "UPDATE salesInvoices SET invoiceStatus = 'voided' WHERE id = 's-1'");
+        QCOMPARE(kept("productBranchSalesTotals", "2026").value("r").toDouble(), 13.0);
+        QVERIFY2(ProductSalesTotalsCheck::firstDifference(db).isEmpty(),
+                 qPrintable(ProductSalesTotalsCheck::firstDifference(db)));
     }
 
     void profitRowsEqualAGroupedRead_data() {

@@ -41,7 +41,7 @@ const QStringList kExpectedTables = {
     "partnerVoucherSequences",
     "partnerNumberSequences",
     "branchDailyTotals", "branchTotals",
-    "partnerTotals", "branchProductCounts", "branchStockFigures", "productSalesTotals",
+    "partnerTotals", "branchProductCounts", "branchStockFigures", "productSalesTotals", "productBranchSalesTotals",
     "customerSalesTotals", "customerProductSalesTotals", "salesInvoicesWithoutItems", "paymentDailyTotals",
     "unlockThrottles", "importRuns",
 };
@@ -223,13 +223,15 @@ void TstDatabaseSchema::newFileHasTheWholeSchema() {
     // and purchases), their deferred split's (insert, update and delete of
     // sales, purchases and both item tables), the product count's and the
     // stock figures' (insert, update and delete of products) and the kept
-    // product and customer sales', the customers' sales by product and the
+    // product and customer sales' (and the sales over all warehouses', on
+    // insert, update and delete of the kept rows per warehouse, a change of
+    // key apart), the customers' sales by product and the
     // list of invoices without items' (insert, update and delete of sales
     // and their items), and the kept
     // payment totals' (insert, update and delete of sales and purchases, for
     // their own share and their splits', and of the payment splits).
     QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")),
-             9 + 15 + 9 + 12 + 3 + 3 + 6 + 6 + 6 + 6 + 15);
+             9 + 15 + 9 + 12 + 3 + 3 + 6 + 4 + 6 + 6 + 6 + 15);
 
     // Columns that only the runtime list adds are there after the first run.
     QVERIFY(SchemaColumns::hasColumn(f.db, QStringLiteral("salesInvoiceItems"), QStringLiteral("entryUnitName")));

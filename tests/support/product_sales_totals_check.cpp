@@ -22,7 +22,9 @@ QString ProductSalesTotalsCheck::monthOf(const QString& stamp) {
 }
 
 QString ProductSalesTotalsCheck::firstDifference(QSqlDatabase db, double tolerance) {
+    // Keyed with the warehouse, and over all warehouses.
     QMap<QString, Figures> fresh;
+    QMap<QString, Figures> freshOverAll;
     for (const QVariantMap& r :
          Sql::rows(db, QStringLiteral("SELECT i.organizationId AS o, i.branchId AS b, i.invoiceDate AS stamp, "
                                       "it.productId AS p, COALESCE(i.warehouseId, '') AS w, it.quantity AS q, "
@@ -35,27 +37,40 @@ QString ProductSalesTotalsCheck::firstDifference(QSqlDatabase db, double toleran
         }
         for (const QString& period : {month.left(4), month}) {
             const QString key = QStringList{r.value(QStringLiteral("o")).toString(), r.value(QStringLiteral("b")).toString(),
-                                            period, r.value(QStringLiteral("p")).toString(),
-                                            r.value(QStringLiteral("w")).toString()}
+                                            period, r.value(QStringLiteral("p")).toString()}
                                     .join(QLatin1Char('|'));
-            Figures& f = fresh[key];
-            ++f.lines;
-            f.quantity += r.value(QStringLiteral("q")).toDouble();
-            f.revenue += r.value(QStringLiteral("r")).toDouble();
+            for (Figures* f : {&fresh[key + QLatin1Char('|') + r.value(QStringLiteral("w")).toString()],
+                               &freshOverAll[key]}) {
+                ++f->lines;
+                f->quantity += r.value(QStringLiteral("q")).toDouble();
+                f->revenue += r.value(QStringLiteral("r")).toDouble();
+            }
         }
     }
-    QMap<QString, Figures> kept;
-    for (const QVariantMap& r :
-         Sql::rows(db, QStringLiteral("SELECT organizationId AS o, branchId AS b, period, productId AS p, warehouseId AS "
-                                      "w, lines, quantity, revenue FROM productSalesTotals WHERE lines <> 0"))) {
-        const QString key = QStringList{r.value(QStringLiteral("o")).toString(), r.value(QStringLiteral("b")).toString(),
-                                        r.value(QStringLiteral("period")).toString(),
-                                        r.value(QStringLiteral("p")).toString(), r.value(QStringLiteral("w")).toString()}
-                                .join(QLatin1Char('|'));
-        kept[key] = {r.value(QStringLiteral("lines")).toLongLong(), r.value(QStringLiteral("quantity")).toDouble(),
-                     r.value(QStringLiteral("revenue")).toDouble()};
+    const auto keptOf = [&db](const char* table, bool byWarehouse) {
+        QMap<QString, Figures> kept;
+        for (const QVariantMap& r :
+             Sql::rows(db, QStringLiteral("SELECT organizationId AS o, branchId AS b, period, productId AS p, %1 AS w, "
+                                          "lines, quantity, revenue FROM %2 WHERE lines <> 0")
+                               .arg(byWarehouse ? QStringLiteral("warehouseId") : QStringLiteral("NULL"),
+                                    QLatin1String(table)))) {
+            QStringList parts{r.value(QStringLiteral("o")).toString(), r.value(QStringLiteral("b")).toString(),
+                              r.value(QStringLiteral("period")).toString(), r.value(QStringLiteral("p")).toString()};
+            if (byWarehouse) {
+                parts << r.value(QStringLiteral("w")).toString();
+            }
+            kept[parts.join(QLatin1Char('|'))] = {r.value(QStringLiteral("lines")).toLongLong(),
+                                                  r.value(QStringLiteral("quantity")).toDouble(),
+                                                  r.value(QStringLiteral("revenue")).toDouble()};
+        }
+        return kept;
+    };
+    const QString byWarehouse = firstDifference(fresh, keptOf("productSalesTotals", true), tolerance);
+    if (!byWarehouse.isEmpty()) {
+        return byWarehouse;
     }
-    return firstDifference(fresh, kept, tolerance);
+    const QString overAll = firstDifference(freshOverAll, keptOf("productBranchSalesTotals", false), tolerance);
+    return overAll.isEmpty() ? QString() : QStringLiteral("over all warehouses: ") + overAll;
 }
 
 QString ProductSalesTotalsCheck::firstDifference(const QMap<QString, Figures>& fresh,

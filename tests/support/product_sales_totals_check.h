@@ -4,10 +4,11 @@
 #include <QSqlDatabase>
 #include <QString>
 
-// The kept product sales (productSalesTotals) against the same figures
-// read fresh from the rows: every item line of a sales invoice that is
-// neither voided nor a quote, grouped by branch, product, the invoice's
-// warehouse and the year and month its stamp falls in (the latest month
+// The kept product sales (productSalesTotals, and productBranchSalesTotals
+// over all warehouses) against the same figures read fresh from the rows:
+// every item line of a sales invoice that is neither voided nor a quote,
+// grouped by branch, product, the invoice's warehouse (or not) and the year
+// and month its stamp falls in (the latest month
 // whose first midnight sorts at or before the stamp, worked out here in
 // C++). The first difference (a line count not equal, a sum more than
 // `tolerance` apart), named by key and column, or empty when every kept

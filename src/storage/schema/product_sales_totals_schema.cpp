@@ -105,6 +105,56 @@ void fillSales(QSqlDatabase& db) {
                            "organizationId, branchId, keptYear, productId, warehouseId")
                 .arg(kSalesKey));
 }
+// The sales over all warehouses from the kept sales per warehouse, which
+// hold the same lines (walked in their key's order, no sort).
+void fillOverWarehouses(QSqlDatabase& db) {
+    SchemaColumns::exec(db, "INSERT INTO productBranchSalesTotals (organizationId, branchId, period, productId, lines, "
+                            "quantity, revenue) SELECT organizationId, branchId, period, productId, SUM(lines), "
+                            "SUM(quantity), SUM(revenue) FROM productSalesTotals GROUP BY organizationId, branchId, "
+                            "period, productId");
+}
+
+// Adds to the row over all warehouses of `row`'s key (NEW or OLD) the
+// figures given as SQL expressions.
+QString overWarehousesAdd(const QString& row, const QString& lines, const QString& quantity, const QString& revenue) {
+    return QStringLiteral("INSERT INTO productBranchSalesTotals (organizationId, branchId, period, productId, lines, "
+                          "quantity, revenue) VALUES (%1.organizationId, %1.branchId, %1.period, %1.productId, %2, %3, "
+                          "%4) ON CONFLICT(organizationId, branchId, period, productId) DO UPDATE SET lines = lines + "
+                          "%2, quantity = quantity + %3, revenue = revenue + %4;")
+        .arg(row, lines, quantity, revenue);
+}
+
+// Adds (sign +1) or takes back (sign -1) one kept row's figures of a
+// warehouse.
+QString overWarehousesShare(const QString& row, int sign) {
+    return overWarehousesAdd(row, salesShare(row + QStringLiteral(".lines"), sign),
+                             salesShare(row + QStringLiteral(".quantity"), sign),
+                             salesShare(row + QStringLiteral(".revenue"), sign));
+}
+
+// The sales over all warehouses follow the kept rows per warehouse: each
+// change of one (the triggers of the invoices and items upsert them) moves
+// the same figures, with no second look at the invoice.
+void overWarehousesTriggers(QSqlDatabase& db) {
+    const QString t = QStringLiteral("productSalesTotals");
+    salesTrigger(db, QStringLiteral("trg_productSalesTotals_over_warehouses_insert"), QStringLiteral("INSERT"), t, {},
+                 overWarehousesShare(QStringLiteral("NEW"), 1));
+    salesTrigger(db, QStringLiteral("trg_productSalesTotals_over_warehouses_delete"), QStringLiteral("DELETE"), t, {},
+                 overWarehousesShare(QStringLiteral("OLD"), -1));
+    // A change of the figures alone (every upsert) moves their difference;
+    // a change of the key takes the old row back and adds the new one.
+    const QString sameKey = QStringLiteral("OLD.organizationId IS NEW.organizationId AND OLD.branchId IS NEW.branchId "
+                                           "AND OLD.period IS NEW.period AND OLD.productId IS NEW.productId");
+    salesTrigger(db, QStringLiteral("trg_productSalesTotals_over_warehouses_update"), QStringLiteral("UPDATE"), t,
+                 sameKey,
+                 overWarehousesAdd(QStringLiteral("NEW"), QStringLiteral("(NEW.lines - OLD.lines)"),
+                                   QStringLiteral("(NEW.quantity - OLD.quantity)"),
+                                   QStringLiteral("(NEW.revenue - OLD.revenue)")));
+    salesTrigger(db, QStringLiteral("trg_productSalesTotals_over_warehouses_move"), QStringLiteral("UPDATE"), t,
+                 QStringLiteral("NOT (%1)").arg(sameKey),
+                 overWarehousesShare(QStringLiteral("OLD"), -1) + QLatin1Char(' ') +
+                     overWarehousesShare(QStringLiteral("NEW"), 1));
+}
 } // namespace
 
 void ProductSalesTotalsSchema::create(QSqlDatabase& db) {
@@ -151,12 +201,32 @@ void ProductSalesTotalsSchema::create(QSqlDatabase& db) {
     rebuild(db);
 }
 
+void ProductSalesTotalsSchema::createOverWarehouses(QSqlDatabase& db) {
+    if (!salesTableExists(db, "productSalesTotals")) {
+        create(db); // a file whose kept sales were dropped: the whole set again
+    }
+    SchemaColumns::exec(db, "CREATE TABLE IF NOT EXISTS productBranchSalesTotals ("
+                            "organizationId TEXT NOT NULL, branchId TEXT NOT NULL, period TEXT NOT NULL, "
+                            "productId TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, "
+                            "quantity REAL NOT NULL DEFAULT 0, revenue REAL NOT NULL DEFAULT 0, "
+                            "PRIMARY KEY (organizationId, branchId, period, productId)) WITHOUT ROWID");
+    SchemaColumns::exec(db, "DELETE FROM productBranchSalesTotals");
+    fillOverWarehouses(db);
+    overWarehousesTriggers(db);
+}
+
 void ProductSalesTotalsSchema::rebuild(QSqlDatabase& db) {
     if (!salesTableExists(db, "productSalesTotals")) {
         return; // a file from before the kept sales
     }
     SchemaColumns::exec(db, "DELETE FROM productSalesTotals");
     fillSales(db);
+    // Summed again from the rows per warehouse, whatever their triggers
+    // (when there are any yet) moved meanwhile.
+    if (salesTableExists(db, "productBranchSalesTotals")) {
+        SchemaColumns::exec(db, "DELETE FROM productBranchSalesTotals");
+        fillOverWarehouses(db);
+    }
 }
 
 // A month holds exactly the stamps a text range from its first midnight
@@ -170,5 +240,5 @@ QString ProductSalesTotalsSchema::monthOf(const QString& stamp) {
 }
 
 bool ProductSalesTotalsSchema::isKeptTable(const QString& table) {
-    return table == QLatin1String("productSalesTotals");
+    return table == QLatin1String("productSalesTotals") || table == QLatin1String("productBranchSalesTotals");
 }

@@ -19,12 +19,22 @@
 // has always read: the items of sales invoices that are neither voided nor
 // quotes. A row whose lines fell back to 0 is left in place and read as
 // absent.
+//
+//   productBranchSalesTotals(organizationId, branchId, period, productId,
+//                            lines, quantity, revenue)
+//
+// holds the same sales over all the branch's warehouses, one row per
+// product and period, for the reads that ask for no warehouse: a month of
+// a large store reads a fifth fewer rows, a year a third of them.
 class ProductSalesTotalsSchema {
 public:
     // The table and its triggers, then its rows from the stored invoices and
     // items. Idempotent.
     static void create(QSqlDatabase& db);
-    // Empties the table and sums it again from the rows; for a file whose
+    // The table over all warehouses and its triggers, then its rows from the
+    // kept sales per warehouse. Idempotent.
+    static void createOverWarehouses(QSqlDatabase& db);
+    // Empties the tables and sums them again from the rows; for a file whose
     // rows went in without the triggers (a restore writes its rows before
     // it makes the triggers).
     static void rebuild(QSqlDatabase& db);

@@ -807,6 +807,11 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         // each whole month instead of every item line of its invoices.
         CustomerProductSalesSchema::create(db);
         break;
+    case 120:
+        // Profit, tax and category figures over all warehouses read one
+        // kept row per product and period instead of one per warehouse.
+        ProductSalesTotalsSchema::createOverWarehouses(db);
+        break;
     case 92:
     case 95:
     case 97:
