@@ -52,7 +52,9 @@ QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryR
     // Pickers that answer before they return give the outcome here; one
     // still open (or closed without a choice) reads as cancelled.
     auto answered = std::make_shared<std::optional<QueryReportOutcome>>();
+    _readAtOnce = true;
     resolveThen(caller, request, [answered](QueryReportOutcome outcome) { *answered = std::move(outcome); });
+    _readAtOnce = false;
     return *answered ? std::move(**answered) : QueryReportOutcome{QueryReportOutcome::Kind::Cancelled, std::nullopt, {}};
 }
 
@@ -126,13 +128,17 @@ QueryReportOutcome QueryReportsDispatcher::resolveAtOnce(QWidget* caller, const 
                                         });
         } else {
             QueryReportSpecBuilder builder(_service, _pickers, caller);
+            // A picker may answer after this returned: the dispatcher is
+            // gone by then, so the read is started from what it held.
+            AccountingService* service = &_service;
+            const bool atOnce = _readAtOnce;
             builder.build(report, request.from, request.to, request.preselectedSupplierId, request.taxPercent,
                           request.preselectedCustomerId,
-                          [deliver, stillThere, report](const QueryReportSpecBuilder::Make& make) {
+                          [service, atOnce, guard, deliver, stillThere, report](const QueryReportSpecBuilder::Make& make) {
                               if (!stillThere()) {
                                   return;
                               }
-                              deliver(specOutcome(report, make));
+                              readTable(*service, atOnce ? nullptr : guard.data(), report, make, deliver, stillThere);
                           });
         }
     } catch (const QueryReportSpecBuilder::ReportNotice& notice) {
@@ -148,23 +154,43 @@ QueryReportOutcome QueryReportsDispatcher::resolveAtOnce(QWidget* caller, const 
     return {Kind::Pending, std::nullopt, {}};
 }
 
-QueryReportOutcome QueryReportsDispatcher::specOutcome(ReportId report, const QueryReportSpecBuilder::Make& make) {
-    using Kind = QueryReportOutcome::Kind;
-    try {
-        QueryReportOutcome made{Kind::Spec, make(), {}};
-        // A long list leaves the typed rows it was made from, and its read's
-        // own, freed: the pages go back to the system once it is shown, not
-        // only when its screen closes.
-        if (made.spec && made.spec->rows.size() >= kRowsGivenBackAfter) {
-            ProcessMemoryPolicy::giveBackSoon();
-        }
-        return made;
-    } catch (const QueryReportSpecBuilder::ReportNotice& notice) {
-        return {Kind::Notice, std::nullopt, notice.message()};
-    } catch (const std::exception& e) {
-        qWarning().noquote() << "report" << ReportCatalogue::titleOf(report) << "failed:" << e.what();
-        return {Kind::Failed, std::nullopt, loadFailedText(UserErrorText::of(e))};
+void QueryReportsDispatcher::readTable(AccountingService& service, QWidget* caller, ReportId report,
+                                       const QueryReportSpecBuilder::Make& make, const Resolved& deliver,
+                                       const std::function<bool()>& stillThere) {
+    if (!caller) {
+        // No caller to show a progress over: read here and now.
+        TableSpecReading::Read read = TableSpecReading::now(service, report, make);
+        deliver(specOutcome(read));
+        return;
     }
+    try {
+        TableSpecReading::start(caller, service, report, make, [deliver, stillThere](TableSpecReading::Read& read) {
+            if (stillThere()) {
+                deliver(specOutcome(read));
+            }
+        });
+    } catch (const std::exception& e) {
+        deliver({QueryReportOutcome::Kind::Refused, std::nullopt, UserErrorText::of(e)});
+    }
+}
+
+QueryReportOutcome QueryReportsDispatcher::specOutcome(TableSpecReading::Read& read) {
+    using Kind = QueryReportOutcome::Kind;
+    if (read.notice) {
+        return {Kind::Notice, std::nullopt, *read.notice};
+    }
+    if (!read.spec) {
+        return {Kind::Failed, std::nullopt, loadFailedText(read.failure)};
+    }
+    QueryReportOutcome made{Kind::Spec, std::move(read.spec), {}};
+    read.spec.reset();
+    // A long list leaves the typed rows it was made from, and its read's
+    // own, freed: the pages go back to the system once it is shown, not
+    // only when its screen closes.
+    if (made.spec->rows.size() >= kRowsGivenBackAfter) {
+        ProcessMemoryPolicy::giveBackSoon();
+    }
+    return made;
 }
 
 void QueryReportsDispatcher::showUnsupported(QWidget* caller, const QString& message) {
