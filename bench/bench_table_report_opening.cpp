@@ -68,7 +68,7 @@ void placeShown(QWidget* view) {
     view->show();
 }
 
-void BM_TableOpening(benchmark::State& state, ReportId report, QDate from) {
+void BM_TableOpening(benchmark::State& state, const char* name, ReportId report, QDate from) {
     CallTimes opened, here, gaps, hereGaps, idleGaps;
     std::vector<std::pair<qint64, QString>> traces;
     Heartbeat heartbeat;
@@ -139,7 +139,7 @@ void BM_TableOpening(benchmark::State& state, ReportId report, QDate from) {
     }
     if (!traces.empty()) {
         std::sort(traces.begin(), traces.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        std::fprintf(stderr, "%s: the longest hold of the openings\n%s", state.name().c_str(),
+        std::fprintf(stderr, "%s: the longest hold of the openings\n%s", name,
                      qPrintable(traces.front().second));
     }
     state.counters["heartbeat_gap_median_ms"] = gaps.medianMs();
@@ -187,9 +187,9 @@ int main(int argc, char** argv) {
                      Sql::count(d, "SELECT COUNT(*) FROM cashTransactions"), qPrintable(g_last.toString(Qt::ISODate)));
         const QDate month(g_last.year(), g_last.month(), 1);
         const QDate year = g_last.addDays(-364);
-        benchmark::RegisterBenchmark("tableOpening/cashMovementYear", BM_TableOpening, ReportId::CashMovement, year)
+        benchmark::RegisterBenchmark("tableOpening/cashMovementYear", BM_TableOpening, "cash movement, year", ReportId::CashMovement, year)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-        benchmark::RegisterBenchmark("tableOpening/deferredSalesMonth", BM_TableOpening, ReportId::DeferredSales, month)
+        benchmark::RegisterBenchmark("tableOpening/deferredSalesMonth", BM_TableOpening, "deferred sales, month", ReportId::DeferredSales, month)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();

@@ -23,6 +23,7 @@
 #include "reports/ui/store_movement_chart_page.h"
 #include "reports/ui/store_movement_summary_page.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/background_task.h"
 #include "ui_kit/snack_bar.h"
 
 #include <QDebug>
@@ -191,6 +192,24 @@ QueryReportOutcome QueryReportsDispatcher::specOutcome(TableSpecReading::Read& r
         ProcessMemoryPolicy::giveBackSoon();
     }
     return made;
+}
+
+void QueryReportsDispatcher::whenReadsEnd(QWidget* caller, const std::function<void()>& ended) {
+    const QList<BackgroundTask*> reading = BackgroundTask::runningOf(caller);
+    if (reading.isEmpty()) {
+        ended();
+        return;
+    }
+    // Each task goes once its answer was handed on (or dropped); the last
+    // of them to go runs `ended`.
+    auto left = std::make_shared<qsizetype>(reading.size());
+    for (BackgroundTask* task : reading) {
+        QObject::connect(task, &QObject::destroyed, [left, ended] {
+            if (--*left == 0) {
+                ended();
+            }
+        });
+    }
 }
 
 void QueryReportsDispatcher::showUnsupported(QWidget* caller, const QString& message) {

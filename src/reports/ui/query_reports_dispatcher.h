@@ -111,6 +111,11 @@ public:
     static QWidget* buildQueryReportWidget(QWidget* caller, AccountingService& service,
                                            const QueryReportRequest& request, ReportParameterPickers& pickers,
                                            const Late& late = {});
+    // Runs `ended` once the reads of reports started over `caller` (table
+    // rows, profit rows) have ended, whether they gave a view, failed or
+    // were cancelled; at once when none is running. A host that shows a
+    // placeholder until the view comes keeps it up while one reads.
+    static void whenReadsEnd(QWidget* caller, const std::function<void()>& ended);
     // The notice dialog: "غير متاح حاليًا" with the message and "حسنًا";
     // window-modal, it returns at once and deletes itself when closed.
     static void showUnsupported(QWidget* caller, const QString& message);
