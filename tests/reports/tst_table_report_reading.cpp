@@ -8,7 +8,10 @@
 #include "domain/accounting_service.h"
 #include "l10n/app_locale_state.h"
 #include "reports/report_catalogue.h"
+#include "reports/ui/queries_screen.h"
+#include "reports/ui/store_movement_summary_page.h"
 #include "reports/ui/query_report_result_screen.h"
+#include "reports/ui/query_report_smart_dialog.h"
 #include "reports/ui/query_reports_dispatcher.h"
 #include "reports/ui/report_parameter_pickers.h"
 #include "reports/ui/table_spec_reading.h"
@@ -17,6 +20,8 @@
 #include "support/report_test_shop.h"
 #include "ui_kit/background_task.h"
 
+#include <QApplication>
+#include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -70,6 +75,18 @@ QueryReportRequest requestFor(const Month& month, ReportId report) {
     request.preselectedCustomerId = month.customer;
     request.preselectedSupplierId = month.supplier;
     return request;
+}
+
+// The window with the dialogs over it where they stand, as the user sees
+// them, saved under the pictures folder.
+void savePicture(QWidget* window, const QList<QWidget*>& over, const QString& name) {
+    QPixmap shot = window->grab();
+    QPainter painter(&shot);
+    for (QWidget* dialog : over) {
+        painter.drawPixmap(dialog->frameGeometry().topLeft() - window->frameGeometry().topLeft(), dialog->grab());
+    }
+    painter.end();
+    shot.save(qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR") + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 int connectionsNamed(const QString& prefix) {
@@ -213,6 +230,59 @@ private slots:
         QVERIFY(BackgroundTask::runningOf(&host).isEmpty());
         QVERIFY(queuedEventsRun());
         QVERIFY(!told);
+    }
+
+    // Pictures of the reports screen with a table's progress window over
+    // it, then with the table shown.
+    void picturesOfAReadingTable_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        for (const char* language : {"ar", "en"}) {
+            for (const QSize size : {QSize(1600, 1000), QSize(1024, 700)}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(language)).arg(size.width())))
+                    << QString::fromLatin1(language) << size;
+            }
+        }
+    }
+    void picturesOfAReadingTable() {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        if (qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR").isEmpty()) {
+            QSKIP("pictures only when RUZIDOV_SCREENSHOT_DIR is set");
+        }
+        AppLocaleState::instance().applySavedLanguageCode(language);
+        ReportTestShop shop;
+        const QString tea = shop.product(QString::fromUtf8("شاي أخضر ممتاز"), 5, 40);
+        const QString ali = shop.customer(QString::fromUtf8("علي حسن"));
+        const QString sara = shop.customer(QString::fromUtf8("سارة محمد"));
+        for (int i = 0; i < 30; ++i) {
+            const QString when =
+                QStringLiteral("2026-03-%1T1%2:00:00.000").arg(1 + i % 28, 2, 10, QLatin1Char('0')).arg(i % 8);
+            shop.sale(when, 1250.75 * (1 + i % 7), "deferred", {}, i % 2 ? ali : sara, {Item{tea, 1, 1250.75 * (1 + i % 7)}});
+        }
+        QueriesScreen hub(shop.service(), {15, QStringLiteral("SAR")});
+        hub.resize(size);
+        hub.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hub));
+        hub.setFromDay(kFrom);
+        hub.setToDay(kTo);
+        QTRY_VERIFY(!hub.dashboardPage()->isLoading());
+        hub.openReportFromToolbar(ReportId::DeferredSales);
+        QTRY_VERIFY(!BackgroundTask::runningOf(&hub).isEmpty());
+        QProgressDialog* progress = BackgroundTask::runningOf(&hub).first()->dialog();
+        QVERIFY(progress);
+        // Shown now rather than after its wait, for the picture.
+        progress->show();
+        QVERIFY(QTest::qWaitForWindowExposed(progress));
+        const QString tag = QStringLiteral("%1_%2x%3").arg(language).arg(size.width()).arg(size.height());
+        savePicture(&hub, {progress}, QStringLiteral("table_reading_") + tag);
+        QTRY_VERIFY_WITH_TIMEOUT(hub.findChild<QueryReportSmartDialog*>(), 20000);
+        auto* dialog = hub.findChild<QueryReportSmartDialog*>();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY(queuedEventsRun());
+        savePicture(&hub, {dialog}, QStringLiteral("table_shown_") + tag);
+        dialog->close();
+        QVERIFY(queuedEventsRun());
     }
 
     // A language switch while the rows are read: the texts shown are those
