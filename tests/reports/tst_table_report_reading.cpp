@@ -18,13 +18,16 @@
 #include "support/background_tasks_settled.h"
 #include "support/queued_events.h"
 #include "support/report_test_shop.h"
+#include "ui_kit/adaptive_data_table.h"
 #include "ui_kit/background_task.h"
+#include "ui_kit/figure_columns.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QTableView>
 #include <QThreadPool>
 #include <QtTest>
 
@@ -140,6 +143,7 @@ private slots:
         QCOMPARE(int(here.kind), int(QueryReportOutcome::Kind::Spec));
         QVERIFY(!here.spec->rows.isEmpty());
         QWidget host;
+        host.resize(1600, 1000);
         host.show();
         std::unique_ptr<QWidget> view;
         QVERIFY(!QueryReportsDispatcher::buildQueryReportWidget(&host, month.shop.service(), request, pickers,
@@ -156,6 +160,19 @@ private slots:
         QCOMPARE(shown.summary, here.spec->summary);
         QCOMPARE(shown.rows, here.spec->rows);
         QCOMPARE(shown.report, std::optional<ReportId>(ReportId(report)));
+        // Its columns, measured on the worker, are as wide as the table's
+        // own measure of its rows would make them.
+        view->setParent(&host);
+        view->resize(host.size());
+        view->show();
+        QTRY_VERIFY(screen->table()->findChild<QTableView*>());
+        auto* table = screen->table()->findChild<QTableView*>();
+        const bool plain = screen->table()->presentation() == AdaptiveDataTable::Presentation::ScrollableTable;
+        const QList<int> fresh = FigureColumns::widths(*table->model(), table->font(), 0, AdaptiveDataTable::kCellPadding,
+                                                       plain ? 0 : AdaptiveDataTable::kVirtualColumnWidth);
+        for (int c = 0; c + 1 < table->model()->columnCount(); ++c) { // the last one stretches
+            QCOMPARE(table->columnWidth(c), fresh[c]);
+        }
     }
 
     // The opening returns at once with the progress window made; the

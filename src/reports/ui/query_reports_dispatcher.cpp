@@ -184,6 +184,7 @@ QueryReportOutcome QueryReportsDispatcher::specOutcome(TableSpecReading::Read& r
         return {Kind::Failed, std::nullopt, loadFailedText(read.failure)};
     }
     QueryReportOutcome made{Kind::Spec, std::move(read.spec), {}};
+    made.measured = std::move(read.measured);
     read.spec.reset();
     // A long list leaves the typed rows it was made from, and its read's
     // own, freed: the pages go back to the system once it is shown, not
@@ -344,6 +345,7 @@ QWidget* QueryReportsDispatcher::viewFor(QWidget* caller, AccountingService& ser
         options.embedded = true;
         options.embeddedHideAppBar = request.embeddedHideAppBar;
         options.onEmbeddedClose = request.onEmbeddedClose;
+        options.measured = std::move(outcome.measured);
         return new QueryReportResultScreen(std::move(*outcome.spec), service, options);
     }
     }

@@ -65,6 +65,8 @@ struct QueryReportOutcome {
     // The warehouse picked for the profit screen, whose rows are read
     // on a worker once it is chosen.
     std::optional<ReportWarehouseScope> warehouse{};
+    // A spec's table columns, measured where it was read.
+    std::optional<FigureColumns::Measured> measured{};
 };
 
 // Turns a catalogue report into its ready view. Every report passes the same

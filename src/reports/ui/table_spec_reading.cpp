@@ -6,6 +6,7 @@
 #include "l10n/app_localizations.h"
 #include "reports/report_catalogue.h"
 #include "reports/reports_service.h"
+#include "reports/ui/query_report_result_screen.h"
 #include "storage/database_service.h"
 #include "storage/read_only_connection.h"
 #include "storage/user_error_text.h"
@@ -51,6 +52,7 @@ void TableSpecReading::start(QWidget* caller, AccountingService& service, Report
     const SessionReadCopy::Taken taken = SessionReadCopy::take(service);
     const AppLocaleState::Language language = AppLocaleState::instance().language();
     const QString path = service.databaseService().databasePath();
+    const QFont tableFont = QueryReportResultScreen::tableFont();
     BackgroundTask::Window window;
     window.label = L::customersLoadingShort();
     window.cancelText = L::cancel();
@@ -58,7 +60,7 @@ void TableSpecReading::start(QWidget* caller, AccountingService& service, Report
     window.showAfterMs = 300;
     // The worker holds only copies: a cancelled read ends on its own
     // connection and what it built is dropped.
-    const auto work = [taken, language, path, report, make](const BackgroundTask::Control&) {
+    const auto work = [taken, language, path, tableFont, report, make](const BackgroundTask::Control&) {
         const AppLocaleState::PinnedLanguage pinned(language);
         Read read;
         try {
@@ -67,6 +69,11 @@ void TableSpecReading::start(QWidget* caller, AccountingService& service, Report
                     SessionReadCopy copy(taken, db);
                     read = now(copy.service(), report, make);
                 });
+            if (refused.isEmpty() && read.spec && !read.spec->rows.isEmpty()) {
+                // A long list's widest texts, found here rather than when
+                // its table is first laid out on the interface thread.
+                read.measured = QueryReportResultScreen::measuredColumns(*read.spec, tableFont);
+            }
             if (!refused.isEmpty()) {
                 qWarning().noquote() << "report" << ReportCatalogue::titleOf(report) << "could not open:" << refused;
                 read = Read{};

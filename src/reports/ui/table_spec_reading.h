@@ -2,6 +2,7 @@
 
 #include "reports/query_report_spec.h"
 #include "reports/ui/query_report_spec_builder.h"
+#include "ui_kit/figure_columns.h"
 
 #include <QString>
 #include <functional>
@@ -14,7 +15,7 @@ class QWidget;
 // worker, on a read-only connection of its own and a copy of the working
 // session (SessionReadCopy), while a progress window with a cancel button
 // shows over the caller once the read takes a while; the interface thread
-// only gets the finished spec. A store no second connection can see (in
+// only gets the finished spec, its table's columns measured. A store no second connection can see (in
 // memory) is read on the caller's thread, on a later turn of its loop.
 class TableSpecReading {
 public:
@@ -26,6 +27,9 @@ public:
         std::optional<QueryReportSpec> spec;
         std::optional<QString> notice;
         QString failure;
+        // The widest text of each column of the spec's table, measured on
+        // the worker that made it (none when read on the caller's thread).
+        std::optional<FigureColumns::Measured> measured;
     };
     using Done = std::function<void(Read& read)>;
 
