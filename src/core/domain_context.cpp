@@ -11,7 +11,12 @@ DomainContext::DomainContext(DatabaseService& databaseService)
     : _databaseService(databaseService), _security(SecurityPreferences::defaults()),
       _lastActivityAt(LocalTimestamp::currentDateTime()), _permissions(*this), _audit(*this) {}
 
-QSqlDatabase DomainContext::database() { return _databaseService.database(); }
+QSqlDatabase DomainContext::database() {
+    if (_readConnection.isValid()) {
+        return _readConnection;
+    }
+    return _databaseService.database();
+}
 
 AppUserSession DomainContext::ensureWorkingSession() {
     if (_session) {

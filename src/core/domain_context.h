@@ -28,8 +28,13 @@ public:
     DomainContext& operator=(const DomainContext&) = delete;
 
     DatabaseService& databaseService() { return _databaseService; }
-    // Opens the database on first use (migrations included).
+    // Opens the database on first use (migrations included). A context that
+    // reads through a connection of its own (readThrough) gives that one.
     QSqlDatabase database();
+    // For a copy of the session that reads on a worker: every service of
+    // this context reads through `connection` (opened on that worker)
+    // instead of the shared connection.
+    void readThrough(QSqlDatabase connection) { _readConnection = std::move(connection); }
 
     // ---- Working session ----
     const std::optional<AppUserSession>& session() const { return _session; }
@@ -91,4 +96,5 @@ private:
     AuditLog _audit;
     ChangeNotices _changes;
     std::shared_ptr<HeldStoreSettings> _storeSettings;
+    QSqlDatabase _readConnection;
 };

@@ -70,6 +70,7 @@ QString AdaptiveDataTable::cardTitleKey() const {
 void AdaptiveDataTable::setRows(QList<AdaptiveTableRow> rows) {
     auto* old = _model;
     _model = new AdaptiveTableModel(_columns, std::move(rows), _options.formatter, this);
+    _options.measured.reset();
     _built = false;
     relayout();
     old->deleteLater();
@@ -140,6 +141,13 @@ QString AdaptiveDataTable::headerStyle() const {
              AppDesign::css(c.textStrong));
 }
 
+QList<int> AdaptiveDataTable::columnWidths(const QTableView* table, int least) const {
+    if (_options.measured && _options.measured->standsFor(*_model, table->font())) {
+        return FigureColumns::widths(_options.measured->columns, 0, kCellPadding, least);
+    }
+    return FigureColumns::widths(*_model, table->font(), 0, kCellPadding, least);
+}
+
 QWidget* AdaptiveDataTable::buildCards() {
     const AppThemeData theme = AppTheme::instance().themeData();
     auto* list = new QListView(this);
@@ -180,7 +188,7 @@ QWidget* AdaptiveDataTable::buildScrollableTable() {
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setSelectionMode(QAbstractItemView::NoSelection);
-    const QList<int> widths = FigureColumns::widths(*_model, table->font(), 0, kCellPadding, 0);
+    const QList<int> widths = columnWidths(table, 0);
     int width = 2;
     for (int c = 0; c < _model->columnCount(); ++c) {
         table->setColumnWidth(c, widths[c]);
@@ -218,7 +226,7 @@ QWidget* AdaptiveDataTable::buildVirtualTable() {
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table->setSelectionMode(QAbstractItemView::NoSelection);
-    const QList<int> widths = FigureColumns::widths(*_model, table->font(), 0, kCellPadding, kVirtualColumnWidth);
+    const QList<int> widths = columnWidths(table, kVirtualColumnWidth);
     for (int c = 0; c < _model->columnCount(); ++c) {
         table->setColumnWidth(c, widths[c]);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui_kit/adaptive_table_model.h"
+#include "ui_kit/figure_columns.h"
 
 #include <QColor>
 #include <QWidget>
@@ -31,6 +32,9 @@ public:
         std::optional<QString> titleKey;
         QColor headingColor; // none: the theme's tableHeading
         bool ownScroll = false;
+        // The columns' widest, measured where the rows were made; the table
+        // measures its rows itself when they no longer stand for them.
+        std::optional<FigureColumns::Measured> measured;
     };
 
     AdaptiveDataTable(QList<AdaptiveTableColumn> columns, QList<AdaptiveTableRow> rows, Options options,
@@ -65,6 +69,8 @@ private:
     QWidget* buildScrollableTable();
     QWidget* buildVirtualTable();
     QString headerStyle() const;
+    // The columns' widths for the view about to show the rows.
+    QList<int> columnWidths(const QTableView* table, int least) const;
 
     QList<AdaptiveTableColumn> _columns;
     Options _options;

@@ -77,12 +77,30 @@ FigureColumns::Widest FigureColumns::widest(const QAbstractItemModel& model, int
 }
 
 QList<int> FigureColumns::widths(const QAbstractItemModel& model, const QFont& font, int room, int padding, int least) {
-    const int columns = model.columnCount();
+    return widths(measure(model, font).columns, room, padding, least);
+}
+
+FigureColumns::Measured FigureColumns::measure(const QAbstractItemModel& model, const QFont& font) {
+    Measured out;
+    out.font = font;
+    out.rows = model.rowCount();
+    for (int c = 0; c < model.columnCount(); ++c) {
+        out.columns << widest(model, c, font);
+    }
+    return out;
+}
+
+bool FigureColumns::Measured::standsFor(const QAbstractItemModel& model, const QFont& shownIn) const {
+    return rows == model.rowCount() && columns.size() == model.columnCount() && font == shownIn;
+}
+
+QList<int> FigureColumns::widths(const QList<Widest>& widest, int room, int padding, int least) {
+    const int columns = int(widest.size());
     QList<int> out(columns, least);
     QList<int> names;
     int used = 0;
     for (int c = 0; c < columns; ++c) {
-        const Widest w = widest(model, c, font);
+        const Widest& w = widest[c];
         const int needs = w.width + padding;
         out[c] = std::max(least, w.wordy ? std::min(needs, kNameWidth) : needs);
         if (w.wordy) {

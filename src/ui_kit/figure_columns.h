@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QString>
 
 class QAbstractItemModel;
-class QFont;
 class QTableView;
 
 // The rule for a table's columns: a column of figures, dates or ids is as
@@ -32,6 +32,21 @@ public:
     // the padding; names their widest, at most kNameWidth, then the room
     // that is left shared among them. Never under `least`.
     static QList<int> widths(const QAbstractItemModel& model, const QFont& font, int room, int padding, int least);
+    // The same from each column's widest, measured before.
+    static QList<int> widths(const QList<Widest>& widest, int room, int padding, int least);
+
+    // Every column's widest of a model in a font, measured where the rows
+    // were made (a worker: the texts and their advances need no widget),
+    // for a table that would otherwise measure a long list on the
+    // interface thread when it is laid out. It stands for that table only
+    // while its font and row count are the same.
+    struct Measured {
+        QFont font;
+        int rows = -1;
+        QList<Widest> columns;
+        bool standsFor(const QAbstractItemModel& model, const QFont& shownIn) const;
+    };
+    static Measured measure(const QAbstractItemModel& model, const QFont& font);
 
     // Keeps a table so as its rows and its width change, its rows as tall
     // as their wrapped names.

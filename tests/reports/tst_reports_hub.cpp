@@ -350,9 +350,12 @@ private slots:
         host.resize(1200, 800);
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
-        std::unique_ptr<QueryReportSmartDialog> dialog(QueryReportSmartDialog::create(
-            &host, shop.service(), {ReportId::Sales, QDate(2026, 3, 1), QDate(2026, 3, 31)}));
-        QVERIFY(dialog);
+        // Its rows are read on a worker: the dialog comes once they are.
+        std::unique_ptr<QueryReportSmartDialog> dialog;
+        QVERIFY(!QueryReportSmartDialog::create(&host, shop.service(),
+                                                {ReportId::Sales, QDate(2026, 3, 1), QDate(2026, 3, 31)},
+                                                [&dialog](QueryReportSmartDialog* late) { dialog.reset(late); }));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog, 20000);
         auto* result = qobject_cast<QueryReportResultScreen*>(dialog->view());
         QVERIFY(result);
         QCOMPARE(result->spec().rows.size(), 1);

@@ -169,10 +169,11 @@ private slots:
                                              {ReportId::Sales, QDate(2026, 3, 1), QDate(2026, 3, 31)}));
         QVERIFY(preparingNotice());
         QTRY_VERIFY(!preparingNotice());
+        // The rows are read on a worker: the failure comes once it ended.
+        const QString failed = u("تعذر تحميل التقرير: ");
+        QTRY_VERIFY2(SnackBar::lastMessage().startsWith(failed), qPrintable(SnackBar::lastMessage()));
         QVERIFY(queuedEventsRun());
         QVERIFY(!openDialog());
-        const QString failed = u("تعذر تحميل التقرير: ");
-        QVERIFY2(SnackBar::lastMessage().startsWith(failed), qPrintable(SnackBar::lastMessage()));
         QVERIFY(SnackBar::lastMessage().size() > failed.size());
     }
 

@@ -48,16 +48,27 @@ InlineQueryReportHost::Builder InlineQueryReports::builder(AccountingService& se
                 showInline(resultView(spec, service, back));
             }
         };
-        // The profit screen comes later, once its rows are read.
+        // A table or the profit screen comes later, once its rows are read:
+        // the host keeps its placeholder until then, or until the read was
+        // cancelled or failed.
         const auto answered = std::make_shared<bool>(false);
         QWidget* view = QueryReportsDispatcher::buildQueryReportWidget(caller, service, request,
                                                                        [done, answered](QWidget* late) {
                                                                            *answered = true;
                                                                            done(late);
                                                                        });
-        if (!*answered) {
-            done(view);
+        if (*answered) {
+            return;
         }
+        if (view) {
+            done(view);
+            return;
+        }
+        QueryReportsDispatcher::whenReadsEnd(caller, [done, answered] {
+            if (!*answered) {
+                done(nullptr);
+            }
+        });
     };
 }
 

@@ -24,6 +24,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QHBoxLayout>
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
@@ -142,14 +143,10 @@ QWidget* QueryReportResultScreen::buildBody() {
         col->addWidget(_empty, 1);
         return body;
     }
-    QList<AdaptiveTableColumn> columns;
-    for (const QueryReportColumn& column : _spec.columns) {
-        // The Arabic label reads right to left whatever the header's
-        // paragraph is (a trailing "٪" stays after its number).
-        columns.append({column.key, BidiText::kRightToLeftMark + column.label + BidiText::kRightToLeftMark});
-    }
+    const QList<AdaptiveTableColumn> columns = tableColumns(_spec);
     AdaptiveDataTable::Options options;
-    options.formatter = [](const QVariant& value) { return BidiText::dateUnits(QueryReportResultScreen::formatCell(value)); };
+    options.formatter = cellFormatter();
+    options.measured = _options.measured;
     if (!columns.isEmpty()) {
         options.titleKey = columns.first().key;
     }
@@ -271,6 +268,30 @@ void QueryReportResultScreen::showEvent(QShowEvent* event) {
 QString QueryReportResultScreen::shownText(const QString& text) { return BidiText::dateUnits(text); }
 
 QString QueryReportResultScreen::formatCell(const QVariant& value) { return QueryReportFormatters::formatCell(value); }
+
+QList<AdaptiveTableColumn> QueryReportResultScreen::tableColumns(const QueryReportSpec& spec) {
+    QList<AdaptiveTableColumn> columns;
+    for (const QueryReportColumn& column : spec.columns) {
+        // The Arabic label reads right to left whatever the header's
+        // paragraph is (a trailing "٪" stays after its number).
+        columns.append({column.key, BidiText::kRightToLeftMark + column.label + BidiText::kRightToLeftMark});
+    }
+    return columns;
+}
+
+AdaptiveTableModel::Formatter QueryReportResultScreen::cellFormatter() {
+    return [](const QVariant& value) { return BidiText::dateUnits(QueryReportResultScreen::formatCell(value)); };
+}
+
+FigureColumns::Measured QueryReportResultScreen::measuredColumns(const QueryReportSpec& spec, const QFont& font) {
+    // The same columns, texts and rows as the screen's table; the model
+    // has no parent and lives on the calling thread only.
+    const AdaptiveTableModel model(tableColumns(spec), std::make_shared<ReportRowsTableSource>(spec.rows),
+                                   cellFormatter());
+    return FigureColumns::measure(model, font);
+}
+
+QFont QueryReportResultScreen::tableFont() { return QApplication::font("QTableView"); }
 
 QList<ReportRow> QueryReportResultScreen::rowsForPdf() const { return rowsForPdf(_spec, _spec.rows); }
 

@@ -2,6 +2,8 @@
 
 #include "reports/queries_embedded_chrome.h"
 #include "reports/query_report_spec.h"
+#include "ui_kit/adaptive_table_model.h"
+#include "ui_kit/figure_columns.h"
 
 #include <QWidget>
 #include <functional>
@@ -28,6 +30,9 @@ public:
         std::function<void()> onEmbeddedClose;
         std::optional<QString> embeddedChromeTitle;
         std::function<void(const QueriesEmbeddedChrome&)> onEmbeddedChrome;
+        // The table's columns measured where the spec was made
+        // (measuredColumns); none: the table measures its rows itself.
+        std::optional<FigureColumns::Measured> measured;
     };
     // Where the finished PDF goes (the preview dialog by default).
     using PdfOutput = std::function<void(QWidget* parent, const QByteArray& pdf, const QString& title)>;
@@ -57,6 +62,11 @@ public:
     static QString shownText(const QString& text);
     // The cell text of a raw report value.
     static QString formatCell(const QVariant& value);
+    // The widest text of each column of the spec's table, measured in the
+    // font its table shows in (tableFont, taken on the interface thread):
+    // work for the thread that made the spec, safe on any thread.
+    static FigureColumns::Measured measuredColumns(const QueryReportSpec& spec, const QFont& font);
+    static QFont tableFont();
     // Each row keyed by column labels, in column order.
     QList<ReportRow> rowsForPdf() const;
     static QList<ReportRow> rowsForPdf(const QueryReportSpec& spec, const QList<ReportRow>& rows);
@@ -70,6 +80,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    static QList<AdaptiveTableColumn> tableColumns(const QueryReportSpec& spec);
+    static AdaptiveTableModel::Formatter cellFormatter();
     QWidget* buildBody();
     void chooseRowsView();
 

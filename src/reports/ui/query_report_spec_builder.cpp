@@ -38,15 +38,14 @@ void QueryReportSpecBuilder::build(ReportId report, const QDate& from, const QDa
         throw ReportNotice(ReportCatalogue::noticeFor(report));
     }
     const ReportInputs inputs{from, to, {}, {}, taxPercent};
-    AccountingService& service = _service;
     // The inputs with the answer, then the report's own read.
-    const auto withAnswer = [&service, entry, report, inputs, built](void (*place)(ReportInputs&, const QString&),
-                                                                      const QString& answer) {
+    const auto withAnswer = [entry, report, inputs, built](void (*place)(ReportInputs&, const QString&),
+                                                           const QString& answer) {
         ReportInputs answered = inputs;
         if (place) {
             place(answered, answer);
         }
-        built([&service, entry, report, answered] {
+        built([entry, report, answered](AccountingService& service) {
             QueryReportSpec spec = ReportSpecBuilders::readTable(entry->build, sourcesOf(service), answered);
             spec.report = report;
             return spec;

@@ -28,8 +28,10 @@ public:
 
     // `built` gets, once the answers are in (at once when none is asked),
     // what reads the report; it may come after build returned, and never
-    // when the user chose nothing.
-    using Make = std::function<QueryReportSpec()>;
+    // when the user chose nothing. It reads through the services it is
+    // given: the working session's on the interface thread, or a copy of
+    // them on a worker (SessionReadCopy).
+    using Make = std::function<QueryReportSpec(AccountingService& service)>;
     void build(ReportId report, const QDate& from, const QDate& to,
                const std::optional<QString>& preselectedSupplierId, double taxPercent,
                const std::optional<QString>& preselectedCustomerId, std::function<void(const Make& make)> built);

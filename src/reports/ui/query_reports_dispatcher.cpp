@@ -23,6 +23,7 @@
 #include "reports/ui/store_movement_chart_page.h"
 #include "reports/ui/store_movement_summary_page.h"
 #include "storage/user_error_text.h"
+#include "ui_kit/background_task.h"
 #include "ui_kit/snack_bar.h"
 
 #include <QDebug>
@@ -52,7 +53,9 @@ QueryReportOutcome QueryReportsDispatcher::resolve(QWidget* caller, const QueryR
     // Pickers that answer before they return give the outcome here; one
     // still open (or closed without a choice) reads as cancelled.
     auto answered = std::make_shared<std::optional<QueryReportOutcome>>();
+    _readAtOnce = true;
     resolveThen(caller, request, [answered](QueryReportOutcome outcome) { *answered = std::move(outcome); });
+    _readAtOnce = false;
     return *answered ? std::move(**answered) : QueryReportOutcome{QueryReportOutcome::Kind::Cancelled, std::nullopt, {}};
 }
 
@@ -126,13 +129,17 @@ QueryReportOutcome QueryReportsDispatcher::resolveAtOnce(QWidget* caller, const 
                                         });
         } else {
             QueryReportSpecBuilder builder(_service, _pickers, caller);
+            // A picker may answer after this returned: the dispatcher is
+            // gone by then, so the read is started from what it held.
+            AccountingService* service = &_service;
+            const bool atOnce = _readAtOnce;
             builder.build(report, request.from, request.to, request.preselectedSupplierId, request.taxPercent,
                           request.preselectedCustomerId,
-                          [deliver, stillThere, report](const QueryReportSpecBuilder::Make& make) {
+                          [service, atOnce, guard, deliver, stillThere, report](const QueryReportSpecBuilder::Make& make) {
                               if (!stillThere()) {
                                   return;
                               }
-                              deliver(specOutcome(report, make));
+                              readTable(*service, atOnce ? nullptr : guard.data(), report, make, deliver, stillThere);
                           });
         }
     } catch (const QueryReportSpecBuilder::ReportNotice& notice) {
@@ -148,22 +155,61 @@ QueryReportOutcome QueryReportsDispatcher::resolveAtOnce(QWidget* caller, const 
     return {Kind::Pending, std::nullopt, {}};
 }
 
-QueryReportOutcome QueryReportsDispatcher::specOutcome(ReportId report, const QueryReportSpecBuilder::Make& make) {
-    using Kind = QueryReportOutcome::Kind;
+void QueryReportsDispatcher::readTable(AccountingService& service, QWidget* caller, ReportId report,
+                                       const QueryReportSpecBuilder::Make& make, const Resolved& deliver,
+                                       const std::function<bool()>& stillThere) {
+    if (!caller) {
+        // No caller to show a progress over: read here and now.
+        TableSpecReading::Read read = TableSpecReading::now(service, report, make);
+        deliver(specOutcome(read));
+        return;
+    }
     try {
-        QueryReportOutcome made{Kind::Spec, make(), {}};
-        // A long list leaves the typed rows it was made from, and its read's
-        // own, freed: the pages go back to the system once it is shown, not
-        // only when its screen closes.
-        if (made.spec && made.spec->rows.size() >= kRowsGivenBackAfter) {
-            ProcessMemoryPolicy::giveBackSoon();
-        }
-        return made;
-    } catch (const QueryReportSpecBuilder::ReportNotice& notice) {
-        return {Kind::Notice, std::nullopt, notice.message()};
+        TableSpecReading::start(caller, service, report, make, [deliver, stillThere](TableSpecReading::Read& read) {
+            if (stillThere()) {
+                deliver(specOutcome(read));
+            }
+        });
     } catch (const std::exception& e) {
-        qWarning().noquote() << "report" << ReportCatalogue::titleOf(report) << "failed:" << e.what();
-        return {Kind::Failed, std::nullopt, loadFailedText(UserErrorText::of(e))};
+        deliver({QueryReportOutcome::Kind::Refused, std::nullopt, UserErrorText::of(e)});
+    }
+}
+
+QueryReportOutcome QueryReportsDispatcher::specOutcome(TableSpecReading::Read& read) {
+    using Kind = QueryReportOutcome::Kind;
+    if (read.notice) {
+        return {Kind::Notice, std::nullopt, *read.notice};
+    }
+    if (!read.spec) {
+        return {Kind::Failed, std::nullopt, loadFailedText(read.failure)};
+    }
+    QueryReportOutcome made{Kind::Spec, std::move(read.spec), {}};
+    made.measured = std::move(read.measured);
+    read.spec.reset();
+    // A long list leaves the typed rows it was made from, and its read's
+    // own, freed: the pages go back to the system once it is shown, not
+    // only when its screen closes.
+    if (made.spec->rows.size() >= kRowsGivenBackAfter) {
+        ProcessMemoryPolicy::giveBackSoon();
+    }
+    return made;
+}
+
+void QueryReportsDispatcher::whenReadsEnd(QWidget* caller, const std::function<void()>& ended) {
+    const QList<BackgroundTask*> reading = BackgroundTask::runningOf(caller);
+    if (reading.isEmpty()) {
+        ended();
+        return;
+    }
+    // Each task goes once its answer was handed on (or dropped); the last
+    // of them to go runs `ended`.
+    auto left = std::make_shared<qsizetype>(reading.size());
+    for (BackgroundTask* task : reading) {
+        QObject::connect(task, &QObject::destroyed, [left, ended] {
+            if (--*left == 0) {
+                ended();
+            }
+        });
     }
 }
 
@@ -299,6 +345,7 @@ QWidget* QueryReportsDispatcher::viewFor(QWidget* caller, AccountingService& ser
         options.embedded = true;
         options.embeddedHideAppBar = request.embeddedHideAppBar;
         options.onEmbeddedClose = request.onEmbeddedClose;
+        options.measured = std::move(outcome.measured);
         return new QueryReportResultScreen(std::move(*outcome.spec), service, options);
     }
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "reports/query_report_spec.h"
+#include "reports/ui/query_report_spec_builder.h"
 #include "reports/ui/report_parameter_pickers.h"
+#include "reports/ui/table_spec_reading.h"
 
 #include <QDate>
 #include <QString>
@@ -63,6 +65,8 @@ struct QueryReportOutcome {
     // The warehouse picked for the profit screen, whose rows are read
     // on a worker once it is chosen.
     std::optional<ReportWarehouseScope> warehouse{};
+    // A spec's table columns, measured where it was read.
+    std::optional<FigureColumns::Measured> measured{};
 };
 
 // Turns a catalogue report into its ready view. Every report passes the same
@@ -84,7 +88,9 @@ public:
     using Resolved = std::function<void(QueryReportOutcome outcome)>;
     void resolveThen(QWidget* caller, const QueryReportRequest& request, Resolved resolved);
     // The same for pickers that answer before they return; a picker still
-    // open reads as cancelled.
+    // open reads as cancelled. A table report is read here on the caller's
+    // thread, before this returns (resolveThen and the screens read it on a
+    // worker).
     QueryReportOutcome resolve(QWidget* caller, const QueryReportRequest& request);
 
     // Whether the session may open reports at all.
@@ -107,6 +113,11 @@ public:
     static QWidget* buildQueryReportWidget(QWidget* caller, AccountingService& service,
                                            const QueryReportRequest& request, ReportParameterPickers& pickers,
                                            const Late& late = {});
+    // Runs `ended` once the reads of reports started over `caller` (table
+    // rows, profit rows) have ended, whether they gave a view, failed or
+    // were cancelled; at once when none is running. A host that shows a
+    // placeholder until the view comes keeps it up while one reads.
+    static void whenReadsEnd(QWidget* caller, const std::function<void()>& ended);
     // The notice dialog: "غير متاح حاليًا" with the message and "حسنًا";
     // window-modal, it returns at once and deletes itself when closed.
     static void showUnsupported(QWidget* caller, const QString& message);
@@ -114,7 +125,13 @@ public:
 private:
     // The outcome now, or Pending with the answer to come through `later`.
     QueryReportOutcome resolveAtOnce(QWidget* caller, const QueryReportRequest& request, const Resolved& later);
-    static QueryReportOutcome specOutcome(ReportId report, const std::function<QueryReportSpec()>& make);
+    // The table report once read: its spec, its notice or its failure.
+    static QueryReportOutcome specOutcome(TableSpecReading::Read& read);
+    // Reads a table report: on a worker (TableSpecReading), or at once on
+    // this thread for resolve, a caller-less read or a store in memory.
+    static void readTable(AccountingService& service, QWidget* caller, ReportId report,
+                          const QueryReportSpecBuilder::Make& make, const Resolved& deliver,
+                          const std::function<bool()>& stillThere);
     // From this many rows a made list gives its freed memory back.
     static constexpr qsizetype kRowsGivenBackAfter = 20000;
     // What an outcome shows for the caller (see buildQueryReportWidget).
@@ -125,4 +142,5 @@ private:
 
     AccountingService& _service;
     ReportParameterPickers& _pickers;
+    bool _readAtOnce = false;
 };

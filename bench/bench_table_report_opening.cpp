@@ -1,0 +1,203 @@
+// Opening a table report of the catalogue on the seeded store
+// (RUZIDOV_BENCH_DATA_DIR names a folder built with ruzidov-seed, copied
+// first) through the program's own opening path (the dispatcher's view for
+// a calling screen inside a window shown for the whole run, with the
+// program's pickers), timed from the call to its table shown and painted:
+// a year of cash movement and a month of deferred sales, each ending with
+// the last calendar month of full trading. Beside it, in the same
+// iteration, the same title read and built on the interface thread (the
+// dispatcher's answer-at-once form and the screen made from it) and an idle
+// shown widget for as long. Reports per title:
+//   heartbeat_gap_median_ms / _p99 / _max
+//                              the longest the interface thread held a
+//                              heartbeat (a timer due every millisecond)
+//                              back in each opening, from the call to the
+//                              table on screen: what the user waits for at
+//                              worst while the window still answers
+//   here_gap_median_ms / _p99 / _max
+//                              the same for the read on the interface
+//                              thread
+//   idle_gap_median_ms / _max  the same beside an idle shown widget
+//   hold_ratio                 opening's median hold / idle median hold
+//   median_ms / here_median_ms the time to the table on screen, opened /
+//                              read on the interface thread
+//   ratio                      median_ms / here_median_ms
+//   rows                       the table's rows
+// The events inside the longest hold of the openings go to standard error.
+#include "platform/process_memory_policy.h"
+#include "support/bench_call_report.h"
+#include "support/bench_periods.h"
+#include "support/interface_holds.h"
+#include "support/seeded_bench_database.h"
+
+#include "core/domain_context.h"
+#include "domain/accounting_service.h"
+#include "l10n/app_localizations.h"
+#include "reports/ui/query_report_result_screen.h"
+#include "reports/ui/query_reports_dispatcher.h"
+#include "reports/ui/report_picker_dialogs.h"
+#include "storage/sql.h"
+#include "ui_kit/app_theme.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+SeededBenchDatabase* g_db = nullptr;
+QWidget* g_window = nullptr;
+QDate g_last;
+
+AccountingService& app() { return g_db->service(); }
+
+void turnUntil(const std::function<bool()>& done) {
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+void placeShown(QWidget* view) {
+    view->setParent(g_window);
+    view->setGeometry(g_window->rect());
+    view->show();
+}
+
+void BM_TableOpening(benchmark::State& state, const char* name, ReportId report, QDate from) {
+    CallTimes opened, here, gaps, hereGaps, idleGaps;
+    std::vector<std::pair<qint64, QString>> traces;
+    Heartbeat heartbeat;
+    ReportPickerDialogs pickers;
+    QueryReportRequest request{report, from, g_last, 15.0};
+    request.currencyCode = QStringLiteral("SAR");
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        ProcessMemoryPolicy::giveBack();
+        // The program's path: the view comes once read.
+        std::unique_ptr<QWidget> view;
+        QElapsedTimer spent;
+        heartbeat.start();
+        spent.start();
+        std::unique_ptr<QWidget> atOnce(QueryReportsDispatcher::buildQueryReportWidget(
+            g_window, app(), request, pickers, [&](QWidget* late) { view.reset(late); }));
+        if (atOnce) {
+            view = std::move(atOnce);
+        }
+        turnUntil([&] { return view != nullptr; });
+        placeShown(view.get());
+        waitUntilQuiet();
+        const qint64 ns = spent.nsecsElapsed();
+        const qint64 gap = heartbeat.stop();
+        auto* screen = qobject_cast<QueryReportResultScreen*>(view.get());
+        if (!screen) {
+            throw std::runtime_error("the report did not open as a table");
+        }
+        rows = screen->spec().rows.size();
+        opened.add(ns);
+        gaps.add(gap);
+        traces.emplace_back(gap, describeGap(gap, heartbeat.longestGapEvents(), heartbeat.longestGapOutsideEvents()));
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        view.reset();
+        waitUntilQuiet();
+
+        // The same read and built on the interface thread.
+        ProcessMemoryPolicy::giveBack();
+        heartbeat.start();
+        spent.restart();
+        QueryReportOutcome outcome = QueryReportsDispatcher(app(), pickers).resolve(g_window, request);
+        if (!outcome.spec) {
+            throw std::runtime_error(outcome.message.toStdString());
+        }
+        QueryReportResultScreen::Options options;
+        options.embedded = true;
+        view = std::make_unique<QueryReportResultScreen>(std::move(*outcome.spec), app(), options);
+        placeShown(view.get());
+        waitUntilQuiet();
+        const qint64 hereNs = spent.nsecsElapsed();
+        here.add(hereNs);
+        hereGaps.add(heartbeat.stop());
+        view.reset();
+        waitUntilQuiet();
+
+        {
+            QWidget idle(g_window);
+            idle.setGeometry(g_window->rect());
+            idle.show();
+            QElapsedTimer idleSpent;
+            idleSpent.start();
+            heartbeat.start();
+            turnUntil([&] { return idleSpent.nsecsElapsed() >= ns; });
+            idleGaps.add(heartbeat.stop());
+        }
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    if (!traces.empty()) {
+        std::sort(traces.begin(), traces.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::fprintf(stderr, "%s: the longest hold of the openings\n%s", name,
+                     qPrintable(traces.front().second));
+    }
+    state.counters["heartbeat_gap_median_ms"] = gaps.medianMs();
+    state.counters["heartbeat_gap_p99_ms"] = gaps.percentileMs(99);
+    state.counters["heartbeat_gap_max_ms"] = gaps.maxMs();
+    state.counters["here_gap_median_ms"] = hereGaps.medianMs();
+    state.counters["here_gap_p99_ms"] = hereGaps.percentileMs(99);
+    state.counters["here_gap_max_ms"] = hereGaps.maxMs();
+    state.counters["idle_gap_median_ms"] = idleGaps.medianMs();
+    state.counters["idle_gap_max_ms"] = idleGaps.maxMs();
+    state.counters["hold_ratio"] = gaps.medianMs() / std::max(idleGaps.medianMs(), 0.001);
+    state.counters["median_ms"] = opened.medianMs();
+    state.counters["p99_ms"] = opened.percentileMs(99);
+    state.counters["here_median_ms"] = here.medianMs();
+    state.counters["ratio"] = opened.medianMs() / std::max(here.medianMs(), 0.001);
+    state.counters["rows"] = double(rows);
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    ProcessMemoryPolicy::apply();
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    TimedEventsApplication application(argc, argv);
+    // The program's window, shown long before a report opens in it, with
+    // the texts and colours the program reads at its start.
+    (void)AppTheme::instance().colors();
+    (void)AppLocalizations::smdRetry();
+    QLabel window(QStringLiteral("RuziDov"));
+    window.setStyleSheet(QStringLiteral("QLabel{background:white;}"));
+    window.resize(1400, 900);
+    window.show();
+    window.repaint();
+    g_window = &window;
+    try {
+        SeededBenchDatabase database;
+        g_db = &database;
+        const AppUserSession session = app().context().requireSession();
+        QSqlDatabase d = app().context().database();
+        g_last = BenchPeriods::lastFullMonthEnd(d, {session.organizationId, session.branchId});
+        if (!g_last.isValid()) {
+            throw std::runtime_error("the seeded database has no month of full trading: seed --sales");
+        }
+        std::fprintf(stderr, "database: %s\nsales %lld, cash rows %lld, periods end %s\n", qPrintable(database.source()),
+                     Sql::count(d, "SELECT COUNT(*) FROM salesInvoices"),
+                     Sql::count(d, "SELECT COUNT(*) FROM cashTransactions"), qPrintable(g_last.toString(Qt::ISODate)));
+        const QDate month(g_last.year(), g_last.month(), 1);
+        const QDate year = g_last.addDays(-364);
+        benchmark::RegisterBenchmark("tableOpening/cashMovementYear", BM_TableOpening, "cash movement, year", ReportId::CashMovement, year)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+        benchmark::RegisterBenchmark("tableOpening/deferredSalesMonth", BM_TableOpening, "deferred sales, month", ReportId::DeferredSales, month)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        g_db = nullptr;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_table_report_opening: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
