@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -560,12 +561,13 @@ private slots:
         QCoreApplication::processEvents();
     }
 
-    // The larger parts are made in two steps, the second adding to what the
+    // The larger parts are made in steps, the later ones adding to what the
     // first made: once the page is filled each holds its pieces once and in
-    // order, also when a new period was asked between the two steps (the
-    // second step then adds to nothing of the old period and the new
-    // period's parts are whole).
-    void partsMadeInTwoStepsAreWhole_data() {
+    // order, also when a new period was asked between the steps (the later
+    // steps then add to nothing of the old period and the new period's
+    // parts are whole), and the scroll bar, left unpainted while the cards
+    // came, is painted again.
+    void partsMadeInStepsAreWhole_data() {
         QTest::addColumn<QString>("reloadBetween");
         QTest::newRow("one load") << QString();
         QTest::newRow("reload between the hero's steps") << "storeMovementHero";
@@ -573,7 +575,7 @@ private slots:
         QTest::newRow("reload between the purchases card's steps") << "sectionPurchases";
         QTest::newRow("reload between the rankings' steps") << "storeMovementRankings";
     }
-    void partsMadeInTwoStepsAreWhole() {
+    void partsMadeInStepsAreWhole() {
         QFETCH(QString, reloadBetween);
         ReportTestShop shop;
         fillMarch(shop);
@@ -622,6 +624,8 @@ private slots:
                 QVERIFY2(child->isVisible(), qPrintable(child->objectName()));
             }
         }
+        QScrollBar* bar = page.findChild<QScrollArea*>("storeMovementScroll")->verticalScrollBar();
+        QVERIFY(bar->updatesEnabled());
         // The figures are the last period's, and the earlier content goes.
         const QString heroSales = reloadBetween.isEmpty() ? QStringLiteral("150.00 SAR") : QStringLiteral("100.00 SAR");
         QCOMPARE(labelText(content, "heroSalesValue"), heroSales);

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -203,18 +204,20 @@ void StoreMovementSummaryPage::rebuildContent() {
     col->setContentsMargins(12, 12, 12, 16);
     col->setSpacing(12);
     _spark = nullptr;
-    // Every part a step of its own (the larger ones two), so the window
-    // never waits for several of them together.
+    // Every part a step of its own (the larger ones two or three), so the
+    // window never waits for several of them together.
     col->addStretch(1);
     _cards.clear();
     _cards.push_back([this](QWidget* parent) { return headerBar(parent); });
     _cards.push_back([this](QWidget* parent) { return heroStrip(parent); });
-    _cards.push_back([this](QWidget* built) {
-        if (QWidget* strip = part(built, QStringLiteral("storeMovementHero"))) {
-            addHeroTiles(strip, kHeroTilesFirstStep, heroes().size());
-        }
-        return nullptr;
-    });
+    for (qsizetype first = kHeroTilesPerStep; first < heroes().size(); first += kHeroTilesPerStep) {
+        _cards.push_back([this, first](QWidget* built) {
+            if (QWidget* strip = part(built, QStringLiteral("storeMovementHero"))) {
+                addHeroTiles(strip, first, first + kHeroTilesPerStep);
+            }
+            return nullptr;
+        });
+    }
     _cards.push_back([this](QWidget* parent) { return insightChips(parent); });
     _cards.push_back([this](QWidget* parent) { return comparisonChips(parent); });
     if (_dashboard && !_dashboard->alerts.isEmpty()) {
@@ -252,7 +255,10 @@ void StoreMovementSummaryPage::rebuildContent() {
     // first overflows the view would otherwise narrow it, and so lay out
     // and paint again every card above. Once the last card is in, the bar
     // shows only when needed again, as it already does when they overflow.
+    // Meanwhile it is not painted: its handle changes with every card, and
+    // painting the bar again each step cost more than the step's own cards.
     _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    _scroll->verticalScrollBar()->setUpdatesEnabled(false);
     _steps->start();
 }
 
@@ -285,6 +291,7 @@ void StoreMovementSummaryPage::nextStep() {
         if (--_cardsLeft == 0) {
             _cards.clear();
             _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            _scroll->verticalScrollBar()->setUpdatesEnabled(true);
         }
     } else {
         deleteRetiredPart();

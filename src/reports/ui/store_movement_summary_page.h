@@ -120,8 +120,8 @@ private:
     QWidget* headerBar(QWidget* parent);
     QWidget* headerAction(QWidget* parent, const QString& icon, const QString& label, const QColor& accent,
                           const std::function<void()>& action, const QString& name);
-    // The larger parts come in two steps: the hero strip with its first
-    // tiles, then the rest added to it; the sales and purchases cards with
+    // The larger parts come in steps: the hero strip with its first tiles,
+    // then the others added to it a few a step; the sales and purchases cards with
     // their mix bar, then their tiles under it; the rankings with the best
     // products, then the best customers beside them.
     struct HeroSpec {
@@ -130,7 +130,7 @@ private:
         ReportId report;
         std::optional<QString> compareKey;
     };
-    static constexpr qsizetype kHeroTilesFirstStep = 3;
+    static constexpr qsizetype kHeroTilesPerStep = 2;
     QList<HeroSpec> heroes() const;
     QWidget* heroStrip(QWidget* parent);
     void addHeroTiles(QWidget* strip, qsizetype first, qsizetype end);

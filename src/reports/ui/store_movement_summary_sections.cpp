@@ -159,7 +159,7 @@ QWidget* StoreMovementSummaryPage::heroStrip(QWidget* parent) {
     auto* strip = new QWidget(parent);
     strip->setObjectName(QStringLiteral("storeMovementHero"));
     new StoreMovementTileLayout(&Rules::heroColumns, 10, strip);
-    addHeroTiles(strip, 0, kHeroTilesFirstStep);
+    addHeroTiles(strip, 0, kHeroTilesPerStep);
     return strip;
 }
 
