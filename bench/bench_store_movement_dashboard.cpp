@@ -417,7 +417,9 @@ int main(int argc, char** argv) {
     window.setStyleSheet(QStringLiteral("QLabel{background:white;}"));
     window.resize(1400, 900);
     window.show();
-    window.repaint();
+    // Laid out and painted (its fonts found and loaded) as the program's
+    // window is long before a dashboard opens in it.
+    waitUntilQuiet();
     g_window = &window;
     try {
         SeededBenchDatabase database;
@@ -457,6 +459,11 @@ int main(int argc, char** argv) {
         StatementProfile::printPlans(db(), "stock chart, month", [&] {
             app().reports().stockActivityByDayBetween(month, g_last);
         }, 2);
+        // The first page a process makes, alone: what its first use of
+        // the dashboard's widgets, fonts and styles costs (run it in
+        // separate processes, bench/first_page.py).
+        benchmark::RegisterBenchmark("dashboardFirstPage/month", BM_DashboardLoad, month)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
         benchmark::RegisterBenchmark("dashboardLoad/month", BM_DashboardLoad, month)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
         benchmark::RegisterBenchmark("dashboardLoad/quarter", BM_DashboardLoad, quarter)

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -558,6 +559,80 @@ private slots:
         QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
+    }
+
+    // The larger parts are made in steps, the later ones adding to what the
+    // first made: once the page is filled each holds its pieces once and in
+    // order, also when a new period was asked between the steps (the later
+    // steps then add to nothing of the old period and the new period's
+    // parts are whole), and the scroll bar, left unpainted while the cards
+    // came, is painted again.
+    void partsMadeInStepsAreWhole_data() {
+        QTest::addColumn<QString>("reloadBetween");
+        QTest::newRow("one load") << QString();
+        QTest::newRow("reload between the hero's steps") << "storeMovementHero";
+        QTest::newRow("reload between the sales card's steps") << "sectionSales";
+        QTest::newRow("reload between the purchases card's steps") << "sectionPurchases";
+        QTest::newRow("reload between the rankings' steps") << "storeMovementRankings";
+    }
+    void partsMadeInStepsAreWhole() {
+        QFETCH(QString, reloadBetween);
+        ReportTestShop shop;
+        fillMarch(shop);
+        StoreMovementSummaryPage page(shop.service(), march());
+        page.resize(1400, 900);
+        page.show();
+        if (!reloadBetween.isEmpty()) {
+            // The part is there, its second step not yet run (each step
+            // waits for a turn of its own).
+            QVERIFY(turnUntil([&page, &reloadBetween] {
+                return page.contentView() && partsOf(page.contentView()).contains(reloadBetween);
+            }));
+            QVERIFY(page.isLoading());
+            page.setConfig(marchFifth());
+        }
+        QVERIFY(waitLoaded(page));
+        QWidget* content = page.contentView();
+        const auto directNames = [](QWidget* w, const char* className) {
+            QStringList names;
+            for (QObject* child : w->children()) {
+                if (child->inherits(className)) {
+                    names << child->objectName();
+                }
+            }
+            return names;
+        };
+        QWidget* hero = content->findChild<QWidget*>("storeMovementHero");
+        QVERIFY(hero);
+        QCOMPARE(directNames(hero, "StoreMovementTapTile"),
+                 (QStringList{"heroCash", "heroNetSales", "heroSales", "heroProfit", "heroPurchases", "heroExpenses"}));
+        QCOMPARE(hero->layout()->count(), 6);
+        for (const char* name : {"sectionSalesBody", "sectionPurchasesBody"}) {
+            QWidget* body = content->findChild<QWidget*>(name);
+            QVERIFY2(body, name);
+            QCOMPARE(body->layout()->count(), 2);
+            QVERIFY(body->layout()->itemAt(0)->widget()->objectName().endsWith("Mix"));
+            QVERIFY(body->layout()->itemAt(1)->widget()->isVisible());
+        }
+        QCOMPARE(content->findChild<QWidget*>("sectionSalesBody")->findChildren<StoreMovementTapTile*>().size(), 8);
+        QCOMPARE(content->findChild<QWidget*>("sectionPurchasesBody")->findChildren<StoreMovementTapTile*>().size(), 6);
+        QWidget* rankings = content->findChild<QWidget*>("storeMovementRankings");
+        QVERIFY(rankings);
+        QCOMPARE(directNames(rankings, "QWidget"), (QStringList{"rankProducts", "rankCustomers"}));
+        for (QWidget* piece : {hero, rankings}) {
+            for (QWidget* child : piece->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                QVERIFY2(child->isVisible(), qPrintable(child->objectName()));
+            }
+        }
+        QScrollBar* bar = page.findChild<QScrollArea*>("storeMovementScroll")->verticalScrollBar();
+        QVERIFY(bar->updatesEnabled());
+        // The figures are the last period's, and the earlier content goes.
+        const QString heroSales = reloadBetween.isEmpty() ? QStringLiteral("150.00 SAR") : QStringLiteral("100.00 SAR");
+        QCOMPARE(labelText(content, "heroSalesValue"), heroSales);
+        QTRY_COMPARE(page.findChildren<QWidget*>("storeMovementContent").size(), 1);
+        for (const char* name : {"heroExpenses", "salesCustomerPayments", "purchasesSupplierPayments", "rankCustomers"}) {
+            QCOMPARE(page.findChildren<QWidget*>(name).size(), 1);
+        }
     }
 
     // A load whose figures arrive after the session ended keeps nothing for

@@ -18,12 +18,22 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 using L = AppLocalizations;
 using Rules = StoreMovementSummaryRules;
+
+namespace {
+// The part of this load's content an earlier step made, or a named widget
+// inside it.
+QWidget* part(QWidget* content, const QString& name, const QString& inner = {}) {
+    QWidget* made = content->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    return made && !inner.isEmpty() ? made->findChild<QWidget*>(inner) : made;
+}
+} // namespace
 
 StoreMovementSummaryPage::StoreMovementSummaryPage(AccountingService& service, Config config, QWidget* parent)
     : QWidget(parent), _service(service), _config(std::move(config)) {
@@ -194,12 +204,20 @@ void StoreMovementSummaryPage::rebuildContent() {
     col->setContentsMargins(12, 12, 12, 16);
     col->setSpacing(12);
     _spark = nullptr;
-    // The header at once; every part below it a step of its own, so the
-    // window never waits for all of them together.
-    col->addWidget(headerBar(content));
+    // Every part a step of its own (the larger ones two or three), so the
+    // window never waits for several of them together.
     col->addStretch(1);
     _cards.clear();
+    _cards.push_back([this](QWidget* parent) { return headerBar(parent); });
     _cards.push_back([this](QWidget* parent) { return heroStrip(parent); });
+    for (qsizetype first = kHeroTilesPerStep; first < heroes().size(); first += kHeroTilesPerStep) {
+        _cards.push_back([this, first](QWidget* built) {
+            if (QWidget* strip = part(built, QStringLiteral("storeMovementHero"))) {
+                addHeroTiles(strip, first, first + kHeroTilesPerStep);
+            }
+            return nullptr;
+        });
+    }
     _cards.push_back([this](QWidget* parent) { return insightChips(parent); });
     _cards.push_back([this](QWidget* parent) { return comparisonChips(parent); });
     if (_dashboard && !_dashboard->alerts.isEmpty()) {
@@ -207,9 +225,27 @@ void StoreMovementSummaryPage::rebuildContent() {
     }
     _cards.push_back([this](QWidget* parent) { return dailyChartCard(parent); });
     _cards.push_back([this](QWidget* parent) { return salesCard(parent); });
+    _cards.push_back([this](QWidget* built) {
+        if (QWidget* body = part(built, QStringLiteral("sectionSales"), QStringLiteral("sectionSalesBody"))) {
+            addSalesTiles(body);
+        }
+        return nullptr;
+    });
     _cards.push_back([this](QWidget* parent) { return partnersCard(parent); });
     _cards.push_back([this](QWidget* parent) { return purchasesCard(parent); });
+    _cards.push_back([this](QWidget* built) {
+        if (QWidget* body = part(built, QStringLiteral("sectionPurchases"), QStringLiteral("sectionPurchasesBody"))) {
+            addPurchasesTiles(body);
+        }
+        return nullptr;
+    });
     _cards.push_back([this](QWidget* parent) { return rankingsRow(parent); });
+    _cards.push_back([this](QWidget* built) {
+        if (QWidget* rankings = part(built, QStringLiteral("storeMovementRankings"))) {
+            addTopCustomers(rankings);
+        }
+        return nullptr;
+    });
     _cards.push_back([this](QWidget* parent) { return expensesCard(parent); });
     _cardsLeft = _cards.size();
     _hostColumn->addWidget(content);
@@ -219,7 +255,10 @@ void StoreMovementSummaryPage::rebuildContent() {
     // first overflows the view would otherwise narrow it, and so lay out
     // and paint again every card above. Once the last card is in, the bar
     // shows only when needed again, as it already does when they overflow.
+    // Meanwhile it is not painted: its handle changes with every card, and
+    // painting the bar again each step cost more than the step's own cards.
     _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    _scroll->verticalScrollBar()->setUpdatesEnabled(false);
     _steps->start();
 }
 
@@ -242,15 +281,17 @@ void StoreMovementSummaryPage::nextStep() {
     if (_cardsLeft > 0 && _content) {
         auto* col = static_cast<QVBoxLayout*>(_content->layout());
         const std::size_t next = _cards.size() - _cardsLeft;
-        QWidget* card = _cards[next](_content);
         // Before the closing stretch; styled and shown in this step, so the
         // next turn only lays it out and paints it.
-        col->insertWidget(col->count() - 1, card);
-        card->ensurePolished();
-        card->show();
+        if (QWidget* card = _cards[next](_content)) {
+            col->insertWidget(col->count() - 1, card);
+            card->ensurePolished();
+            card->show();
+        }
         if (--_cardsLeft == 0) {
             _cards.clear();
             _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            _scroll->verticalScrollBar()->setUpdatesEnabled(true);
         }
     } else {
         deleteRetiredPart();

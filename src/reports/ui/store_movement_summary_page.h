@@ -120,15 +120,31 @@ private:
     QWidget* headerBar(QWidget* parent);
     QWidget* headerAction(QWidget* parent, const QString& icon, const QString& label, const QColor& accent,
                           const std::function<void()>& action, const QString& name);
+    // The larger parts come in steps: the hero strip with its first tiles,
+    // then the others added to it a few a step; the sales and purchases cards with
+    // their mix bar, then their tiles under it; the rankings with the best
+    // products, then the best customers beside them.
+    struct HeroSpec {
+        QString name, title, value, sub, icon;
+        QColor accent, tint, valueColor;
+        ReportId report;
+        std::optional<QString> compareKey;
+    };
+    static constexpr qsizetype kHeroTilesPerStep = 2;
+    QList<HeroSpec> heroes() const;
     QWidget* heroStrip(QWidget* parent);
+    void addHeroTiles(QWidget* strip, qsizetype first, qsizetype end);
     QWidget* insightChips(QWidget* parent);
     QWidget* comparisonChips(QWidget* parent);
     QWidget* alertsSection(QWidget* parent);
     QWidget* dailyChartCard(QWidget* parent);
     QWidget* salesCard(QWidget* parent);
+    void addSalesTiles(QWidget* body);
     QWidget* partnersCard(QWidget* parent);
     QWidget* purchasesCard(QWidget* parent);
+    void addPurchasesTiles(QWidget* body);
     QWidget* rankingsRow(QWidget* parent);
+    void addTopCustomers(QWidget* rankings);
     QWidget* expensesCard(QWidget* parent);
     struct MetricSpec {
         QString name;
@@ -171,7 +187,8 @@ private:
     DailySalesSparkChart* _spark = nullptr;
     // The cards of the content still to be built, in order, and the
     // contents of earlier loads still to be deleted; one step a turn of the
-    // event loop.
+    // event loop. A step returns the part it made, or none when it added to
+    // a part an earlier step made.
     std::vector<std::function<QWidget*(QWidget*)>> _cards;
     std::size_t _cardsLeft = 0;
     std::vector<QPointer<QWidget>> _retired;

@@ -61,6 +61,15 @@ QWidget* wrapRow(QWidget* parent, const QString& name, int gap) {
     return row;
 }
 
+// A part added to a part already on screen: styled and shown in the step
+// that made it, so the next turn only lays it out and paints it.
+void showIfAdded(QWidget* into, QWidget* part) {
+    if (into->isVisible()) {
+        part->ensurePolished();
+        part->show();
+    }
+}
+
 QString chipStyle(const QColor& background, const QColor& ink) {
     return QStringLiteral("background:%1;color:%2;border:1px solid %3;border-radius:14px;padding:6px 12px;"
                           "font-weight:600;")
@@ -118,21 +127,15 @@ QWidget* StoreMovementSummaryPage::headerBar(QWidget* parent) {
     return bar;
 }
 
-QWidget* StoreMovementSummaryPage::heroStrip(QWidget* parent) {
+QList<StoreMovementSummaryPage::HeroSpec> StoreMovementSummaryPage::heroes() const {
     const AppStyleColors& c = AppTheme::instance().colors();
-    struct Hero {
-        QString name, title, value, sub, icon;
-        QColor accent, tint, valueColor;
-        ReportId report;
-        std::optional<QString> compareKey;
-    };
     const auto signedColor = [this](const QString& key) { return Rules::colorOf(Rules::signedTone(n(key))); };
     // An amount inside a subtitle is one unit of its Arabic line, never
     // parted from its currency where the line wraps.
     const auto unit = [this](const QString& key) {
         return BidiText::unbroken(BidiText::amountUnit(fmt(key), Qt::RightToLeft));
     };
-    const QList<Hero> heroes{
+    return {
         {"heroCash", L::smdHeroCash(), fmt("cashBalance"), L::smdHeroCashSub(unit("cashBalancePeriod")),
          "wallet", c.smdTeal, c.smdTintTeal, signedColor("cashBalance"), ReportId::CashMovement,
          QStringLiteral("cashBalancePeriod")},
@@ -150,10 +153,22 @@ QWidget* StoreMovementSummaryPage::heroStrip(QWidget* parent) {
         {"heroExpenses", L::smdHeroExpenses(), fmt("totalExpenses"), L::smdHeroExpensesSub(), "payments",
          c.smdNegative, c.smdTintRose, c.smdNegative, ReportId::Expenses, std::nullopt},
     };
+}
+
+QWidget* StoreMovementSummaryPage::heroStrip(QWidget* parent) {
     auto* strip = new QWidget(parent);
     strip->setObjectName(QStringLiteral("storeMovementHero"));
-    auto* grid = new StoreMovementTileLayout(&Rules::heroColumns, 10, strip);
-    for (const Hero& h : heroes) {
+    new StoreMovementTileLayout(&Rules::heroColumns, 10, strip);
+    addHeroTiles(strip, 0, kHeroTilesPerStep);
+    return strip;
+}
+
+void StoreMovementSummaryPage::addHeroTiles(QWidget* strip, qsizetype first, qsizetype end) {
+    const AppStyleColors& c = AppTheme::instance().colors();
+    const QList<HeroSpec> all = heroes();
+    QLayout* grid = strip->layout();
+    for (qsizetype i = first; i < std::min(end, all.size()); ++i) {
+        const HeroSpec& h = all[i];
         StoreMovementTapTile* tile = tapTile(strip, h.name, h.report);
         tile->setStyleSheet(QStringLiteral("#%1{background:%2;border:1px solid %3;border-radius:14px;}")
                                 .arg(h.name, AppDesign::css(c.smdCard), AppDesign::css(h.accent, 0.14)));
@@ -204,8 +219,8 @@ QWidget* StoreMovementSummaryPage::heroStrip(QWidget* parent) {
         body->addWidget(sub);
         col->addLayout(body);
         grid->addWidget(tile);
+        showIfAdded(strip, tile);
     }
-    return strip;
 }
 
 QWidget* StoreMovementSummaryPage::insightChips(QWidget* parent) {
@@ -464,6 +479,7 @@ QWidget* StoreMovementSummaryPage::salesCard(QWidget* parent) {
     return sectionCard(parent, QStringLiteral("sectionSales"), L::smdSectionSales(), QStringLiteral("store"), c.smdNavy,
                        c.smdTintNavy, [&](QWidget* card) {
         auto* body = new QWidget(card);
+        body->setObjectName(QStringLiteral("sectionSalesBody"));
         auto* col = new QVBoxLayout(body);
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(12);
@@ -473,28 +489,30 @@ QWidget* StoreMovementSummaryPage::salesCard(QWidget* parent) {
                                {c.smdMixSales3, L::smdMixCard(), n("cardSales")},
                                {c.smdMixSales4, L::smdMixCheck(), n("checkSales")}},
                               QStringLiteral("salesMix")));
-        const ReportId invoices = ReportId::SalesInvoices;
-        const QColor normal = c.smdNormal;
-        col->addWidget(metricGrid(
-            body,
-            {{"salesCash", L::smdTileCash(), fmtWithCount("cashSales", "cashSales"), normal, invoices,
-              "cash"},
-             {"salesDeferred", L::smdTileDeferred(), fmtWithCount("deferredSales", "deferredSales"), normal,
-              invoices, "deferred"},
-             {"salesCard", L::smdTileCard(), fmtWithCount("cardSales", "cardSales"), normal, invoices,
-              "card"},
-             {"salesCheck", L::smdTileCheck(), fmtWithCount("checkSales", "checkSales"), normal, invoices,
-              "check"},
-             {"salesReturns", L::smdTileReturns(), fmtWithCount("salesReturns", "salesReturns"),
-              c.smdNegative, ReportId::SaleReturns, std::nullopt},
-             {"salesDiscounts", L::smdTileDiscounts(), fmt("salesDiscounts"), normal, invoices, std::nullopt},
-             {"salesTax", L::smdTileTax(), fmt("salesTax"), normal, ReportId::TaxByProduct, std::nullopt},
-             {"salesCustomerPayments", L::smdTileCustomerPayments(),
-              fmtWithCount("customerPayments", "customerPayments"), normal, ReportId::CustomersDeferred,
-              std::nullopt}},
-            c.smdSalesGrid));
         return body;
     });
+}
+
+void StoreMovementSummaryPage::addSalesTiles(QWidget* body) {
+    const AppStyleColors& c = AppTheme::instance().colors();
+    const ReportId invoices = ReportId::SalesInvoices;
+    const QColor normal = c.smdNormal;
+    QWidget* grid = metricGrid(
+        body,
+        {{"salesCash", L::smdTileCash(), fmtWithCount("cashSales", "cashSales"), normal, invoices, "cash"},
+         {"salesDeferred", L::smdTileDeferred(), fmtWithCount("deferredSales", "deferredSales"), normal, invoices,
+          "deferred"},
+         {"salesCard", L::smdTileCard(), fmtWithCount("cardSales", "cardSales"), normal, invoices, "card"},
+         {"salesCheck", L::smdTileCheck(), fmtWithCount("checkSales", "checkSales"), normal, invoices, "check"},
+         {"salesReturns", L::smdTileReturns(), fmtWithCount("salesReturns", "salesReturns"), c.smdNegative,
+          ReportId::SaleReturns, std::nullopt},
+         {"salesDiscounts", L::smdTileDiscounts(), fmt("salesDiscounts"), normal, invoices, std::nullopt},
+         {"salesTax", L::smdTileTax(), fmt("salesTax"), normal, ReportId::TaxByProduct, std::nullopt},
+         {"salesCustomerPayments", L::smdTileCustomerPayments(), fmtWithCount("customerPayments", "customerPayments"),
+          normal, ReportId::CustomersDeferred, std::nullopt}},
+        c.smdSalesGrid);
+    body->layout()->addWidget(grid);
+    showIfAdded(body, grid);
 }
 
 QWidget* StoreMovementSummaryPage::partnersCard(QWidget* parent) {
@@ -527,6 +545,7 @@ QWidget* StoreMovementSummaryPage::purchasesCard(QWidget* parent) {
     return sectionCard(parent, QStringLiteral("sectionPurchases"), L::smdSectionPurchases(), QStringLiteral("truck"),
                        c.smdCopper, c.smdTintCopper, [&](QWidget* card) {
         auto* body = new QWidget(card);
+        body->setObjectName(QStringLiteral("sectionPurchasesBody"));
         auto* col = new QVBoxLayout(body);
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(12);
@@ -536,26 +555,29 @@ QWidget* StoreMovementSummaryPage::purchasesCard(QWidget* parent) {
                                {c.smdMixPurchases3, L::smdMixCard(), n("cardPurchases")},
                                {c.smdMixPurchases4, L::smdMixCheck(), n("checkPurchases")}},
                               QStringLiteral("purchasesMix")));
-        const ReportId invoices = ReportId::PurchaseInvoices;
-        const QColor normal = c.smdNormal;
-        col->addWidget(metricGrid(
-            body,
-            {{"purchasesCash", L::smdTileCash(), fmtWithCount("cashPurchases", "cashPurchases"), normal,
-              invoices, "cash"},
-             {"purchasesDeferred", L::smdTileDeferred(),
-              fmtWithCount("deferredPurchases", "deferredPurchases"), normal, invoices, "deferred"},
-             {"purchasesCard", L::smdTileCard(), fmtWithCount("cardPurchases", "cardPurchases"), normal,
-              invoices, "card"},
-             {"purchasesCheck", L::smdTileCheck(), fmtWithCount("checkPurchases", "checkPurchases"), normal,
-              invoices, "check"},
-             {"purchasesReturns", L::smdTileReturns(), fmtWithCount("purchaseReturns", "purchaseReturns"),
-              c.smdNegative, ReportId::PurchaseReturns, std::nullopt},
-             {"purchasesSupplierPayments", L::smdTileSupplierPayments(),
-              fmtWithCount("supplierPayments", "supplierPayments"), normal, ReportId::SuppliersDeferred,
-              std::nullopt}},
-            c.smdPurchasesGrid));
         return body;
     });
+}
+
+void StoreMovementSummaryPage::addPurchasesTiles(QWidget* body) {
+    const AppStyleColors& c = AppTheme::instance().colors();
+    const ReportId invoices = ReportId::PurchaseInvoices;
+    const QColor normal = c.smdNormal;
+    QWidget* grid = metricGrid(
+        body,
+        {{"purchasesCash", L::smdTileCash(), fmtWithCount("cashPurchases", "cashPurchases"), normal, invoices, "cash"},
+         {"purchasesDeferred", L::smdTileDeferred(), fmtWithCount("deferredPurchases", "deferredPurchases"), normal,
+          invoices, "deferred"},
+         {"purchasesCard", L::smdTileCard(), fmtWithCount("cardPurchases", "cardPurchases"), normal, invoices, "card"},
+         {"purchasesCheck", L::smdTileCheck(), fmtWithCount("checkPurchases", "checkPurchases"), normal, invoices,
+          "check"},
+         {"purchasesReturns", L::smdTileReturns(), fmtWithCount("purchaseReturns", "purchaseReturns"), c.smdNegative,
+          ReportId::PurchaseReturns, std::nullopt},
+         {"purchasesSupplierPayments", L::smdTileSupplierPayments(), fmtWithCount("supplierPayments", "supplierPayments"),
+          normal, ReportId::SuppliersDeferred, std::nullopt}},
+        c.smdPurchasesGrid);
+    body->layout()->addWidget(grid);
+    showIfAdded(body, grid);
 }
 
 QWidget* StoreMovementSummaryPage::rankCard(QWidget* parent, const QString& name, const QString& title,
@@ -606,9 +628,15 @@ QWidget* StoreMovementSummaryPage::rankingsRow(QWidget* parent) {
     auto* grid = new StoreMovementTileLayout([](int w) { return Rules::rankingsSideBySide(w) ? 2 : 1; }, 12, box);
     grid->addWidget(rankCard(box, QStringLiteral("rankProducts"), L::smdSectionTopProducts(), QStringLiteral("sell"),
                              c.smdNavy, c.smdTintNavy, _dashboard ? _dashboard->topProducts : QList<StoreMovementRankRow>{}));
-    grid->addWidget(rankCard(box, QStringLiteral("rankCustomers"), L::smdSectionTopCustomers(), QStringLiteral("person"),
-                             c.smdTeal, c.smdTintTeal, _dashboard ? _dashboard->topCustomers : QList<StoreMovementRankRow>{}));
     return box;
+}
+
+void StoreMovementSummaryPage::addTopCustomers(QWidget* rankings) {
+    const AppStyleColors& c = AppTheme::instance().colors();
+    QWidget* card = rankCard(rankings, QStringLiteral("rankCustomers"), L::smdSectionTopCustomers(), QStringLiteral("person"),
+                             c.smdTeal, c.smdTintTeal, _dashboard ? _dashboard->topCustomers : QList<StoreMovementRankRow>{});
+    rankings->layout()->addWidget(card);
+    showIfAdded(rankings, card);
 }
 
 QWidget* StoreMovementSummaryPage::expensesCard(QWidget* parent) {
