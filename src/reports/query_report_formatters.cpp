@@ -3,6 +3,7 @@
 #include "foundation/money_rounding.h"
 #include "l10n/app_localizations.h"
 #include "l10n/ui_date_time_format.h"
+#include "reports/expense_notes_apart.h"
 #include "reports/report_code.h"
 #include "reports/report_sql.h"
 #include "reports/report_stamp.h"
@@ -669,28 +670,9 @@ QList<ReportRow> QueryReportFormatters::localizeDeferredSales(const QList<Deferr
 QList<ReportRow> QueryReportFormatters::localizeExpenseRows(const std::vector<ExpenseRow>& rows) {
     QList<ReportRow> out;
     out.reserve(qsizetype(rows.size()));
-    // A few notes (a payment method's words) repeat down the list, mostly
-    // as one shared text: each is read apart once.
-    struct Read {
-        QString notes;
-        QString method;
-        QString rest;
-    };
-    std::vector<Read> read;
-    const auto readOf = [&read](const QString& notes) -> const Read& {
-        for (const Read& r : read) {
-            if ((r.notes.constData() == notes.constData() && r.notes.size() == notes.size()) || r.notes == notes) {
-                return r;
-            }
-        }
-        if (read.size() >= 32) {
-            read.erase(read.begin());
-        }
-        read.push_back({notes, expensePaymentFromNotes(notes), expenseNotesDisplay(notes)});
-        return read.back();
-    };
+    ExpenseNotesApart apart;
     for (const ExpenseRow& r : rows) {
-        const Read& notes = readOf(r.notes);
+        const ExpenseNotesApart::Read& notes = apart.of(r.notes);
         out.append({{QStringLiteral("expenseDate"), dateTimeCell(r.expenseDate)},
                     {QStringLiteral("title"), r.title},
                     {QStringLiteral("amount"), r.amount},

@@ -8,6 +8,7 @@
 #include "l10n/app_localizations_home.h"
 #include "partners/partner_kind.h"
 #include "partners/partner_service.h"
+#include "reports/expense_notes_apart.h"
 #include "reports/query_report_formatters.h"
 #include "reports/report_catalogue.h"
 #include "reports/report_sql.h"
@@ -145,30 +146,11 @@ QueryReportSpec listedExpenses(const std::function<void(const ExpenseService::Li
     double sum = 0.0;
     RepeatedTexts titles, notes;
     const auto same = [](const QString& text) { return text; };
-    // The notes read apart into the method and the rest, once per shared
-    // notes text.
-    struct Read {
-        QString notes;
-        QString method;
-        QString rest;
-    };
-    std::vector<Read> apart;
-    const auto readOf = [&apart](const QString& text) -> const Read& {
-        for (const Read& r : apart) {
-            if (r.notes.constData() == text.constData() && r.notes.size() == text.size()) {
-                return r;
-            }
-        }
-        if (apart.size() >= 32) {
-            apart.erase(apart.begin());
-        }
-        apart.push_back({text, F::expensePaymentFromNotes(text), F::expenseNotesDisplay(text)});
-        return apart.back();
-    };
+    ExpenseNotesApart apart;
     read([&](const DirectStatement& q) {
         const double amount = RowColumns::real(q, 2);
         sum += amount;
-        const Read& note = readOf(notes.of(q, 4, same));
+        const ExpenseNotesApart::Read& note = apart.of(notes.of(q, 4, same));
         rows.append({{QStringLiteral("expenseDate"), F::dateTimeCell(q, 3)},
                      {QStringLiteral("title"), titles.of(q, 1, same)},
                      {QStringLiteral("amount"), amount},
