@@ -4,6 +4,7 @@
 #include "catalog/product_image_storage.h"
 #include "foundation/service_exception.h"
 #include "foundation/uuid_text.h"
+#include "l10n/app_localizations.h"
 #include "platform/app_data_paths.h"
 
 #include <QDir>
@@ -26,7 +27,7 @@ QString ChequeImageStorage::imagesDirectoryPath() {
 
 void ChequeImageStorage::ensureDirectory() {
     if (!QDir().mkpath(imagesDirectoryPath())) {
-        throw ServiceException(QStringLiteral("تعذر إنشاء مجلد صور الشيكات: ") + imagesDirectoryPath());
+        throw ServiceException(AppLocalizations::chequeImageFolderFailed(imagesDirectoryPath()));
     }
 }
 
@@ -40,7 +41,7 @@ std::optional<QString> ChequeImageStorage::importFromPicker(const QString& sourc
     const QDir folder(imagesDirectoryPath());
     const QString copy = folder.filePath(UuidText::v4() + QStringLiteral(".import"));
     if (!QFile::copy(source, copy)) {
-        throw ServiceException(QStringLiteral("تعذر نسخ صورة الشيك."));
+        throw ServiceException(AppLocalizations::chequeImageCopyFailed());
     }
     try {
         const QString prepared = ProductImageOptimizer::optimizeFile(copy);
@@ -51,7 +52,7 @@ std::optional<QString> ChequeImageStorage::importFromPicker(const QString& sourc
         const QString target = folder.filePath(UuidText::v4() + ext);
         const bool moved = QFile::exists(copy) ? QFile::rename(copy, target) : QFile::copy(source, target);
         if (!moved) {
-            throw ServiceException(QStringLiteral("تعذر نسخ صورة الشيك."));
+            throw ServiceException(AppLocalizations::chequeImageCopyFailed());
         }
         return relativeStoragePath(QFileInfo(target).fileName());
     }

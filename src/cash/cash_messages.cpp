@@ -4,10 +4,10 @@
 
 QString CashMessages::expenseTitleRequired() { return AppLocalizations::expErrTitleRequired(); }
 QString CashMessages::expenseAmountInvalid() { return AppLocalizations::expErrAmountInvalid(); }
-QString CashMessages::expenseIdInvalid() { return QStringLiteral("معرف المصروف غير صالح."); }
+QString CashMessages::expenseIdInvalid() { return AppLocalizations::expErrIdInvalid(); }
 QString CashMessages::expenseNotFound() { return AppLocalizations::expErrNotFound(); }
-QString CashMessages::expenseEditRefused() { return QStringLiteral("لا يمكن تعديل المصروف في هذه الجلسة."); }
-QString CashMessages::expenseCancelRefused() { return QStringLiteral("لا يمكن إلغاء المصروف في هذه الجلسة."); }
+QString CashMessages::expenseEditRefused() { return AppLocalizations::expenseEditRefused(); }
+QString CashMessages::expenseCancelRefused() { return AppLocalizations::expenseCancelRefused(); }
 QString CashMessages::expenseAddRefused() { return AppLocalizations::expenseAddRefused(); }
 QString CashMessages::cashInvalidAmount() { return AppLocalizations::cashInvalidAmount(); }
 QString CashMessages::cashInvalidType() { return AppLocalizations::cashInvalidType(); }

@@ -1,7 +1,9 @@
 #include "cloud/cloud_messages.h"
 
-QString CloudMessages::accountIdsSaveFailed() { return QStringLiteral("تعذر حفظ معرّفات الحساب السحابي"); }
+#include "l10n/app_localizations.h"
+
+QString CloudMessages::accountIdsSaveFailed() { return AppLocalizations::cloudMsgAccountIdsSaveFailed(); }
 
 QString CloudMessages::installIdSaveFailed() {
-    return QStringLiteral("تعذر حفظ معرّف التثبيت في ملف بيانات البرنامج");
+    return AppLocalizations::cloudMsgInstallIdSaveFailed();
 }

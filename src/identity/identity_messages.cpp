@@ -2,17 +2,13 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_home.h"
-#include "l10n/app_text_table.h"
 
 namespace IdentityMessages {
 QString ownerBoundToSubscriptionEmail(const QString& canonicalEmail) {
     return AppLocalizations::identityMsgOwnerBoundToSubscriptionEmail(canonicalEmail);
 }
 QString passwordTooLong() {
-    return QString::fromUtf8(
-        AppTextTable::isEnglish()
-            ? "The password is too long: at most 72 bytes (72 Latin or 36 Arabic letters)."
-            : "كلمة المرور طويلة جداً: الحد الأقصى 72 بايت (72 حرفاً لاتينياً أو 36 حرفاً عربياً).");
+    return AppLocalizations::identityMsgPasswordTooLong();
 }
 QString guestUserNotReady() {
     return AppLocalizations::identityMsgGuestUserNotReady();

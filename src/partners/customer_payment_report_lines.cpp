@@ -1,6 +1,7 @@
 #include "partners/customer_payment_report_lines.h"
 
 #include "foundation/local_timestamp.h"
+#include "l10n/app_text_table.h"
 #include "partners/customer_report_blocks.h"
 #include "partners/partner_directory_row.h"
 #include "printing/report_export_helper.h"
@@ -31,8 +32,9 @@ QString CustomerPaymentReportLines::customerTitle(const PartnerDirectoryRow& row
     if (number.isEmpty()) {
         return name;
     }
-    return english ? name + QStringLiteral(" (No. ") + number + QStringLiteral(")")
-                   : name + QStringLiteral(" — رقم ") + number;
+    return AppTextTable::format(AppTextKey::customerPaymentTitleNumber,
+                                english ? AppTextTable::Language::English : AppTextTable::Language::Arabic,
+                                {name, number});
 }
 
 CustomerPaymentReportLines CustomerPaymentReportLines::build(const std::vector<PartnerLedgerMovement>& movements,

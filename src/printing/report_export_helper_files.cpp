@@ -2,6 +2,7 @@
 
 #include "foundation/service_exception.h"
 #include "foundation/whole_file_save.h"
+#include "l10n/app_localizations.h"
 #include "platform/app_data_paths.h"
 #include "printing/excel_cell_value.h"
 
@@ -16,7 +17,7 @@ std::optional<QString> writeFile(const QString& path, const QByteArray& bytes) {
     return WholeFileSave::write(path, bytes);
 }
 
-const QString kExcelFailed = QStringLiteral("تعذر إنشاء ملف Excel");
+QString excelFailed() { return AppLocalizations::reportExcelFailed(); }
 } // namespace
 
 ReportExportHelper::SavedFile ReportExportHelper::writeExportBytes(const QByteArray& bytes,
@@ -87,17 +88,17 @@ QByteArray ReportExportHelper::buildExcelBytes(const ReportCellFormatter& cell, 
                                                const QList<ReportRow>& rows, bool rtl) {
     QTemporaryDir dir;
     if (!dir.isValid()) {
-        throw ServiceException(kExcelFailed);
+        throw ServiceException(excelFailed());
     }
     const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("export.xlsx")));
     lxw_workbook* book = workbook_new(path.constData());
     if (!book) {
-        throw ServiceException(kExcelFailed);
+        throw ServiceException(excelFailed());
     }
     lxw_worksheet* sheet = workbook_add_worksheet(book, "StoreMovement");
     if (!sheet) {
         workbook_close(book);
-        throw ServiceException(kExcelFailed);
+        throw ServiceException(excelFailed());
     }
     if (rtl) {
         worksheet_right_to_left(sheet);
@@ -172,15 +173,15 @@ QByteArray ReportExportHelper::buildExcelBytes(const ReportCellFormatter& cell, 
         }
     }
     if (workbook_close(book) != LXW_NO_ERROR) {
-        throw ServiceException(kExcelFailed);
+        throw ServiceException(excelFailed());
     }
     QFile f(dir.filePath(QStringLiteral("export.xlsx")));
     if (!f.open(QIODevice::ReadOnly)) {
-        throw ServiceException(kExcelFailed);
+        throw ServiceException(excelFailed());
     }
     const QByteArray bytes = f.readAll();
     if (bytes.isEmpty()) {
-        throw ServiceException(kExcelFailed);
+        throw ServiceException(excelFailed());
     }
     return bytes;
 }

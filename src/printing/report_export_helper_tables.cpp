@@ -1,5 +1,7 @@
 #include "printing/report_export_helper.h"
 
+#include "l10n/app_text_table.h"
+
 #include "printing/pdf_column_block.h"
 #include "printing/pdf_flow_document.h"
 #include "printing/pdf_label_value_block.h"
@@ -189,7 +191,9 @@ QByteArray ReportExportHelper::buildPdfBytes(const std::optional<QString>& empty
     doc.add(PdfRuleBlock::space(8));
     if (rows.isEmpty()) {
         const QString message =
-            emptyMessage ? *emptyMessage : (rtl ? QStringLiteral("لا توجد بيانات") : QStringLiteral("No data"));
+            emptyMessage ? *emptyMessage
+                         : AppTextTable::text(AppTextKey::emptyData, rtl ? AppTextTable::Language::Arabic
+                                                                         : AppTextTable::Language::English);
         doc.add(text(pdfText(message), style(fonts.regular, 12), rtl));
     } else {
         QStringList headers;

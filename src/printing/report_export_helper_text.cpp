@@ -1,5 +1,7 @@
 #include "printing/report_export_helper.h"
 
+#include "l10n/app_text_table.h"
+
 #include "printing/pdf_column_block.h"
 #include "printing/pdf_text_block.h"
 
@@ -86,6 +88,9 @@ QString ReportExportHelper::pdfText(const QString& text) {
 
 namespace {
 QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+AppTextTable::Language exportLanguage(bool english) {
+    return english ? AppTextTable::Language::English : AppTextTable::Language::Arabic;
+}
 } // namespace
 
 QString ReportExportHelper::pdfFormatHeaderDate(const QDateTime& moment) {
@@ -109,19 +114,13 @@ QString ReportExportHelper::pdfFormatCalendarDate(const QDateTime& moment) {
 QString ReportExportHelper::pdfPeriodRangeLine(bool english, const QDateTime& from, const QDateTime& to) {
     const QString a = pdfFormatCalendarDate(from);
     const QString b = pdfFormatCalendarDate(to);
-    if (english) {
-        return QStringLiteral("Period: ") + a + QStringLiteral(" - ") + b;
-    }
-    return QStringLiteral("للفترة من ") + a + QStringLiteral(" الى ") + b;
+    return AppTextTable::format(AppTextKey::reportPdfPeriodRange, exportLanguage(english), {a, b});
 }
 
 QStringList ReportExportHelper::printedAtStampLines(bool english, const QDateTime& moment) {
-    if (english) {
-        return {pdfText(QStringLiteral("Date: ") + pdfFormatHeaderDate(moment)),
-                pdfText(QStringLiteral("Time: ") + pdfFormatHeaderTime(moment))};
-    }
-    return {pdfText(QStringLiteral("التاريخ: ") + pdfFormatHeaderDate(moment)),
-            pdfText(QStringLiteral("الوقت: ") + pdfFormatHeaderTime(moment))};
+    const AppTextTable::Language lang = exportLanguage(english);
+    return {pdfText(AppTextTable::format(AppTextKey::reportPdfStampDate, lang, {pdfFormatHeaderDate(moment)})),
+            pdfText(AppTextTable::format(AppTextKey::reportPdfStampTime, lang, {pdfFormatHeaderTime(moment)}))};
 }
 
 PdfBlockPtr ReportExportHelper::buildPdfPrintedAtStamp(bool english, const PdfFont& font, const QDateTime& moment) {

@@ -1,5 +1,7 @@
 #include "settings/settings_messages.h"
 
+#include "l10n/app_localizations.h"
+
 QString SettingsMessages::storeSettingsReadFailed() {
-    return QStringLiteral("تعذّرت قراءة ملف إعدادات المتجر.");
+    return AppLocalizations::settingsMsgStoreSettingsReadFailed();
 }

@@ -1,7 +1,10 @@
 // Cheque photos and account logos in the cheque image folder: import of a
 // photograph, a transparent picture and a file that is no picture, a
-// missing file, and the paths handed out for display.
+// missing file, a folder that cannot be made, and the paths handed out for
+// display.
 #include "banking/cheque_image_storage.h"
+#include "foundation/service_exception.h"
+#include "l10n/app_locale_state.h"
 #include "platform/app_data_paths.h"
 #include "support/test_app_data.h"
 
@@ -15,6 +18,8 @@ private slots:
     void importsIntoTheFolder_data();
     void importsIntoTheFolder();
     void missingFileGivesNothing();
+    void folderThatCannotBeMadeIsRefusedInTheLanguage_data();
+    void folderThatCannotBeMadeIsRefusedInTheLanguage();
     void resolvesStoredPaths();
 };
 
@@ -53,6 +58,34 @@ void TstChequeImageStorage::missingFileGivesNothing() {
     TestAppData app;
     QVERIFY(!ChequeImageStorage::importFromPicker(app.path(QStringLiteral("nope.jpg"))));
     QVERIFY(!QDir(ChequeImageStorage::imagesDirectoryPath()).exists());
+}
+
+void TstChequeImageStorage::folderThatCannotBeMadeIsRefusedInTheLanguage_data() {
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("lead");
+    QTest::newRow("arabic") << false << QStringLiteral("تعذر إنشاء مجلد صور الشيكات: ");
+    QTest::newRow("english") << true << QStringLiteral("The cheque images folder could not be created: ");
+}
+
+void TstChequeImageStorage::folderThatCannotBeMadeIsRefusedInTheLanguage() {
+    QFETCH(bool, english);
+    QFETCH(QString, lead);
+    TestAppData app;
+    const QString source = app.path(QStringLiteral("picked.txt"));
+    TestAppData::writeFile(source, "a picture");
+    // A file where the folder belongs: the folder cannot be made.
+    TestAppData::writeFile(ChequeImageStorage::imagesDirectoryPath(), "in the way");
+    AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                   : AppLocaleState::Language::Arabic);
+    QString message;
+    try {
+        (void)ChequeImageStorage::importFromPicker(source);
+    } catch (const ServiceException& e) {
+        message = e.message();
+    }
+    AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+    QCOMPARE(message, lead + ChequeImageStorage::imagesDirectoryPath());
+    QVERIFY(QFileInfo(ChequeImageStorage::imagesDirectoryPath()).isFile());
 }
 
 void TstChequeImageStorage::resolvesStoredPaths() {

@@ -296,26 +296,37 @@ private slots:
                  1);
     }
 
+    // In the English interface the refusals read English, except the
+    // refusal for want of the right, which reads Arabic in both languages.
     void renameRefusals_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("english");
         QTest::addColumn<QString>("message");
-        QTest::newRow("blank title") << "ID" << "  " << "owner" << CashMessages::expenseTitleRequired();
-        QTest::newRow("blank id") << " " << "x" << "owner" << CashMessages::expenseIdInvalid();
-        QTest::newRow("unknown") << "nope" << "x" << "owner" << CashMessages::expenseNotFound();
-        QTest::newRow("no right") << "ID" << "x" << "distributor" << CashMessages::expenseEditRefused();
+        QTest::newRow("blank title") << "ID" << "  " << "owner" << false << CashMessages::expenseTitleRequired();
+        QTest::newRow("blank id") << " " << "x" << "owner" << false << CashMessages::expenseIdInvalid();
+        QTest::newRow("unknown") << "nope" << "x" << "owner" << false << CashMessages::expenseNotFound();
+        QTest::newRow("no right") << "ID" << "x" << "distributor" << false << CashMessages::expenseEditRefused();
+        QTest::newRow("blank id, English") << " " << "x" << "owner" << true << "The expense id is not valid.";
+        QTest::newRow("no right, English")
+            << "ID" << "x" << "distributor" << true << QStringLiteral("لا يمكن تعديل المصروف في هذه الجلسة.");
     }
     void renameRefusals() {
         QFETCH(QString, id);
         QFETCH(QString, title);
         QFETCH(QString, role);
+        QFETCH(bool, english);
         QFETCH(QString, message);
         const QString stored = record("cash", 10, StoreUiPreferences());
         _scope->service().context().setSession(AppUserSession{BankingTestScope::kOrg, BankingTestScope::kBranch,
                                                               "user-1", role, role});
         const QString target = id == "ID" ? stored : id;
-        QCOMPARE(BankingTestScope::refusal([&] { expenses().updateExpense(target, title); }), message);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        const QString refusal = BankingTestScope::refusal([&] { expenses().updateExpense(target, title); });
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        QCOMPARE(refusal, message);
         QCOMPARE(expenses().expenseById(stored)->title, QString("Rent"));
         QCOMPARE(count("SELECT COUNT(*) FROM cashTransactions WHERE description = 'Rent'"), 1);
     }
