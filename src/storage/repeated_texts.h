@@ -30,9 +30,13 @@ public:
                 return seen.shown;
             }
         }
+        // The bytes are copied before the text is made: making it may read
+        // the column again in another encoding, which frees them.
+        const bool kept = _seen.size() < _limit;
+        QByteArray stored = kept ? bytes.toByteArray() : QByteArray();
         QString shown = make(RowColumns::text(q, column));
-        if (_seen.size() < _limit) {
-            _seen.push_back({null, bytes.toByteArray(), shown});
+        if (kept) {
+            _seen.push_back({null, std::move(stored), shown});
         }
         return shown;
     }

@@ -10,6 +10,7 @@
 #include "foundation/service_exception.h"
 #include "storage/direct_statement.h"
 #include "storage/held_rows.h"
+#include "storage/repeated_texts.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
 #include "storage/utf8_text.h"
@@ -207,6 +208,41 @@ private slots:
 
     // Many rows held: texts longer than a block and more rows than the
     // first room made for them keep every value, in order.
+    // A column that repeats a few stored texts, odd bytes among them, gives
+    // each row the text its own bytes read as, made once per distinct text.
+    void repeatedTextsGiveEachRowItsOwnText() {
+        QSqlDatabase db = open();
+        QSqlQuery(db).exec(QStringLiteral("CREATE TABLE v (id INTEGER PRIMARY KEY, t TEXT)"));
+        const QStringList stored{QStringLiteral("'tea'"), QStringLiteral("CAST(x'6180' AS TEXT)"),
+                                 QStringLiteral("'شاي'"), QStringLiteral("NULL"), QStringLiteral("CAST(x'61d8' AS TEXT)"),
+                                 QStringLiteral("5"), QStringLiteral("CAST(x'e0808061' AS TEXT)")};
+        for (int i = 0; i < 5 * int(stored.size()); ++i) {
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("INSERT INTO v (id, t) VALUES (%1, %2)")
+                                           .arg(i)
+                                           .arg(stored.at((i * 3) % stored.size()))));
+        }
+        const auto shown = [](const QString& text) { return QStringLiteral("<") + text + QStringLiteral(">"); };
+        for (const std::size_t limit : {std::size_t(2), std::size_t(32)}) {
+            RepeatedTexts texts(limit);
+            int made = 0;
+            const auto counted = [&](const QString& text) {
+                ++made;
+                return shown(text);
+            };
+            DirectStatement q(db, QStringLiteral("SELECT t, t FROM v ORDER BY id"));
+            int rows = 0;
+            while (q.next()) {
+                const QString expected = shown(RowColumns::text(q, 1));
+                QCOMPARE(texts.of(q, 0, counted), expected);
+                ++rows;
+            }
+            QCOMPARE(rows, 5 * int(stored.size()));
+            if (limit == 32) {
+                QCOMPARE(made, int(stored.size()));
+            }
+        }
+    }
+
     void heldRowsKeepManyRows() {
         QSqlDatabase db = open();
         QSqlQuery q(db);
