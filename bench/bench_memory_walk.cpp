@@ -54,6 +54,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -258,12 +259,18 @@ int main(int argc, char** argv) {
                 view = new CapitalScreen(service, hub.get());
                 view->show();
             } else {
+                // A table or the profit is read on a worker and comes later,
+                // once read: the walk waits for the reads over the hub to end.
+                auto late = std::make_shared<QPointer<QWidget>>();
                 QWidget* built = QueryReportsDispatcher::buildQueryReportWidget(
-                    hub.get(), service, request, pickers, [&view](QWidget* late) { view = late; });
-                if (report == ReportId::Profit) {
-                    settle([&view] { return view.isNull(); });
-                } else {
+                    hub.get(), service, request, pickers, [late](QWidget* made) { *late = made; });
+                if (built) {
                     view = built;
+                } else {
+                    auto ended = std::make_shared<bool>(false);
+                    QueryReportsDispatcher::whenReadsEnd(hub.get(), [ended] { *ended = true; });
+                    settle([ended] { return !*ended; });
+                    view = *late;
                 }
                 if (view) {
                     window = std::make_unique<QWidget>();
