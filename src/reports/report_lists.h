@@ -64,4 +64,8 @@ public:
     // in well under the time they took one after the other; on 10,000 at
     // once took longer).
     static constexpr qint64 kPartsAtOnceFromProducts = 50000;
+
+private:
+    // How many ranges of names a catalogue's list is read in.
+    static int nameRanges(qint64 products, int parts);
 };

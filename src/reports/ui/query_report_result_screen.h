@@ -30,7 +30,7 @@ public:
         std::function<void()> onEmbeddedClose;
         std::optional<QString> embeddedChromeTitle;
         std::function<void(const QueriesEmbeddedChrome&)> onEmbeddedChrome;
-        // The table's columns measured where the spec was made
+        // The table's columns measured where the report was made
         // (measuredColumns); none: the table measures its rows itself.
         std::optional<FigureColumns::Measured> measured;
     };
@@ -62,9 +62,9 @@ public:
     static QString shownText(const QString& text);
     // The cell text of a raw report value.
     static QString formatCell(const QVariant& value);
-    // The widest text of each column of the spec's table, measured in the
-    // font its table shows in (tableFont, taken on the interface thread):
-    // work for the thread that made the spec, safe on any thread.
+    // The widest text of each column of the report's table, measured in
+    // the font its table shows in (tableFont, taken on the interface
+    // thread): work for the thread that made the report, safe on any thread.
     static FigureColumns::Measured measuredColumns(const QueryReportSpec& spec, const QFont& font);
     static QFont tableFont();
     // Each row keyed by column labels, in column order.

@@ -21,13 +21,13 @@ class TableSpecReading {
 public:
     using Make = QueryReportSpecBuilder::Make;
 
-    // What a read gave: the spec, or the notice the report answers with,
+    // What a read gave: the report, or the notice it answers with,
     // or the sentence of a failure (already in the user's words).
     struct Read {
         std::optional<QueryReportSpec> spec;
         std::optional<QString> notice;
         QString failure;
-        // The widest text of each column of the spec's table, measured on
+        // The widest text of each column of the report's table, measured on
         // the worker that made it (none when read on the caller's thread).
         std::optional<FigureColumns::Measured> measured;
     };
