@@ -406,20 +406,10 @@ int main(int argc, char** argv) {
     ProcessMemoryPolicy::apply();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     TimedEventsApplication application(argc, argv);
-    // The program's window, shown long before a dashboard opens in it (as
-    // it opens inside the reports screen): each page is made inside it, so
-    // no load pays for a window of its own or for the process's first
-    // widget (the style, the fonts found) or for the texts and colours the
-    // program reads at its start.
-    (void)AppTheme::instance().colors();
-    (void)AppLocalizations::smdRetry();
-    QLabel window(QStringLiteral("RuziDov"));
-    window.setStyleSheet(QStringLiteral("QLabel{background:white;}"));
-    window.resize(1400, 900);
-    window.show();
-    // Laid out and painted (its fonts found and loaded) as the program's
-    // window is long before a dashboard opens in it.
-    waitUntilQuiet();
+    // Each page is made inside the program's window, as it opens inside the
+    // reports screen: no load pays for a window of its own.
+    QLabel window;
+    showProgramWindow(window);
     g_window = &window;
     try {
         SeededBenchDatabase database;

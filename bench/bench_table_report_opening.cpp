@@ -163,15 +163,8 @@ int main(int argc, char** argv) {
     ProcessMemoryPolicy::apply();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     TimedEventsApplication application(argc, argv);
-    // The program's window, shown long before a report opens in it, with
-    // the texts and colours the program reads at its start.
-    (void)AppTheme::instance().colors();
-    (void)AppLocalizations::smdRetry();
-    QLabel window(QStringLiteral("RuziDov"));
-    window.setStyleSheet(QStringLiteral("QLabel{background:white;}"));
-    window.resize(1400, 900);
-    window.show();
-    window.repaint();
+    QLabel window;
+    showProgramWindow(window);
     g_window = &window;
     try {
         SeededBenchDatabase database;

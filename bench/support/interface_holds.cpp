@@ -1,5 +1,8 @@
 #include "support/interface_holds.h"
 
+#include "l10n/app_localizations.h"
+#include "ui_kit/app_theme.h"
+
 #include <QMetaEnum>
 #include <algorithm>
 
@@ -179,4 +182,14 @@ QString describeGap(qint64 gapNs, const std::vector<TimedEventsApplication::Even
         }
     }
     return out;
+}
+
+void showProgramWindow(QLabel& window) {
+    (void)AppTheme::instance().colors();
+    (void)AppLocalizations::smdRetry();
+    window.setText(QStringLiteral("RuziDov"));
+    window.setStyleSheet(QStringLiteral("QLabel{background:white;}"));
+    window.resize(1400, 900);
+    window.show();
+    waitUntilQuiet();
 }

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHash>
+#include <QLabel>
 #include <QString>
 #include <QTimer>
 #include <vector>
@@ -72,6 +73,12 @@ private:
 // timers' events: what a shown widget had posted (its layout, its paint) is
 // done.
 void waitUntilQuiet();
+
+// The program's window as it stands long before a report or a dashboard
+// opens in it: the texts and colours the program reads at its start read,
+// shown at 1400×900, laid out and painted (its fonts found and loaded), so
+// no measured page pays for the process's first widget.
+void showProgramWindow(QLabel& window);
 
 // What a gap's events were, one line each (the longest few), for standard
 // error.
