@@ -7,6 +7,7 @@
 #include "foundation/zorv_payment_types.h"
 #include "importing/importing_messages.h"
 #include "invoicing/invoicing_service.h"
+#include "invoicing/lines_below_zero.h"
 #include "partners/partner_service.h"
 #include "storage/growing_write_statistics.h"
 #include "storage/sql_transaction.h"
@@ -38,6 +39,9 @@ std::optional<QString> noneIfEmpty(const QString& text) {
 // productNames maps the product ids of the record to their names.
 QString importFailureText(const std::exception& e, const QHash<QString, QString>& productNames,
                           const QString& negativeLineProduct) {
+    if (dynamic_cast<const LinesBelowZero*>(&e)) {
+        return ImportingMessages::lineTotalBelowZero(negativeLineProduct);
+    }
     QString code;
     if (const auto* refusal = dynamic_cast<const ServiceException*>(&e)) {
         code = refusal->message();

@@ -11,6 +11,7 @@
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoice_entry_check.h"
 #include "invoicing/invoicing_messages.h"
+#include "invoicing/lines_below_zero.h"
 #include "partners/ledger/partner_ledger_writer.h"
 #include "posting/invoice/invoice_posting_kind.h"
 #include "posting/invoice/transaction_invoice_sync_service.h"
@@ -146,7 +147,7 @@ InvoicingService::prepareInvoice(DocumentSide side, const InvoiceCreateInput& in
     try {
         out.amounts = InvoiceAmounts::computeInvoiceHeaderAmounts(input.lines, input.discountAmount, input.taxPercent);
     } catch (const std::invalid_argument&) {
-        throw ServiceException(QStringLiteral("invalid_argument: line subtotal below zero"));
+        throw LinesBelowZero();
     }
     InvoiceEntryCheck::requireTotal(out.amounts.grandTotal);
     out.splits =

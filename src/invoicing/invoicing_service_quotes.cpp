@@ -8,6 +8,7 @@
 #include "foundation/uuid_text.h"
 #include "invoicing/invoice_amounts.h"
 #include "invoicing/invoicing_messages.h"
+#include "invoicing/lines_below_zero.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 
@@ -19,7 +20,7 @@ InvoiceHeaderAmounts quoteAmounts(const PriceQuoteInput& input) {
     try {
         return InvoiceAmounts::computeInvoiceHeaderAmounts(input.lines, input.discountAmount, input.taxPercent);
     } catch (const std::invalid_argument&) {
-        throw ServiceException(QStringLiteral("invalid_argument: line subtotal below zero"));
+        throw LinesBelowZero();
     }
 }
 

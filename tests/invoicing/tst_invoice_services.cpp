@@ -1044,6 +1044,13 @@ private slots:
             << "editZero" << "الكمية يجب أن تكون أكبر من صفر." << "Quantity must be greater than zero.";
         QTest::newRow("edit a price below zero") << "editNegativePrice" << "السعر غير صالح." << "Invalid price.";
         QTest::newRow("edit to an unknown customer") << "editGhost" << "العميل غير موجود." << "Customer not found.";
+        // Lines that come to less than zero, in a new sale or a quote.
+        QTest::newRow("a sale below zero")
+            << "saleBelowZero" << "مجموع بنود الفاتورة أقل من صفر؛ راجع الأسعار والكميات."
+            << "The invoice lines come to less than zero; check the prices and quantities.";
+        QTest::newRow("a quote below zero")
+            << "quoteBelowZero" << "مجموع بنود الفاتورة أقل من صفر؛ راجع الأسعار والكميات."
+            << "The invoice lines come to less than zero; check the prices and quantities.";
     }
     void refusalsReadInTheInterfaceLanguage() {
         QFETCH(QString, cause);
@@ -1078,6 +1085,14 @@ private slots:
                 invoices.deletePriceQuote(sale);
             } else if (cause == "blankQuote") {
                 invoices.deletePriceQuote(QStringLiteral("  "));
+            } else if (cause == "saleBelowZero") {
+                InvoiceCreateInput in = shop.input(shop.customer, "cash", std::nullopt);
+                in.lines.back().unitPrice = -1000;
+                invoices.createSale(in);
+            } else if (cause == "quoteBelowZero") {
+                PriceQuoteInput below;
+                below.lines = {line(shop.p1, 1, -10)};
+                invoices.createPriceQuote(below);
             } else if (cause.startsWith("edit") && cause != "editQuote") {
                 InvoiceCreateInput in = shop.input(cause == "editGhost" ? QStringLiteral("ghost") : shop.customer,
                                                    "cash", std::nullopt);
