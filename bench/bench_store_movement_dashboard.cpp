@@ -132,6 +132,23 @@ void printLongestHolds(const std::string& name, std::vector<std::pair<qint64, QS
     }
 }
 
+// The same heartbeat beside an idle shown widget for `ns`: what the machine
+// itself holds the thread for while a load took that long.
+void idleBeside(Heartbeat& heartbeat, qint64 ns, CallTimes& idleGaps,
+                std::vector<std::pair<qint64, QString>>& idleTraces) {
+    QWidget idle;
+    idle.resize(1400, 900);
+    idle.show();
+    QElapsedTimer spent;
+    spent.start();
+    heartbeat.start();
+    waitUntil([&] { return spent.nsecsElapsed() >= ns; });
+    const qint64 idleGap = heartbeat.stop();
+    idleGaps.add(idleGap);
+    idleTraces.emplace_back(idleGap,
+                            describeGap(idleGap, heartbeat.longestGapEvents(), heartbeat.longestGapOutsideEvents(), 3));
+}
+
 void BM_DashboardLoad(benchmark::State& state, QDate from) {
     CallTimes program, bare, inParts;
     const ReportPeriod period(from, g_last);
@@ -242,19 +259,7 @@ void BM_DashboardLoad(benchmark::State& state, QDate from) {
         // load took: what the machine itself holds the thread for.
         page->hide();
         waitUntilQuiet();
-        {
-            QWidget idle;
-            idle.resize(1400, 900);
-            idle.show();
-            QElapsedTimer spent;
-            spent.start();
-            heartbeat.start();
-            waitUntil([&] { return spent.nsecsElapsed() >= ns; });
-            const qint64 idleGap = heartbeat.stop();
-            idleGaps.add(idleGap);
-            idleTraces.emplace_back(idleGap, describeGap(idleGap, heartbeat.longestGapEvents(),
-                                                         heartbeat.longestGapOutsideEvents(), 3));
-        }
+        idleBeside(heartbeat, ns, idleGaps, idleTraces);
         page.reset();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
@@ -353,19 +358,7 @@ void BM_DashboardReload(benchmark::State& state, QDate firstFrom, QDate thenFrom
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
         page->hide();
         waitUntilQuiet();
-        {
-            QWidget idle;
-            idle.resize(1400, 900);
-            idle.show();
-            QElapsedTimer spent;
-            spent.start();
-            heartbeat.start();
-            waitUntil([&] { return spent.nsecsElapsed() >= ns; });
-            const qint64 idleGap = heartbeat.stop();
-            idleGaps.add(idleGap);
-            idleTraces.emplace_back(idleGap, describeGap(idleGap, heartbeat.longestGapEvents(),
-                                                         heartbeat.longestGapOutsideEvents(), 3));
-        }
+        idleBeside(heartbeat, ns, idleGaps, idleTraces);
         page.reset();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
