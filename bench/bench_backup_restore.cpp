@@ -5,6 +5,7 @@
 // operation and, in the same iteration on the same data, the bare work of
 // the same rows, and reports both:
 //   median_s / bare_median_s   the program's call / the bare work
+//   p99_s, max_s (and bare_)   the tail of the same calls
 //   ratio                      program median / bare median
 //   file_mb / bare_file_mb     the size of what was written
 //   peak_mb / bare_peak_mb     the resident-memory peak during the call
@@ -348,6 +349,8 @@ void reportCopy(benchmark::State& state, Series& program, Series& copy) {
     const double p = program.times.medianMs() / 1000.0;
     const double c = copy.times.medianMs() / 1000.0;
     state.counters["copy_median_s"] = c;
+    state.counters["copy_p99_s"] = copy.times.percentileMs(99) / 1000.0;
+    state.counters["copy_max_s"] = copy.times.maxMs() / 1000.0;
     state.counters["copy_ratio"] = c > 0 ? p / c : 0.0;
 }
 
@@ -355,7 +358,11 @@ void report(benchmark::State& state, Series& program, Series& bare) {
     const double p = program.times.medianMs() / 1000.0;
     const double b = bare.times.medianMs() / 1000.0;
     state.counters["median_s"] = p;
+    state.counters["p99_s"] = program.times.percentileMs(99) / 1000.0;
+    state.counters["max_s"] = program.times.maxMs() / 1000.0;
     state.counters["bare_median_s"] = b;
+    state.counters["bare_p99_s"] = bare.times.percentileMs(99) / 1000.0;
+    state.counters["bare_max_s"] = bare.times.maxMs() / 1000.0;
     state.counters["ratio"] = b > 0 ? p / b : 0.0;
     state.counters["file_mb"] = program.fileMb;
     state.counters["bare_file_mb"] = bare.fileMb;

@@ -19,6 +19,7 @@
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 #include "support/plain_bench_catalogue.h"
+#include "support/seeded_bench_database.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -61,8 +62,16 @@ QString writeWorkbook(int round) {
     return path;
 }
 
+// The time a row took in each round: median, 99th percentile and slowest.
+void reportPerRow(benchmark::State& state, CallTimes& times) {
+    state.counters["ms_per_row"] = times.medianMs();
+    state.counters["p99_ms_per_row"] = times.percentileMs(99);
+    state.counters["max_ms_per_row"] = times.maxMs();
+}
+
 void BM_BareProductRows(benchmark::State& state) {
     QSqlDatabase db = g_service->context().database();
+    CallTimes times;
     int n = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -87,11 +96,11 @@ void BM_BareProductRows(benchmark::State& state) {
                       {UuidText::v4(), kOrg, kBranch, id, g_warehouse, id, now});
             tx.commit();
         }
-        const double perRow = double(timer.nsecsElapsed()) / 1e6 / kRows;
-        state.counters["ms_per_row"] = perRow;
-        g_barePerRow = perRow;
+        times.add(timer.nsecsElapsed() / kRows);
         ++n;
     }
+    reportPerRow(state, times);
+    g_barePerRow = times.medianMs();
 }
 BENCHMARK(BM_BareProductRows)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -106,6 +115,7 @@ BENCHMARK(BM_ReadAndPlanWorkbook)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ImportNewProducts(benchmark::State& state) {
     ExcelImportService importer(*g_service);
+    CallTimes times;
     for (auto _ : state) {
         state.PauseTiming();
         const QString path = writeWorkbook(++g_round);
@@ -113,14 +123,14 @@ void BM_ImportNewProducts(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         const ExcelImportResult r = importer.importFromPath(path, ExcelImportKind::Products);
-        const double perRow = double(timer.nsecsElapsed()) / 1e6 / kRows;
+        times.add(timer.nsecsElapsed() / kRows);
         if (r.imported != kRows) {
             state.SkipWithError("not every row was imported");
         }
-        state.counters["ms_per_row"] = perRow;
-        if (g_barePerRow > 0) {
-            state.counters["x_bare"] = perRow / g_barePerRow;
-        }
+    }
+    reportPerRow(state, times);
+    if (g_barePerRow > 0) {
+        state.counters["x_bare"] = times.medianMs() / g_barePerRow;
     }
 }
 BENCHMARK(BM_ImportNewProducts)->Unit(benchmark::kMillisecond)->Iterations(2);

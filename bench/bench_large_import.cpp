@@ -26,6 +26,7 @@
 #include "storage/growing_write_statistics.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
+#include "support/seeded_bench_database.h"
 #include "support/statement_profile.h"
 #include "support/template_product_workbook.h"
 
@@ -190,6 +191,19 @@ void BM_LargeProductImport(benchmark::State& state) {
         state.counters["bare_first_groups_ms"] = bareFirst;
         state.counters["bare_last_groups_ms"] = medianOfTen(bareGroupMs, 1);
         state.counters["bare_slowdown"] = bareFirst > 0 ? medianOfTen(bareGroupMs, 1) / bareFirst : 0;
+        // Each group's commit, the tail included: median, 99th percentile, slowest.
+        const auto tail = [&state](const char* prefix, const std::vector<double>& ms) {
+            CallTimes times;
+            for (const double m : ms) {
+                times.add(qint64(m * 1e6));
+            }
+            const std::string p(prefix);
+            state.counters[p + "group_median_ms"] = times.medianMs();
+            state.counters[p + "group_p99_ms"] = times.percentileMs(99);
+            state.counters[p + "group_max_ms"] = times.maxMs();
+        };
+        tail("", groupMs);
+        tail("bare_", bareGroupMs);
     }
 }
 BENCHMARK(BM_LargeProductImport)->Arg(100000)->Arg(240000)->Unit(benchmark::kSecond)->Iterations(1);
