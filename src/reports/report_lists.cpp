@@ -205,8 +205,9 @@ int ReportLists::nameRanges(qint64 products, int parts) {
 }
 
 
-QList<DeferredSaleRow> ReportLists::deferredSales(QSqlDatabase& db, const QString& organizationId,
-                                                  const QString& branchId, const ReportPeriod& period, int parts) {
+std::vector<ReportStatement> ReportLists::deferredSaleStatements(QSqlDatabase& db, const QString& organizationId,
+                                                                const QString& branchId, const ReportPeriod& period,
+                                                                int parts) {
     // Stored exactly as "deferred", so listed under the deferred kind too:
     // the kind's index (idx_salesInvoices_payment_kind) gives the period's
     // deferred invoices alone, newest first. The unary plus keeps SQLite
@@ -228,17 +229,30 @@ QList<DeferredSaleRow> ReportLists::deferredSales(QSqlDatabase& db, const QStrin
     const int runs = parts > 0 ? listDayRuns(period, parts, [] { return false; }) : 1;
     const std::optional<ReportPeriod> held =
         runs > 1 ? heldDays(db, QStringLiteral("i.invoiceDate"), candidates, periodBinds) : std::nullopt;
+    return dayRunStatements(period, runs, held,
+                            QStringLiteral("SELECT ") + InvoiceListQuery::rowColumns(true) +
+                                QStringLiteral(", i.paidAmount, i.discountAmount FROM salesInvoices i LEFT JOIN "
+                                               "customers pa ON pa.id = i.customerId AND pa.organizationId = "
+                                               "i.organizationId AND pa.branchId = i.branchId WHERE i.organizationId "
+                                               "= ? AND i.branchId = ? AND %1") +
+                                counted + kind + QStringLiteral(" ORDER BY i.invoiceDate DESC, i.id DESC"),
+                            QStringLiteral("i.invoiceDate"), scope, {});
+}
+
+QList<DeferredSaleRow> ReportLists::deferredSales(QSqlDatabase& db, const QString& organizationId,
+                                                  const QString& branchId, const ReportPeriod& period, int parts) {
     return ReportPartsReader::records<DeferredSaleRow>(
-        db,
-        dayRunStatements(period, runs, held,
-                         QStringLiteral("SELECT ") + InvoiceListQuery::rowColumns(true) +
-                             QStringLiteral(", i.paidAmount, i.discountAmount FROM salesInvoices i LEFT JOIN "
-                                            "customers pa ON pa.id = i.customerId AND pa.organizationId = "
-                                            "i.organizationId AND pa.branchId = i.branchId WHERE i.organizationId "
-                                            "= ? AND i.branchId = ? AND %1") +
-                             counted + kind + QStringLiteral(" ORDER BY i.invoiceDate DESC, i.id DESC"),
-                         QStringLiteral("i.invoiceDate"), scope, {}),
-        &deferredSaleOf);
+        db, deferredSaleStatements(db, organizationId, branchId, period, parts), &deferredSaleOf);
+}
+
+void ReportLists::readDeferredSales(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                    const ReportPeriod& period, const std::function<void(const DirectStatement&)>& each) {
+    const ReportStatement statement = deferredSaleStatements(db, organizationId, branchId, period, 1).front();
+    DirectStatement q(db, statement.sql);
+    q.bind(statement.binds);
+    while (q.next()) {
+        each(q);
+    }
 }
 
 QList<InvoiceCashRow> ReportLists::cashAgainstInvoices(QSqlDatabase& db, const QString& organizationId,
