@@ -87,8 +87,8 @@ DeferredSaleRow deferredSaleOf(const DirectStatement& q) {
 // The description repeats down the rows (a payment's fixed words): the
 // text of the row before is shared when it is the same.
 InvoiceCashRow invoiceCashOf(const DirectStatement& q, const InvoiceCashRow* before) {
-    return {q.value(0).toString(), q.value(1).toDouble(),
-            before ? RowColumns::text(q, 2, before->description) : q.value(2).toString(), q.value(3).toString()};
+    return {RowColumns::text(q, 0), RowColumns::real(q, 1),
+            before ? RowColumns::text(q, 2, before->description) : RowColumns::text(q, 2), RowColumns::text(q, 3)};
 }
 
 // A stored reference's kind as a set of them holds it: none for a value

@@ -274,14 +274,17 @@ QList<ReportRow> deferredTotalRows(const QList<PartnerDeferredTotalRow>& rows, c
 
 // The cash rows against a partner's invoices: the day and time, and the
 // invoice's short id.
+// A partner's cash rows as shown: the day and time and the invoice's short
+// id held in their cells (shown as formatDateTime and shortId write them).
 QList<ReportRow> invoiceCashRows(const QList<InvoiceCashRow>& rows) {
+    using F = QueryReportFormatters;
     QList<ReportRow> out;
     out.reserve(rows.size());
     for (const InvoiceCashRow& r : rows) {
-        out.append({{QStringLiteral("transactionDate"), QueryReportFormatters::formatDateTime(r.transactionDate)},
+        out.append({{QStringLiteral("transactionDate"), F::dateTimeCell(QVariant(r.transactionDate))},
                     {QStringLiteral("amount"), r.amount},
-                    {QStringLiteral("description"), QueryReportFormatters::storedText(r.description)},
-                    {QStringLiteral("invoiceId"), QueryReportFormatters::shortId(r.invoiceId)}});
+                    {QStringLiteral("description"), F::storedText(r.description)},
+                    {QStringLiteral("invoiceId"), F::shortIdCell(QVariant(r.invoiceId))}});
     }
     return out;
 }

@@ -476,6 +476,36 @@ private slots:
         }
     }
 
+    // A customer's receipts show their stamp and invoice as the stored
+    // texts read: the day and time without its "T" and milliseconds, the
+    // invoice's short code, whatever form the stamp was stored in.
+    void receiptCellsShowTheStoredTexts_data() {
+        QTest::addColumn<QString>("stamp");
+        QTest::newRow("the program's own stamp") << "2026-03-13T14:07:09.123";
+        QTest::newRow("no milliseconds") << "2026-03-13T14:07:09";
+        QTest::newRow("a blank for the T") << "2026-03-13 14:07";
+        QTest::newRow("the day alone") << "2026-03-13";
+        QTest::newRow("a digit past the millisecond") << "2026-03-13T14:07:09.1234";
+    }
+    void receiptCellsShowTheStoredTexts() {
+        QFETCH(QString, stamp);
+        Shop s;
+        s.shop.cash(stamp, "in", 33.5, "sale", s.cashSale);
+        const QueryReportSpec spec = s.spec(u("تقرير بسندات القبض لعميل"));
+        qsizetype found = 0;
+        for (const ReportRow& row : spec.rows) {
+            if (ReportSql::value(row, QStringLiteral("amount")).toDouble() != 33.5) {
+                continue;
+            }
+            ++found;
+            QCOMPARE(QueryReportFormatters::formatCell(ReportSql::value(row, QStringLiteral("transactionDate"))),
+                     QueryReportFormatters::formatDateTime(stamp));
+            QCOMPARE(QueryReportFormatters::formatCell(ReportSql::value(row, QStringLiteral("invoiceId"))),
+                     QueryReportFormatters::shortId(s.cashSale));
+        }
+        QCOMPARE(found, qsizetype(1));
+    }
+
     // One zakat figure, in cents, for the report and the capital page.
     // The rows of the lists as shown, cell by cell (ids as their short code),
     // with stored values a typed read must keep: a payment type that is
