@@ -8,6 +8,7 @@
 #include "reports/report_sql.h"
 #include "reports/report_stamp.h"
 #include "storage/direct_statement.h"
+#include "storage/row_columns.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -287,6 +288,17 @@ QVariant QueryReportFormatters::invoiceCodeCell(std::optional<qint64> number, co
         }
     }
     return number && *number > 0 ? QVariant(invoiceCode(number, id)) : shortIdCell(id);
+}
+
+QVariant QueryReportFormatters::invoiceCodeCell(const DirectStatement& q, int numberColumn, int idColumn) {
+    const std::optional<qint64> number = q.kind(numberColumn) == DirectStatement::Kind::whole
+                                             ? std::optional<qint64>(q.whole(numberColumn))
+                                             : invoiceNumber(q.value(numberColumn));
+    if (number && *number > 0) {
+        return invoiceCodeCell(number, QString()); // a number above 0 is shown alone
+    }
+    return q.kind(idColumn) == DirectStatement::Kind::text ? shortIdCell(q, idColumn)
+                                                           : shortIdCell(QVariant(RowColumns::text(q, idColumn)));
 }
 
 QString QueryReportFormatters::formatCell(const QVariant& value) {

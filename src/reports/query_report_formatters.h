@@ -66,6 +66,9 @@ public:
     static QVariant shortIdCell(const QVariant& stored);
     static QVariant shortIdCell(const DirectStatement& q, int column);
     static QVariant invoiceCodeCell(std::optional<qint64> number, const QString& id);
+    // The same from a statement's row: the stored number read as
+    // invoiceNumber reads it, the id as RowColumns reads its text.
+    static QVariant invoiceCodeCell(const DirectStatement& q, int numberColumn, int idColumn);
     // The cell rule of report tables: a whole number grouped, a real number
     // with two decimals, a stamp or a code as its text, a text unchanged,
     // none or empty text "-".

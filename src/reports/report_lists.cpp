@@ -9,6 +9,7 @@
 #include "storage/direct_statement.h"
 #include "storage/row_columns.h"
 #include "storage/schema/payment_kind_sql.h"
+#include "storage/stored_text_set.h"
 #include "storage/text_set_function.h"
 
 #include <QHash>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <unordered_set>
 
 namespace {
 // Whether the statement (a SELECT of the period's candidate rows, at most
@@ -85,8 +87,106 @@ DeferredSaleRow deferredSaleOf(const DirectStatement& q) {
 // The description repeats down the rows (a payment's fixed words): the
 // text of the row before is shared when it is the same.
 InvoiceCashRow invoiceCashOf(const DirectStatement& q, const InvoiceCashRow* before) {
-    return {q.value(0).toString(), q.value(1).toDouble(),
-            before ? RowColumns::text(q, 2, before->description) : q.value(2).toString(), q.value(3).toString()};
+    return {RowColumns::text(q, 0), RowColumns::real(q, 1),
+            before ? RowColumns::text(q, 2, before->description) : RowColumns::text(q, 2), RowColumns::text(q, 3)};
+}
+
+// A stored reference's kind as a set of them holds it: none for a value
+// that no text id is equal to.
+std::optional<StoredTextSet::Kind> referenceKind(const DirectStatement& q, int column) {
+    switch (q.kind(column)) {
+    case DirectStatement::Kind::text:
+        return StoredTextSet::Kind::text;
+    case DirectStatement::Kind::bytes:
+        return StoredTextSet::Kind::bytes;
+    default:
+        return std::nullopt;
+    }
+}
+QByteArrayView referenceOf(const DirectStatement& q, int column, StoredTextSet::Kind kind) {
+    return kind == StoredTextSet::Kind::bytes ? q.bytes(column) : q.utf8(column);
+}
+
+// A partner's cash rows of a period from the period's own rows: the
+// period's invoices (`invoicesSql`: id and whether it is the partner's
+// counted one) tell of most cash rows whose invoice they are; the period's
+// cash rows of the kind (`cashSql`: the shown columns and the rowid, read
+// whole from the cash index in their order) are kept when their invoice is
+// the partner's and left when it is another's. Only those whose invoice
+// lies outside the period are asked about (`lookedUp`, bound to `partner`,
+// each row found by its rowid and still of the kind and the period,
+// `sameRows` bound as the cash rows were).
+QList<InvoiceCashRow> periodInvoicesCash(QSqlDatabase& db, const QString& invoicesSql, const QVariantList& invoiceBinds,
+                                         const QString& cashSql, const QVariantList& cashBinds,
+                                         const QString& sameRows, const QString& lookedUp,
+                                         const QVariantList& partner) {
+    StoredTextSet theirs, others;
+    {
+        DirectStatement q(db, invoicesSql);
+        q.bind(invoiceBinds);
+        while (q.next()) {
+            const std::optional<StoredTextSet::Kind> kind = referenceKind(q, 0);
+            if (!kind) {
+                continue; // no reference is equal to a null id
+            }
+            const bool partners = q.kind(1) != DirectStatement::Kind::null && q.whole(1) != 0;
+            (partners ? theirs : others).insert(*kind, referenceOf(q, 0, *kind));
+        }
+    }
+    QList<InvoiceCashRow> out;
+    std::vector<std::pair<qsizetype, qint64>> asked; // a row's place in out, and its rowid
+    {
+        DirectStatement q(db, cashSql);
+        q.bind(cashBinds);
+        while (q.next()) {
+            const std::optional<StoredTextSet::Kind> kind = referenceKind(q, 3);
+            bool known = false;
+            if (kind) {
+                const QByteArrayView reference = referenceOf(q, 3, *kind);
+                known = theirs.contains(*kind, reference);
+                if (!known && others.contains(*kind, reference)) {
+                    continue;
+                }
+            }
+            if (!known) {
+                asked.emplace_back(out.size(), q.whole(4));
+            }
+            out.append(invoiceCashOf(q, out.isEmpty() ? nullptr : &out.constLast()));
+        }
+    }
+    if (asked.empty()) {
+        return out;
+    }
+    QByteArray rowids("[");
+    for (const auto& [at, rowid] : asked) {
+        if (rowids.size() > 1) {
+            rowids.append(',');
+        }
+        rowids.append(QByteArray::number(rowid));
+    }
+    rowids.append(']');
+    std::unordered_set<qint64> theirRows;
+    {
+        DirectStatement q(db, QStringLiteral("SELECT c.rowid FROM cashTransactions c WHERE c.rowid IN (SELECT value "
+                                             "FROM json_each(?)) AND ") +
+                                  sameRows + QStringLiteral(" AND ") + lookedUp);
+        q.bind(QVariantList{QString::fromLatin1(rowids)} + cashBinds + partner);
+        while (q.next()) {
+            theirRows.insert(q.whole(0));
+        }
+    }
+    QList<InvoiceCashRow> kept;
+    kept.reserve(out.size());
+    std::size_t next = 0;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (next < asked.size() && asked[next].first == i) {
+            if (!theirRows.contains(asked[next++].second)) {
+                continue;
+            }
+        }
+        kept.append(std::move(out[i]));
+    }
+    return kept;
 }
 
 InventoryReportRow inventoryRowOf(const DirectStatement& q) {
@@ -105,8 +205,9 @@ int ReportLists::nameRanges(qint64 products, int parts) {
 }
 
 
-QList<DeferredSaleRow> ReportLists::deferredSales(QSqlDatabase& db, const QString& organizationId,
-                                                  const QString& branchId, const ReportPeriod& period, int parts) {
+std::vector<ReportStatement> ReportLists::deferredSaleStatements(QSqlDatabase& db, const QString& organizationId,
+                                                                const QString& branchId, const ReportPeriod& period,
+                                                                int parts) {
     // Stored exactly as "deferred", so listed under the deferred kind too:
     // the kind's index (idx_salesInvoices_payment_kind) gives the period's
     // deferred invoices alone, newest first. The unary plus keeps SQLite
@@ -128,17 +229,30 @@ QList<DeferredSaleRow> ReportLists::deferredSales(QSqlDatabase& db, const QStrin
     const int runs = parts > 0 ? listDayRuns(period, parts, [] { return false; }) : 1;
     const std::optional<ReportPeriod> held =
         runs > 1 ? heldDays(db, QStringLiteral("i.invoiceDate"), candidates, periodBinds) : std::nullopt;
+    return dayRunStatements(period, runs, held,
+                            QStringLiteral("SELECT ") + InvoiceListQuery::rowColumns(true) +
+                                QStringLiteral(", i.paidAmount, i.discountAmount FROM salesInvoices i LEFT JOIN "
+                                               "customers pa ON pa.id = i.customerId AND pa.organizationId = "
+                                               "i.organizationId AND pa.branchId = i.branchId WHERE i.organizationId "
+                                               "= ? AND i.branchId = ? AND %1") +
+                                counted + kind + QStringLiteral(" ORDER BY i.invoiceDate DESC, i.id DESC"),
+                            QStringLiteral("i.invoiceDate"), scope, {});
+}
+
+QList<DeferredSaleRow> ReportLists::deferredSales(QSqlDatabase& db, const QString& organizationId,
+                                                  const QString& branchId, const ReportPeriod& period, int parts) {
     return ReportPartsReader::records<DeferredSaleRow>(
-        db,
-        dayRunStatements(period, runs, held,
-                         QStringLiteral("SELECT ") + InvoiceListQuery::rowColumns(true) +
-                             QStringLiteral(", i.paidAmount, i.discountAmount FROM salesInvoices i LEFT JOIN "
-                                            "customers pa ON pa.id = i.customerId AND pa.organizationId = "
-                                            "i.organizationId AND pa.branchId = i.branchId WHERE i.organizationId "
-                                            "= ? AND i.branchId = ? AND %1") +
-                             counted + kind + QStringLiteral(" ORDER BY i.invoiceDate DESC, i.id DESC"),
-                         QStringLiteral("i.invoiceDate"), scope, {}),
-        &deferredSaleOf);
+        db, deferredSaleStatements(db, organizationId, branchId, period, parts), &deferredSaleOf);
+}
+
+void ReportLists::readDeferredSales(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                    const ReportPeriod& period, const std::function<void(const DirectStatement&)>& each) {
+    const ReportStatement statement = deferredSaleStatements(db, organizationId, branchId, period, 1).front();
+    DirectStatement q(db, statement.sql);
+    q.bind(statement.binds);
+    while (q.next()) {
+        each(q);
+    }
 }
 
 QList<InvoiceCashRow> ReportLists::cashAgainstInvoices(QSqlDatabase& db, const QString& organizationId,
@@ -148,10 +262,10 @@ QList<InvoiceCashRow> ReportLists::cashAgainstInvoices(QSqlDatabase& db, const Q
     const QString partnerColumn = sales ? QStringLiteral("customerId") : QStringLiteral("supplierId");
     const QString counted = sales ? PeriodFiguresReader::reportableSale(QStringLiteral("i"))
                                   : PeriodFiguresReader::countedPurchase(QStringLiteral("i"));
-    // The cash rows are read from the cash index by reference type and date
-    // (idx_cash_scope_reference_date); the partner's invoices, from its own
-    // index, only answer which references are theirs, so neither side walks
-    // the other's history.
+    // The cash rows are read whole from the cash index by reference type and
+    // date (idx_cash_scope_reference_rows); the partner's invoices, from its
+    // own index, only answer which references are theirs, so neither side
+    // walks the other's history.
     const QString rowsOfKind = QStringLiteral("FROM cashTransactions c WHERE c.organizationId = ? AND c.branchId = ? "
                                               "AND c.referenceType = '%1' AND c.transactionType = '%2' AND ")
                                    .arg(sales ? QStringLiteral("sale") : QStringLiteral("purchase"),
@@ -166,33 +280,46 @@ QList<InvoiceCashRow> ReportLists::cashAgainstInvoices(QSqlDatabase& db, const Q
     // Few cash rows of the kind in the period: few of the partner's.
     const QString candidates = rowsOfKind + QStringLiteral("c.transactionDate >= ? AND c.transactionDate <= ?");
     const QVariantList periodBinds = scope + QVariantList{period.start(), period.end()};
-    // A partner with at least as many invoices as the period has cash rows
-    // of the kind (the walk-in customer, a busy supplier): each of those
-    // rows' invoice is found by its id, so the read costs what the period
+    // The same conditions asked of a row found by its rowid (unary plus: no
+    // index is sought for them).
+    const QString sameRows = QStringLiteral("+c.organizationId = ? AND +c.branchId = ? AND +c.referenceType = '%1' "
+                                            "AND +c.transactionType = '%2' AND +c.transactionDate >= ? AND "
+                                            "+c.transactionDate <= ?")
+                                 .arg(sales ? QStringLiteral("sale") : QStringLiteral("purchase"),
+                                      sales ? QStringLiteral("in") : QStringLiteral("out"));
+    // A partner with many invoices against the period's cash rows (the
+    // walk-in customer, a busy supplier): the read costs what the period
     // holds, not the partner's whole history (which an IN list, or a set of
-    // it on each part's connection, reads and sorts in full).
-    // Past kLookedUpAtMost rows the lookups cost more than any list.
-    constexpr qint64 kLookedUpAtMost = 50000;
-    if (parts <= 0) {
-        DirectStatement rows(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 %1 LIMIT %2)")
-                                     .arg(candidates)
-                                     .arg(kLookedUpAtMost + 1));
-        rows.bind(periodBinds);
-        const qint64 inPeriod = rows.next() ? rows.whole(0) : 0;
+    // it on each part's connection, reads and sorts in full), nor a look at
+    // an invoice for each of the period's rows. The period's cash rows are
+    // told by the branch's kept days (of every kind, so at least those of
+    // the kind); past kWithPeriodInvoicesAtMost the parts below end sooner.
+    // The partner's invoices are counted only as far as a quarter of them:
+    // an IN list of fewer is cheaper than the period's invoices.
+    constexpr qint64 kWithPeriodInvoicesAtMost = 50000;
+    if (parts <= 0 && period.from().isValid() && period.to().isValid()) {
+        DirectStatement moves(db, QStringLiteral("SELECT COALESCE(SUM(cashMoves), 0) FROM branchDailyTotals WHERE "
+                                                 "organizationId = ? AND branchId = ? AND day >= ? AND day <= ?"));
+        moves.bind(scope + QVariantList{period.from().toString(Qt::ISODate), period.to().toString(Qt::ISODate)});
+        const qint64 inPeriod = moves.next() ? moves.whole(0) : 0;
+        const qint64 many = inPeriod / 4;
         DirectStatement invoicesOf(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 i WHERE i.%2 = ? AND "
                                                       "i.organizationId = ? AND i.branchId = ? LIMIT ?)")
                                            .arg(invoices, partnerColumn));
-        invoicesOf.bind(partner + QVariantList{inPeriod});
-        if (inPeriod > 0 && inPeriod <= kLookedUpAtMost && invoicesOf.next() && invoicesOf.whole(0) >= inPeriod) {
-            return ReportPartsReader::recordsOf<InvoiceCashRow>(
-                db,
-                {columns + candidates +
-                     QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 i WHERE i.id = c.referenceId AND i.%2 = ? AND "
-                                    "i.organizationId = ? AND i.branchId = ? AND %3)")
-                         .arg(invoices, partnerColumn, counted) +
-                     order,
-                 periodBinds + partner},
-                invoiceCashOf);
+        invoicesOf.bind(partner + QVariantList{many});
+        if (inPeriod > 0 && inPeriod <= kWithPeriodInvoicesAtMost && invoicesOf.next() &&
+            invoicesOf.whole(0) >= many) {
+            const QString lookedUp = QStringLiteral("EXISTS (SELECT 1 FROM %1 i WHERE i.id = c.referenceId AND "
+                                                    "i.%2 = ? AND i.organizationId = ? AND i.branchId = ? AND %3)")
+                                         .arg(invoices, partnerColumn, counted);
+            return periodInvoicesCash(db,
+                                      QStringLiteral("SELECT i.id, i.%1 = ? AND %2 FROM %3 i WHERE "
+                                                     "i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? "
+                                                     "AND i.invoiceDate <= ?")
+                                          .arg(partnerColumn, counted, invoices),
+                                      QVariantList{partnerId} + periodBinds,
+                                      columns + QStringLiteral(", c.rowid ") + candidates + order, periodBinds,
+                                      sameRows, lookedUp, partner);
         }
     }
     const int runs = listDayRuns(

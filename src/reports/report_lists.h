@@ -4,11 +4,16 @@
 #include "reports/inventory_report_row.h"
 #include "reports/invoice_cash_row.h"
 #include "reports/report_period.h"
+#include "reports/report_statement.h"
 #include "reports/warehouse_stock_list.h"
 
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
+#include <vector>
+
+class DirectStatement;
 
 // The long ordered report lists, read in parts at once when they are long
 // (ReportPartsReader): a period's lists newest first in runs of days
@@ -25,6 +30,11 @@ public:
     // when asked, else in one.
     static QList<DeferredSaleRow> deferredSales(QSqlDatabase& db, const QString& organizationId,
                                                 const QString& branchId, const ReportPeriod& period, int parts = 0);
+    // The same rows in one read, each handed to `each` on the statement's
+    // row as stored (the invoice list's columns, then the paid amount and
+    // the discount).
+    static void readDeferredSales(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                  const ReportPeriod& period, const std::function<void(const DirectStatement&)>& each);
 
     // A partner's cash rows of the period against its counted invoices,
     // newest first (date, then id): a customer's receipts for its sales or a
@@ -68,4 +78,8 @@ public:
 private:
     // How many ranges of names a catalogue's list is read in.
     static int nameRanges(qint64 products, int parts);
+    // The deferred sales list's statements, one per run of days.
+    static std::vector<ReportStatement> deferredSaleStatements(QSqlDatabase& db, const QString& organizationId,
+                                                               const QString& branchId, const ReportPeriod& period,
+                                                               int parts);
 };

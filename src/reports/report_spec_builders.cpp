@@ -122,6 +122,39 @@ QList<ReportRow> invoiceRows(const std::function<void(const PartnerReports::Invo
     return out;
 }
 
+// The deferred sales as shown, made from their stored rows in place as
+// localizeDeferredSales shows a deferred sale, into `out`; the summary
+// (count and sums in the list's order) as deferredSummary makes it.
+ReportRow deferredRows(const std::function<void(const std::function<void(const DirectStatement&)>&)>& read,
+                       QList<ReportRow>& out) {
+    using F = QueryReportFormatters;
+    const QString deferred =
+        AppLocalizations::invoicePaymentMethodLabel(PaymentKind::Deferred, AppLocaleState::Language::Arabic);
+    const QString noCustomer = AppLocalizations::reportsNoCustomer();
+    double total = 0, paid = 0, remaining = 0;
+    read([&](const DirectStatement& q) {
+        const double invoiceTotal = RowColumns::real(q, 3);
+        const double paidAmount = RowColumns::real(q, 7);
+        const double left = invoiceTotal - paidAmount > 0 ? invoiceTotal - paidAmount : 0.0;
+        total += invoiceTotal;
+        paid += paidAmount;
+        remaining += std::max(0.0, invoiceTotal - paidAmount);
+        out.append({{QStringLiteral("invoiceCode"), F::invoiceCodeCell(q, 1, 0)},
+                    {QStringLiteral("invoiceDate"), q.kind(2) == DirectStatement::Kind::text
+                                                        ? F::dateTimeCell(q, 2)
+                                                        : F::dateTimeCell(QVariant(RowColumns::text(q, 2)))},
+                    {QStringLiteral("customerName"), q.isNull(6) ? noCustomer : RowColumns::text(q, 6)},
+                    {QStringLiteral("total"), invoiceTotal},
+                    {QStringLiteral("paidAmount"), paidAmount},
+                    {QStringLiteral("remaining"), left},
+                    {QStringLiteral("paymentType"), deferred}});
+    });
+    return {{L::rcColInvoicesCount(), QString::number(out.size())},
+            {L::rcSumInvoicesTotal(), F::formatMoney(total)},
+            {L::rcSumPaidTotal(), F::formatMoney(paid)},
+            {L::rcSumRemainingTotal(), F::formatMoney(remaining)}};
+}
+
 // The expense listing's columns under its title (the account's name added
 // for one account's expenses) and period.
 QueryReportSpec expenseSpec(QList<ReportRow> rows, ReportRow totals, const QDate& from, const QDate& to,
@@ -241,14 +274,17 @@ QList<ReportRow> deferredTotalRows(const QList<PartnerDeferredTotalRow>& rows, c
 
 // The cash rows against a partner's invoices: the day and time, and the
 // invoice's short id.
+// A partner's cash rows as shown: the day and time and the invoice's short
+// id held in their cells (shown as formatDateTime and shortId write them).
 QList<ReportRow> invoiceCashRows(const QList<InvoiceCashRow>& rows) {
+    using F = QueryReportFormatters;
     QList<ReportRow> out;
     out.reserve(rows.size());
     for (const InvoiceCashRow& r : rows) {
-        out.append({{QStringLiteral("transactionDate"), QueryReportFormatters::formatDateTime(r.transactionDate)},
+        out.append({{QStringLiteral("transactionDate"), F::dateTimeCell(QVariant(r.transactionDate))},
                     {QStringLiteral("amount"), r.amount},
-                    {QStringLiteral("description"), QueryReportFormatters::storedText(r.description)},
-                    {QStringLiteral("invoiceId"), QueryReportFormatters::shortId(r.invoiceId)}});
+                    {QStringLiteral("description"), F::storedText(r.description)},
+                    {QStringLiteral("invoiceId"), F::shortIdCell(QVariant(r.invoiceId))}});
     }
     return out;
 }
@@ -384,14 +420,16 @@ ReportRow B::deferredSummary(const QList<DeferredSaleRow>& raw) {
 }
 
 QueryReportSpec B::deferredSales(const ReportSources& s, const ReportInputs& in) {
-    const QList<DeferredSaleRow> raw = s.reports.salesDeferredBetween(in.from, in.to);
+    QList<ReportRow> rows;
+    ReportRow summary = deferredRows([&](const std::function<void(const DirectStatement&)>& each) {
+        s.reports.readSalesDeferredBetween(in.from, in.to, each);
+    }, rows);
     return makeSpec(L::rcTitleDeferredSales(),
                     {specColumn("invoiceCode", L::rcColInvoiceNumber()), specColumn("invoiceDate", L::rcColDate()),
                      specColumn("customerName", L::rcColCustomer()), specColumn("total", L::rcColInvoiceTotal()),
                      specColumn("paidAmount", L::rcColPaid()), specColumn("remaining", L::rcColRemaining()),
                      specColumn("paymentType", L::rcColPaymentMethod())},
-                    QueryReportFormatters::localizeDeferredSales(raw), L::rcSubDeferred(period(in)),
-                    deferredSummary(raw));
+                    std::move(rows), L::rcSubDeferred(period(in)), std::move(summary));
 }
 
 QueryReportSpec B::saleReturns(const ReportSources& s, const ReportInputs& in) {

@@ -35,9 +35,11 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
+class DirectStatement;
 class DomainContext;
 class InventoryService;
 class PartnerService;
@@ -72,6 +74,10 @@ public:
                                                   std::optional<int> limit = std::nullopt, int offset = 0);
     // The deferred sales newest first, read in parts when long (ReportLists).
     QList<DeferredSaleRow> salesDeferredBetween(const QDate& from, const QDate& to);
+    // The same invoices handed one by one to `each` on their stored row
+    // (ReportLists::readDeferredSales), for a list made straight from them.
+    void readSalesDeferredBetween(const QDate& from, const QDate& to,
+                                  const std::function<void(const DirectStatement&)>& each);
     // Invoices without any item: the opening balances, newest first.
     QList<InvoiceListRow> salesOpeningBalancesBetween(const QDate& from, const QDate& to);
     QList<InvoiceListRow> purchaseOpeningBalancesBetween(const QDate& from, const QDate& to);

@@ -141,6 +141,13 @@ QList<DeferredSaleRow> ReportsService::salesDeferredBetween(const QDate& from, c
     return ReportLists::deferredSales(db, org, branch, ReportPeriod(from, to));
 }
 
+void ReportsService::readSalesDeferredBetween(const QDate& from, const QDate& to,
+                                              const std::function<void(const DirectStatement&)>& each) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    ReportLists::readDeferredSales(db, org, branch, ReportPeriod(from, to), each);
+}
+
 QList<InvoiceListRow> ReportsService::salesOpeningBalancesBetween(const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "storage/stored_text_set.h"
+
 #include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QString>
-
-#include <string>
-#include <vector>
 
 struct sqlite3;
 struct sqlite3_context;
@@ -30,31 +29,14 @@ public:
 
     // A stored text's bytes (UTF-8), or bytes stored as such; size() counts
     // what was put in, a value put in twice twice.
-    void insertText(QByteArrayView utf8);
-    void insertBytes(QByteArrayView bytes);
-    qsizetype size() const { return qsizetype(_values.size()); }
+    void insertText(QByteArrayView utf8) { _set.insert(StoredTextSet::Kind::text, utf8); }
+    void insertBytes(QByteArrayView bytes) { _set.insert(StoredTextSet::Kind::bytes, bytes); }
+    qsizetype size() const { return qsizetype(_set.size()); }
 
 private:
-    struct Value {
-        std::size_t at = 0;
-        std::size_t size = 0;
-    };
-
     static void ask(sqlite3_context* context, int count, sqlite3_value** values);
-    void insert(char kind, QByteArrayView bytes);
-    bool contains(char kind, const char* data, std::size_t size);
-    std::size_t slotOf(char kind, const char* data, std::size_t size) const;
-    void index();
 
     sqlite3* _handle = nullptr;
     QByteArray _name;
-    // Every value end to end in one buffer, each behind a mark of its kind
-    // ('t' text, 'b' bytes) so a text never matches bytes of the same
-    // content; found through an open table of their positions (made again
-    // at a question after values came), without an allocation per value: a
-    // partner's invoices run to tens of thousands.
-    std::string _bytes;
-    std::vector<Value> _values;
-    std::vector<quint32> _slots;
-    std::size_t _indexed = 0;
+    StoredTextSet _set;
 };

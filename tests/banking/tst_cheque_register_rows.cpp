@@ -147,6 +147,55 @@ private slots:
         QCOMPARE(fields(rows.back()), want);
     }
 
+    // A text that repeats down the register is shared only where it is the
+    // same stored text: after a row that held a number, bytes, nothing or
+    // a text of another case in that column, the row still reads its own.
+    void textsAfterOddRowsRead_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("before");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("a text after the same number") << "status" << QVariant(42) << QVariant(QString("42"))
+                                                      << "status=42";
+        QTest::newRow("a text after its bytes") << "bankName" << QVariant(QByteArray("Bank A"))
+                                                << QVariant(QString("Bank A")) << "bankName=Bank A";
+        QTest::newRow("a text after none") << "createdBy" << QVariant() << QVariant(QString("u-1")) << "createdBy=u-1";
+        QTest::newRow("a text after another case") << "direction" << QVariant(QString("INCOMING"))
+                                                   << QVariant(QString("incoming")) << "direction=incoming";
+        QTest::newRow("none after a text") << "partnerKind" << QVariant(QString("customer")) << QVariant()
+                                           << "partnerKind=<none>";
+        QTest::newRow("a number after a text") << "status" << QVariant(QString("7")) << QVariant(7) << "status=7";
+        QTest::newRow("Arabic after Arabic") << "bankName" << QVariant(QString::fromUtf8("\xd8\xb9"))
+                                             << QVariant(QString::fromUtf8("\xd8\xb9"))
+                                             << QString::fromUtf8("bankName=\xd8\xb9");
+        QTest::newRow("a partner named as the drawer in bytes")
+            << "partnerName" << QVariant(QString("Ali")) << QVariant(QByteArray("Drawer")) << "partnerName=Drawer";
+    }
+    void textsAfterOddRowsRead() {
+        QFETCH(QString, column);
+        QFETCH(QVariant, before);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, read);
+        BankingTestScope w;
+        QSqlDatabase db = w.db();
+        QVariantMap first = cheque("ch-0", "2026-03-19T00:00:00.000", "2026-03-01T10:00:00.000");
+        QVariantMap second = cheque("ch-1", "2026-03-20T00:00:00.000", "2026-03-01T10:00:00.000");
+        first.insert(column, before);
+        second.insert(column, stored);
+        TestRows::insert(db, QStringLiteral("cheques"), first);
+        TestRows::insert(db, QStringLiteral("cheques"), second);
+        const std::vector<ChequeRow> rows = w.banking().queryCheques({});
+        QCOMPARE(rows.size(), std::size_t(2));
+        QCOMPARE(rows.back().id, QStringLiteral("ch-1"));
+        QStringList want = kStored;
+        for (QString& f : want) {
+            if (f.startsWith(column + QLatin1Char('='))) {
+                f = read;
+            }
+        }
+        QCOMPARE(fields(rows.back()), want);
+    }
+
     // By due day, then the newest written first; another branch's cheques
     // are not listed; a filter still narrows the rows.
     void orderAndScope() {

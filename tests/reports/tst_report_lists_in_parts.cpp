@@ -11,6 +11,7 @@
 #include "reports/report_day_runs.h"
 #include "reports/report_lists.h"
 #include "reports/report_name_ranges.h"
+#include "reports/report_sql.h"
 #include "reports/reports_service.h"
 #include "storage/concurrent_reads.h"
 #include "storage/sql.h"
@@ -131,7 +132,51 @@ struct PeriodFixture {
                 }
             }
         }
+        oddReferences(db);
         QVERIFY(db.commit());
+    }
+
+    // Ali's receipts on 9 March whose invoices are no plain invoice of that
+    // day: an invoice id stored as bytes (its receipt's reference too), the
+    // bytes of a text id (no invoice), an invoice of months before, one of
+    // the other branch, a voided one and a quote of the day.
+    void oddReferences(QSqlDatabase& db) {
+        const auto invoice = [&](const QVariant& id, const QString& branch, const QString& date,
+                                 const QVariant& status) {
+            QVariantMap row{{"id", id},           {"organizationId", kOrg}, {"branchId", branch},
+                            {"invoiceDate", date}, {"total", 40.0},          {"paymentType", "cash"},
+                            {"customerId", ali}};
+            if (!status.isNull()) {
+                row.insert("invoiceStatus", status);
+            }
+            TestRows::insert(db, "salesInvoices", row);
+        };
+        const QString day = QStringLiteral("2026-03-09T10:30:00.000");
+        const QByteArray bytesId = QByteArrayLiteral("\x01inv-bytes\xff");
+        invoice(bytesId, kBranch, day, QVariant());
+        cashWith(db, day, bytesId, 11.0);
+        const QString textId = UuidText::v4();
+        invoice(textId, kBranch, day, QVariant());
+        cash(db, kBranch, day, "in", "sale", textId, 12.0);
+        cashWith(db, day, textId.toUtf8(), 13.0);
+        const QString old = UuidText::v4();
+        invoice(old, kBranch, QStringLiteral("2025-06-01T09:00:00.000"), QVariant());
+        cash(db, kBranch, day, "in", "sale", old, 14.0);
+        const QString elsewhere = UuidText::v4();
+        invoice(elsewhere, kOtherBranch, day, QVariant());
+        cash(db, kBranch, day, "in", "sale", elsewhere, 15.0);
+        for (const char* status : {"voided", "quote"}) {
+            const QString id = UuidText::v4();
+            invoice(id, kBranch, day, QString::fromLatin1(status));
+            cash(db, kBranch, day, "in", "sale", id, 16.0);
+        }
+    }
+    static void cashWith(QSqlDatabase& db, const QString& date, const QByteArray& reference, double amount) {
+        TestRows::insert(db, "cashTransactions",
+                         {{"id", UuidText::v4()}, {"organizationId", kOrg}, {"branchId", kBranch},
+                          {"transactionType", "in"}, {"amount", amount}, {"transactionDate", date},
+                          {"referenceType", "sale"}, {"referenceId", reference},
+                          {"description", QStringLiteral("cash %1").arg(amount)}});
     }
 
     static void cash(QSqlDatabase& db, const QString& branch, const QString& date, const QString& type,
@@ -346,6 +391,7 @@ private slots:
         QTest::addColumn<QDate>("to");
         for (const char* list : {"cash receipts", "cash payments"}) {
             QTest::addRow("%s, one day", list) << QString::fromLatin1(list) << QDate(2026, 3, 9) << QDate(2026, 3, 9);
+            QTest::addRow("%s, the day after", list) << QString::fromLatin1(list) << QDate(2026, 3, 10) << QDate(2026, 3, 10);
             QTest::addRow("%s, ten days", list) << QString::fromLatin1(list) << QDate(2026, 2, 25) << QDate(2026, 3, 6);
             QTest::addRow("%s, the first day", list) << QString::fromLatin1(list) << kPeriod.from() << kPeriod.from();
         }
@@ -371,6 +417,20 @@ private slots:
         QVERIFY2(cashRows > 0 && invoices >= cashRows, qPrintable(QStringLiteral("%1 %2").arg(cashRows).arg(invoices)));
         const QList<ReportRow> listed = periodList(list, period)(db, 1);
         QVERIFY(!listed.isEmpty());
+        if (sales && from <= QDate(2026, 3, 9) && QDate(2026, 3, 9) <= to) {
+            // Of the odd references: the bytes id, the text id and the
+            // invoice of months before are Ali's receipts, nothing else.
+            QList<double> odd;
+            for (const ReportRow& row : listed) {
+                const double amount = ReportSql::value(row, QStringLiteral("amount")).toDouble();
+                if (amount >= 11.0 && amount <= 16.0 &&
+                    ReportSql::value(row, QStringLiteral("transactionDate")).toString().startsWith("2026-03-09T10:30")) {
+                    odd << amount;
+                }
+            }
+            std::sort(odd.begin(), odd.end());
+            QCOMPARE(odd, (QList<double>{11.0, 12.0, 14.0}));
+        }
         ReportsService& r = _shop->service().reports();
         const QList<ReportRow> service =
             sales ? ReportRowsMatch::cells(r.cashReceiptsFromCustomerSalesBetween(partner, from, to))

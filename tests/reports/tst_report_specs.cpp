@@ -11,17 +11,21 @@
 #include "l10n/app_localizations.h"
 #include "reports/query_report_formatters.h"
 #include "reports/report_catalogue.h"
+#include "reports/report_spec_builders.h"
 #include "reports/report_sql.h"
+#include "reports/reports_service.h"
 #include "reports/ui/query_reports_dispatcher.h"
 #include "reports/ui/report_parameter_pickers.h"
 #include "printing/report_export_helper.h"
 #include "reports/ui/query_report_result_screen.h"
+#include "support/exact_value.h"
 #include "support/pdf_probe.h"
 #include "support/report_test_shop.h"
 #include "support/screen_pictures.h"
 #include "ui_kit/adaptive_data_table.h"
 
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -409,6 +413,97 @@ private slots:
             }
         }
         QCOMPARE(shown.join(QLatin1Char('|')), cells);
+    }
+
+    // The deferred sales are made into their shown rows straight from the
+    // stored rows: cell for cell (type and null-ness included) and total
+    // for total, what the typed list shows of the same invoices, with odd
+    // stored values in the deferred invoice.
+    void deferredRowsFromTheStoredRows_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("as posted") << QString();
+        QTest::newRow("no number") << "UPDATE salesInvoices SET invoiceNumber = NULL WHERE id = '%1'";
+        QTest::newRow("number as text") << "UPDATE salesInvoices SET invoiceNumber = ' 12 ' WHERE id = '%1'";
+        QTest::newRow("number zero") << "UPDATE salesInvoices SET invoiceNumber = 0 WHERE id = '%1'";
+        QTest::newRow("number of 17 digits")
+            << "UPDATE salesInvoices SET invoiceNumber = 12345678901234567 WHERE id = '%1'";
+        QTest::newRow("number as real") << "UPDATE salesInvoices SET invoiceNumber = 7.5 WHERE id = '%1'";
+        QTest::newRow("number as bytes") << "UPDATE salesInvoices SET invoiceNumber = x'3132' WHERE id = '%1'";
+        QTest::newRow("id as bytes, no number")
+            << "UPDATE salesInvoices SET invoiceNumber = NULL, id = CAST(id AS BLOB) WHERE id = '%1'";
+        QTest::newRow("stamp without milliseconds")
+            << "UPDATE salesInvoices SET invoiceDate = '2026-03-06T10:00:00' WHERE id = '%1'";
+        QTest::newRow("stamp with a blank") << "UPDATE salesInvoices SET invoiceDate = '2026-03-06 10:00' WHERE id = '%1'";
+        QTest::newRow("day alone") << "UPDATE salesInvoices SET invoiceDate = '2026-03-06' WHERE id = '%1'";
+        QTest::newRow("total as text") << "UPDATE salesInvoices SET total = '80.50' WHERE id = '%1'";
+        QTest::newRow("paid as words") << "UPDATE salesInvoices SET paidAmount = 'n/a' WHERE id = '%1'";
+        QTest::newRow("paid beyond, negative zero")
+            << "UPDATE salesInvoices SET total = -0.0, paidAmount = 0.0 WHERE id = '%1'";
+        QTest::newRow("customer gone") << "UPDATE salesInvoices SET customerId = 'gone' WHERE id = '%1'";
+        QTest::newRow("no customer") << "UPDATE salesInvoices SET customerId = NULL WHERE id = '%1'";
+        QTest::newRow("Arabic name")
+            << u("UPDATE customers SET name = 'علي الحسن' WHERE id = (SELECT customerId FROM salesInvoices WHERE id = '%1')");
+    }
+    void deferredRowsFromTheStoredRows() {
+        QFETCH(QString, change);
+        Shop s;
+        if (!change.isEmpty()) {
+            QSqlQuery q(s.shop.db());
+            QVERIFY2(q.exec(change.arg(s.deferred)), qPrintable(q.lastError().text()));
+        }
+        const QueryReportSpec spec = s.spec(u("تقرير بفواتير الآجل"));
+        const QList<DeferredSaleRow> typed = s.shop.service().reports().salesDeferredBetween(kFrom, kTo);
+        const QList<ReportRow> expected = QueryReportFormatters::localizeDeferredSales(typed);
+        QCOMPARE(spec.rows.size(), expected.size());
+        QCOMPARE(spec.rows.size(), 2);
+        for (qsizetype r = 0; r < expected.size(); ++r) {
+            QCOMPARE(spec.rows[r].size(), expected[r].size());
+            for (qsizetype c = 0; c < expected[r].size(); ++c) {
+                QCOMPARE(spec.rows[r][c].first, expected[r][c].first);
+                QVERIFY2(ExactValue::same(spec.rows[r][c].second, expected[r][c].second),
+                         qPrintable(QStringLiteral("row %1 %2: %3 against %4")
+                                        .arg(r)
+                                        .arg(expected[r][c].first, ExactValue::describe(spec.rows[r][c].second),
+                                             ExactValue::describe(expected[r][c].second))));
+            }
+        }
+        QVERIFY(spec.summary);
+        const ReportRow summary = ReportSpecBuilders::deferredSummary(typed);
+        QCOMPARE(spec.summary->size(), summary.size());
+        for (qsizetype c = 0; c < summary.size(); ++c) {
+            QCOMPARE(spec.summary->at(c).first, summary[c].first);
+            QCOMPARE(spec.summary->at(c).second.toString(), summary[c].second.toString());
+        }
+    }
+
+    // A customer's receipts show their stamp and invoice as the stored
+    // texts read: the day and time without its "T" and milliseconds, the
+    // invoice's short code, whatever form the stamp was stored in.
+    void receiptCellsShowTheStoredTexts_data() {
+        QTest::addColumn<QString>("stamp");
+        QTest::newRow("the program's own stamp") << "2026-03-13T14:07:09.123";
+        QTest::newRow("no milliseconds") << "2026-03-13T14:07:09";
+        QTest::newRow("a blank for the T") << "2026-03-13 14:07";
+        QTest::newRow("the day alone") << "2026-03-13";
+        QTest::newRow("a digit past the millisecond") << "2026-03-13T14:07:09.1234";
+    }
+    void receiptCellsShowTheStoredTexts() {
+        QFETCH(QString, stamp);
+        Shop s;
+        s.shop.cash(stamp, "in", 33.5, "sale", s.cashSale);
+        const QueryReportSpec spec = s.spec(u("تقرير بسندات القبض لعميل"));
+        qsizetype found = 0;
+        for (const ReportRow& row : spec.rows) {
+            if (ReportSql::value(row, QStringLiteral("amount")).toDouble() != 33.5) {
+                continue;
+            }
+            ++found;
+            QCOMPARE(QueryReportFormatters::formatCell(ReportSql::value(row, QStringLiteral("transactionDate"))),
+                     QueryReportFormatters::formatDateTime(stamp));
+            QCOMPARE(QueryReportFormatters::formatCell(ReportSql::value(row, QStringLiteral("invoiceId"))),
+                     QueryReportFormatters::shortId(s.cashSale));
+        }
+        QCOMPARE(found, qsizetype(1));
     }
 
     // One zakat figure, in cents, for the report and the capital page.

@@ -812,6 +812,19 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
         // kept row per product and period instead of one per warehouse.
         ProductSalesTotalsSchema::createOverWarehouses(db);
         break;
+    case 121:
+        // A partner's cash receipts and payments of a period read the
+        // period's cash rows of invoices whole from the index (their amount,
+        // description and id after the reference), not each row from the
+        // table: the month of the walk-in customer at 200,000 sales touched
+        // a page of the table for nearly every receipt. The index it widens
+        // goes; every read it served finds its columns leading this one.
+        SchemaColumns::exec(db, "CREATE INDEX IF NOT EXISTS idx_cash_scope_reference_rows ON cashTransactions("
+                                "organizationId, branchId, referenceType, transactionType, transactionDate, "
+                                "referenceId, amount, description, id)");
+        SchemaColumns::exec(db, "DROP INDEX IF EXISTS idx_cash_scope_reference_date");
+        SchemaColumns::exec(db, "ANALYZE idx_cash_scope_reference_rows");
+        break;
     case 92:
     case 95:
     case 97:
