@@ -160,7 +160,7 @@ Start dispatched(ReportId report, QDate from, QDate to) {
             place(opened.view.get());
             switch (route) {
             case ReportCatalogue::Route::Cheques:
-                return !shownOf<ChequesScreen>(opened)->isLoading();
+                return !shownOf<ChequesScreen>(opened)->isLoading() && shownOf<ChequesScreen>(opened)->cardsMade();
             case ReportCatalogue::Route::StoreMovementChart: {
                 auto* chart = shownOf<StoreMovementChartPage>(opened);
                 return !chart->isLoading() && (!chart->canvas()->isVisible() || chart->canvas()->isDrawn());

@@ -563,6 +563,9 @@ void ExpenseSmartReportDialog::addCards(qint64 step) {
         }
         // Before the closing stretch.
         _linesBox->insertWidget(_linesBox->count() - 1, card);
+        // Shown (polished, styled) within this step, not in a queued show
+        // of its own after it.
+        card->show();
     }
     if (_cardsBuilt < _cardsWanted) {
         // Due a millisecond on: the turn that lays out and paints what

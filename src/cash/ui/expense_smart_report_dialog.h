@@ -113,7 +113,7 @@ private:
     int _appliedLoads = 0;
     // The lines whose cards are being built, how many are, and the step
     // that builds them (a newer showing drops an older one's steps).
-    static constexpr qint64 kCardTurnMs = 5;
+    static constexpr qint64 kCardTurnMs = 3;
     QList<ExpenseSmartReport::Line> _cardLines;
     qsizetype _cardsBuilt = 0;
     qsizetype _cardsWanted = 0;
