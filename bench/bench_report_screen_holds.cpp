@@ -167,7 +167,13 @@ Start dispatched(ReportId report, QDate from, QDate to) {
             }
             case ReportCatalogue::Route::SalesInvoices:
             case ReportCatalogue::Route::PurchaseInvoices:
-                return !shownOf<QuerySalesInvoicesScreen>(opened)->isLoading();
+            {
+                // Its first page read and shown (the read starts on its
+                // first turn).
+                auto* browser = shownOf<QuerySalesInvoicesScreen>(opened);
+                return !browser->isLoading() &&
+                       (browser->nextOffset() > 0 || !browser->hasMorePages() || !browser->pageError().isEmpty());
+            }
             case ReportCatalogue::Route::InventoryReport: {
                 auto* screen = shownOf<QueryInventoryReportScreen>(opened);
                 return !screen->isLoading() && !screen->isLoadingWarehouses();
