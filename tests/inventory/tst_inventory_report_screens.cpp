@@ -32,7 +32,9 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/snack_bar.h"
+#include "reports/ui/query_reports_dispatcher.h"
 #include "support/queued_events.h"
+#include "ui_kit/background_task.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -44,6 +46,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QProgressDialog>
+#include <QThreadPool>
 #include <QtTest>
 #include <memory>
 
@@ -758,20 +762,72 @@ private slots:
         request.report = ReportId::StockCount;
         request.from = QDate(2026, 3, 1);
         request.to = QDate(2026, 3, 31);
-        std::unique_ptr<QueryReportSmartDialog> dialog(QueryReportSmartDialog::create(&host, s.service(), request));
-        QVERIFY(dialog);
+        // Its first rows are read on a worker: the dialog comes once read.
+        std::unique_ptr<QueryReportSmartDialog> dialog;
+        QVERIFY(!QueryReportSmartDialog::create(&host, s.service(), request,
+                                                [&](QueryReportSmartDialog* late) { dialog.reset(late); }));
+        QTRY_VERIFY(dialog);
         auto* screen = qobject_cast<QueryInventoryReportScreen*>(dialog->view());
         QVERIFY(screen);
+        // The rows read on the worker are those read here.
+        InventoryReportOpening::Request here;
+        here.title = InventoryReportOpening::titleOf(Kind::stock);
+        here.from = request.from;
+        here.to = request.to;
+        const auto direct = InventoryReportOpening::open(s.service().reports(), s.service().inventory(), Kind::stock, here);
+        QVERIFY(!direct.live.rows.isEmpty());
+        QCOMPARE(screen->live().rows, direct.live.rows);
+        QCOMPARE(screen->title(), direct.title);
         QVERIFY(!screen->backButton() && !screen->pdfButton()); // the dialog draws the bar
         QVERIFY(dialog->printButton()->isEnabled());
         screen->searchField()->setText(QStringLiteral("tea"));
         dialog->printButton()->click();
         QVERIFY(backgroundTasksSettled(screen));
         QVERIFY(pdfTextOf(_lastPdf).contains(QStringLiteral("Coffee")));
-        // Without the right to view reports the hub opens nothing.
+        // Without the right to view reports the hub opens nothing and
+        // reads nothing.
         s.shop.scope().signInAs(QStringLiteral("cashier"));
-        QVERIFY(!QueryReportSmartDialog::create(&host, s.service(), request));
+        bool came = false;
+        QVERIFY(!QueryReportSmartDialog::create(&host, s.service(), request,
+                                                [&](QueryReportSmartDialog* late) {
+                                                    came = true;
+                                                    delete late;
+                                                }));
+        QVERIFY(BackgroundTask::runningOf(&host).isEmpty());
+        QVERIFY(queuedEventsRun());
+        QVERIFY(!came);
     }
+    // A cancelled read of a report's first rows opens nothing; a caller
+    // closed while it reads gets nothing.
+    void cancelledOpeningShowsNothing() {
+        Shop s;
+        QueryReportRequest request;
+        request.report = ReportId::StockCount;
+        auto host = std::make_unique<QWidget>();
+        host->show();
+        int views = 0;
+        QVERIFY(!QueryReportsDispatcher::buildQueryReportWidget(host.get(), s.service(), request, [&](QWidget* late) {
+            ++views;
+            delete late;
+        }));
+        auto* progress = host->findChild<QProgressDialog*>(InventoryReportOpeners::progressWindowName());
+        QVERIFY(progress);
+        progress->findChild<QPushButton*>()->click();
+        QVERIFY(backgroundTasksSettled(host.get()));
+        QVERIFY(queuedEventsRun());
+        QCOMPARE(views, 0);
+
+        QVERIFY(!QueryReportsDispatcher::buildQueryReportWidget(host.get(), s.service(), request, [&](QWidget* late) {
+            ++views;
+            delete late;
+        }));
+        QVERIFY(!BackgroundTask::runningOf(host.get()).isEmpty());
+        host.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(queuedEventsRun());
+        QCOMPARE(views, 0);
+    }
+
     // With RUZIDOV_SCREENSHOT_DIR set, each screen at 1600×1000 and
     // 1024×700 in both languages is saved as a picture to look at.
     void pictures_data() {
