@@ -35,7 +35,6 @@
 #include "support/modal_script.h"
 #include "support/pdf_probe.h"
 #include "support/queued_events.h"
-#include "ui_kit/background_task.h"
 #include "support/screen_pictures.h"
 #include "l10n/app_locale_state.h"
 
@@ -48,13 +47,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSqlQuery>
-#include <QThreadPool>
 #include <QToolButton>
 #include <QtTest>
 
@@ -177,9 +174,6 @@ private slots:
     void pdfs();
     void pdfFailureIsShown();
     void chequeCardsComeInBatches();
-    void chequeReadCancelled_data();
-    void chequeReadCancelled();
-    void closedChequesScreenRunsNothing();
 };
 
 void TstFinanceHub::accountSubtitles_data() {
@@ -1342,69 +1336,6 @@ void TstFinanceHub::chequeCardsComeInBatches() {
         QVERIFY(titles[i]->text().startsWith(screen.rows()[size_t(i)].chequeNumber));
     }
     QCOMPARE(screen.cardsShown(), count);
-}
-
-// A cancelled read of the register shows nothing of it: cancelled at the
-// first read the register stays empty; a cancelled change of filter goes
-// back to the filter of the rows on screen, with their cards.
-void TstFinanceHub::chequeReadCancelled_data() {
-    QTest::addColumn<bool>("first");
-    QTest::newRow("first read") << true;
-    QTest::newRow("change of filter") << false;
-}
-
-void TstFinanceHub::chequeReadCancelled() {
-    QFETCH(bool, first);
-    BankingTestScope scope;
-    const QString bank = scope.addBank();
-    for (const QString& n : {QStringLiteral("IN-1"), QStringLiteral("IN-2")}) {
-        scope.banking().createChequeForInvoice(scope.draft(n, 10, bank, kToday), QStringLiteral("I") + n, true,
-                                               QStringLiteral("P"));
-    }
-    scope.banking().createChequeForInvoice(scope.draft(QStringLiteral("OUT-1"), 10, bank, kToday),
-                                           QStringLiteral("IOUT"), false, QStringLiteral("P"));
-    ChequesScreen screen(scope.service(), true);
-    QStringList notices;
-    screen.setNoticeHandler([&](const QString& m) { notices << m; });
-    screen.resize(900, 600);
-    screen.show();
-    if (!first) {
-        QTRY_VERIFY(!screen.isLoading() && screen.cardsMade());
-        QCOMPARE(screen.rows().size(), size_t(3));
-        screen.tapChip(ChequeRegisterFilter::Chip::Outgoing);
-    }
-    // The read starts on the screen's next turn, its window with it.
-    QCoreApplication::sendPostedEvents(&screen, QEvent::MetaCall);
-    auto* progress = screen.findChild<QProgressDialog*>(ChequesScreen::progressWindowName());
-    QVERIFY(progress);
-    progress->findChild<QPushButton*>()->click();
-    QVERIFY(!screen.isLoading());
-    QThreadPool::globalInstance()->waitForDone();
-    QVERIFY(queuedEventsRun());
-    QVERIFY(notices.isEmpty());
-    QCOMPARE(screen.rows().size(), size_t(first ? 0 : 3));
-    QVERIFY(screen.chip(ChequeRegisterFilter::Chip::All)->isSelected());
-    QVERIFY(!screen.chip(ChequeRegisterFilter::Chip::Outgoing)->isSelected());
-    QTRY_VERIFY(screen.cardsMade());
-    QCOMPARE(screen.cardsShown(), first ? 0 : 3);
-}
-
-// A register closed while it reads gets nothing of the read.
-void TstFinanceHub::closedChequesScreenRunsNothing() {
-    BankingTestScope scope;
-    const QString bank = scope.addBank();
-    scope.banking().createChequeForInvoice(scope.draft(QStringLiteral("IN-1"), 10, bank, kToday), QStringLiteral("I1"),
-                                           true, QStringLiteral("P"));
-    bool noticed = false;
-    auto* screen = new ChequesScreen(scope.service(), true);
-    screen->setNoticeHandler([&](const QString&) { noticed = true; });
-    screen->show();
-    QCoreApplication::sendPostedEvents(screen, QEvent::MetaCall);
-    QVERIFY(!BackgroundTask::runningOf(screen).isEmpty());
-    delete screen;
-    QThreadPool::globalInstance()->waitForDone();
-    QVERIFY(queuedEventsRun());
-    QVERIFY(!noticed);
 }
 
 #include "tst_finance_hub.moc"

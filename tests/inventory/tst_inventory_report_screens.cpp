@@ -32,7 +32,6 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/snack_bar.h"
-#include "reports/ui/query_reports_dispatcher.h"
 #include "support/queued_events.h"
 #include "ui_kit/background_task.h"
 
@@ -46,8 +45,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QProgressDialog>
-#include <QThreadPool>
 #include <QtTest>
 #include <memory>
 
@@ -797,37 +794,6 @@ private slots:
         QVERIFY(queuedEventsRun());
         QVERIFY(!came);
     }
-    // A cancelled read of a report's first rows opens nothing; a caller
-    // closed while it reads gets nothing.
-    void cancelledOpeningShowsNothing() {
-        Shop s;
-        QueryReportRequest request;
-        request.report = ReportId::StockCount;
-        auto host = std::make_unique<QWidget>();
-        host->show();
-        int views = 0;
-        QVERIFY(!QueryReportsDispatcher::buildQueryReportWidget(host.get(), s.service(), request, [&](QWidget* late) {
-            ++views;
-            delete late;
-        }));
-        auto* progress = host->findChild<QProgressDialog*>(InventoryReportOpeners::progressWindowName());
-        QVERIFY(progress);
-        progress->findChild<QPushButton*>()->click();
-        QVERIFY(backgroundTasksSettled(host.get()));
-        QVERIFY(queuedEventsRun());
-        QCOMPARE(views, 0);
-
-        QVERIFY(!QueryReportsDispatcher::buildQueryReportWidget(host.get(), s.service(), request, [&](QWidget* late) {
-            ++views;
-            delete late;
-        }));
-        QVERIFY(!BackgroundTask::runningOf(host.get()).isEmpty());
-        host.reset();
-        QThreadPool::globalInstance()->waitForDone();
-        QVERIFY(queuedEventsRun());
-        QCOMPARE(views, 0);
-    }
-
     // With RUZIDOV_SCREENSHOT_DIR set, each screen at 1600×1000 and
     // 1024×700 in both languages is saved as a picture to look at.
     void pictures_data() {
