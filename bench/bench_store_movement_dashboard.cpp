@@ -94,59 +94,11 @@ QDate g_last;
 AccountingService& app() { return g_db->service(); }
 QSqlDatabase db() { return app().context().database(); }
 
-// Turns the event loop until done; returns the longest the interface
-// thread was away from it in one turn (how long the window froze), in ns.
 // The pages the process touched for the first time so far (minor faults).
 long minorFaults() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt;
-}
-
-qint64 waitUntil(const std::function<bool()>& done) {
-    QElapsedTimer turn;
-    turn.start();
-    qint64 longest = 0;
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        longest = std::max(longest, turn.nsecsElapsed());
-        turn.restart();
-    }
-    return longest;
-}
-
-// The events inside the longest and the median of the loads' longest holds,
-// and the idle widget's longest, to standard error.
-void printLongestHolds(const std::string& name, std::vector<std::pair<qint64, QString>> loads,
-                       std::vector<std::pair<qint64, QString>> idle) {
-    if (loads.empty()) {
-        return;
-    }
-    const auto byGap = [](const auto& a, const auto& b) { return a.first > b.first; };
-    std::sort(loads.begin(), loads.end(), byGap);
-    std::sort(idle.begin(), idle.end(), byGap);
-    std::fprintf(stderr, "%s: the longest hold of the loads\n%s%s: their median hold\n%s", name.c_str(),
-                 qPrintable(loads.front().second), name.c_str(), qPrintable(loads[loads.size() / 2].second));
-    if (!idle.empty()) {
-        std::fprintf(stderr, "%s: the idle widget's longest hold\n%s", name.c_str(), qPrintable(idle.front().second));
-    }
-}
-
-// The same heartbeat beside an idle shown widget for `ns`: what the machine
-// itself holds the thread for while a load took that long.
-void idleBeside(Heartbeat& heartbeat, qint64 ns, CallTimes& idleGaps,
-                std::vector<std::pair<qint64, QString>>& idleTraces) {
-    QWidget idle;
-    idle.resize(1400, 900);
-    idle.show();
-    QElapsedTimer spent;
-    spent.start();
-    heartbeat.start();
-    waitUntil([&] { return spent.nsecsElapsed() >= ns; });
-    const qint64 idleGap = heartbeat.stop();
-    idleGaps.add(idleGap);
-    idleTraces.emplace_back(idleGap,
-                            describeGap(idleGap, heartbeat.longestGapEvents(), heartbeat.longestGapOutsideEvents(), 3));
 }
 
 void BM_DashboardLoad(benchmark::State& state, QDate from) {

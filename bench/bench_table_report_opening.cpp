@@ -56,12 +56,6 @@ QDate g_last;
 
 AccountingService& app() { return g_db->service(); }
 
-void turnUntil(const std::function<bool()>& done) {
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-}
-
 void placeShown(QWidget* view) {
     view->setParent(g_window);
     view->setGeometry(g_window->rect());
@@ -88,7 +82,7 @@ void BM_TableOpening(benchmark::State& state, const char* name, ReportId report,
         if (atOnce) {
             view = std::move(atOnce);
         }
-        turnUntil([&] { return view != nullptr; });
+        waitUntil([&] { return view != nullptr; });
         placeShown(view.get());
         waitUntilQuiet();
         const qint64 ns = spent.nsecsElapsed();
@@ -131,7 +125,7 @@ void BM_TableOpening(benchmark::State& state, const char* name, ReportId report,
             QElapsedTimer idleSpent;
             idleSpent.start();
             heartbeat.start();
-            turnUntil([&] { return idleSpent.nsecsElapsed() >= ns; });
+            waitUntil([&] { return idleSpent.nsecsElapsed() >= ns; });
             idleGaps.add(heartbeat.stop());
         }
         QCoreApplication::sendPostedEvents();

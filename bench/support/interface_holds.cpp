@@ -1,9 +1,12 @@
 #include "support/interface_holds.h"
 
 #include "l10n/app_localizations.h"
+#include "support/seeded_bench_database.h"
 #include "ui_kit/app_theme.h"
 
 #include <QMetaEnum>
+#include <QWidget>
+#include <cstdio>
 #include <algorithm>
 
 #include <sys/resource.h>
@@ -192,4 +195,46 @@ void showProgramWindow(QLabel& window) {
     window.resize(1400, 900);
     window.show();
     waitUntilQuiet();
+}
+
+qint64 waitUntil(const std::function<bool()>& done) {
+    QElapsedTimer turn;
+    turn.start();
+    qint64 longest = 0;
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        longest = std::max(longest, turn.nsecsElapsed());
+        turn.restart();
+    }
+    return longest;
+}
+
+void idleBeside(Heartbeat& heartbeat, qint64 ns, CallTimes& idleGaps,
+                std::vector<std::pair<qint64, QString>>& idleTraces) {
+    QWidget idle;
+    idle.resize(1400, 900);
+    idle.show();
+    QElapsedTimer spent;
+    spent.start();
+    heartbeat.start();
+    waitUntil([&] { return spent.nsecsElapsed() >= ns; });
+    const qint64 idleGap = heartbeat.stop();
+    idleGaps.add(idleGap);
+    idleTraces.emplace_back(idleGap,
+                            describeGap(idleGap, heartbeat.longestGapEvents(), heartbeat.longestGapOutsideEvents(), 3));
+}
+
+void printLongestHolds(const std::string& name, std::vector<std::pair<qint64, QString>> loads,
+                       std::vector<std::pair<qint64, QString>> idle) {
+    if (loads.empty()) {
+        return;
+    }
+    const auto byGap = [](const auto& a, const auto& b) { return a.first > b.first; };
+    std::sort(loads.begin(), loads.end(), byGap);
+    std::sort(idle.begin(), idle.end(), byGap);
+    std::fprintf(stderr, "%s: the longest hold of the loads\n%s%s: their median hold\n%s", name.c_str(),
+                 qPrintable(loads.front().second), name.c_str(), qPrintable(loads[loads.size() / 2].second));
+    if (!idle.empty()) {
+        std::fprintf(stderr, "%s: the idle widget's longest hold\n%s", name.c_str(), qPrintable(idle.front().second));
+    }
 }

@@ -7,7 +7,12 @@
 #include <QLabel>
 #include <QString>
 #include <QTimer>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
+
+class CallTimes;
 
 // What held the interface thread. The application times every outermost
 // event it delivers (queued calls, layout requests, paints, deferred
@@ -69,6 +74,10 @@ private:
     std::vector<TimedEventsApplication::Event> _longestEvents;
 };
 
+// Turns the event loop until done; returns the longest the interface
+// thread was away from it in one turn (how long the window froze), in ns.
+qint64 waitUntil(const std::function<bool()>& done);
+
 // Turns the event loop until two turns in a row delivered nothing but
 // timers' events: what a shown widget had posted (its layout, its paint) is
 // done.
@@ -84,3 +93,14 @@ void showProgramWindow(QLabel& window);
 // error.
 QString describeGap(qint64 gapNs, const std::vector<TimedEventsApplication::Event>& events, qint64 outsideNs,
                     int lines = 8);
+
+// The same heartbeat beside an idle shown widget for `ns`: what the machine
+// itself holds the thread for while a load took that long. Its longest gap
+// goes to `idleGaps`, with what was handled in it to `idleTraces`.
+void idleBeside(Heartbeat& heartbeat, qint64 ns, CallTimes& idleGaps,
+                std::vector<std::pair<qint64, QString>>& idleTraces);
+
+// The events inside the longest and the median of the loads' longest holds,
+// and the idle widget's longest, to standard error.
+void printLongestHolds(const std::string& name, std::vector<std::pair<qint64, QString>> loads,
+                       std::vector<std::pair<qint64, QString>> idle);

@@ -38,6 +38,20 @@ public:
 
     AccountingService& service() { return *_service; }
 
+    // Runs `read` with the services that read through `on`: a copy's on a
+    // worker's connection, or `here` itself when `on` is its own connection
+    // (a store no second connection can see, read on the interface thread).
+    // `here` is touched only in that second case.
+    template <typename Read>
+    static auto readThrough(const Taken& taken, AccountingService& here, const QString& hereConnection,
+                            QSqlDatabase& on, Read&& read) {
+        if (on.connectionName() == hereConnection) {
+            return read(here);
+        }
+        SessionReadCopy copy(taken, on);
+        return read(copy.service());
+    }
+
 private:
     std::unique_ptr<AccountingService> _service;
 };

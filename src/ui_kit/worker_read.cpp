@@ -21,7 +21,8 @@ public:
 bool WorkerRead::offThread(const QSqlDatabase& db) { return ReadOnlyConnection::readableElsewhere(db.databaseName()); }
 
 void WorkerRead::startErased(QObject* receiver, const QSqlDatabase& db, std::function<void(QSqlDatabase&)> read,
-                             std::function<void()> finished, std::function<void(const QString&)> failed, Kept kept) {
+                             std::function<void()> finished, std::function<void(const QString&)> failed, Kept kept,
+                             const BackgroundTask::Window& window, std::function<void()> cancelled) {
     if (!receiver) {
         return;
     }
@@ -48,8 +49,9 @@ void WorkerRead::startErased(QObject* receiver, const QSqlDatabase& db, std::fun
     const QString path = db.databaseName();
     BackgroundTask::Ends ends;
     ends.failed = std::move(failed);
+    ends.cancelled = std::move(cancelled);
     BackgroundTask::start<bool>(
-        receiver, BackgroundTask::Window{},
+        receiver, window,
         [path, read = std::move(read), kept](const BackgroundTask::Control&) {
             QString failure;
             QString refused;

@@ -22,7 +22,19 @@ public:
     template <typename Result>
     static void start(QObject* receiver, const QSqlDatabase& db, std::function<Result(QSqlDatabase&)> read,
                       std::function<void(Result&)> apply, std::function<void(const QString& failure)> failed) {
-        startOn<Result>(Kept{QString(), 0}, receiver, db, std::move(read), std::move(apply), std::move(failed));
+        startOn<Result>(Kept{QString(), 0}, {}, receiver, db, std::move(read), std::move(apply), std::move(failed), {});
+    }
+
+    // The same behind the progress window of a long read: it shows over the
+    // receiver (a widget) once the read has taken window.showAfterMs, with
+    // its cancel button; a cancel runs `cancelled` at once and the answer
+    // is dropped. A read on the screen's own connection shows none.
+    template <typename Result>
+    static void startShown(QObject* receiver, const BackgroundTask::Window& window, const QSqlDatabase& db,
+                           std::function<Result(QSqlDatabase&)> read, std::function<void(Result&)> apply,
+                           std::function<void(const QString& failure)> failed, std::function<void()> cancelled) {
+        startOn<Result>(Kept{QString(), 0}, window, receiver, db, std::move(read), std::move(apply), std::move(failed),
+                        std::move(cancelled));
     }
 
     // The same, on a read-only connection kept open between reads of the
@@ -32,7 +44,8 @@ public:
     static void startKept(QObject* receiver, const QSqlDatabase& db, const QString& group, int keptCacheKiB,
                           std::function<Result(QSqlDatabase&)> read, std::function<void(Result&)> apply,
                           std::function<void(const QString& failure)> failed) {
-        startOn<Result>(Kept{group, keptCacheKiB}, receiver, db, std::move(read), std::move(apply), std::move(failed));
+        startOn<Result>(Kept{group, keptCacheKiB}, {}, receiver, db, std::move(read), std::move(apply), std::move(failed),
+                        {});
     }
 
     // Whether reads of this connection's file go to a worker.
@@ -44,8 +57,9 @@ private:
         int cacheKiB;
     };
     template <typename Result>
-    static void startOn(Kept kept, QObject* receiver, const QSqlDatabase& db, std::function<Result(QSqlDatabase&)> read,
-                        std::function<void(Result&)> apply, std::function<void(const QString& failure)> failed) {
+    static void startOn(Kept kept, const BackgroundTask::Window& window, QObject* receiver, const QSqlDatabase& db,
+                        std::function<Result(QSqlDatabase&)> read, std::function<void(Result&)> apply,
+                        std::function<void(const QString& failure)> failed, std::function<void()> cancelled) {
         auto box = std::make_shared<std::optional<Result>>();
         startErased(
             receiver, db, [read = std::move(read), box](QSqlDatabase& on) { box->emplace(read(on)); },
@@ -54,9 +68,9 @@ private:
                     apply(**box);
                 }
             },
-            std::move(failed), std::move(kept));
+            std::move(failed), std::move(kept), window, std::move(cancelled));
     }
     static void startErased(QObject* receiver, const QSqlDatabase& db, std::function<void(QSqlDatabase&)> read,
                             std::function<void()> finished, std::function<void(const QString&)> failed,
-                            Kept kept);
+                            Kept kept, const BackgroundTask::Window& window, std::function<void()> cancelled);
 };

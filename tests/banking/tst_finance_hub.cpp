@@ -1314,18 +1314,27 @@ void TstFinanceHub::chequeCardsComeInBatches() {
     ChequesScreen screen(scope.service(), true);
     screen.resize(1000, 700);
     screen.show();
-    QTRY_VERIFY(!screen.isLoading());
+    // A batch's cards come over a few turns.
+    QTRY_VERIFY(!screen.isLoading() && screen.cardsMade());
     const auto cards = [&] { return screen.findChildren<QLabel*>(QStringLiteral("chequeRowTitle")).size(); };
     QCOMPARE(int(screen.rows().size()), count);
     QCOMPARE(int(cards()), ChequesScreen::kCardBatch);
     auto* scroll = screen.findChild<QWidget*>(QStringLiteral("chequeList"))->parentWidget()->parentWidget();
     auto* area = qobject_cast<QScrollArea*>(scroll);
     QVERIFY(area);
-    for (int round = 0; round < 4 && cards() < count; ++round) {
-        QCoreApplication::processEvents();
-        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-    }
+    // Scrolled to its end each time the last batch is made, until every
+    // cheque has its card.
+    QTRY_VERIFY([&] {
+        if (screen.cardsMade()) {
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        }
+        return int(cards()) == count && screen.cardsMade();
+    }());
     QCOMPARE(int(cards()), count);
+    const QList<QLabel*> titles = screen.findChildren<QLabel*>(QStringLiteral("chequeRowTitle"));
+    for (int i = 0; i < count; ++i) {
+        QVERIFY(titles[i]->text().startsWith(screen.rows()[size_t(i)].chequeNumber));
+    }
     QCOMPARE(screen.cardsShown(), count);
 }
 

@@ -16,9 +16,17 @@
 #include "support/banking_test_scope.h"
 #include "support/expense_test_rows.h"
 #include "support/pdf_probe.h"
+#include "support/queued_events.h"
+#include "ui_kit/background_task.h"
 #include "ui_kit/bidi_text.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -284,6 +292,94 @@ private slots:
         QVERIFY(!d.errorText().isEmpty());
         QCOMPARE(d.content().lines.size(), 1);
         Sql::exec(db, "ALTER TABLE expenses_gone RENAME TO expenses");
+    }
+
+    // A long log is read on a worker and its cards come a batch at a time
+    // as it scrolls: the lines are those the expenses read here give, each
+    // with its card in their order.
+    void longLogShowsEveryLine() {
+        for (int i = 0; i < 150; ++i) {
+            ExpenseTestRows::store(*_scope, QStringLiteral("E%1").arg(i, 3, 10, QLatin1Char('0')), 10 + i,
+                                   QDateTime(QDate(2026, 3, 1 + i % 17), QTime(8 + i % 10, i % 60)));
+        }
+        ExpenseSmartReportDialog d(_scope->service(), ExpenseSmartReport::Kind::Log, kMoney, nullptr);
+        d.resize(800, 700);
+        d.show();
+        d.start();
+        REPORT_SETTLED(d);
+        const auto expected = ExpenseSmartReport::fromRows(
+            _scope->service().cash().expenses().expensesBetween(d.fromDay(), d.toDay()), kMoney);
+        QCOMPARE(d.content().lines.size(), 150);
+        for (int i = 0; i < expected.lines.size(); ++i) {
+            QCOMPARE(d.content().lines[i].cells, expected.lines[i].cells);
+        }
+        QCOMPARE(d.content().summaries[1].value, expected.summaries[1].value);
+        // The first batch of cards, then the rest as the list scrolls to
+        // its end.
+        QTRY_VERIFY(d.linesShown());
+        QCOMPARE(d.cardsShown(), ExpenseSmartReportDialog::kCardBatch);
+        QScrollBar* bar = d.findChild<QScrollArea*>()->verticalScrollBar();
+        for (int batch = 0; batch < 5 && d.cardsShown() < 150; ++batch) {
+            const qsizetype before = d.cardsShown();
+            QTRY_VERIFY(bar->maximum() > 0);
+            bar->setValue(bar->maximum());
+            QTRY_VERIFY(d.linesShown() && d.cardsShown() > before);
+        }
+        const QList<QPushButton*> cards = d.findChildren<QPushButton*>(QStringLiteral("expenseReportLine"));
+        QCOMPARE(cards.size(), 150);
+        for (int i = 0; i < cards.size(); ++i) {
+            QCOMPARE(cards[i]->findChildren<QLabel*>().first()->text(), expected.lines[i].title);
+        }
+    }
+
+    // A cancelled read shows nothing of it: cancelled before the report was
+    // first read it closes; a cancelled change goes back to the period that
+    // is shown, with its lines.
+    void cancelShowsNothing_data() {
+        QTest::addColumn<bool>("first");
+        QTest::newRow("first read") << true;
+        QTest::newRow("change of period") << false;
+    }
+    void cancelShowsNothing() {
+        QFETCH(bool, first);
+        ExpenseTestRows::store(*_scope, "Rent", 50, QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
+        ExpenseTestRows::store(*_scope, "Fuel", 70, QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
+        ExpenseSmartReportDialog d(_scope->service(), ExpenseSmartReport::Kind::Log, kMoney, nullptr);
+        d.show();
+        d.start();
+        if (!first) {
+            REPORT_SETTLED(d);
+            QCOMPARE(d.content().lines.size(), 1);
+            d.applyPeriod(ExpenseSmartReport::Period::Year);
+        }
+        auto* progress = d.findChild<QProgressDialog*>(ExpenseSmartReportDialog::progressWindowName());
+        QVERIFY(progress);
+        progress->findChild<QPushButton*>()->click();
+        QVERIFY(!d.loading());
+        QThreadPool::globalInstance()->waitForDone();
+        QTRY_VERIFY(BackgroundTask::runningOf(&d).isEmpty());
+        QCOMPARE(d.isVisible(), !first);
+        QCOMPARE(d.appliedLoads(), first ? 0 : 1);
+        QCOMPARE(d.content().lines.size(), first ? 0 : 1);
+        if (!first) {
+            QCOMPARE(d.period(), ExpenseSmartReport::Period::Month);
+            QCOMPARE(d.fromDay(), QDate(2026, 3, 1));
+            QVERIFY(d.findChild<QPushButton*>(QStringLiteral("expenseReportLine")));
+        }
+    }
+
+    // A report closed while it reads gets nothing of the read.
+    void closedReportRunsNothing() {
+        ExpenseTestRows::store(*_scope, "Rent", 50, QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
+        auto* d = new ExpenseSmartReportDialog(_scope->service(), ExpenseSmartReport::Kind::Log, kMoney, nullptr);
+        bool ran = false;
+        d->setAfterReadHook([&] { ran = true; });
+        d->show();
+        d->start();
+        delete d;
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(queuedEventsRun());
+        QVERIFY(!ran);
     }
 
     void englishTexts() {

@@ -33,6 +33,7 @@
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/snack_bar.h"
 #include "support/queued_events.h"
+#include "ui_kit/background_task.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -758,19 +759,40 @@ private slots:
         request.report = ReportId::StockCount;
         request.from = QDate(2026, 3, 1);
         request.to = QDate(2026, 3, 31);
-        std::unique_ptr<QueryReportSmartDialog> dialog(QueryReportSmartDialog::create(&host, s.service(), request));
-        QVERIFY(dialog);
+        // Its first rows are read on a worker: the dialog comes once read.
+        std::unique_ptr<QueryReportSmartDialog> dialog;
+        QVERIFY(!QueryReportSmartDialog::create(&host, s.service(), request,
+                                                [&](QueryReportSmartDialog* late) { dialog.reset(late); }));
+        QTRY_VERIFY(dialog);
         auto* screen = qobject_cast<QueryInventoryReportScreen*>(dialog->view());
         QVERIFY(screen);
+        // The rows read on the worker are those read here.
+        InventoryReportOpening::Request here;
+        here.title = InventoryReportOpening::titleOf(Kind::stock);
+        here.from = request.from;
+        here.to = request.to;
+        const auto direct = InventoryReportOpening::open(s.service().reports(), s.service().inventory(), Kind::stock, here);
+        QVERIFY(!direct.live.rows.isEmpty());
+        QCOMPARE(screen->live().rows, direct.live.rows);
+        QCOMPARE(screen->title(), direct.title);
         QVERIFY(!screen->backButton() && !screen->pdfButton()); // the dialog draws the bar
         QVERIFY(dialog->printButton()->isEnabled());
         screen->searchField()->setText(QStringLiteral("tea"));
         dialog->printButton()->click();
         QVERIFY(backgroundTasksSettled(screen));
         QVERIFY(pdfTextOf(_lastPdf).contains(QStringLiteral("Coffee")));
-        // Without the right to view reports the hub opens nothing.
+        // Without the right to view reports the hub opens nothing and
+        // reads nothing.
         s.shop.scope().signInAs(QStringLiteral("cashier"));
-        QVERIFY(!QueryReportSmartDialog::create(&host, s.service(), request));
+        bool came = false;
+        QVERIFY(!QueryReportSmartDialog::create(&host, s.service(), request,
+                                                [&](QueryReportSmartDialog* late) {
+                                                    came = true;
+                                                    delete late;
+                                                }));
+        QVERIFY(BackgroundTask::runningOf(&host).isEmpty());
+        QVERIFY(queuedEventsRun());
+        QVERIFY(!came);
     }
     // With RUZIDOV_SCREENSHOT_DIR set, each screen at 1600×1000 and
     // 1024×700 in both languages is saved as a picture to look at.

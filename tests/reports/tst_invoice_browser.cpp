@@ -36,6 +36,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QProgressDialog>
+#include <QThreadPool>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -584,6 +586,47 @@ private slots:
         QTest::mouseClick(b->errorView()->findChild<QPushButton*>(QStringLiteral("browserRetry")), Qt::LeftButton);
         QTRY_COMPARE(b->loadedRows().size(), 1);
         QVERIFY(b->pageError().isEmpty());
+    }
+
+    // A cancelled read of the first page shows none of it: the screen says
+    // the read was cancelled, with the retry, which reads the page; a
+    // browser closed while it reads gets nothing.
+    void cancelledFirstPageOffersARetry() {
+        ReportTestShop shop;
+        shop.sale(day(3), 10);
+        QuerySalesInvoicesScreen::Inputs in;
+        in.from = kFrom;
+        in.to = kTo;
+        QuerySalesInvoicesScreen screen(shop.service(), in);
+        screen.resize(1100, 800);
+        screen.show();
+        QSignalSpy loaded(&screen, &QuerySalesInvoicesScreen::pageLoaded);
+        // The first page is asked for on the screen's first turn.
+        QCoreApplication::sendPostedEvents(&screen, QEvent::MetaCall);
+        auto* progress = screen.findChild<QProgressDialog*>(QuerySalesInvoicesScreen::progressWindowName());
+        QVERIFY(progress);
+        progress->findChild<QPushButton*>()->click();
+        QVERIFY(!screen.isLoading());
+        QVERIFY(backgroundTasksSettled(&screen));
+        QVERIFY(queuedEventsRun());
+        QVERIFY(screen.loadedRows().isEmpty());
+        QVERIFY(!screen.showsEmptyView());
+        QVERIFY(screen.errorView()->isVisibleTo(&screen));
+        QCOMPARE(screen.pageError(), AppLocalizations::browserReadCancelled());
+        QCOMPARE(loaded.count(), 1);
+        QTest::mouseClick(screen.errorView()->findChild<QPushButton*>(QStringLiteral("browserRetry")), Qt::LeftButton);
+        QTRY_COMPARE(screen.loadedRows().size(), 1);
+        QVERIFY(screen.pageError().isEmpty());
+
+        auto* closed = new QuerySalesInvoicesScreen(shop.service(), in);
+        QSignalSpy closedLoaded(closed, &QuerySalesInvoicesScreen::pageLoaded);
+        closed->show();
+        QCoreApplication::sendPostedEvents(closed, QEvent::MetaCall);
+        QVERIFY(closed->isLoading());
+        delete closed;
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(queuedEventsRun());
+        QCOMPARE(closedLoaded.count(), 0);
     }
 
     // The spreadsheet of the browser, read back: one sheet "StoreMovement",

@@ -10,6 +10,7 @@
 #include "reports/store_movement_daily_activity.h"
 #include "reports/ui/daily_sales_spark_chart.h"
 #include "reports/ui/daily_sales_spark_geometry.h"
+#include "reports/ui/store_movement_chart_canvas.h"
 #include "reports/ui/store_movement_chart_geometry.h"
 #include "reports/ui/store_movement_chart_page.h"
 #include "support/report_test_shop.h"
@@ -218,6 +219,38 @@ private slots:
         const StoreMovementChartGeometry g = StoreMovementChartGeometry::compute(
             {QDate(2026, 12, 30), QDate(2026, 12, 31)}, {1, 2}, QSizeF(70, 100), font);
         QVERIFY(g.dayLabels.last().rect.right() <= 70.0 + 1e-9);
+    }
+
+    // The stock chart's picture is drawn on a worker for its days and size:
+    // once back the line passes through the busy day's point and the plot
+    // stays clear above a quiet day; other data, then another width, are
+    // drawn again.
+    void stockChartPictureFollowsDataAndSize() {
+        StoreMovementChartCanvas canvas;
+        const QList<QDate> days{QDate(2026, 3, 1), QDate(2026, 3, 2), QDate(2026, 3, 3)};
+        canvas.resize(400, 220);
+        canvas.setData(days, {0, 10, 0});
+        canvas.show();
+        QTRY_VERIFY(canvas.isDrawn());
+        const auto inked = [&canvas, &days](int day, const QList<double>& values, double fromBaseline) {
+            const StoreMovementChartGeometry g = StoreMovementChartGeometry::compute(
+                days, values, QSizeF(canvas.size()), canvas.labelFont());
+            const QImage image = canvas.grab().toImage();
+            const QPoint at(int(g.points[day].x()), int(g.plot.bottom() - fromBaseline * g.plot.height()));
+            return image.pixel(at) != image.pixel(canvas.width() - 2, 2);
+        };
+        // The busy day's point is on the line; high above a quiet day the
+        // plot is bare.
+        QVERIFY(inked(1, {0, 10, 0}, 10 / (10 * 1.08)));
+        QVERIFY(!inked(0, {0, 10, 0}, 0.8));
+        canvas.setData(days, {10, 0, 0});
+        QVERIFY(!canvas.isDrawn());
+        QTRY_VERIFY(canvas.isDrawn());
+        QVERIFY(!inked(1, {10, 0, 0}, 0.8));
+        canvas.resize(640, 220);
+        QTRY_VERIFY(canvas.isDrawn());
+        QCOMPARE(canvas.grab().size(), QSize(640, 220));
+        QVERIFY(inked(0, {10, 0, 0}, 10 / (10 * 1.08)));
     }
 
     // Day of a stored movement date and the days of a period.

@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace {
 int countOn(QSqlDatabase& db) {
@@ -237,6 +238,65 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!failure.isEmpty(), 20000);
             QVERIFY(!got);
             QVERIFY2(!failure.contains(QStringLiteral("nowhere")), qPrintable(failure));
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    // A read behind its progress window: the window shows over the screen
+    // while the read runs, its cancel is told at once and the answer that
+    // comes afterwards is dropped; an uncancelled read is applied and takes
+    // its window with it.
+    void shownReadCancels_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("cancelled") << true;
+        QTest::newRow("read to the end") << false;
+    }
+    void shownReadCancels() {
+        QFETCH(bool, cancel);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("shown.db"));
+        SqliteFixture::run(path, {QStringLiteral("CREATE TABLE things (id INTEGER)"),
+                                  QStringLiteral("INSERT INTO things VALUES (7)")});
+        const QString name = QStringLiteral("worker_read_shown");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QWidget screen;
+            screen.show();
+            QSemaphore go;
+            std::optional<int> got;
+            int cancelled = 0;
+            bool failed = false;
+            BackgroundTask::Window window;
+            window.label = QStringLiteral("reading");
+            window.cancelText = QStringLiteral("stop");
+            window.objectName = QStringLiteral("shownReadProgress");
+            window.showAfterMs = 0;
+            WorkerRead::startShown<int>(
+                &screen, window, db,
+                [&](QSqlDatabase& on) {
+                    go.acquire();
+                    return countOn(on);
+                },
+                [&](int& n) { got = n; }, [&](const QString&) { failed = true; }, [&] { ++cancelled; });
+            QTRY_VERIFY(screen.findChild<QProgressDialog*>(QStringLiteral("shownReadProgress")));
+            auto* progress = screen.findChild<QProgressDialog*>(QStringLiteral("shownReadProgress"));
+            QCOMPARE(progress->labelText(), QStringLiteral("reading"));
+            if (cancel) {
+                progress->findChild<QPushButton*>()->click();
+                QCOMPARE(cancelled, 1);
+            }
+            go.release();
+            QVERIFY(settled(&screen));
+            QVERIFY(queuedEventsRun());
+            QCOMPARE(got.has_value(), !cancel);
+            if (!cancel) {
+                QCOMPARE(*got, 1);
+            }
+            QCOMPARE(cancelled, cancel ? 1 : 0);
+            QVERIFY(!failed);
+            QTRY_VERIFY(screen.findChildren<QProgressDialog*>().isEmpty());
         }
         QSqlDatabase::removeDatabase(name);
     }

@@ -11,6 +11,7 @@
 #include "banking/ui/finance_report_rows.h"
 #include "banking/ui/finance_soft_card.h"
 #include "domain/accounting_service.h"
+#include "domain/session_read_copy.h"
 #include "l10n/app_localizations.h"
 #include "l10n/ui_date_time_format.h"
 #include "settings/held_store_settings.h"
@@ -21,12 +22,14 @@
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/progress_ring.h"
 #include "ui_kit/window_modal.h"
+#include "ui_kit/worker_read.h"
 #include "core/domain_context.h"
 #include "platform/process_memory_policy.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -277,30 +280,87 @@ void ChequesScreen::_runReload(qint64 ticket) {
     _filter.drawerName = _fields[1]->text();
     _filter.bankName = _fields[2]->text();
     _filter.partnerName = _fields[3]->text();
-    std::vector<ChequeRow> rows;
-    double total = 0;
+    // The register is read on a worker, on a connection of its own, behind
+    // a progress window with a cancel once it takes a while: a branch with
+    // thousands of cheques does not hold the window while it is read.
+    QPointer<ChequesScreen> self(this);
+    SessionReadCopy::Taken taken;
+    QSqlDatabase db;
+    ChequeQueryFilter query;
     try {
         _money = FinanceMoneyFormat::fromStore(_service.context().storeSettings().bundle());
-        rows = _service.banking().queryCheques(_filter.query());
-        total = BankingService::sumAmounts(rows);
+        query = _filter.query();
+        taken = SessionReadCopy::take(_service);
+        db = _service.context().database();
     } catch (const std::exception& e) {
-        if (!_gate.isLatest(ticket)) {
-            return;
-        }
-        _loading = false;
-        _show();
-        if (_notice) {
-            _notice(UserErrorText::of(e));
-        }
+        _failReload(ticket, UserErrorText::of(e));
         return;
     }
+    struct Read {
+        std::vector<ChequeRow> rows;
+        double total = 0;
+    };
+    BackgroundTask::Window window;
+    window.label = L::customersLoadingShort();
+    window.cancelText = L::cancel();
+    window.objectName = progressWindowName();
+    window.showAfterMs = 300;
+    AccountingService* here = &_service;
+    const QString hereConnection = db.connectionName();
+    WorkerRead::startShown<Read>(
+        this, window, db,
+        [taken, here, hereConnection, query](QSqlDatabase& on) {
+            return SessionReadCopy::readThrough(taken, *here, hereConnection, on, [&](AccountingService& service) {
+                Read read;
+                read.rows = service.banking().queryCheques(query);
+                read.total = BankingService::sumAmounts(read.rows);
+                return read;
+            });
+        },
+        [self, ticket](Read& read) {
+            if (!self || !self->_gate.isLatest(ticket)) {
+                return;
+            }
+            self->_rows = std::move(read.rows);
+            self->_total = read.total;
+            self->_shownFilter = self->_filter;
+            self->_loading = false;
+            self->_show();
+        },
+        [self, ticket](const QString& failure) {
+            if (self) {
+                self->_failReload(ticket, failure);
+            }
+        },
+        [self, ticket] {
+            if (!self || !self->_gate.isLatest(ticket)) {
+                return;
+            }
+            // Nothing of a cancelled read is shown: the register goes back
+            // to the filter of the rows on screen.
+            self->_gate.invalidate();
+            self->_filter = self->_shownFilter;
+            self->_fields[0]->setText(self->_filter.chequeNumber);
+            self->_fields[1]->setText(self->_filter.drawerName);
+            self->_fields[2]->setText(self->_filter.bankName);
+            self->_fields[3]->setText(self->_filter.partnerName);
+            self->_from->setText(self->_filter.from ? chequeDay(*self->_filter.from) : L::chsFrom());
+            self->_to->setText(self->_filter.to ? chequeDay(*self->_filter.to) : L::chsTo());
+            self->_syncChips();
+            self->_loading = false;
+            self->_show();
+        });
+}
+
+void ChequesScreen::_failReload(qint64 ticket, const QString& failure) {
     if (!_gate.isLatest(ticket)) {
         return;
     }
-    _rows = std::move(rows);
-    _total = total;
     _loading = false;
     _show();
+    if (_notice) {
+        _notice(failure);
+    }
 }
 
 void ChequesScreen::_show() {
@@ -311,23 +371,55 @@ void ChequesScreen::_show() {
         }
         delete item;
     }
+    // Cards still to come of rows shown before are not made.
+    _cardsShown = 0;
+    _cardsWanted = 0;
+    _cardSteps.begin();
     _summary->setText(L::chsSummary(qint64(_rows.size()), _money.format(_total)));
     _pdfButton->setEnabled(!_rows.empty());
     if (_rows.empty()) {
         _state->setCurrentWidget(_empty);
         return;
     }
-    _cardsShown = 0;
     _list->addStretch(1);
     _showMoreCards();
     _state->setCurrentIndex(2);
 }
 
 void ChequesScreen::_showMoreCards() {
-    const int end = std::min(int(_rows.size()), _cardsShown + kCardBatch);
-    for (; _cardsShown < end; ++_cardsShown) {
+    if (_cardsShown < _cardsWanted) {
+        return; // the last batch is still being made
+    }
+    _cardsWanted = std::min(int(_rows.size()), _cardsShown + kCardBatch);
+    _addCards(_cardSteps.latest());
+}
+
+void ChequesScreen::_addCards(qint64 step) {
+    if (!_cardSteps.isLatest(step)) {
+        return; // the rows were shown anew meanwhile
+    }
+    // A batch of cards is made over a few turns of the event loop, each
+    // short enough that the window never misses a frame.
+    QElapsedTimer spent;
+    spent.start();
+    const int first = _cardsShown;
+    for (; _cardsShown < _cardsWanted && (_cardsShown == first || spent.elapsed() < kCardTurnMs); ++_cardsShown) {
         // Before the closing stretch.
-        _list->insertWidget(_list->count() - 1, _rowCard(_rows[size_t(_cardsShown)]));
+        QWidget* card = _rowCard(_rows[size_t(_cardsShown)]);
+        _list->insertWidget(_list->count() - 1, card);
+        // Shown (polished, styled) within this step, not in a queued show
+        // of its own after it.
+        card->show();
+    }
+    if (_cardsShown < _cardsWanted) {
+        // Due a millisecond on: the turn that lays out and paints what this
+        // step added is not also the next step's.
+        QPointer<ChequesScreen> self(this);
+        QTimer::singleShot(1, Qt::PreciseTimer, this, [self, step] {
+            if (self) {
+                self->_addCards(step);
+            }
+        });
     }
 }
 

@@ -52,6 +52,11 @@ public:
     void reload();
     bool isLoading() const { return _loading; }
     int cardsShown() const { return _cardsShown; }
+    // Whether the cards asked for are all made (a batch comes over a few
+    // turns).
+    bool cardsMade() const { return _cardsShown >= _cardsWanted; }
+    // The progress window of a long read (tests find it by it).
+    static QString progressWindowName() { return QStringLiteral("chequesProgress"); }
     const std::vector<ChequeRow>& rows() const { return _rows; }
     double total() const { return _total; }
     const ChequeRegisterFilter& filter() const { return _filter; }
@@ -76,12 +81,16 @@ private:
     void _runReload(qint64 ticket);
     void _show();
     void _showMoreCards();
+    void _addCards(qint64 step);
+    void _failReload(qint64 ticket, const QString& failure);
     void _syncChips();
     QWidget* _rowCard(const ChequeRow& row);
 
     AccountingService& _service;
     LatestRequestGate _gate;
     ChequeRegisterFilter _filter;
+    // The filter of the rows on screen.
+    ChequeRegisterFilter _shownFilter;
     std::vector<ChequeRow> _rows;
     double _total = 0;
     bool _loading = true;
@@ -101,6 +110,9 @@ private:
     QVBoxLayout* _list = nullptr;
     QScrollArea* _listScroll = nullptr;
     int _cardsShown = 0;
+    int _cardsWanted = 0;
+    LatestRequestGate _cardSteps;
+    static constexpr qint64 kCardTurnMs = 3;
     QWidget* _empty = nullptr;
 };
 

@@ -5,6 +5,8 @@
 #include "cash/ui/cash_ui_label.h"
 #include "cash/ui/expense_account_pick_dialog.h"
 #include "domain/accounting_service.h"
+#include "domain/session_read_copy.h"
+#include "l10n/app_locale_state.h"
 #include "foundation/local_timestamp.h"
 #include "l10n/app_localizations.h"
 #include "partners/ui/partner_report_date_picker.h"
@@ -21,7 +23,9 @@
 #include "ui_kit/layout_items.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/window_modal.h"
+#include "ui_kit/worker_read.h"
 
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QBoxLayout>
 #include <QFrame>
@@ -31,6 +35,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <algorithm>
@@ -161,6 +166,12 @@ void ExpenseSmartReportDialog::build() {
     _linesBox->setContentsMargins(0, 0, 0, 0);
     scroll->setWidget(linesHost);
     _body->addWidget(scroll); // 3: lines
+    // A long list's further cards are made as it scrolls near its end.
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, scroll](int value) {
+        if (value >= scroll->verticalScrollBar()->maximum() - kMoreCardsWithin) {
+            showMoreCards();
+        }
+    });
     content->addWidget(_body, 1);
 
     auto* footer = new QHBoxLayout;
@@ -312,44 +323,104 @@ void ExpenseSmartReportDialog::reload() {
     _loading = true;
     _error.clear();
     render();
+    // The period's expenses are read and made into lines on a worker, on a
+    // connection of its own, behind a progress window with a cancel once it
+    // takes a while: the window answers meanwhile and shows them when read.
     QPointer<ExpenseSmartReportDialog> self(this);
-    QTimer::singleShot(0, this, [self, number] {
-        if (self) {
-            self->runLoad(number);
-        }
-    });
+    SessionReadCopy::Taken taken;
+    QSqlDatabase db;
+    try {
+        taken = SessionReadCopy::take(_service);
+        db = _service.context().database();
+    } catch (const std::exception& e) {
+        QTimer::singleShot(0, this, [self, number, failure = UserErrorText::of(e)] {
+            if (self) {
+                self->finishLoad(number, std::nullopt, failure);
+            }
+        });
+        return;
+    }
+    BackgroundTask::Window window;
+    window.label = L::customersLoadingShort();
+    window.cancelText = L::cancel();
+    window.objectName = progressWindowName();
+    window.showAfterMs = 300;
+    const AppLocaleState::Language language = AppLocaleState::instance().language();
+    AccountingService* here = &_service;
+    const QString hereConnection = db.connectionName();
+    const Kind kind = _kind;
+    const QString account = _account;
+    const QDate from = _from;
+    const QDate to = _to;
+    const FinanceMoneyFormat money = _money;
+    WorkerRead::startShown<ExpenseSmartReport::Content>(
+        this, window, db,
+        [taken, here, hereConnection, language, kind, account, from, to, money](QSqlDatabase& on) {
+            const AppLocaleState::PinnedLanguage pinned(language);
+            return SessionReadCopy::readThrough(taken, *here, hereConnection, on, [&](AccountingService& service) {
+                ExpenseService& expenses = service.cash().expenses();
+                if (kind == Kind::ByAccount) {
+                    return ExpenseSmartReport::fromGroups(expenses.expensesGroupedByTitleBetween(from, to), money);
+                }
+                if (kind == Kind::ForAccount) {
+                    return ExpenseSmartReport::fromRows(expenses.expensesForTitleBetween(account, from, to), money);
+                }
+                return ExpenseSmartReport::fromRows(expenses.expensesBetween(from, to), money);
+            });
+        },
+        [self, number](ExpenseSmartReport::Content& content) {
+            if (self) {
+                self->finishLoad(number, std::move(content), QString());
+            }
+        },
+        [self, number](const QString& failure) {
+            if (self) {
+                self->finishLoad(number, std::nullopt, failure);
+            }
+        },
+        [self, number] {
+            if (self) {
+                self->cancelLoad(number);
+            }
+        });
 }
 
-void ExpenseSmartReportDialog::runLoad(qint64 number) {
-    if (!_loads.isLatest(number)) {
-        return; // a newer load is on its way
-    }
-    ExpenseService& expenses = _service.cash().expenses();
-    ExpenseSmartReport::Content content;
-    QString error;
-    try {
-        if (_kind == Kind::ByAccount) {
-            content = ExpenseSmartReport::fromGroups(expenses.expensesGroupedByTitleBetween(_from, _to), _money);
-        } else if (_kind == Kind::ForAccount) {
-            content = ExpenseSmartReport::fromRows(expenses.expensesForTitleBetween(_account, _from, _to), _money);
-        } else {
-            content = ExpenseSmartReport::fromRows(expenses.expensesBetween(_from, _to), _money);
-        }
-    } catch (const std::exception& e) {
-        error = UserErrorText::of(e);
-    }
+void ExpenseSmartReportDialog::finishLoad(qint64 number, std::optional<ExpenseSmartReport::Content> content,
+                                          const QString& error) {
+    QPointer<ExpenseSmartReportDialog> self(this);
     if (_afterReadHook) {
         _afterReadHook();
     }
-    if (!_loads.isLatest(number)) {
+    if (!self || !_loads.isLatest(number)) {
         return; // superseded while it read: it may be of another period
     }
     ++_appliedLoads;
     _loading = false;
     _error = error;
-    if (error.isEmpty()) {
-        _content = content;
+    if (error.isEmpty() && content) {
+        _content = std::move(*content);
+        _shown = Shown{_kind, _account, _period, _from, _to};
     }
+    render();
+}
+
+void ExpenseSmartReportDialog::cancelLoad(qint64 number) {
+    if (!_loads.isLatest(number)) {
+        return;
+    }
+    // Nothing read is shown: a report cancelled before it was first read
+    // closes; a cancelled change goes back to what was shown before it.
+    _loads.invalidate();
+    _loading = false;
+    if (!_shown) {
+        reject();
+        return;
+    }
+    _kind = _shown->kind;
+    _account = _shown->account;
+    _period = _shown->period;
+    _from = _shown->from;
+    _to = _shown->to;
     render();
 }
 
@@ -407,6 +478,11 @@ void ExpenseSmartReportDialog::render() {
 }
 
 void ExpenseSmartReportDialog::renderLines() {
+    // Cards still to come of lines shown before are not built.
+    _cardSteps.begin();
+    _cardLines.clear();
+    _cardsBuilt = 0;
+    _cardsWanted = 0;
     if (_loading) {
         _body->setCurrentIndex(0);
         return;
@@ -421,12 +497,39 @@ void ExpenseSmartReportDialog::renderLines() {
         _body->setCurrentIndex(2);
         return;
     }
+    LayoutItems::clear(_linesBox);
+    _linesBox->addStretch();
+    _cardLines = lines;
+    _cardsBuilt = 0;
+    _cardsWanted = std::min<qsizetype>(kCardBatch, _cardLines.size());
+    _body->setCurrentIndex(3);
+    addCards(_cardSteps.begin());
+}
+
+void ExpenseSmartReportDialog::showMoreCards() {
+    if (_cardsWanted >= _cardLines.size() || _cardsBuilt < _cardsWanted) {
+        return; // all asked for, or the last batch still being made
+    }
+    _cardsWanted = std::min<qsizetype>(_cardsWanted + kCardBatch, _cardLines.size());
+    addCards(_cardSteps.latest());
+}
+
+void ExpenseSmartReportDialog::addCards(qint64 step) {
+    if (!_cardSteps.isLatest(step)) {
+        return; // the lines were shown anew meanwhile
+    }
+    // A long report's cards come a batch at a time as the list scrolls,
+    // each batch over a few turns of the event loop, each short enough that
+    // the window never misses a frame.
+    QElapsedTimer spent;
+    spent.start();
     const AppThemeData theme = AppTheme::instance().themeData();
     const AppStyleColors& c = AppTheme::instance().colors();
-    LayoutItems::clear(_linesBox);
     const bool drill = _kind == Kind::ByAccount;
-    for (int i = 0; i < lines.size(); ++i) {
-        const ExpenseSmartReport::Line& line = lines[i];
+    const qsizetype first = _cardsBuilt;
+    while (_cardsBuilt < _cardsWanted && (_cardsBuilt == first || spent.elapsed() < kCardTurnMs)) {
+        const int i = int(_cardsBuilt++);
+        const ExpenseSmartReport::Line& line = _cardLines[i];
         auto* card = new QPushButton(this);
         card->setObjectName(QStringLiteral("expenseReportLine"));
         card->setEnabled(true);
@@ -458,10 +561,23 @@ void ExpenseSmartReportDialog::renderLines() {
         if (drill) {
             connect(card, &QPushButton::clicked, this, [this, i] { openLine(i); });
         }
-        _linesBox->addWidget(card);
+        // Before the closing stretch.
+        _linesBox->insertWidget(_linesBox->count() - 1, card);
+        // Shown (polished, styled) within this step, not in a queued show
+        // of its own after it.
+        card->show();
     }
-    _linesBox->addStretch();
-    _body->setCurrentIndex(3);
+    if (_cardsBuilt < _cardsWanted) {
+        // Due a millisecond on: the turn that lays out and paints what
+        // this step added is not also the next step's.
+        QPointer<ExpenseSmartReportDialog> self(this);
+        QTimer::singleShot(1, Qt::PreciseTimer, this, [self, step] {
+            if (self) {
+                self->addCards(step);
+            }
+        });
+        return;
+    }
 }
 
 QByteArray ExpenseSmartReportDialog::pdfBytes() const {

@@ -68,6 +68,15 @@ public:
     bool loading() const { return _loading; }
     QString headerText() const;
     int appliedLoads() const { return _appliedLoads; }
+    // Whether the cards the list shows are all made (a long list's come a
+    // batch at a time as it scrolls, each over a few turns).
+    bool linesShown() const { return _cardsBuilt >= _cardsWanted; }
+    // The cards made of the listed lines so far.
+    qsizetype cardsShown() const { return _cardsBuilt; }
+    // A long list's cards are made this many at a time.
+    static constexpr qsizetype kCardBatch = 40;
+    // The progress window of a long read (tests find it by it).
+    static QString progressWindowName() { return QStringLiteral("expenseReportProgress"); }
 
     void setAccountPickerForTesting(AccountPicker picker) { _accountPicker = std::move(picker); }
     void setDayPickerForTesting(DayPicker picker) { _dayPicker = std::move(picker); }
@@ -79,9 +88,13 @@ private:
     void setCustomFrom(const QDate& day);
     void setCustomTo(const QDate& day);
     void build();
-    void runLoad(qint64 number);
+    void finishLoad(qint64 number, std::optional<ExpenseSmartReport::Content> content, const QString& error);
+    void cancelLoad(qint64 number);
     void render();
     void renderLines();
+    void addCards(qint64 step);
+    // The next batch of a long list's cards.
+    void showMoreCards();
     QDate today() const;
     std::optional<QDate> firstDay();
 
@@ -98,6 +111,24 @@ private:
     ExpenseSmartReport::Content _content;
     LatestRequestGate _loads;
     int _appliedLoads = 0;
+    // The lines whose cards are being built, how many are, and the step
+    // that builds them (a newer showing drops an older one's steps).
+    static constexpr qint64 kCardTurnMs = 3;
+    QList<ExpenseSmartReport::Line> _cardLines;
+    qsizetype _cardsBuilt = 0;
+    qsizetype _cardsWanted = 0;
+    // How near the end of the list a scroll asks for more cards (pixels).
+    static constexpr int kMoreCardsWithin = 400;
+    LatestRequestGate _cardSteps;
+    // What the shown content is of (none before the first read).
+    struct Shown {
+        Kind kind;
+        QString account;
+        Period period;
+        QDate from;
+        QDate to;
+    };
+    std::optional<Shown> _shown;
     bool _started = false;
     AccountPicker _accountPicker;
     DayPicker _dayPicker;

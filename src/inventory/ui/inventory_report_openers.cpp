@@ -3,6 +3,8 @@
 #include "core/domain_context.h"
 #include "core/permission_guard.h"
 #include "domain/accounting_service.h"
+#include "domain/session_read_copy.h"
+#include "l10n/app_locale_state.h"
 #include "inventory/ui/inventory_sized_dialog.h"
 #include "inventory/ui/inventory_warehouse_smart_report_page.h"
 #include "inventory/ui/query_inventory_report_screen.h"
@@ -11,6 +13,7 @@
 #include "reports/reports_messages.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/worker_read.h"
 
 #include <QPointer>
 #include <memory>
@@ -24,7 +27,11 @@ QueryInventoryReportScreen* InventoryReportOpeners::build(QWidget* caller, Accou
         return nullptr;
     }
     if (!InventoryReportOpening::needsProducts(*kind)) {
-        return buildFor(caller, service, request, *kind, {});
+        if (!caller) {
+            return buildFor(caller, service, request, *kind, {});
+        }
+        readFor(caller, service, request, *kind, {}, std::move(late));
+        return nullptr;
     }
     // The pick opens over the caller; the screen comes once it was answered.
     QPointer<QWidget> guard(caller);
@@ -34,6 +41,10 @@ QueryInventoryReportScreen* InventoryReportOpeners::build(QWidget* caller, Accou
         [guard, hadCaller, &service, request, kind = *kind,
          late = std::move(late)](const std::vector<InventoryReportOpening::Picked>& picked) {
             if (hadCaller && !guard) {
+                return;
+            }
+            if (hadCaller) {
+                readFor(guard, service, request, kind, picked, late);
                 return;
             }
             QueryInventoryReportScreen* screen = buildFor(guard, service, request, kind, picked);
@@ -46,16 +57,85 @@ QueryInventoryReportScreen* InventoryReportOpeners::build(QWidget* caller, Accou
     return nullptr;
 }
 
-QueryInventoryReportScreen* InventoryReportOpeners::buildFor(QWidget* caller, AccountingService& service,
-                                                             const Request& request, InventoryReportKind kind,
-                                                             const std::vector<InventoryReportOpening::Picked>& products) {
-    QPointer<QWidget> guard(caller);
+InventoryReportOpening::Request InventoryReportOpeners::openingOf(const Request& request, InventoryReportKind kind,
+                                                                  const std::vector<InventoryReportOpening::Picked>& products) {
     InventoryReportOpening::Request open;
     open.title = InventoryReportOpening::titleOf(kind);
     open.from = request.from;
     open.to = request.to;
     open.initialWarehouseId = request.initialWarehouseId;
     open.products = products;
+    return open;
+}
+
+QueryInventoryReportScreen* InventoryReportOpeners::screenOf(AccountingService& service, const Request& request,
+                                                             InventoryReportOpening::Opened& opened) {
+    QueryInventoryReportScreen::Options options;
+    options.currencyCode = request.currencyCode;
+    options.onEmbeddedClose = request.onEmbeddedClose;
+    options.embeddedHideAppBar = request.embeddedHideAppBar;
+    return new QueryInventoryReportScreen(service, opened.kind, opened.title, opened.description,
+                                          std::move(opened.live), options);
+}
+
+void InventoryReportOpeners::readFor(QWidget* caller, AccountingService& service, const Request& request,
+                                     InventoryReportKind kind,
+                                     const std::vector<InventoryReportOpening::Picked>& products, Built late) {
+    // The report's first rows are read on a worker, on a connection of its
+    // own, behind a progress window with a cancel once it takes a while; the
+    // screen is made once they are back, unless the caller went or the user
+    // cancelled (then nothing opens).
+    QPointer<QWidget> guard(caller);
+    SessionReadCopy::Taken taken;
+    QSqlDatabase db;
+    try {
+        taken = SessionReadCopy::take(service);
+        db = service.context().database();
+    } catch (const std::exception& e) {
+        SnackBar::show(caller, L::invRepOpenFailed(UserErrorText::printable(e)), SnackBar::Kind::Error);
+        return;
+    }
+    BackgroundTask::Window window;
+    window.label = L::customersLoadingShort();
+    window.cancelText = L::cancel();
+    window.objectName = progressWindowName();
+    window.showAfterMs = 300;
+    const AppLocaleState::Language language = AppLocaleState::instance().language();
+    AccountingService* here = &service;
+    const QString hereConnection = db.connectionName();
+    const InventoryReportOpening::Request open = openingOf(request, kind, products);
+    WorkerRead::startShown<InventoryReportOpening::Opened>(
+        caller, window, db,
+        [taken, here, hereConnection, language, kind, open](QSqlDatabase& on) {
+            const AppLocaleState::PinnedLanguage pinned(language);
+            return SessionReadCopy::readThrough(taken, *here, hereConnection, on, [&](AccountingService& copy) {
+                return InventoryReportOpening::open(copy.reports(), copy.inventory(), kind, open);
+            });
+        },
+        [guard, here, request, late](InventoryReportOpening::Opened& opened) {
+            if (!guard || !guard->isVisible()) {
+                return;
+            }
+            QueryInventoryReportScreen* screen = screenOf(*here, request, opened);
+            if (late) {
+                late(screen);
+            } else {
+                delete screen;
+            }
+        },
+        [guard](const QString& failure) {
+            if (guard && guard->isVisible()) {
+                SnackBar::show(guard, L::invRepOpenFailed(failure), SnackBar::Kind::Error);
+            }
+        },
+        {});
+}
+
+QueryInventoryReportScreen* InventoryReportOpeners::buildFor(QWidget* caller, AccountingService& service,
+                                                             const Request& request, InventoryReportKind kind,
+                                                             const std::vector<InventoryReportOpening::Picked>& products) {
+    QPointer<QWidget> guard(caller);
+    const InventoryReportOpening::Request open = openingOf(request, kind, products);
     InventoryReportOpening::Opened opened;
     try {
         opened = InventoryReportOpening::open(service.reports(), service.inventory(), kind, open);
@@ -68,12 +148,7 @@ QueryInventoryReportScreen* InventoryReportOpeners::buildFor(QWidget* caller, Ac
     if (caller && !guard) {
         return nullptr;
     }
-    QueryInventoryReportScreen::Options options;
-    options.currencyCode = request.currencyCode;
-    options.onEmbeddedClose = request.onEmbeddedClose;
-    options.embeddedHideAppBar = request.embeddedHideAppBar;
-    return new QueryInventoryReportScreen(service, opened.kind, opened.title, opened.description,
-                                          std::move(opened.live), options);
+    return screenOf(service, request, opened);
 }
 
 InventoryReportOpeners::SmartReportOpener& InventoryReportOpeners::smartReportOpener() {

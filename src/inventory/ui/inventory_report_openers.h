@@ -28,12 +28,15 @@ public:
     };
 
     // The report screen of one of the six inventory reports with its first
-    // rows read. None for another report or when the first query fails
-    // ("تعذر تحميل التقرير: " and the error, shown on the caller). The
-    // product-based reports ask for the products first: they return none at
-    // once, with the pick open over the caller, and `late` gets the screen
-    // once the products were picked (nothing when the pick is cancelled or
-    // the caller went).
+    // rows read. Over a caller the rows are read on a worker behind a
+    // progress window with a cancel: none is returned, and `late` gets the
+    // screen once they are read (nothing when the read was cancelled, the
+    // caller went, or the first query failed: "تعذر تحميل التقرير: " and the
+    // error, shown on the caller). Without a caller the screen is returned
+    // read, or none for another report or a failed query. The product-based
+    // reports ask for the products first, with the pick open over the
+    // caller; the read starts once they were picked (nothing when the pick
+    // is cancelled or the caller went).
     using Built = std::function<void(QueryInventoryReportScreen* screen)>;
     static QueryInventoryReportScreen* build(QWidget* caller, AccountingService& service, const Request& request,
                                              Built late = {});
@@ -52,7 +55,16 @@ public:
     static void openFullInventoryReport(QWidget* host, AccountingService& service, const QString& currencyCode,
                                         int currencyDecimals);
 
+    // The progress window of a long read (tests find it by it).
+    static QString progressWindowName() { return QStringLiteral("inventoryReportProgress"); }
+
 private:
+    static InventoryReportOpening::Request openingOf(const Request& request, InventoryReportKind kind,
+                                                     const std::vector<InventoryReportOpening::Picked>& products);
+    static QueryInventoryReportScreen* screenOf(AccountingService& service, const Request& request,
+                                                InventoryReportOpening::Opened& opened);
+    static void readFor(QWidget* caller, AccountingService& service, const Request& request, InventoryReportKind kind,
+                        const std::vector<InventoryReportOpening::Picked>& products, Built late);
     static QueryInventoryReportScreen* buildFor(QWidget* caller, AccountingService& service, const Request& request,
                                                 InventoryReportKind kind,
                                                 const std::vector<InventoryReportOpening::Picked>& products);

@@ -102,9 +102,10 @@ public:
     // for the calling screen: the embedded view to place (a table report or
     // the cheque register), or none after opening the capital window,
     // showing the notice dialog, or the refusal or failure in a snack bar.
-    // The profit screen's rows are read on a worker first, and a report
-    // that asks for a customer, a supplier, an expense title or a warehouse
-    // asks over the caller first: such a view comes later through `late`
+    // The profit screen's rows and an inventory report's first rows are
+    // read on a worker first, and a report that asks for a customer, a
+    // supplier, an expense title or a warehouse asks over the caller first:
+    // such a view comes later through `late`
     // (not at all when the read was cancelled, failed, the picker closed
     // without a choice or the caller closed), and none is returned.
     using Late = std::function<void(QWidget* view)>;

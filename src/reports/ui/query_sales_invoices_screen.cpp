@@ -1,6 +1,7 @@
 #include "reports/ui/query_sales_invoices_screen.h"
 
 #include "domain/accounting_service.h"
+#include "domain/session_read_copy.h"
 #include "l10n/app_localizations.h"
 #include "printing/ui/report_file_export.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
@@ -16,6 +17,7 @@
 #include "ui_kit/dialog_title_band.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/worker_read.h"
 #include "platform/process_memory_policy.h"
 
 #include <QCoreApplication>
@@ -239,17 +241,6 @@ QString QuerySalesInvoicesScreen::filterLabel() const {
 }
 
 void QuerySalesInvoicesScreen::bootstrap() {
-    // The summary covers the same invoices as the list: the filter applies.
-    try {
-        ReportsService& reports = _service.reports();
-        _summary = _inputs.sales ? reports.salesInvoicesBetweenSummary(_inputs.from, _inputs.to, _inputs.paymentTypeFilter)
-                                 : reports.purchaseInvoicesBetweenSummary(_inputs.from, _inputs.to, _inputs.paymentTypeFilter);
-    } catch (const std::exception&) {
-        _summary.reset(); // the strip and the counter fall back to the loaded rows
-    }
-    // The first page is read at once: the screen has shown nothing yet, so
-    // there is no progress to show, and the page comes up in one frame
-    // instead of a frame with the strip alone before it.
     if (_loading || !_hasMore) {
         return;
     }
@@ -272,21 +263,92 @@ void QuerySalesInvoicesScreen::loadNextPage() {
 }
 
 void QuerySalesInvoicesScreen::loadPage() {
+    // A page (the first with the period's summary) is read on a worker, on
+    // a connection of its own, behind a progress window with a cancel once
+    // it takes a while: a year of a large store does not hold the window.
+    struct Read {
+        QList<InvoiceListRow> page;
+        std::optional<InvoiceCountSum> summary;
+    };
+    const qint64 ticket = _pages.begin();
+    QPointer<QuerySalesInvoicesScreen> self(this);
+    SessionReadCopy::Taken taken;
+    QSqlDatabase db;
     try {
-        ReportsService& reports = _service.reports();
-        const QList<InvoiceListRow> page =
-            _inputs.sales ? reports.salesInvoicesBetween(_inputs.from, _inputs.to, _inputs.paymentTypeFilter, kPageSize, _offset)
-                          : reports.purchaseInvoicesBetween(_inputs.from, _inputs.to, _inputs.paymentTypeFilter, kPageSize,
-                                                            _offset);
-        _rows += page;
-        _offset += int(page.size());
-        if (page.size() < kPageSize) {
+        taken = SessionReadCopy::take(_service);
+        db = _service.context().database();
+    } catch (const std::exception& e) {
+        pageEnded(ticket, nullptr, L::browserPageFailed(UserErrorText::of(e)));
+        return;
+    }
+    BackgroundTask::Window window;
+    window.label = L::customersLoadingShort();
+    window.cancelText = L::cancel();
+    window.objectName = progressWindowName();
+    window.showAfterMs = 300;
+    AccountingService* here = &_service;
+    const QString hereConnection = db.connectionName();
+    const Inputs& in = _inputs;
+    const bool withSummary = _offset == 0;
+    WorkerRead::startShown<Read>(
+        this, window, db,
+        [taken, here, hereConnection, sales = in.sales, from = in.from, to = in.to, kind = in.paymentTypeFilter,
+         offset = _offset, withSummary](QSqlDatabase& on) {
+            return SessionReadCopy::readThrough(taken, *here, hereConnection, on, [&](AccountingService& service) {
+                ReportsService& reports = service.reports();
+                Read read;
+                if (withSummary) {
+                    // The summary covers the same invoices as the list: the
+                    // filter applies. Without it the strip and the counter
+                    // fall back to the loaded rows.
+                    try {
+                        read.summary = sales ? reports.salesInvoicesBetweenSummary(from, to, kind)
+                                             : reports.purchaseInvoicesBetweenSummary(from, to, kind);
+                    } catch (const std::exception&) {
+                        read.summary.reset();
+                    }
+                }
+                read.page = sales ? reports.salesInvoicesBetween(from, to, kind, kPageSize, offset)
+                                  : reports.purchaseInvoicesBetween(from, to, kind, kPageSize, offset);
+                return read;
+            });
+        },
+        [self, ticket, withSummary](Read& read) {
+            if (!self) {
+                return;
+            }
+            if (withSummary) {
+                self->_summary = read.summary;
+            }
+            self->pageEnded(ticket, &read.page, QString());
+        },
+        [self, ticket](const QString& failure) {
+            if (self) {
+                // The page is asked for again at the next scroll near the end.
+                self->pageEnded(ticket, nullptr, L::browserPageFailed(failure));
+            }
+        },
+        [self, ticket] {
+            if (self) {
+                self->pageEnded(ticket, nullptr, L::browserReadCancelled());
+            }
+        });
+}
+
+void QuerySalesInvoicesScreen::pageEnded(qint64 ticket, const QList<InvoiceListRow>* page, const QString& error) {
+    if (!_pages.isLatest(ticket)) {
+        return;
+    }
+    _pages.invalidate();
+    if (page) {
+        _rows += *page;
+        _offset += int(page->size());
+        if (page->size() < kPageSize) {
             _hasMore = false;
         }
         _pageError.clear();
-    } catch (const std::exception& e) {
-        // The page is asked for again at the next scroll near the end.
-        _pageError = L::browserPageFailed(UserErrorText::of(e));
+    } else {
+        _pageError = error;
     }
     _loading = false;
     refreshView();

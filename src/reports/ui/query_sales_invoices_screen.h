@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/latest_request_gate.h"
+
 #include "printing/report_row.h"
 #include "reports/invoice_count_sum.h"
 #include "invoicing/invoice_list_row.h"
@@ -59,6 +61,8 @@ public:
     QString title() const;
     const QList<InvoiceListRow>& loadedRows() const { return _rows; }
     bool isLoading() const { return _loading; }
+    // The progress window of a long read (tests find it by it).
+    static QString progressWindowName() { return QStringLiteral("invoiceBrowserProgress"); }
     bool hasMorePages() const { return _hasMore; }
     int nextOffset() const { return _offset; }
     std::optional<InvoiceCountSum> periodSummary() const { return _summary; }
@@ -111,6 +115,8 @@ private:
     QWidget* buildContent();
     void bootstrap();
     void loadPage();
+    // A page read (none when it failed or was cancelled: the error shown).
+    void pageEnded(qint64 ticket, const QList<InvoiceListRow>* page, const QString& error);
     void onScrolled();
     void refreshView();
     void rebuildCards();
@@ -126,6 +132,8 @@ private:
     bool _hasMore = true;
     int _offset = 0;
     std::optional<InvoiceCountSum> _summary;
+    // The page read under way.
+    LatestRequestGate _pages;
     QString _pageError;
     QString _query;
     QString _cardsQuery;
