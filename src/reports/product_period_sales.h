@@ -18,8 +18,10 @@
 // from the invoices of the days around them (KeptSalesPieces), each piece
 // read in product order and the pieces merged here, so no grouping pass
 // over all of them; the names, cost prices and frozen flags then come from
-// the catalogue, in one pass in name order when many products sold, or
-// found by id in one statement when few did. A large catalogue's sums are read in
+// the catalogue: for a period read as at most one kept month and
+// stretches of days, found by id in the statements that read the sums
+// (JoinedProductSales); else in one pass in name order when many products
+// sold, or found by id in one statement when few did. A large catalogue's sums are read in
 // ranges of product ids at once, the catalogue's pass beside them. A
 // product gone since (or of another branch) reads "?" at cost 0. Frozen
 // products and products whose lines in the period all went again are left

@@ -287,10 +287,12 @@ private slots:
 
     // Many products sold in several warehouses: the rows of a year (each
     // product's kept rows of every warehouse taken together, names and
-    // costs read in one pass over the catalogue) and of a few days (names
-    // looked up one by one) equal a grouped read of the lines, in the
-    // same order of names as SQLite's (letters past the first 65,536 and
-    // those just below them included), with frozen products, products of
+    // costs read in one pass over the catalogue), of a month and of a
+    // month and a half (names found by id beside the sums, or looked up
+    // after them) and of a few days equal a grouped read of the lines, in
+    // the same order of names as SQLite's (letters past the first 65,536
+    // and those just below them included, long names alike in their first
+    // bytes, one the start of another), with frozen products, products of
     // another branch, deleted ones and one named "?" as they read.
     void manyProductsOverWarehousesEqualAGroupedRead_data() {
         QTest::addColumn<int>("products");
@@ -304,7 +306,17 @@ private slots:
         QVERIFY(db.transaction());
         const QStringList names{QString::fromUtf8("\xF0\x9F\x8D\x8E apple"), QString::fromUtf8("\xEF\xAC\x81 fig"),
                                 QString::fromUtf8("\xD8\xB4\xD8\xA7\xD9\x8A"), QStringLiteral("Tea"), QStringLiteral("tea"),
-                                QStringLiteral("")};
+                                QStringLiteral(""),
+                                // Long names alike in their first 22, 23
+                                // and 24 bytes and on, and an Arabic one
+                                // alike in its first 40, as a brand's
+                                // products are.
+                                QStringLiteral("Olive Oil Colgate 1 L #"), QStringLiteral("Olive Oil Colgate 1 L #0"),
+                                QStringLiteral("Olive Oil Colgate 1 L "),
+                                QStringLiteral("Olive Oil Colgate 1 L Extra Virgin Family Pack #"),
+                                QString::fromUtf8("\xD8\xB2\xD9\x8A\xD8\xAA \xD8\xB2\xD9\x8A\xD8\xAA\xD9\x88\xD9\x86 "
+                                                  "\xD8\xA7\xD9\x84\xD9\x85\xD8\xB1\xD8\xA7\xD8\xB9\xD9\x8A "
+                                                  "\xD8\xA8\xD9\x83\xD8\xB1 1 \xD9\x84\xD8\xAA\xD8\xB1 #")};
         QStringList ids;
         for (int i = 0; i < products; ++i) {
             // The products deleted below, and the one renamed "?" with an
@@ -342,6 +354,8 @@ private slots:
         }
         Sql::exec(db, "UPDATE products SET name = '?' WHERE id = ?", {ids[7]});
         for (const auto& [from, to] : {std::pair{QDate(2026, 1, 1), QDate(2026, 12, 31)},
+                                       std::pair{QDate(2026, 3, 1), QDate(2026, 3, 31)},
+                                       std::pair{QDate(2026, 2, 10), QDate(2026, 3, 31)},
                                        std::pair{QDate(2026, 10, 20), QDate(2026, 10, 26)},
                                        std::pair{QDate(2027, 1, 3), QDate(2027, 1, 6)}}) {
             const ReportPeriod period(from, to);
@@ -413,6 +427,8 @@ private slots:
         QVERIFY(db.commit());
         Sql::exec(db, "DELETE FROM products WHERE id = ?", {ids[8]});
         for (const auto& [from, to] : {std::pair{QDate(2026, 1, 1), QDate(2026, 12, 31)},
+                                       std::pair{QDate(2026, 3, 1), QDate(2026, 3, 31)},
+                                       std::pair{QDate(2026, 2, 10), QDate(2026, 3, 31)},
                                        std::pair{QDate(2026, 10, 20), QDate(2026, 10, 26)},
                                        std::pair{QDate(2027, 1, 3), QDate(2027, 1, 6)}}) {
             const ReportPeriod period(from, to);
