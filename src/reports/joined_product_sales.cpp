@@ -14,6 +14,10 @@
 namespace {
 using Piece = JoinedProductSales::Piece;
 
+// How many rows ahead a walk in name order asks for a row, and half as
+// many for its name.
+constexpr std::ptrdiff_t kAhead = 8;
+
 // What a piece's statement asks of the product of each row, found by id in
 // the branch (`p`, left joined): "?" at cost 0, not frozen, when none is.
 const QString kProductColumns =
@@ -46,6 +50,12 @@ void JoinedProductSales::sortByName(const List& list, std::vector<NameKey>::iter
     // buffer.
     bool longer = false;
     for (auto k = begin; k != end; ++k) {
+        if (from > 0) {
+            // A run of names alike lies anywhere in the list.
+            if (end - k > kAhead) {
+                __builtin_prefetch(list.nameOf(*(k + kAhead)->row).data());
+            }
+        }
         const QByteArrayView name = list.nameOf(*k->row);
         k->take(name, from);
         longer = longer || std::size_t(name.size()) > from + sizeof(NameKey::words);
@@ -54,8 +64,8 @@ void JoinedProductSales::sortByName(const List& list, std::vector<NameKey>::iter
         // All end within these bytes: equal words are equal names but for
         // zeros at the end, the shorter first, then by id.
         std::sort(begin, end, [&list](const NameKey& a, const NameKey& b) {
-            if (a.words != b.words) {
-                return a.words < b.words;
+            if (const int c = NameKey::compare(a, b); c != 0) {
+                return c < 0;
             }
             const qsizetype x = a.row->nameSize;
             const qsizetype y = b.row->nameSize;
@@ -63,9 +73,9 @@ void JoinedProductSales::sortByName(const List& list, std::vector<NameKey>::iter
         });
         return;
     }
-    std::sort(begin, end, [](const NameKey& a, const NameKey& b) { return a.words < b.words; });
+    std::sort(begin, end, [](const NameKey& a, const NameKey& b) { return NameKey::compare(a, b) < 0; });
     for (auto run = begin; run != end;) {
-        auto next = std::find_if(run + 1, end, [run](const NameKey& k) { return k.words != run->words; });
+        auto next = std::find_if(run + 1, end, [run](const NameKey& k) { return NameKey::compare(k, *run) != 0; });
         if (next - run > 1) {
             sortByName(list, run, next, from + sizeof(NameKey::words));
         }
@@ -209,8 +219,16 @@ std::vector<JoinedProductSales::Sold> JoinedProductSales::read(QSqlDatabase& db,
     sortByName(all, sold.begin(), sold.end(), 0);
     std::vector<Sold> out;
     out.reserve(sold.size());
-    for (const NameKey& k : sold) {
-        const Row& r = *k.row;
+    for (std::size_t j = 0; j < sold.size(); ++j) {
+        // In name order the rows lie anywhere in the list: each asked for
+        // some rows ahead, and its name once the row is there.
+        if (j + std::size_t(kAhead) < sold.size()) {
+            __builtin_prefetch(sold[j + kAhead].row);
+        }
+        if (j + std::size_t(kAhead / 2) < sold.size()) {
+            __builtin_prefetch(all.nameOf(*sold[j + kAhead / 2].row).data());
+        }
+        const Row& r = *sold[j].row;
         out.push_back({QString::fromUtf8(all.nameOf(r)), r.quantity, r.revenue, r.costPrice});
     }
     return out;

@@ -66,6 +66,14 @@ private:
         std::array<quint64, 3> words{};
         const Row* row = nullptr;
         void take(QByteArrayView name, std::size_t from);
+        static int compare(const NameKey& a, const NameKey& b) {
+            for (std::size_t w = 0; w < a.words.size(); ++w) {
+                if (a.words[w] != b.words[w]) {
+                    return a.words[w] < b.words[w] ? -1 : 1;
+                }
+            }
+            return 0;
+        }
     };
     // The keys sorted by name then id, all alike in their names' bytes
     // before `from`.
