@@ -193,7 +193,7 @@ JoinedProductSales::List JoinedProductSales::merged(List&& a, List&& b) {
     return out;
 }
 
-std::vector<JoinedProductSales::Sold> JoinedProductSales::read(QSqlDatabase& db, const QString& org,
+std::vector<ProductPeriodSales::Line> JoinedProductSales::read(QSqlDatabase& db, const QString& org,
                                                                const QString& branch, const QList<Piece>& pieces,
                                                                const std::optional<QString>& warehouse) {
     std::vector<List> lists;
@@ -217,7 +217,7 @@ std::vector<JoinedProductSales::Sold> JoinedProductSales::read(QSqlDatabase& db,
         }
     }
     sortByName(all, sold.begin(), sold.end(), 0);
-    std::vector<Sold> out;
+    std::vector<ProductPeriodSales::Line> out;
     out.reserve(sold.size());
     for (std::size_t j = 0; j < sold.size(); ++j) {
         // In name order the rows lie anywhere in the list: each asked for

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/product_period_sales.h"
 #include "reports/product_sales_period_plan.h"
 
 #include <QByteArrayView>
@@ -24,17 +25,10 @@ class JoinedProductSales {
 public:
     using Piece = ProductSalesPeriodPlan::Piece;
 
-    struct Sold {
-        QString name;
-        double quantity = 0;
-        double revenue = 0;
-        double costPrice = 0;
-    };
-
     // Whether the pieces are read so: no kept year, at most one kept month.
     static bool suits(const QList<Piece>& pieces);
     // The pieces' sold products, with a warehouse its invoices only.
-    static std::vector<Sold> read(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+    static std::vector<ProductPeriodSales::Line> read(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
                                   const QList<Piece>& pieces, const std::optional<QString>& warehouseId);
 
 private:

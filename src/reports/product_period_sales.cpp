@@ -121,13 +121,7 @@ std::vector<ProductPeriodSales::Line> ProductPeriodSales::read(QSqlDatabase& db,
     if (JoinedProductSales::suits(pieces)) {
         // A month or some days: the products sold found by id as their sums
         // are read, not a pass over the whole catalogue.
-        std::vector<JoinedProductSales::Sold> sold = JoinedProductSales::read(db, org, branch, pieces, warehouse);
-        std::vector<Line> out;
-        out.reserve(sold.size());
-        for (JoinedProductSales::Sold& s : sold) {
-            out.push_back({std::move(s.name), s.quantity, s.revenue, s.costPrice});
-        }
-        return out;
+        return JoinedProductSales::read(db, org, branch, pieces, warehouse);
     }
     const std::size_t products = ProductSumReads::branchProducts(db, org, branch);
     // On the caller's connection unless parts are asked for: on 100,000
