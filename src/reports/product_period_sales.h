@@ -43,7 +43,9 @@ public:
     // them (0 or 1: all on db, measured the faster on a large store). When
     // db cannot share its rows with other connections (a
     // transaction open on it, a database in memory), or another connection
-    // commits during the reads, everything is read on db alone.
+    // commits during the reads, everything is read on db alone; so is a
+    // period read as one kept month and days (JoinedProductSales), whatever
+    // `parts`.
     static std::vector<Line> read(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
                                   const ReportPeriod& period, const std::optional<QString>& warehouseId,
                                   int parts = 0);
