@@ -3,7 +3,6 @@
 #include "reports/product_sum_list.h"
 
 #include <QByteArrayView>
-#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <atomic>
@@ -43,6 +42,9 @@ public:
     bool frozenAt(std::size_t i) const { return locate(i).row->frozen; }
     // Where the product of this id lies, -1 when it is not there.
     qsizetype find(QByteArrayView id) const;
+    // The same of each id of the list, in `places`: many ids at once
+    // found faster than one by one.
+    void findEach(const std::vector<QByteArrayView>& ids, std::vector<qsizetype>& places) const;
 
     // Steps the statement to its end, each row handed to `take`, while its
     // pass is still wanted (asked every 1,024 rows); false when it stopped.
@@ -85,6 +87,18 @@ private:
     }
     std::vector<Part> _parts;
     std::size_t _size = 0;
-    mutable QHash<QByteArrayView, qsizetype> _byId;
+    // Where each id lies, made at the first find: an open table probed in
+    // turn from the slot of the id's hash, each slot holding the hash,
+    // where the id's bytes lie and its place + 1 (0: free). One flat
+    // block, not a node per product: a year of a large store finds a
+    // hundred thousand.
+    struct Slot {
+        std::size_t hash = 0;
+        const char* id = nullptr;
+        quint32 size = 0;
+        quint32 place = 0;
+    };
+    void placeIds() const;
+    mutable std::vector<Slot> _slots;
     bool _complete = false;
 };

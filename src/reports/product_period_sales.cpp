@@ -1,6 +1,7 @@
 #include "reports/product_period_sales.h"
 
 #include "reports/catalogue_costs.h"
+#include "reports/joined_product_sales.h"
 #include "reports/kept_sales_pieces.h"
 #include "reports/product_sum_reads.h"
 #include "reports/products_by_id.h"
@@ -117,6 +118,11 @@ std::vector<ProductPeriodSales::Line> ProductPeriodSales::read(QSqlDatabase& db,
         warehouse = warehouseId->trimmed();
     }
     const QList<Piece> pieces = KeptSalesPieces::of(db, org, branch, period);
+    if (JoinedProductSales::suits(pieces)) {
+        // A month or some days: the products sold found by id as their sums
+        // are read, not a pass over the whole catalogue.
+        return JoinedProductSales::read(db, org, branch, pieces, warehouse);
+    }
     const std::size_t products = ProductSumReads::branchProducts(db, org, branch);
     // On the caller's connection unless parts are asked for: on 100,000
     // products and five years of sales the parts with the catalogue's pass

@@ -18,8 +18,10 @@
 // from the invoices of the days around them (KeptSalesPieces), each piece
 // read in product order and the pieces merged here, so no grouping pass
 // over all of them; the names, cost prices and frozen flags then come from
-// the catalogue, in one pass in name order when many products sold, or
-// found by id in one statement when few did. A large catalogue's sums are read in
+// the catalogue: for a period read as at most one kept month and
+// stretches of days, found by id in the statements that read the sums
+// (JoinedProductSales); else in one pass in name order when many products
+// sold, or found by id in one statement when few did. A large catalogue's sums are read in
 // ranges of product ids at once, the catalogue's pass beside them. A
 // product gone since (or of another branch) reads "?" at cost 0. Frozen
 // products and products whose lines in the period all went again are left
@@ -41,7 +43,9 @@ public:
     // them (0 or 1: all on db, measured the faster on a large store). When
     // db cannot share its rows with other connections (a
     // transaction open on it, a database in memory), or another connection
-    // commits during the reads, everything is read on db alone.
+    // commits during the reads, everything is read on db alone; so is a
+    // period read as one kept month and days (JoinedProductSales), whatever
+    // `parts`.
     static std::vector<Line> read(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
                                   const ReportPeriod& period, const std::optional<QString>& warehouseId,
                                   int parts = 0);

@@ -305,15 +305,19 @@ ReportRow countSumRow(const InvoiceCountSum& s) {
 }
 
 // The estimated tax under the product's or the customer's name.
-QList<ReportRow> estimatedTaxRows(const QList<EstimatedTaxRow>& rows, const char* nameKey) {
+QList<ReportRow> estimatedTaxRows(QList<EstimatedTaxRow> rows, const char* nameKey) {
     QList<ReportRow> out;
     out.reserve(rows.size());
     // One copy of each key shared by every row (a year lists a whole
-    // catalogue).
+    // catalogue); the names moved into their cells, not shared and let go.
     const QString name = QString::fromLatin1(nameKey);
     const QString tax = QStringLiteral("estimatedTax");
-    for (const EstimatedTaxRow& r : rows) {
-        out.append({{name, r.name}, {tax, r.estimatedTax}});
+    for (EstimatedTaxRow& r : rows) {
+        ReportRow row;
+        row.reserve(2);
+        row.emplace_back(name, QVariant(std::move(r.name)));
+        row.emplace_back(tax, QVariant(r.estimatedTax));
+        out.append(std::move(row));
     }
     return out;
 }

@@ -329,11 +329,11 @@ QList<EstimatedTaxRow> ReportsService::estimatedSalesTaxByProductBetween(const Q
     }
     // Each product's kept sales of whole years and months, and the lines of
     // the days around them, as profit by product reads them.
-    const std::vector<ProductPeriodSales::Line> lines = ProductPeriodSales::read(db, org, branch, period, std::nullopt);
+    std::vector<ProductPeriodSales::Line> lines = ProductPeriodSales::read(db, org, branch, period, std::nullopt);
     QList<EstimatedTaxRow> out;
     out.reserve(qsizetype(lines.size()));
-    for (const ProductPeriodSales::Line& l : lines) {
-        out.append(EstimatedTaxRow{l.name, l.revenue * taxPercent / 100.0});
+    for (ProductPeriodSales::Line& l : lines) {
+        out.append(EstimatedTaxRow{std::move(l.name), l.revenue * taxPercent / 100.0});
     }
     return out;
 }

@@ -61,17 +61,25 @@ std::vector<Sold> SoldProducts::fromCatalogue(const CatalogueCosts& byName, cons
     // Each sold product found in the catalogue by id, then taken in the
     // catalogue's order; the products gone since, not in it, go in at "?"
     // in id order.
+    std::vector<const Sum*> sold;
+    std::vector<QByteArrayView> ids;
+    sold.reserve(list.sums.size());
+    ids.reserve(list.sums.size());
+    for (const Sum& s : list.sums) {
+        if (s.lines > 0) {
+            sold.push_back(&s);
+            ids.push_back(list.idOf(s));
+        }
+    }
+    std::vector<qsizetype> places;
+    byName.findEach(ids, places);
     std::vector<const Sum*> at(byName.size(), nullptr);
     std::vector<Sold> gone;
-    for (const Sum& s : list.sums) {
-        if (s.lines <= 0) {
-            continue;
-        }
-        const qsizetype i = byName.find(list.idOf(s));
-        if (i < 0) {
-            gone.push_back(goneSold(s));
+    for (std::size_t j = 0; j < sold.size(); ++j) {
+        if (places[j] < 0) {
+            gone.push_back(goneSold(*sold[j]));
         } else {
-            at[std::size_t(i)] = &s;
+            at[std::size_t(places[j])] = sold[j];
         }
     }
     std::vector<Sold> found;

@@ -9,13 +9,16 @@
 // warehouse, read alone or in ranges of products at once, and so do the
 // quantities sold by category; and the pieces a period is read as hold exactly its stamps,
 // whatever the day weights.
+#include "domain/accounting_service.h"
 #include "foundation/local_timestamp.h"
 #include "foundation/uuid_text.h"
 #include "reports/customer_sales_reader.h"
+#include "reports/estimated_tax_row.h"
 #include "reports/product_period_sales.h"
 #include "reports/product_profit_reader.h"
 #include "reports/product_sales_period_plan.h"
 #include "reports/report_sql.h"
+#include "reports/reports_service.h"
 #include "storage/schema/product_sales_totals_schema.h"
 #include "storage/sql.h"
 #include "support/catalog_test_scope.h"
@@ -145,6 +148,162 @@ private slots:
                      qPrintable(QStringLiteral("seed %1 step %2 %3: %4").arg(seed).arg(step).arg(what, difference)));
         }
         QVERIFY(kinds.contains("delete invoice") && kinds.contains("status") && kinds.contains("day, warehouse or branch"));
+    }
+
+    // Random writes to sales and products (lines added, changed, moved to
+    // another product or invoice, deleted; invoices voided, made quotes,
+    // moved to another day, warehouse or branch, deleted; products renamed,
+    // frozen, deleted, and a new one given a deleted one's name, beside one
+    // of another branch of the same name): after each burst the profit
+    // rows and the estimated tax by product equal one grouped read of the
+    // period's lines, for a table of periods, with and without a
+    // warehouse.
+    void rowsAfterRandomWritesEqualAGroupedRead_data() {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed : {5u, 41u, 777u}) {
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+        }
+    }
+    void rowsAfterRandomWritesEqualAGroupedRead() {
+        QFETCH(quint32, seed);
+        CatalogTestScope scope;
+        QSqlDatabase db = scope.db();
+        QRandomGenerator rng(seed);
+        QStringList products;
+        for (const char* name : {"Tea", "Coffee", "Sugar", "Salt", "Rice", "Olive Oil Colgate 1 L Extra Virgin #1",
+                                 "Olive Oil Colgate 1 L Extra Virgin #2"}) {
+            products << scope.addProduct(QString::fromLatin1(name));
+        }
+        // A product of another branch named as one here.
+        TestRows::insert(db, "products",
+                         {{"id", "other-tea"}, {"organizationId", kOrg}, {"branchId", "br-2"}, {"name", "Tea"},
+                          {"salePrice", 3}, {"costPrice", 1}, {"createdAt", "2026-01-01T00:00:00.000"}});
+        products << QStringLiteral("other-tea");
+        const QStringList statuses{"posted", "posted", "posted", "voided", "quote"};
+        const QVariantList warehouses{QVariant(), QStringLiteral("wh-1"), QStringLiteral("wh-2")};
+        const auto pick = [&](const QStringList& l) { return l[rng.bounded(int(l.size()))]; };
+        const auto stamp = [&] {
+            const QDate day = QDate(2026, 2, 1).addDays(rng.bounded(0, 120));
+            return day.toString("yyyy-MM-dd") + QStringLiteral("T%1:15:00.000").arg(rng.bounded(0, 24), 2, 10, QChar('0'));
+        };
+        const auto money = [&] { return 0.25 * rng.bounded(0, 4000); };
+        const auto someId = [&](const char* table) -> QString {
+            const auto v = Sql::scalar(db, QStringLiteral("SELECT id FROM %1 ORDER BY random() LIMIT 1").arg(table));
+            return v ? v->toString() : QString();
+        };
+        int n = 0;
+        const auto invoiceAt = [&](const QString& at) {
+            const QString id = QStringLiteral("s-%1").arg(++n);
+            sale(db, id, at, pick(statuses), warehouses[rng.bounded(3)], money());
+            for (int l = 0, lines = rng.bounded(1, 4); l < lines; ++l) {
+                line(db, id, pick(products), 0.5 * rng.bounded(1, 10), money());
+            }
+        };
+        for (int i = 0; i < 150; ++i) {
+            invoiceAt(stamp());
+        }
+        const QList<std::pair<QDate, QDate>> periods{
+            {QDate(2026, 3, 1), QDate(2026, 3, 31)},  {QDate(2026, 3, 10), QDate(2026, 3, 31)},
+            {QDate(2026, 3, 1), QDate(2026, 4, 12)},  {QDate(2026, 2, 20), QDate(2026, 4, 30)},
+            {QDate(2026, 1, 1), QDate(2026, 12, 31)}, {QDate(2026, 4, 3), QDate(2026, 4, 9)}};
+        int renamed = 0;
+        for (int burst = 0; burst < 6; ++burst) {
+            for (int step = 0; step < 25; ++step) {
+                const QString invoice = someId("salesInvoices");
+                const QString item = someId("salesInvoiceItems");
+                const QString product = pick(products);
+                switch (rng.bounded(12)) {
+                case 0:
+                    invoiceAt(stamp());
+                    break;
+                case 1:
+                    Sql::exec(db, "UPDATE salesInvoiceItems SET quantity = ?, lineTotal = ? WHERE id = ?",
+                              {0.5 * rng.bounded(0, 20), money(), item});
+                    break;
+                case 2:
+                    Sql::exec(db, "UPDATE salesInvoiceItems SET productId = ? WHERE id = ?", {product, item});
+                    break;
+                case 3:
+                    Sql::exec(db, "UPDATE salesInvoiceItems SET invoiceId = ? WHERE id = ?", {invoice, item});
+                    break;
+                case 4:
+                    Sql::exec(db, "UPDATE salesInvoices SET invoiceStatus = ? WHERE id = ?", {pick(statuses), invoice});
+                    break;
+                case 5:
+                    Sql::exec(db, "UPDATE salesInvoices SET invoiceDate = ? WHERE id = ?", {stamp(), invoice});
+                    break;
+                case 6:
+                    Sql::exec(db, "UPDATE salesInvoices SET warehouseId = ? WHERE id = ?",
+                              {warehouses[rng.bounded(3)], invoice});
+                    break;
+                case 7:
+                    Sql::exec(db, "UPDATE salesInvoices SET branchId = ? WHERE id = ?",
+                              {rng.bounded(4) == 0 ? QStringLiteral("br-2") : kBranch, invoice});
+                    break;
+                case 8:
+                    Sql::exec(db, "DELETE FROM salesInvoiceItems WHERE id = ?", {item});
+                    break;
+                case 9:
+                    Sql::exec(db, "DELETE FROM salesInvoices WHERE id = ?", {invoice});
+                    break;
+                case 10:
+                    Sql::exec(db, "UPDATE products SET name = ?, costPrice = ?, isFrozen = ? WHERE id = ?",
+                              {QStringLiteral("Renamed %1").arg(++renamed), 0.5 * rng.bounded(0, 20),
+                               rng.bounded(5) == 0 ? 1 : 0, product});
+                    break;
+                default: {
+                    // A product gone, its lines staying; a new one takes its
+                    // name.
+                    const auto name = Sql::scalar(db, "SELECT name FROM products WHERE id = ? AND branchId = ?",
+                                                  {product, kBranch});
+                    if (!name || name->isNull()) {
+                        break;
+                    }
+                    Sql::exec(db, "DELETE FROM products WHERE id = ?", {product});
+                    {
+                        products << scope.addProduct(name->toString());
+                    }
+                    break;
+                }
+                }
+            }
+            for (const auto& [from, to] : periods) {
+                const ReportPeriod period(from, to);
+                const QString when = QStringLiteral("seed %1 burst %2, %3 to %4")
+                                         .arg(seed)
+                                         .arg(burst)
+                                         .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate));
+                for (const std::optional<QString>& warehouse :
+                     {std::optional<QString>(), std::optional<QString>(QStringLiteral("wh-2"))}) {
+                    const QList<ProductProfitRow> kept = ProductProfitReader::rows(db, kOrg, kBranch, period, warehouse);
+                    const QList<ProductProfitRow> fresh =
+                        ProductProfitReader::groupedRows(db, kOrg, kBranch, period, warehouse);
+                    QVERIFY2(ReportRowsMatch::same(kept, fresh),
+                             qPrintable(QStringLiteral("%1, warehouse %2\nkept:\n%3\nfresh:\n%4")
+                                            .arg(when, warehouse.value_or("all"), ReportRowsMatch::text(kept),
+                                                 ReportRowsMatch::text(fresh))));
+                }
+                const QList<ReportRow> tax =
+                    ReportRowsMatch::cells(scope.service().reports().estimatedSalesTaxByProductBetween(from, to, 15));
+                const QList<ReportRow> groupedTax = ReportRowsMatch::cells(ReportSql::records<EstimatedTaxRow>(
+                    db,
+                    "SELECT COALESCE(p.name, '?'), g.r * 15 / 100.0 FROM (SELECT it.productId AS productId, "
+                    "COALESCE(SUM(it.lineTotal), 0) AS r FROM salesInvoices i JOIN salesInvoiceItems it ON it.invoiceId "
+                    "= i.id WHERE i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? "
+                    "AND COALESCE(i.invoiceStatus, 'posted') NOT IN ('voided', 'quote') GROUP BY it.productId) g LEFT "
+                    "JOIN products p ON p.id = g.productId AND p.organizationId = ? AND p.branchId = ? WHERE "
+                    "COALESCE(p.isFrozen, 0) = 0 ORDER BY COALESCE(p.name, '?'), g.productId",
+                    {kOrg, kBranch, period.start(), period.end(), kOrg, kBranch},
+                    [](const QSqlQuery& q) { return EstimatedTaxRow{q.value(0).toString(), q.value(1).toDouble()}; }));
+                QVERIFY2(ReportRowsMatch::same(tax, groupedTax),
+                         qPrintable(QStringLiteral("%1\ntax:\n%2\nfresh:\n%3")
+                                        .arg(when, ReportRowsMatch::text(tax), ReportRowsMatch::text(groupedTax))));
+                if (burst == 0 && from.month() == 3 && to.month() == 3) {
+                    QVERIFY(!tax.isEmpty());
+                }
+            }
+        }
+        QVERIFY(renamed > 0);
     }
 
     // A file from before the kept sales, or from before the sales over all
@@ -287,10 +446,12 @@ private slots:
 
     // Many products sold in several warehouses: the rows of a year (each
     // product's kept rows of every warehouse taken together, names and
-    // costs read in one pass over the catalogue) and of a few days (names
-    // looked up one by one) equal a grouped read of the lines, in the
-    // same order of names as SQLite's (letters past the first 65,536 and
-    // those just below them included), with frozen products, products of
+    // costs read in one pass over the catalogue), of a month and of a
+    // month and a half (names found by id beside the sums, or looked up
+    // after them) and of a few days equal a grouped read of the lines, in
+    // the same order of names as SQLite's (letters past the first 65,536
+    // and those just below them included, long names alike in their first
+    // bytes, one the start of another), with frozen products, products of
     // another branch, deleted ones and one named "?" as they read.
     void manyProductsOverWarehousesEqualAGroupedRead_data() {
         QTest::addColumn<int>("products");
@@ -304,7 +465,17 @@ private slots:
         QVERIFY(db.transaction());
         const QStringList names{QString::fromUtf8("\xF0\x9F\x8D\x8E apple"), QString::fromUtf8("\xEF\xAC\x81 fig"),
                                 QString::fromUtf8("\xD8\xB4\xD8\xA7\xD9\x8A"), QStringLiteral("Tea"), QStringLiteral("tea"),
-                                QStringLiteral("")};
+                                QStringLiteral(""),
+                                // Long names alike in their first 22, 23
+                                // and 24 bytes and on, and an Arabic one
+                                // alike in its first 40, as a brand's
+                                // products are.
+                                QStringLiteral("Olive Oil Colgate 1 L #"), QStringLiteral("Olive Oil Colgate 1 L #0"),
+                                QStringLiteral("Olive Oil Colgate 1 L "),
+                                QStringLiteral("Olive Oil Colgate 1 L Extra Virgin Family Pack #"),
+                                QString::fromUtf8("\xD8\xB2\xD9\x8A\xD8\xAA \xD8\xB2\xD9\x8A\xD8\xAA\xD9\x88\xD9\x86 "
+                                                  "\xD8\xA7\xD9\x84\xD9\x85\xD8\xB1\xD8\xA7\xD8\xB9\xD9\x8A "
+                                                  "\xD8\xA8\xD9\x83\xD8\xB1 1 \xD9\x84\xD8\xAA\xD8\xB1 #")};
         QStringList ids;
         for (int i = 0; i < products; ++i) {
             // The products deleted below, and the one renamed "?" with an
@@ -342,6 +513,8 @@ private slots:
         }
         Sql::exec(db, "UPDATE products SET name = '?' WHERE id = ?", {ids[7]});
         for (const auto& [from, to] : {std::pair{QDate(2026, 1, 1), QDate(2026, 12, 31)},
+                                       std::pair{QDate(2026, 3, 1), QDate(2026, 3, 31)},
+                                       std::pair{QDate(2026, 2, 10), QDate(2026, 3, 31)},
                                        std::pair{QDate(2026, 10, 20), QDate(2026, 10, 26)},
                                        std::pair{QDate(2027, 1, 3), QDate(2027, 1, 6)}}) {
             const ReportPeriod period(from, to);
@@ -413,6 +586,8 @@ private slots:
         QVERIFY(db.commit());
         Sql::exec(db, "DELETE FROM products WHERE id = ?", {ids[8]});
         for (const auto& [from, to] : {std::pair{QDate(2026, 1, 1), QDate(2026, 12, 31)},
+                                       std::pair{QDate(2026, 3, 1), QDate(2026, 3, 31)},
+                                       std::pair{QDate(2026, 2, 10), QDate(2026, 3, 31)},
                                        std::pair{QDate(2026, 10, 20), QDate(2026, 10, 26)},
                                        std::pair{QDate(2027, 1, 3), QDate(2027, 1, 6)}}) {
             const ReportPeriod period(from, to);

@@ -331,6 +331,31 @@ private slots:
                 QCOMPARE(joined.find(whole.idAt(i)), qsizetype(i));
             }
             QCOMPARE(joined.find(QByteArrayView("z-gone")), qsizetype(-1));
+            // Many ids at once, in another order than the table's, ids
+            // not there (one the start of a stored id, one of its bytes
+            // changed) and one asked twice among them, as one by one.
+            std::vector<QByteArrayView> asked;
+            std::vector<QByteArray> missing;
+            missing.reserve(whole.size());
+            for (std::size_t i = whole.size(); i-- > 0;) {
+                asked.push_back(whole.idAt(i));
+                if (i % 7 == 0) {
+                    QByteArray changed = whole.idAt(i).toByteArray();
+                    changed[changed.size() - 1] = changed.back() == 'x' ? 'y' : 'x';
+                    missing.push_back(changed);
+                    asked.push_back(missing.back());
+                    missing.push_back(whole.idAt(i).first(whole.idAt(i).size() - 1).toByteArray());
+                    asked.push_back(missing.back());
+                }
+            }
+            asked.push_back(whole.idAt(0));
+            std::vector<qsizetype> places;
+            joined.findEach(asked, places);
+            QCOMPARE(places.size(), asked.size());
+            for (std::size_t j = 0; j < asked.size(); ++j) {
+                QCOMPARE(places[j], joined.find(asked[j]));
+                QCOMPARE(places[j] < 0, std::find(missing.cbegin(), missing.cend(), asked[j].toByteArray()) != missing.cend());
+            }
         }
     }
 };
