@@ -12,11 +12,11 @@
 #include <cstring>
 
 namespace {
-using Piece = JoinedProductSales::Piece;
+using Piece = ProductSalesPeriodPlan::Piece;
 
 // How many rows ahead a walk in name order asks for a row, and half as
 // many for its name.
-constexpr std::ptrdiff_t kAhead = 8;
+constexpr std::ptrdiff_t kNamesAhead = 8;
 
 // What a piece's statement asks of the product of each row, found by id in
 // the branch (`p`, left joined): "?" at cost 0, not frozen, when none is.
@@ -52,8 +52,8 @@ void JoinedProductSales::sortByName(const List& list, std::vector<NameKey>::iter
     for (auto k = begin; k != end; ++k) {
         if (from > 0) {
             // A run of names alike lies anywhere in the list.
-            if (end - k > kAhead) {
-                __builtin_prefetch(list.nameOf(*(k + kAhead)->row).data());
+            if (end - k > kNamesAhead) {
+                __builtin_prefetch(list.nameOf(*(k + kNamesAhead)->row).data());
             }
         }
         const QByteArrayView name = list.nameOf(*k->row);
@@ -222,11 +222,11 @@ std::vector<ProductPeriodSales::Line> JoinedProductSales::read(QSqlDatabase& db,
     for (std::size_t j = 0; j < sold.size(); ++j) {
         // In name order the rows lie anywhere in the list: each asked for
         // some rows ahead, and its name once the row is there.
-        if (j + std::size_t(kAhead) < sold.size()) {
-            __builtin_prefetch(sold[j + kAhead].row);
+        if (j + std::size_t(kNamesAhead) < sold.size()) {
+            __builtin_prefetch(sold[j + kNamesAhead].row);
         }
-        if (j + std::size_t(kAhead / 2) < sold.size()) {
-            __builtin_prefetch(all.nameOf(*sold[j + kAhead / 2].row).data());
+        if (j + std::size_t(kNamesAhead / 2) < sold.size()) {
+            __builtin_prefetch(all.nameOf(*sold[j + kNamesAhead / 2].row).data());
         }
         const Row& r = *sold[j].row;
         out.push_back({QString::fromUtf8(all.nameOf(r)), r.quantity, r.revenue, r.costPrice});
