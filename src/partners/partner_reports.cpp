@@ -91,11 +91,13 @@ QString PartnerReports::shortReference(const QString& id) {
 }
 
 namespace {
+// Invoices of the same instant come newest id first, whichever index the
+// file has: by the date alone their order was the plan's.
 InvoiceStatement supplierInvoices(const AppUserSession& session, const QString& supplierId, const QDate& from,
                                   const QDate& to) {
     return {QStringLiteral("SELECT id, invoiceDate, total, paymentType FROM purchaseInvoices WHERE "
                            "organizationId = ? AND branchId = ? AND supplierId = ? AND %1 AND "
-                           "invoiceDate >= ? AND invoiceDate <= ? ORDER BY invoiceDate DESC")
+                           "invoiceDate >= ? AND invoiceDate <= ? ORDER BY invoiceDate DESC, id DESC")
                 .arg(CountedDocuments::purchase()),
             {session.organizationId, session.branchId, supplierId, LocalTimestamp::dayStart(from),
              LocalTimestamp::dayEnd(to)}};
@@ -107,7 +109,7 @@ InvoiceStatement customerInvoices(const AppUserSession& session, const QString& 
     return {QStringLiteral("SELECT id, invoiceDate, total, paymentType FROM salesInvoices WHERE "
                            "organizationId = ? AND branchId = ? AND customerId = ? AND "
                            "COALESCE(invoiceStatus, 'posted') NOT IN ('voided', 'quote', 'draft') "
-                           "AND invoiceDate >= ? AND invoiceDate <= ? ORDER BY invoiceDate DESC"),
+                           "AND invoiceDate >= ? AND invoiceDate <= ? ORDER BY invoiceDate DESC, id DESC"),
             {session.organizationId, session.branchId, customerId, LocalTimestamp::dayStart(from),
              LocalTimestamp::dayEnd(to)}};
 }
