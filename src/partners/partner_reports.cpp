@@ -91,13 +91,16 @@ QString PartnerReports::shortReference(const QString& id) {
 }
 
 namespace {
-// Invoices of the same instant come newest id first, whichever index the
-// file has: by the date alone their order was the plan's.
+// Invoices of the same instant come in the order of the partner's history
+// index (status, then id, last first), whichever plan reads them: ordered
+// by the date alone, their order was the plan's. The index gives that
+// order as it is walked, so nothing is sorted.
 InvoiceStatement supplierInvoices(const AppUserSession& session, const QString& supplierId, const QDate& from,
                                   const QDate& to) {
     return {QStringLiteral("SELECT id, invoiceDate, total, paymentType FROM purchaseInvoices WHERE "
                            "organizationId = ? AND branchId = ? AND supplierId = ? AND %1 AND "
-                           "invoiceDate >= ? AND invoiceDate <= ? ORDER BY invoiceDate DESC, id DESC")
+                           "invoiceDate >= ? AND invoiceDate <= ? "
+                           "ORDER BY invoiceDate DESC, invoiceStatus DESC, id DESC")
                 .arg(CountedDocuments::purchase()),
             {session.organizationId, session.branchId, supplierId, LocalTimestamp::dayStart(from),
              LocalTimestamp::dayEnd(to)}};
@@ -109,7 +112,8 @@ InvoiceStatement customerInvoices(const AppUserSession& session, const QString& 
     return {QStringLiteral("SELECT id, invoiceDate, total, paymentType FROM salesInvoices WHERE "
                            "organizationId = ? AND branchId = ? AND customerId = ? AND "
                            "COALESCE(invoiceStatus, 'posted') NOT IN ('voided', 'quote', 'draft') "
-                           "AND invoiceDate >= ? AND invoiceDate <= ? ORDER BY invoiceDate DESC, id DESC"),
+                           "AND invoiceDate >= ? AND invoiceDate <= ? "
+                           "ORDER BY invoiceDate DESC, invoiceStatus DESC, id DESC"),
             {session.organizationId, session.branchId, customerId, LocalTimestamp::dayStart(from),
              LocalTimestamp::dayEnd(to)}};
 }

@@ -270,6 +270,12 @@ private slots:
             }
         }
         QVERIFY2(served > 0, qPrintable(plans.join(QStringLiteral("\n"))));
+        // A partner's invoices come in the index's order, unsorted.
+        if (id == ReportId::CustomerInvoices || id == ReportId::SupplierInvoices) {
+            for (const QString& plan : plans) {
+                QVERIFY2(!plan.contains(QStringLiteral("TEMP B-TREE")), qPrintable(plan));
+            }
+        }
     }
 
     void anUpgradedFileGetsTheWiderIndexes() {
