@@ -12,6 +12,7 @@
 #include "reports/dashboard_figures_service.h"
 #include "reports/report_catalogue.h"
 #include "reports/report_spec_builders.h"
+#include "reports/partner_deferred_total_row.h"
 #include "reports/reports_service.h"
 #include "returns/returns_service.h"
 #include "cash/cash_service.h"
@@ -26,6 +27,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 // The indexes as the version before left them.
@@ -39,7 +41,8 @@ const char* const kNarrow[][3] = {
 };
 const char* const kWideOnly[] = {"idx_purchase_invoice_items_report", "idx_purchase_scope_report"};
 const char* const kServing[] = {"idx_salesInvoices_customer_history", "idx_purchaseInvoices_supplier_history",
-                                "idx_purchase_invoice_items_report", "idx_purchase_scope_report"};
+                                "idx_purchase_invoice_items_report", "idx_purchase_scope_report",
+                                "idx_salesInvoices_payment_kind", "idx_purchaseInvoices_payment_kind"};
 constexpr int kVersionBefore = 121;
 
 bool hasIndex(QSqlDatabase db, const QString& name) {
@@ -104,6 +107,19 @@ struct Shop {
                 shop.purchase(day, 9.0 * n, payment, status, gone, {{sugar, 1, 9.0 * n}});
             }
         }
+        // Stored under other spellings of deferred, which the deferred
+        // totals leave out; two customers whose deferred totals are equal.
+        for (const char* spelling : {"Deferred", " deferred"}) {
+            shop.sale("2024-03-10T10:00:00.000", 55, QString::fromLatin1(spelling), {}, customer);
+            shop.purchase("2024-03-10T10:00:00.000", 66, QString::fromLatin1(spelling), {}, supplier);
+        }
+        const QString twinA = shop.customer(QStringLiteral("Twin"));
+        const QString twinB = shop.customer(QStringLiteral("Twin"));
+        for (const QString& twin : {twinA, twinB}) {
+            shop.sale("2024-03-12T10:00:00.000", 0.1, "deferred", {}, twin);
+            shop.sale("2024-03-12T11:00:00.000", 0.2, "deferred", {}, twin);
+        }
+        shop.sale("2024-03-13T10:00:00.000", 0.3, "deferred", {}, otherCustomer);
         // Opening balances: invoices without items.
         shop.sale("2024-03-20T09:00:00.000", 300, "deferred", {}, customer);
         shop.purchase("2024-03-20T09:00:00.000", 400, "deferred", {}, supplier);
@@ -153,10 +169,54 @@ QStringList plansOf(QSqlDatabase db, const QStringList& statements) {
     return out;
 }
 
+// The deferred totals by partner as the statement before read them: every
+// invoice of the period stored as "deferred", each with its partner's name.
+QList<ReportRow> deferredTotalsOfOldStatement(QSqlDatabase db, bool sales, const QDate& from, const QDate& to) {
+    const QString counted = sales ? QStringLiteral("COALESCE(i.invoiceStatus, 'posted') NOT IN ('voided', 'quote')")
+                                  : QStringLiteral("COALESCE(i.invoiceStatus, 'posted') <> 'voided'");
+    QList<ReportRow> out;
+    for (const QVariantMap& r :
+         Sql::rows(db,
+                   QStringLiteral("SELECT COALESCE(pa.name, '?') AS partnerName, COUNT(*) AS n, COALESCE(SUM(i.total), "
+                                  "0) AS deferredTotal FROM %1 i LEFT JOIN %2 pa ON pa.id = i.%3 AND pa.organizationId "
+                                  "= i.organizationId AND pa.branchId = i.branchId WHERE i.organizationId = ? AND "
+                                  "i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND %4 AND "
+                                  "i.paymentType = 'deferred' GROUP BY i.%3, pa.name ORDER BY deferredTotal DESC, "
+                                  "partnerName")
+                       .arg(sales ? "salesInvoices" : "purchaseInvoices", sales ? "customers" : "suppliers",
+                            sales ? "customerId" : "supplierId", counted),
+                   {CatalogTestScope::kOrg, CatalogTestScope::kBranch, from.toString(Qt::ISODate),
+                    to.toString(Qt::ISODate) + QStringLiteral("T23:59:59.999")})) {
+        out.append({{QStringLiteral("name"), r.value(QStringLiteral("partnerName"))},
+                     {QStringLiteral("count"), r.value(QStringLiteral("n")).toLongLong()},
+                     {QStringLiteral("total"), r.value(QStringLiteral("deferredTotal")).toDouble()}});
+    }
+    return out;
+}
+
+QList<ReportRow> cellsOf(const QList<PartnerDeferredTotalRow>& rows) {
+    QList<ReportRow> out;
+    for (const PartnerDeferredTotalRow& r : rows) {
+        out.append({{QStringLiteral("name"), r.partnerName},
+                    {QStringLiteral("count"), r.invoicesCount},
+                    {QStringLiteral("total"), r.deferredTotal}});
+    }
+    return out;
+}
+
+// Rows in one order whatever order they came in, to compare them as sets.
+QList<ReportRow> sortedRows(QList<ReportRow> rows) {
+    std::sort(rows.begin(), rows.end(), [](const ReportRow& a, const ReportRow& b) {
+        return ReportRowsMatch::text({a}) < ReportRowsMatch::text({b});
+    });
+    return rows;
+}
+
 const QList<ReportId> kTitles{ReportId::CustomerInvoices,     ReportId::SupplierInvoices,
                               ReportId::SupplierInvoiceTotals, ReportId::SupplierProducts,
                               ReportId::SuppliersDeferred,     ReportId::SuppliersByPayment,
-                              ReportId::Purchases,             ReportId::SupplierOpening};
+                              ReportId::Purchases,             ReportId::SupplierOpening,
+                              ReportId::CustomersDeferred};
 
 QString partnerOf(Shop& s, ReportId id) {
     const ReportCatalogue::Entry* entry = ReportCatalogue::find(id);
@@ -205,6 +265,44 @@ private slots:
         }
     }
 
+    // The partners' deferred totals read from the deferred kind's index
+    // give the rows the statement over every invoice of the period gave:
+    // other spellings of deferred left out, deleted partners under "?";
+    // equal totals by name.
+    void deferredTotalsAsBefore_data() {
+        QTest::addColumn<bool>("sales");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        for (const bool sales : {true, false}) {
+            const char* side = sales ? "customers" : "suppliers";
+            QTest::addRow("%s, month", side) << sales << QDate(2024, 3, 1) << QDate(2024, 3, 31);
+            QTest::addRow("%s, first day", side) << sales << QDate(2024, 3, 1) << QDate(2024, 3, 1);
+            QTest::addRow("%s, last day", side) << sales << QDate(2024, 3, 31) << QDate(2024, 3, 31);
+            QTest::addRow("%s, year", side) << sales << QDate(2023, 4, 1) << QDate(2024, 3, 31);
+            QTest::addRow("%s, across months", side) << sales << QDate(2024, 2, 29) << QDate(2024, 4, 1);
+            QTest::addRow("%s, nothing in it", side) << sales << QDate(2025, 1, 1) << QDate(2025, 1, 31);
+        }
+    }
+    void deferredTotalsAsBefore() {
+        QFETCH(bool, sales);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        Shop s;
+        ReportsService& reports = s.shop.service().reports();
+        const QList<PartnerDeferredTotalRow> now = sales ? reports.deferredSalesTotalsByCustomerBetween(from, to)
+                                                         : reports.deferredPurchasesTotalsBySupplierBetween(from, to);
+        const QList<ReportRow> before = deferredTotalsOfOldStatement(s.shop.db(), sales, from, to);
+        QCOMPARE(now.isEmpty(), from.year() == 2025);
+        QVERIFY2(ReportRowsMatch::same(sortedRows(cellsOf(now)), sortedRows(before)),
+                 qPrintable(ReportRowsMatch::text(cellsOf(now)) + QStringLiteral("\n--\n") +
+                            ReportRowsMatch::text(before)));
+        for (qsizetype i = 1; i < now.size(); ++i) {
+            const qint64 a = qRound64(now[i - 1].deferredTotal * 100);
+            const qint64 b = qRound64(now[i].deferredTotal * 100);
+            QVERIFY(a > b || (a == b && now[i - 1].partnerName <= now[i].partnerName));
+        }
+    }
+
     // The deleted supplier's purchases still count, under no name; voided
     // ones and those of the day after do not.
     void supplierTotalsCountWhatTheyShould() {
@@ -239,6 +337,7 @@ private slots:
         QTest::newRow("a supplier's invoice totals") << int(ReportId::SupplierInvoiceTotals);
         QTest::newRow("a supplier's products") << int(ReportId::SupplierProducts);
         QTest::newRow("suppliers' deferred") << int(ReportId::SuppliersDeferred);
+        QTest::newRow("customers' deferred") << int(ReportId::CustomersDeferred);
         QTest::newRow("suppliers by payment") << int(ReportId::SuppliersByPayment);
         QTest::newRow("purchases") << int(ReportId::Purchases);
     }
