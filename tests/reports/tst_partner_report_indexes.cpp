@@ -13,6 +13,7 @@
 #include "reports/report_catalogue.h"
 #include "reports/report_spec_builders.h"
 #include "reports/partner_deferred_total_row.h"
+#include "reports/report_sql.h"
 #include "reports/reports_service.h"
 #include "returns/returns_service.h"
 #include "cash/cash_service.h"
@@ -24,6 +25,7 @@
 #include "support/sqlite_work_count.h"
 #include "support/test_app_data.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -156,10 +158,16 @@ QStringList plansOf(QSqlDatabase db, const QStringList& statements) {
             out << q.lastError().text();
             continue;
         }
-        for (int i = 0; i < int(sql.count(QLatin1Char('?'))); ++i) {
+        // The placeholders outside the statement's quoted texts.
+        QString bare = sql;
+        bare.remove(QRegularExpression(QStringLiteral("'[^']*'")));
+        for (int i = 0; i < int(bare.count(QLatin1Char('?'))); ++i) {
             q.addBindValue(QStringLiteral("x"));
         }
-        q.exec();
+        if (!q.exec()) {
+            out << q.lastError().text();
+            continue;
+        }
         QStringList plan;
         while (q.next()) {
             plan << q.value(3).toString();
@@ -210,6 +218,30 @@ QList<ReportRow> sortedRows(QList<ReportRow> rows) {
         return ReportRowsMatch::text({a}) < ReportRowsMatch::text({b});
     });
     return rows;
+}
+
+// A supplier's products as the statement before read them: each line of
+// the period joined to its product, grouped by product and name.
+QList<ReportRow> supplierProductsOfOldStatement(QSqlDatabase db, const QString& supplier, const QDate& from,
+                                                const QDate& to) {
+    QList<ReportRow> out;
+    for (const QVariantMap& r :
+         Sql::rows(db,
+                   QStringLiteral("SELECT it.productId, COALESCE(p.name, '?') AS productName, SUM(it.quantity) AS "
+                                  "quantityPurchased, COALESCE(SUM(it.lineTotal), 0) AS lineTotal FROM "
+                                  "purchaseInvoiceItems it JOIN purchaseInvoices pi ON pi.id = it.invoiceId LEFT JOIN "
+                                  "products p ON p.id = it.productId WHERE pi.organizationId = ? AND pi.branchId = ? "
+                                  "AND pi.supplierId = ? AND COALESCE(pi.invoiceStatus, 'posted') <> 'voided' AND "
+                                  "pi.invoiceDate >= ? AND pi.invoiceDate <= ? GROUP BY it.productId, p.name ORDER BY "
+                                  "productName"),
+                   {CatalogTestScope::kOrg, CatalogTestScope::kBranch, supplier, from.toString(Qt::ISODate),
+                    to.toString(Qt::ISODate) + QStringLiteral("T23:59:59.999")})) {
+        out.append({{QStringLiteral("id"), r.value(QStringLiteral("productId")).toString()},
+                    {QStringLiteral("name"), r.value(QStringLiteral("productName")).toString()},
+                    {QStringLiteral("quantity"), r.value(QStringLiteral("quantityPurchased"))},
+                    {QStringLiteral("total"), r.value(QStringLiteral("lineTotal")).toDouble()}});
+    }
+    return out;
 }
 
 const QList<ReportId> kTitles{ReportId::CustomerInvoices,     ReportId::SupplierInvoices,
@@ -300,6 +332,46 @@ private slots:
             const qint64 a = qRound64(now[i - 1].deferredTotal * 100);
             const qint64 b = qRound64(now[i].deferredTotal * 100);
             QVERIFY(a > b || (a == b && now[i - 1].partnerName <= now[i].partnerName));
+        }
+    }
+
+    // A supplier's products summed before their names are read give the
+    // rows the statement over every line joined to its product gave, in
+    // the order of the names.
+    void supplierProductsAsBefore_data() {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        const char* const suppliers[] = {"busy", "other", "deleted"};
+        for (int w = 0; w < 3; ++w) {
+            QTest::addRow("%s, month", suppliers[w]) << w << QDate(2024, 3, 1) << QDate(2024, 3, 31);
+            QTest::addRow("%s, last day", suppliers[w]) << w << QDate(2024, 3, 31) << QDate(2024, 3, 31);
+            QTest::addRow("%s, year", suppliers[w]) << w << QDate(2023, 4, 1) << QDate(2024, 3, 31);
+            QTest::addRow("%s, across months", suppliers[w]) << w << QDate(2024, 2, 29) << QDate(2024, 4, 1);
+            QTest::addRow("%s, nothing in it", suppliers[w]) << w << QDate(2025, 1, 1) << QDate(2025, 1, 31);
+        }
+    }
+    void supplierProductsAsBefore() {
+        QFETCH(int, which);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        Shop s;
+        const QString supplier = which == 0 ? s.supplier : which == 1 ? s.otherSupplier : s.gone;
+        QList<ReportRow> now;
+        for (const PartnerProductTotalRow& r :
+             s.shop.service().partners().reports().supplierProductTotalsBetween(supplier, from, to)) {
+            now.append({{QStringLiteral("id"), r.productId},
+                        {QStringLiteral("name"), r.productName},
+                        {QStringLiteral("quantity"), r.quantityPurchased ? QVariant(*r.quantityPurchased) : QVariant()},
+                        {QStringLiteral("total"), r.lineTotal}});
+        }
+        const QList<ReportRow> before = supplierProductsOfOldStatement(s.shop.db(), supplier, from, to);
+        QCOMPARE(now.isEmpty(), from.year() == 2025);
+        QVERIFY2(ReportRowsMatch::same(sortedRows(now), sortedRows(before)),
+                 qPrintable(ReportRowsMatch::text(now) + QStringLiteral("\n--\n") + ReportRowsMatch::text(before)));
+        for (qsizetype i = 1; i < now.size(); ++i) {
+            QVERIFY(ReportSql::value(now[i - 1], QStringLiteral("name")).toString() <=
+                    ReportSql::value(now[i], QStringLiteral("name")).toString());
         }
     }
 
