@@ -77,6 +77,7 @@ struct Line {
     double floorMedian = 0;
     double floorP99 = 0;
     int statements = 0;
+    RawStatement::Work work; // of one run of the floor's statements
 };
 std::vector<Line> g_lines;
 
@@ -200,7 +201,7 @@ std::vector<StatementProfile::Ran> readsOf(const std::function<void()>& read) {
 void run(benchmark::State& state, const std::function<void()>& read, const std::string& title) {
     if (!read) {
         state.SetLabel("a notice: reads nothing");
-        g_lines.push_back({title, 0, 0, 0, 0, 0, -1});
+        g_lines.push_back({title, 0, 0, 0, 0, 0, -1, {}});
         for (auto _ : state) {
             state.SetIterationTime(1e-9);
         }
@@ -209,6 +210,9 @@ void run(benchmark::State& state, const std::function<void()>& read, const std::
     std::vector<StatementProfile::Ran> statements;
     try {
         read(); // once, warm
+        if (qEnvironmentVariableIntValue("RUZIDOV_BENCH_PLANS") == 1) {
+            StatementProfile::printPlans(db(), title.c_str(), read, 4);
+        }
         statements = readsOf(read);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
@@ -220,6 +224,12 @@ void run(benchmark::State& state, const std::function<void()>& read, const std::
     CallTimes program, floor;
     bool floorFirst = false;
     const auto floorRun = [&] { floor.add(timed([&] { runPartsOnOne(db(), asOne); })); };
+    // The rows the statements give and the work of the rows they look at,
+    // once, so that a title's growth with the store can be set beside the
+    // growth of its rows.
+    RawStatement::takeWork();
+    runPartsOnOne(db(), asOne);
+    const RawStatement::Work work = RawStatement::takeWork();
     for (auto _ : state) {
         if (floorFirst) {
             floorRun();
@@ -234,8 +244,11 @@ void run(benchmark::State& state, const std::function<void()>& read, const std::
     }
     report(state, program, floor);
     state.counters["statements"] = double(statements.size());
+    state.counters["rows_given"] = double(work.rowsGiven);
+    state.counters["machine_steps"] = double(work.machineSteps);
+    state.counters["full_scan_steps"] = double(work.fullScanSteps);
     g_lines.push_back({title, program.medianMs(), program.percentileMs(99), program.maxMs(), floor.medianMs(),
-                       floor.percentileMs(99), int(statements.size())});
+                       floor.percentileMs(99), int(statements.size()), work});
 }
 
 void loadFixtures() {
@@ -313,16 +326,21 @@ int main(int argc, char** argv) {
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
-        std::printf("\n%-60s %9s %9s %9s %11s %11s %7s %5s\n", "title", "median", "p99", "max", "own_median",
-                    "own_p99", "x_own", "stmts");
+        // rows: the rows the title's statements give; steps_k and scan_k:
+        // thousands of steps of SQLite's machine they take and of rows they
+        // step over in full scans (the rows they read).
+        std::printf("\n%-60s %9s %9s %9s %11s %11s %7s %5s %9s %10s %9s\n", "title", "median", "p99", "max",
+                    "own_median", "own_p99", "x_own", "stmts", "rows", "steps_k", "scan_k");
         for (const Line& l : g_lines) {
             if (l.statements < 0) {
                 std::printf("%-60s %s\n", l.title.c_str(), "(a notice: no reads)");
                 continue;
             }
             const double x = l.floorMedian > 0 ? l.median / l.floorMedian : 0.0;
-            std::printf("%-60s %9.2f %9.2f %9.2f %11.2f %11.2f %7.2f %5d%s\n", l.title.c_str(), l.median, l.p99,
-                        l.max, l.floorMedian, l.floorP99, x, l.statements,
+            std::printf("%-60s %9.2f %9.2f %9.2f %11.2f %11.2f %7.2f %5d %9lld %10.1f %9.1f%s\n", l.title.c_str(),
+                        l.median, l.p99, l.max, l.floorMedian, l.floorP99, x, l.statements,
+                        static_cast<long long>(l.work.rowsGiven), double(l.work.machineSteps) / 1000.0,
+                        double(l.work.fullScanSteps) / 1000.0,
                         (x > 2.0 || l.median > 100.0) ? "  <-- over 2x or 100 ms" : "");
         }
         g_db = nullptr;

@@ -389,6 +389,9 @@ namespace {
 // each wrote every value here, and the one line of memory went back and
 // forth between their processors at every value.
 volatile std::uintptr_t g_readSink = 0;
+std::atomic<qint64> g_rowsGiven{0};
+std::atomic<qint64> g_machineSteps{0};
+std::atomic<qint64> g_fullScanSteps{0};
 } // namespace
 
 RawStatement::RawStatement(QSqlDatabase db, const QString& sql) {
@@ -464,8 +467,15 @@ void RawStatement::run(const QVariantList& values, qint64 rows) {
         }
     }
     g_readSink = g_readSink + sink;
+    g_rowsGiven += read;
+    g_machineSteps += sqlite3_stmt_status(q, SQLITE_STMTSTATUS_VM_STEP, 1);
+    g_fullScanSteps += sqlite3_stmt_status(q, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(q)));
     }
     sqlite3_reset(q);
+}
+
+RawStatement::Work RawStatement::takeWork() {
+    return Work{g_rowsGiven.exchange(0), g_machineSteps.exchange(0), g_fullScanSteps.exchange(0)};
 }

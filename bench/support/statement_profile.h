@@ -121,6 +121,17 @@ public:
     // At most `rows` rows (all when negative), as the call read them.
     void run(const QVariantList& values, qint64 rows = -1);
 
+    // What every run of every raw statement did since the last take, on any
+    // thread: the rows it gave, the steps of SQLite's machine it took (the
+    // work of the rows it looked at, index and table alike) and the rows it
+    // stepped over in a full scan of a table or an index.
+    struct Work {
+        qint64 rowsGiven = 0;
+        qint64 machineSteps = 0;
+        qint64 fullScanSteps = 0;
+    };
+    static Work takeWork();
+
 private:
     void* _statement = nullptr;
     std::vector<int> _kinds; // each column's kind of value, found on the first row it is not null

@@ -91,11 +91,16 @@ QString PartnerReports::shortReference(const QString& id) {
 }
 
 namespace {
+// Invoices of the same instant come in the order of the partner's history
+// index (status, then id, last first), whichever plan reads them: ordered
+// by the date alone, their order was the plan's. The index gives that
+// order as it is walked, so nothing is sorted.
 InvoiceStatement supplierInvoices(const AppUserSession& session, const QString& supplierId, const QDate& from,
                                   const QDate& to) {
     return {QStringLiteral("SELECT id, invoiceDate, total, paymentType FROM purchaseInvoices WHERE "
                            "organizationId = ? AND branchId = ? AND supplierId = ? AND %1 AND "
-                           "invoiceDate >= ? AND invoiceDate <= ? ORDER BY invoiceDate DESC")
+                           "invoiceDate >= ? AND invoiceDate <= ? "
+                           "ORDER BY invoiceDate DESC, invoiceStatus DESC, id DESC")
                 .arg(CountedDocuments::purchase()),
             {session.organizationId, session.branchId, supplierId, LocalTimestamp::dayStart(from),
              LocalTimestamp::dayEnd(to)}};
@@ -107,7 +112,8 @@ InvoiceStatement customerInvoices(const AppUserSession& session, const QString& 
     return {QStringLiteral("SELECT id, invoiceDate, total, paymentType FROM salesInvoices WHERE "
                            "organizationId = ? AND branchId = ? AND customerId = ? AND "
                            "COALESCE(invoiceStatus, 'posted') NOT IN ('voided', 'quote', 'draft') "
-                           "AND invoiceDate >= ? AND invoiceDate <= ? ORDER BY invoiceDate DESC"),
+                           "AND invoiceDate >= ? AND invoiceDate <= ? "
+                           "ORDER BY invoiceDate DESC, invoiceStatus DESC, id DESC"),
             {session.organizationId, session.branchId, customerId, LocalTimestamp::dayStart(from),
              LocalTimestamp::dayEnd(to)}};
 }
@@ -193,30 +199,32 @@ std::vector<SupplierCashVoucherRow> PartnerReports::supplierCashVouchersBetween(
     return out;
 }
 
+// The supplier's lines of the period summed by product, every column from
+// an index (the invoices by supplier and date, the items by invoice), then
+// each product's name read once for its sum; read in place, row by row.
 std::vector<PartnerProductTotalRow> PartnerReports::supplierProductTotalsBetween(const QString& supplierId,
                                                                                  const QDate& from, const QDate& to) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
+    DirectStatement q(db, QStringLiteral("SELECT g.productId, COALESCE(p.name, '?') AS productName, g.quantity, g.total "
+                                         "FROM (SELECT it.productId AS productId, SUM(it.quantity) AS quantity, "
+                                         "COALESCE(SUM(it.lineTotal), 0) AS total FROM purchaseInvoices pi JOIN "
+                                         "purchaseInvoiceItems it ON it.invoiceId = pi.id WHERE pi.organizationId = ? "
+                                         "AND pi.branchId = ? AND pi.supplierId = ? AND %1 AND pi.invoiceDate >= ? AND "
+                                         "pi.invoiceDate <= ? GROUP BY it.productId) g LEFT JOIN products p ON p.id = "
+                                         "g.productId ORDER BY productName")
+                              .arg(CountedDocuments::purchase(QStringLiteral("pi"))));
+    q.bind({session.organizationId, session.branchId, supplierId, LocalTimestamp::dayStart(from),
+            LocalTimestamp::dayEnd(to)});
     std::vector<PartnerProductTotalRow> out;
-    for (const QVariantMap& r :
-         Sql::rows(db,
-                   QStringLiteral("SELECT it.productId, COALESCE(p.name, '?') AS productName, SUM(it.quantity) AS "
-                                  "quantityPurchased, COALESCE(SUM(it.lineTotal), 0) AS lineTotal FROM "
-                                  "purchaseInvoiceItems it JOIN purchaseInvoices pi ON pi.id = it.invoiceId LEFT JOIN "
-                                  "products p ON p.id = it.productId WHERE pi.organizationId = ? AND pi.branchId = ? AND "
-                                  "pi.supplierId = ? AND %1 AND "
-                                  "pi.invoiceDate >= ? AND pi.invoiceDate <= ? GROUP BY it.productId, p.name ORDER BY "
-                                  "productName")
-                       .arg(CountedDocuments::purchase(QStringLiteral("pi"))),
-                   {session.organizationId, session.branchId, supplierId, LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to)})) {
+    while (q.next()) {
         PartnerProductTotalRow row;
-        row.productId = RowColumns::text(r, QStringLiteral("productId"));
-        row.productName = RowColumns::text(r, QStringLiteral("productName"));
-        const QVariant q = r.value(QStringLiteral("quantityPurchased"));
-        if (!q.isNull()) {
-            row.quantityPurchased = q.toDouble();
+        row.productId = RowColumns::text(q, 0);
+        row.productName = RowColumns::text(q, 1);
+        if (!q.isNull(2)) {
+            row.quantityPurchased = RowColumns::real(q, 2);
         }
-        row.lineTotal = r.value(QStringLiteral("lineTotal")).toDouble();
+        row.lineTotal = RowColumns::real(q, 3);
         out.push_back(std::move(row));
     }
     return out;

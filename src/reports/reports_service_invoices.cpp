@@ -9,6 +9,7 @@
 #include "reports/product_period_sales.h"
 #include "reports/report_lists.h"
 #include "reports/report_sql.h"
+#include "storage/schema/payment_kind_sql.h"
 #include "storage/sql.h"
 
 #include <QSqlQuery>
@@ -73,17 +74,27 @@ InvoicePeriodSummary periodSummaryOf(QSqlDatabase& db, const InvoiceTables& t, c
 }
 
 // The period's deferred invoices summed by partner, the largest first.
+// Stored exactly as "deferred", so listed under the deferred kind too: the
+// kind's index gives the period's deferred invoices alone, with the partner
+// and total (the unary plus keeps SQLite from folding the stored text into
+// the indexed expression). Each partner's name is read once, after its
+// invoices are summed. Totals equal to the cent come by name, then id: by
+// the unrounded sums, their order was the rounding of the additions'.
 QList<PartnerDeferredTotalRow> deferredTotalsByPartnerOf(QSqlDatabase& db, const InvoiceTables& t,
                                                          const QVariantList& binds) {
+    const QVariantList scope{binds.value(0), binds.value(1)};
     return ReportSql::records<PartnerDeferredTotalRow>(
         db,
-        QStringLiteral("SELECT COALESCE(pa.name, '?') AS partnerName, COUNT(*), COALESCE(SUM(i.total), 0) AS "
-                       "deferredTotal") +
-            invoicesOfPeriod(t) +
-            QStringLiteral(" AND i.paymentType = 'deferred' GROUP BY i.%1, pa.name "
-                           "ORDER BY deferredTotal DESC, partnerName")
-                .arg(t.partnerColumn),
-        binds, [](const QSqlQuery& q) {
+        QStringLiteral("SELECT COALESCE(pa.name, '?') AS partnerName, g.n, g.t AS deferredTotal FROM (SELECT "
+                       "i.%1 AS partnerId, COUNT(*) AS n, COALESCE(SUM(i.total), 0) AS t FROM %2 i WHERE "
+                       "i.organizationId = ? AND i.branchId = ? AND i.invoiceDate >= ? AND i.invoiceDate <= ? AND ")
+                .arg(t.partnerColumn, t.invoices) +
+            t.counted +
+            QStringLiteral(" AND %1 = 'deferred' AND +i.paymentType = 'deferred' GROUP BY i.%2) g LEFT JOIN %3 pa "
+                           "ON pa.id = g.partnerId AND pa.organizationId = ? AND pa.branchId = ? "
+                           "ORDER BY ROUND(deferredTotal, 2) DESC, partnerName, g.partnerId")
+                .arg(PaymentKindSql::of(QStringLiteral("i.paymentType")), t.partnerColumn, t.partners),
+        binds + scope, [](const QSqlQuery& q) {
             return PartnerDeferredTotalRow{q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toDouble()};
         });
 }

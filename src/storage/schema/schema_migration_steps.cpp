@@ -20,6 +20,7 @@
 #include "storage/schema/identity_schema.h"
 #include "storage/schema/invoice_schema.h"
 #include "storage/schema/lookup_index_schema.h"
+#include "storage/schema/partner_report_index_schema.h"
 #include "storage/schema/partner_schema.h"
 #include "storage/schema/schema_columns.h"
 #include "foundation/service_exception.h"
@@ -824,6 +825,11 @@ void SchemaMigrationChain::runStep(QSqlDatabase& db, int step) {
                                 "referenceId, amount, description, id)");
         SchemaColumns::exec(db, "DROP INDEX IF EXISTS idx_cash_scope_reference_date");
         SchemaColumns::exec(db, "ANALYZE idx_cash_scope_reference_rows");
+        break;
+    case 122:
+        // A partner's invoices and items, and a period's purchases, read
+        // from their index alone.
+        PartnerReportIndexSchema::widen(db);
         break;
     case 92:
     case 95:
