@@ -174,6 +174,9 @@ Start dispatched(ReportId report, QDate from, QDate to) {
                 return !browser->isLoading() &&
                        (browser->nextOffset() > 0 || !browser->hasMorePages() || !browser->pageError().isEmpty());
             }
+            case ReportCatalogue::Route::Profit:
+                // Its first batch of cards made (a few each turn).
+                return shownOf<QueryProfitByProductScreen>(opened)->cardsMade();
             case ReportCatalogue::Route::InventoryReport: {
                 auto* screen = shownOf<QueryInventoryReportScreen>(opened);
                 return !screen->isLoading() && !screen->isLoadingWarehouses();

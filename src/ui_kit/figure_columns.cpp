@@ -7,17 +7,29 @@
 #include <QPointer>
 #include <QTableView>
 #include <algorithm>
+#include <optional>
 
 namespace {
 constexpr int kMeasureAll = 400; // rows up to which every text is measured
 
-// Fits its table again when the rows or the viewport's width change.
+// Fits its table again when the rows or the viewport's width change. With
+// uniform rows the columns' widest are measured once per list of rows (or
+// taken as measured where the rows were read) and a resize only shares the
+// width again; the rows keep the header's one height.
 class FigureColumnsKeeper : public QObject {
 public:
-    FigureColumnsKeeper(QTableView* table, int padding) : QObject(table), _table(table), _padding(padding) {
+    FigureColumnsKeeper(QTableView* table, int padding, FigureColumns::Rows rows)
+        : QObject(table), _table(table), _padding(padding), _rows(rows) {
+        setObjectName(keeperName());
         table->viewport()->installEventFilter(this);
+        if (rows == FigureColumns::Rows::Uniform) {
+            table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+            table->setWordWrap(true);
+        }
         watch(table->model());
     }
+
+    static QString keeperName() { return QStringLiteral("figureColumnsKeeper"); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == _table->viewport() && event->type() == QEvent::Resize) {
@@ -26,26 +38,63 @@ public:
         return QObject::eventFilter(watched, event);
     }
 
+    void offer(FigureColumns::Measured measured) {
+        _offered = std::move(measured);
+        _widest.reset();
+    }
+    int measurings() const { return _measurings; }
+
 private:
     void watch(QAbstractItemModel* model) {
         if (!model) {
             return;
         }
-        connect(model, &QAbstractItemModel::modelReset, this, &FigureColumnsKeeper::refit);
-        connect(model, &QAbstractItemModel::layoutChanged, this, &FigureColumnsKeeper::refit);
-        connect(model, &QAbstractItemModel::rowsInserted, this, &FigureColumnsKeeper::refit);
-        connect(model, &QAbstractItemModel::dataChanged, this, &FigureColumnsKeeper::refit);
+        connect(model, &QAbstractItemModel::modelReset, this, &FigureColumnsKeeper::rowsChanged);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &FigureColumnsKeeper::rowsChanged);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &FigureColumnsKeeper::rowsChanged);
+        connect(model, &QAbstractItemModel::dataChanged, this, &FigureColumnsKeeper::rowsChanged);
+        refit();
+    }
+    void rowsChanged() {
+        _widest.reset();
         refit();
     }
     void refit() {
-        if (_table && _table->isVisible()) {
-            FigureColumns::fit(_table, _padding);
+        if (!_table || !_table->isVisible()) {
+            return;
         }
+        if (_rows == FigureColumns::Rows::AsTallAsNames) {
+            FigureColumns::fit(_table, _padding);
+            return;
+        }
+        const QAbstractItemModel* model = _table->model();
+        if (!model) {
+            return;
+        }
+        if (!_widest) {
+            if (_offered && _offered->standsFor(*model, _table->font())) {
+                _widest = _offered->columns;
+            } else {
+                _widest = FigureColumns::measure(*model, _table->font()).columns;
+                ++_measurings;
+            }
+            _offered.reset();
+        }
+        FigureColumns::applyWidths(_table, *_widest, _padding);
     }
 
     QPointer<QTableView> _table;
     int _padding;
+    FigureColumns::Rows _rows;
+    std::optional<FigureColumns::Measured> _offered;
+    std::optional<QList<FigureColumns::Widest>> _widest;
+    int _measurings = 0;
 };
+
+FigureColumnsKeeper* keeperOf(const QTableView* table) {
+    return static_cast<FigureColumnsKeeper*>(
+        table->findChild<QObject*>(FigureColumnsKeeper::keeperName(), Qt::FindDirectChildrenOnly));
+}
 } // namespace
 
 bool FigureColumns::isWordy(const QString& text) { return text.count(QLatin1Char(' ')) >= 2; }
@@ -123,19 +172,36 @@ void FigureColumns::fit(QTableView* table, int padding) {
     if (!model) {
         return;
     }
-    QHeaderView* header = table->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    const QList<int> w = widths(*model, table->font(), table->viewport()->width(), padding, header->minimumSectionSize());
-    for (int c = 0; c < w.size(); ++c) {
-        if (header->sectionSize(c) != w[c]) {
-            header->resizeSection(c, w[c]);
-        }
-    }
+    applyWidths(table, measure(*model, table->font()).columns, padding);
     table->setWordWrap(true);
     table->resizeRowsToContents();
 }
 
-void FigureColumns::keepFitted(QTableView* table, int padding) {
+void FigureColumns::applyWidths(QTableView* table, const QList<Widest>& widest, int padding) {
+    QHeaderView* header = table->horizontalHeader();
+    if (header->count() == 0 || header->sectionResizeMode(0) != QHeaderView::Interactive) {
+        header->setSectionResizeMode(QHeaderView::Interactive);
+    }
+    const QList<int> w = widths(widest, table->viewport()->width(), padding, header->minimumSectionSize());
+    for (int c = 0; c < w.size() && c < header->count(); ++c) {
+        if (header->sectionSize(c) != w[c]) {
+            header->resizeSection(c, w[c]);
+        }
+    }
+}
+
+void FigureColumns::keepFitted(QTableView* table, int padding, Rows rows) {
     table->horizontalHeader()->setStretchLastSection(true);
-    new FigureColumnsKeeper(table, padding);
+    new FigureColumnsKeeper(table, padding, rows);
+}
+
+void FigureColumns::offerMeasured(QTableView* table, Measured measured) {
+    if (FigureColumnsKeeper* keeper = keeperOf(table)) {
+        keeper->offer(std::move(measured));
+    }
+}
+
+int FigureColumns::measuringsOf(const QTableView* table) {
+    const FigureColumnsKeeper* keeper = keeperOf(table);
+    return keeper ? keeper->measurings() : 0;
 }

@@ -48,8 +48,20 @@ public:
     };
     static Measured measure(const QAbstractItemModel& model, const QFont& font);
 
-    // Keeps a table so as its rows and its width change, its rows as tall
-    // as their wrapped names.
-    static void keepFitted(QTableView* table, int padding = 24);
+    // How a kept table's rows are as tall: as their wrapped names (every
+    // row measured at each fit), or all the header's one height, the names
+    // wrapping within it (the columns measured once per list of rows, a
+    // resize only sharing the width again).
+    enum class Rows { AsTallAsNames, Uniform };
+    // Keeps a table so as its rows and its width change.
+    static void keepFitted(QTableView* table, int padding = 24, Rows rows = Rows::AsTallAsNames);
+    // The widest of the rows a kept table is about to show, measured where
+    // they were read: a uniform keeper takes them instead of measuring when
+    // they stand for its next rows.
+    static void offerMeasured(QTableView* table, Measured measured);
+    // How often a uniform keeper measured its rows itself.
+    static int measuringsOf(const QTableView* table);
     static void fit(QTableView* table, int padding = 24);
+    // The columns' widths from their widest within the viewport's width.
+    static void applyWidths(QTableView* table, const QList<Widest>& widest, int padding);
 };

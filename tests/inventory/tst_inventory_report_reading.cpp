@@ -5,11 +5,16 @@
 #include "inventory/ui/inventory_report_openers.h"
 #include "inventory/ui/query_inventory_report_screen.h"
 #include "reports/inventory_report_opening.h"
+#include "reports/reports_service.h"
 #include "reports/ui/query_reports_dispatcher.h"
 #include "support/background_tasks_settled.h"
 #include "support/queued_events.h"
 #include "support/report_test_shop.h"
 #include "ui_kit/background_task.h"
+#include "ui_kit/figure_columns.h"
+#include "inventory/ui/inventory_report_table_model.h"
+
+#include <QTableView>
 
 #include <QProgressDialog>
 #include <QPushButton>
@@ -71,6 +76,31 @@ private Q_SLOTS:
                                                          InventoryReportKind::stock, here);
         QCOMPARE(screen->live().rows.size(), 1);
         QCOMPARE(screen->live().rows, direct.live.rows);
+        // The figures of every row and the columns' widths came with the
+        // rows: the screen neither reads nor measures them again, and shows
+        // what it shows when it reads and measures them itself.
+        const auto figures = _shop->service().reports().inventoryStockFigures(
+            QueryInventoryReportScreen::openingStockQuery(direct.live));
+        QCOMPARE(screen->stats().count, figures.count);
+        QCOMPARE(screen->stats().value, figures.value);
+        screen->resize(1200, 700);
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        QCOMPARE(FigureColumns::measuringsOf(screen->table()), 0);
+        QueryInventoryReportScreen here2(_shop->service(), InventoryReportKind::stock, direct.title, direct.description,
+                                         direct.live, {});
+        here2.resize(1200, 700);
+        here2.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&here2));
+        QCOMPARE(FigureColumns::measuringsOf(here2.table()), 1);
+        for (int c = 0; c < screen->tableModel()->columnCount(); ++c) {
+            QCOMPARE(screen->table()->columnWidth(c), here2.table()->columnWidth(c));
+        }
+        for (int r = 0; r < screen->tableModel()->rowCount(); ++r) {
+            for (int c = 0; c < screen->tableModel()->columnCount(); ++c) {
+                QCOMPARE(screen->tableModel()->index(r, c).data(), here2.tableModel()->index(r, c).data());
+            }
+        }
     }
 
     void closedCallerGetsNothing() {

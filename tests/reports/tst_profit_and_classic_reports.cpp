@@ -137,6 +137,7 @@ private slots:
         QueryProfitByProductScreen::Inputs in;
         in.rows.append(profitRow(QStringLiteral("Tea"), 1, revenue, cost));
         QueryProfitByProductScreen screen(shop.service(), in);
+        QTRY_VERIFY(screen.cardsMade());
         QCOMPARE(screen.cards().size(), 1);
         const QueryProfitCard* card = screen.cards().first();
         QCOMPARE(card->figures().margin, margin);
@@ -220,6 +221,7 @@ private slots:
         screen.resize(1100, 800);
         screen.show();
         screen.setSearchText(query);
+        QTRY_VERIFY(screen.cardsMade());
         QCOMPARE(names(screen.cards()), kept);
         QCOMPARE(screen.strip()->tiles().at(0).value, QString::number(kept.size()));
         const QString tile = screen.strip()->tiles().at(3).value;
@@ -233,13 +235,16 @@ private slots:
         if (!query.isEmpty()) {
             QTest::mouseClick(screen.clearButton(), Qt::LeftButton);
             QCOMPARE(screen.searchField()->text(), QString());
+            QTRY_VERIFY(screen.cardsMade());
             QCOMPARE(screen.cards().size(), 3);
         }
     }
 
     // A period of many products: the strip counts them all, the cards come
-    // a batch at a time as the list scrolls, most profitable first, and the
-    // search reaches rows no card shows yet.
+    // a batch at a time as the list scrolls, most profitable first, each
+    // batch a few cards a turn, every card shown in the turn that made it;
+    // the search reaches rows no card shows yet, and a batch still being
+    // made for the rows before it adds nothing after it.
     void longListMakesCardsAsItScrolls() {
         ReportTestShop shop;
         QueryProfitByProductScreen::Inputs in;
@@ -251,19 +256,34 @@ private slots:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QCOMPARE(screen.strip()->tiles().at(0).value, QStringLiteral("500"));
+        const auto allShown = [&] {
+            return std::all_of(screen.cards().cbegin(), screen.cards().cend(),
+                               [&](const QueryProfitCard* c) { return c->isVisibleTo(&screen); });
+        };
+        while (!screen.cardsMade()) {
+            QVERIFY(allShown());
+            QCoreApplication::processEvents();
+        }
         const qsizetype first = screen.cards().size();
         QVERIFY2(first >= 60 && first < 500, qPrintable(QString::number(first)));
         QCOMPARE(screen.cards().first()->figures().name, QStringLiteral("Item 499"));
         auto* bar = screen.findChild<QScrollArea*>(QStringLiteral("profitList"))->verticalScrollBar();
-        for (int round = 0; round < 20 && screen.cards().size() < 500; ++round) {
+        for (int round = 0; round < 40 && screen.cards().size() < 500; ++round) {
+            QTRY_VERIFY(screen.cardsMade());
+            QVERIFY(allShown());
             bar->setValue(bar->maximum());
             QCoreApplication::processEvents();
         }
-        QCOMPARE(screen.cards().size(), 500);
+        QTRY_COMPARE(screen.cards().size(), 500);
         QCOMPARE(screen.cards().last()->figures().name, QStringLiteral("Item 000"));
+        // A search while a batch is on its way: only the rows it keeps.
+        screen.setSearchText(QString());
         screen.setSearchText(QStringLiteral("item 000"));
+        QTRY_VERIFY(screen.cardsMade());
+        QVERIFY(queuedEventsRun());
         QCOMPARE(names(screen.cards()), QStringList{QStringLiteral("Item 000")});
         screen.setSearchText(QString());
+        QTRY_VERIFY(screen.cardsMade());
         QCOMPARE(screen.cards().size(), first);
     }
 
@@ -333,6 +353,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(view, 20000);
         auto* screen = qobject_cast<QueryProfitByProductScreen*>(view.get());
         QVERIFY(screen);
+        QTRY_VERIFY(screen->cardsMade());
         QCOMPARE(names(screen->cards()), QStringList{QStringLiteral("Tea")});
         QVERIFY(screen->cards().first()->figures().loss);
         QCOMPARE(screen->cards().first()->figures().profit, QString(QChar(0x200E)) + QStringLiteral("-2.00 SAR"));
@@ -789,6 +810,7 @@ private slots:
             screen.show();
             QVERIFY(QTest::qWaitForWindowExposed(&screen));
             QVERIFY(queuedEventsRun());
+            QTRY_VERIFY(screen.cardsMade());
             savePicture(&screen, QStringLiteral("profit_") + tag);
         }
         {

@@ -8,6 +8,8 @@
 #include "ui_kit/fitted_value_label.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -220,6 +222,64 @@ private Q_SLOTS:
             across += view.columnWidth(c);
         }
         QVERIFY(across <= view.viewport()->width() + 1);
+    }
+
+    // A table kept with rows of one height measures its columns once per
+    // list of rows, or not at all when it is offered the measure of those
+    // rows made where they were read; a resize only shares the width again,
+    // a stale offer is measured anew, and new rows are measured again.
+    void uniformTableMeasuresOncePerRows_data() {
+        QTest::addColumn<QString>("offer");
+        QTest::addColumn<int>("measuredOnShow");
+        QTest::newRow("nothing offered") << QStringLiteral("none") << 1;
+        QTest::newRow("measured where read") << QStringLiteral("standing") << 0;
+        QTest::newRow("measured for other rows") << QStringLiteral("stale") << 1;
+    }
+    void uniformTableMeasuresOncePerRows() {
+        QFETCH(QString, offer);
+        QFETCH(int, measuredOnShow);
+        QStandardItemModel model(0, 2);
+        model.setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Amount")});
+        const auto add = [&](const QString& name, const QString& amount) {
+            model.appendRow({new QStandardItem(name), new QStandardItem(amount)});
+        };
+        for (int i = 0; i < 30; ++i) {
+            add(QStringLiteral("Green tea %1").arg(i), QStringLiteral("5.00 dollars"));
+        }
+        QTableView view;
+        view.resize(900, 400);
+        view.verticalHeader()->setDefaultSectionSize(44);
+        view.setModel(&model);
+        FigureColumns::keepFitted(&view, 24, FigureColumns::Rows::Uniform);
+        if (offer == QLatin1String("standing")) {
+            FigureColumns::offerMeasured(&view, FigureColumns::measure(model, view.font()));
+        } else if (offer == QLatin1String("stale")) {
+            FigureColumns::Measured stale = FigureColumns::measure(model, view.font());
+            stale.rows -= 1;
+            stale.columns[1].width = 1; // would squeeze the amounts
+            FigureColumns::offerMeasured(&view, stale);
+        }
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(FigureColumns::measuringsOf(&view), measuredOnShow);
+        const QFontMetrics fm(view.font());
+        QVERIFY(view.columnWidth(1) > fm.horizontalAdvance(QStringLiteral("5.00 dollars")));
+        const int nameBefore = view.columnWidth(0);
+        for (const int width : {1200, 700, 1000}) {
+            view.resize(width, 400);
+            QTRY_VERIFY(view.viewport()->width() <= width && view.viewport()->width() > width - 80);
+        }
+        QCOMPARE(FigureColumns::measuringsOf(&view), measuredOnShow);
+        QVERIFY(view.columnWidth(0) > nameBefore); // the names took the wider room
+        for (int r = 0; r < model.rowCount(); ++r) {
+            QCOMPARE(view.rowHeight(r), 44);
+        }
+        add(QStringLiteral("A customer with a long name from the far north of the country"),
+            QStringLiteral("-9,999,999.99 dollars"));
+        QCOMPARE(FigureColumns::measuringsOf(&view), measuredOnShow + 1);
+        QVERIFY(view.columnWidth(1) > fm.horizontalAdvance(QStringLiteral("-9,999,999.99 dollars")));
+        QCOMPARE(view.rowHeight(model.rowCount() - 1), 44);
+        QVERIFY(view.wordWrap());
     }
 };
 

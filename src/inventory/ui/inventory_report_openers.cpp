@@ -11,6 +11,7 @@
 #include "l10n/app_localizations.h"
 #include "reports/inventory_report_opening.h"
 #include "reports/reports_messages.h"
+#include "reports/reports_service.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/worker_read.h"
@@ -68,9 +69,23 @@ InventoryReportOpening::Request InventoryReportOpeners::openingOf(const Request&
     return open;
 }
 
+namespace {
+// The first rows and what the screen would otherwise work out from them on
+// the interface thread.
+struct InventoryFirstRead {
+    InventoryReportOpening::Opened opened;
+    std::optional<InventoryReportStats> stockFigures;
+    std::optional<FigureColumns::Measured> measured;
+};
+} // namespace
+
 QueryInventoryReportScreen* InventoryReportOpeners::screenOf(AccountingService& service, const Request& request,
-                                                             InventoryReportOpening::Opened& opened) {
+                                                             InventoryReportOpening::Opened& opened,
+                                                             std::optional<InventoryReportStats> stockFigures,
+                                                             std::optional<FigureColumns::Measured> measured) {
     QueryInventoryReportScreen::Options options;
+    options.stockFigures = std::move(stockFigures);
+    options.measured = std::move(measured);
     options.currencyCode = request.currencyCode;
     options.onEmbeddedClose = request.onEmbeddedClose;
     options.embeddedHideAppBar = request.embeddedHideAppBar;
@@ -104,19 +119,33 @@ void InventoryReportOpeners::readFor(QWidget* caller, AccountingService& service
     AccountingService* here = &service;
     const QString hereConnection = db.connectionName();
     const InventoryReportOpening::Request open = openingOf(request, kind, products);
-    WorkerRead::startShown<InventoryReportOpening::Opened>(
+    const QFont tableFont = QueryInventoryReportScreen::tableFont();
+    const QString currencyCode = request.currencyCode;
+    WorkerRead::startShown<InventoryFirstRead>(
         caller, window, db,
-        [taken, here, hereConnection, language, kind, open](QSqlDatabase& on) {
+        [taken, here, hereConnection, language, kind, open, tableFont, currencyCode](QSqlDatabase& on) {
             const AppLocaleState::PinnedLanguage pinned(language);
             return SessionReadCopy::readThrough(taken, *here, hereConnection, on, [&](AccountingService& copy) {
-                return InventoryReportOpening::open(copy.reports(), copy.inventory(), kind, open);
+                InventoryFirstRead read;
+                read.opened = InventoryReportOpening::open(copy.reports(), copy.inventory(), kind, open);
+                if (kind == InventoryReportKind::stock) {
+                    read.stockFigures = copy.reports().inventoryStockFigures(
+                        QueryInventoryReportScreen::openingStockQuery(read.opened.live));
+                }
+                // The table's columns measured here rather than when it is
+                // first laid out.
+                read.measured = QueryInventoryReportScreen::measureOpening(
+                    kind, read.opened.live, read.stockFigures.value_or(InventoryReportStats{}), currencyCode,
+                    tableFont);
+                return read;
             });
         },
-        [guard, here, request, late](InventoryReportOpening::Opened& opened) {
+        [guard, here, request, late](InventoryFirstRead& read) {
             if (!guard || !guard->isVisible()) {
                 return;
             }
-            QueryInventoryReportScreen* screen = screenOf(*here, request, opened);
+            QueryInventoryReportScreen* screen =
+                screenOf(*here, request, read.opened, std::move(read.stockFigures), std::move(read.measured));
             if (late) {
                 late(screen);
             } else {

@@ -2,6 +2,8 @@
 
 #include "foundation/report_id.h"
 #include "reports/inventory_report_opening.h"
+#include "reports/inventory_report_table.h"
+#include "ui_kit/figure_columns.h"
 
 #include <QDate>
 #include <QString>
@@ -62,7 +64,9 @@ private:
     static InventoryReportOpening::Request openingOf(const Request& request, InventoryReportKind kind,
                                                      const std::vector<InventoryReportOpening::Picked>& products);
     static QueryInventoryReportScreen* screenOf(AccountingService& service, const Request& request,
-                                                InventoryReportOpening::Opened& opened);
+                                                InventoryReportOpening::Opened& opened,
+                                                std::optional<InventoryReportStats> stockFigures = std::nullopt,
+                                                std::optional<FigureColumns::Measured> measured = std::nullopt);
     static void readFor(QWidget* caller, AccountingService& service, const Request& request, InventoryReportKind kind,
                         const std::vector<InventoryReportOpening::Picked>& products, Built late);
     static QueryInventoryReportScreen* buildFor(QWidget* caller, AccountingService& service, const Request& request,

@@ -99,7 +99,6 @@ QVariant InventoryReportTableModel::data(const QModelIndex& index, int role) con
     const int row = index.row();
     const bool totals = row >= _rows.size();
     const QString& key = _columns.at(index.column()).key;
-    const AppStyleColors& c = AppTheme::instance().colors();
     switch (role) {
     case Qt::DisplayRole:
         if (totals) {
@@ -113,12 +112,14 @@ QVariant InventoryReportTableModel::data(const QModelIndex& index, int role) con
         }
         return InventoryReportTable::cellText(_rows.at(row), key, _money);
     case Qt::ForegroundRole:
-        return cellColor(row, index.column()).value_or(c.invReportInk);
-    case Qt::BackgroundRole:
+        return cellColor(row, index.column()).value_or(AppTheme::instance().colors().invReportInk);
+    case Qt::BackgroundRole: {
+        const AppStyleColors& c = AppTheme::instance().colors();
         if (totals) {
             return c.invReportHeading;
         }
         return row % 2 == 0 ? c.invReportRowBase : c.invReportRowAlt;
+    }
     case Qt::FontRole: {
         QFont f;
         if (totals) {

@@ -26,6 +26,7 @@
 #include "platform/process_memory_policy.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
@@ -276,7 +277,6 @@ QueryInventoryReportScreen::QueryInventoryReportScreen(AccountingService& servic
     _table->setModel(_model);
     _table->setSelectionMode(QAbstractItemView::NoSelection);
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _table->setWordWrap(false);
     _table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _table->verticalHeader()->hide();
@@ -284,8 +284,14 @@ QueryInventoryReportScreen::QueryInventoryReportScreen(AccountingService& servic
     _table->verticalHeader()->setMinimumSectionSize(40);
     _table->horizontalHeader()->setFixedHeight(40);
     _table->horizontalHeader()->setMinimumSectionSize(110);
-    // Figures, dates and codes as wide as their widest value; names wrap.
-    FigureColumns::keepFitted(_table);
+    // Figures, dates and codes as wide as their widest value; names wrap
+    // within rows of one height. The columns are measured once per list of
+    // rows (on the worker that read the first ones), not at every resize.
+    _table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    FigureColumns::keepFitted(_table, 24, FigureColumns::Rows::Uniform);
+    if (_options.measured) {
+        FigureColumns::offerMeasured(_table, *_options.measured);
+    }
     _table->horizontalHeader()->setSortIndicatorShown(false);
     _table->horizontalHeader()->setSectionsClickable(true);
     _table->setStyleSheet(QStringLiteral("QTableView { background: %1; border: 1px solid %2; border-radius: 10px; "
@@ -306,7 +312,9 @@ QueryInventoryReportScreen::QueryInventoryReportScreen(AccountingService& servic
     col->addWidget(_body, 1);
     root->addWidget(content, 1);
 
-    if (_paged()) {
+    if (_paged() && _options.stockFigures) {
+        _stockFigures = *_options.stockFigures;
+    } else if (_paged()) {
         // The opened rows are the first page; the figures are those of all.
         try {
             _stockFigures = _service.reports().inventoryStockFigures(_stockQuery(true));
@@ -432,12 +440,38 @@ QWidget* QueryInventoryReportScreen::_buildHeader() {
     return card;
 }
 
-QString QueryInventoryReportScreen::moneyText(double value) const {
+QString QueryInventoryReportScreen::moneyText(double value) const { return moneyTextIn(_options.currencyCode, value); }
+
+QString QueryInventoryReportScreen::moneyTextIn(const QString& currencyCode, double value) {
     // Two decimals and the currency by the program's one rule for money,
     // held as one left-to-right run: in a right-to-left cell it reads as on
     // the rest of the screens ("14.00 SAR", "-14.00 SAR"), not code first.
     return BidiText::leftToRight(AmountText::money(
-        value, AmountText::currencyForLanguage(_options.currencyCode.trimmed(), L::isEnglish()), 2, Qt::LeftToRight));
+        value, AmountText::currencyForLanguage(currencyCode.trimmed(), L::isEnglish()), 2, Qt::LeftToRight));
+}
+
+InventoryStockQuery QueryInventoryReportScreen::openingStockQuery(const InventoryReportLive& live) {
+    InventoryStockQuery q;
+    q.warehouseId = live.allWarehouses() ? std::nullopt : std::optional<QString>(live.warehouseId->trimmed());
+    return q;
+}
+
+QFont QueryInventoryReportScreen::tableFont() { return QApplication::font("QTableView"); }
+
+FigureColumns::Measured QueryInventoryReportScreen::measureOpening(InventoryReportKind kind,
+                                                                   const InventoryReportLive& live,
+                                                                   const InventoryReportStats& stockFigures,
+                                                                   const QString& currencyCode, const QFont& font) {
+    // The model the table first shows: the rows unsearched and unsorted,
+    // their totals below (texts only: no colours are asked for).
+    InventoryReportTableModel model(kind, QColor(), [currencyCode](double v) { return moneyTextIn(currencyCode, v); });
+    if (kind == InventoryReportKind::stock) {
+        model.setRows(live.rows, stockFigures);
+    } else {
+        const QList<ReportRow> shown = InventoryReportTable::filtered(kind, live.rows, QString(), std::nullopt, false);
+        model.setRows(shown, InventoryReportTable::stats(kind, shown));
+    }
+    return FigureColumns::measure(model, font);
 }
 
 QString QueryInventoryReportScreen::warehouseTitle() const {
@@ -650,8 +684,7 @@ void QueryInventoryReportScreen::onSort(int column, bool ascending) {
 }
 
 InventoryStockQuery QueryInventoryReportScreen::_stockQuery(bool searched) const {
-    InventoryStockQuery q;
-    q.warehouseId = _live.allWarehouses() ? std::nullopt : std::optional<QString>(_live.warehouseId->trimmed());
+    InventoryStockQuery q = openingStockQuery(_live);
     q.search = searched && _search ? _search->text() : QString();
     q.sortColumn = _sortColumn;
     q.ascending = _sortAscending;

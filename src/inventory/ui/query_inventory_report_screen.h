@@ -6,6 +6,7 @@
 #include "reports/inventory_report_opening.h"
 #include "reports/inventory_report_table.h"
 #include "reports/inventory_stock_pages.h"
+#include "ui_kit/figure_columns.h"
 
 #include <QDate>
 #include <QWidget>
@@ -41,6 +42,11 @@ public:
         std::function<void()> onEmbeddedClose;
         // No title bar of its own (a host draws one).
         bool embeddedHideAppBar = false;
+        // Read with the first rows on a worker: the stock report's figures
+        // of every row, and the first rows' columns measured in the table's
+        // font (measured again here when they no longer stand for them).
+        std::optional<InventoryReportStats> stockFigures;
+        std::optional<FigureColumns::Measured> measured;
     };
     using PdfOutput = std::function<void(QWidget* parent, const QByteArray& pdf, const QString& title)>;
     // Asks for a day and returns; `picked` gets it once answered, none when
@@ -116,6 +122,16 @@ public:
     QLabel* emptyLabel() const { return _empty; }
     QLabel* descriptionLabel() const { return _description; }
     QPushButton* retryButton() const { return _retry; }
+
+    // What the screen opens on, for a read made before it is there: the
+    // stock report's query of its first page, the table's font and the
+    // columns of the rows as the table first shows them.
+    static InventoryStockQuery openingStockQuery(const InventoryReportLive& live);
+    static QFont tableFont();
+    static FigureColumns::Measured measureOpening(InventoryReportKind kind, const InventoryReportLive& live,
+                                                  const InventoryReportStats& stockFigures,
+                                                  const QString& currencyCode, const QFont& font);
+    static QString moneyTextIn(const QString& currencyCode, double value);
 
     static PdfOutput& pdfOutput();
     static DatePicker& datePicker();

@@ -19,6 +19,7 @@
 #include "platform/process_memory_policy.h"
 
 #include <QGridLayout>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -315,20 +316,42 @@ void QueryProfitByProductScreen::rebuildCards() {
         delete card;
     }
     _cards.clear();
+    // Cards still to come of the rows shown before are not made.
+    _cardsWanted = 0;
+    _cardSteps.begin();
     const int listWidth = _scroll->viewport()->width() > 0 ? _scroll->viewport()->width() : width();
     _columns = listWidth >= 1200 ? 3 : (listWidth >= 720 ? 2 : 1);
     _dense = _columns > 1 || LayoutBreakpoints::isCompactLayout(this);
     for (int i = 0; i < 3; ++i) {
         _grid->setColumnStretch(i, i < _columns ? 1 : 0);
     }
-    appendCards();
+    // The first cards come on the next turn: the screen is shown at its
+    // width first (a change of columns until then makes them anew), and the
+    // turn that made it is not also the one that makes them.
+    _cardsWanted = qMin(_kept.size(), kCardBatch);
+    nextCardStep(_cardSteps.latest());
 }
 
 void QueryProfitByProductScreen::appendCards() {
     // A year of a large store sells tens of thousands of products: cards
     // are made a batch at a time, the next as the list nears its end.
-    const qsizetype end = qMin(_kept.size(), _cards.size() + kCardBatch);
-    for (qsizetype i = _cards.size(); i < end; ++i) {
+    if (_cards.size() < _cardsWanted) {
+        return; // the last batch is still being made
+    }
+    _cardsWanted = qMin(_kept.size(), _cards.size() + kCardBatch);
+    addCards(_cardSteps.latest());
+}
+
+void QueryProfitByProductScreen::addCards(qint64 step) {
+    if (!_cardSteps.isLatest(step)) {
+        return; // the cards were made anew meanwhile
+    }
+    // A batch is made over a few turns of the event loop, each short enough
+    // that the window never misses a frame.
+    QElapsedTimer spent;
+    spent.start();
+    const qsizetype first = _cards.size();
+    for (qsizetype i = first; i < _cardsWanted && (i == first || spent.elapsed() < kCardTurnMs); ++i) {
         const ProductProfitRow& n = _inputs.rows.at(_kept.at(i));
         QueryProfitCard::Figures f;
         f.name = nameOf(n);
@@ -343,8 +366,25 @@ void QueryProfitByProductScreen::appendCards() {
             card->setFixedHeight(132);
         }
         _grid->addWidget(card, int(i / _columns), int(i % _columns));
+        // Shown (polished, styled) within this step, not in a queued show
+        // of its own after it.
+        card->show();
         _cards.append(card);
     }
+    if (_cards.size() < _cardsWanted) {
+        nextCardStep(step);
+    }
+}
+
+void QueryProfitByProductScreen::nextCardStep(qint64 step) {
+    // Due a millisecond on: the turn that lays out and paints what a step
+    // added is not also the next step's.
+    QPointer<QueryProfitByProductScreen> self(this);
+    QTimer::singleShot(1, Qt::PreciseTimer, this, [self, step] {
+        if (self) {
+            self->addCards(step);
+        }
+    });
 }
 
 void QueryProfitByProductScreen::onListScrolled(int value) {

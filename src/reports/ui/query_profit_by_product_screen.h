@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/latest_request_gate.h"
+
 #include "printing/report_row.h"
 #include "reports/product_profit_row.h"
 #include "reports/queries_embedded_chrome.h"
@@ -69,8 +71,11 @@ public:
     QToolButton* clearButton() const { return _clear; }
     ReportSummaryStrip* strip() const { return _strip; }
     QLabel* noMatchView() const { return _noMatch; }
-    // The cards made so far: the first batch, more as the list scrolls.
+    // The cards made so far: the first batch, more as the list scrolls. A
+    // batch is made a few cards a turn, each shown in the turn that made it.
     QList<QueryProfitCard*> cards() const { return _cards; }
+    // Whether the batch asked for last is all made.
+    bool cardsMade() const { return _cards.size() >= _cardsWanted; }
     int gridColumns() const { return _columns; }
     QueriesEmbeddedChrome chrome() const;
 
@@ -94,6 +99,10 @@ private:
     void refresh();
     void rebuildCards();
     void appendCards();
+    // Makes the cards still wanted of the batch asked for by `step` (none
+    // once the cards were made anew), a few a turn.
+    void addCards(qint64 step);
+    void nextCardStep(qint64 step);
     void onListScrolled(int value);
     // Indexes into the rows: those by profit the search keeps.
     QList<qsizetype> keptIndexes() const;
@@ -102,6 +111,8 @@ private:
 
     // Cards made at a time; a whole number of rows in two or three columns.
     static constexpr qsizetype kCardBatch = 60;
+    // The most one turn spends making cards (it makes one at least).
+    static constexpr qint64 kCardTurnMs = 3;
 
     AccountingService& _service;
     Inputs _inputs;
@@ -126,4 +137,6 @@ private:
     QWidget* _listHost = nullptr;
     QGridLayout* _grid = nullptr;
     QList<QueryProfitCard*> _cards;
+    qsizetype _cardsWanted = 0;
+    LatestRequestGate _cardSteps;
 };
