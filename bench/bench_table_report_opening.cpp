@@ -31,8 +31,8 @@
 //                                  pace, into the smart report dialog's
 //                                  search over a year of cash movement,
 //                                  until the cards of the last are shown
-//   chartTable/storeMovementYear   the stock chart's "open table" for a
-//                                  year, until the table is shown
+//   chartTable/storeMovementMonth  the stock chart's "open table" for a
+//                                  month, until the table is shown
 // each with heartbeat_gap_median_ms / _p99 / _max, idle_gap_median_ms /
 // _max, hold_ratio, median_ms and rows (the rows the search kept, or the
 // table's).
@@ -317,7 +317,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("smartSearch/cashMovementYear", BM_SmartSearch, "search in cash movement, year", year,
                                      QStringLiteral("500"))
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-        benchmark::RegisterBenchmark("chartTable/storeMovementYear", BM_ChartTable, "chart's table, year", year)
+        benchmark::RegisterBenchmark("chartTable/storeMovementMonth", BM_ChartTable, "chart's table, month", month)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();

@@ -25,6 +25,8 @@
 #include "ui_kit/figure_columns.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QListView>
 #include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -302,6 +304,64 @@ private slots:
         savePicture(&hub, {dialog}, QStringLiteral("table_shown_") + tag);
         dialog->close();
         QVERIFY(queuedEventsRun());
+    }
+
+    // A long list is made before it is placed: its table is built once,
+    // for the window it shows in (no card list for the size it had alone),
+    // its rows of two lines, its columns as wide as the table's own measure
+    // of the rows would make them, and its rows shown as given.
+    void longListBuiltOnceForItsWindow_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("cards");
+        QTest::newRow("wide") << QSize(1600, 1000) << false;
+        QTest::newRow("narrow") << QSize(700, 900) << true;
+    }
+    void longListBuiltOnceForItsWindow() {
+        QFETCH(QSize, window);
+        QFETCH(bool, cards);
+        ReportTestShop shop;
+        QueryReportSpec spec{QStringLiteral("Long"),
+                             {{QStringLiteral("when"), QStringLiteral("When")},
+                              {QStringLiteral("who"), QStringLiteral("Who")},
+                              {QStringLiteral("amount"), QStringLiteral("Amount")}},
+                             {},
+                             QStringLiteral("A period"),
+                             std::nullopt,
+                             ReportId::CashMovement};
+        for (int i = 0; i < 3000; ++i) {
+            spec.rows.append({{QStringLiteral("when"), QStringLiteral("2026-03-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'))},
+                              {QStringLiteral("who"), i % 9 ? QStringLiteral("Ali") : QStringLiteral("Ali Hassan of the market")},
+                              {QStringLiteral("amount"), 10.5 * i}});
+        }
+        QWidget host;
+        host.resize(window);
+        auto* made = new QueryReportResultScreen(spec, shop.service(), {});
+        QueryReportResultScreen& screen = *made;
+        QCOMPARE(screen.table()->currentView(), nullptr);
+        screen.setParent(&host);
+        screen.resize(window);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QTRY_VERIFY(screen.table()->currentView());
+        QCOMPARE(screen.table()->presentation(),
+                 cards ? AdaptiveDataTable::Presentation::Cards : AdaptiveDataTable::Presentation::VirtualTable);
+        QCOMPARE(screen.findChildren<QListView*>().size(), cards ? 1 : 0);
+        QCOMPARE(screen.findChildren<QTableView*>().size(), cards ? 0 : 1);
+        QCOMPARE(screen.table()->model()->rowCount(), 3000);
+        QCOMPARE(screen.table()->model()->cellText(2, QStringLiteral("amount")), QStringLiteral("21.00"));
+        if (cards) {
+            return;
+        }
+        auto* table = qobject_cast<QTableView*>(screen.table()->currentView());
+        const int twoLines = std::max(AdaptiveDataTable::kRowHeight, 2 * table->fontMetrics().lineSpacing() + 6);
+        QCOMPARE(table->rowHeight(0), twoLines);
+        QCOMPARE(table->rowHeight(2999), twoLines);
+        QCOMPARE(table->verticalHeader()->length(), 3000 * twoLines);
+        const QList<int> fresh = FigureColumns::widths(*table->model(), table->font(), 0, AdaptiveDataTable::kCellPadding,
+                                                       AdaptiveDataTable::kVirtualColumnWidth);
+        for (int c = 0; c + 1 < table->model()->columnCount(); ++c) {
+            QCOMPARE(table->columnWidth(c), fresh[c]);
+        }
     }
 
     // The stock chart's table comes the same way: read on a worker behind

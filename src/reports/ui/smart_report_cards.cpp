@@ -181,7 +181,7 @@ SmartReportCards::SmartReportCards(const QueryReportSpec& spec, bool compact, QW
     // Cards differ in height: they are measured a batch at a time, over
     // turns, so a long report never holds the window while it is laid out.
     setLayoutMode(QListView::Batched);
-    setBatchSize(60);
+    setBatchSize(40);
     setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
     _model = new Model(spec, this);
     setModel(_model);

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 bool TableSpecReading::offThread(AccountingService& service) {
     return ReadOnlyConnection::readableElsewhere(service.databaseService().databasePath());
 }
@@ -103,7 +105,14 @@ void TableSpecReading::start(QWidget* caller, AccountingService& service, Report
             }
             return;
         }
-        done(read);
+        // Handed on a turn of its own: the progress window's going and the
+        // table's making are not held by the interface thread at once.
+        auto kept = std::make_shared<Read>(std::move(read));
+        QTimer::singleShot(0, guard, [guard, done, kept] {
+            if (guard) {
+                done(*kept);
+            }
+        });
     };
     BackgroundTask::Ends ends;
     ends.failed = [done](const QString& message) {
