@@ -15,6 +15,7 @@
 #include "reports/ui/table_spec_reading.h"
 #include "reports/query_report_formatters.h"
 #include "support/report_test_shop.h"
+#include "ui_kit/adaptive_data_table.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/snack_bar.h"
 #include "support/queued_events.h"
@@ -23,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -359,12 +361,17 @@ private slots:
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        // The first cards are laid out on a turn of their own.
+        auto* cards = dialog->findChild<QListView*>(QStringLiteral("smartReportCards"));
+        QVERIFY(cards);
+        QTRY_VERIFY(cards->indexAt(QPoint(cards->viewport()->width() / 2, 20)).isValid());
         QVERIFY(queuedEventsRun());
         const QString tag = QStringLiteral("%1_%2x%3").arg(language).arg(size.width()).arg(size.height());
         dialog->grab().save(dir + QStringLiteral("/smart_long_opened_") + tag + QStringLiteral(".png"));
         dialog->searchField()->setText(QStringLiteral("255.5"));
         QTRY_VERIFY_WITH_TIMEOUT(dialog->searchSettled(), 20000);
         QVERIFY(dialog->shownCards() > 0);
+        QTRY_VERIFY(cards->indexAt(QPoint(cards->viewport()->width() / 2, 20)).isValid());
         QVERIFY(queuedEventsRun());
         dialog->grab().save(dir + QStringLiteral("/smart_long_searched_") + tag + QStringLiteral(".png"));
         dialog->close();
@@ -377,15 +384,21 @@ private slots:
         QTest::addColumn<ReportId>("report");
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("cards");
-        QTest::newRow("store movement narrow") << ReportId::StoreMovement << 700 << true;
-        QTest::newRow("store movement wide") << ReportId::StoreMovement << 1400 << false;
-        QTest::newRow("chart table narrow") << ReportId::StoreMovementChart << 700 << true;
-        QTest::newRow("other report narrow") << ReportId::Sales << 700 << false;
+        QTest::addColumn<int>("rows");
+        QTest::newRow("store movement narrow") << ReportId::StoreMovement << 700 << true << 1;
+        QTest::newRow("store movement wide") << ReportId::StoreMovement << 1400 << false << 1;
+        QTest::newRow("chart table narrow") << ReportId::StoreMovementChart << 700 << true << 1;
+        QTest::newRow("other report narrow") << ReportId::Sales << 700 << false << 1;
+        // A long list: its table is built once shown; the screen paints
+        // once whole, cards or table.
+        QTest::newRow("long chart table narrow") << ReportId::StoreMovementChart << 700 << true << 300;
+        QTest::newRow("long chart table wide") << ReportId::StoreMovementChart << 1400 << false << 300;
     }
     void movementCardsOnANarrowWindow() {
         QFETCH(ReportId, report);
         QFETCH(int, width);
         QFETCH(bool, cards);
+        QFETCH(int, rows);
         ReportTestShop shop;
         QueryReportSpec spec{ReportCatalogue::titleOf(report),
                              {{QStringLiteral("movementDate"), u("التاريخ والوقت")},
@@ -401,6 +414,9 @@ private slots:
                              QString(),
                              std::nullopt,
                              report};
+        while (spec.rows.size() < rows) {
+            spec.rows.append(spec.rows.first());
+        }
         QWidget window;
         window.resize(width, 700);
         QueryReportResultScreen screen(spec, shop.service(), {}, &window);
@@ -408,7 +424,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         screen.resize(width, 600);
         QTRY_COMPARE(screen.showsMovementCards(), cards);
+        QTRY_VERIFY(screen.updatesEnabled());
         if (!cards) {
+            QTRY_VERIFY(screen.table()->currentView());
             return;
         }
         auto* quantity = screen.movementCards()->findChild<QLabel*>(QStringLiteral("movementCardQuantity"));

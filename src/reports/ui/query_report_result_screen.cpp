@@ -208,6 +208,8 @@ void QueryReportResultScreen::chooseRowsView() {
         _movementCards = buildMovementCards();
     }
     _rowsView->setCurrentWidget(_movementCards);
+    // The cards stand in for the table, which is built once it shows.
+    setUpdatesEnabled(true);
 }
 
 void QueryReportResultScreen::resizeEvent(QResizeEvent* event) {
