@@ -17,8 +17,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <memory>
-
 bool TableSpecReading::offThread(AccountingService& service) {
     return ReadOnlyConnection::readableElsewhere(service.databaseService().databasePath());
 }
@@ -105,14 +103,7 @@ void TableSpecReading::start(QWidget* caller, AccountingService& service, Report
             }
             return;
         }
-        // Handed on a turn of its own: the progress window's going and the
-        // table's making are not held by the interface thread at once.
-        auto kept = std::make_shared<Read>(std::move(read));
-        QTimer::singleShot(0, guard, [guard, done, kept] {
-            if (guard) {
-                done(*kept);
-            }
-        });
+        done(read);
     };
     BackgroundTask::Ends ends;
     ends.failed = [done](const QString& message) {
