@@ -175,7 +175,7 @@ qint64 idleHold(Heartbeat& heartbeat, qint64 ns) {
     QElapsedTimer idleSpent;
     idleSpent.start();
     heartbeat.start();
-    turnUntil([&] { return idleSpent.nsecsElapsed() >= ns; });
+    waitUntil([&] { return idleSpent.nsecsElapsed() >= ns; });
     return heartbeat.stop();
 }
 
@@ -199,7 +199,7 @@ void BM_SmartSearch(benchmark::State& state, const char* name, QDate from, QStri
     std::unique_ptr<QueryReportSmartDialog> dialog;
     dialog.reset(QueryReportSmartDialog::create(g_window, app(), request,
                                                 [&](QueryReportSmartDialog* late) { dialog.reset(late); }));
-    turnUntil([&] { return dialog != nullptr; });
+    waitUntil([&] { return dialog != nullptr; });
     dialog->resize(g_window->size());
     dialog->show();
     waitUntilQuiet();
@@ -209,7 +209,7 @@ void BM_SmartSearch(benchmark::State& state, const char* name, QDate from, QStri
     }
     for (auto _ : state) {
         search->clear();
-        turnUntil([&] { return dialog->searchSettled(); });
+        waitUntil([&] { return dialog->searchSettled(); });
         waitUntilQuiet();
         ProcessMemoryPolicy::giveBack();
         QElapsedTimer took;
@@ -220,9 +220,9 @@ void BM_SmartSearch(benchmark::State& state, const char* name, QDate from, QStri
             // A quick typist: a key every 120 ms.
             QElapsedTimer between;
             between.start();
-            turnUntil([&] { return between.elapsed() >= 120; });
+            waitUntil([&] { return between.elapsed() >= 120; });
         }
-        turnUntil([&] { return dialog->searchSettled(); });
+        waitUntil([&] { return dialog->searchSettled(); });
         waitUntilQuiet();
         const qint64 ns = took.nsecsElapsed();
         const qint64 gap = heartbeat.stop();
@@ -259,13 +259,13 @@ void BM_ChartTable(benchmark::State& state, const char* name, QDate from) {
                 table = std::make_unique<QueryReportResultScreen>(std::move(spec), app(), options);
             });
         placeShown(chart.get());
-        turnUntil([&] { return !chart->isLoading(); });
+        waitUntil([&] { return !chart->isLoading(); });
         waitUntilQuiet();
         QElapsedTimer took;
         heartbeat.start();
         took.start();
         chart->openTableReport();
-        turnUntil([&] { return table != nullptr; });
+        waitUntil([&] { return table != nullptr; });
         chart->hide();
         placeShown(table.get());
         waitUntilQuiet();
