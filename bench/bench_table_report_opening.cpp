@@ -24,6 +24,18 @@
 //   ratio                      median_ms / here_median_ms
 //   rows                       the table's rows
 // The events inside the longest hold of the openings go to standard error.
+//
+// Then two more ways to a long table, each beside an idle shown widget for
+// as long in the same iteration:
+//   smartSearch/cashMovementYear   three characters typed, at a typist's
+//                                  pace, into the smart report dialog's
+//                                  search over a year of cash movement,
+//                                  until the cards of the last are shown
+//   chartTable/storeMovementMonth  the stock chart's "open table" for a
+//                                  month, until the table is shown
+// each with heartbeat_gap_median_ms / _p99 / _max, idle_gap_median_ms /
+// _max, hold_ratio, median_ms and rows (the rows the search kept, or the
+// table's).
 #include "platform/process_memory_policy.h"
 #include "support/bench_call_report.h"
 #include "support/bench_periods.h"
@@ -34,7 +46,9 @@
 #include "domain/accounting_service.h"
 #include "l10n/app_localizations.h"
 #include "reports/ui/query_report_result_screen.h"
+#include "reports/ui/query_report_smart_dialog.h"
 #include "reports/ui/query_reports_dispatcher.h"
+#include "reports/ui/store_movement_chart_page.h"
 #include "reports/ui/report_picker_dialogs.h"
 #include "storage/sql.h"
 #include "ui_kit/app_theme.h"
@@ -42,6 +56,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -151,6 +166,127 @@ void BM_TableOpening(benchmark::State& state, const char* name, ReportId report,
     state.counters["ratio"] = opened.medianMs() / std::max(here.medianMs(), 0.001);
     state.counters["rows"] = double(rows);
 }
+
+// An idle shown widget for as long as `ns`: its longest hold.
+qint64 idleHold(Heartbeat& heartbeat, qint64 ns) {
+    QWidget idle(g_window);
+    idle.setGeometry(g_window->rect());
+    idle.show();
+    QElapsedTimer idleSpent;
+    idleSpent.start();
+    heartbeat.start();
+    waitUntil([&] { return idleSpent.nsecsElapsed() >= ns; });
+    return heartbeat.stop();
+}
+
+void reportHolds(benchmark::State& state, CallTimes& gaps, CallTimes& idleGaps, CallTimes& spent, double rows) {
+    state.counters["heartbeat_gap_median_ms"] = gaps.medianMs();
+    state.counters["heartbeat_gap_p99_ms"] = gaps.percentileMs(99);
+    state.counters["heartbeat_gap_max_ms"] = gaps.maxMs();
+    state.counters["idle_gap_median_ms"] = idleGaps.medianMs();
+    state.counters["idle_gap_max_ms"] = idleGaps.maxMs();
+    state.counters["hold_ratio"] = gaps.medianMs() / std::max(idleGaps.medianMs(), 0.001);
+    state.counters["median_ms"] = spent.medianMs();
+    state.counters["rows"] = rows;
+}
+
+void BM_SmartSearch(benchmark::State& state, const char* name, QDate from, QString typed) {
+    CallTimes spent, gaps, idleGaps;
+    std::vector<std::pair<qint64, QString>> traces;
+    Heartbeat heartbeat;
+    QueryReportRequest request{ReportId::CashMovement, from, g_last, 15.0};
+    request.currencyCode = QStringLiteral("SAR");
+    std::unique_ptr<QueryReportSmartDialog> dialog;
+    dialog.reset(QueryReportSmartDialog::create(g_window, app(), request,
+                                                [&](QueryReportSmartDialog* late) { dialog.reset(late); }));
+    waitUntil([&] { return dialog != nullptr; });
+    dialog->resize(g_window->size());
+    dialog->show();
+    waitUntilQuiet();
+    QLineEdit* search = dialog->searchField();
+    if (!search) {
+        throw std::runtime_error("the report did not open as a table");
+    }
+    for (auto _ : state) {
+        search->clear();
+        waitUntil([&] { return dialog->searchSettled(); });
+        waitUntilQuiet();
+        ProcessMemoryPolicy::giveBack();
+        QElapsedTimer took;
+        heartbeat.start();
+        took.start();
+        for (const QChar c : typed) {
+            search->insert(QString(c));
+            // A quick typist: a key every 120 ms.
+            QElapsedTimer between;
+            between.start();
+            waitUntil([&] { return between.elapsed() >= 120; });
+        }
+        waitUntil([&] { return dialog->searchSettled(); });
+        waitUntilQuiet();
+        const qint64 ns = took.nsecsElapsed();
+        const qint64 gap = heartbeat.stop();
+        spent.add(ns);
+        gaps.add(gap);
+        traces.emplace_back(gap, describeGap(gap, heartbeat.longestGapEvents(), heartbeat.longestGapOutsideEvents()));
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        idleGaps.add(idleHold(heartbeat, ns));
+    }
+    if (!traces.empty()) {
+        std::sort(traces.begin(), traces.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::fprintf(stderr, "%s: the longest hold of the searches\n%s", name, qPrintable(traces.front().second));
+    }
+    reportHolds(state, gaps, idleGaps, spent, double(dialog->shownCards()));
+    dialog.reset();
+    waitUntilQuiet();
+}
+
+void BM_ChartTable(benchmark::State& state, const char* name, QDate from) {
+    CallTimes spent, gaps, idleGaps;
+    std::vector<std::pair<qint64, QString>> traces;
+    Heartbeat heartbeat;
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        ProcessMemoryPolicy::giveBack();
+        // The table takes the chart's place, as the reports screen shows it.
+        std::unique_ptr<QWidget> table;
+        auto chart = std::make_unique<StoreMovementChartPage>(
+            app(), from, g_last, [&](QueryReportSpec spec, std::optional<FigureColumns::Measured> measured) {
+                QueryReportResultScreen::Options options;
+                options.embedded = true;
+                options.embeddedHideAppBar = true;
+                options.measured = std::move(measured);
+                table = std::make_unique<QueryReportResultScreen>(std::move(spec), app(), options);
+            });
+        placeShown(chart.get());
+        waitUntil([&] { return !chart->isLoading(); });
+        waitUntilQuiet();
+        QElapsedTimer took;
+        heartbeat.start();
+        took.start();
+        chart->openTableReport();
+        waitUntil([&] { return table != nullptr; });
+        chart->hide();
+        placeShown(table.get());
+        waitUntilQuiet();
+        const qint64 ns = took.nsecsElapsed();
+        const qint64 gap = heartbeat.stop();
+        rows = static_cast<QueryReportResultScreen*>(table.get())->spec().rows.size();
+        spent.add(ns);
+        gaps.add(gap);
+        traces.emplace_back(gap, describeGap(gap, heartbeat.longestGapEvents(), heartbeat.longestGapOutsideEvents()));
+        state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        table.reset();
+        chart.reset();
+        waitUntilQuiet();
+        idleGaps.add(idleHold(heartbeat, ns));
+    }
+    if (!traces.empty()) {
+        std::sort(traces.begin(), traces.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::fprintf(stderr, "%s: the longest hold of the chart's tables\n%s", name, qPrintable(traces.front().second));
+    }
+    reportHolds(state, gaps, idleGaps, spent, double(rows));
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -178,6 +314,11 @@ int main(int argc, char** argv) {
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
         benchmark::RegisterBenchmark("tableOpening/deferredSalesMonth", BM_TableOpening, "deferred sales, month", ReportId::DeferredSales, month)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+        benchmark::RegisterBenchmark("smartSearch/cashMovementYear", BM_SmartSearch, "search in cash movement, year", year,
+                                     QStringLiteral("500"))
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+        benchmark::RegisterBenchmark("chartTable/storeMovementMonth", BM_ChartTable, "chart's table, month", month)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();

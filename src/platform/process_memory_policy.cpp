@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
@@ -53,9 +54,11 @@ void ProcessMemoryPolicy::giveBackSoon() {
     if (giveBackQueued.exchange(true)) {
         return;
     }
+    // Walking the arenas of a large heap takes tens of milliseconds: a
+    // worker does it, never the interface thread.
     QTimer::singleShot(0, app, [] {
         giveBackQueued = false;
-        giveBack();
+        QThreadPool::globalInstance()->start([] { giveBack(); });
     });
 }
 

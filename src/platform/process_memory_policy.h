@@ -28,7 +28,8 @@ public:
     static void giveBack();
     // The same on the next turn of the event loop, once for any number of
     // calls before it (a screen and its parts closing at once): after the
-    // closed screen is gone. Without an event loop, at once.
+    // closed screen is gone, on a worker of the pool. Without an event
+    // loop, at once.
     static void giveBackSoon();
     // Gives back soon after `screen` is destroyed.
     static void giveBackWhenDestroyed(QObject* screen);

@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 AdaptiveDataTable::AdaptiveDataTable(QList<AdaptiveTableColumn> columns, QList<AdaptiveTableRow> rows, Options options,
@@ -30,7 +31,9 @@ AdaptiveDataTable::AdaptiveDataTable(QList<AdaptiveTableColumn> columns, std::sh
     layout->setContentsMargins(0, 0, 0, 0);
     setLayoutDirection(Qt::RightToLeft);
     _model = new AdaptiveTableModel(_columns, std::move(source), _options.formatter, this);
-    relayout();
+    if (!_options.buildWhenShown) {
+        relayout();
+    }
 }
 
 AdaptiveDataTable::AdaptiveDataTable(QList<AdaptiveTableColumn> columns, QList<AdaptiveTableRow> rows, QWidget* parent)
@@ -77,6 +80,19 @@ void AdaptiveDataTable::setRows(QList<AdaptiveTableRow> rows) {
 }
 
 void AdaptiveDataTable::relayout() {
+    if (_options.buildWhenShown && !_built) {
+        // Built on the turn after it was first shown: the window's own
+        // layout and paint are not held up by it.
+        if (isVisible() && !_buildQueued) {
+            _buildQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                _options.buildWhenShown = false;
+                relayout();
+                Q_EMIT viewBuilt();
+            });
+        }
+        return;
+    }
     const bool compact = LayoutBreakpoints::isCompactLayout(LayoutBreakpoints::windowSizeOf(this));
     const Presentation next = choosePresentation(_model->rowCount(), compact);
     if (_built && next == _presentation) {
@@ -209,12 +225,15 @@ QWidget* AdaptiveDataTable::buildScrollableTable() {
 
 QWidget* AdaptiveDataTable::buildVirtualTable() {
     auto* table = new QTableView(this);
-    table->setModel(_model);
     table->setLayoutDirection(Qt::RightToLeft);
     table->setStyleSheet(headerStyle());
+    // The headers are set before the rows come: set after, each row of a
+    // long list would be resized (and told) one at a time.
     table->verticalHeader()->hide();
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    // Names wrap within rows of two lines.
+    table->setWordWrap(true);
+    table->verticalHeader()->setDefaultSectionSize(std::max(kRowHeight, 2 * table->fontMetrics().lineSpacing() + 6));
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->horizontalHeader()->setDefaultSectionSize(kVirtualColumnWidth);
     // A wide window is filled: the last column takes what the fixed ones
@@ -226,12 +245,10 @@ QWidget* AdaptiveDataTable::buildVirtualTable() {
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setModel(_model);
     const QList<int> widths = columnWidths(table, kVirtualColumnWidth);
     for (int c = 0; c < _model->columnCount(); ++c) {
         table->setColumnWidth(c, widths[c]);
     }
-    // Names wrap within rows of two lines.
-    table->setWordWrap(true);
-    table->verticalHeader()->setDefaultSectionSize(std::max(kRowHeight, 2 * table->fontMetrics().lineSpacing() + 6));
     return table;
 }

@@ -35,6 +35,10 @@ public:
         // The columns' widest, measured where the rows were made; the table
         // measures its rows itself when they no longer stand for them.
         std::optional<FigureColumns::Measured> measured;
+        // Builds its view on the turn after it was first shown, for the
+        // window it shows in (viewBuilt tells): a long list made before it
+        // is placed builds no view for a window size it never shows at.
+        bool buildWhenShown = false;
     };
 
     AdaptiveDataTable(QList<AdaptiveTableColumn> columns, QList<AdaptiveTableRow> rows, Options options,
@@ -60,6 +64,9 @@ public:
 
     QSize sizeHint() const override;
 
+Q_SIGNALS:
+    void viewBuilt();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -77,5 +84,6 @@ private:
     AdaptiveTableModel* _model = nullptr;
     Presentation _presentation = Presentation::Empty;
     bool _built = false;
+    bool _buildQueued = false;
     QWidget* _view = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "storage/user_error_text.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QFutureWatcher>
 #include <QMutex>
 #include <QMutexLocker>
@@ -114,6 +115,7 @@ void BackgroundTask::openWindow(const Window& window) {
     // Shown once the work has taken longer than a glance.
     dialog->setMinimumDuration(window.showAfterMs);
     connect(dialog, &QProgressDialog::canceled, this, &BackgroundTask::cancelByUser);
+    dialog->installEventFilter(this);
     _dialog = dialog;
     _poll = new QTimer(this);
     _poll->setInterval(100);
@@ -164,6 +166,13 @@ void BackgroundTask::cancelByUser() {
     if (_ends.cancelled) {
         _ends.cancelled();
     }
+}
+
+bool BackgroundTask::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _dialog && event->type() == QEvent::Show) {
+        Q_EMIT windowShown();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void BackgroundTask::finish() {

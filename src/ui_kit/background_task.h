@@ -87,6 +87,14 @@ public:
     // The running tasks of an owner (tests wait on them).
     static QList<BackgroundTask*> runningOf(QObject* owner);
 
+Q_SIGNALS:
+    // The progress window came up (once the work outlasted its wait): a
+    // notice the caller showed meanwhile may give way to it.
+    void windowShown();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     BackgroundTask(QObject* owner, std::shared_ptr<Control::Shared> shared);
     static BackgroundTask* startErased(QObject* owner, const Window& window,

@@ -151,8 +151,10 @@ private slots:
         QCOMPARE(chart->values().at(13), 5.0);
         savePicture(&hub, QStringLiteral("hub_chart"));
         chart->openTableReport();
+        // The rows are read on a worker; the chart stays until they come.
+        QCOMPARE(hub.bodyView(), chart);
+        QTRY_VERIFY(qobject_cast<QueryReportResultScreen*>(hub.bodyView()));
         auto* table = qobject_cast<QueryReportResultScreen*>(hub.bodyView());
-        QVERIFY(table);
         QCOMPARE(table->spec().rows.size(), 1);
         QTRY_COMPARE(hub.appBarTitle(), AppLocalizations::navQueries() + " / " + QString::fromUtf8("عرض حركة المتجر"));
         // The back button returns to the dashboard.

@@ -1,6 +1,7 @@
 // The smart report dialog as a menu opens it: the progress notice while the
 // report is prepared, the header's period line, the search over the row
-// cards and what its PDF holds; an answer for a closed caller is dropped.
+// cards and what its PDF holds, a long report's search on a worker; an
+// answer for a closed caller is dropped.
 // And the result screen's movement cards for the store movements on a
 // narrow window.
 #include "foundation/local_timestamp.h"
@@ -10,14 +11,20 @@
 #include "reports/report_sql.h"
 #include "reports/ui/query_report_result_screen.h"
 #include "reports/ui/query_report_smart_dialog.h"
+#include "reports/ui/report_row_search.h"
+#include "reports/ui/table_spec_reading.h"
+#include "reports/query_report_formatters.h"
 #include "support/report_test_shop.h"
+#include "ui_kit/adaptive_data_table.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/snack_bar.h"
 #include "support/queued_events.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -49,6 +56,15 @@ QWidget* preparingNotice() {
     }
     return nullptr;
 }
+
+QWidget* readingWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == TableSpecReading::windowName() && w->isVisible()) {
+            return w;
+        }
+    }
+    return nullptr;
+}
 } // namespace
 
 class TestSmartReportDialog : public QObject {
@@ -71,7 +87,15 @@ private slots:
         QVERIFY(notice);
         QCOMPARE(notice->findChild<QLabel*>(QStringLiteral("reportPreparingText"))->text(), u("جاري تجهيز التقرير…"));
         QVERIFY(!openDialog());
-        QTRY_VERIFY(openDialog());
+        // While the rows are read on a worker, the notice, or the read's
+        // own progress window once it came up, is always shown.
+        QElapsedTimer waited;
+        waited.start();
+        while (!openDialog()) {
+            QVERIFY2(preparingNotice() || readingWindow(), "nothing shows while the report is read");
+            QVERIFY(waited.elapsed() < 20000);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
         QTRY_VERIFY(!preparingNotice());
         QueryReportSmartDialog* dialog = openDialog();
         QCOMPARE(plain(dialog->periodLabel()->text()), u("الفترة 2026-03-01  —  2026-03-31"));
@@ -200,21 +224,181 @@ private slots:
         QTRY_VERIFY(!gone);
     }
 
+    // A long report is searched on a worker: each text typed keeps exactly
+    // the rows a plain pass over every row keeps (Arabic, English in any
+    // case, digits, amounts as shown, moments as shown, nothing, a blank),
+    // in their order, whether typed a letter at a time (each narrowing the
+    // last answer) or at once; an answer for an older text never replaces
+    // a newer one's.
+    void searchOfALongReport_data() {
+        QTest::addColumn<QStringList>("typed");
+        QTest::newRow("arabic") << QStringList{u("س"), u("سا"), u("سارة")};
+        QTest::newRow("english any case") << QStringList{QStringLiteral("m"), QStringLiteral("MO"), QStringLiteral("mOnA")};
+        QTest::newRow("digits") << QStringList{QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("123")};
+        QTest::newRow("amount as shown") << QStringList{QStringLiteral("1,2"), QStringLiteral("1,250.5")};
+        QTest::newRow("moment as shown") << QStringList{QStringLiteral("2026-03-0"), QStringLiteral("2026-03-05 1")};
+        QTest::newRow("no match then back") << QStringList{QStringLiteral("zz"), QStringLiteral("z"), QString()};
+        QTest::newRow("blank") << QStringList{QStringLiteral("   ")};
+        QTest::newRow("wider again") << QStringList{QStringLiteral("ali"), QStringLiteral("al"), QStringLiteral("a")};
+    }
+    void searchOfALongReport() {
+        QFETCH(QStringList, typed);
+        ReportTestShop shop;
+        const QStringList names{u("علي حسن"), u("سارة محمد"), QStringLiteral("Mona Lisa"), QStringLiteral("ALI Baba")};
+        QueryReportSpec spec{QStringLiteral("Long"),
+                             {{QStringLiteral("customerName"), u("العميل")},
+                              {QStringLiteral("invoiceDate"), u("التاريخ")},
+                              {QStringLiteral("total"), u("الإجمالي")},
+                              {QStringLiteral("count"), u("العدد")}},
+                             {},
+                             QString(),
+                             std::nullopt,
+                             ReportId::DeferredSales};
+        const int rows = int(ReportRowSearch::kSearchedAtOnce) + 1200;
+        for (int i = 0; i < rows; ++i) {
+            const QString when = QStringLiteral("2026-03-%1T1%2:%3:00.000")
+                                     .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                                     .arg(i % 10)
+                                     .arg(i % 60, 2, 10, QLatin1Char('0'));
+            spec.rows.append({{QStringLiteral("customerName"), names.at(i % names.size())},
+                              {QStringLiteral("invoiceDate"), QueryReportFormatters::dateTimeCell(when)},
+                              {QStringLiteral("total"), 1250.5 + (i % 7) * 1000.25},
+                              {QStringLiteral("count"), qint64(i)}});
+        }
+        // What a plain pass over every row keeps.
+        const auto expected = [&spec](const QString& text) {
+            const QString needle = text.trimmed().toLower();
+            QList<ReportRow> out;
+            for (const ReportRow& row : spec.rows) {
+                bool kept = needle.isEmpty();
+                for (const auto& [key, value] : row) {
+                    kept = kept || QueryReportResultScreen::formatCell(value).toLower().contains(needle);
+                }
+                if (kept) {
+                    out.append(row);
+                }
+            }
+            return out;
+        };
+        QWidget host;
+        host.resize(1400, 900);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        auto* screen = new QueryReportResultScreen(spec, shop.service(), {});
+        QueryReportRequest request{ReportId::DeferredSales, QDate(2026, 3, 1), QDate(2026, 3, 31)};
+        QueryReportSmartDialog dialog(shop.service(), request, screen, &host);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.shownCards(), rows);
+        QStringList answered;
+        auto* search = dialog.findChild<ReportRowSearch*>();
+        QVERIFY(search);
+        connect(search, &ReportRowSearch::shown, this, [&] { answered << search->shownNeedle(); });
+        // Typed a letter at a time, each as the last answer is in.
+        for (const QString& text : typed) {
+            dialog.searchField()->setText(text);
+            QTRY_VERIFY_WITH_TIMEOUT(dialog.searchSettled(), 20000);
+            const QList<ReportRow> kept = expected(text);
+            QCOMPARE(dialog.shownCards(), int(kept.size()));
+            QCOMPARE(dialog.filteredRows(), kept);
+            QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("smartReportEmpty"))->isVisible(), kept.isEmpty());
+        }
+        // Typed at once from nothing: only the last text's answer shows.
+        dialog.searchField()->clear();
+        QVERIFY(dialog.searchSettled());
+        answered.clear();
+        for (const QString& text : typed) {
+            dialog.searchField()->setText(text);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.searchSettled(), 20000);
+        QVERIFY(pooledWorkSettled());
+        QVERIFY(queuedEventsRun());
+        const QString last = ReportRowSearch::needleOf(typed.last());
+        QVERIFY2(answered.isEmpty() ? last.isEmpty() : answered.last() == last, qPrintable(answered.join(u"|")));
+        QCOMPARE(dialog.filteredRows(), expected(typed.last()));
+        QCOMPARE(dialog.shownCards(), int(expected(typed.last()).size()));
+    }
+
+    // Pictures of a long cash movement in the dialog, opened and searched,
+    // in both languages and window sizes (only when RUZIDOV_SCREENSHOT_DIR
+    // is set).
+    void picturesOfALongSearch_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        for (const char* language : {"ar", "en"}) {
+            for (const QSize size : {QSize(1600, 1000), QSize(1024, 700)}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(language)).arg(size.width())))
+                    << QString::fromLatin1(language) << size;
+            }
+        }
+    }
+    void picturesOfALongSearch() {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        const QString dir = qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR");
+        if (dir.isEmpty()) {
+            QSKIP("pictures only when RUZIDOV_SCREENSHOT_DIR is set");
+        }
+        AppLocaleState::instance().applySavedLanguageCode(language);
+        ReportTestShop shop;
+        for (int i = 0; i < 2600; ++i) {
+            const QString when = QStringLiteral("2026-03-%1T1%2:00:00.000").arg(1 + i % 28, 2, 10, QLatin1Char('0')).arg(i % 10);
+            shop.cash(when, i % 3 ? QStringLiteral("in") : QStringLiteral("out"), 125.5 + (i % 40) * 10,
+                      i % 2 ? QStringLiteral("sale") : QStringLiteral("expense"));
+        }
+        QWidget host;
+        host.resize(size);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QueryReportSmartDialog* dialog = nullptr;
+        QueryReportSmartDialog* atOnce = QueryReportSmartDialog::create(
+            &host, shop.service(), {ReportId::CashMovement, QDate(2026, 3, 1), QDate(2026, 3, 31)},
+            [&](QueryReportSmartDialog* late) { dialog = late; });
+        if (atOnce) {
+            dialog = atOnce;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(dialog, 20000);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        // The first cards are laid out on a turn of their own.
+        auto* cards = dialog->findChild<QListView*>(QStringLiteral("smartReportCards"));
+        QVERIFY(cards);
+        QTRY_VERIFY(cards->indexAt(QPoint(cards->viewport()->width() / 2, 20)).isValid());
+        QVERIFY(queuedEventsRun());
+        const QString tag = QStringLiteral("%1_%2x%3").arg(language).arg(size.width()).arg(size.height());
+        dialog->grab().save(dir + QStringLiteral("/smart_long_opened_") + tag + QStringLiteral(".png"));
+        dialog->searchField()->setText(QStringLiteral("255.5"));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->searchSettled(), 20000);
+        QVERIFY(dialog->shownCards() > 0);
+        QTRY_VERIFY(cards->indexAt(QPoint(cards->viewport()->width() / 2, 20)).isValid());
+        QVERIFY(queuedEventsRun());
+        dialog->grab().save(dir + QStringLiteral("/smart_long_searched_") + tag + QStringLiteral(".png"));
+        dialog->close();
+        AppLocaleState::instance().applySavedLanguageCode(QStringLiteral("ar"));
+    }
+
     // Store movements: cards on a narrow window ("الكمية: " and the
     // quantity), the table on a wide one; other titles keep the table.
     void movementCardsOnANarrowWindow_data() {
         QTest::addColumn<ReportId>("report");
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("cards");
-        QTest::newRow("store movement narrow") << ReportId::StoreMovement << 700 << true;
-        QTest::newRow("store movement wide") << ReportId::StoreMovement << 1400 << false;
-        QTest::newRow("chart table narrow") << ReportId::StoreMovementChart << 700 << true;
-        QTest::newRow("other report narrow") << ReportId::Sales << 700 << false;
+        QTest::addColumn<int>("rows");
+        QTest::newRow("store movement narrow") << ReportId::StoreMovement << 700 << true << 1;
+        QTest::newRow("store movement wide") << ReportId::StoreMovement << 1400 << false << 1;
+        QTest::newRow("chart table narrow") << ReportId::StoreMovementChart << 700 << true << 1;
+        QTest::newRow("other report narrow") << ReportId::Sales << 700 << false << 1;
+        // A long list: its table is built once shown; the screen paints
+        // once whole, cards or table.
+        QTest::newRow("long chart table narrow") << ReportId::StoreMovementChart << 700 << true << 300;
+        QTest::newRow("long chart table wide") << ReportId::StoreMovementChart << 1400 << false << 300;
     }
     void movementCardsOnANarrowWindow() {
         QFETCH(ReportId, report);
         QFETCH(int, width);
         QFETCH(bool, cards);
+        QFETCH(int, rows);
         ReportTestShop shop;
         QueryReportSpec spec{ReportCatalogue::titleOf(report),
                              {{QStringLiteral("movementDate"), u("التاريخ والوقت")},
@@ -230,6 +414,9 @@ private slots:
                              QString(),
                              std::nullopt,
                              report};
+        while (spec.rows.size() < rows) {
+            spec.rows.append(spec.rows.first());
+        }
         QWidget window;
         window.resize(width, 700);
         QueryReportResultScreen screen(spec, shop.service(), {}, &window);
@@ -237,7 +424,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         screen.resize(width, 600);
         QTRY_COMPARE(screen.showsMovementCards(), cards);
+        QTRY_VERIFY(screen.updatesEnabled());
         if (!cards) {
+            QTRY_VERIFY(screen.table()->currentView());
             return;
         }
         auto* quantity = screen.movementCards()->findChild<QLabel*>(QStringLiteral("movementCardQuantity"));

@@ -370,17 +370,20 @@ private slots:
         QCOMPARE(page.loadsStarted(), 4);
     }
 
-    // The detail table goes to the host when it takes it.
+    // The detail table goes to the host when it takes it, once its rows
+    // were read on a worker.
     void chartPageHandsTheTableToItsHost() {
         ReportTestShop shop;
         const QString tea = shop.product(QStringLiteral("Tea"), 5, 10);
         shop.movement(tea, "2026-03-14T09:00:00.000", "in", 4);
         std::optional<QueryReportSpec> handed;
         StoreMovementChartPage page(shop.service(), QDate(2026, 3, 1), QDate(2026, 3, 31),
-                                    [&](const QueryReportSpec& spec) { handed = spec; });
+                                    [&](QueryReportSpec spec, std::optional<FigureColumns::Measured>) {
+                                        handed = std::move(spec);
+                                    });
         page.show();
         QTest::mouseClick(page.tableButton(), Qt::LeftButton); // works while loading
-        QVERIFY(handed);
+        QTRY_VERIFY_WITH_TIMEOUT(handed, 20000);
         QCOMPARE(handed->title, u("عرض حركة المتجر"));
         QCOMPARE(handed->rows.size(), 1);
     }

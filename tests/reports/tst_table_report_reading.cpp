@@ -3,15 +3,17 @@
 // table. The rows, order, totals and subtitles shown equal the read on the
 // caller's thread for a table of titles in both languages; a cancel, a
 // caller closed meanwhile and a refused right open nothing and leave
-// nothing behind.
+// nothing behind. The stock chart's table takes the same road.
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "l10n/app_locale_state.h"
 #include "reports/report_catalogue.h"
 #include "reports/ui/queries_screen.h"
+#include "reports/ui/store_movement_chart_page.h"
 #include "reports/ui/store_movement_summary_page.h"
 #include "reports/ui/query_report_result_screen.h"
 #include "reports/ui/query_report_smart_dialog.h"
+#include "reports/ui/query_report_spec_builder.h"
 #include "reports/ui/query_reports_dispatcher.h"
 #include "reports/ui/report_parameter_pickers.h"
 #include "reports/ui/table_spec_reading.h"
@@ -23,6 +25,8 @@
 #include "ui_kit/figure_columns.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QListView>
 #include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -300,6 +304,129 @@ private slots:
         savePicture(&hub, {dialog}, QStringLiteral("table_shown_") + tag);
         dialog->close();
         QVERIFY(queuedEventsRun());
+    }
+
+    // A long list is made before it is placed: its table is built once,
+    // for the window it shows in (no card list for the size it had alone),
+    // its rows of two lines, its columns as wide as the table's own measure
+    // of the rows would make them, and its rows shown as given.
+    void longListBuiltOnceForItsWindow_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("cards");
+        QTest::newRow("wide") << QSize(1600, 1000) << false;
+        QTest::newRow("narrow") << QSize(700, 900) << true;
+    }
+    void longListBuiltOnceForItsWindow() {
+        QFETCH(QSize, window);
+        QFETCH(bool, cards);
+        ReportTestShop shop;
+        QueryReportSpec spec{QStringLiteral("Long"),
+                             {{QStringLiteral("when"), QStringLiteral("When")},
+                              {QStringLiteral("who"), QStringLiteral("Who")},
+                              {QStringLiteral("amount"), QStringLiteral("Amount")}},
+                             {},
+                             QStringLiteral("A period"),
+                             std::nullopt,
+                             ReportId::CashMovement};
+        for (int i = 0; i < 3000; ++i) {
+            spec.rows.append({{QStringLiteral("when"), QStringLiteral("2026-03-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'))},
+                              {QStringLiteral("who"), i % 9 ? QStringLiteral("Ali") : QStringLiteral("Ali Hassan of the market")},
+                              {QStringLiteral("amount"), 10.5 * i}});
+        }
+        QWidget host;
+        host.resize(window);
+        auto* made = new QueryReportResultScreen(spec, shop.service(), {});
+        QueryReportResultScreen& screen = *made;
+        QCOMPARE(screen.table()->currentView(), nullptr);
+        screen.setParent(&host);
+        screen.resize(window);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QTRY_VERIFY(screen.table()->currentView());
+        QCOMPARE(screen.table()->presentation(),
+                 cards ? AdaptiveDataTable::Presentation::Cards : AdaptiveDataTable::Presentation::VirtualTable);
+        QCOMPARE(screen.findChildren<QListView*>().size(), cards ? 1 : 0);
+        QCOMPARE(screen.findChildren<QTableView*>().size(), cards ? 0 : 1);
+        QCOMPARE(screen.table()->model()->rowCount(), 3000);
+        QCOMPARE(screen.table()->model()->cellText(2, QStringLiteral("amount")), QStringLiteral("21.00"));
+        if (cards) {
+            return;
+        }
+        auto* table = qobject_cast<QTableView*>(screen.table()->currentView());
+        const int twoLines = std::max(AdaptiveDataTable::kRowHeight, 2 * table->fontMetrics().lineSpacing() + 6);
+        QCOMPARE(table->rowHeight(0), twoLines);
+        QCOMPARE(table->rowHeight(2999), twoLines);
+        QCOMPARE(table->verticalHeader()->length(), 3000 * twoLines);
+        const QList<int> fresh = FigureColumns::widths(*table->model(), table->font(), 0, AdaptiveDataTable::kCellPadding,
+                                                       AdaptiveDataTable::kVirtualColumnWidth);
+        for (int c = 0; c + 1 < table->model()->columnCount(); ++c) {
+            QCOMPARE(table->columnWidth(c), fresh[c]);
+        }
+    }
+
+    // The stock chart's table comes the same way: read on a worker behind
+    // the same progress window, the rows equal to the read here, its
+    // columns measured there; a second tap while it reads starts nothing,
+    // a cancel shows nothing, and without the right nothing is read.
+    void chartTableReadOnAWorker() {
+        Month month;
+        const QString tea = month.shop.product(QStringLiteral("Green tea"), 4, 20);
+        month.shop.movement(tea, QStringLiteral("2026-03-04T09:00:00.000"), QStringLiteral("in"), 5);
+        month.shop.movement(tea, QStringLiteral("2026-03-07T15:30:00.000"), QStringLiteral("out"), 2);
+        const QueryReportSpec here = QueryReportSpecBuilder::storeMovementTableSpec(month.shop.service(), kFrom, kTo);
+        QVERIFY(here.rows.size() >= 2);
+        int received = 0;
+        std::optional<QueryReportSpec> shown;
+        std::optional<FigureColumns::Measured> measured;
+        QWidget host;
+        host.resize(1200, 800);
+        auto* chart = new StoreMovementChartPage(month.shop.service(), kFrom, kTo,
+                                                 [&](QueryReportSpec spec, std::optional<FigureColumns::Measured> m) {
+                                                     ++received;
+                                                     shown = std::move(spec);
+                                                     measured = std::move(m);
+                                                 },
+                                                 &host);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QTRY_VERIFY(!chart->isLoading());
+        const QString worker = QStringLiteral("ruzidov_report_table");
+
+        chart->openTableReport();
+        QList<BackgroundTask*> running = BackgroundTask::runningOf(chart);
+        QCOMPARE(running.size(), 1);
+        QCOMPARE(running.first()->dialog()->objectName(), TableSpecReading::windowName());
+        running.first()->dialog()->findChild<QPushButton*>()->click();
+        QVERIFY(backgroundTasksSettled(chart));
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(queuedEventsRun());
+        QCOMPARE(received, 0);
+        QVERIFY(!chart->isReadingTable());
+        QCOMPARE(connectionsNamed(worker), 0);
+
+        chart->openTableReport();
+        chart->openTableReport();
+        QCOMPARE(BackgroundTask::runningOf(chart).size(), 1);
+        QCOMPARE(received, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(received, 1, 20000);
+        QVERIFY(!chart->isReadingTable());
+        QCOMPARE(shown->title, here.title);
+        QCOMPARE(shown->subtitle, here.subtitle);
+        QCOMPARE(shown->columns.size(), here.columns.size());
+        QCOMPARE(shown->rows, here.rows);
+        QVERIFY(measured);
+        QCOMPARE(measured->rows, int(here.rows.size()));
+        QVERIFY(backgroundTasksSettled(chart));
+        QCOMPARE(connectionsNamed(worker), 0);
+
+        month.shop.service().context().setSecurity(SecurityPreferences::fromJson(
+            OrderedJson::parse(R"({"rolePermissions": {"cashier": {"viewFinancialReports": false}}})")));
+        month.shop.scope().signInAs("cashier");
+        chart->openTableReport();
+        QVERIFY(BackgroundTask::runningOf(chart).isEmpty());
+        QVERIFY(!chart->isReadingTable());
+        QVERIFY(queuedEventsRun());
+        QCOMPARE(received, 1);
     }
 
     // A language switch while the rows are read: the texts shown are those

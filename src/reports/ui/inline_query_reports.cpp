@@ -9,8 +9,10 @@
 #include <memory>
 
 namespace {
-QueryReportResultScreen* resultView(QueryReportSpec spec, AccountingService& service, std::function<void()> onBack) {
+QueryReportResultScreen* resultView(QueryReportSpec spec, AccountingService& service, std::function<void()> onBack,
+                                    std::optional<FigureColumns::Measured> measured = std::nullopt) {
     QueryReportResultScreen::Options options;
+    options.measured = std::move(measured);
     options.embedded = true;
     options.embeddedHideAppBar = false;
     options.onEmbeddedClose = std::move(onBack);
@@ -43,9 +45,10 @@ InlineQueryReportHost::Builder InlineQueryReports::builder(AccountingService& se
         }
         const auto showInline = ask.showInline;
         const auto back = request.onEmbeddedClose;
-        request.onStoreMovementTableInline = [&service, showInline, back](const QueryReportSpec& spec) {
+        request.onStoreMovementTableInline = [&service, showInline, back](
+                                                 QueryReportSpec spec, std::optional<FigureColumns::Measured> measured) {
             if (showInline) {
-                showInline(resultView(spec, service, back));
+                showInline(resultView(std::move(spec), service, back, std::move(measured)));
             }
         };
         // A table or the profit screen comes later, once its rows are read:

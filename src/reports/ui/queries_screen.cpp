@@ -362,7 +362,8 @@ void QueriesScreen::showEmbeddedStoreChart() {
         return;
     }
     QPointer<QueriesScreen> self(this);
-    auto* page = new StoreMovementChartPage(_service, _from, _to, [self](const QueryReportSpec& spec) {
+    auto* page = new StoreMovementChartPage(_service, _from, _to, [self](QueryReportSpec spec,
+                                                                        std::optional<FigureColumns::Measured> measured) {
         if (!self) {
             return;
         }
@@ -370,12 +371,13 @@ void QueriesScreen::showEmbeddedStoreChart() {
         QueryReportResultScreen::Options options;
         options.embedded = true;
         options.embeddedHideAppBar = true;
+        options.measured = std::move(measured);
         options.onEmbeddedChrome = [self](const QueriesEmbeddedChrome& chrome) {
             if (self) {
                 self->applyEmbeddedChrome(chrome);
             }
         };
-        self->placeBody(new QueryReportResultScreen(spec, self->_service, options));
+        self->placeBody(new QueryReportResultScreen(std::move(spec), self->_service, options));
         self->_inline = true;
     });
     placeBody(page);

@@ -151,15 +151,29 @@ QWidget* QueryReportResultScreen::buildBody() {
         options.titleKey = columns.first().key;
     }
     options.ownScroll = true;
+    // A long list builds its table once placed and shown, for the window
+    // it shows in.
+    options.buildWhenShown = _spec.rows.size() > AdaptiveDataTable::kPlainTableMaxRows;
     // The table reads the report's own rows (the list is shared, not copied).
     _table = new AdaptiveDataTable(columns, std::make_shared<ReportRowsTableSource>(_spec.rows), options, body);
+    if (options.buildWhenShown) {
+        // Nothing of the screen is painted before its table is whole.
+        setUpdatesEnabled(false);
+        connect(_table, &AdaptiveDataTable::viewBuilt, this, [this] { setUpdatesEnabled(true); });
+    }
     if (!ReportCatalogue::showsMovementCards(_spec.report)) {
         col->addWidget(_table, 1);
         return body;
     }
-    // The store movements: the table on a wide window, cards on a narrow one.
+    // The store movements: the table on a wide window, cards on a narrow
+    // one (made the first time the window is narrow).
     _rowsView = new QStackedWidget(body);
     _rowsView->addWidget(_table);
+    col->addWidget(_rowsView, 1);
+    return body;
+}
+
+QWidget* QueryReportResultScreen::buildMovementCards() {
     auto* scroll = new QScrollArea(_rowsView);
     scroll->setObjectName(QStringLiteral("reportMovementCards"));
     scroll->setWidgetResizable(true);
@@ -173,11 +187,8 @@ QWidget* QueryReportResultScreen::buildBody() {
     }
     cards->addStretch(1);
     scroll->setWidget(list);
-    _movementCards = scroll;
     _rowsView->addWidget(scroll);
-    col->addWidget(_rowsView, 1);
-    chooseRowsView();
-    return body;
+    return scroll;
 }
 
 bool QueryReportResultScreen::showsMovementCards() const {
@@ -185,10 +196,20 @@ bool QueryReportResultScreen::showsMovementCards() const {
 }
 
 void QueryReportResultScreen::chooseRowsView() {
-    if (_rowsView) {
-        _rowsView->setCurrentWidget(LayoutBreakpoints::isCompactLayout(this) ? _movementCards
-                                                                              : static_cast<QWidget*>(_table));
+    // Chosen for the window it shows in.
+    if (!_rowsView || !isVisible()) {
+        return;
     }
+    if (!LayoutBreakpoints::isCompactLayout(this)) {
+        _rowsView->setCurrentWidget(_table);
+        return;
+    }
+    if (!_movementCards) {
+        _movementCards = buildMovementCards();
+    }
+    _rowsView->setCurrentWidget(_movementCards);
+    // The cards stand in for the table, which is built once it shows.
+    setUpdatesEnabled(true);
 }
 
 void QueryReportResultScreen::resizeEvent(QResizeEvent* event) {
@@ -253,6 +274,7 @@ QueriesEmbeddedChrome QueryReportResultScreen::chrome() const {
 
 void QueryReportResultScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    chooseRowsView();
     // The host's bar takes the title and print action once the view is shown.
     if (_options.embedded && _options.embeddedHideAppBar && _options.onEmbeddedChrome && !_chromeHanded) {
         _chromeHanded = true;

@@ -48,7 +48,8 @@ public:
     QLabel* emptyLabel() const { return _empty; }
     AdaptiveDataTable* table() const { return _table; }
     // The store-movement titles on a narrow window: one compact card per
-    // movement instead of the table (none for other titles).
+    // movement instead of the table (none for other titles, or before the
+    // window was first narrow).
     QWidget* movementCards() const { return _movementCards; }
     bool showsMovementCards() const;
     // A movement card's lines: product, time, movement type, "الكمية: " and
@@ -83,6 +84,7 @@ private:
     static QList<AdaptiveTableColumn> tableColumns(const QueryReportSpec& spec);
     static AdaptiveTableModel::Formatter cellFormatter();
     QWidget* buildBody();
+    QWidget* buildMovementCards();
     void chooseRowsView();
 
     QueryReportSpec _spec;

@@ -7,14 +7,16 @@
 #include "l10n/app_localizations.h"
 #include "partners/ui/partner_module_context.h"
 #include "reports/report_catalogue.h"
-#include "reports/report_sql.h"
 #include "reports/ui/query_profit_by_product_screen.h"
 #include "reports/ui/query_report_result_screen.h"
 #include "reports/ui/query_sales_invoices_screen.h"
+#include "reports/ui/report_row_search.h"
+#include "reports/ui/smart_report_cards.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/reading_direction_style.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/background_task.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/dialog_title_band.h"
@@ -30,7 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
+#include <QProgressDialog>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -182,7 +184,6 @@ void QueryReportSmartDialog::buildSpecBody(QVBoxLayout* column, QueryReportResul
     _search->setPlaceholderText(L::qrsSearchHint());
     _search->setClearButtonEnabled(true);
     _search->addAction(KitIcons::icon(QStringLiteral("search"), theme.mutedText(), 18), QLineEdit::LeadingPosition);
-    connect(_search, &QLineEdit::textChanged, this, &QueryReportSmartDialog::refill);
     col->addWidget(_search);
     if (spec.summary && !spec.summary->isEmpty()) {
         auto* chips = new QWidget(body);
@@ -214,105 +215,33 @@ void QueryReportSmartDialog::buildSpecBody(QVBoxLayout* column, QueryReportResul
     _empty->setObjectName(QStringLiteral("smartReportEmpty"));
     _empty->setAlignment(Qt::AlignCenter);
     col->addWidget(_empty, 1);
-    auto* scroll = new QScrollArea(body);
-    scroll->setObjectName(QStringLiteral("smartReportCards"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* list = new QWidget(scroll);
-    _cards = new QVBoxLayout(list);
-    _cards->setContentsMargins(0, 0, 0, 0);
-    _cards->setSpacing(8);
-    scroll->setWidget(list);
-    _cardsScroll = scroll;
-    col->addWidget(scroll, 1);
+    _cards = new SmartReportCards(spec, compact, body);
+    col->addWidget(_cards, 1);
     column->addWidget(body, 1);
-    refill();
+    // A long report is searched on a worker: the cards change once its
+    // answer is in, and only for the newest text.
+    _rowSearch = new ReportRowSearch(spec.rows, this);
+    connect(_rowSearch, &ReportRowSearch::shown, this, &QueryReportSmartDialog::showSearched);
+    connect(_search, &QLineEdit::textChanged, _rowSearch, &ReportRowSearch::search);
+    showSearched();
 }
 
 QList<ReportRow> QueryReportSmartDialog::filteredRows() const {
-    if (!_result) {
+    if (!_result || !_rowSearch) {
         return {};
     }
-    const QString needle = _search ? _search->text().trimmed().toLower() : QString();
-    const QList<ReportRow>& rows = _result->spec().rows;
-    if (needle.isEmpty()) {
-        return rows;
-    }
-    QList<ReportRow> out;
-    for (const ReportRow& row : rows) {
-        for (const auto& [key, value] : row) {
-            if (QueryReportResultScreen::formatCell(value).toLower().contains(needle)) {
-                out.append(row);
-                break;
-            }
-        }
-    }
-    return out;
+    return _rowSearch->rowsFor(_search->text());
 }
 
-void QueryReportSmartDialog::refill() {
-    if (!_cards) {
-        return;
-    }
-    while (QLayoutItem* item = _cards->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->deleteLater();
-        }
-        delete item;
-    }
-    const QList<ReportRow> rows = filteredRows();
-    QWidget* list = _cards->parentWidget();
-    for (const ReportRow& row : rows) {
-        _cards->addWidget(rowCard(row, list));
-    }
-    _cards->addStretch(1);
-    _cardCount = int(rows.size());
-    _empty->setVisible(rows.isEmpty());
-    _cardsScroll->setVisible(!rows.isEmpty());
-}
+int QueryReportSmartDialog::shownCards() const { return _cards ? _cards->shownCount() : 0; }
 
-QWidget* QueryReportSmartDialog::rowCard(const ReportRow& row, QWidget* parent) const {
-    const AppThemeData theme = AppTheme::instance().themeData();
-    const QueryReportSpec& spec = _result->spec();
-    const bool compact = LayoutBreakpoints::isCompactLayout(parentWidget());
-    const auto cell = [&row](const QString& key) {
-        return QueryReportResultScreen::formatCell(ReportSql::value(row, key));
-    };
-    auto* card = new QFrame(parent);
-    card->setObjectName(QStringLiteral("smartReportRowCard"));
-    // The accent strip runs along the start edge (the right, reading right
-    // to left).
-    card->setStyleSheet(QStringLiteral("QFrame#smartReportRowCard{background:%1;border:1px solid %2;"
-                                       "border-right:%3px solid %4;border-radius:10px;}")
-                            .arg(AppDesign::css(theme.scheme.surface), AppDesign::css(theme.scheme.outlineVariant))
-                            .arg(compact ? 3 : 4)
-                            .arg(AppDesign::css(theme.scheme.primary)));
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(compact ? 10 : 14, compact ? 6 : 10, compact ? 10 : 14, compact ? 6 : 10);
-    col->setSpacing(6);
-    auto* heading = new QLabel(
-        QueryReportResultScreen::shownText(spec.columns.isEmpty() ? QStringLiteral("-") : cell(spec.columns.first().key)),
-        card);
-    heading->setObjectName(QStringLiteral("smartReportCardHeading"));
-    heading->setWordWrap(true);
-    // At the start edge (the right) whatever the text reads.
-    heading->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    heading->setMaximumHeight(heading->fontMetrics().lineSpacing() * 2 + 4);
-    heading->setStyleSheet(QStringLiteral("font-weight:700;font-size:%1px;").arg(compact ? 13 : 14));
-    col->addWidget(heading);
-    auto* chips = new QWidget(card);
-    auto* flow = new KitFlowLayout(6, Qt::AlignLeading, chips);
-    for (qsizetype i = 1; i < spec.columns.size(); ++i) {
-        const QueryReportColumn& column = spec.columns.at(i);
-        auto* chip = new QLabel(L::qrsLabelValue(column.label, isolated(cell(column.key))), chips);
-        chip->setObjectName(QStringLiteral("smartReportCardChip"));
-        chip->setStyleSheet(QStringLiteral("QLabel{background:%1;border-radius:8px;padding:3px 8px;font-size:%2px;}")
-                                .arg(AppDesign::css(theme.scheme.surfaceContainerLow))
-                                .arg(compact ? 11 : 12));
-        flow->addWidget(chip);
-    }
-    col->addWidget(chips);
-    return card;
+bool QueryReportSmartDialog::searchSettled() const { return !_rowSearch || _rowSearch->settled(); }
+
+void QueryReportSmartDialog::showSearched() {
+    _cards->showPlaces(_rowSearch->shownPlaces());
+    const bool none = _cards->shownCount() == 0;
+    _empty->setVisible(none);
+    _cards->setVisible(!none);
 }
 
 QueryReportSmartDialog* QueryReportSmartDialog::create(QWidget* parent, AccountingService& service,
@@ -346,6 +275,26 @@ InventoryReportOpeners::SmartReportOpener QueryReportSmartDialog::inventoryRepor
     };
 }
 
+void QueryReportSmartDialog::handOverWhileReading(QWidget* parent, const std::function<void()>& closeNotice) {
+    // The rows are read on a worker (none: a picker asks first, or the
+    // report led to a notice or a message). The notice stays until the
+    // read's own progress window comes up, or the read ended, so something
+    // always says the report is on its way.
+    const QList<BackgroundTask*> reading = BackgroundTask::runningOf(parent);
+    if (reading.isEmpty()) {
+        closeNotice();
+        return;
+    }
+    for (BackgroundTask* task : reading) {
+        if (task->dialog() && task->dialog()->isVisible()) {
+            closeNotice();
+            return;
+        }
+        connect(task, &BackgroundTask::windowShown, task, closeNotice);
+    }
+    QueryReportsDispatcher::whenReadsEnd(parent, closeNotice);
+}
+
 bool QueryReportSmartDialog::open(QWidget* parent, AccountingService& service, const QueryReportRequest& request) {
     QPointer<QWidget> guard(parent);
     const ReportCatalogue::Route route = ReportCatalogue::routeOf(request.report);
@@ -377,18 +326,18 @@ bool QueryReportSmartDialog::open(QWidget* parent, AccountingService& service, c
         dialog->setWindowModality(Qt::WindowModal);
         dialog->show();
     };
+    const auto closeNotice = [notice] {
+        if (notice) {
+            notice->done(QDialog::Accepted);
+            notice->deleteLater();
+        }
+    };
     // The notice paints first; the report is prepared on the next turn.
-    QTimer::singleShot(0, parent, [guard, notice, &service, request, show] {
-        const auto done = [guard, notice] {
-            if (notice) {
-                notice->done(QDialog::Accepted);
-                notice->deleteLater();
-            }
-            return guard && guard->isVisible();
-        };
+    QTimer::singleShot(0, parent, [guard, notice, &service, request, show, closeNotice] {
         QueryReportSmartDialog* dialog = nullptr;
         try {
-            dialog = create(guard, service, request, [guard, show](QueryReportSmartDialog* late) {
+            dialog = create(guard, service, request, [guard, show, closeNotice](QueryReportSmartDialog* late) {
+                closeNotice();
                 if (!guard || !guard->isVisible()) {
                     delete late;
                     return;
@@ -398,19 +347,24 @@ bool QueryReportSmartDialog::open(QWidget* parent, AccountingService& service, c
         } catch (const std::exception& e) {
             const QString title = ReportCatalogue::titleOf(request.report);
             qWarning().noquote() << "report" << title << "could not be prepared:" << e.what();
-            if (done()) {
+            closeNotice();
+            if (guard && guard->isVisible()) {
                 SnackBar::show(guard, L::qrsPrepareFailed(UserErrorText::of(e)), SnackBar::Kind::Error);
             }
             return;
         }
-        if (!done()) {
+        if (!guard || !guard->isVisible()) {
             // The caller closed meanwhile: the late result is dropped.
+            closeNotice();
             delete dialog;
             return;
         }
         if (dialog) {
+            closeNotice();
             show(dialog);
+            return;
         }
+        handOverWhileReading(guard, closeNotice);
     });
     return true;
 }

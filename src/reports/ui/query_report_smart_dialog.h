@@ -11,11 +11,14 @@ class QLineEdit;
 class QToolButton;
 class QVBoxLayout;
 class QueryReportResultScreen;
+class ReportRowSearch;
+class SmartReportCards;
 
 // A report opened from a menu: a dialog with a dark header band (the
 // report's title, the period line, PDF action, close) over what the
 // catalogue built for the report. A table report shows a search field, its
-// summary chips, its subtitle and one card per row the search keeps; a
+// summary chips, its subtitle and one card per row the search keeps (a long
+// report searched on a worker, see ReportRowSearch); a
 // screen of its own shows as it is. The cash-movement report opens the
 // cash-movement window and the three expense reports the expense windows
 // instead, after the same financial-reports gate as every other report.
@@ -52,12 +55,14 @@ public:
     // The rows the search keeps, in the report's order (all of them for an empty
     // search); none without a table report.
     QList<ReportRow> filteredRows() const;
-    int shownCards() const { return _cardCount; }
+    // The cards shown: those of the newest text once searchSettled().
+    int shownCards() const;
+    bool searchSettled() const;
 
 private:
+    static void handOverWhileReading(QWidget* parent, const std::function<void()>& closeNotice);
     void buildSpecBody(QVBoxLayout* column, QueryReportResultScreen* result);
-    void refill();
-    QWidget* rowCard(const ReportRow& row, QWidget* parent) const;
+    void showSearched();
 
     AccountingService& _service;
     QWidget* _view = nullptr;
@@ -67,7 +72,6 @@ private:
     QLabel* _period = nullptr;
     QLineEdit* _search = nullptr;
     QLabel* _empty = nullptr;
-    QVBoxLayout* _cards = nullptr;
-    QWidget* _cardsScroll = nullptr;
-    int _cardCount = 0;
+    SmartReportCards* _cards = nullptr;
+    ReportRowSearch* _rowSearch = nullptr;
 };

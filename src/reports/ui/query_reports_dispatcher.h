@@ -32,7 +32,8 @@ struct QueryReportRequest {
     std::optional<QString> preselectedCustomerId{};
     // Where the store-movement chart shows its detail table (the inline
     // host); none: the chart opens it as a window.
-    std::function<void(const QueryReportSpec& spec)> onStoreMovementTableInline{};
+    std::function<void(QueryReportSpec spec, std::optional<FigureColumns::Measured> measured)>
+        onStoreMovementTableInline{};
     // What a tap on an invoice of the invoice browser runs; none: the cards
     // are not tappable.
     std::function<void(const QString& invoiceId)> onOpenSaleInvoiceForEdit{};

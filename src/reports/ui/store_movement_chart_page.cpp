@@ -7,10 +7,12 @@
 #include "reports/ui/query_report_result_screen.h"
 #include "reports/ui/query_report_spec_builder.h"
 #include "reports/ui/store_movement_chart_canvas.h"
+#include "reports/ui/table_spec_reading.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/window_modal.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/background_task.h"
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/progress_ring.h"
@@ -177,29 +179,58 @@ void StoreMovementChartPage::showState() {
 }
 
 void StoreMovementChartPage::openTableReport() {
-    QPointer<StoreMovementChartPage> self(this);
-    try {
-        QueryReportSpec spec = QueryReportSpecBuilder::storeMovementTableSpec(_service, _from, _to);
-        if (!self) {
-            return;
-        }
-        if (_onTableInline) {
-            _onTableInline(spec);
-            return;
-        }
-        auto* page = new QDialog(this);
-        page->setObjectName(QStringLiteral("storeMovementTablePage"));
-        page->setWindowTitle(spec.title);
-        auto* col = new QVBoxLayout(page);
-        col->setContentsMargins(0, 0, 0, 0);
-        QueryReportResultScreen::Options options;
-        options.embedded = false;
-        col->addWidget(new QueryReportResultScreen(std::move(spec), _service, options, page));
-        DialogFit::fit(page, QSize(1200, 860));
-        WindowModal::open(page);
-    } catch (const std::exception& e) {
-        if (self) {
-            SnackBar::show(self, L::smdChartOpenTableFailed(chartFailureText(e)));
-        }
+    if (_readingTable) {
+        return;
     }
+    QPointer<StoreMovementChartPage> self(this);
+    const QDate from = _from;
+    const QDate to = _to;
+    const auto make = [from, to](AccountingService& service) {
+        return QueryReportSpecBuilder::storeMovementTableSpec(service, from, to);
+    };
+    try {
+        _readingTable = true;
+        // The page answers only while it is there; a cancelled read says
+        // nothing.
+        TableSpecReading::start(this, _service, ReportId::StoreMovementChart, make,
+                                [self](TableSpecReading::Read& read) {
+                                    if (!self) {
+                                        return;
+                                    }
+                                    self->_readingTable = false;
+                                    if (read.spec) {
+                                        self->showTable(std::move(*read.spec), std::move(read.measured));
+                                        return;
+                                    }
+                                    SnackBar::show(self, L::smdChartOpenTableFailed(read.notice.value_or(read.failure)));
+                                });
+        for (BackgroundTask* task : BackgroundTask::runningOf(this)) {
+            connect(task, &QObject::destroyed, this, [self] {
+                if (self && BackgroundTask::runningOf(self).isEmpty()) {
+                    self->_readingTable = false;
+                }
+            });
+        }
+    } catch (const std::exception& e) {
+        _readingTable = false;
+        SnackBar::show(this, L::smdChartOpenTableFailed(chartFailureText(e)));
+    }
+}
+
+void StoreMovementChartPage::showTable(QueryReportSpec spec, std::optional<FigureColumns::Measured> measured) {
+    if (_onTableInline) {
+        _onTableInline(std::move(spec), std::move(measured));
+        return;
+    }
+    auto* page = new QDialog(this);
+    page->setObjectName(QStringLiteral("storeMovementTablePage"));
+    page->setWindowTitle(spec.title);
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(0, 0, 0, 0);
+    QueryReportResultScreen::Options options;
+    options.embedded = false;
+    options.measured = std::move(measured);
+    col->addWidget(new QueryReportResultScreen(std::move(spec), _service, options, page));
+    DialogFit::fit(page, QSize(1200, 860));
+    WindowModal::open(page);
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/latest_request_gate.h"
 #include "reports/query_report_spec.h"
+#include "ui_kit/figure_columns.h"
 
 #include <QDate>
 #include <QList>
@@ -18,20 +19,24 @@ class StoreMovementChartCanvas;
 // The daily stock-movement chart of a period: for each calendar day the sum
 // of the absolute quantities of its stock movements, in a card, and under it
 // a button that opens the period's detailed movement table (in place when
-// the host hands a receiver for it, else in a window of its own). Loads when
+// the host hands a receiver for it, else in a window of its own), its rows
+// read on a worker behind a progress window with a cancel. Loads when
 // created and when the host changes the period's days; only the newest load
 // is applied. A failed load says why and offers a retry.
 class StoreMovementChartPage : public QWidget {
     Q_OBJECT
 public:
-    using TableReceiver = std::function<void(const QueryReportSpec&)>;
+    // The table's rows, and its columns measured where they were read.
+    using TableReceiver = std::function<void(QueryReportSpec spec, std::optional<FigureColumns::Measured> measured)>;
 
     StoreMovementChartPage(AccountingService& service, const QDate& from, const QDate& to,
                            TableReceiver onTableInline = {}, QWidget* parent = nullptr);
 
     void setPeriod(const QDate& from, const QDate& to);
     void load();
+    // Starts reading the table (nothing while a read of it runs).
     void openTableReport();
+    bool isReadingTable() const { return _readingTable; }
 
     bool isLoading() const { return _loading; }
     std::optional<QString> errorText() const { return _error; }
@@ -46,6 +51,7 @@ public:
 
 private:
     void runLoad(qint64 ticket);
+    void showTable(QueryReportSpec spec, std::optional<FigureColumns::Measured> measured);
     void showState();
 
     AccountingService& _service;
@@ -58,6 +64,7 @@ private:
     QList<double> _values;
     LatestRequestGate _loads;
     int _loadsStarted = 0;
+    bool _readingTable = false;
     QStackedWidget* _card = nullptr;
     QWidget* _busy = nullptr;
     QWidget* _failed = nullptr;
