@@ -297,10 +297,11 @@ std::vector<ChequeRow> BankingService::queryCheques(const ChequeQueryFilter& fil
         DirectStatement q(db, QStringLiteral("SELECT %1 FROM cheques WHERE %2 ORDER BY dueDate ASC, createdAt DESC")
                                   .arg(ChequeRow::columns(), where));
         q.bind(binds);
+        ChequeRow::Reader reader;
         while (q.next()) {
-            // Read in place, sharing the texts of the row before.
+            // Read in place, sharing the texts of the rows before.
             rows.emplace_back();
-            ChequeRow::read(q, rows.size() > 1 ? &rows[rows.size() - 2] : nullptr, rows.back());
+            reader.read(q, rows.size() > 1 ? &rows[rows.size() - 2] : nullptr, rows.back());
         }
     }
     const QString virtualStatus = filter.virtualStatus ? *filter.virtualStatus : QString();

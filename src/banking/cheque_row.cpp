@@ -19,6 +19,17 @@ std::optional<QString> columnOptionalText(const DirectStatement& q, int column) 
 
 QString columnText(const DirectStatement& q, int column) { return columnOptionalText(q, column).value_or(QString()); }
 
+// A text of a column that holds few, made once a read.
+QString fewText(RepeatedTexts& texts, const DirectStatement& q, int column) {
+    return texts.of(q, column, [](QString shown) { return shown; });
+}
+std::optional<QString> fewOptionalText(RepeatedTexts& texts, const DirectStatement& q, int column) {
+    if (q.kind(column) == DirectStatement::Kind::null) {
+        return std::nullopt;
+    }
+    return fewText(texts, q, column);
+}
+
 // The same, a text equal to the one before handed back as that text.
 QString repeatedText(const DirectStatement& q, int column, const ChequeRow* before, QString ChequeRow::*field) {
     return before ? RowColumns::text(q, column, before->*field) : columnText(q, column);
@@ -105,36 +116,37 @@ QString ChequeRow::columns() {
                           "invoiceKind, invoiceId, bankPosted, createdAt, updatedAt, createdBy");
 }
 
-ChequeRow ChequeRow::fromStatement(const DirectStatement& q, const ChequeRow* before) {
+ChequeRow ChequeRow::fromStatement(const DirectStatement& q) {
     ChequeRow r;
-    read(q, before, r);
+    Reader().read(q, nullptr, r);
     return r;
 }
 
-void ChequeRow::read(const DirectStatement& q, const ChequeRow* before, ChequeRow& r) {
+void ChequeRow::Reader::read(const DirectStatement& q, const ChequeRow* before, ChequeRow& r) {
     r.id = columnText(q, 0);
-    r.organizationId = repeatedText(q, 1, before, &ChequeRow::organizationId);
-    r.branchId = repeatedText(q, 2, before, &ChequeRow::branchId);
-    r.direction = repeatedText(q, 3, before, &ChequeRow::direction);
+    r.organizationId = fewText(_organization, q, 1);
+    r.branchId = fewText(_branch, q, 2);
+    r.direction = fewText(_direction, q, 3);
     r.chequeNumber = columnText(q, 4);
     r.drawerName = columnText(q, 5);
-    r.bankId = repeatedOptionalText(q, 6, before, &ChequeRow::bankId);
-    r.bankName = repeatedOptionalText(q, 7, before, &ChequeRow::bankName);
-    r.issueDate = columnOptionalText(q, 8);
-    // The register is in due order: a day repeats down its cheques.
+    r.bankId = fewOptionalText(_bankId, q, 6);
+    r.bankName = fewOptionalText(_bankName, q, 7);
+    // The register is in due order: a day repeats down its cheques, and
+    // cheques written together were mostly issued the same day.
+    r.issueDate = repeatedOptionalText(q, 8, before, &ChequeRow::issueDate);
     r.dueDate = repeatedText(q, 9, before, &ChequeRow::dueDate);
     r.amount = columnReal(q, 10);
     r.imagePath = columnOptionalText(q, 11);
-    r.status = repeatedText(q, 12, before, &ChequeRow::status);
-    r.partnerKind = repeatedOptionalText(q, 13, before, &ChequeRow::partnerKind);
+    r.status = fewText(_status, q, 12);
+    r.partnerKind = fewOptionalText(_partnerKind, q, 13);
     r.partnerId = columnOptionalText(q, 14);
     // A cheque's partner is mostly its drawer, and an untouched cheque was
     // last changed when it was made.
     r.partnerName = sameAsOptionalText(q, 15, r.drawerName);
-    r.invoiceKind = repeatedOptionalText(q, 16, before, &ChequeRow::invoiceKind);
+    r.invoiceKind = fewOptionalText(_invoiceKind, q, 16);
     r.invoiceId = columnOptionalText(q, 17);
     r.bankPosted = columnFlag(q, 18);
     r.createdAt = columnText(q, 19);
     r.updatedAt = sameAsText(q, 20, r.createdAt);
-    r.createdBy = repeatedOptionalText(q, 21, before, &ChequeRow::createdBy);
+    r.createdBy = fewOptionalText(_createdBy, q, 21);
 }

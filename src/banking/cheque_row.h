@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/repeated_texts.h"
+
 #include <QString>
 #include <QVariantMap>
 #include <optional>
@@ -37,9 +39,20 @@ struct ChequeRow {
     // The stored columns, named in the order fromStatement reads them, for
     // a list read straight into rows; each reads as fromMap reads it.
     static QString columns();
-    // With the row read before, the texts that repeat down a register (the
-    // scope, direction, bank, status, kinds, user) are that row's, shared.
-    static ChequeRow fromStatement(const DirectStatement& q, const ChequeRow* before = nullptr);
-    // The same, read into a row already in place (a list's newest).
-    static void read(const DirectStatement& q, const ChequeRow* before, ChequeRow& into);
+    static ChequeRow fromStatement(const DirectStatement& q);
+
+    // Reads a register's rows one after the other. The texts a register
+    // holds few of (the scope, direction, bank, status, kinds, user) are
+    // made once a read and shared down it; the due and issue days, which
+    // repeat down a register in due order, are the row before's when the
+    // same.
+    class Reader {
+    public:
+        // Into a row already in place (a list's newest), after `before`.
+        void read(const DirectStatement& q, const ChequeRow* before, ChequeRow& into);
+
+    private:
+        RepeatedTexts _organization, _branch, _direction, _bankId, _bankName, _status, _partnerKind, _invoiceKind,
+            _createdBy;
+    };
 };

@@ -3,12 +3,13 @@
 #include "reports/query_report_formatters.h"
 
 #include <QString>
+#include <algorithm>
 #include <vector>
 
 // An expense's notes read apart into its payment method and the rest of the
 // notes, as the expense listings show them. A few notes (a payment method's
 // words) repeat down a list, mostly as one shared text: each is read apart
-// once and the last 32 are kept.
+// once and 32 are kept, those met again before those met once.
 class ExpenseNotesApart {
 public:
     struct Read {
@@ -17,19 +18,30 @@ public:
         QString rest;
     };
     const Read& of(const QString& notes) {
-        for (const Read& r : _read) {
-            if ((r.notes.constData() == notes.constData() && r.notes.size() == notes.size()) || r.notes == notes) {
-                return r;
+        for (Kept& k : _read) {
+            if ((k.read.notes.constData() == notes.constData() && k.read.notes.size() == notes.size()) ||
+                k.read.notes == notes) {
+                k.met = true;
+                return k.read;
             }
         }
         if (_read.size() >= 32) {
-            _read.erase(_read.begin());
+            // Notes met only once (a method's words with an invoice's
+            // number) make way first, so those that repeat stay however
+            // many single ones a long list holds.
+            auto gone = std::find_if(_read.begin(), _read.end(), [](const Kept& k) { return !k.met; });
+            _read.erase(gone == _read.end() ? _read.begin() : gone);
         }
-        _read.push_back(
-            {notes, QueryReportFormatters::expensePaymentFromNotes(notes), QueryReportFormatters::expenseNotesDisplay(notes)});
-        return _read.back();
+        _read.push_back({{notes, QueryReportFormatters::expensePaymentFromNotes(notes),
+                          QueryReportFormatters::expenseNotesDisplay(notes)},
+                         false});
+        return _read.back().read;
     }
 
 private:
-    std::vector<Read> _read;
+    struct Kept {
+        Read read;
+        bool met = false;
+    };
+    std::vector<Kept> _read;
 };

@@ -463,9 +463,9 @@ qsizetype afterMethodLabel(QStringView t, qsizetype at) {
     static const QString arabic = QStringLiteral("طريقة الدفع");
     static const QString english = QStringLiteral("Payment method");
     qsizetype end = -1;
-    for (const QString& label : {arabic, english}) {
-        if (t.size() - at >= label.size() && t.sliced(at, label.size()).compare(label, Qt::CaseInsensitive) == 0) {
-            end = at + label.size();
+    for (const QString* label : {&arabic, &english}) {
+        if (t.size() - at >= label->size() && t.sliced(at, label->size()).compare(*label, Qt::CaseInsensitive) == 0) {
+            end = at + label->size();
             break;
         }
     }

@@ -184,12 +184,16 @@ QueryReportSpec listedExpenses(const std::function<void(const ExpenseService::Li
         const double amount = RowColumns::real(q, 2);
         sum += amount;
         const ExpenseNotesApart::Read& note = apart.of(notes.of(q, 4, same));
-        rows.append({{QStringLiteral("expenseDate"), F::dateTimeCell(q, 3)},
-                     {QStringLiteral("title"), titles.of(q, 1, same)},
-                     {QStringLiteral("amount"), amount},
-                     {QStringLiteral("paymentMethod"), note.method},
-                     {QStringLiteral("notes"), note.rest},
-                     {QStringLiteral("entryId"), F::shortIdCell(q, 0)}});
+        // Each cell made in its place, not copied out of a list of them.
+        ReportRow row;
+        row.reserve(6);
+        row.emplaceBack(QStringLiteral("expenseDate"), F::dateTimeCell(q, 3));
+        row.emplaceBack(QStringLiteral("title"), titles.of(q, 1, same));
+        row.emplaceBack(QStringLiteral("amount"), amount);
+        row.emplaceBack(QStringLiteral("paymentMethod"), note.method);
+        row.emplaceBack(QStringLiteral("notes"), note.rest);
+        row.emplaceBack(QStringLiteral("entryId"), F::shortIdCell(q, 0));
+        rows.append(std::move(row));
     });
     ReportRow totals = F::expenseTotals(rows.size(), sum);
     return expenseSpec(std::move(rows), std::move(totals), from, to, titleSuffix);

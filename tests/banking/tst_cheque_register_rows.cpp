@@ -149,7 +149,8 @@ private slots:
 
     // A text that repeats down the register is shared only where it is the
     // same stored text: after a row that held a number, bytes, nothing or
-    // a text of another case in that column, the row still reads its own.
+    // a text of another case in that column, the row still reads its own,
+    // whether that row is just before it or further up the register.
     void textsAfterOddRowsRead_data() {
         QTest::addColumn<QString>("column");
         QTest::addColumn<QVariant>("before");
@@ -170,30 +171,49 @@ private slots:
                                              << QString::fromUtf8("bankName=\xd8\xb9");
         QTest::newRow("a partner named as the drawer in bytes")
             << "partnerName" << QVariant(QString("Ali")) << QVariant(QByteArray("Drawer")) << "partnerName=Drawer";
+        QTest::newRow("an issue day after none") << "issueDate" << QVariant() << QVariant(QString("2026-03-01"))
+                                                 << "issueDate=2026-03-01";
+        QTest::newRow("no issue day after one") << "issueDate" << QVariant(QString("2026-03-01")) << QVariant()
+                                                << "issueDate=<none>";
+        QTest::newRow("an issue day after its number") << "issueDate" << QVariant(20260301)
+                                                       << QVariant(QString("20260301")) << "issueDate=20260301";
+        QTest::newRow("a bank after an empty one") << "bankName" << QVariant(QString("")) << QVariant(QString("Bank A"))
+                                                   << "bankName=Bank A";
+        QTest::newRow("an empty writer after none") << "createdBy" << QVariant() << QVariant(QString(""))
+                                                    << "createdBy=";
+        QTest::newRow("a kind in bytes after its text") << "invoiceKind" << QVariant(QString("sale"))
+                                                        << QVariant(QByteArray("sale")) << "invoiceKind=sale";
     }
     void textsAfterOddRowsRead() {
         QFETCH(QString, column);
         QFETCH(QVariant, before);
         QFETCH(QVariant, stored);
         QFETCH(QString, read);
-        BankingTestScope w;
-        QSqlDatabase db = w.db();
-        QVariantMap first = cheque("ch-0", "2026-03-19T00:00:00.000", "2026-03-01T10:00:00.000");
-        QVariantMap second = cheque("ch-1", "2026-03-20T00:00:00.000", "2026-03-01T10:00:00.000");
-        first.insert(column, before);
-        second.insert(column, stored);
-        TestRows::insert(db, QStringLiteral("cheques"), first);
-        TestRows::insert(db, QStringLiteral("cheques"), second);
-        const std::vector<ChequeRow> rows = w.banking().queryCheques({});
-        QCOMPARE(rows.size(), std::size_t(2));
-        QCOMPARE(rows.back().id, QStringLiteral("ch-1"));
         QStringList want = kStored;
         for (QString& f : want) {
             if (f.startsWith(column + QLatin1Char('='))) {
                 f = read;
             }
         }
-        QCOMPARE(fields(rows.back()), want);
+        // The odd row just before, then with a cheque as written between.
+        for (const bool between : {false, true}) {
+            BankingTestScope w;
+            QSqlDatabase db = w.db();
+            QVariantMap first = cheque("ch-0", "2026-03-18T00:00:00.000", "2026-03-01T10:00:00.000");
+            QVariantMap second = cheque("ch-1", "2026-03-20T00:00:00.000", "2026-03-01T10:00:00.000");
+            first.insert(column, before);
+            second.insert(column, stored);
+            TestRows::insert(db, QStringLiteral("cheques"), first);
+            if (between) {
+                TestRows::insert(db, QStringLiteral("cheques"),
+                                 cheque("ch-m", "2026-03-19T00:00:00.000", "2026-03-01T10:00:00.000"));
+            }
+            TestRows::insert(db, QStringLiteral("cheques"), second);
+            const std::vector<ChequeRow> rows = w.banking().queryCheques({});
+            QCOMPARE(rows.size(), std::size_t(between ? 3 : 2));
+            QCOMPARE(rows.back().id, QStringLiteral("ch-1"));
+            QCOMPARE(fields(rows.back()), want);
+        }
     }
 
     // By due day, then the newest written first; another branch's cheques

@@ -3,6 +3,7 @@
 // Arabic labels, stored cash descriptions (their mis-decoded forms too),
 // expense notes, summaries and row localizers; the report records; and a
 // negative amount printed in a right-to-left report PDF as one run.
+#include "cash/expense_row.h"
 #include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "printing/report_export_helper.h"
@@ -289,6 +290,33 @@ private slots:
         QFETCH(QString, notes);
         QTEST(F::expensePaymentFromNotes(notes), "payment");
         QTEST(F::expenseNotesDisplay(notes), "shown");
+    }
+
+    // A long list whose notes are mostly met once, with a few that repeat
+    // among them (first before and then after more single notes than are
+    // kept): every row shows its own notes read apart.
+    void expenseNotesDownALongList() {
+        std::vector<ExpenseRow> rows;
+        for (int i = 0; i < 120; ++i) {
+            ExpenseRow r;
+            r.id = QStringLiteral("e-%1").arg(i);
+            r.expenseDate = QStringLiteral("2026-03-10T10:00:00.000");
+            if (i % 40 == 0) {
+                r.notes = QStringLiteral("Payment method: Card \u2014 rent");
+            } else if (i % 45 == 1) {
+                r.notes = QStringLiteral("طريقة الدفع: شيك");
+            } else {
+                r.notes = QStringLiteral("طريقة الدفع: نقدي \u2014 فاتورة %1").arg(i);
+            }
+            rows.push_back(r);
+        }
+        const QList<ReportRow> shown = F::localizeExpenseRows(rows);
+        QCOMPARE(shown.size(), qsizetype(rows.size()));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const ReportRow& row = shown.at(qsizetype(i));
+            QCOMPARE(at(row, "paymentMethod").toString(), F::expensePaymentFromNotes(rows[i].notes));
+            QCOMPARE(at(row, "notes").toString(), F::expenseNotesDisplay(rows[i].notes));
+        }
     }
 
     void summaries() {

@@ -525,8 +525,13 @@ private slots:
                                        "2026-03-07 10:00|60.00|{pay:cash}|{id:purchase}");
         // Stored by hand: an Arabic account with notes of U+FFFE (SQLite
         // reads it as U+FFFD), a stamp without milliseconds, an empty account and
-        // notes cut inside a character.
-        const QString expenseRows = u("2026-03-24 10:00|كهرباء|1.00|-|\uFFFD|{id:e5}\n"
+        // notes cut inside a character; notes as bytes, a number and none,
+        // and notes met again after rows of other notes.
+        const QString expenseRows = u("2026-03-31 10:00|Rent|9.00|Card|paid at the bank|{id:e9}\n"
+                                      "2026-03-30 10:00|Rent|6.00|-|-|{id:e8}\n"
+                                      "2026-03-29 10:00|Rent|4.00|-|42|{id:e7}\n"
+                                      "2026-03-28 10:00|Rent|3.00|Card|paid at the bank|{id:e6}\n"
+                                      "2026-03-24 10:00|كهرباء|1.00|-|\uFFFD|{id:e5}\n"
                                       "2026-03-23 09:05|-|2.00|-|A\uFFFD|{id:e4}\n"
                                       "2026-03-22 11:30|Rent|5.00|Card|paid at the bank|{id:e3}\n"
                                       "2026-03-11 10:00|Power|12.50|-|-|{id:e2}\n"
@@ -578,6 +583,15 @@ private slots:
                                       "WHERE expenseDate = '2026-03-23T09:05:00'")));
         QVERIFY(q.exec(QStringLiteral("UPDATE expenses SET notes = CAST(x'efbfbe' AS TEXT) "
                                       "WHERE expenseDate = '2026-03-24T10:00:00.000'")));
+        for (const auto& [day, amount, notes] :
+             {std::tuple{"28", 3.0, "CAST('Payment method: Card \u2014 paid at the bank' AS BLOB)"},
+              std::tuple{"29", 4.0, "42"}, std::tuple{"30", 6.0, "NULL"},
+              std::tuple{"31", 9.0, "'Payment method: Card \u2014 paid at the bank'"}}) {
+            const QString stamp = QStringLiteral("2026-03-%1T10:00:00.000").arg(QLatin1String(day));
+            s.shop.expense(stamp, amount, QStringLiteral("Rent"));
+            QVERIFY(q.exec(QStringLiteral("UPDATE expenses SET notes = %1 WHERE expenseDate = '%2'")
+                               .arg(QString::fromUtf8(notes), stamp)));
+        }
         s.shop.cash("2026-03-25T08:00:00.000", "out", 2567.5, "purchase", "4f3a2b1c-99aa");
         s.shop.cash("2026-03-26T09:30:00", "IN", 3, "manual", "  ab  ");
         s.shop.cash("2026-03-27 10:00", "x", 0.5, "odd_kind", u("عربي-1234567"));
