@@ -42,6 +42,7 @@
 #include "reports/report_spec_builders.h"
 #include "reports/reports_service.h"
 #include "storage/kept_read_connections.h"
+#include "storage/read_only_connection.h"
 #include "storage/sql.h"
 
 #include <QCoreApplication>
@@ -230,7 +231,28 @@ void run(benchmark::State& state, const std::function<void()>& read, const std::
     RawStatement::takeWork();
     runPartsOnOne(db(), asOne);
     const RawStatement::Work work = RawStatement::takeWork();
+    // RUZIDOV_BENCH_FRESH_CACHE_KIB: the same statements also on a new
+    // read-only connection each time with that page cache, as a table
+    // report's read off the interface thread opens one (opening included).
+    const int freshKiB = qEnvironmentVariableIntValue("RUZIDOV_BENCH_FRESH_CACHE_KIB");
+    CallTimes fresh;
+    const auto freshRun = [&] {
+        fresh.add(timed([&] {
+            const QString refused =
+                ReadOnlyConnection::run(db().databaseName(), QStringLiteral("bench_fresh"), [&](QSqlDatabase& d) {
+                    QSqlQuery pragma(d);
+                    pragma.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(freshKiB));
+                    runPartsOnOne(d, asOne);
+                });
+            if (!refused.isEmpty()) {
+                throw std::runtime_error(refused.toStdString());
+            }
+        }));
+    };
     for (auto _ : state) {
+        if (freshKiB > 0) {
+            freshRun();
+        }
         if (floorFirst) {
             floorRun();
         }
@@ -243,6 +265,11 @@ void run(benchmark::State& state, const std::function<void()>& read, const std::
         floorFirst = !floorFirst;
     }
     report(state, program, floor);
+    if (freshKiB > 0) {
+        state.counters["fresh_median_ms"] = fresh.medianMs();
+        state.counters["fresh_p99_ms"] = fresh.percentileMs(99);
+        state.counters["fresh_max_ms"] = fresh.maxMs();
+    }
     state.counters["statements"] = double(statements.size());
     state.counters["rows_given"] = double(work.rowsGiven);
     state.counters["machine_steps"] = double(work.machineSteps);
@@ -295,6 +322,13 @@ int main(int argc, char** argv) {
         g_db = &database;
         std::fprintf(stderr, "database: %s\n", qPrintable(database.source()));
         loadFixtures();
+        // RUZIDOV_BENCH_CACHE_SIZE: the page cache of the caller's connection
+        // (a PRAGMA cache_size value), where the titles read here and their
+        // floors run, to compare a setting with the program's own.
+        if (const QByteArray cache = qgetenv("RUZIDOV_BENCH_CACHE_SIZE"); !cache.isEmpty()) {
+            QSqlQuery pragma(db());
+            pragma.exec(QStringLiteral("PRAGMA cache_size=") + QString::number(cache.toLongLong()));
+        }
         struct Span {
             const char* name;
             QDate from;
