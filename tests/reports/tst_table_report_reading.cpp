@@ -17,6 +17,8 @@
 #include "reports/ui/query_reports_dispatcher.h"
 #include "reports/ui/report_parameter_pickers.h"
 #include "reports/ui/table_spec_reading.h"
+#include "storage/database_service.h"
+#include "storage/kept_read_connections.h"
 #include "support/background_tasks_settled.h"
 #include "support/queued_events.h"
 #include "support/report_test_shop.h"
@@ -220,6 +222,15 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(opened, 1, 20000);
         QThreadPool::globalInstance()->waitForDone();
         QCOMPARE(connectionsNamed(worker), 0);
+        // The reads, cancelled, dropped or shown, leave their connection
+        // kept for the next, not one each.
+        const QString path = month.shop.service().databaseService().databasePath();
+        const int kept = KeptReadConnections::keptFor(path);
+        QVERIFY(kept >= 1);
+        QVERIFY(!QueryReportsDispatcher::buildQueryReportWidget(&host, month.shop.service(), request, pickers, late));
+        QTRY_COMPARE_WITH_TIMEOUT(opened, 2, 20000);
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(KeptReadConnections::keptFor(path), kept);
     }
 
     // Without the right nothing starts reading, whether refused before the

@@ -8,6 +8,7 @@
 #include "reports/reports_service.h"
 #include "reports/ui/query_report_result_screen.h"
 #include "storage/database_service.h"
+#include "storage/kept_read_connections.h"
 #include "storage/read_only_connection.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/background_task.h"
@@ -64,11 +65,17 @@ void TableSpecReading::start(QWidget* caller, AccountingService& service, Report
         const AppLocaleState::PinnedLanguage pinned(language);
         Read read;
         try {
-            const QString refused =
-                ReadOnlyConnection::run(path, QStringLiteral("ruzidov_report_table"), [&](QSqlDatabase& db) {
+            // The connection stays open for the next title with its schema
+            // parsed (a new one reads the whole schema first); its pages go
+            // back to the heap. Two reads at once: the second gets one of
+            // its own, closed after.
+            const QString refused = KeptReadConnections::run(
+                path, {QStringLiteral("ruzidov_report_table"), 0}, kCacheKiB,
+                [&](QSqlDatabase& db) {
                     SessionReadCopy copy(taken, db);
                     read = now(copy.service(), report, make);
-                });
+                },
+                KeptReadConnections::Keep::schema);
             if (refused.isEmpty() && read.spec && !read.spec->rows.isEmpty()) {
                 // A long list's widest texts, found here rather than when
                 // its table is first laid out on the interface thread.

@@ -12,8 +12,9 @@ class AccountingService;
 class QWidget;
 
 // Reads a table report and builds its rows. In the program this runs on a
-// worker, on a read-only connection of its own and a copy of the working
-// session (SessionReadCopy), while a progress window with a cancel button
+// worker, on a read-only connection kept open between reads (its schema
+// parsed once, its pages given back after each read) and a copy of the
+// working session (SessionReadCopy), while a progress window with a cancel button
 // shows over the caller once the read takes a while; the interface thread
 // only gets the finished spec, its table's columns measured. A store no second connection can see (in
 // memory) is read on the caller's thread, on a later turn of its loop.
@@ -49,4 +50,7 @@ public:
 
     // The progress window's object name (tests find it by it).
     static QString windowName();
+
+    // The page cache of the kept connection while it reads.
+    static constexpr int kCacheKiB = 16 * 1024;
 };
