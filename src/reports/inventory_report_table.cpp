@@ -458,7 +458,7 @@ QByteArray InventoryReportTable::pdfBytes(InventoryReportKind kind, const QStrin
     if (const auto s = pdfSummaryRow(kind, rows)) {
         summary << *s;
     }
-    return ReportExportHelper::buildPdfBytes(english ? QStringLiteral("No data") : L::invRepNoData(),
+    return ReportExportHelper::buildPdfBytes(english ? L::emptyData() : L::invRepNoData(),
                                              &QueryReportFormatters::formatCell, {}, {}, rowsForExport(kind, rows),
                                              !english, pdfTitle(kind, title, live), pdfSubtitle(english, live),
                                              summary);

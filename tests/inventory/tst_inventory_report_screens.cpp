@@ -35,6 +35,8 @@
 #include "support/queued_events.h"
 #include "ui_kit/background_task.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -794,6 +796,45 @@ private slots:
         QVERIFY(queuedEventsRun());
         QVERIFY(!came);
     }
+    // The report screens are right to left in both languages; their headers,
+    // title, search hint and warehouse label are the text table's wording of
+    // the language the screen was made in, and the few texts the table gives
+    // in English (retry) are English there.
+    void textsFollowTheLanguage_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("english");
+        for (Kind k : {Kind::stock, Kind::byCategory, Kind::singleProduct, Kind::expiry, Kind::productMovement,
+                       Kind::damaged}) {
+            for (bool english : {false, true}) {
+                const QByteArray tag = QByteArray::number(int(k)) + (english ? "-en" : "-ar");
+                QTest::newRow(tag.constData()) << int(k) << english;
+            }
+        }
+    }
+    void textsFollowTheLanguage() {
+        QFETCH(int, kind);
+        QFETCH(bool, english);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        Shop s;
+        auto screen = openScreen(s, Kind(kind), {{s.tea, QStringLiteral("Tea")}});
+        QTRY_VERIFY(!screen->isLoadingWarehouses());
+        QCOMPARE(screen->layoutDirection(), Qt::RightToLeft);
+        const QList<QueryReportColumn> columns = InventoryReportTable::columns(Kind(kind));
+        QCOMPARE(screen->tableModel()->columnCount(), columns.size());
+        for (int i = 0; i < columns.size(); ++i) {
+            QCOMPARE(screen->tableModel()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString(),
+                     columns.at(i).label);
+        }
+        if (Kind(kind) != Kind::productMovement) {
+            QCOMPARE(screen->title(), InventoryReportOpening::titleOf(Kind(kind)));
+        }
+        QCOMPARE(screen->warehouseList()->itemText(0), u("كل المخازن"));
+        const auto retry = screen->findChildren<QPushButton*>();
+        QVERIFY(std::any_of(retry.begin(), retry.end(), [&](QPushButton* b) {
+            return b->text() == (english ? QStringLiteral("Retry") : u("إعادة المحاولة"));
+        }));
+    }
     // With RUZIDOV_SCREENSHOT_DIR set, each screen at 1600×1000 and
     // 1024×700 in both languages is saved as a picture to look at.
     void pictures_data() {
@@ -823,8 +864,13 @@ private slots:
             QVERIFY(queuedEventsRun());
             w->grab().save(dir + QLatin1Char('/') + name + QLatin1Char('-') + tag + QStringLiteral(".png"));
         };
-        for (Kind kind : {Kind::stock, Kind::expiry, Kind::productMovement}) {
-            auto screen = openScreen(s, kind, {{s.tea, QStringLiteral("Tea")}, {s.coffee, QStringLiteral("Coffee")}});
+        for (Kind kind : {Kind::stock, Kind::byCategory, Kind::singleProduct, Kind::expiry, Kind::productMovement,
+                          Kind::damaged}) {
+            std::vector<InventoryReportOpening::Picked> picked;
+            if (InventoryReportOpening::needsProducts(kind)) {
+                picked = {{s.tea, QStringLiteral("Tea")}, {s.coffee, QStringLiteral("Coffee")}};
+            }
+            auto screen = openScreen(s, kind, std::move(picked));
             QTRY_VERIFY(!screen->isLoadingWarehouses());
             save(screen.get(), QStringLiteral("inventory-report-%1").arg(int(kind)));
         }
