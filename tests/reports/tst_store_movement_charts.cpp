@@ -15,9 +15,15 @@
 #include "reports/ui/store_movement_chart_page.h"
 #include "support/report_test_shop.h"
 
+#include "support/background_tasks_settled.h"
+#include "support/queued_events.h"
+#include "ui_kit/background_task.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QThreadPool>
+#include <QProgressDialog>
+#include <QSqlDatabase>
 #include <QtTest>
 #include <cmath>
 
@@ -368,6 +374,53 @@ private slots:
         QTRY_VERIFY(!page.isLoading());
         QCOMPARE(page.values(), (QList<double>{0, 4}));
         QCOMPARE(page.loadsStarted(), 4);
+    }
+
+    // The days are read on a worker behind the progress window: the page
+    // answers only on a later turn; a cancel shows no chart and offers the
+    // retry, whose read gives the same days; a page closed while it reads
+    // leaves nothing running and no connection open.
+    void chartPageReadsOnAWorkerAndCancels() {
+        AppLocaleState::instance().applySavedLanguageCode("en");
+        ReportTestShop shop;
+        const QString tea = shop.product(QStringLiteral("Tea"), 5, 10);
+        shop.movement(tea, "2026-03-14T09:00:00.000", "in", 4);
+        shop.movement(tea, "2026-03-15T09:00:00.000", "out", -1);
+        auto* page = new StoreMovementChartPage(shop.service(), QDate(2026, 3, 14), QDate(2026, 3, 15));
+        page->resize(1024, 700);
+        page->show();
+        QVERIFY(page->isLoading());
+        const QList<BackgroundTask*> running = BackgroundTask::runningOf(page);
+        QCOMPARE(running.size(), 1);
+        QVERIFY(running.first()->dialog());
+        QCOMPARE(running.first()->dialog()->objectName(), StoreMovementChartPage::progressWindowName());
+        running.first()->dialog()->findChild<QPushButton*>()->click();
+        QVERIFY(!page->isLoading());
+        QVERIFY(page->isCancelled());
+        QVERIFY(!page->errorText());
+        QVERIFY(page->days().isEmpty());
+        QVERIFY(!page->canvas()->isVisible());
+        QCOMPARE(page->messageLabel()->text(), QStringLiteral("Reading the chart data was cancelled."));
+        QVERIFY(page->retryButton()->isVisible());
+        QVERIFY(backgroundTasksSettled(page));
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(queuedEventsRun());
+        QVERIFY(page->isCancelled()); // the dropped read brought nothing
+        QVERIFY(page->days().isEmpty());
+
+        QTest::mouseClick(page->retryButton(), Qt::LeftButton);
+        QVERIFY(!page->isCancelled());
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(page->days(), (QList<QDate>{QDate(2026, 3, 14), QDate(2026, 3, 15)}));
+        QCOMPARE(page->values(), (QList<double>{4, 1}));
+        QVERIFY(page->canvas()->isVisible());
+
+        page->setPeriod(QDate(2026, 3, 14), QDate(2026, 3, 14));
+        QCOMPARE(BackgroundTask::runningOf(page).size(), 1);
+        delete page;
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(queuedEventsRun());
+        QCOMPARE(QSqlDatabase::connectionNames().filter(QStringLiteral("ruzidov_worker")).size(), 0);
     }
 
     // The detail table goes to the host when it takes it, once its rows

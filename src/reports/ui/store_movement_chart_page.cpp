@@ -1,6 +1,8 @@
 #include "reports/ui/store_movement_chart_page.h"
 
+#include "core/domain_context.h"
 #include "domain/accounting_service.h"
+#include "domain/session_read_copy.h"
 #include "l10n/app_localizations.h"
 #include "reports/reports_service.h"
 #include "reports/store_movement_daily_activity.h"
@@ -11,6 +13,7 @@
 #include "storage/user_error_text.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/window_modal.h"
+#include "ui_kit/worker_read.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/background_task.h"
 #include "ui_kit/dialog_fit.h"
@@ -116,40 +119,84 @@ void StoreMovementChartPage::setPeriod(const QDate& from, const QDate& to) {
     load();
 }
 
+QString StoreMovementChartPage::progressWindowName() { return QStringLiteral("storeMovementChartProgress"); }
+
 void StoreMovementChartPage::load() {
     _loading = true;
+    _cancelled = false;
     _error.reset();
     ++_loadsStarted;
     const qint64 ticket = _loads.begin();
     showState();
-    // The spinner is painted before the query runs.
+    // The days are read on a worker, on a connection of its own and a copy
+    // of the working session, behind a progress window with a cancel once
+    // the read takes a while; the answer always comes on a later turn, and
+    // only the newest load's is applied.
+    SessionReadCopy::Taken taken;
+    QSqlDatabase db;
+    try {
+        taken = SessionReadCopy::take(_service);
+        db = _service.context().database();
+    } catch (const std::exception& e) {
+        QPointer<StoreMovementChartPage> self(this);
+        const QString failure = chartFailureText(e);
+        QTimer::singleShot(0, this, [self, ticket, failure] {
+            if (self) {
+                self->loadEnded(ticket, nullptr, failure, false);
+            }
+        });
+        return;
+    }
+    BackgroundTask::Window window;
+    window.label = L::customersLoadingShort();
+    window.cancelText = L::cancel();
+    window.objectName = progressWindowName();
+    window.showAfterMs = 300;
+    AccountingService* here = &_service;
+    const QString hereConnection = db.connectionName();
     QPointer<StoreMovementChartPage> self(this);
-    QTimer::singleShot(0, this, [self, ticket] {
-        if (self) {
-            self->runLoad(ticket);
-        }
-    });
+    WorkerRead::startShown<StoreMovementDailyActivity>(
+        this, window, db,
+        [taken, here, hereConnection, from = _from, to = _to](QSqlDatabase& on) {
+            return SessionReadCopy::readThrough(taken, *here, hereConnection, on, [&](AccountingService& service) {
+                return StoreMovementDailyActivity::fromMovements(service.reports().stockActivityByDayBetween(from, to),
+                                                                 from, to);
+            });
+        },
+        [self, ticket](StoreMovementDailyActivity& activity) {
+            if (self) {
+                self->loadEnded(ticket, &activity, QString(), false);
+            }
+        },
+        [self, ticket](const QString& failure) {
+            if (self) {
+                self->loadEnded(ticket, nullptr, failure, false);
+            }
+        },
+        [self, ticket] {
+            if (self) {
+                self->loadEnded(ticket, nullptr, QString(), true);
+            }
+        });
 }
 
-void StoreMovementChartPage::runLoad(qint64 ticket) {
+void StoreMovementChartPage::loadEnded(qint64 ticket, StoreMovementDailyActivity* activity, const QString& failure,
+                                       bool cancelled) {
     if (!_loads.isLatest(ticket)) {
         return; // a newer load replaced this one
     }
-    try {
-        const QList<StockActivityDay> rows = _service.reports().stockActivityByDayBetween(_from, _to);
-        const StoreMovementDailyActivity activity = StoreMovementDailyActivity::fromMovements(rows, _from, _to);
-        if (!_loads.isLatest(ticket)) {
-            return;
+    _loading = false;
+    if (activity) {
+        _days = std::move(activity->days);
+        _values = std::move(activity->values);
+    } else {
+        // A failed or cancelled read leaves no chart of an earlier period.
+        _days.clear();
+        _values.clear();
+        _cancelled = cancelled;
+        if (!cancelled) {
+            _error = failure;
         }
-        _days = activity.days;
-        _values = activity.values;
-        _loading = false;
-    } catch (const std::exception& e) {
-        if (!_loads.isLatest(ticket)) {
-            return;
-        }
-        _error = chartFailureText(e);
-        _loading = false;
     }
     showState();
 }
@@ -159,8 +206,8 @@ void StoreMovementChartPage::showState() {
         _card->setCurrentWidget(_busy);
         return;
     }
-    if (_error) {
-        _message->setText(L::storeMovementChartLoadError(*_error));
+    if (_error || _cancelled) {
+        _message->setText(_error ? L::storeMovementChartLoadError(*_error) : L::storeMovementChartLoadCancelled());
         _message->show();
         _retry->show();
         _empty->hide();

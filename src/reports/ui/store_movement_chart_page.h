@@ -15,14 +15,16 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class StoreMovementChartCanvas;
+class StoreMovementDailyActivity;
 
 // The daily stock-movement chart of a period: for each calendar day the sum
 // of the absolute quantities of its stock movements, in a card, and under it
 // a button that opens the period's detailed movement table (in place when
 // the host hands a receiver for it, else in a window of its own), its rows
 // read on a worker behind a progress window with a cancel. Loads when
-// created and when the host changes the period's days; only the newest load
-// is applied. A failed load says why and offers a retry.
+// created and when the host changes the period's days, on a worker behind a
+// progress window with a cancel; only the newest load is applied. A failed
+// or cancelled load says so and offers a retry.
 class StoreMovementChartPage : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +41,10 @@ public:
     bool isReadingTable() const { return _readingTable; }
 
     bool isLoading() const { return _loading; }
+    // Whether the user cancelled the newest load (no chart is shown then).
+    bool isCancelled() const { return _cancelled; }
+    // The progress window's object name (tests find it by it).
+    static QString progressWindowName();
     std::optional<QString> errorText() const { return _error; }
     const QList<QDate>& days() const { return _days; }
     const QList<double>& values() const { return _values; }
@@ -50,7 +56,7 @@ public:
     StoreMovementChartCanvas* canvas() const { return _canvas; }
 
 private:
-    void runLoad(qint64 ticket);
+    void loadEnded(qint64 ticket, StoreMovementDailyActivity* activity, const QString& failure, bool cancelled);
     void showTable(QueryReportSpec spec, std::optional<FigureColumns::Measured> measured);
     void showState();
 
@@ -59,6 +65,7 @@ private:
     QDate _to;
     TableReceiver _onTableInline;
     bool _loading = true;
+    bool _cancelled = false;
     std::optional<QString> _error;
     QList<QDate> _days;
     QList<double> _values;
