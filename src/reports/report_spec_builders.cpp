@@ -113,11 +113,15 @@ QList<ReportRow> invoiceRows(const std::function<void(const PartnerReports::Invo
     QList<ReportRow> out;
     RepeatedTexts labels;
     const auto label = [](const QString& code) { return L::invoicePaymentMethodLabel(code); };
+    // Each row is made in its place in the list, its cells moved in: a row
+    // built from a braced list would copy every cell once more.
     read([&out, &labels, &label](const DirectStatement& q) {
-        out.append({{QStringLiteral("invoiceDate"), F::dateTimeCell(q, 1)},
-                    {QStringLiteral("total"), RowColumns::real(q, 2)},
-                    {QStringLiteral("paymentType"), labels.of(q, 3, label)},
-                    {QStringLiteral("id"), F::shortIdCell(q, 0)}});
+        ReportRow& row = out.emplaceBack();
+        row.reserve(4);
+        row.emplaceBack(QStringLiteral("invoiceDate"), F::dateTimeCell(q, 1));
+        row.emplaceBack(QStringLiteral("total"), QVariant(RowColumns::real(q, 2)));
+        row.emplaceBack(QStringLiteral("paymentType"), QVariant(labels.of(q, 3, label)));
+        row.emplaceBack(QStringLiteral("id"), F::shortIdCell(q, 0));
     });
     return out;
 }

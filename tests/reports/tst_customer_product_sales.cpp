@@ -278,7 +278,12 @@ private slots:
                 break;
             }
         }
-        Sql::exec(db, "DELETE FROM salesInvoiceItems WHERE id IN (SELECT id FROM salesInvoiceItems ORDER BY id LIMIT 20)");
+        // Twenty lines dropped here and there. They are picked by the order
+        // they were written in, not by their ids: the ids are random, and
+        // which lines go decides whether a customer has any sale left in a
+        // short period (the latest sale's line always stays).
+        Sql::exec(db, "DELETE FROM salesInvoiceItems WHERE rowid IN (SELECT rowid FROM salesInvoiceItems WHERE "
+                      "invoiceId <> 's-latest' ORDER BY (rowid * 37) % 101, rowid LIMIT 20)");
         Sql::exec(db, "DELETE FROM products WHERE id = ?", {products[3]});
         QVERIFY2(checkDifference(db).isEmpty(), qPrintable(checkDifference(db)));
         const ReportPeriod period(from, to);
