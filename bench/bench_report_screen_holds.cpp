@@ -314,69 +314,54 @@ void chooseAnswers(QSqlDatabase d) {
 } // namespace
 
 int main(int argc, char** argv) {
-    ProcessMemoryPolicy::apply();
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    TimedEventsApplication application(argc, argv);
-    QLabel window;
-    showProgramWindow(window);
-    g_window = &window;
-    try {
-        SeededBenchDatabase database;
-        g_db = &database;
-        const AppUserSession session = app().context().requireSession();
-        QSqlDatabase d = app().context().database();
-        g_last = BenchPeriods::lastFullMonthEnd(d, {session.organizationId, session.branchId});
-        if (!g_last.isValid()) {
-            throw std::runtime_error("the seeded database has no month of full trading: seed --sales");
-        }
-        chooseAnswers(d);
-        std::fprintf(stderr, "database: %s\nsales %lld, cheques %lld, expenses %lld, periods end %s, load %s\n",
-                     qPrintable(database.source()), Sql::count(d, "SELECT COUNT(*) FROM salesInvoices"),
-                     Sql::count(d, "SELECT COUNT(*) FROM cheques"), Sql::count(d, "SELECT COUNT(*) FROM expenses"),
-                     qPrintable(g_last.toString(Qt::ISODate)), qPrintable(loadLine()));
-        const QDate month(g_last.year(), g_last.month(), 1);
-        const QDate year = g_last.addDays(-364);
-        struct Titled {
-            const char* name;
-            ReportId report;
-            bool period;
-        };
-        const Titled titles[] = {
-            {"cheques", ReportId::Cheques, false},
-            {"capital", ReportId::Capital, false},
-            {"storeMovementChart", ReportId::StoreMovementChart, true},
-            {"salesInvoices", ReportId::SalesInvoices, true},
-            {"purchaseInvoices", ReportId::PurchaseInvoices, true},
-            {"profit", ReportId::Profit, true},
-            {"stockCount", ReportId::StockCount, false},
-            {"stockCountByCategory", ReportId::StockCountByCategory, false},
-            {"stockCountForProduct", ReportId::StockCountForProduct, false},
-            {"expiry", ReportId::Expiry, false},
-            {"productMovement", ReportId::ProductMovement, true},
-            {"damaged", ReportId::Damaged, true},
-        };
-        for (const Titled& t : titles) {
-            if (t.period) {
-                add(std::string(t.name) + "/month", dispatched(t.report, month, g_last));
-                add(std::string(t.name) + "/year", dispatched(t.report, year, g_last));
-            } else {
-                add(t.name, dispatched(t.report, month, g_last));
+    return runHoldBenchmarks(
+        argc, argv, "bench_report_screen_holds",
+        [](SeededBenchDatabase& database, QWidget& window, const QDate& last) {
+            g_db = &database;
+            g_window = &window;
+            g_last = last;
+            QSqlDatabase d = app().context().database();
+            chooseAnswers(d);
+            std::fprintf(
+                stderr, "database: %s\nsales %lld, cheques %lld, expenses %lld, periods end %s, load %s\n",
+                qPrintable(database.source()), Sql::count(d, "SELECT COUNT(*) FROM salesInvoices"),
+                Sql::count(d, "SELECT COUNT(*) FROM cheques"), Sql::count(d, "SELECT COUNT(*) FROM expenses"),
+                qPrintable(g_last.toString(Qt::ISODate)), qPrintable(loadLine()));
+            const QDate month(g_last.year(), g_last.month(), 1);
+            const QDate year = g_last.addDays(-364);
+            struct Titled {
+                const char* name;
+                ReportId report;
+                bool period;
+            };
+            const Titled titles[] = {
+                {"cheques", ReportId::Cheques, false},
+                {"capital", ReportId::Capital, false},
+                {"storeMovementChart", ReportId::StoreMovementChart, true},
+                {"salesInvoices", ReportId::SalesInvoices, true},
+                {"purchaseInvoices", ReportId::PurchaseInvoices, true},
+                {"profit", ReportId::Profit, true},
+                {"stockCount", ReportId::StockCount, false},
+                {"stockCountByCategory", ReportId::StockCountByCategory, false},
+                {"stockCountForProduct", ReportId::StockCountForProduct, false},
+                {"expiry", ReportId::Expiry, false},
+                {"productMovement", ReportId::ProductMovement, true},
+                {"damaged", ReportId::Damaged, true},
+            };
+            for (const Titled& t : titles) {
+                if (t.period) {
+                    add(std::string(t.name) + "/month", dispatched(t.report, month, g_last));
+                    add(std::string(t.name) + "/year", dispatched(t.report, year, g_last));
+                } else {
+                    add(t.name, dispatched(t.report, month, g_last));
+                }
             }
-        }
-        add("cashMovement/month", cashMovement(false));
-        add("cashMovement/year", cashMovement(true));
-        add("expenses/month", expenseReport(ReportId::Expenses, false));
-        add("expenses/year", expenseReport(ReportId::Expenses, true));
-        add("expensesByAccount/month", expenseReport(ReportId::ExpensesByAccount, false));
-        add("expensesByAccount/year", expenseReport(ReportId::ExpensesByAccount, true));
-        add("expensesForAccount/all", expenseReport(ReportId::ExpensesForAccount, false));
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        g_db = nullptr;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_report_screen_holds: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+            add("cashMovement/month", cashMovement(false));
+            add("cashMovement/year", cashMovement(true));
+            add("expenses/month", expenseReport(ReportId::Expenses, false));
+            add("expenses/year", expenseReport(ReportId::Expenses, true));
+            add("expensesByAccount/month", expenseReport(ReportId::ExpensesByAccount, false));
+            add("expensesByAccount/year", expenseReport(ReportId::ExpensesByAccount, true));
+            add("expensesForAccount/all", expenseReport(ReportId::ExpensesForAccount, false));
+        });
 }

@@ -290,42 +290,38 @@ void BM_ChartTable(benchmark::State& state, const char* name, QDate from) {
 } // namespace
 
 int main(int argc, char** argv) {
-    ProcessMemoryPolicy::apply();
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    TimedEventsApplication application(argc, argv);
-    QLabel window;
-    showProgramWindow(window);
-    g_window = &window;
-    try {
-        SeededBenchDatabase database;
-        g_db = &database;
-        const AppUserSession session = app().context().requireSession();
-        QSqlDatabase d = app().context().database();
-        g_last = BenchPeriods::lastFullMonthEnd(d, {session.organizationId, session.branchId});
-        if (!g_last.isValid()) {
-            throw std::runtime_error("the seeded database has no month of full trading: seed --sales");
-        }
-        std::fprintf(stderr, "database: %s\nsales %lld, cash rows %lld, periods end %s\n", qPrintable(database.source()),
-                     Sql::count(d, "SELECT COUNT(*) FROM salesInvoices"),
-                     Sql::count(d, "SELECT COUNT(*) FROM cashTransactions"), qPrintable(g_last.toString(Qt::ISODate)));
-        const QDate month(g_last.year(), g_last.month(), 1);
-        const QDate year = g_last.addDays(-364);
-        benchmark::RegisterBenchmark("tableOpening/cashMovementYear", BM_TableOpening, "cash movement, year", ReportId::CashMovement, year)
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-        benchmark::RegisterBenchmark("tableOpening/deferredSalesMonth", BM_TableOpening, "deferred sales, month", ReportId::DeferredSales, month)
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-        benchmark::RegisterBenchmark("smartSearch/cashMovementYear", BM_SmartSearch, "search in cash movement, year", year,
-                                     QStringLiteral("500"))
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-        benchmark::RegisterBenchmark("chartTable/storeMovementMonth", BM_ChartTable, "chart's table, month", month)
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        g_db = nullptr;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_table_report_opening: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return runHoldBenchmarks(
+        argc, argv, "bench_table_report_opening",
+        [](SeededBenchDatabase& database, QWidget& window, const QDate& last) {
+            g_db = &database;
+            g_window = &window;
+            g_last = last;
+            QSqlDatabase d = app().context().database();
+            std::fprintf(stderr, "database: %s\nsales %lld, cash rows %lld, periods end %s\n",
+                         qPrintable(database.source()), Sql::count(d, "SELECT COUNT(*) FROM salesInvoices"),
+                         Sql::count(d, "SELECT COUNT(*) FROM cashTransactions"),
+                         qPrintable(g_last.toString(Qt::ISODate)));
+            const QDate month(g_last.year(), g_last.month(), 1);
+            const QDate year = g_last.addDays(-364);
+            benchmark::RegisterBenchmark("tableOpening/cashMovementYear", BM_TableOpening,
+                                         "cash movement, year", ReportId::CashMovement, year)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(10);
+            benchmark::RegisterBenchmark("tableOpening/deferredSalesMonth", BM_TableOpening,
+                                         "deferred sales, month", ReportId::DeferredSales, month)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(10);
+            benchmark::RegisterBenchmark("smartSearch/cashMovementYear", BM_SmartSearch,
+                                         "search in cash movement, year", year, QStringLiteral("500"))
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(5);
+            benchmark::RegisterBenchmark("chartTable/storeMovementMonth", BM_ChartTable,
+                                         "chart's table, month", month)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(5);
+        });
 }

@@ -1,13 +1,20 @@
 #include "support/interface_holds.h"
 
 #include "l10n/app_localizations.h"
+#include "core/domain_context.h"
+#include "domain/accounting_service.h"
+#include "platform/process_memory_policy.h"
+#include "support/bench_periods.h"
 #include "support/seeded_bench_database.h"
 #include "ui_kit/app_theme.h"
 
+#include <QDate>
 #include <QMetaEnum>
+#include <benchmark/benchmark.h>
 #include <QWidget>
 #include <cstdio>
 #include <algorithm>
+#include <stdexcept>
 
 #include <sys/resource.h>
 
@@ -237,4 +244,33 @@ void printLongestHolds(const std::string& name, std::vector<std::pair<qint64, QS
     if (!idle.empty()) {
         std::fprintf(stderr, "%s: the idle widget's longest hold\n%s", name.c_str(), qPrintable(idle.front().second));
     }
+}
+
+int runHoldBenchmarks(int argc, char** argv, const char* name,
+                      const std::function<void(SeededBenchDatabase& database, QWidget& window,
+                                               const QDate& last)>& registerAll) {
+    ProcessMemoryPolicy::apply();
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    TimedEventsApplication application(argc, argv);
+    QLabel window;
+    showProgramWindow(window);
+    try {
+        SeededBenchDatabase database;
+        AccountingService& service = database.service();
+        const AppUserSession session = service.context().requireSession();
+        const QDate last = BenchPeriods::lastFullMonthEnd(service.context().database(),
+                                                          {session.organizationId, session.branchId});
+        if (!last.isValid()) {
+            throw std::runtime_error("the seeded database has no month of full trading: seed --sales");
+        }
+        registerAll(database, window, last);
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", name, e.what());
+        return 1;
+    }
+    return 0;
 }

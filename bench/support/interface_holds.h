@@ -89,6 +89,18 @@ void waitUntilQuiet();
 // no measured page pays for the process's first widget.
 void showProgramWindow(QLabel& window);
 
+class SeededBenchDatabase;
+class QDate;
+// The main of a bench of the interface thread's holds: the process's
+// memory policy, an application that times its events, the program's
+// window shown, the seeded store opened and its last month of full trading
+// found; then registerAll (which registers the bench's benchmarks) and the
+// benchmarks run. What fails reads as "name: why" and ends the process
+// with 1.
+int runHoldBenchmarks(int argc, char** argv, const char* name,
+                      const std::function<void(SeededBenchDatabase& database, QWidget& window, const QDate& last)>&
+                          registerAll);
+
 // What a gap's events were, one line each (the longest few), for standard
 // error.
 QString describeGap(qint64 gapNs, const std::vector<TimedEventsApplication::Event>& events, qint64 outsideNs,
