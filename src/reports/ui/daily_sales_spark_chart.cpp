@@ -2,14 +2,12 @@
 
 #include "reports/ui/daily_sales_spark_geometry.h"
 #include "ui_kit/app_design.h"
-#include "ui_kit/background_task.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 
-DailySalesSparkChart::DailySalesSparkChart(QWidget* parent) : QWidget(parent) {
+DailySalesSparkChart::DailySalesSparkChart(QWidget* parent) : WorkerDrawnPicture(parent) {
     setObjectName(QStringLiteral("dailySalesSparkChart"));
     setFixedHeight(148);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -35,66 +33,13 @@ void DailySalesSparkChart::setColors(const QColor& bar, const QColor& line, cons
 
 void DailySalesSparkChart::requestRepaint() {
     ++_repaintRequests;
-    ++_version;
-    drawSoon();
-    update();
+    redraw();
 }
 
-DailySalesSparkChart::Drawn DailySalesSparkChart::wanted() const { return Drawn{size(), devicePixelRatioF(), _version}; }
-
-bool DailySalesSparkChart::isDrawn() const { return !_picture.isNull() && _pictureOf == wanted(); }
-
-void DailySalesSparkChart::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    drawSoon();
-}
-
-void DailySalesSparkChart::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    drawSoon();
-}
-
-void DailySalesSparkChart::drawSoon() {
-    // A hidden chart is drawn once it shows, at the size it is laid out to.
-    if (_drawing || !isVisible() || isDrawn() || size().isEmpty()) {
-        return;
-    }
-    _drawing = true;
-    const Drawn of = wanted();
-    QPointer<DailySalesSparkChart> self(this);
-    BackgroundTask::start<QImage>(
-        this, BackgroundTask::Window{},
-        [values = _values, bar = _bar, line = _line, grid = _grid, of](const BackgroundTask::Control&) {
-            return draw(values, bar, line, grid, of.size, of.pixelRatio);
-        },
-        [self, of](QImage& image) {
-            if (!self) {
-                return;
-            }
-            self->_drawing = false;
-            self->_picture = std::move(image);
-            self->_pictureOf = of;
-            self->update();
-            self->drawSoon(); // the size or the values changed meanwhile
-        },
-        BackgroundTask::Ends{{}, [self](const QString&) {
-                                 if (self) {
-                                     self->_drawing = false;
-                                 }
-                             }});
-}
-
-void DailySalesSparkChart::paintEvent(QPaintEvent*) {
-    drawSoon(); // another screen's pixel ratio, say
-    if (_picture.isNull()) {
-        return;
-    }
-    QPainter p(this);
-    if (_pictureOf.size == size()) {
-        p.drawImage(QPoint(0, 0), _picture);
-    } else {
-        p.drawImage(rect(), _picture); // the last size's, until this one's is drawn
-    }
+std::function<QImage(const QSize&, qreal)> DailySalesSparkChart::drawing() const {
+    return [values = _values, bar = _bar, line = _line, grid = _grid](const QSize& size, qreal pixelRatio) {
+        return draw(values, bar, line, grid, size, pixelRatio);
+    };
 }
 
 QImage DailySalesSparkChart::draw(const QList<double>& values, const QColor& barColor, const QColor& lineColor,

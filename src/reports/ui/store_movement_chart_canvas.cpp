@@ -3,14 +3,12 @@
 #include "reports/ui/store_movement_chart_geometry.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
-#include "ui_kit/background_task.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 
-StoreMovementChartCanvas::StoreMovementChartCanvas(QWidget* parent) : QWidget(parent) {
+StoreMovementChartCanvas::StoreMovementChartCanvas(QWidget* parent) : WorkerDrawnPicture(parent) {
     setObjectName(QStringLiteral("storeMovementChartCanvas"));
     setMinimumHeight(160);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -19,9 +17,7 @@ StoreMovementChartCanvas::StoreMovementChartCanvas(QWidget* parent) : QWidget(pa
 void StoreMovementChartCanvas::setData(const QList<QDate>& days, const QList<double>& values) {
     _days = days;
     _values = values;
-    ++_version;
-    drawSoon();
-    update();
+    redraw();
 }
 
 QFont StoreMovementChartCanvas::labelFont() const {
@@ -30,65 +26,21 @@ QFont StoreMovementChartCanvas::labelFont() const {
     return f;
 }
 
-StoreMovementChartCanvas::Drawn StoreMovementChartCanvas::wanted() const {
+StoreMovementChartCanvas::Colours StoreMovementChartCanvas::coloursNow() {
     const AppStyleColors& c = AppTheme::instance().colors();
-    return Drawn{size(), devicePixelRatioF(), _version,
-                 Colours{c.stockChartGrid, c.stockChartLine, c.stockChartValueLabel, c.stockChartDayLabel}};
+    return Colours{c.stockChartGrid, c.stockChartLine, c.stockChartValueLabel, c.stockChartDayLabel};
 }
 
-bool StoreMovementChartCanvas::isDrawn() const { return !_picture.isNull() && _pictureOf == wanted(); }
-
-void StoreMovementChartCanvas::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    drawSoon();
+QList<QColor> StoreMovementChartCanvas::colours() const {
+    const Colours c = coloursNow();
+    return {c.grid, c.line, c.valueLabel, c.dayLabel};
 }
 
-void StoreMovementChartCanvas::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    drawSoon();
-}
-
-void StoreMovementChartCanvas::drawSoon() {
-    // A hidden chart is drawn once it shows, at the size it is laid out to.
-    if (_drawing || !isVisible() || isDrawn() || size().isEmpty()) {
-        return;
-    }
-    _drawing = true;
-    const Drawn of = wanted();
-    QPointer<StoreMovementChartCanvas> self(this);
-    BackgroundTask::start<QImage>(
-        this, BackgroundTask::Window{},
-        [days = _days, values = _values, labels = labelFont(), of](const BackgroundTask::Control&) {
-            return draw(days, values, labels, of.colours, of.size, of.pixelRatio);
-        },
-        [self, of](QImage& image) {
-            if (!self) {
-                return;
-            }
-            self->_drawing = false;
-            self->_picture = std::move(image);
-            self->_pictureOf = of;
-            self->update();
-            self->drawSoon(); // the size, data or colours changed meanwhile
-        },
-        BackgroundTask::Ends{{}, [self](const QString&) {
-                                 if (self) {
-                                     self->_drawing = false;
-                                 }
-                             }});
-}
-
-void StoreMovementChartCanvas::paintEvent(QPaintEvent*) {
-    drawSoon(); // other colours or another screen's pixel ratio, say
-    if (_picture.isNull()) {
-        return;
-    }
-    QPainter p(this);
-    if (_pictureOf.size == size()) {
-        p.drawImage(QPoint(0, 0), _picture);
-    } else {
-        p.drawImage(rect(), _picture); // the last size's, until this one's is drawn
-    }
+std::function<QImage(const QSize&, qreal)> StoreMovementChartCanvas::drawing() const {
+    return [days = _days, values = _values, labels = labelFont(), colours = coloursNow()](const QSize& size,
+                                                                                          qreal pixelRatio) {
+        return draw(days, values, labels, colours, size, pixelRatio);
+    };
 }
 
 QImage StoreMovementChartCanvas::draw(const QList<QDate>& days, const QList<double>& values, const QFont& labels,
