@@ -77,6 +77,18 @@ void placeShown(QWidget* view) {
     view->show();
 }
 
+// An idle shown widget for as long as `ns`: its longest hold.
+qint64 idleHold(Heartbeat& heartbeat, qint64 ns) {
+    QWidget idle(g_window);
+    idle.setGeometry(g_window->rect());
+    idle.show();
+    QElapsedTimer idleSpent;
+    idleSpent.start();
+    heartbeat.start();
+    waitUntil([&] { return idleSpent.nsecsElapsed() >= ns; });
+    return heartbeat.stop();
+}
+
 void BM_TableOpening(benchmark::State& state, const char* name, ReportId report, QDate from) {
     CallTimes opened, here, gaps, hereGaps, idleGaps;
     std::vector<std::pair<qint64, QString>> traces;
@@ -133,16 +145,7 @@ void BM_TableOpening(benchmark::State& state, const char* name, ReportId report,
         view.reset();
         waitUntilQuiet();
 
-        {
-            QWidget idle(g_window);
-            idle.setGeometry(g_window->rect());
-            idle.show();
-            QElapsedTimer idleSpent;
-            idleSpent.start();
-            heartbeat.start();
-            waitUntil([&] { return idleSpent.nsecsElapsed() >= ns; });
-            idleGaps.add(heartbeat.stop());
-        }
+        idleGaps.add(idleHold(heartbeat, ns));
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
@@ -167,17 +170,6 @@ void BM_TableOpening(benchmark::State& state, const char* name, ReportId report,
     state.counters["rows"] = double(rows);
 }
 
-// An idle shown widget for as long as `ns`: its longest hold.
-qint64 idleHold(Heartbeat& heartbeat, qint64 ns) {
-    QWidget idle(g_window);
-    idle.setGeometry(g_window->rect());
-    idle.show();
-    QElapsedTimer idleSpent;
-    idleSpent.start();
-    heartbeat.start();
-    waitUntil([&] { return idleSpent.nsecsElapsed() >= ns; });
-    return heartbeat.stop();
-}
 
 void reportHolds(benchmark::State& state, CallTimes& gaps, CallTimes& idleGaps, CallTimes& spent, double rows) {
     state.counters["heartbeat_gap_median_ms"] = gaps.medianMs();

@@ -1,5 +1,6 @@
 #include "ui_kit/background_task.h"
 
+#include "l10n/app_localizations.h"
 #include "storage/user_error_text.h"
 
 #include <QDebug>
@@ -38,6 +39,15 @@ void BackgroundTask::Control::report(qint64 done, qint64 total, const QString& l
         _shared->label = label;
     }
     _shared->fresh = true;
+}
+
+BackgroundTask::Window BackgroundTask::Window::reading(const QString& objectName) {
+    Window window;
+    window.label = AppLocalizations::customersLoadingShort();
+    window.cancelText = AppLocalizations::cancel();
+    window.objectName = objectName;
+    window.showAfterMs = 300;
+    return window;
 }
 
 BackgroundTask::BackgroundTask(QObject* owner, std::shared_ptr<Control::Shared> shared)

@@ -52,6 +52,9 @@ public:
         QString objectName;
         int showAfterMs = 300;
         qint64 expected = 0;
+        // The window of a read: "loading" with a cancel, shown once the
+        // read has taken 300 ms, named for tests to find.
+        static Window reading(const QString& objectName);
     };
 
     struct Ends {

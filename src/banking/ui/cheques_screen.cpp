@@ -300,11 +300,7 @@ void ChequesScreen::_runReload(qint64 ticket) {
         std::vector<ChequeRow> rows;
         double total = 0;
     };
-    BackgroundTask::Window window;
-    window.label = L::customersLoadingShort();
-    window.cancelText = L::cancel();
-    window.objectName = progressWindowName();
-    window.showAfterMs = 300;
+    BackgroundTask::Window window = BackgroundTask::Window::reading(progressWindowName());
     AccountingService* here = &_service;
     const QString hereConnection = db.connectionName();
     WorkerRead::startShown<Read>(

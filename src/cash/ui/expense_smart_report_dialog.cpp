@@ -340,11 +340,7 @@ void ExpenseSmartReportDialog::reload() {
         });
         return;
     }
-    BackgroundTask::Window window;
-    window.label = L::customersLoadingShort();
-    window.cancelText = L::cancel();
-    window.objectName = progressWindowName();
-    window.showAfterMs = 300;
+    BackgroundTask::Window window = BackgroundTask::Window::reading(progressWindowName());
     const AppLocaleState::Language language = AppLocaleState::instance().language();
     AccountingService* here = &_service;
     const QString hereConnection = db.connectionName();

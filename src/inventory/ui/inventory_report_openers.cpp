@@ -110,11 +110,7 @@ void InventoryReportOpeners::readFor(QWidget* caller, AccountingService& service
         SnackBar::show(caller, L::invRepOpenFailed(UserErrorText::printable(e)), SnackBar::Kind::Error);
         return;
     }
-    BackgroundTask::Window window;
-    window.label = L::customersLoadingShort();
-    window.cancelText = L::cancel();
-    window.objectName = progressWindowName();
-    window.showAfterMs = 300;
+    BackgroundTask::Window window = BackgroundTask::Window::reading(progressWindowName());
     const AppLocaleState::Language language = AppLocaleState::instance().language();
     AccountingService* here = &service;
     const QString hereConnection = db.connectionName();

@@ -14,7 +14,6 @@
 
 void ProfitRowsReading::read(QWidget* parent, AccountingService& service, const QDate& from, const QDate& to,
                              const std::optional<QString>& warehouseId, Done done, Failed failed) {
-    using L = AppLocalizations;
     const ProductProfitReader::Request request = service.reports().profitRequest(from, to, warehouseId);
     if (!parent) {
         return;
@@ -32,11 +31,7 @@ void ProfitRowsReading::read(QWidget* parent, AccountingService& service, const 
         });
         return;
     }
-    BackgroundTask::Window window;
-    window.label = L::customersLoadingShort();
-    window.cancelText = L::cancel();
-    window.objectName = QStringLiteral("profitRowsProgress");
-    window.showAfterMs = 300;
+    BackgroundTask::Window window = BackgroundTask::Window::reading(QStringLiteral("profitRowsProgress"));
     BackgroundTask::Ends ends;
     ends.failed = failed;
     // The worker keeps only copies: a cancelled read finishes on its own

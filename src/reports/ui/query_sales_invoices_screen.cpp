@@ -281,11 +281,7 @@ void QuerySalesInvoicesScreen::loadPage() {
         pageEnded(ticket, nullptr, L::browserPageFailed(UserErrorText::of(e)));
         return;
     }
-    BackgroundTask::Window window;
-    window.label = L::customersLoadingShort();
-    window.cancelText = L::cancel();
-    window.objectName = progressWindowName();
-    window.showAfterMs = 300;
+    BackgroundTask::Window window = BackgroundTask::Window::reading(progressWindowName());
     AccountingService* here = &_service;
     const QString hereConnection = db.connectionName();
     const Inputs& in = _inputs;

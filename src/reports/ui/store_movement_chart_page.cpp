@@ -147,11 +147,7 @@ void StoreMovementChartPage::load() {
         });
         return;
     }
-    BackgroundTask::Window window;
-    window.label = L::customersLoadingShort();
-    window.cancelText = L::cancel();
-    window.objectName = progressWindowName();
-    window.showAfterMs = 300;
+    BackgroundTask::Window window = BackgroundTask::Window::reading(progressWindowName());
     AccountingService* here = &_service;
     const QString hereConnection = db.connectionName();
     QPointer<StoreMovementChartPage> self(this);

@@ -38,7 +38,6 @@ TableSpecReading::Read TableSpecReading::now(AccountingService& service, ReportI
 }
 
 void TableSpecReading::start(QWidget* caller, AccountingService& service, ReportId report, Make make, Done done) {
-    using L = AppLocalizations;
     service.reports().requireReportsRight();
     if (!caller) {
         return;
@@ -54,11 +53,7 @@ void TableSpecReading::start(QWidget* caller, AccountingService& service, Report
     const AppLocaleState::Language language = AppLocaleState::instance().language();
     const QString path = service.databaseService().databasePath();
     const QFont tableFont = QueryReportResultScreen::tableFont();
-    BackgroundTask::Window window;
-    window.label = L::customersLoadingShort();
-    window.cancelText = L::cancel();
-    window.objectName = windowName();
-    window.showAfterMs = 300;
+    BackgroundTask::Window window = BackgroundTask::Window::reading(windowName());
     // The worker holds only copies: a cancelled read ends on its own
     // connection and what it built is dropped.
     const auto work = [taken, language, path, tableFont, report, make](const BackgroundTask::Control&) {
