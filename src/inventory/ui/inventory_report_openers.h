@@ -33,8 +33,8 @@ public:
     // rows read. Over a caller the rows are read on a worker behind a
     // progress window with a cancel: none is returned, and `late` gets the
     // screen once they are read (nothing when the read was cancelled, the
-    // caller went, or the first query failed: "تعذر تحميل التقرير: " and the
-    // error, shown on the caller). Without a caller the screen is returned
+    // caller went, or the first query failed: the report-load failure text and
+    // the error, shown on the caller). Without a caller the screen is returned
     // read, or none for another report or a failed query. The product-based
     // reports ask for the products first, with the pick open over the
     // caller; the read starts once they were picked (nothing when the pick

@@ -295,7 +295,7 @@ QList<AdaptiveTableColumn> QueryReportResultScreen::tableColumns(const QueryRepo
     QList<AdaptiveTableColumn> columns;
     for (const QueryReportColumn& column : spec.columns) {
         // The Arabic label reads right to left whatever the header's
-        // paragraph is (a trailing "٪" stays after its number).
+        // paragraph is (a trailing Arabic percent sign stays after its number).
         columns.append({column.key, BidiText::kRightToLeftMark + column.label + BidiText::kRightToLeftMark});
     }
     return columns;
