@@ -9,6 +9,7 @@
 #include "invoicing/invoicing_service.h"
 #include "partners/partner_ledger.h"
 #include "posting/transactions/transaction_walk_in_partners.h"
+#include "storage/direct_statement.h"
 #include "storage/row_columns.h"
 #include "storage/sql.h"
 
@@ -356,24 +357,24 @@ std::vector<ReceivablesSplitRow> PartnerBalances::customersReceivablesDebtsSplit
     // whether the sale has lines (an invoice) or not (an opening amount kept
     // as a sale), all from the kept figures: the work follows the number of
     // customers, never the length of their history.
+    // Read in place, a row at a time: a map of named values for each of
+    // thousands of customers cost more than the statement itself.
+    DirectStatement q(db, QStringLiteral("SELECT c.id, c.name, t.deferredInvoices, t.deferredOpening, t.due "
+                                         "FROM customers c JOIN partnerTotals t ON t.organizationId = c.organizationId AND "
+                                         "t.branchId = c.branchId AND t.partnerKind = ? AND t.partnerId = c.id WHERE "
+                                         "c.organizationId = ? AND c.branchId = ? AND t.due > ?") +
+                              s.walkIn + QStringLiteral(" ORDER BY t.due DESC, c.name, c.id"));
+    q.bind({k.ledgerKind, session.organizationId, session.branchId, PartnerLedger::kZeroTolerance,
+            k.walkInId(session.organizationId), k.walkInName});
     std::vector<ReceivablesSplitRow> out;
-    for (const QVariantMap& r :
-         Sql::rows(db,
-                   QStringLiteral("SELECT c.id, c.name, t.deferredInvoices AS d, t.deferredOpening AS o, t.due AS t "
-                                  "FROM customers c JOIN partnerTotals t ON t.organizationId = c.organizationId AND "
-                                  "t.branchId = c.branchId AND t.partnerKind = ? AND t.partnerId = c.id WHERE "
-                                  "c.organizationId = ? AND c.branchId = ? AND t.due > ?") +
-                       s.walkIn + QStringLiteral(" ORDER BY t.due DESC, c.name, c.id"),
-                   {k.ledgerKind, session.organizationId, session.branchId, PartnerLedger::kZeroTolerance,
-                    k.walkInId(session.organizationId), k.walkInName})) {
-        ReceivablesSplitRow row;
-        row.id = RowColumns::text(r, QStringLiteral("id"));
-        row.name = RowColumns::text(r, QStringLiteral("name"));
-        const double t = r.value(QStringLiteral("t")).toDouble();
+    while (q.next()) {
+        ReceivablesSplitRow& row = out.emplace_back();
+        row.id = RowColumns::text(q, 0);
+        row.name = RowColumns::text(q, 1);
+        const double t = RowColumns::real(q, 4);
         row.balanceTotal = t;
         std::tie(row.balanceDeferredInvoices, row.balanceOpeningCash) =
-            receivablesSplit(t, r.value(QStringLiteral("d")).toDouble(), r.value(QStringLiteral("o")).toDouble());
-        out.push_back(std::move(row));
+            receivablesSplit(t, RowColumns::real(q, 2), RowColumns::real(q, 3));
     }
     return out;
 }
