@@ -9,6 +9,7 @@
 #include "ui_kit/worker_read.h"
 #include "support/queued_events.h"
 
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSemaphore>
@@ -119,6 +120,71 @@ private Q_SLOTS:
         QVERIFY(sawCancel.load());
         QVERIFY(!done);
         QCOMPARE(cancelled, 1);
+    }
+
+    // A task dropped for a newer one: its window goes at once, it no longer
+    // counts among the owner's running tasks, the work is asked to stop,
+    // and neither its answer, its failure nor a cancel is told; a second
+    // drop does nothing more.
+    void droppedTaskTellsNothing_data() {
+        QTest::addColumn<bool>("throws");
+        QTest::newRow("answer") << false;
+        QTest::newRow("failure") << true;
+    }
+    void droppedTaskTellsNothing() {
+        QFETCH(bool, throws);
+        QWidget owner;
+        owner.show();
+        QSemaphore go;
+        std::atomic_bool sawCancel = false;
+        int told = 0;
+        BackgroundTask::Window window;
+        window.label = QStringLiteral("working");
+        window.cancelText = QStringLiteral("stop");
+        window.showAfterMs = 0;
+        BackgroundTask::Ends ends;
+        ends.cancelled = [&] { ++told; };
+        ends.failed = [&](const QString&) { ++told; };
+        const QPointer<BackgroundTask> task = BackgroundTask::start<int>(
+            &owner, window,
+            [&, throws](const BackgroundTask::Control& control) {
+                go.acquire();
+                sawCancel = control.cancelled();
+                if (throws) {
+                    throw std::runtime_error("late failure");
+                }
+                return 1;
+            },
+            [&](int&) { ++told; }, ends);
+        const QPointer<QProgressDialog> dialog = task->dialog();
+        QTRY_VERIFY(dialog && dialog->isVisible());
+        task->drop();
+        QVERIFY(dialog.isNull());
+        QVERIFY(BackgroundTask::runningOf(&owner).isEmpty());
+        task->drop();
+        go.release();
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(queuedEventsRun());
+        QVERIFY(task.isNull());
+        QVERIFY(sawCancel.load());
+        QCOMPARE(told, 0);
+    }
+
+    // A task dropped inside its own answer (the screen starts its next
+    // read there) finishes that answer and goes once.
+    void taskDroppedInsideItsOwnAnswer() {
+        QWidget owner;
+        QPointer<BackgroundTask> task;
+        int done = 0;
+        task = BackgroundTask::start<int>(
+            &owner, {}, [](const BackgroundTask::Control&) { return 1; },
+            [&](int&) {
+                ++done;
+                task->drop();
+            });
+        QTRY_VERIFY(task.isNull());
+        QVERIFY(queuedEventsRun());
+        QCOMPARE(done, 1);
     }
 
     // An owner destroyed while the work runs: the work is asked to stop,
