@@ -7,6 +7,7 @@
 #include "foundation/service_exception.h"
 #include "ui_kit/background_task.h"
 #include "ui_kit/worker_read.h"
+#include "ui_kit/worker_release.h"
 #include "support/queued_events.h"
 
 #include <QPointer>
@@ -23,6 +24,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <mutex>
 #include <memory>
 #include <optional>
 
@@ -35,6 +37,34 @@ int countOn(QSqlDatabase& db) {
     q.next();
     return q.value(0).toInt();
 }
+
+// Where the values of a list were freed, each once.
+struct FreedLog {
+    std::mutex mutex;
+    QList<QThread*> threads;
+    void add(QThread* thread) {
+        std::lock_guard lock(mutex);
+        threads << thread;
+    }
+    QList<QThread*> taken() {
+        std::lock_guard lock(mutex);
+        return threads;
+    }
+};
+
+// A value that says where it was freed (a moved-from one says nothing).
+struct Freed {
+    explicit Freed(std::shared_ptr<FreedLog> log) : log(std::move(log)) {}
+    Freed(const Freed& other) = default;
+    Freed(Freed&& other) noexcept : log(std::move(other.log)) {}
+    Freed& operator=(const Freed&) = default;
+    ~Freed() {
+        if (log) {
+            log->add(QThread::currentThread());
+        }
+    }
+    std::shared_ptr<FreedLog> log;
+};
 
 bool settled(QObject* owner) {
     return QTest::qWaitFor([owner] { return BackgroundTask::runningOf(owner).isEmpty(); }, 20000);
@@ -185,6 +215,48 @@ private Q_SLOTS:
         QTRY_VERIFY(task.isNull());
         QVERIFY(queuedEventsRun());
         QCOMPARE(done, 1);
+    }
+
+    // What a closing screen hands over is freed once, on a worker, after
+    // the parts that shared it went in the same turn; handed over off the
+    // interface thread, it is freed at once where it is.
+    void releasedValueIsFreedOnAWorker_data() {
+        QTest::addColumn<int>("how");
+        QTest::newRow("alone") << 0;
+        QTest::newRow("shared by a part going after it") << 1;
+        QTest::newRow("from a worker") << 2;
+    }
+    void releasedValueIsFreedOnAWorker() {
+        QFETCH(int, how);
+        auto log = std::make_shared<FreedLog>();
+        QList<Freed> rows;
+        for (int i = 0; i < 3; ++i) {
+            rows.append(Freed(log));
+        }
+        QCOMPARE(log->taken().size(), 0);
+        if (how == 2) {
+            QThread* worker = QThread::create([&rows] { WorkerRelease::release(std::move(rows)); });
+            worker->start();
+            QVERIFY(worker->wait(20000));
+            QCOMPARE(log->taken(), (QList<QThread*>{worker, worker, worker}));
+            delete worker;
+            return;
+        }
+        std::optional<QList<Freed>> part;
+        if (how == 1) {
+            part = rows;
+        }
+        WorkerRelease::release(std::move(rows));
+        QVERIFY(rows.isEmpty());
+        part.reset();
+        QCOMPARE(log->taken().size(), 0);
+        QTRY_COMPARE(log->taken().size(), 3);
+        QVERIFY(pooledWorkSettled());
+        const QList<QThread*> threads = log->taken();
+        QCOMPARE(threads.size(), 3);
+        for (QThread* t : threads) {
+            QVERIFY(t != QThread::currentThread());
+        }
     }
 
     // An owner destroyed while the work runs: the work is asked to stop,
