@@ -37,6 +37,21 @@ bool hasRightToLeftLetter(QStringView text) {
     return false;
 }
 
+// The most characters between two breaks (as measure() splits words: a
+// no-break space joins the words beside it).
+qsizetype longestWordLength(QStringView text) {
+    qsizetype longest = 0;
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        if (c.isSpace() && c != QChar::Nbsp) {
+            run = 0;
+        } else {
+            longest = qMax(longest, ++run);
+        }
+    }
+    return longest;
+}
+
 bool hasLatinLetter(QStringView text) {
     for (const QChar c : text) {
         if (c.isLetter() && c.script() == QChar::Script_Latin) {
@@ -138,9 +153,10 @@ double PdfTextBlock::fittedSize(double width, QPaintDevice* device) const {
     }
     const int dpi = device ? device->logicalDpiX() : 72;
     // No glyph is wider than one and a half of its size (the wide Arabic
-    // ligature signs aside): a short text in a wide block fits unmeasured.
+    // ligature signs aside): a text whose longest word has few enough
+    // letters for the block fits unmeasured.
     const bool ligatureSigns = std::any_of(_text.begin(), _text.end(), [](QChar c) { return c.unicode() >= 0xFB50; });
-    if (!ligatureSigns && double(_text.size()) * _style.sizePt * 1.5 * dpi / 72.0 <= width) {
+    if (!ligatureSigns && double(longestWordLength(_text)) * _style.sizePt * 1.5 * dpi / 72.0 <= width) {
         return _style.sizePt;
     }
     if (_longestWordDpi != dpi) {
@@ -187,6 +203,9 @@ std::unique_ptr<QTextLayout> PdfTextBlock::laidOut(double width, QPaintDevice* d
     QString shown = _text;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
     auto layout = std::make_unique<QTextLayout>(shown, font, device);
+    // The layout is painted as laid out (paint takes the one heightFor
+    // made): its shaped glyphs stay for the paint, not shaped again.
+    layout->setCacheEnabled(true);
     QTextOption option;
     option.setTextDirection(_numeric ? Qt::LeftToRight : _direction);
     option.setAlignment(h | Qt::AlignAbsolute);
