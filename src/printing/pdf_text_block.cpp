@@ -2,12 +2,21 @@
 
 #include <QFontMetricsF>
 #include <algorithm>
+#include <atomic>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextLayout>
 
 namespace {
+// Paragraphs laid out when measured keep their shaped glyphs until they
+// are painted, so the paint does not shape them again; a long statement
+// measures thousands of paragraphs before it paints the first, so only so
+// many keep them at once (over every document being made), the rest are
+// shaped again when painted.
+constexpr int kLayoutsKeepingGlyphs = 2048;
+std::atomic<int> layoutsKeepingGlyphs{0};
+
 // Lays the text out at the width and returns the height taken.
 double layoutText(QTextLayout& layout, double width, double lineFactor, double lineSpacing) {
     layout.beginLayout();
@@ -138,7 +147,15 @@ PdfTextBlock::PdfTextBlock(const PdfTextBlock& other)
       _longestWord(other._longestWord), _longestWordDpi(other._longestWordDpi), _natural(other._natural),
       _naturalDpi(other._naturalDpi), _numeric(other._numeric) {}
 
-PdfTextBlock::~PdfTextBlock() = default;
+PdfTextBlock::~PdfTextBlock() { letKeptLayoutGo(); }
+
+void PdfTextBlock::letKeptLayoutGo() const {
+    if (_laidKeepsGlyphs) {
+        _laidKeepsGlyphs = false;
+        layoutsKeepingGlyphs.fetch_sub(1);
+    }
+    _laid.reset();
+}
 
 Qt::LayoutDirection PdfTextBlock::direction(bool rtl) { return rtl ? Qt::RightToLeft : Qt::LeftToRight; }
 
@@ -177,14 +194,21 @@ double PdfTextBlock::heightFor(double width, QPaintDevice* device) const {
         return _laidHeight;
     }
     double height = 0;
-    _laid = laidOut(width, device, &height);
+    letKeptLayoutGo();
+    const bool keep = layoutsKeepingGlyphs.fetch_add(1) < kLayoutsKeepingGlyphs;
+    _laid = laidOut(width, device, &height, keep);
+    _laidKeepsGlyphs = keep && _laid;
+    if (keep && !_laid) {
+        layoutsKeepingGlyphs.fetch_sub(1);
+    }
     _laidWidth = width;
     _laidDpi = dpi;
     _laidHeight = height;
     return height;
 }
 
-std::unique_ptr<QTextLayout> PdfTextBlock::laidOut(double width, QPaintDevice* device, double* height) const {
+std::unique_ptr<QTextLayout> PdfTextBlock::laidOut(double width, QPaintDevice* device, double* height,
+                                                   bool keepGlyphs) const {
     QFont font(_style.font(), device);
     font.setPointSizeF(fittedSize(width, device));
     const double lineSpacing = QFontMetricsF(font, device).lineSpacing();
@@ -203,9 +227,7 @@ std::unique_ptr<QTextLayout> PdfTextBlock::laidOut(double width, QPaintDevice* d
     QString shown = _text;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
     auto layout = std::make_unique<QTextLayout>(shown, font, device);
-    // The layout is painted as laid out (paint takes the one heightFor
-    // made): its shaped glyphs stay for the paint, not shaped again.
-    layout->setCacheEnabled(true);
+    layout->setCacheEnabled(keepGlyphs);
     QTextOption option;
     option.setTextDirection(_numeric ? Qt::LeftToRight : _direction);
     option.setAlignment(h | Qt::AlignAbsolute);
@@ -314,6 +336,7 @@ void PdfTextBlock::paint(QPainter& painter, const QRectF& area) const {
     if (_laid && _laidDpi == dpi && _laidWidth == area.width()) {
         // Painted once: the kept height stays, the layout goes.
         layout = std::move(_laid);
+        letKeptLayoutGo();
     } else {
         double height = 0;
         layout = laidOut(area.width(), device, &height);
