@@ -482,8 +482,20 @@ private slots:
     // A period changed while a read runs: the older read's progress window
     // goes at once and only the newer read's stands, the older read's late
     // answer changes nothing, and the chart is the newer period's.
+    void chartPageNewerReadReplacesTheOlderWindow_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("ar 1600x1000") << QStringLiteral("ar") << QSize(1600, 1000);
+        QTest::newRow("en 1024x700") << QStringLiteral("en") << QSize(1024, 700);
+    }
     void chartPageNewerReadReplacesTheOlderWindow() {
-        AppLocaleState::instance().applySavedLanguageCode("en");
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        AppLocaleState::instance().applySavedLanguageCode(language);
+        // The program's windows turn with its language.
+        const Qt::LayoutDirection was = QApplication::layoutDirection();
+        QApplication::setLayoutDirection(AppLocaleState::instance().layoutDirection());
+        const auto restore = qScopeGuard([was] { QApplication::setLayoutDirection(was); });
         ReportTestShop shop;
         const QString tea = shop.product(QStringLiteral("Tea"), 5, 10);
         shop.movement(tea, "2026-03-14T09:00:00.000", "in", 4);
@@ -493,7 +505,7 @@ private slots:
         const QDate newer(2026, 3, 14);
         HeldChartReads held;
         StoreMovementChartPage page(shop.service(), older, older);
-        page.resize(1024, 700);
+        page.resize(size);
         page.show();
         QTRY_VERIFY(held.entered(older));
         QCOMPARE(BackgroundTask::runningOf(&page).size(), 1);
@@ -511,6 +523,8 @@ private slots:
         const QPointer<QProgressDialog> newerWindow = chartProgressWindows(&page).first();
         QCOMPARE(running.first()->dialog(), newerWindow.data());
         QTRY_VERIFY(newerWindow && newerWindow->isVisible());
+        savePicture(&page, QStringLiteral("stock_chart_reading_%1_%2").arg(language).arg(size.width()));
+        savePicture(newerWindow, QStringLiteral("stock_chart_reading_window_%1").arg(language));
 
         // The older read ends first: nothing of it shows, and no window
         // comes back.
