@@ -23,7 +23,17 @@
 //                              read on the interface thread
 //   ratio                      median_ms / here_median_ms
 //   rows                       the table's rows
-// The events inside the longest hold of the openings go to standard error.
+//   close_gap_median_ms / _p99 / _max
+//                              the longest hold from closing the shown
+//                              table (the screen and its rows going) until
+//                              the window is quiet again
+//   close_idle_gap_median_ms / _max, close_hold_ratio
+//                              an idle shown widget for as long (at least
+//                              1 ms), and the closing's median hold over
+//                              its median
+//   close_median_ms            the time the closing took
+// The events inside the longest hold of the openings and of the closings go
+// to standard error.
 //
 // Then two more ways to a long table, each beside an idle shown widget for
 // as long in the same iteration:
@@ -57,6 +67,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QThreadPool>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -90,8 +101,8 @@ qint64 idleHold(Heartbeat& heartbeat, qint64 ns) {
 }
 
 void BM_TableOpening(benchmark::State& state, const char* name, ReportId report, QDate from) {
-    CallTimes opened, here, gaps, hereGaps, idleGaps;
-    std::vector<std::pair<qint64, QString>> traces;
+    CallTimes opened, here, gaps, hereGaps, idleGaps, closed, closeGaps, closeIdleGaps;
+    std::vector<std::pair<qint64, QString>> traces, closeTraces;
     Heartbeat heartbeat;
     ReportPickerDialogs pickers;
     QueryReportRequest request{report, from, g_last, 15.0};
@@ -123,7 +134,22 @@ void BM_TableOpening(benchmark::State& state, const char* name, ReportId report,
         gaps.add(gap);
         traces.emplace_back(gap, describeGap(gap, heartbeat.longestGapEvents(), heartbeat.longestGapOutsideEvents()));
         state.SetIterationTime(static_cast<double>(ns) / 1e9);
+
+        // Closing it: the screen goes with its rows, and the window is
+        // back to answering; then an idle shown widget for as long.
+        heartbeat.start();
+        spent.restart();
         view.reset();
+        waitUntilQuiet();
+        const qint64 closeNs = spent.nsecsElapsed();
+        const qint64 closeGap = heartbeat.stop();
+        closed.add(closeNs);
+        closeGaps.add(closeGap);
+        closeTraces.emplace_back(closeGap, describeGap(closeGap, heartbeat.longestGapEvents(),
+                                                       heartbeat.longestGapOutsideEvents()));
+        closeIdleGaps.add(idleHold(heartbeat, std::max<qint64>(closeNs, 1000000)));
+        // What was handed to workers ends before the next measure.
+        QThreadPool::globalInstance()->waitForDone();
         waitUntilQuiet();
 
         // The same read and built on the interface thread.
@@ -153,6 +179,9 @@ void BM_TableOpening(benchmark::State& state, const char* name, ReportId report,
         std::sort(traces.begin(), traces.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         std::fprintf(stderr, "%s: the longest hold of the openings\n%s", name,
                      qPrintable(traces.front().second));
+        std::sort(closeTraces.begin(), closeTraces.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::fprintf(stderr, "%s: the longest hold of the closings\n%s", name,
+                     qPrintable(closeTraces.front().second));
     }
     state.counters["heartbeat_gap_median_ms"] = gaps.medianMs();
     state.counters["heartbeat_gap_p99_ms"] = gaps.percentileMs(99);
@@ -167,6 +196,13 @@ void BM_TableOpening(benchmark::State& state, const char* name, ReportId report,
     state.counters["p99_ms"] = opened.percentileMs(99);
     state.counters["here_median_ms"] = here.medianMs();
     state.counters["ratio"] = opened.medianMs() / std::max(here.medianMs(), 0.001);
+    state.counters["close_gap_median_ms"] = closeGaps.medianMs();
+    state.counters["close_gap_p99_ms"] = closeGaps.percentileMs(99);
+    state.counters["close_gap_max_ms"] = closeGaps.maxMs();
+    state.counters["close_idle_gap_median_ms"] = closeIdleGaps.medianMs();
+    state.counters["close_idle_gap_max_ms"] = closeIdleGaps.maxMs();
+    state.counters["close_hold_ratio"] = closeGaps.medianMs() / std::max(closeIdleGaps.medianMs(), 0.001);
+    state.counters["close_median_ms"] = closed.medianMs();
     state.counters["rows"] = double(rows);
 }
 

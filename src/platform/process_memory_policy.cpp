@@ -39,8 +39,11 @@ void ProcessMemoryPolicy::apply() {
 }
 
 void ProcessMemoryPolicy::giveBack() {
-#ifdef __GLIBC__
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
     // Walks every arena (the workers' too) and returns each free page.
+    // Under AddressSanitizer the heap is the sanitizer's: glibc's trim
+    // would only start glibc's own unused heap on the calling worker (a
+    // test under the sanitizer aborted in glibc's check as a worker ended).
     malloc_trim(0);
 #endif
 }

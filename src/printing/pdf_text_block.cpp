@@ -2,12 +2,21 @@
 
 #include <QFontMetricsF>
 #include <algorithm>
+#include <atomic>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextLayout>
 
 namespace {
+// Paragraphs laid out when measured keep their shaped glyphs until they
+// are painted, so the paint does not shape them again; a long statement
+// measures thousands of paragraphs before it paints the first, so only so
+// many keep them at once (over every document being made), the rest are
+// shaped again when painted.
+constexpr int kLayoutsKeepingGlyphs = 2048;
+std::atomic<int> layoutsKeepingGlyphs{0};
+
 // Lays the text out at the width and returns the height taken.
 double layoutText(QTextLayout& layout, double width, double lineFactor, double lineSpacing) {
     layout.beginLayout();
@@ -35,6 +44,21 @@ bool hasRightToLeftLetter(QStringView text) {
         }
     }
     return false;
+}
+
+// The most characters between two breaks (as measure() splits words: a
+// no-break space joins the words beside it).
+qsizetype longestWordLength(QStringView text) {
+    qsizetype longest = 0;
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        if (c.isSpace() && c != QChar::Nbsp) {
+            run = 0;
+        } else {
+            longest = qMax(longest, ++run);
+        }
+    }
+    return longest;
 }
 
 bool hasLatinLetter(QStringView text) {
@@ -123,7 +147,15 @@ PdfTextBlock::PdfTextBlock(const PdfTextBlock& other)
       _longestWord(other._longestWord), _longestWordDpi(other._longestWordDpi), _natural(other._natural),
       _naturalDpi(other._naturalDpi), _numeric(other._numeric) {}
 
-PdfTextBlock::~PdfTextBlock() = default;
+PdfTextBlock::~PdfTextBlock() { letKeptLayoutGo(); }
+
+void PdfTextBlock::letKeptLayoutGo() const {
+    if (_laidKeepsGlyphs) {
+        _laidKeepsGlyphs = false;
+        layoutsKeepingGlyphs.fetch_sub(1);
+    }
+    _laid.reset();
+}
 
 Qt::LayoutDirection PdfTextBlock::direction(bool rtl) { return rtl ? Qt::RightToLeft : Qt::LeftToRight; }
 
@@ -138,9 +170,10 @@ double PdfTextBlock::fittedSize(double width, QPaintDevice* device) const {
     }
     const int dpi = device ? device->logicalDpiX() : 72;
     // No glyph is wider than one and a half of its size (the wide Arabic
-    // ligature signs aside): a short text in a wide block fits unmeasured.
+    // ligature signs aside): a text whose longest word has few enough
+    // letters for the block fits unmeasured.
     const bool ligatureSigns = std::any_of(_text.begin(), _text.end(), [](QChar c) { return c.unicode() >= 0xFB50; });
-    if (!ligatureSigns && double(_text.size()) * _style.sizePt * 1.5 * dpi / 72.0 <= width) {
+    if (!ligatureSigns && double(longestWordLength(_text)) * _style.sizePt * 1.5 * dpi / 72.0 <= width) {
         return _style.sizePt;
     }
     if (_longestWordDpi != dpi) {
@@ -161,14 +194,21 @@ double PdfTextBlock::heightFor(double width, QPaintDevice* device) const {
         return _laidHeight;
     }
     double height = 0;
-    _laid = laidOut(width, device, &height);
+    letKeptLayoutGo();
+    const bool keep = layoutsKeepingGlyphs.fetch_add(1) < kLayoutsKeepingGlyphs;
+    _laid = laidOut(width, device, &height, keep);
+    _laidKeepsGlyphs = keep && _laid;
+    if (keep && !_laid) {
+        layoutsKeepingGlyphs.fetch_sub(1);
+    }
     _laidWidth = width;
     _laidDpi = dpi;
     _laidHeight = height;
     return height;
 }
 
-std::unique_ptr<QTextLayout> PdfTextBlock::laidOut(double width, QPaintDevice* device, double* height) const {
+std::unique_ptr<QTextLayout> PdfTextBlock::laidOut(double width, QPaintDevice* device, double* height,
+                                                   bool keepGlyphs) const {
     QFont font(_style.font(), device);
     font.setPointSizeF(fittedSize(width, device));
     const double lineSpacing = QFontMetricsF(font, device).lineSpacing();
@@ -187,6 +227,7 @@ std::unique_ptr<QTextLayout> PdfTextBlock::laidOut(double width, QPaintDevice* d
     QString shown = _text;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
     auto layout = std::make_unique<QTextLayout>(shown, font, device);
+    layout->setCacheEnabled(keepGlyphs);
     QTextOption option;
     option.setTextDirection(_numeric ? Qt::LeftToRight : _direction);
     option.setAlignment(h | Qt::AlignAbsolute);
@@ -295,6 +336,7 @@ void PdfTextBlock::paint(QPainter& painter, const QRectF& area) const {
     if (_laid && _laidDpi == dpi && _laidWidth == area.width()) {
         // Painted once: the kept height stays, the layout goes.
         layout = std::move(_laid);
+        letKeptLayoutGo();
     } else {
         double height = 0;
         layout = laidOut(area.width(), device, &height);

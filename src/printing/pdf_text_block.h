@@ -58,7 +58,10 @@ private:
     double fittedSize(double width, QPaintDevice* device) const;
     Extent measure(QPaintDevice* device, bool withNatural) const;
     // The paragraph laid out as it is painted at the width on the device.
-    std::unique_ptr<QTextLayout> laidOut(double width, QPaintDevice* device, double* height) const;
+    // With `keepGlyphs` its shaped glyphs stay for the paint.
+    std::unique_ptr<QTextLayout> laidOut(double width, QPaintDevice* device, double* height,
+                                         bool keepGlyphs = false) const;
+    void letKeptLayoutGo() const;
 
     QString _text;
     PdfTextStyle _style;
@@ -78,4 +81,6 @@ private:
     mutable int _laidDpi = 0;
     mutable double _laidHeight = 0;
     mutable std::unique_ptr<QTextLayout> _laid;
+    // Whether _laid kept its shaped glyphs (one of the few allowed at once).
+    mutable bool _laidKeepsGlyphs = false;
 };

@@ -98,14 +98,30 @@ PdfFont ReportExportHelper::loadBundledPdfFontAsset(const QString& fileName, con
     for (const QString& root : roots) {
         paths << root + QLatin1Char('/') + kTajawalFolder + QLatin1Char('/') + tajawal;
     }
+    // A font in the program's resources never changes while it runs: its
+    // family is found once, not read and hashed again for every document.
+    static QMutex resourceMutex;
+    static QHash<QString, QString> resourceFamilies;
     QString lastError;
     for (const QString& path : paths) {
+        const bool resource = path.startsWith(QLatin1String(":/"));
+        if (resource) {
+            QMutexLocker lock(&resourceMutex);
+            const auto known = resourceFamilies.constFind(path);
+            if (known != resourceFamilies.cend()) {
+                return PdfFont{*known, path};
+            }
+        }
         const QByteArray bytes = readWhole(path, &lastError);
         if (bytes.isEmpty()) {
             continue;
         }
         const QString family = registerFontBytes(bytes);
         if (!family.isEmpty()) {
+            if (resource) {
+                QMutexLocker lock(&resourceMutex);
+                resourceFamilies.insert(path, family);
+            }
             return PdfFont{family, path};
         }
         lastError = QStringLiteral("not a font: ") + path;

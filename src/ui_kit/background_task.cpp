@@ -65,7 +65,31 @@ BackgroundTask::~BackgroundTask() {
 QProgressDialog* BackgroundTask::dialog() const { return _dialog.data(); }
 
 QList<BackgroundTask*> BackgroundTask::runningOf(QObject* owner) {
-    return owner ? owner->findChildren<BackgroundTask*>(QString(), Qt::FindDirectChildrenOnly) : QList<BackgroundTask*>();
+    QList<BackgroundTask*> running;
+    if (owner) {
+        for (BackgroundTask* task : owner->findChildren<BackgroundTask*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!task->_dropped) {
+                running << task;
+            }
+        }
+    }
+    return running;
+}
+
+void BackgroundTask::drop() {
+    if (_dropped) {
+        return;
+    }
+    _dropped = true;
+    _shared->cancel.store(true);
+    if (_poll) {
+        _poll->stop();
+    }
+    delete _dialog.data();
+    // Safe inside finish() too: it moved out what it is calling.
+    _finished = nullptr;
+    _ends = Ends{};
+    deleteLater();
 }
 
 BackgroundTask* BackgroundTask::startErased(QObject* owner, const Window& window,
@@ -195,8 +219,8 @@ void BackgroundTask::finish() {
         _poll->stop();
     }
     delete _dialog.data();
-    if (_cancelledByUser) {
-        return; // told at the press; what the work brought back is dropped
+    if (_cancelledByUser || _dropped) {
+        return; // told at the press, or nobody waits: what the work brought back is dropped
     }
     bool threw = false;
     QString failure;

@@ -84,6 +84,13 @@ public:
 
     ~BackgroundTask() override;
 
+    // The caller no longer waits for this work (a newer one took its
+    // place): its window goes at once, the work is asked to stop, and
+    // nothing it brings back (nor a cancel) is told to anyone. The task
+    // itself goes on a later turn; it no longer counts among its owner's
+    // running tasks.
+    void drop();
+
     bool isCancelled() const { return _cancelledByUser; }
     // The window, once it exists (tests press its cancel).
     QProgressDialog* dialog() const;
@@ -115,4 +122,5 @@ private:
     QPointer<QProgressBar> _bar;
     QTimer* _poll = nullptr;
     bool _cancelledByUser = false;
+    bool _dropped = false;
 };

@@ -20,11 +20,12 @@ public:
 
 bool WorkerRead::offThread(const QSqlDatabase& db) { return ReadOnlyConnection::readableElsewhere(db.databaseName()); }
 
-void WorkerRead::startErased(QObject* receiver, const QSqlDatabase& db, std::function<void(QSqlDatabase&)> read,
-                             std::function<void()> finished, std::function<void(const QString&)> failed, Kept kept,
-                             const BackgroundTask::Window& window, std::function<void()> cancelled) {
+BackgroundTask* WorkerRead::startErased(QObject* receiver, const QSqlDatabase& db,
+                                        std::function<void(QSqlDatabase&)> read, std::function<void()> finished,
+                                        std::function<void(const QString&)> failed, Kept kept,
+                                        const BackgroundTask::Window& window, std::function<void()> cancelled) {
     if (!receiver) {
-        return;
+        return nullptr;
     }
     if (!offThread(db)) {
         QTimer::singleShot(0, receiver, [db, read = std::move(read), finished = std::move(finished),
@@ -44,13 +45,13 @@ void WorkerRead::startErased(QObject* receiver, const QSqlDatabase& db, std::fun
                 failed(failure);
             }
         });
-        return;
+        return nullptr;
     }
     const QString path = db.databaseName();
     BackgroundTask::Ends ends;
     ends.failed = std::move(failed);
     ends.cancelled = std::move(cancelled);
-    BackgroundTask::start<bool>(
+    return BackgroundTask::start<bool>(
         receiver, window,
         [path, read = std::move(read), kept](const BackgroundTask::Control&) {
             QString failure;

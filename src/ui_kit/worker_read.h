@@ -29,12 +29,16 @@ public:
     // receiver (a widget) once the read has taken window.showAfterMs, with
     // its cancel button; a cancel runs `cancelled` at once and the answer
     // is dropped. A read on the screen's own connection shows none.
+    // Returns the task behind the window (none for a read on the screen's
+    // own connection): a screen that starts a newer read in its place
+    // drops it, and its window goes at once.
     template <typename Result>
-    static void startShown(QObject* receiver, const BackgroundTask::Window& window, const QSqlDatabase& db,
-                           std::function<Result(QSqlDatabase&)> read, std::function<void(Result&)> apply,
-                           std::function<void(const QString& failure)> failed, std::function<void()> cancelled) {
-        startOn<Result>(Kept{QString(), 0}, window, receiver, db, std::move(read), std::move(apply), std::move(failed),
-                        std::move(cancelled));
+    static BackgroundTask* startShown(QObject* receiver, const BackgroundTask::Window& window, const QSqlDatabase& db,
+                                      std::function<Result(QSqlDatabase&)> read, std::function<void(Result&)> apply,
+                                      std::function<void(const QString& failure)> failed,
+                                      std::function<void()> cancelled) {
+        return startOn<Result>(Kept{QString(), 0}, window, receiver, db, std::move(read), std::move(apply),
+                               std::move(failed), std::move(cancelled));
     }
 
     // The same, on a read-only connection kept open between reads of the
@@ -57,11 +61,13 @@ private:
         int cacheKiB;
     };
     template <typename Result>
-    static void startOn(Kept kept, const BackgroundTask::Window& window, QObject* receiver, const QSqlDatabase& db,
-                        std::function<Result(QSqlDatabase&)> read, std::function<void(Result&)> apply,
-                        std::function<void(const QString& failure)> failed, std::function<void()> cancelled) {
+    static BackgroundTask* startOn(Kept kept, const BackgroundTask::Window& window, QObject* receiver,
+                                   const QSqlDatabase& db, std::function<Result(QSqlDatabase&)> read,
+                                   std::function<void(Result&)> apply,
+                                   std::function<void(const QString& failure)> failed,
+                                   std::function<void()> cancelled) {
         auto box = std::make_shared<std::optional<Result>>();
-        startErased(
+        return startErased(
             receiver, db, [read = std::move(read), box](QSqlDatabase& on) { box->emplace(read(on)); },
             [apply = std::move(apply), box] {
                 if (*box && apply) {
@@ -70,7 +76,8 @@ private:
             },
             std::move(failed), std::move(kept), window, std::move(cancelled));
     }
-    static void startErased(QObject* receiver, const QSqlDatabase& db, std::function<void(QSqlDatabase&)> read,
-                            std::function<void()> finished, std::function<void(const QString&)> failed,
-                            Kept kept, const BackgroundTask::Window& window, std::function<void()> cancelled);
+    static BackgroundTask* startErased(QObject* receiver, const QSqlDatabase& db,
+                                       std::function<void(QSqlDatabase&)> read, std::function<void()> finished,
+                                       std::function<void(const QString&)> failed, Kept kept,
+                                       const BackgroundTask::Window& window, std::function<void()> cancelled);
 };

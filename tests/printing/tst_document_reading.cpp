@@ -211,6 +211,51 @@ private Q_SLOTS:
         QCOMPARE(block.text(), embedded);
     }
 
+    // A paragraph keeps its size while its longest word fits the width,
+    // however many short words it wraps; a word too wide for it (one joined
+    // by no-break spaces too) sets the paragraph in smaller type. Read from
+    // the printed words' boxes, against the same text at its size that
+    // never shrinks.
+    void paragraphShrinksOnlyForAWordTooWide_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<bool>("smaller");
+        QTest::newRow("short words wrap at their size")
+            << QStringLiteral("aa bb cc dd ee ff gg hh ii jj kk ll mm nn") << 40.0 << false;
+        QTest::newRow("short arabic words") << QStringLiteral("شاي أخضر فاخر من المخزن الرئيسي للبيع") << 40.0 << false;
+        QTest::newRow("one long word") << QStringLiteral("Supercalifragilisticexpialidocious") << 125.0 << true;
+        QTest::newRow("a long word among short ones") << QStringLiteral("a b Supercalifragilistic c d") << 80.0 << true;
+        QTest::newRow("no-break spaces join one word")
+            << QStringLiteral("ab\u00A0cd\u00A0ef\u00A0gh\u00A0ij\u00A0kl\u00A0mn") << 85.0 << true;
+        QTest::newRow("a long number") << QStringLiteral("123456789012345678") << 90.0 << true;
+    }
+    void paragraphShrinksOnlyForAWordTooWide() {
+        QFETCH(QString, text);
+        QFETCH(double, width);
+        QFETCH(bool, smaller);
+        const PdfFontPair fonts = ReportExportHelper::pdfExportFonts();
+        const auto block = std::make_shared<PdfTextBlock>(text, ReportExportHelper::style(fonts.regular, 10),
+                                                          PdfTextBlock::direction(false));
+        const auto wordHeight = [width](const PdfBlockPtr& paragraph) {
+            PdfPageSpec page;
+            page.widthPt = width + 8;
+            page.leftPt = page.rightPt = page.topPt = page.bottomPt = 4;
+            PdfFlowDocument doc(page);
+            doc.add(paragraph);
+            const PdfProbe probe(doc.render(QStringLiteral("paragraph")));
+            const QList<PdfProbe::Word> words = probe.words();
+            return words.isEmpty() ? 0.0 : words.first().yMax - words.first().yMin;
+        };
+        const double fitted = wordHeight(block);
+        const double kept = wordHeight(block->resized(10, false));
+        QVERIFY(kept > 0);
+        if (smaller) {
+            QVERIFY2(fitted < kept * 0.97, qPrintable(QStringLiteral("%1 vs %2").arg(fitted).arg(kept)));
+        } else {
+            QVERIFY2(std::fabs(fitted - kept) < 0.01, qPrintable(QStringLiteral("%1 vs %2").arg(fitted).arg(kept)));
+        }
+    }
+
     // An invoice of many lines prints several tables; all of them share the
     // same column widths, so the columns run straight down the pages.
     void invoiceTablesShareColumns() {

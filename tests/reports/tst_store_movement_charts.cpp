@@ -18,6 +18,7 @@
 #include "support/background_tasks_settled.h"
 #include "support/queued_events.h"
 #include "ui_kit/background_task.h"
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -26,6 +27,9 @@
 #include <QSqlDatabase>
 #include <QtTest>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 namespace {
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -40,6 +44,58 @@ void savePicture(QWidget* w, const QString& name) {
 }
 
 bool near(double a, double b) { return std::abs(a - b) < 1e-9; }
+
+// Holds the chart page's worker reads, each by the first day of its
+// period, until the test lets that period's read go; says which reads
+// reached the hold and which left it.
+class HeldChartReads {
+public:
+    HeldChartReads() {
+        StoreMovementChartPage::setReadHoldForTesting([state = _state](const QDate& from, const QDate&) {
+            std::unique_lock lock(state->mutex);
+            state->entered << from;
+            state->changed.wait(lock, [&] { return state->all || state->released.contains(from); });
+            state->left << from;
+            state->changed.notify_all();
+        });
+    }
+    // Lets every read go and waits until those held have left the hold.
+    ~HeldChartReads() {
+        StoreMovementChartPage::setReadHoldForTesting({});
+        std::unique_lock lock(_state->mutex);
+        _state->all = true;
+        _state->changed.notify_all();
+        _state->changed.wait(lock, [&] { return _state->left.size() == _state->entered.size(); });
+    }
+    void release(const QDate& from) {
+        std::lock_guard lock(_state->mutex);
+        _state->released << from;
+        _state->changed.notify_all();
+    }
+    bool entered(const QDate& from) const {
+        std::lock_guard lock(_state->mutex);
+        return _state->entered.contains(from);
+    }
+    bool left(const QDate& from) const {
+        std::lock_guard lock(_state->mutex);
+        return _state->left.contains(from);
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        QList<QDate> entered;
+        QList<QDate> released;
+        QList<QDate> left;
+        bool all = false;
+    };
+    std::shared_ptr<State> _state = std::make_shared<State>();
+};
+
+QList<QProgressDialog*> chartProgressWindows(QWidget* page) {
+    return page->findChildren<QProgressDialog*>(StoreMovementChartPage::progressWindowName());
+}
 
 QList<QDate> daysFrom(const QDate& first, int n) {
     QList<QDate> out;
@@ -420,6 +476,103 @@ private slots:
         delete page;
         QThreadPool::globalInstance()->waitForDone();
         QVERIFY(queuedEventsRun());
+        QCOMPARE(QSqlDatabase::connectionNames().filter(QStringLiteral("ruzidov_worker")).size(), 0);
+    }
+
+    // A period changed while a read runs: the older read's progress window
+    // goes at once and only the newer read's stands, the older read's late
+    // answer changes nothing, and the chart is the newer period's.
+    void chartPageNewerReadReplacesTheOlderWindow_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("ar 1600x1000") << QStringLiteral("ar") << QSize(1600, 1000);
+        QTest::newRow("en 1024x700") << QStringLiteral("en") << QSize(1024, 700);
+    }
+    void chartPageNewerReadReplacesTheOlderWindow() {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        AppLocaleState::instance().applySavedLanguageCode(language);
+        // The program's windows turn with its language.
+        const Qt::LayoutDirection was = QApplication::layoutDirection();
+        QApplication::setLayoutDirection(AppLocaleState::instance().layoutDirection());
+        const auto restore = qScopeGuard([was] { QApplication::setLayoutDirection(was); });
+        ReportTestShop shop;
+        const QString tea = shop.product(QStringLiteral("Tea"), 5, 10);
+        shop.movement(tea, "2026-03-14T09:00:00.000", "in", 4);
+        shop.movement(tea, "2026-03-15T09:00:00.000", "out", -1);
+        shop.movement(tea, "2026-03-16T09:00:00.000", "in", 9);
+        const QDate older(2026, 3, 16);
+        const QDate newer(2026, 3, 14);
+        HeldChartReads held;
+        StoreMovementChartPage page(shop.service(), older, older);
+        page.resize(size);
+        page.show();
+        QTRY_VERIFY(held.entered(older));
+        QCOMPARE(BackgroundTask::runningOf(&page).size(), 1);
+        const QPointer<BackgroundTask> olderTask = BackgroundTask::runningOf(&page).first();
+        const QPointer<QProgressDialog> olderWindow = olderTask->dialog();
+        QVERIFY(olderWindow);
+        QTRY_VERIFY(olderWindow->isVisible());
+
+        page.setPeriod(newer, QDate(2026, 3, 15));
+        QVERIFY(olderWindow.isNull());
+        const QList<BackgroundTask*> running = BackgroundTask::runningOf(&page);
+        QCOMPARE(running.size(), 1);
+        QVERIFY(running.first() != olderTask);
+        QCOMPARE(chartProgressWindows(&page).size(), 1);
+        const QPointer<QProgressDialog> newerWindow = chartProgressWindows(&page).first();
+        QCOMPARE(running.first()->dialog(), newerWindow.data());
+        QTRY_VERIFY(newerWindow && newerWindow->isVisible());
+        savePicture(&page, QStringLiteral("stock_chart_reading_%1_%2").arg(language).arg(size.width()));
+        savePicture(newerWindow, QStringLiteral("stock_chart_reading_window_%1").arg(language));
+
+        // The older read ends first: nothing of it shows, and no window
+        // comes back.
+        held.release(older);
+        QTRY_VERIFY(held.left(older));
+        QTRY_VERIFY(olderTask.isNull());
+        QVERIFY(queuedEventsRun());
+        QVERIFY(page.isLoading());
+        QVERIFY(!page.isCancelled());
+        QVERIFY(!page.errorText());
+        QVERIFY(page.days().isEmpty());
+        QCOMPARE(chartProgressWindows(&page), (QList<QProgressDialog*>{newerWindow.data()}));
+        QVERIFY(newerWindow->isVisible());
+
+        held.release(newer);
+        QTRY_VERIFY(!page.isLoading());
+        QCOMPARE(page.days(), (QList<QDate>{QDate(2026, 3, 14), QDate(2026, 3, 15)}));
+        QCOMPARE(page.values(), (QList<double>{4, 1}));
+        QVERIFY(page.canvas()->isVisible());
+        QVERIFY(!page.isCancelled());
+        QVERIFY(newerWindow.isNull());
+        QVERIFY(chartProgressWindows(&page).isEmpty());
+        QCOMPARE(page.loadsStarted(), 2);
+    }
+
+    // A page closed while its read is held: its window goes with it, and
+    // the read that ends afterwards finds nobody and leaves nothing open.
+    void chartPageClosedWhileItsReadIsHeld() {
+        ReportTestShop shop;
+        const QString tea = shop.product(QStringLiteral("Tea"), 5, 10);
+        shop.movement(tea, "2026-03-14T09:00:00.000", "in", 4);
+        const QDate day(2026, 3, 14);
+        HeldChartReads held;
+        auto* page = new StoreMovementChartPage(shop.service(), day, day);
+        page->resize(1024, 700);
+        page->show();
+        QTRY_VERIFY(held.entered(day));
+        QCOMPARE(chartProgressWindows(page).size(), 1);
+        const QPointer<QProgressDialog> window = chartProgressWindows(page).first();
+        QTRY_VERIFY(window && window->isVisible());
+        delete page;
+        QVERIFY(window.isNull());
+        held.release(day);
+        QTRY_VERIFY(held.left(day));
+        QVERIFY(pooledWorkSettled());
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            QVERIFY2(!qobject_cast<QProgressDialog*>(w), qPrintable(w->objectName()));
+        }
         QCOMPARE(QSqlDatabase::connectionNames().filter(QStringLiteral("ruzidov_worker")).size(), 0);
     }
 

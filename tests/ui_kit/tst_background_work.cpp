@@ -7,8 +7,10 @@
 #include "foundation/service_exception.h"
 #include "ui_kit/background_task.h"
 #include "ui_kit/worker_read.h"
+#include "ui_kit/worker_release.h"
 #include "support/queued_events.h"
 
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSemaphore>
@@ -22,6 +24,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <mutex>
 #include <memory>
 #include <optional>
 
@@ -34,6 +37,34 @@ int countOn(QSqlDatabase& db) {
     q.next();
     return q.value(0).toInt();
 }
+
+// Where the values of a list were freed, each once.
+struct FreedLog {
+    std::mutex mutex;
+    QList<QThread*> threads;
+    void add(QThread* thread) {
+        std::lock_guard lock(mutex);
+        threads << thread;
+    }
+    QList<QThread*> taken() {
+        std::lock_guard lock(mutex);
+        return threads;
+    }
+};
+
+// A value that says where it was freed (a moved-from one says nothing).
+struct Freed {
+    explicit Freed(std::shared_ptr<FreedLog> log) : log(std::move(log)) {}
+    Freed(const Freed& other) = default;
+    Freed(Freed&& other) noexcept : log(std::move(other.log)) {}
+    Freed& operator=(const Freed&) = default;
+    ~Freed() {
+        if (log) {
+            log->add(QThread::currentThread());
+        }
+    }
+    std::shared_ptr<FreedLog> log;
+};
 
 bool settled(QObject* owner) {
     return QTest::qWaitFor([owner] { return BackgroundTask::runningOf(owner).isEmpty(); }, 20000);
@@ -119,6 +150,113 @@ private Q_SLOTS:
         QVERIFY(sawCancel.load());
         QVERIFY(!done);
         QCOMPARE(cancelled, 1);
+    }
+
+    // A task dropped for a newer one: its window goes at once, it no longer
+    // counts among the owner's running tasks, the work is asked to stop,
+    // and neither its answer, its failure nor a cancel is told; a second
+    // drop does nothing more.
+    void droppedTaskTellsNothing_data() {
+        QTest::addColumn<bool>("throws");
+        QTest::newRow("answer") << false;
+        QTest::newRow("failure") << true;
+    }
+    void droppedTaskTellsNothing() {
+        QFETCH(bool, throws);
+        QWidget owner;
+        owner.show();
+        QSemaphore go;
+        std::atomic_bool sawCancel = false;
+        int told = 0;
+        BackgroundTask::Window window;
+        window.label = QStringLiteral("working");
+        window.cancelText = QStringLiteral("stop");
+        window.showAfterMs = 0;
+        BackgroundTask::Ends ends;
+        ends.cancelled = [&] { ++told; };
+        ends.failed = [&](const QString&) { ++told; };
+        const QPointer<BackgroundTask> task = BackgroundTask::start<int>(
+            &owner, window,
+            [&, throws](const BackgroundTask::Control& control) {
+                go.acquire();
+                sawCancel = control.cancelled();
+                if (throws) {
+                    throw std::runtime_error("late failure");
+                }
+                return 1;
+            },
+            [&](int&) { ++told; }, ends);
+        const QPointer<QProgressDialog> dialog = task->dialog();
+        QTRY_VERIFY(dialog && dialog->isVisible());
+        task->drop();
+        QVERIFY(dialog.isNull());
+        QVERIFY(BackgroundTask::runningOf(&owner).isEmpty());
+        task->drop();
+        go.release();
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(queuedEventsRun());
+        QVERIFY(task.isNull());
+        QVERIFY(sawCancel.load());
+        QCOMPARE(told, 0);
+    }
+
+    // A task dropped inside its own answer (the screen starts its next
+    // read there) finishes that answer and goes once.
+    void taskDroppedInsideItsOwnAnswer() {
+        QWidget owner;
+        QPointer<BackgroundTask> task;
+        int done = 0;
+        task = BackgroundTask::start<int>(
+            &owner, {}, [](const BackgroundTask::Control&) { return 1; },
+            [&](int&) {
+                ++done;
+                task->drop();
+            });
+        QTRY_VERIFY(task.isNull());
+        QVERIFY(queuedEventsRun());
+        QCOMPARE(done, 1);
+    }
+
+    // What a closing screen hands over is freed once, on a worker, after
+    // the parts that shared it went in the same turn; handed over off the
+    // interface thread, it is freed at once where it is.
+    void releasedValueIsFreedOnAWorker_data() {
+        QTest::addColumn<int>("how");
+        QTest::newRow("alone") << 0;
+        QTest::newRow("shared by a part going after it") << 1;
+        QTest::newRow("from a worker") << 2;
+    }
+    void releasedValueIsFreedOnAWorker() {
+        QFETCH(int, how);
+        auto log = std::make_shared<FreedLog>();
+        QList<Freed> rows;
+        for (int i = 0; i < 3; ++i) {
+            rows.append(Freed(log));
+        }
+        QCOMPARE(log->taken().size(), 0);
+        if (how == 2) {
+            QThread* worker = QThread::create([&rows] { WorkerRelease::release(std::move(rows)); });
+            worker->start();
+            QVERIFY(worker->wait(20000));
+            QCOMPARE(log->taken(), (QList<QThread*>{worker, worker, worker}));
+            delete worker;
+            return;
+        }
+        std::optional<QList<Freed>> part;
+        if (how == 1) {
+            part = rows;
+        }
+        WorkerRelease::release(std::move(rows));
+        QVERIFY(rows.isEmpty());
+        part.reset();
+        QCOMPARE(log->taken().size(), 0);
+        QTRY_COMPARE(log->taken().size(), 3);
+        QVERIFY(pooledWorkSettled());
+        const QList<QThread*> threads = log->taken();
+        QCOMPARE(threads.size(), 3);
+        for (QThread* t : threads) {
+            QVERIFY(t != QThread::currentThread());
+        }
     }
 
     // An owner destroyed while the work runs: the work is asked to stop,

@@ -17,6 +17,7 @@
 #include "ui_kit/dialog_fit.h"
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/window_modal.h"
+#include "ui_kit/worker_release.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -32,6 +33,12 @@
 #include <cmath>
 
 using L = AppLocalizations;
+
+CashMovementDialog::~CashMovementDialog() {
+    // Its list's model hands over its own copy of them as it goes.
+    WorkerRelease::release(std::move(_lines));
+    WorkerRelease::release(std::move(_searchTexts));
+}
 
 CashMovementDialog::CashMovementDialog(AccountingService& service, const FinanceMoneyFormat& money, QWidget* parent,
                                        const QString& storeDisplayName, const QStringList& storeMetaLines)

@@ -55,6 +55,9 @@ public:
 
     CashMovementDialog(AccountingService& service, const FinanceMoneyFormat& money, QWidget* parent,
                        const QString& storeDisplayName = {}, const QStringList& storeMetaLines = {});
+    // The lines read go to a worker to be freed (a year of them is a long
+    // free).
+    ~CashMovementDialog() override;
     // Opens over the parent and returns at once; `closed` runs after it
     // closed.
     static CashMovementDialog* open(AccountingService& service, const FinanceMoneyFormat& money, QWidget* parent,

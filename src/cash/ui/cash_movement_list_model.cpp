@@ -1,6 +1,9 @@
 #include "cash/ui/cash_movement_list_model.h"
 
 #include "ui_kit/bidi_text.h"
+#include "ui_kit/worker_release.h"
+
+CashMovementListModel::~CashMovementListModel() { WorkerRelease::release(std::move(_lines)); }
 
 CashMovementListModel::CashMovementListModel(const FinanceMoneyFormat& money, QColor inColor, QColor outColor,
                                              QObject* parent)

@@ -15,6 +15,8 @@ class CashMovementListModel : public QAbstractListModel {
     Q_OBJECT
 public:
     CashMovementListModel(const FinanceMoneyFormat& money, QColor inColor, QColor outColor, QObject* parent);
+    // Its lines go to a worker to be freed (a year of them is a long free).
+    ~CashMovementListModel() override;
 
     // Reads the next lines when the view scrolls to the end; empty when
     // there are none.

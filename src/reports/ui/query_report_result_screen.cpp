@@ -17,6 +17,7 @@
 #include "ui_kit/kit_flow_layout.h"
 #include "ui_kit/layout_breakpoints.h"
 #include "ui_kit/snack_bar.h"
+#include "ui_kit/worker_release.h"
 #include "platform/process_memory_policy.h"
 
 #include <QDateTime>
@@ -52,6 +53,12 @@ QueryReportResultScreen::PdfOutput resultPreviewOutput() {
 QueryReportResultScreen::PdfOutput& QueryReportResultScreen::pdfOutput() {
     static PdfOutput out = resultPreviewOutput();
     return out;
+}
+
+QueryReportResultScreen::~QueryReportResultScreen() {
+    // The table and the rest of the screen drop their shares of the rows as
+    // the screen goes; the worker frees the last.
+    WorkerRelease::release(std::move(_spec.rows));
 }
 
 QueryReportResultScreen::QueryReportResultScreen(QueryReportSpec spec, AccountingService& service, Options options,

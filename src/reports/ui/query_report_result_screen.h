@@ -39,6 +39,8 @@ public:
 
     QueryReportResultScreen(QueryReportSpec spec, AccountingService& service, Options options,
                             QWidget* parent = nullptr);
+    // The rows go to a worker to be freed (a year of them is a long free).
+    ~QueryReportResultScreen() override;
 
     const QueryReportSpec& spec() const { return _spec; }
     bool canPrint() const { return !_spec.rows.isEmpty(); }

@@ -34,7 +34,14 @@ using L = AppLocalizations;
 
 namespace {
 QString chartFailureText(const std::exception& e) { return UserErrorText::of(e); }
+
+StoreMovementChartPage::ReadHold& readHold() {
+    static StoreMovementChartPage::ReadHold hold;
+    return hold;
+}
 } // namespace
+
+void StoreMovementChartPage::setReadHoldForTesting(ReadHold hold) { readHold() = std::move(hold); }
 
 StoreMovementChartPage::StoreMovementChartPage(AccountingService& service, const QDate& from, const QDate& to,
                                                TableReceiver onTableInline, QWidget* parent)
@@ -127,6 +134,11 @@ void StoreMovementChartPage::load() {
     _error.reset();
     ++_loadsStarted;
     const qint64 ticket = _loads.begin();
+    // The read this one replaces is no longer waited for: its progress
+    // window goes now, not when that read ends.
+    if (_loadTask) {
+        _loadTask->drop();
+    }
     showState();
     // The days are read on a worker, on a connection of its own and a copy
     // of the working session, behind a progress window with a cancel once
@@ -151,9 +163,12 @@ void StoreMovementChartPage::load() {
     AccountingService* here = &_service;
     const QString hereConnection = db.connectionName();
     QPointer<StoreMovementChartPage> self(this);
-    WorkerRead::startShown<StoreMovementDailyActivity>(
+    _loadTask = WorkerRead::startShown<StoreMovementDailyActivity>(
         this, window, db,
-        [taken, here, hereConnection, from = _from, to = _to](QSqlDatabase& on) {
+        [taken, here, hereConnection, from = _from, to = _to, hold = readHold()](QSqlDatabase& on) {
+            if (hold) {
+                hold(from, to);
+            }
             return SessionReadCopy::readThrough(taken, *here, hereConnection, on, [&](AccountingService& service) {
                 return StoreMovementDailyActivity::fromMovements(service.reports().stockActivityByDayBetween(from, to),
                                                                  from, to);

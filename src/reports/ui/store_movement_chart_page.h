@@ -6,11 +6,13 @@
 
 #include <QDate>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
 class AccountingService;
+class BackgroundTask;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -23,8 +25,9 @@ class StoreMovementDailyActivity;
 // the host hands a receiver for it, else in a window of its own), its rows
 // read on a worker behind a progress window with a cancel. Loads when
 // created and when the host changes the period's days, on a worker behind a
-// progress window with a cancel; only the newest load is applied. A failed
-// or cancelled load says so and offers a retry.
+// progress window with a cancel; only the newest load is applied, and a
+// newer load drops the older one's window at once. A failed or cancelled
+// load says so and offers a retry.
 class StoreMovementChartPage : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +48,10 @@ public:
     bool isCancelled() const { return _cancelled; }
     // The progress window's object name (tests find it by it).
     static QString progressWindowName();
+    // Runs on the worker before each read of the days (tests hold a read
+    // there until they let it go); none by default.
+    using ReadHold = std::function<void(const QDate& from, const QDate& to)>;
+    static void setReadHoldForTesting(ReadHold hold);
     std::optional<QString> errorText() const { return _error; }
     const QList<QDate>& days() const { return _days; }
     const QList<double>& values() const { return _values; }
@@ -70,6 +77,8 @@ private:
     QList<QDate> _days;
     QList<double> _values;
     LatestRequestGate _loads;
+    // The newest load's task while it runs: a newer load drops it.
+    QPointer<BackgroundTask> _loadTask;
     int _loadsStarted = 0;
     bool _readingTable = false;
     QStackedWidget* _card = nullptr;
