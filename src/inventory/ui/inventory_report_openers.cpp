@@ -80,6 +80,7 @@ struct InventoryFirstRead {
 } // namespace
 
 QueryInventoryReportScreen* InventoryReportOpeners::screenOf(AccountingService& service, const Request& request,
+                                                             const std::vector<InventoryReportOpening::Picked>& products,
                                                              InventoryReportOpening::Opened& opened,
                                                              std::optional<InventoryReportStats> stockFigures,
                                                              std::optional<FigureColumns::Measured> measured) {
@@ -89,6 +90,9 @@ QueryInventoryReportScreen* InventoryReportOpeners::screenOf(AccountingService& 
     options.currencyCode = request.currencyCode;
     options.onEmbeddedClose = request.onEmbeddedClose;
     options.embeddedHideAppBar = request.embeddedHideAppBar;
+    const InventoryReportKind kind = opened.kind;
+    options.title = [kind, products] { return InventoryReportOpening::titleFor(kind, products); };
+    options.description = [kind] { return InventoryReportOpening::descriptionOf(kind); };
     return new QueryInventoryReportScreen(service, opened.kind, opened.title, opened.description,
                                           std::move(opened.live), options);
 }
@@ -136,12 +140,12 @@ void InventoryReportOpeners::readFor(QWidget* caller, AccountingService& service
                 return read;
             });
         },
-        [guard, here, request, late](InventoryFirstRead& read) {
+        [guard, here, request, products, late](InventoryFirstRead& read) {
             if (!guard || !guard->isVisible()) {
                 return;
             }
             QueryInventoryReportScreen* screen =
-                screenOf(*here, request, read.opened, std::move(read.stockFigures), std::move(read.measured));
+                screenOf(*here, request, products, read.opened, std::move(read.stockFigures), std::move(read.measured));
             if (late) {
                 late(screen);
             } else {
@@ -173,7 +177,7 @@ QueryInventoryReportScreen* InventoryReportOpeners::buildFor(QWidget* caller, Ac
     if (caller && !guard) {
         return nullptr;
     }
-    return screenOf(service, request, opened);
+    return screenOf(service, request, products, opened);
 }
 
 InventoryReportOpeners::SmartReportOpener& InventoryReportOpeners::smartReportOpener() {

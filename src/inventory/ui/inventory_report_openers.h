@@ -64,6 +64,7 @@ private:
     static InventoryReportOpening::Request openingOf(const Request& request, InventoryReportKind kind,
                                                      const std::vector<InventoryReportOpening::Picked>& products);
     static QueryInventoryReportScreen* screenOf(AccountingService& service, const Request& request,
+                                                const std::vector<InventoryReportOpening::Picked>& products,
                                                 InventoryReportOpening::Opened& opened,
                                                 std::optional<InventoryReportStats> stockFigures = std::nullopt,
                                                 std::optional<FigureColumns::Measured> measured = std::nullopt);

@@ -20,6 +20,7 @@
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_icons.h"
+#include "ui_kit/language_followed_text.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "ui_kit/window_modal.h"
@@ -214,7 +215,7 @@ QueryInventoryReportScreen::QueryInventoryReportScreen(AccountingService& servic
 
     _strip = new InventoryFigureStrip(content);
     col->addWidget(_strip);
-    _description = new QLabel(_descriptionText, content);
+    _description = new QLabel(content);
     _description->setObjectName(QStringLiteral("inventoryReportDescription"));
     _description->setAlignment(Qt::AlignCenter);
     _description->setWordWrap(true);
@@ -231,7 +232,7 @@ QueryInventoryReportScreen::QueryInventoryReportScreen(AccountingService& servic
     _errorLabel->setWordWrap(true);
     _errorLabel->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(AppDesign::css(c.invReportFigureRed)));
     errRow->addWidget(_errorLabel, 1);
-    _retry = new QPushButton(L::invRepRetry(), _errorBanner);
+    _retry = new QPushButton(_errorBanner);
     _retry->setObjectName(QStringLiteral("inventoryReportRetry"));
     connect(_retry, &QPushButton::clicked, this, &QueryInventoryReportScreen::retry);
     errRow->addWidget(_retry);
@@ -240,16 +241,14 @@ QueryInventoryReportScreen::QueryInventoryReportScreen(AccountingService& servic
 
     _search = new QLineEdit(content);
     _search->setObjectName(QStringLiteral("inventoryReportSearch"));
-    _search->setPlaceholderText(searchHintOf(_kind));
     _search->setMinimumHeight(38);
     _search->addAction(KitIcons::icon(QStringLiteral("search"), c.textSecondary, 18), QLineEdit::LeadingPosition);
-    auto* clearAction = _search->addAction(KitIcons::icon(QStringLiteral("close"), c.textSecondary, 16),
-                                           QLineEdit::TrailingPosition);
-    clearAction->setToolTip(L::invRepClearSearch());
-    clearAction->setVisible(false);
-    connect(clearAction, &QAction::triggered, _search, &QLineEdit::clear);
-    connect(_search, &QLineEdit::textChanged, this, [this, clearAction](const QString& t) {
-        clearAction->setVisible(!t.isEmpty());
+    _clearSearch = _search->addAction(KitIcons::icon(QStringLiteral("close"), c.textSecondary, 16),
+                                      QLineEdit::TrailingPosition);
+    _clearSearch->setVisible(false);
+    connect(_clearSearch, &QAction::triggered, _search, &QLineEdit::clear);
+    connect(_search, &QLineEdit::textChanged, this, [this](const QString& t) {
+        _clearSearch->setVisible(!t.isEmpty());
         if (_paged()) {
             // The stock report searches in SQL: its first page again.
             _runReload(_loads.begin());
@@ -304,7 +303,7 @@ QueryInventoryReportScreen::QueryInventoryReportScreen(AccountingService& servic
         onSort(column, ascending);
     });
     _body->addWidget(_table);
-    _empty = new QLabel(L::invRepNoMatches(), _body);
+    _empty = new QLabel(_body);
     _empty->setObjectName(QStringLiteral("inventoryReportEmpty"));
     _empty->setAlignment(Qt::AlignCenter);
     _empty->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(AppDesign::css(c.textMuted)));
@@ -319,10 +318,13 @@ QueryInventoryReportScreen::QueryInventoryReportScreen(AccountingService& servic
         try {
             _stockFigures = _service.reports().inventoryStockFigures(_stockQuery(true));
         } catch (const std::exception& e) {
-            _error = L::invRepReloadFailed(UserErrorText::printable(e));
+            _failure = UserErrorText::printable(e);
         }
     }
-    _refresh();
+    // The texts, the figures and the rows; made again whenever the
+    // interface language changes while the screen is open.
+    _retell();
+    LanguageFollowedText::onChange(this, [this] { _retell(); });
     QPointer<QueryInventoryReportScreen> self(this);
     _loadingWarehouses = true;
     _refreshHeader();
@@ -331,113 +333,6 @@ QueryInventoryReportScreen::QueryInventoryReportScreen(AccountingService& servic
             self->_loadWarehouses();
         }
     });
-}
-
-QWidget* QueryInventoryReportScreen::_buildTitleBar() {
-    const AppStyleColors& c = AppTheme::instance().colors();
-    auto* bar = new QFrame(this);
-    bar->setObjectName(QStringLiteral("inventoryReportTitleBar"));
-    bar->setFixedHeight(52);
-    bar->setStyleSheet(QStringLiteral("#inventoryReportTitleBar { background: %1; } QLabel { color: %2; font-size: 16px; "
-                                      "font-weight: 800; } QToolButton { border: none; padding: 6px; }")
-                           .arg(AppDesign::css(AppTheme::instance().seedDark()), AppDesign::css(c.onAccent)));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(10, 0, 10, 0);
-    if (_options.onEmbeddedClose) {
-        _back = new QToolButton(bar);
-        _back->setObjectName(QStringLiteral("inventoryReportBack"));
-        DialogTitleBand::makeBack(_back, c.onAccent);
-        _back->setToolTip(L::invRepBack());
-        connect(_back, &QToolButton::clicked, this, [this] {
-            if (_options.onEmbeddedClose) {
-                _options.onEmbeddedClose();
-            }
-        });
-        row->addWidget(_back);
-    }
-    auto* title = new QLabel(bar);
-    title->setObjectName(QStringLiteral("inventoryReportTitle"));
-    title->setText(fontMetrics().elidedText(_title, Qt::ElideRight, 900));
-    title->setToolTip(_title);
-    row->addWidget(title, 1);
-    _pdf = new QToolButton(bar);
-    _pdf->setObjectName(QStringLiteral("inventoryReportPdf"));
-    _pdf->setIcon(KitIcons::icon(QStringLiteral("picture_as_pdf"), c.onAccent, 22));
-    _pdf->setIconSize(QSize(22, 22));
-    _pdf->setToolTip(L::invRepPrintPdf());
-    connect(_pdf, &QToolButton::clicked, this, &QueryInventoryReportScreen::printPdf);
-    row->addWidget(_pdf);
-    return bar;
-}
-
-QWidget* QueryInventoryReportScreen::_buildHeader() {
-    const AppStyleColors& c = AppTheme::instance().colors();
-    auto* card = new QFrame(this);
-    card->setObjectName(QStringLiteral("inventoryReportHeader"));
-    card->setStyleSheet(QStringLiteral("#inventoryReportHeader { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                            .arg(AppDesign::css(c.surfaceCard), AppDesign::css(c.lineCard)));
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(12, 10, 12, 10);
-    col->setSpacing(8);
-    auto* periodRow = new QHBoxLayout;
-    periodRow->setSpacing(8);
-    const QString chipCss = QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 14px; "
-                                           "padding: 5px 12px; color: %3; font-weight: 600; } QToolButton:disabled { color: %4; }")
-                                .arg(AppDesign::css(c.surfaceSubtle), AppDesign::css(c.lineCard),
-                                     AppDesign::css(c.textStrong), AppDesign::css(c.textMuted));
-    _fromChip = new QToolButton(card);
-    _fromChip->setObjectName(QStringLiteral("inventoryReportFrom"));
-    _toChip = new QToolButton(card);
-    _toChip->setObjectName(QStringLiteral("inventoryReportTo"));
-    for (QToolButton* chip : {_fromChip, _toChip}) {
-        chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        chip->setIcon(KitIcons::icon(QStringLiteral("calendar"), c.textSecondary, 16));
-        chip->setStyleSheet(chipCss);
-        periodRow->addWidget(chip);
-    }
-    connect(_fromChip, &QToolButton::clicked, this, [this] { onPickPeriodDate(true); });
-    connect(_toChip, &QToolButton::clicked, this, [this] { onPickPeriodDate(false); });
-    periodRow->addStretch(1);
-    col->addLayout(periodRow);
-
-    auto* whRow = new QHBoxLayout;
-    whRow->setSpacing(10);
-    auto* whCol = new QVBoxLayout;
-    whCol->setSpacing(0);
-    auto* whCaption = new QLabel(L::invRepWarehouseLabel(), card);
-    whCaption->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(AppDesign::css(c.textMuted)));
-    _warehouseName = new QLabel(card);
-    _warehouseName->setObjectName(QStringLiteral("inventoryReportWarehouseName"));
-    _warehouseName->setStyleSheet(QStringLiteral("color: %1; font-weight: 800;").arg(AppDesign::css(c.textStrong)));
-    whCol->addWidget(whCaption);
-    whCol->addWidget(_warehouseName);
-    whRow->addLayout(whCol);
-    _warehouseBusy = new QProgressBar(card);
-    _warehouseBusy->setRange(0, 0);
-    _warehouseBusy->setFixedSize(60, 4);
-    _warehouseBusy->setTextVisible(false);
-    whRow->addWidget(_warehouseBusy);
-    _warehouses = new QComboBox(card);
-    _warehouses->setObjectName(QStringLiteral("inventoryReportWarehouses"));
-    _warehouses->setMinimumWidth(200);
-    _warehouses->setMinimumHeight(34);
-    connect(_warehouses, &QComboBox::activated, this, [this](int index) {
-        onWarehouseSelected(_warehouses->itemData(index).toString());
-    });
-    whRow->addWidget(_warehouses);
-    whRow->addStretch(1);
-    if (InventoryReportOpening::needsProducts(_kind)) {
-        _products = new QPushButton(card);
-        _products->setObjectName(QStringLiteral("inventoryReportProducts"));
-        _products->setIcon(KitIcons::icon(QStringLiteral("sell"), c.onAccent, 16));
-        _products->setMinimumHeight(34);
-        UiStyleTokens::applyPrimaryButtonStyle(_products);
-        connect(_products, &QPushButton::clicked, this, &QueryInventoryReportScreen::onPickProducts);
-        whRow->addWidget(_products);
-    }
-    col->addLayout(whRow);
-    _fillWarehouses();
-    return card;
 }
 
 QString QueryInventoryReportScreen::moneyText(double value) const { return moneyTextIn(_options.currencyCode, value); }
@@ -531,17 +426,11 @@ void QueryInventoryReportScreen::onWarehouseSelected(const QString& value) {
     Params p = _params();
     if (value == allWarehousesValue()) {
         p.warehouseId.reset();
-        p.name = L::invRepAllWarehouses();
     } else {
         p.warehouseId = value;
-        p.name = L::invRepAllWarehouses();
-        for (const WarehouseRow& w : _warehouseRows) {
-            if (w.id == value) {
-                p.name = w.name.isEmpty() ? L::invRepWarehouseFallback() : w.name;
-                break;
-            }
-        }
     }
+    // A warehouse the list does not hold reads as all of them.
+    p.name = warehouseNameOf(p.warehouseId, L::invRepAllWarehouses());
     _apply(p);
     _reloadLiveData();
 }
@@ -645,12 +534,14 @@ void QueryInventoryReportScreen::_runReload(qint64 ticket) {
         // The rows stay; so do the parameters they were read for.
         _failed = _params();
         _apply(_shown);
+        _failure = failure;
         _error = L::invRepReloadFailed(failure);
         _fillWarehouses();
         _refresh();
         return;
     }
     _failed.reset();
+    _failure.clear();
     _error.clear();
     _live.rows = std::move(rows);
     _live.next = next;

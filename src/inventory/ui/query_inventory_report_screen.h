@@ -17,6 +17,7 @@
 class AccountingService;
 
 class InventoryReportTableModel;
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -47,6 +48,10 @@ public:
         // font (measured again here when they no longer stand for them).
         std::optional<InventoryReportStats> stockFigures;
         std::optional<FigureColumns::Measured> measured;
+        // The title and the description in the interface's language of the
+        // moment, made again when it changes (none: the given ones stay).
+        std::function<QString()> title;
+        std::function<QString()> description;
     };
     using PdfOutput = std::function<void(QWidget* parent, const QByteArray& pdf, const QString& title)>;
     // Asks for a day and returns; `picked` gets it once answered, none when
@@ -90,6 +95,9 @@ public:
     void fetchNextPage();
     QString moneyText(double value) const;
     QString warehouseTitle() const;
+    // The program's own name of a warehouse in the interface language ("all
+    // warehouses", the one for a warehouse without a name), or `shown`.
+    QString warehouseNameOf(const std::optional<QString>& warehouseId, const QString& shown) const;
     QString selectedWarehouseValue() const;
 
     void onWarehouseSelected(const QString& value);
@@ -174,6 +182,9 @@ private:
     InventoryStockQuery _stockQuery(bool searched) const;
     QWidget* _buildTitleBar();
     QWidget* _buildHeader();
+    // Every text of the screen in the interface language, the figures and
+    // the rows' money with them.
+    void _retell();
 
     AccountingService& _service;
     InventoryReportKind _kind;
@@ -183,6 +194,7 @@ private:
     Options _options;
     Params _shown;
     std::optional<Params> _failed;
+    QString _failure; // why the last reload failed, in the user's words
     QString _error;
     std::optional<int> _sortColumn;
     bool _sortAscending = false;
@@ -194,6 +206,9 @@ private:
 
     QToolButton* _back = nullptr;
     QToolButton* _pdf = nullptr;
+    QLabel* _titleLabel = nullptr;
+    QLabel* _warehouseCaption = nullptr;
+    QAction* _clearSearch = nullptr;
     QToolButton* _fromChip = nullptr;
     QToolButton* _toChip = nullptr;
     QLabel* _warehouseName = nullptr;
