@@ -270,39 +270,6 @@ QueryInventoryReportScreen::QueryInventoryReportScreen(AccountingService& servic
     busyCol->addWidget(spinner, 0, Qt::AlignCenter);
     busyCol->addStretch();
     _body->addWidget(busy);
-    _table = new QTableView(_body);
-    _table->setObjectName(QStringLiteral("inventoryReportTable"));
-    _model = new InventoryReportTableModel(_kind, accentOf(_kind), [this](double v) { return moneyText(v); }, _table);
-    _table->setModel(_model);
-    _table->setSelectionMode(QAbstractItemView::NoSelection);
-    _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    _table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    _table->verticalHeader()->hide();
-    _table->verticalHeader()->setDefaultSectionSize(44);
-    _table->verticalHeader()->setMinimumSectionSize(40);
-    _table->horizontalHeader()->setFixedHeight(40);
-    _table->horizontalHeader()->setMinimumSectionSize(110);
-    // Figures, dates and codes as wide as their widest value; names wrap
-    // within rows of one height. The columns are measured once per list of
-    // rows (on the worker that read the first ones), not at every resize.
-    _table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    FigureColumns::keepFitted(_table, 24, FigureColumns::Rows::Uniform);
-    if (_options.measured) {
-        FigureColumns::offerMeasured(_table, *_options.measured);
-    }
-    _table->horizontalHeader()->setSortIndicatorShown(false);
-    _table->horizontalHeader()->setSectionsClickable(true);
-    _table->setStyleSheet(QStringLiteral("QTableView { background: %1; border: 1px solid %2; border-radius: 10px; "
-                                         "gridline-color: %2; } QHeaderView::section { background: %3; color: %4; "
-                                         "font-weight: 700; border: none; border-bottom: 1px solid %2; padding: 0 8px; }")
-                              .arg(AppDesign::css(c.invReportRowBase), AppDesign::css(c.lineSoft),
-                                   AppDesign::css(c.invReportHeading), AppDesign::css(c.invReportInk)));
-    connect(_table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        const bool ascending = _sortColumn == column ? !_sortAscending : true;
-        onSort(column, ascending);
-    });
-    _body->addWidget(_table);
     _empty = new QLabel(_body);
     _empty->setObjectName(QStringLiteral("inventoryReportEmpty"));
     _empty->setAlignment(Qt::AlignCenter);
@@ -311,8 +278,8 @@ QueryInventoryReportScreen::QueryInventoryReportScreen(AccountingService& servic
     col->addWidget(_body, 1);
     root->addWidget(content, 1);
 
-    if (_paged() && _options.stockFigures) {
-        _stockFigures = *_options.stockFigures;
+    if (_paged() && _options.opening) {
+        _stockFigures = _options.opening->stats;
     } else if (_paged()) {
         // The opened rows are the first page; the figures are those of all.
         try {
@@ -321,17 +288,56 @@ QueryInventoryReportScreen::QueryInventoryReportScreen(AccountingService& servic
             _failure = UserErrorText::printable(e);
         }
     }
-    // The texts, the figures and the rows; made again whenever the
-    // interface language changes while the screen is open.
-    _retell();
+    // The frame is shown first, with the figures when they came with the
+    // rows; the rows and the warehouses follow once it was drawn. The
+    // texts are made again whenever the interface language changes.
+    _retellTexts();
     LanguageFollowedText::onChange(this, [this] { _retell(); });
-    QPointer<QueryInventoryReportScreen> self(this);
+    if (_options.opening) {
+        _strip->setFigures(figuresOf(_kind, _options.opening->stats, [this](double v) { return moneyText(v); }));
+    }
+    _errorLabel->setText(_error);
+    _errorBanner->setVisible(!_error.isEmpty());
+    _body->setCurrentIndex(0);
     _loadingWarehouses = true;
     _refreshHeader();
-    QTimer::singleShot(0, this, [self] {
-        if (self) {
-            self->_loadWarehouses();
-        }
+    if (_options.opening) {
+        // Read elsewhere while the caller waited: the frame is drawn first;
+        // the table, the warehouses and the rows come a turn after (a timer
+        // rather than a queued call: it comes once what that drawing posted
+        // is done), or a while after it was made when it is not shown.
+        QTimer::singleShot(kFillUnshownMs, this, &QueryInventoryReportScreen::_fill);
+        return;
+    }
+    // Made with its rows at hand: the table at once, the warehouses a turn
+    // later.
+    _filled = true;
+    _buildTable();
+    _refresh();
+    QTimer::singleShot(0, this, &QueryInventoryReportScreen::_loadWarehouses);
+}
+
+void QueryInventoryReportScreen::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!_filled && !_fillDue) {
+        _fillDue = true;
+        QTimer::singleShot(1, Qt::PreciseTimer, this, &QueryInventoryReportScreen::_fill);
+    }
+}
+
+void QueryInventoryReportScreen::_fill() {
+    if (_filled) {
+        return;
+    }
+    _filled = true;
+    _buildTable();
+    _loadWarehouses();
+    // Its rows a turn later again: the table is made and the header is
+    // whole in one turn, the rows are laid in and drawn in the next.
+    _rowsDue = true;
+    QTimer::singleShot(1, Qt::PreciseTimer, this, [this] {
+        _rowsDue = false;
+        _refresh();
     });
 }
 
@@ -353,20 +359,25 @@ InventoryStockQuery QueryInventoryReportScreen::openingStockQuery(const Inventor
 
 QFont QueryInventoryReportScreen::tableFont() { return QApplication::font("QTableView"); }
 
-FigureColumns::Measured QueryInventoryReportScreen::measureOpening(InventoryReportKind kind,
-                                                                   const InventoryReportLive& live,
-                                                                   const InventoryReportStats& stockFigures,
-                                                                   const QString& currencyCode, const QFont& font) {
+QueryInventoryReportScreen::Opening QueryInventoryReportScreen::openingOf(InventoryReportKind kind,
+                                                                         const InventoryReportLive& live,
+                                                                         const InventoryReportStats& stockFigures,
+                                                                         const QString& currencyCode,
+                                                                         const QFont& font) {
     // The model the table first shows: the rows unsearched and unsorted,
     // their totals below (texts only: no colours are asked for).
-    InventoryReportTableModel model(kind, QColor(), [currencyCode](double v) { return moneyTextIn(currencyCode, v); });
+    Opening opening;
     if (kind == InventoryReportKind::stock) {
-        model.setRows(live.rows, stockFigures);
+        opening.shown = live.rows;
+        opening.stats = stockFigures;
     } else {
-        const QList<ReportRow> shown = InventoryReportTable::filtered(kind, live.rows, QString(), std::nullopt, false);
-        model.setRows(shown, InventoryReportTable::stats(kind, shown));
+        opening.shown = InventoryReportTable::filtered(kind, live.rows, QString(), std::nullopt, false);
+        opening.stats = InventoryReportTable::stats(kind, opening.shown);
     }
-    return FigureColumns::measure(model, font);
+    InventoryReportTableModel model(kind, QColor(), [currencyCode](double v) { return moneyTextIn(currencyCode, v); });
+    model.setRows(opening.shown, opening.stats);
+    opening.measured = FigureColumns::measure(model, font);
+    return opening;
 }
 
 QString QueryInventoryReportScreen::warehouseTitle() const {
@@ -493,6 +504,7 @@ void QueryInventoryReportScreen::productsPicked(const std::vector<InventoryRepor
 }
 
 void QueryInventoryReportScreen::_reloadLiveData() {
+    _options.opening.reset(); // its rows are about to go
     _loading = true;
     const qint64 ticket = _loads.begin();
     _refresh();
@@ -543,6 +555,7 @@ void QueryInventoryReportScreen::_runReload(qint64 ticket) {
     _failed.reset();
     _failure.clear();
     _error.clear();
+    _options.opening.reset();
     _live.rows = std::move(rows);
     _live.next = next;
     _stockFigures = figures;
@@ -563,6 +576,8 @@ void QueryInventoryReportScreen::retry() {
 QString QueryInventoryReportScreen::errorText() const { return _error; }
 
 void QueryInventoryReportScreen::onSort(int column, bool ascending) {
+    _fill(); // the table first, when asked before it came
+    _rowsDue = false;
     _sortColumn = column;
     _sortAscending = ascending;
     _table->horizontalHeader()->setSortIndicatorShown(true);
@@ -588,6 +603,7 @@ void QueryInventoryReportScreen::fetchNextPage() {
     }
     try {
         InventoryStockPage page = _service.reports().inventoryStockPage(_stockQuery(true), _live.next);
+        _options.opening.reset();
         _live.next = page.next;
         _live.rows += page.rows;
         _model->appendRows(page.rows);
@@ -617,8 +633,7 @@ void QueryInventoryReportScreen::_refreshHeader() {
     _fromChip->setEnabled(!_loading);
     _toChip->setEnabled(!_loading);
     _warehouseName->setText(warehouseTitle());
-    _warehouseBusy->setVisible(_loadingWarehouses);
-    _warehouses->setVisible(!_loadingWarehouses);
+    _warehouseSlot->setCurrentIndex(_loadingWarehouses ? 0 : 1);
     _warehouses->setEnabled(!_loading);
     if (_products) {
         _products->setText(InventoryReportTable::productsButtonText(_kind, _live));
@@ -628,8 +643,19 @@ void QueryInventoryReportScreen::_refreshHeader() {
 
 void QueryInventoryReportScreen::_refresh() {
     _refreshHeader();
-    const QList<ReportRow> shown = filteredRows();
-    const InventoryReportStats s = _paged() ? _stockFigures : InventoryReportTable::stats(_kind, shown);
+    if (!_filled || _rowsDue) {
+        return; // the table comes with the rows
+    }
+    QList<ReportRow> shown;
+    InventoryReportStats s;
+    if (_options.opening && !_loading && _search->text().isEmpty() && !_sortColumn) {
+        // The rows as they first read, sorted and summed on the worker.
+        shown = _options.opening->shown;
+        s = _options.opening->stats;
+    } else {
+        shown = filteredRows();
+        s = _paged() ? _stockFigures : InventoryReportTable::stats(_kind, shown);
+    }
     _strip->setFigures(figuresOf(_kind, s, [this](double v) { return moneyText(v); }));
     _model->setRows(shown, s);
     _model->setMore(_paged() && _live.next.has_value(), [this] { fetchNextPage(); });

@@ -6,6 +6,7 @@
 #include "l10n/app_localizations.h"
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
+#include "ui_kit/figure_columns.h"
 #include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_icons.h"
 #include "ui_kit/ui_style_tokens.h"
@@ -13,6 +14,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QStackedWidget>
+#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -97,19 +101,28 @@ QWidget* QueryInventoryReportScreen::_buildHeader() {
     whCol->addWidget(_warehouseCaption);
     whCol->addWidget(_warehouseName);
     whRow->addLayout(whCol);
-    _warehouseBusy = new QProgressBar(card);
+    // The list and, while it loads, a small bar in its place: one slot as
+    // big as the list, so the header keeps its shape when the list comes.
+    _warehouseSlot = new QStackedWidget(card);
+    auto* busy = new QWidget(_warehouseSlot);
+    auto* busyRow = new QHBoxLayout(busy);
+    busyRow->setContentsMargins(0, 0, 0, 0);
+    _warehouseBusy = new QProgressBar(busy);
     _warehouseBusy->setRange(0, 0);
     _warehouseBusy->setFixedSize(60, 4);
     _warehouseBusy->setTextVisible(false);
-    whRow->addWidget(_warehouseBusy);
-    _warehouses = new QComboBox(card);
+    busyRow->addWidget(_warehouseBusy, 0, Qt::AlignVCenter | Qt::AlignLeading);
+    busyRow->addStretch(1);
+    _warehouseSlot->addWidget(busy);
+    _warehouses = new QComboBox(_warehouseSlot);
     _warehouses->setObjectName(QStringLiteral("inventoryReportWarehouses"));
     _warehouses->setMinimumWidth(200);
     _warehouses->setMinimumHeight(34);
     connect(_warehouses, &QComboBox::activated, this, [this](int index) {
         onWarehouseSelected(_warehouses->itemData(index).toString());
     });
-    whRow->addWidget(_warehouses);
+    _warehouseSlot->addWidget(_warehouses);
+    whRow->addWidget(_warehouseSlot);
     whRow->addStretch(1);
     if (InventoryReportOpening::needsProducts(_kind)) {
         _products = new QPushButton(card);
@@ -125,8 +138,54 @@ QWidget* QueryInventoryReportScreen::_buildHeader() {
     return card;
 }
 
+void QueryInventoryReportScreen::_buildTable() {
+    const AppStyleColors& c = AppTheme::instance().colors();
+    _table = new QTableView(_body);
+    _table->setObjectName(QStringLiteral("inventoryReportTable"));
+    _model = new InventoryReportTableModel(_kind, accentOf(_kind), [this](double v) { return moneyText(v); }, _table);
+    _table->setModel(_model);
+    _table->setSelectionMode(QAbstractItemView::NoSelection);
+    _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    _table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    _table->verticalHeader()->hide();
+    _table->verticalHeader()->setDefaultSectionSize(44);
+    _table->verticalHeader()->setMinimumSectionSize(40);
+    _table->horizontalHeader()->setFixedHeight(40);
+    _table->horizontalHeader()->setMinimumSectionSize(110);
+    // Figures, dates and codes as wide as their widest value; names wrap
+    // within rows of one height. The columns are measured once per list of
+    // rows (on the worker that read the first ones), not at every resize.
+    _table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    FigureColumns::keepFitted(_table, 24, FigureColumns::Rows::Uniform);
+    if (_options.opening) {
+        FigureColumns::offerMeasured(_table, _options.opening->measured);
+    }
+    _table->horizontalHeader()->setSortIndicatorShown(false);
+    _table->horizontalHeader()->setSectionsClickable(true);
+    _table->setStyleSheet(QStringLiteral("QTableView { background: %1; border: 1px solid %2; border-radius: 10px; "
+                                         "gridline-color: %2; } QHeaderView::section { background: %3; color: %4; "
+                                         "font-weight: 700; border: none; border-bottom: 1px solid %2; padding: 0 8px; }")
+                              .arg(AppDesign::css(c.invReportRowBase), AppDesign::css(c.lineSoft),
+                                   AppDesign::css(c.invReportHeading), AppDesign::css(c.invReportInk)));
+    connect(_table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        const bool ascending = _sortColumn == column ? !_sortAscending : true;
+        onSort(column, ascending);
+    });
+    _body->insertWidget(1, _table);
+}
 
 void QueryInventoryReportScreen::_retell() {
+    _retellTexts();
+    if (!_filled) {
+        return; // the rows are yet to come, told in the language of then
+    }
+    _model->retell();
+    _fillWarehouses();
+    _refresh();
+}
+
+void QueryInventoryReportScreen::_retellTexts() {
     if (_options.title) {
         _title = _options.title();
     }
@@ -160,9 +219,6 @@ void QueryInventoryReportScreen::_retell() {
     if (!_failure.isEmpty()) {
         _error = L::invRepReloadFailed(_failure);
     }
-    _model->retell();
-    _fillWarehouses();
-    _refresh();
 }
 
 QString QueryInventoryReportScreen::warehouseNameOf(const std::optional<QString>& warehouseId,
