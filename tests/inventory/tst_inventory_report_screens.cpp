@@ -995,6 +995,18 @@ private slots:
         InventoryWarehouseSmartReportPage page(s.service(), QStringLiteral("SAR"), 2, {});
         QTRY_VERIFY(!page.isLoading());
         save(&page, QStringLiteral("full-inventory-report"));
+        // The same after a switch from the other language while open.
+        {
+            AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::Arabic
+                                                           : AppLocaleState::Language::English);
+            auto stock = openScreen(s, Kind::byCategory);
+            InventoryWarehouseSmartReportPage switched(s.service(), QStringLiteral("SAR"), 2, {});
+            QTRY_VERIFY(!stock->isLoadingWarehouses() && !switched.isLoading());
+            AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                           : AppLocaleState::Language::Arabic);
+            save(stock.get(), QStringLiteral("inventory-report-1-switched"));
+            save(&switched, QStringLiteral("full-inventory-report-switched"));
+        }
         std::vector<InventoryReportProductPickDialog::Product> products{
             {s.tea, QStringLiteral("Tea"), QStringLiteral("6281000001")}, {s.coffee, QStringLiteral("Coffee"), {}}};
         InventoryReportProductPickDialog pick(products, {s.tea});

@@ -122,6 +122,7 @@ QWidget* QueryInventoryReportScreen::_buildHeader() {
         onWarehouseSelected(_warehouses->itemData(index).toString());
     });
     _warehouseSlot->addWidget(_warehouses);
+    _warehouseSlot->setSizePolicy(_warehouses->sizePolicy()); // as tall as the list, centred
     whRow->addWidget(_warehouseSlot);
     whRow->addStretch(1);
     if (InventoryReportOpening::needsProducts(_kind)) {
