@@ -953,6 +953,68 @@ private slots:
             QCOMPARE(switched.at(i), made.at(i));
         }
     }
+    // A screen opened with its rows read on a worker draws its frame first
+    // and lays in its rows a turn later; once whole it looks exactly as one
+    // made with its rows at hand: each kind, in both languages.
+    void readOnAWorkerLooksTheSame_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("english");
+        for (Kind k : {Kind::stock, Kind::byCategory, Kind::singleProduct, Kind::expiry, Kind::productMovement,
+                       Kind::damaged}) {
+            for (bool english : {false, true}) {
+                const QByteArray tag = QByteArray::number(int(k)) + (english ? "-en" : "-ar");
+                QTest::newRow(tag.constData()) << int(k) << english;
+            }
+        }
+    }
+    void readOnAWorkerLooksTheSame() {
+        QFETCH(int, kind);
+        QFETCH(bool, english);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        Shop s;
+        QueryInventoryReportScreen::productPicker() = [&](QWidget*, AccountingService&, const QStringList&,
+                                                          const auto& picked) {
+            picked({{s.tea, QStringLiteral("Tea")}});
+        };
+        InventoryReportOpeners::Request request;
+        request.report = InventoryReportOpening::reportOf(Kind(kind));
+        request.from = QDate(2026, 3, 1);
+        request.to = QDate(2026, 3, 31);
+        request.currencyCode = QStringLiteral("SAR");
+        QWidget host;
+        host.resize(1200, 800);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        std::unique_ptr<QueryInventoryReportScreen> read;
+        QVERIFY(!InventoryReportOpeners::build(&host, s.service(), request,
+                                               [&](QueryInventoryReportScreen* late) { read.reset(late); }));
+        QTRY_VERIFY(read);
+        read->setParent(&host);
+        read->setGeometry(host.rect());
+        read->show();
+        // The frame first, with its figures; the rows follow.
+        QVERIFY(read->isLoading());
+        QCOMPARE(read->figureStrip()->figures().isEmpty(), false);
+        QTRY_VERIFY(!read->isLoading() && !read->isLoadingWarehouses());
+        QVERIFY(queuedEventsRun());
+        std::unique_ptr<QueryInventoryReportScreen> here;
+        if (QueryInventoryReportScreen* now = InventoryReportOpeners::build(
+                nullptr, s.service(), request, [&](QueryInventoryReportScreen* late) { here.reset(late); })) {
+            here.reset(now);
+        }
+        QVERIFY(here);
+        here->setParent(&host);
+        here->setGeometry(host.rect());
+        here->show();
+        QTRY_VERIFY(!here->isLoadingWarehouses());
+        QVERIFY(queuedEventsRun());
+        const QImage a = read->grab().toImage();
+        read->hide();
+        const QImage b = here->grab().toImage();
+        QCOMPARE(a.size(), b.size());
+        QVERIFY(a == b);
+    }
     // With RUZIDOV_SCREENSHOT_DIR set, each screen at 1600×1000 and
     // 1024×700 in both languages is saved as a picture to look at.
     void pictures_data() {
