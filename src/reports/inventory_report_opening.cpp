@@ -44,6 +44,13 @@ QString InventoryReportOpening::titleOf(InventoryReportKind kind) {
     return ReportCatalogue::titleOf(reportOf(kind));
 }
 
+QString InventoryReportOpening::titleFor(InventoryReportKind kind, const std::vector<Picked>& products) {
+    if (kind != InventoryReportKind::productMovement) {
+        return titleOf(kind);
+    }
+    return products.size() == 1 ? L::invRepProductMovementOf(products.front().name) : L::invRepProductMovement();
+}
+
 bool InventoryReportOpening::needsProducts(InventoryReportKind kind) {
     return kind == InventoryReportKind::singleProduct || kind == InventoryReportKind::productMovement;
 }
@@ -99,8 +106,7 @@ InventoryReportOpening::Opened InventoryReportOpening::prepare(InventoryService&
         }
         if (kind == InventoryReportKind::productMovement) {
             live.productName = names.join(QStringLiteral("، "));
-            o.title = request.products.size() == 1 ? L::invRepProductMovementOf(request.products.front().name)
-                                                   : L::invRepProductMovement();
+            o.title = titleFor(kind, request.products);
         }
     }
     return o;

@@ -44,6 +44,9 @@ public:
     static std::optional<InventoryReportKind> kindOf(ReportId report);
     static ReportId reportOf(InventoryReportKind kind);
     static QString titleOf(InventoryReportKind kind);
+    // The title a screen of the kind opens with for the products picked:
+    // the product movement names its one product.
+    static QString titleFor(InventoryReportKind kind, const std::vector<Picked>& products);
     static bool needsProducts(InventoryReportKind kind);
     static QString descriptionOf(InventoryReportKind kind);
 

@@ -86,6 +86,8 @@ private Q_SLOTS:
         screen->resize(1200, 700);
         screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(screen));
+        // Its frame is drawn first; the rows are laid in a turn later.
+        QTRY_VERIFY(!screen->isLoading());
         QCOMPARE(FigureColumns::measuringsOf(screen->table()), 0);
         QueryInventoryReportScreen here2(_shop->service(), InventoryReportKind::stock, direct.title, direct.description,
                                          direct.live, {});

@@ -103,6 +103,46 @@ QStringList column(const QList<ReportRow>& rows, const char* key) {
 }
 
 QString pdfTextOf(const QByteArray& pdf) { return PdfProbe(pdf).text(); }
+
+// Every text a screen shows or tells on hover, in the order its widgets
+// were made: labels, buttons, fields and their actions, lists, and each
+// table's headings and cells (with the full report's tags and chips), with
+// the direction of each widget.
+QStringList textsOf(QWidget* screen) {
+    QStringList out{QString::number(int(screen->layoutDirection()))};
+    for (QWidget* w : screen->findChildren<QWidget*>()) {
+        QStringList t{QString::fromLatin1(w->metaObject()->className()), w->toolTip(),
+                      QString::number(int(w->layoutDirection()))};
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            t << label->text();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            t << button->text();
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            t << edit->placeholderText();
+            for (QAction* a : edit->actions()) {
+                t << a->toolTip();
+            }
+        } else if (auto* list = qobject_cast<QComboBox*>(w)) {
+            for (int i = 0; i < list->count(); ++i) {
+                t << list->itemText(i);
+            }
+        } else if (auto* table = qobject_cast<QTableView*>(w)) {
+            const QAbstractItemModel* m = table->model();
+            for (int c = 0; c < m->columnCount(); ++c) {
+                t << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            }
+            for (int r = 0; r < m->rowCount(); ++r) {
+                for (int c = 0; c < m->columnCount(); ++c) {
+                    const QModelIndex i = m->index(r, c);
+                    t << i.data().toString() << i.data(WarehouseStockTableModel::kTagsRole).toString()
+                      << i.data(WarehouseStockTableModel::kChipsRole).toStringList();
+                }
+            }
+        }
+        out << t.join(QLatin1Char('|'));
+    }
+    return out;
+}
 } // namespace
 
 class TestInventoryReportScreens : public QObject {
@@ -835,6 +875,146 @@ private slots:
             return b->text() == (english ? QStringLiteral("Retry") : u("إعادة المحاولة"));
         }));
     }
+    // A report left open while the interface language changes tells every
+    // text again in the new language (its title, headings, buttons, hints,
+    // empty text, figures and the money of its rows), just as one opened in
+    // that language: each of the six kinds and the full report, both ways.
+    void followsALanguageSwitchWhileOpen_data() {
+        QTest::addColumn<int>("kind"); // -1: the full inventory report
+        QTest::addColumn<bool>("toEnglish");
+        for (int k : {int(Kind::stock), int(Kind::byCategory), int(Kind::singleProduct), int(Kind::expiry),
+                      int(Kind::productMovement), int(Kind::damaged), -1}) {
+            for (bool toEnglish : {true, false}) {
+                const QByteArray tag = (k < 0 ? QByteArray("full") : QByteArray::number(k)) +
+                                       (toEnglish ? " ar-en" : " en-ar");
+                QTest::newRow(tag.constData()) << k << toEnglish;
+            }
+        }
+    }
+    void followsALanguageSwitchWhileOpen() {
+        QFETCH(int, kind);
+        QFETCH(bool, toEnglish);
+        const auto language = [](bool english) {
+            AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                           : AppLocaleState::Language::Arabic);
+        };
+        Shop s;
+        s.exec(QStringLiteral("UPDATE products SET expiryDate = '%1'")
+                   .arg(QDate::currentDate().addDays(5).toString(Qt::ISODate)));
+        s.shop.movement(s.tea, "2026-03-07T10:00:00.000", "out", 1, s.main, QStringLiteral("damage"));
+        // A currency with an English name, so the money reads differently.
+        const QString currency = u("ريال");
+        QueryInventoryReportScreen::productPicker() = [&](QWidget*, AccountingService&, const QStringList&,
+                                                          const auto& picked) {
+            picked({{s.tea, QStringLiteral("Tea")}});
+        };
+        const auto open = [&]() -> std::unique_ptr<QWidget> {
+            if (kind < 0) {
+                auto page = std::make_unique<InventoryWarehouseSmartReportPage>(s.service(), currency, 2,
+                                                                                std::function<void()>{});
+                page->resize(1200, 800);
+                page->show();
+                [&] { QTRY_VERIFY(!page->isLoading()); }();
+                return page;
+            }
+            InventoryReportOpeners::Request request;
+            request.report = InventoryReportOpening::reportOf(Kind(kind));
+            request.from = QDate(2026, 3, 1);
+            request.to = QDate(2026, 3, 31);
+            request.currencyCode = currency;
+            request.onEmbeddedClose = [] {};
+            std::unique_ptr<QueryInventoryReportScreen> screen;
+            if (QueryInventoryReportScreen* now = InventoryReportOpeners::build(
+                    nullptr, s.service(), request, [&](QueryInventoryReportScreen* late) { screen.reset(late); })) {
+                screen.reset(now);
+            }
+            if (!screen) {
+                return nullptr;
+            }
+            screen->resize(1200, 800);
+            screen->show();
+            [&] { QTRY_VERIFY(!screen->isLoadingWarehouses()); }();
+            return screen;
+        };
+        language(!toEnglish);
+        std::unique_ptr<QWidget> left = open();
+        QVERIFY(left);
+        const QStringList before = textsOf(left.get());
+        language(toEnglish);
+        QVERIFY(queuedEventsRun());
+        std::unique_ptr<QWidget> fresh = open();
+        QVERIFY(fresh);
+        QVERIFY(queuedEventsRun());
+        const QStringList switched = textsOf(left.get());
+        const QStringList made = textsOf(fresh.get());
+        QVERIFY(before != made); // something to follow
+        QCOMPARE(switched.size(), made.size());
+        for (qsizetype i = 0; i < made.size(); ++i) {
+            QCOMPARE(switched.at(i), made.at(i));
+        }
+    }
+    // A screen opened with its rows read on a worker draws its frame first
+    // and lays in its rows a turn later; once whole it looks exactly as one
+    // made with its rows at hand: each kind, in both languages.
+    void readOnAWorkerLooksTheSame_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("english");
+        for (Kind k : {Kind::stock, Kind::byCategory, Kind::singleProduct, Kind::expiry, Kind::productMovement,
+                       Kind::damaged}) {
+            for (bool english : {false, true}) {
+                const QByteArray tag = QByteArray::number(int(k)) + (english ? "-en" : "-ar");
+                QTest::newRow(tag.constData()) << int(k) << english;
+            }
+        }
+    }
+    void readOnAWorkerLooksTheSame() {
+        QFETCH(int, kind);
+        QFETCH(bool, english);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        Shop s;
+        QueryInventoryReportScreen::productPicker() = [&](QWidget*, AccountingService&, const QStringList&,
+                                                          const auto& picked) {
+            picked({{s.tea, QStringLiteral("Tea")}});
+        };
+        InventoryReportOpeners::Request request;
+        request.report = InventoryReportOpening::reportOf(Kind(kind));
+        request.from = QDate(2026, 3, 1);
+        request.to = QDate(2026, 3, 31);
+        request.currencyCode = QStringLiteral("SAR");
+        QWidget host;
+        host.resize(1200, 800);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        std::unique_ptr<QueryInventoryReportScreen> read;
+        QVERIFY(!InventoryReportOpeners::build(&host, s.service(), request,
+                                               [&](QueryInventoryReportScreen* late) { read.reset(late); }));
+        QTRY_VERIFY(read);
+        read->setParent(&host);
+        read->setGeometry(host.rect());
+        read->show();
+        // The frame first, with its figures; the rows follow.
+        QVERIFY(read->isLoading());
+        QCOMPARE(read->figureStrip()->figures().isEmpty(), false);
+        QTRY_VERIFY(!read->isLoading() && !read->isLoadingWarehouses());
+        QVERIFY(queuedEventsRun());
+        std::unique_ptr<QueryInventoryReportScreen> here;
+        if (QueryInventoryReportScreen* now = InventoryReportOpeners::build(
+                nullptr, s.service(), request, [&](QueryInventoryReportScreen* late) { here.reset(late); })) {
+            here.reset(now);
+        }
+        QVERIFY(here);
+        here->setParent(&host);
+        here->setGeometry(host.rect());
+        here->show();
+        QTRY_VERIFY(!here->isLoadingWarehouses());
+        QVERIFY(queuedEventsRun());
+        const QImage a = read->grab().toImage();
+        read->hide();
+        const QImage b = here->grab().toImage();
+        QCOMPARE(a.size(), b.size());
+        QVERIFY(a == b);
+    }
     // With RUZIDOV_SCREENSHOT_DIR set, each screen at 1600×1000 and
     // 1024×700 in both languages is saved as a picture to look at.
     void pictures_data() {
@@ -877,6 +1057,18 @@ private slots:
         InventoryWarehouseSmartReportPage page(s.service(), QStringLiteral("SAR"), 2, {});
         QTRY_VERIFY(!page.isLoading());
         save(&page, QStringLiteral("full-inventory-report"));
+        // The same after a switch from the other language while open.
+        {
+            AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::Arabic
+                                                           : AppLocaleState::Language::English);
+            auto stock = openScreen(s, Kind::byCategory);
+            InventoryWarehouseSmartReportPage switched(s.service(), QStringLiteral("SAR"), 2, {});
+            QTRY_VERIFY(!stock->isLoadingWarehouses() && !switched.isLoading());
+            AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                           : AppLocaleState::Language::Arabic);
+            save(stock.get(), QStringLiteral("inventory-report-1-switched"));
+            save(&switched, QStringLiteral("full-inventory-report-switched"));
+        }
         std::vector<InventoryReportProductPickDialog::Product> products{
             {s.tea, QStringLiteral("Tea"), QStringLiteral("6281000001")}, {s.coffee, QStringLiteral("Coffee"), {}}};
         InventoryReportProductPickDialog pick(products, {s.tea});

@@ -4,6 +4,7 @@
 #include "ui_kit/app_design.h"
 #include "ui_kit/app_theme.h"
 #include "ui_kit/kit_icons.h"
+#include "ui_kit/language_followed_text.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -53,6 +54,7 @@ InventoryEmbeddedChrome::InventoryEmbeddedChrome(const QString& title, std::func
     _close->setAutoRaise(true);
     _close->setIcon(KitIcons::icon(QStringLiteral("close"), c.onAccent, 22));
     _close->setIconSize(QSize(22, 22));
+    LanguageFollowedText::onChange(_close, [close = _close] { close->setToolTip(L::vibrantPickerCloseTooltip()); });
     _close->setToolTip(L::vibrantPickerCloseTooltip());
     row->addWidget(_close);
     connect(_close, &QToolButton::clicked, this, [onClose = std::move(onClose)] {

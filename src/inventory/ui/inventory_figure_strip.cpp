@@ -93,19 +93,28 @@ void InventoryFigureStrip::setFigures(const QList<Figure>& figures) {
             _tiles << tile;
             tile->show();
         }
-        tile->setStyleSheet(QStringLiteral("#inventoryFigureTile { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                                .arg(AppDesign::css(c.surfaceCard), AppDesign::css(c.lineCard)));
-        QColor tint = f.color;
-        tint.setAlphaF(0.12);
         auto* icon = tile->findChild<QLabel*>(QStringLiteral("figureIcon"));
-        icon->setPixmap(KitIcons::pixmap(f.icon, f.color, 20));
-        icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(AppDesign::css(tint)));
         auto* label = tile->findChild<QLabel*>(QStringLiteral("figureLabel"));
-        label->setText(f.label);
-        label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppDesign::css(c.textSecondary)));
         auto* value = tile->findChild<FittedValueLabel*>(QStringLiteral("figureValue"));
+        // A tile is dressed again only when its look changes: a new style
+        // sheet polishes the tile and its labels anew.
+        const QString look = f.icon + QLatin1Char(' ') + f.color.name(QColor::HexArgb) + QLatin1Char(' ') +
+                             c.surfaceCard.name(QColor::HexArgb) + c.lineCard.name(QColor::HexArgb) +
+                             c.textSecondary.name(QColor::HexArgb);
+        if (tile->property("look").toString() != look) {
+            tile->setProperty("look", look);
+            tile->setStyleSheet(
+                QStringLiteral("#inventoryFigureTile { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                    .arg(AppDesign::css(c.surfaceCard), AppDesign::css(c.lineCard)));
+            QColor tint = f.color;
+            tint.setAlphaF(0.12);
+            icon->setPixmap(KitIcons::pixmap(f.icon, f.color, 20));
+            icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(AppDesign::css(tint)));
+            label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppDesign::css(c.textSecondary)));
+            value->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(f.color)));
+        }
+        label->setText(f.label);
         value->setText(f.value);
-        value->setStyleSheet(QStringLiteral("color: %1;").arg(AppDesign::css(f.color)));
     }
     _place();
     updateGeometry();

@@ -74,21 +74,22 @@ namespace {
 // the interface thread.
 struct InventoryFirstRead {
     InventoryReportOpening::Opened opened;
-    std::optional<InventoryReportStats> stockFigures;
-    std::optional<FigureColumns::Measured> measured;
+    QueryInventoryReportScreen::Opening opening;
 };
 } // namespace
 
 QueryInventoryReportScreen* InventoryReportOpeners::screenOf(AccountingService& service, const Request& request,
+                                                             const std::vector<InventoryReportOpening::Picked>& products,
                                                              InventoryReportOpening::Opened& opened,
-                                                             std::optional<InventoryReportStats> stockFigures,
-                                                             std::optional<FigureColumns::Measured> measured) {
+                                                             std::optional<QueryInventoryReportScreen::Opening> opening) {
     QueryInventoryReportScreen::Options options;
-    options.stockFigures = std::move(stockFigures);
-    options.measured = std::move(measured);
+    options.opening = std::move(opening);
     options.currencyCode = request.currencyCode;
     options.onEmbeddedClose = request.onEmbeddedClose;
     options.embeddedHideAppBar = request.embeddedHideAppBar;
+    const InventoryReportKind kind = opened.kind;
+    options.title = [kind, products] { return InventoryReportOpening::titleFor(kind, products); };
+    options.description = [kind] { return InventoryReportOpening::descriptionOf(kind); };
     return new QueryInventoryReportScreen(service, opened.kind, opened.title, opened.description,
                                           std::move(opened.live), options);
 }
@@ -124,24 +125,24 @@ void InventoryReportOpeners::readFor(QWidget* caller, AccountingService& service
             return SessionReadCopy::readThrough(taken, *here, hereConnection, on, [&](AccountingService& copy) {
                 InventoryFirstRead read;
                 read.opened = InventoryReportOpening::open(copy.reports(), copy.inventory(), kind, open);
+                InventoryReportStats stockFigures;
                 if (kind == InventoryReportKind::stock) {
-                    read.stockFigures = copy.reports().inventoryStockFigures(
+                    stockFigures = copy.reports().inventoryStockFigures(
                         QueryInventoryReportScreen::openingStockQuery(read.opened.live));
                 }
-                // The table's columns measured here rather than when it is
-                // first laid out.
-                read.measured = QueryInventoryReportScreen::measureOpening(
-                    kind, read.opened.live, read.stockFigures.value_or(InventoryReportStats{}), currencyCode,
-                    tableFont);
+                // The rows' first order, their figures and the table's
+                // columns made here rather than on the interface thread.
+                read.opening = QueryInventoryReportScreen::openingOf(kind, read.opened.live, stockFigures,
+                                                                     currencyCode, tableFont);
                 return read;
             });
         },
-        [guard, here, request, late](InventoryFirstRead& read) {
+        [guard, here, request, products, late](InventoryFirstRead& read) {
             if (!guard || !guard->isVisible()) {
                 return;
             }
             QueryInventoryReportScreen* screen =
-                screenOf(*here, request, read.opened, std::move(read.stockFigures), std::move(read.measured));
+                screenOf(*here, request, products, read.opened, std::move(read.opening));
             if (late) {
                 late(screen);
             } else {
@@ -173,7 +174,7 @@ QueryInventoryReportScreen* InventoryReportOpeners::buildFor(QWidget* caller, Ac
     if (caller && !guard) {
         return nullptr;
     }
-    return screenOf(service, request, opened);
+    return screenOf(service, request, products, opened);
 }
 
 InventoryReportOpeners::SmartReportOpener& InventoryReportOpeners::smartReportOpener() {

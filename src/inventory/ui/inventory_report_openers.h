@@ -3,7 +3,7 @@
 #include "foundation/report_id.h"
 #include "reports/inventory_report_opening.h"
 #include "reports/inventory_report_table.h"
-#include "ui_kit/figure_columns.h"
+#include "inventory/ui/query_inventory_report_screen.h"
 
 #include <QDate>
 #include <QString>
@@ -12,7 +12,6 @@
 #include <vector>
 
 class AccountingService;
-class QueryInventoryReportScreen;
 class QWidget;
 
 // Where the inventory reports open from: the inventory module's reports
@@ -64,9 +63,9 @@ private:
     static InventoryReportOpening::Request openingOf(const Request& request, InventoryReportKind kind,
                                                      const std::vector<InventoryReportOpening::Picked>& products);
     static QueryInventoryReportScreen* screenOf(AccountingService& service, const Request& request,
+                                                const std::vector<InventoryReportOpening::Picked>& products,
                                                 InventoryReportOpening::Opened& opened,
-                                                std::optional<InventoryReportStats> stockFigures = std::nullopt,
-                                                std::optional<FigureColumns::Measured> measured = std::nullopt);
+                                                std::optional<QueryInventoryReportScreen::Opening> opening = std::nullopt);
     static void readFor(QWidget* caller, AccountingService& service, const Request& request, InventoryReportKind kind,
                         const std::vector<InventoryReportOpening::Picked>& products, Built late);
     static QueryInventoryReportScreen* buildFor(QWidget* caller, AccountingService& service, const Request& request,

@@ -13,8 +13,20 @@ InventoryReportTableModel::InventoryReportTableModel(InventoryReportKind kind, Q
 void InventoryReportTableModel::setRows(QList<ReportRow> rows, const InventoryReportStats& stats) {
     beginResetModel();
     _rows = std::move(rows);
+    _stats = stats;
     _totals = _rows.isEmpty() ? QStringList() : InventoryReportTable::totalsRow(_kind, stats, _money);
     endResetModel();
+}
+
+void InventoryReportTableModel::retell() {
+    _columns = InventoryReportTable::columns(_kind);
+    _totals = _rows.isEmpty() ? QStringList() : InventoryReportTable::totalsRow(_kind, _stats, _money);
+    if (!_columns.isEmpty()) {
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, int(_columns.size()) - 1);
+        if (rowCount() > 0) {
+            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, int(_columns.size()) - 1));
+        }
+    }
 }
 
 void InventoryReportTableModel::appendRows(const QList<ReportRow>& rows) {

@@ -21,6 +21,8 @@ public:
     void setRows(QList<ReportRow> rows, const InventoryReportStats& stats);
     // Rows of the next page after the shown ones (the totals stay).
     void appendRows(const QList<ReportRow>& rows);
+    // The headings and the totals again in the interface language.
+    void retell();
     // Whether another page follows, and what reads it: the view's scrolling
     // to the end asks for it.
     void setMore(bool more, std::function<void()> fetch);
@@ -43,6 +45,7 @@ private:
     InventoryReportTable::MoneyText _money;
     QList<QueryReportColumn> _columns;
     QList<ReportRow> _rows;
+    InventoryReportStats _stats;
     QStringList _totals;
     bool _more = false;
     std::function<void()> _fetch;

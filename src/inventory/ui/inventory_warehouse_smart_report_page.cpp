@@ -21,6 +21,7 @@
 #include "ui_kit/app_theme.h"
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/kit_icons.h"
+#include "ui_kit/language_followed_text.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/snack_bar.h"
 
@@ -110,24 +111,22 @@ InventoryWarehouseSmartReportPage::InventoryWarehouseSmartReportPage(AccountingS
       _decimals(std::clamp(currencyDecimals, 0, 5)), _onClose(std::move(onClose)),
       _selected(WarehouseStockReport::allWarehousesId()) {
     setObjectName(QStringLiteral("inventoryWarehouseSmartReport"));
-    setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
     const AppStyleColors& c = AppTheme::instance().colors();
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
 
-    const auto action = [&](const QString& name, const QString& icon, const QString& tip) {
+    const auto action = [&](const QString& name, const QString& icon) {
         auto* b = new QToolButton(this);
         b->setObjectName(name);
         b->setIcon(KitIcons::icon(icon, c.onAccent, 22));
         b->setIconSize(QSize(22, 22));
-        b->setToolTip(tip);
         b->setAutoRaise(true);
         return b;
     };
-    _exportPdf = action(QStringLiteral("warehouseReportExport"), QStringLiteral("picture_as_pdf"), L::invExportPdfAction());
-    _sharePdf = action(QStringLiteral("warehouseReportShare"), QStringLiteral("send"), L::invShareReport());
-    _print = action(QStringLiteral("warehouseReportPrint"), QStringLiteral("receipt"), L::txInvoiceSavedPrint());
-    _refresh = action(QStringLiteral("warehouseReportRefresh"), QStringLiteral("refresh"), L::executiveRefreshTooltip());
+    _exportPdf = action(QStringLiteral("warehouseReportExport"), QStringLiteral("picture_as_pdf"));
+    _sharePdf = action(QStringLiteral("warehouseReportShare"), QStringLiteral("send"));
+    _print = action(QStringLiteral("warehouseReportPrint"), QStringLiteral("receipt"));
+    _refresh = action(QStringLiteral("warehouseReportRefresh"), QStringLiteral("refresh"));
     connect(_exportPdf, &QToolButton::clicked, this, &InventoryWarehouseSmartReportPage::exportPdf);
     connect(_sharePdf, &QToolButton::clicked, this, &InventoryWarehouseSmartReportPage::sharePdf);
     connect(_print, &QToolButton::clicked, this, &InventoryWarehouseSmartReportPage::printPdf);
@@ -161,7 +160,6 @@ InventoryWarehouseSmartReportPage::InventoryWarehouseSmartReportPage(AccountingS
                                    WarehouseStockFilter::low, WarehouseStockFilter::hidden}) {
         auto* chip = new QToolButton(filterRow);
         chip->setObjectName(QStringLiteral("warehouseReportFilter%1").arg(int(f)));
-        chip->setText(WarehouseStockReport::filterLabel(f));
         chip->setCheckable(true);
         chip->setChecked(f == _filter);
         chip->setStyleSheet(chipCss());
@@ -222,7 +220,7 @@ InventoryWarehouseSmartReportPage::InventoryWarehouseSmartReportPage(AccountingS
     _state->setWordWrap(true);
     _state->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(AppDesign::css(c.textMuted)));
     stateCol->addWidget(_state);
-    _retry = new QPushButton(L::invRepRetry(), state);
+    _retry = new QPushButton(state);
     _retry->setObjectName(QStringLiteral("warehouseReportRetry"));
     connect(_retry, &QPushButton::clicked, this, &InventoryWarehouseSmartReportPage::load);
     stateCol->addWidget(_retry, 0, Qt::AlignCenter);
@@ -230,12 +228,15 @@ InventoryWarehouseSmartReportPage::InventoryWarehouseSmartReportPage(AccountingS
     _stack->addWidget(state);
     col->addWidget(_stack, 1);
 
-    auto* chrome = new InventoryEmbeddedChrome(L::invWhReportTitle(), [this] {
+    _chrome = new InventoryEmbeddedChrome(QString(), [this] {
         if (_onClose) {
             _onClose();
         }
     }, body, {_exportPdf, _sharePdf, _print, _refresh}, this);
-    root->addWidget(chrome);
+    root->addWidget(_chrome);
+    // Its texts and direction follow the interface language while open.
+    _retell();
+    LanguageFollowedText::onChange(this, [this] { _retell(); });
     load();
 }
 
@@ -293,10 +294,12 @@ void InventoryWarehouseSmartReportPage::_runLoad(qint64 ticket) {
     _loading = false;
     if (!failure.isEmpty()) {
         // The page leaves its busy state and offers the same load again.
+        _failure = failure;
         _error = L::invWhLoadFailed(failure);
         _show();
         return;
     }
+    _failure.clear();
     _error.clear();
     const bool chipsChanged = !_loadedOnce || page.report.warehouses.size() != _report.warehouses.size();
     _loadedOnce = true;
@@ -444,6 +447,21 @@ void InventoryWarehouseSmartReportPage::_show() {
         return;
     }
     std::vector<int> shown = sortedFiltered();
+    _showFigures();
+    _table->horizontalHeader()->setSortIndicatorShown(true);
+    _table->horizontalHeader()->setSortIndicator(_sortColumn, _sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    const bool none = shown.empty();
+    _model->setRows(&_report, std::move(shown), _figures);
+    _model->setMore(_next.has_value(), [this] { fetchNextPage(); });
+    if (none) {
+        _state->setText(L::invWhNoMatches());
+        _stack->setCurrentIndex(2);
+    } else {
+        _stack->setCurrentWidget(_table);
+    }
+}
+
+void InventoryWarehouseSmartReportPage::_showFigures() {
     const WarehouseStockStats s = _figures;
     const AppStyleColors& c = AppTheme::instance().colors();
     QList<InventoryFigureStrip::Figure> figures{
@@ -457,16 +475,45 @@ void InventoryWarehouseSmartReportPage::_show() {
     _strip->setFigures(figures);
     _caption->setText(caption());
     _search->setPlaceholderText(searchHint());
-    _table->horizontalHeader()->setSortIndicatorShown(true);
-    _table->horizontalHeader()->setSortIndicator(_sortColumn, _sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
-    const bool none = shown.empty();
-    _model->setRows(&_report, std::move(shown), _figures);
-    _model->setMore(_next.has_value(), [this] { fetchNextPage(); });
-    if (none) {
-        _state->setText(L::invWhNoMatches());
-        _stack->setCurrentIndex(2);
+}
+
+void InventoryWarehouseSmartReportPage::_retell() {
+    setLayoutDirection(L::isEnglish() ? Qt::LeftToRight : Qt::RightToLeft);
+    _chrome->titleLabel()->setText(L::invWhReportTitle());
+    _exportPdf->setToolTip(L::invExportPdfAction());
+    _sharePdf->setToolTip(L::invShareReport());
+    _print->setToolTip(L::txInvoiceSavedPrint());
+    _refresh->setToolTip(L::executiveRefreshTooltip());
+    for (QToolButton* chip : _filterButtons) {
+        chip->setText(WarehouseStockReport::filterLabel(WarehouseStockFilter(_filterButtons.indexOf(chip))));
+    }
+    for (QToolButton* chip : _warehouseButtons) {
+        if (chip->property("warehouseId").toString() == WarehouseStockReport::allWarehousesId()) {
+            chip->setText(L::invWhAllWarehouses());
+        }
+    }
+    _retry->setText(L::invRepRetry());
+    if (!_failure.isEmpty()) {
+        _error = L::invWhLoadFailed(_failure);
+    }
+    if (!_loadedOnce && _error.isEmpty()) {
+        return; // nothing read yet: the first load tells the rest
+    }
+    // The rows read stay where they are scrolled to: only their texts and
+    // the headings are told again.
+    _model->retell();
+    if (_loading) {
+        return;
+    }
+    if (!_error.isEmpty()) {
+        _state->setText(_error);
+    } else if (_total == 0) {
+        _state->setText(L::invWhNoProducts());
     } else {
-        _stack->setCurrentWidget(_table);
+        _showFigures();
+        if (_model->shownCount() == 0) {
+            _state->setText(L::invWhNoMatches());
+        }
     }
 }
 

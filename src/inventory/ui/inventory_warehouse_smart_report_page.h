@@ -10,6 +10,7 @@
 #include <vector>
 
 class AccountingService;
+class InventoryEmbeddedChrome;
 class InventoryFigureStrip;
 class QLabel;
 class QLineEdit;
@@ -97,6 +98,10 @@ private:
     void _runLoad(qint64 ticket);
     WarehouseStockQuery _query() const;
     void _show();
+    // The strip's figures, the caption and the search hint of the rows read.
+    void _showFigures();
+    // Every text and the direction in the interface language.
+    void _retell();
     void _buildWarehouseChips();
     void _savePdf(const std::function<void(const QString& path)>& saved);
     void _writePdf(const std::optional<QString>& chosen, const QString& name,
@@ -115,12 +120,14 @@ private:
     bool _loading = true;
     bool _loadedOnce = false;
     LatestRequestGate _loads;
+    QString _failure; // why the last load failed, in the user's words
     QString _error;
     QString _selected;
     WarehouseStockFilter _filter = WarehouseStockFilter::all;
     int _sortColumn = 6;
     bool _sortAscending = false;
 
+    InventoryEmbeddedChrome* _chrome = nullptr;
     QToolButton* _exportPdf = nullptr;
     QToolButton* _sharePdf = nullptr;
     QToolButton* _print = nullptr;

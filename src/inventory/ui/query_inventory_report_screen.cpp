@@ -20,6 +20,7 @@
 #include "ui_kit/bidi_text.h"
 #include "ui_kit/dialog_title_band.h"
 #include "ui_kit/kit_icons.h"
+#include "ui_kit/language_followed_text.h"
 #include "ui_kit/snack_bar.h"
 #include "ui_kit/ui_style_tokens.h"
 #include "ui_kit/window_modal.h"
@@ -214,7 +215,7 @@ QueryInventoryReportScreen::QueryInventoryReportScreen(AccountingService& servic
 
     _strip = new InventoryFigureStrip(content);
     col->addWidget(_strip);
-    _description = new QLabel(_descriptionText, content);
+    _description = new QLabel(content);
     _description->setObjectName(QStringLiteral("inventoryReportDescription"));
     _description->setAlignment(Qt::AlignCenter);
     _description->setWordWrap(true);
@@ -231,7 +232,7 @@ QueryInventoryReportScreen::QueryInventoryReportScreen(AccountingService& servic
     _errorLabel->setWordWrap(true);
     _errorLabel->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(AppDesign::css(c.invReportFigureRed)));
     errRow->addWidget(_errorLabel, 1);
-    _retry = new QPushButton(L::invRepRetry(), _errorBanner);
+    _retry = new QPushButton(_errorBanner);
     _retry->setObjectName(QStringLiteral("inventoryReportRetry"));
     connect(_retry, &QPushButton::clicked, this, &QueryInventoryReportScreen::retry);
     errRow->addWidget(_retry);
@@ -240,16 +241,14 @@ QueryInventoryReportScreen::QueryInventoryReportScreen(AccountingService& servic
 
     _search = new QLineEdit(content);
     _search->setObjectName(QStringLiteral("inventoryReportSearch"));
-    _search->setPlaceholderText(searchHintOf(_kind));
     _search->setMinimumHeight(38);
     _search->addAction(KitIcons::icon(QStringLiteral("search"), c.textSecondary, 18), QLineEdit::LeadingPosition);
-    auto* clearAction = _search->addAction(KitIcons::icon(QStringLiteral("close"), c.textSecondary, 16),
-                                           QLineEdit::TrailingPosition);
-    clearAction->setToolTip(L::invRepClearSearch());
-    clearAction->setVisible(false);
-    connect(clearAction, &QAction::triggered, _search, &QLineEdit::clear);
-    connect(_search, &QLineEdit::textChanged, this, [this, clearAction](const QString& t) {
-        clearAction->setVisible(!t.isEmpty());
+    _clearSearch = _search->addAction(KitIcons::icon(QStringLiteral("close"), c.textSecondary, 16),
+                                      QLineEdit::TrailingPosition);
+    _clearSearch->setVisible(false);
+    connect(_clearSearch, &QAction::triggered, _search, &QLineEdit::clear);
+    connect(_search, &QLineEdit::textChanged, this, [this](const QString& t) {
+        _clearSearch->setVisible(!t.isEmpty());
         if (_paged()) {
             // The stock report searches in SQL: its first page again.
             _runReload(_loads.begin());
@@ -271,40 +270,7 @@ QueryInventoryReportScreen::QueryInventoryReportScreen(AccountingService& servic
     busyCol->addWidget(spinner, 0, Qt::AlignCenter);
     busyCol->addStretch();
     _body->addWidget(busy);
-    _table = new QTableView(_body);
-    _table->setObjectName(QStringLiteral("inventoryReportTable"));
-    _model = new InventoryReportTableModel(_kind, accentOf(_kind), [this](double v) { return moneyText(v); }, _table);
-    _table->setModel(_model);
-    _table->setSelectionMode(QAbstractItemView::NoSelection);
-    _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    _table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    _table->verticalHeader()->hide();
-    _table->verticalHeader()->setDefaultSectionSize(44);
-    _table->verticalHeader()->setMinimumSectionSize(40);
-    _table->horizontalHeader()->setFixedHeight(40);
-    _table->horizontalHeader()->setMinimumSectionSize(110);
-    // Figures, dates and codes as wide as their widest value; names wrap
-    // within rows of one height. The columns are measured once per list of
-    // rows (on the worker that read the first ones), not at every resize.
-    _table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    FigureColumns::keepFitted(_table, 24, FigureColumns::Rows::Uniform);
-    if (_options.measured) {
-        FigureColumns::offerMeasured(_table, *_options.measured);
-    }
-    _table->horizontalHeader()->setSortIndicatorShown(false);
-    _table->horizontalHeader()->setSectionsClickable(true);
-    _table->setStyleSheet(QStringLiteral("QTableView { background: %1; border: 1px solid %2; border-radius: 10px; "
-                                         "gridline-color: %2; } QHeaderView::section { background: %3; color: %4; "
-                                         "font-weight: 700; border: none; border-bottom: 1px solid %2; padding: 0 8px; }")
-                              .arg(AppDesign::css(c.invReportRowBase), AppDesign::css(c.lineSoft),
-                                   AppDesign::css(c.invReportHeading), AppDesign::css(c.invReportInk)));
-    connect(_table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        const bool ascending = _sortColumn == column ? !_sortAscending : true;
-        onSort(column, ascending);
-    });
-    _body->addWidget(_table);
-    _empty = new QLabel(L::invRepNoMatches(), _body);
+    _empty = new QLabel(_body);
     _empty->setObjectName(QStringLiteral("inventoryReportEmpty"));
     _empty->setAlignment(Qt::AlignCenter);
     _empty->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(AppDesign::css(c.textMuted)));
@@ -312,132 +278,67 @@ QueryInventoryReportScreen::QueryInventoryReportScreen(AccountingService& servic
     col->addWidget(_body, 1);
     root->addWidget(content, 1);
 
-    if (_paged() && _options.stockFigures) {
-        _stockFigures = *_options.stockFigures;
+    if (_paged() && _options.opening) {
+        _stockFigures = _options.opening->stats;
     } else if (_paged()) {
         // The opened rows are the first page; the figures are those of all.
         try {
             _stockFigures = _service.reports().inventoryStockFigures(_stockQuery(true));
         } catch (const std::exception& e) {
-            _error = L::invRepReloadFailed(UserErrorText::printable(e));
+            _failure = UserErrorText::printable(e);
         }
     }
-    _refresh();
-    QPointer<QueryInventoryReportScreen> self(this);
+    // The frame is shown first, with the figures when they came with the
+    // rows; the rows and the warehouses follow once it was drawn. The
+    // texts are made again whenever the interface language changes.
+    _retellTexts();
+    LanguageFollowedText::onChange(this, [this] { _retell(); });
+    if (_options.opening) {
+        _strip->setFigures(figuresOf(_kind, _options.opening->stats, [this](double v) { return moneyText(v); }));
+    }
+    _errorLabel->setText(_error);
+    _errorBanner->setVisible(!_error.isEmpty());
+    _body->setCurrentIndex(0);
     _loadingWarehouses = true;
     _refreshHeader();
-    QTimer::singleShot(0, this, [self] {
-        if (self) {
-            self->_loadWarehouses();
-        }
-    });
+    if (_options.opening) {
+        // Read elsewhere while the caller waited: the frame is drawn first;
+        // the table, the warehouses and the rows come a turn after (a timer
+        // rather than a queued call: it comes once what that drawing posted
+        // is done), or a while after it was made when it is not shown.
+        QTimer::singleShot(kFillUnshownMs, this, &QueryInventoryReportScreen::_fill);
+        return;
+    }
+    // Made with its rows at hand: the table at once, the warehouses a turn
+    // later.
+    _filled = true;
+    _buildTable();
+    _refresh();
+    QTimer::singleShot(0, this, &QueryInventoryReportScreen::_loadWarehouses);
 }
 
-QWidget* QueryInventoryReportScreen::_buildTitleBar() {
-    const AppStyleColors& c = AppTheme::instance().colors();
-    auto* bar = new QFrame(this);
-    bar->setObjectName(QStringLiteral("inventoryReportTitleBar"));
-    bar->setFixedHeight(52);
-    bar->setStyleSheet(QStringLiteral("#inventoryReportTitleBar { background: %1; } QLabel { color: %2; font-size: 16px; "
-                                      "font-weight: 800; } QToolButton { border: none; padding: 6px; }")
-                           .arg(AppDesign::css(AppTheme::instance().seedDark()), AppDesign::css(c.onAccent)));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(10, 0, 10, 0);
-    if (_options.onEmbeddedClose) {
-        _back = new QToolButton(bar);
-        _back->setObjectName(QStringLiteral("inventoryReportBack"));
-        DialogTitleBand::makeBack(_back, c.onAccent);
-        _back->setToolTip(L::invRepBack());
-        connect(_back, &QToolButton::clicked, this, [this] {
-            if (_options.onEmbeddedClose) {
-                _options.onEmbeddedClose();
-            }
-        });
-        row->addWidget(_back);
+void QueryInventoryReportScreen::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!_filled && !_fillDue) {
+        _fillDue = true;
+        QTimer::singleShot(1, Qt::PreciseTimer, this, &QueryInventoryReportScreen::_fill);
     }
-    auto* title = new QLabel(bar);
-    title->setObjectName(QStringLiteral("inventoryReportTitle"));
-    title->setText(fontMetrics().elidedText(_title, Qt::ElideRight, 900));
-    title->setToolTip(_title);
-    row->addWidget(title, 1);
-    _pdf = new QToolButton(bar);
-    _pdf->setObjectName(QStringLiteral("inventoryReportPdf"));
-    _pdf->setIcon(KitIcons::icon(QStringLiteral("picture_as_pdf"), c.onAccent, 22));
-    _pdf->setIconSize(QSize(22, 22));
-    _pdf->setToolTip(L::invRepPrintPdf());
-    connect(_pdf, &QToolButton::clicked, this, &QueryInventoryReportScreen::printPdf);
-    row->addWidget(_pdf);
-    return bar;
 }
 
-QWidget* QueryInventoryReportScreen::_buildHeader() {
-    const AppStyleColors& c = AppTheme::instance().colors();
-    auto* card = new QFrame(this);
-    card->setObjectName(QStringLiteral("inventoryReportHeader"));
-    card->setStyleSheet(QStringLiteral("#inventoryReportHeader { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                            .arg(AppDesign::css(c.surfaceCard), AppDesign::css(c.lineCard)));
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(12, 10, 12, 10);
-    col->setSpacing(8);
-    auto* periodRow = new QHBoxLayout;
-    periodRow->setSpacing(8);
-    const QString chipCss = QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 14px; "
-                                           "padding: 5px 12px; color: %3; font-weight: 600; } QToolButton:disabled { color: %4; }")
-                                .arg(AppDesign::css(c.surfaceSubtle), AppDesign::css(c.lineCard),
-                                     AppDesign::css(c.textStrong), AppDesign::css(c.textMuted));
-    _fromChip = new QToolButton(card);
-    _fromChip->setObjectName(QStringLiteral("inventoryReportFrom"));
-    _toChip = new QToolButton(card);
-    _toChip->setObjectName(QStringLiteral("inventoryReportTo"));
-    for (QToolButton* chip : {_fromChip, _toChip}) {
-        chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        chip->setIcon(KitIcons::icon(QStringLiteral("calendar"), c.textSecondary, 16));
-        chip->setStyleSheet(chipCss);
-        periodRow->addWidget(chip);
+void QueryInventoryReportScreen::_fill() {
+    if (_filled) {
+        return;
     }
-    connect(_fromChip, &QToolButton::clicked, this, [this] { onPickPeriodDate(true); });
-    connect(_toChip, &QToolButton::clicked, this, [this] { onPickPeriodDate(false); });
-    periodRow->addStretch(1);
-    col->addLayout(periodRow);
-
-    auto* whRow = new QHBoxLayout;
-    whRow->setSpacing(10);
-    auto* whCol = new QVBoxLayout;
-    whCol->setSpacing(0);
-    auto* whCaption = new QLabel(L::invRepWarehouseLabel(), card);
-    whCaption->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(AppDesign::css(c.textMuted)));
-    _warehouseName = new QLabel(card);
-    _warehouseName->setObjectName(QStringLiteral("inventoryReportWarehouseName"));
-    _warehouseName->setStyleSheet(QStringLiteral("color: %1; font-weight: 800;").arg(AppDesign::css(c.textStrong)));
-    whCol->addWidget(whCaption);
-    whCol->addWidget(_warehouseName);
-    whRow->addLayout(whCol);
-    _warehouseBusy = new QProgressBar(card);
-    _warehouseBusy->setRange(0, 0);
-    _warehouseBusy->setFixedSize(60, 4);
-    _warehouseBusy->setTextVisible(false);
-    whRow->addWidget(_warehouseBusy);
-    _warehouses = new QComboBox(card);
-    _warehouses->setObjectName(QStringLiteral("inventoryReportWarehouses"));
-    _warehouses->setMinimumWidth(200);
-    _warehouses->setMinimumHeight(34);
-    connect(_warehouses, &QComboBox::activated, this, [this](int index) {
-        onWarehouseSelected(_warehouses->itemData(index).toString());
+    _filled = true;
+    _buildTable();
+    _loadWarehouses();
+    // Its rows a turn later again: the table is made and the header is
+    // whole in one turn, the rows are laid in and drawn in the next.
+    _rowsDue = true;
+    QTimer::singleShot(1, Qt::PreciseTimer, this, [this] {
+        _rowsDue = false;
+        _refresh();
     });
-    whRow->addWidget(_warehouses);
-    whRow->addStretch(1);
-    if (InventoryReportOpening::needsProducts(_kind)) {
-        _products = new QPushButton(card);
-        _products->setObjectName(QStringLiteral("inventoryReportProducts"));
-        _products->setIcon(KitIcons::icon(QStringLiteral("sell"), c.onAccent, 16));
-        _products->setMinimumHeight(34);
-        UiStyleTokens::applyPrimaryButtonStyle(_products);
-        connect(_products, &QPushButton::clicked, this, &QueryInventoryReportScreen::onPickProducts);
-        whRow->addWidget(_products);
-    }
-    col->addLayout(whRow);
-    _fillWarehouses();
-    return card;
 }
 
 QString QueryInventoryReportScreen::moneyText(double value) const { return moneyTextIn(_options.currencyCode, value); }
@@ -458,20 +359,25 @@ InventoryStockQuery QueryInventoryReportScreen::openingStockQuery(const Inventor
 
 QFont QueryInventoryReportScreen::tableFont() { return QApplication::font("QTableView"); }
 
-FigureColumns::Measured QueryInventoryReportScreen::measureOpening(InventoryReportKind kind,
-                                                                   const InventoryReportLive& live,
-                                                                   const InventoryReportStats& stockFigures,
-                                                                   const QString& currencyCode, const QFont& font) {
+QueryInventoryReportScreen::Opening QueryInventoryReportScreen::openingOf(InventoryReportKind kind,
+                                                                         const InventoryReportLive& live,
+                                                                         const InventoryReportStats& stockFigures,
+                                                                         const QString& currencyCode,
+                                                                         const QFont& font) {
     // The model the table first shows: the rows unsearched and unsorted,
     // their totals below (texts only: no colours are asked for).
-    InventoryReportTableModel model(kind, QColor(), [currencyCode](double v) { return moneyTextIn(currencyCode, v); });
+    Opening opening;
     if (kind == InventoryReportKind::stock) {
-        model.setRows(live.rows, stockFigures);
+        opening.shown = live.rows;
+        opening.stats = stockFigures;
     } else {
-        const QList<ReportRow> shown = InventoryReportTable::filtered(kind, live.rows, QString(), std::nullopt, false);
-        model.setRows(shown, InventoryReportTable::stats(kind, shown));
+        opening.shown = InventoryReportTable::filtered(kind, live.rows, QString(), std::nullopt, false);
+        opening.stats = InventoryReportTable::stats(kind, opening.shown);
     }
-    return FigureColumns::measure(model, font);
+    InventoryReportTableModel model(kind, QColor(), [currencyCode](double v) { return moneyTextIn(currencyCode, v); });
+    model.setRows(opening.shown, opening.stats);
+    opening.measured = FigureColumns::measure(model, font);
+    return opening;
 }
 
 QString QueryInventoryReportScreen::warehouseTitle() const {
@@ -531,17 +437,11 @@ void QueryInventoryReportScreen::onWarehouseSelected(const QString& value) {
     Params p = _params();
     if (value == allWarehousesValue()) {
         p.warehouseId.reset();
-        p.name = L::invRepAllWarehouses();
     } else {
         p.warehouseId = value;
-        p.name = L::invRepAllWarehouses();
-        for (const WarehouseRow& w : _warehouseRows) {
-            if (w.id == value) {
-                p.name = w.name.isEmpty() ? L::invRepWarehouseFallback() : w.name;
-                break;
-            }
-        }
     }
+    // A warehouse the list does not hold reads as all of them.
+    p.name = warehouseNameOf(p.warehouseId, L::invRepAllWarehouses());
     _apply(p);
     _reloadLiveData();
 }
@@ -604,6 +504,7 @@ void QueryInventoryReportScreen::productsPicked(const std::vector<InventoryRepor
 }
 
 void QueryInventoryReportScreen::_reloadLiveData() {
+    _options.opening.reset(); // its rows are about to go
     _loading = true;
     const qint64 ticket = _loads.begin();
     _refresh();
@@ -645,13 +546,16 @@ void QueryInventoryReportScreen::_runReload(qint64 ticket) {
         // The rows stay; so do the parameters they were read for.
         _failed = _params();
         _apply(_shown);
+        _failure = failure;
         _error = L::invRepReloadFailed(failure);
         _fillWarehouses();
         _refresh();
         return;
     }
     _failed.reset();
+    _failure.clear();
     _error.clear();
+    _options.opening.reset();
     _live.rows = std::move(rows);
     _live.next = next;
     _stockFigures = figures;
@@ -672,6 +576,8 @@ void QueryInventoryReportScreen::retry() {
 QString QueryInventoryReportScreen::errorText() const { return _error; }
 
 void QueryInventoryReportScreen::onSort(int column, bool ascending) {
+    _fill(); // the table first, when asked before it came
+    _rowsDue = false;
     _sortColumn = column;
     _sortAscending = ascending;
     _table->horizontalHeader()->setSortIndicatorShown(true);
@@ -697,6 +603,7 @@ void QueryInventoryReportScreen::fetchNextPage() {
     }
     try {
         InventoryStockPage page = _service.reports().inventoryStockPage(_stockQuery(true), _live.next);
+        _options.opening.reset();
         _live.next = page.next;
         _live.rows += page.rows;
         _model->appendRows(page.rows);
@@ -726,8 +633,7 @@ void QueryInventoryReportScreen::_refreshHeader() {
     _fromChip->setEnabled(!_loading);
     _toChip->setEnabled(!_loading);
     _warehouseName->setText(warehouseTitle());
-    _warehouseBusy->setVisible(_loadingWarehouses);
-    _warehouses->setVisible(!_loadingWarehouses);
+    _warehouseSlot->setCurrentIndex(_loadingWarehouses ? 0 : 1);
     _warehouses->setEnabled(!_loading);
     if (_products) {
         _products->setText(InventoryReportTable::productsButtonText(_kind, _live));
@@ -737,8 +643,19 @@ void QueryInventoryReportScreen::_refreshHeader() {
 
 void QueryInventoryReportScreen::_refresh() {
     _refreshHeader();
-    const QList<ReportRow> shown = filteredRows();
-    const InventoryReportStats s = _paged() ? _stockFigures : InventoryReportTable::stats(_kind, shown);
+    if (!_filled || _rowsDue) {
+        return; // the table comes with the rows
+    }
+    QList<ReportRow> shown;
+    InventoryReportStats s;
+    if (_options.opening && !_loading && _search->text().isEmpty() && !_sortColumn) {
+        // The rows as they first read, sorted and summed on the worker.
+        shown = _options.opening->shown;
+        s = _options.opening->stats;
+    } else {
+        shown = filteredRows();
+        s = _paged() ? _stockFigures : InventoryReportTable::stats(_kind, shown);
+    }
     _strip->setFigures(figuresOf(_kind, s, [this](double v) { return moneyText(v); }));
     _model->setRows(shown, s);
     _model->setMore(_paged() && _live.next.has_value(), [this] { fetchNextPage(); });

@@ -17,6 +17,7 @@
 class AccountingService;
 
 class InventoryReportTableModel;
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -36,17 +37,28 @@ class QToolButton;
 class QueryInventoryReportScreen : public QWidget {
     Q_OBJECT
 public:
+    // What the screen first shows of its rows: in their first order
+    // (unsearched, unsorted), their figures (the stock report's of every
+    // row) and the table's columns measured in its font (measured again
+    // here when they no longer stand for them).
+    struct Opening {
+        QList<ReportRow> shown;
+        InventoryReportStats stats;
+        FigureColumns::Measured measured;
+    };
     struct Options {
         QString currencyCode;
         // A back button in the title bar, when given.
         std::function<void()> onEmbeddedClose;
         // No title bar of its own (a host draws one).
         bool embeddedHideAppBar = false;
-        // Read with the first rows on a worker: the stock report's figures
-        // of every row, and the first rows' columns measured in the table's
-        // font (measured again here when they no longer stand for them).
-        std::optional<InventoryReportStats> stockFigures;
-        std::optional<FigureColumns::Measured> measured;
+        // Made with the first rows on a worker (what the screen would
+        // otherwise work out from them here).
+        std::optional<Opening> opening;
+        // The title and the description in the interface's language of the
+        // moment, made again when it changes (none: the given ones stay).
+        std::function<QString()> title;
+        std::function<QString()> description;
     };
     using PdfOutput = std::function<void(QWidget* parent, const QByteArray& pdf, const QString& title)>;
     // Asks for a day and returns; `picked` gets it once answered, none when
@@ -69,7 +81,8 @@ public:
     const QString& title() const { return _title; }
     const InventoryReportLive& live() const { return _live; }
     bool usesDataTable() const { return true; }
-    bool isLoading() const { return _loading; }
+    // The rows are being read, or (opened with rows read elsewhere) laid in.
+    bool isLoading() const { return _loading || !_filled || _rowsDue; }
     bool isLoadingWarehouses() const { return _loadingWarehouses; }
 
     // The export members: the rows given (all live rows in their stored
@@ -90,6 +103,9 @@ public:
     void fetchNextPage();
     QString moneyText(double value) const;
     QString warehouseTitle() const;
+    // The program's own name of a warehouse in the interface language ("all
+    // warehouses", the one for a warehouse without a name), or `shown`.
+    QString warehouseNameOf(const std::optional<QString>& warehouseId, const QString& shown) const;
     QString selectedWarehouseValue() const;
 
     void onWarehouseSelected(const QString& value);
@@ -128,9 +144,8 @@ public:
     // columns of the rows as the table first shows them.
     static InventoryStockQuery openingStockQuery(const InventoryReportLive& live);
     static QFont tableFont();
-    static FigureColumns::Measured measureOpening(InventoryReportKind kind, const InventoryReportLive& live,
-                                                  const InventoryReportStats& stockFigures,
-                                                  const QString& currencyCode, const QFont& font);
+    static Opening openingOf(InventoryReportKind kind, const InventoryReportLive& live,
+                             const InventoryReportStats& stockFigures, const QString& currencyCode, const QFont& font);
     static QString moneyTextIn(const QString& currencyCode, double value);
 
     static PdfOutput& pdfOutput();
@@ -146,6 +161,9 @@ public:
 Q_SIGNALS:
     // The live rows changed (a reload finished).
     void rowsChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     struct Params {
@@ -165,6 +183,12 @@ private:
     void _runReload(qint64 ticket);
     void _fillWarehouses();
     void _refresh();
+    // The rows and their figures in the table, once the frame was shown.
+    void _fill();
+    // The table, made with the rows (the shown frame is drawn without it).
+    void _buildTable();
+    // The texts alone (the rest follows them in _retell).
+    void _retellTexts();
     void _refreshHeader();
     void _showPdf(const QList<ReportRow>& rows);
     // The stock report's PDF of every row (searched or not), read and laid
@@ -174,6 +198,9 @@ private:
     InventoryStockQuery _stockQuery(bool searched) const;
     QWidget* _buildTitleBar();
     QWidget* _buildHeader();
+    // Every text of the screen in the interface language, the figures and
+    // the rows' money with them.
+    void _retell();
 
     AccountingService& _service;
     InventoryReportKind _kind;
@@ -183,22 +210,31 @@ private:
     Options _options;
     Params _shown;
     std::optional<Params> _failed;
+    QString _failure; // why the last reload failed, in the user's words
     QString _error;
     std::optional<int> _sortColumn;
     bool _sortAscending = false;
     bool _loadingWarehouses = false;
     bool _loading = false;
+    bool _filled = false;
+    bool _fillDue = false;
+    bool _rowsDue = false;
+    static constexpr int kFillUnshownMs = 50;
     LatestRequestGate _loads;
     std::vector<WarehouseRow> _warehouseRows;
     InventoryReportStats _stockFigures;
 
     QToolButton* _back = nullptr;
     QToolButton* _pdf = nullptr;
+    QLabel* _titleLabel = nullptr;
+    QLabel* _warehouseCaption = nullptr;
+    QAction* _clearSearch = nullptr;
     QToolButton* _fromChip = nullptr;
     QToolButton* _toChip = nullptr;
     QLabel* _warehouseName = nullptr;
     QComboBox* _warehouses = nullptr;
     QProgressBar* _warehouseBusy = nullptr;
+    QStackedWidget* _warehouseSlot = nullptr;
     QPushButton* _products = nullptr;
     InventoryFigureStrip* _strip = nullptr;
     QLabel* _description = nullptr;

@@ -69,6 +69,13 @@ void WarehouseStockTableModel::appendRows(int first) {
     }
 }
 
+void WarehouseStockTableModel::retell() {
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+    if (rowCount() > 0) {
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+    }
+}
+
 void WarehouseStockTableModel::setMore(bool more, std::function<void()> fetch) {
     _more = more;
     _fetch = std::move(fetch);

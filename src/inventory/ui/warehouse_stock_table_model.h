@@ -31,6 +31,8 @@ public:
                  std::optional<WarehouseStockStats> totals = std::nullopt);
     // The report's rows from `first` on were added after the shown ones.
     void appendRows(int first);
+    // The headings and every cell's text again in the interface language.
+    void retell();
     // Whether another page follows, and what reads it.
     void setMore(bool more, std::function<void()> fetch);
     int shownCount() const { return int(_shown.size()); }

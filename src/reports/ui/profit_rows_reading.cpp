@@ -5,6 +5,7 @@
 #include "l10n/app_localizations.h"
 #include "reports/product_profit_reader.h"
 #include "reports/reports_service.h"
+#include "reports/ui/query_profit_by_product_screen.h"
 #include "storage/user_error_text.h"
 #include "ui_kit/background_task.h"
 
@@ -27,7 +28,8 @@ void ProfitRowsReading::read(QWidget* parent, AccountingService& service, const 
                 failed(UserErrorText::of(e));
                 return;
             }
-            done(rows);
+            std::optional<QList<qsizetype>> order;
+            done(rows, order);
         });
         return;
     }
@@ -36,14 +38,27 @@ void ProfitRowsReading::read(QWidget* parent, AccountingService& service, const 
     ends.failed = failed;
     // The worker keeps only copies: a cancelled read finishes on its own
     // connection and its rows are dropped.
-    BackgroundTask::start<ProductProfitReader::Result>(
-        parent, window, [request](const BackgroundTask::Control&) { return ProductProfitReader::read(request); },
-        [done, failed](ProductProfitReader::Result& result) {
-            if (!result.failure.isEmpty()) {
-                failed(result.failure);
+    // A year of a large store sells tens of thousands of products: they
+    // are put in profit order here too, not on the interface thread.
+    struct Read {
+        ProductProfitReader::Result result;
+        std::optional<QList<qsizetype>> order;
+    };
+    BackgroundTask::start<Read>(
+        parent, window,
+        [request](const BackgroundTask::Control&) {
+            Read read{ProductProfitReader::read(request), std::nullopt};
+            if (read.result.failure.isEmpty()) {
+                read.order = QueryProfitByProductScreen::profitOrder(read.result.rows);
+            }
+            return read;
+        },
+        [done, failed](Read& read) {
+            if (!read.result.failure.isEmpty()) {
+                failed(read.result.failure);
                 return;
             }
-            done(result.rows);
+            done(read.result.rows, read.order);
         },
         ends);
 }

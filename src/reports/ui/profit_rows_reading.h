@@ -18,7 +18,9 @@ class QWidget;
 // rows come back on a later turn of the event loop.
 class ProfitRowsReading {
 public:
-    using Done = std::function<void(QList<ProductProfitRow>& rows)>;
+    // The rows and, when read on a worker, their places by profit
+    // (QueryProfitByProductScreen::profitOrder) worked out there.
+    using Done = std::function<void(QList<ProductProfitRow>& rows, std::optional<QList<qsizetype>>& order)>;
     using Failed = std::function<void(const QString& message)>;
     // A refusal throws the ServiceException whose message the caller
     // shows, before anything starts. Afterwards done gets the rows, or

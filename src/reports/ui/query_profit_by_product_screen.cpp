@@ -54,12 +54,14 @@ QueryProfitByProductScreen::QueryProfitByProductScreen(AccountingService& servic
     : QWidget(parent), _service(service), _inputs(std::move(inputs)) {
     setObjectName(QStringLiteral("queryProfitByProductScreen"));
     ProcessMemoryPolicy::giveBackWhenDestroyed(this);
-    // By profit, highest first, sorted once.
-    _sorted.resize(_inputs.rows.size());
-    std::iota(_sorted.begin(), _sorted.end(), qsizetype(0));
-    std::stable_sort(_sorted.begin(), _sorted.end(), [this](qsizetype a, qsizetype b) {
-        return _inputs.rows.at(a).grossProfit > _inputs.rows.at(b).grossProfit;
-    });
+    // By profit, highest first, sorted once (on the worker that read a
+    // long list).
+    if (_inputs.order && _inputs.order->size() == _inputs.rows.size()) {
+        _sorted = std::move(*_inputs.order);
+    } else {
+        _sorted = profitOrder(_inputs.rows);
+    }
+    _inputs.order.reset();
     setLayoutDirection(Qt::RightToLeft);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -69,6 +71,14 @@ QueryProfitByProductScreen::QueryProfitByProductScreen(AccountingService& servic
     }
     root->addWidget(buildBody(), 1);
     refresh();
+}
+
+QList<qsizetype> QueryProfitByProductScreen::profitOrder(const QList<ProductProfitRow>& rows) {
+    QList<qsizetype> order(rows.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&rows](qsizetype a, qsizetype b) { return rows.at(a).grossProfit > rows.at(b).grossProfit; });
+    return order;
 }
 
 QString QueryProfitByProductScreen::title() { return L::profitScreenTitle(); }

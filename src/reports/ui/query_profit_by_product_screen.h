@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class AccountingService;
@@ -32,6 +33,9 @@ class QueryProfitByProductScreen : public QWidget {
 public:
     struct Inputs {
         QList<ProductProfitRow> rows;
+        // The rows' places by profit (profitOrder), when worked out where
+        // they were read; worked out here when none.
+        std::optional<QList<qsizetype>> order;
         QString subtitle;
         QString currencyCode;
         std::function<void()> onEmbeddedClose;
@@ -53,6 +57,9 @@ public:
     static QString title();
     // Profit over revenue in percent when the revenue is above 0.0001, else 0.
     static double marginOf(double profit, double revenue);
+    // The places of the rows by profit, highest first; equal profits keep
+    // the rows' order.
+    static QList<qsizetype> profitOrder(const QList<ProductProfitRow>& rows);
     // One decimal and "٪"; a negative margin keeps its minus at the left.
     static QString marginText(double margin);
     QString moneyText(double value) const;

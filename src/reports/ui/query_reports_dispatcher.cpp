@@ -367,17 +367,19 @@ void QueryReportsDispatcher::startProfitScreen(QWidget* caller, AccountingServic
         // behind a progress window the user may cancel.
         ProfitRowsReading::read(
             caller, service, request.from, request.to, scope.warehouseId,
-            [guard, &service, request, label = scope.label, late](QList<ProductProfitRow>& rows) {
+            [guard, &service, request, label = scope.label, late](QList<ProductProfitRow>& rows,
+                                                                   std::optional<QList<qsizetype>>& order) {
                 if (!callerShown(guard) || !late) {
                     return;
                 }
                 QueryProfitByProductScreen::Inputs inputs;
                 inputs.rows = std::move(rows);
+                inputs.order = std::move(order);
                 inputs.subtitle = ReportSpecBuilders::profitSubtitle(request.from, request.to, label);
                 inputs.currencyCode = request.currencyCode;
                 inputs.onEmbeddedClose = request.onEmbeddedClose;
                 inputs.embeddedHideAppBar = request.embeddedHideAppBar;
-                late(new QueryProfitByProductScreen(service, inputs));
+                late(new QueryProfitByProductScreen(service, std::move(inputs)));
             },
             failed);
     } catch (const ServiceException& e) {
