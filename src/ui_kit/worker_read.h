@@ -52,6 +52,13 @@ public:
                         {});
     }
 
+    // The read as the worker runs it, on the caller's thread: on a
+    // read-only connection of its own to path, closed after (no group), or
+    // on the group's kept connection. Returns the failure in the user's
+    // words, empty once read ran.
+    static QString onWorkerConnection(const QString& path, const QString& group, int keptCacheKiB,
+                                      const std::function<void(QSqlDatabase&)>& read);
+
     // Whether reads of this connection's file go to a worker.
     static bool offThread(const QSqlDatabase& db);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/session_read_copy.h"
 #include "reports/query_report_spec.h"
 #include "reports/ui/query_report_spec_builder.h"
 #include "ui_kit/figure_columns.h"
@@ -39,6 +40,14 @@ public:
 
     // The read on this thread, through the given services.
     static Read now(AccountingService& service, ReportId report, const Make& make);
+
+    // The read as the worker makes it, on the caller's thread: on the kept
+    // read-only connection of the table reports (its page cache kCacheKiB,
+    // its pages given back once read) through a copy of the session taken.
+    // A connection that cannot be opened gives its failure in the user's
+    // words.
+    static Read onKeptConnection(const SessionReadCopy::Taken& taken, const QString& path, ReportId report,
+                                 const Make& make);
 
     // The right to view reports is checked first: a refusal throws the
     // ServiceException whose message the caller shows, and nothing is read.
