@@ -25,7 +25,11 @@ QString WorkerRead::onWorkerConnection(const QString& path, const QString& group
     QString failure;
     QString refused;
     try {
-        refused = group.isEmpty() ? ReadOnlyConnection::run(path, QStringLiteral("ruzidov_worker_read"), read)
+        // Opening a connection and reading the schema of a store cost
+        // more than most screens' first read: the connection stays open
+        // with its schema, its pages go back to the heap.
+        refused = group.isEmpty() ? KeptReadConnections::run(path, {QStringLiteral("ruzidov_worker_read"), 0}, kCacheKiB,
+                                                             read, KeptReadConnections::Keep::schema)
                                   : KeptReadConnections::run(path, {group, 0}, keptCacheKiB, read);
     } catch (const std::exception& e) {
         failure = UserErrorText::of(e);
