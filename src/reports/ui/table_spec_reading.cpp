@@ -42,16 +42,18 @@ TableSpecReading::Read TableSpecReading::onKeptConnection(const SessionReadCopy:
     Read read;
     try {
         // The connection stays open for the next title with its schema
-        // parsed (a new one reads the whole schema first); its pages go
-        // back to the heap. Two reads at once: the second gets one of its
-        // own, closed after.
+        // parsed (a new one reads the whole schema first) and the pages it
+        // read, at most kCacheKiB: a title read again, or one of the same
+        // tables, finds them while nothing was committed meanwhile (a
+        // commit empties them at the next read). Two reads at once: the
+        // second gets one of its own, closed after.
         const QString refused = KeptReadConnections::run(
             path, {QStringLiteral("ruzidov_report_table"), 0}, kCacheKiB,
             [&](QSqlDatabase& db) {
                 SessionReadCopy copy(taken, db);
                 read = now(copy.service(), report, make);
             },
-            KeptReadConnections::Keep::schema);
+            KeptReadConnections::Keep::pages);
         if (!refused.isEmpty()) {
             qWarning().noquote() << "report" << ReportCatalogue::titleOf(report) << "could not open:" << refused;
             read = Read{};
