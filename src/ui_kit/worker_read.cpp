@@ -27,9 +27,9 @@ QString WorkerRead::onWorkerConnection(const QString& path, const QString& group
     try {
         // Opening a connection and reading the schema of a store cost
         // more than most screens' first read: the connection stays open
-        // with its schema, its pages go back to the heap.
+        // with its schema and the few pages its small cache holds.
         refused = group.isEmpty() ? KeptReadConnections::run(path, {QStringLiteral("ruzidov_worker_read"), 0}, kCacheKiB,
-                                                             read, KeptReadConnections::Keep::schema)
+                                                             read, KeptReadConnections::Keep::pages)
                                   : KeptReadConnections::run(path, {group, 0}, keptCacheKiB, read);
     } catch (const std::exception& e) {
         failure = UserErrorText::of(e);

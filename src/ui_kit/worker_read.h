@@ -12,7 +12,7 @@
 // A screen's read of the database on a worker: `read` runs on a read-only
 // connection to the file of the screen's connection, one kept open between
 // the reads of every screen (KeptReadConnections: its schema read once,
-// its pages given back after each read; a read while another runs gets a
+// the pages of its small cache kept; a read while another runs gets a
 // connection of its own, closed after), and `apply` gets the result on the
 // receiver's thread, only while the receiver lives (a screen closed
 // meanwhile gets nothing). A database no
@@ -57,13 +57,13 @@ public:
 
     // The read as the worker runs it, on the caller's thread: on the
     // screens' kept connection to path (no group), or on the group's kept
-    // connection with its pages kept too. Returns the failure in the user's
+    // connection. Returns the failure in the user's
     // words, empty once read ran.
     static QString onWorkerConnection(const QString& path, const QString& group, int keptCacheKiB,
                                       const std::function<void(QSqlDatabase&)>& read);
 
-    // The page cache of the screens' kept connection while it reads (the
-    // size a new connection has).
+    // The page cache of the screens' kept connection (the size a new
+    // connection has), kept between reads.
     static constexpr int kCacheKiB = 2000;
 
     // Whether reads of this connection's file go to a worker.
