@@ -5,22 +5,33 @@
 // as its screen reads it first, beside its floor: the statements the read
 // ran, on every connection it used, run again one after the other on the
 // caller's warm connection through SQLite's interface alone, each prepared
-// once and stepped as far as the read stepped it. Table titles are read
-// through the one road of a table report (ReportSpecBuilders::readTable);
-// the titles with a screen of their own through the read that screen opens
-// with (the invoice browsers' first page, profit by product on its own
-// connection, the six inventory reports' first query, the store-movement
-// summary with its caches emptied, its daily chart, the cheque register,
-// the capital figures). The five titles answered with a notice read nothing
-// and are listed as such.
+// once and stepped as far as the read stepped it.
 //
-// Each title prints median, p99 and max of the program's read and of its
-// floor, and their ratio; at the end one table of every title, each marked
-// where it is over twice its floor or over 100 ms. A title that writes (a
-// read that keeps a figure) has its writes left out of the floor.
-// Titles asking for a customer or a supplier get the busiest one, those
-// asking for products the ten best-selling ones, the expense title the
-// largest one.
+// Each title is read twice. The program's read (median, p99, max) runs
+// where the program runs it, through the program's own code, on the
+// caller's thread in place of the worker: a table title through
+// TableSpecReading on the table reports' kept read-only connection, with
+// its cache size and its pages given back after each read, through a copy
+// of the session; profit by product through its reader on its own kept
+// connection; every other screen's read on a new read-only connection of a
+// worker (WorkerRead), through a copy of the session where the screen reads
+// through one. The warm read (warm_med, warm_p99) is the same read through
+// the working session's services on the caller's warm connection, whose
+// pages stay from one read to the next. Table titles are read through the
+// one road of a table report (ReportSpecBuilders::readTable); the titles
+// with a screen of their own through the read that screen opens with (the
+// invoice browsers' first page and summary, profit by product, the six
+// inventory reports' first query, the store-movement summary with its
+// caches emptied, its daily chart, the cheque register, the capital
+// figures). The five titles answered with a notice read nothing and are
+// listed as such.
+//
+// Each title prints both reads and its floor, and their ratios; at the end
+// one table of every title, each marked where the program's read is over
+// twice its floor or over 100 ms. A title that writes (a read that keeps a
+// figure) has its writes left out of the floor. Titles asking for a
+// customer or a supplier get the busiest one, those asking for products
+// the ten best-selling ones, the expense title the largest one.
 #include "platform/process_memory_policy.h"
 #include "support/bench_call_report.h"
 #include "support/bench_periods.h"
@@ -34,13 +45,17 @@
 #include "core/domain_context.h"
 #include "domain/accounting_service.h"
 #include "inventory/inventory_service.h"
-#include "reports/dashboard_figures_service.h"
 #include "reports/dashboard_reload_reader.h"
 #include "reports/inventory_report_opening.h"
 #include "reports/product_profit_reader.h"
 #include "reports/report_catalogue.h"
-#include "reports/report_spec_builders.h"
 #include "reports/reports_service.h"
+#include "reports/store_movement_summary_reader.h"
+#include "reports/ui/query_report_spec_builder.h"
+#include "reports/ui/table_spec_reading.h"
+#include "storage/database_service.h"
+#include "domain/session_read_copy.h"
+#include "ui_kit/worker_read.h"
 #include "storage/kept_read_connections.h"
 #include "storage/read_only_connection.h"
 #include "storage/sql.h"
@@ -70,35 +85,77 @@ AccountingService& app() { return g_db->service(); }
 ReportsService& reports() { return app().reports(); }
 QSqlDatabase db() { return app().context().database(); }
 
-struct Line {
-    std::string title;
+struct Figures {
     double median = 0;
     double p99 = 0;
     double max = 0;
-    double floorMedian = 0;
-    double floorP99 = 0;
+    static Figures of(CallTimes& t) { return {t.medianMs(), t.percentileMs(99), t.maxMs()}; }
+};
+struct Line {
+    std::string title;
+    Figures program; // as the program reads it
+    Figures warm;    // on the caller's warm connection
+    Figures floor;   // its statements alone on the caller's warm connection
     int statements = 0;
     RawStatement::Work work; // of one run of the floor's statements
 };
 std::vector<Line> g_lines;
 
-ReportSources sources() {
-    AccountingService& service = app();
-    return ReportSources{service.reports(),
-                         service.partners(),
-                         service.returns(),
-                         service.cash().book(),
-                         service.cash().expenses(),
-                         service.context().audit(),
-                         [&service] {
-                             DashboardFiguresService figures(service.context(), service.reports(), service.inventory());
-                             return figures.kpiSummary();
-                         }};
+// A title's read twice: as the program runs it, and on the caller's warm
+// connection.
+struct Reads {
+    // On the connection the program reads it on, with the program's own
+    // handling of that connection's cache before and after: a table report
+    // on the table reports' kept connection through a copy of the session
+    // (TableSpecReading), profit by product on its own kept connection,
+    // each screen's read on a new connection of a worker (WorkerRead).
+    std::function<void()> program;
+    // The same read through the working session's services, on the
+    // caller's warm connection.
+    std::function<void()> warm;
+    explicit operator bool() const { return bool(program); }
+};
+
+QString storePath() { return app().databaseService().databasePath(); }
+
+// A screen's read through the given services, as the worker of the screen
+// runs it on its own connection (program) or on the caller's (warm).
+Reads throughServices(std::function<void(AccountingService&)> read) {
+    Reads out;
+    out.warm = [read] { read(app()); };
+    out.program = [read] {
+        const SessionReadCopy::Taken taken = SessionReadCopy::take(app());
+        const QString failure = WorkerRead::onWorkerConnection(storePath(), {}, 0, [&](QSqlDatabase& on) {
+            SessionReadCopy copy(taken, on);
+            read(copy.service());
+        });
+        if (!failure.isEmpty()) {
+            throw std::runtime_error(failure.toStdString());
+        }
+    };
+    return out;
+}
+
+// A screen's read on a connection, as its worker runs it on its own
+// connection (program) or on the caller's (warm).
+Reads onConnection(std::function<void(QSqlDatabase&)> read) {
+    Reads out;
+    out.warm = [read] {
+        QSqlDatabase d = db();
+        read(d);
+    };
+    out.program = [read] {
+        const QString failure = WorkerRead::onWorkerConnection(storePath(), {}, 0, read);
+        if (!failure.isEmpty()) {
+            throw std::runtime_error(failure.toStdString());
+        }
+    };
+    return out;
 }
 
 // The read a title's screen opens with, for the period; none for a title
 // answered with a notice.
-std::function<void()> readOf(const ReportCatalogue::Entry& entry, const QDate& from, const QDate& to) {
+Reads readOf(const ReportCatalogue::Entry& entry, const QDate& from, const QDate& to) {
     using Kind = ReportCatalogue::Kind;
     using Route = ReportCatalogue::Route;
     using Parameter = ReportCatalogue::Parameter;
@@ -112,47 +169,87 @@ std::function<void()> readOf(const ReportCatalogue::Entry& entry, const QDate& f
         } else if (entry.parameter == Parameter::ExpenseTitle) {
             inputs.expenseTitle = g_expenseTitle;
         }
-        const ReportCatalogue::Builder build = entry.build;
-        return [build, inputs] {
-            benchmark::DoNotOptimize(ReportSpecBuilders::readTable(build, sources(), inputs));
+        const QueryReportSpecBuilder::Make make = QueryReportSpecBuilder::readerOf(entry, inputs);
+        const ReportId report = entry.id;
+        Reads out;
+        out.warm = [make] { benchmark::DoNotOptimize(make(app())); };
+        out.program = [make, report] {
+            TableSpecReading::Read read =
+                TableSpecReading::onKeptConnection(SessionReadCopy::take(app()), storePath(), report, make);
+            if (!read.spec) {
+                throw std::runtime_error((read.notice ? *read.notice : read.failure).toStdString());
+            }
+            benchmark::DoNotOptimize(read.spec);
         };
+        return out;
     }
     if (entry.kind != Kind::DedicatedScreen) {
         return {};
     }
     switch (entry.route) {
     case Route::SalesInvoices:
-        return [from, to] { benchmark::DoNotOptimize(reports().salesInvoicesBetween(from, to, {}, 80, 0)); };
+        return throughServices([from, to](AccountingService& s) {
+            // The first page and the summary of every invoice of the period.
+            benchmark::DoNotOptimize(s.reports().salesInvoicesBetweenSummary(from, to, {}));
+            benchmark::DoNotOptimize(s.reports().salesInvoicesBetween(from, to, {}, 80, 0));
+        });
     case Route::PurchaseInvoices:
-        return [from, to] { benchmark::DoNotOptimize(reports().purchaseInvoicesBetween(from, to, {}, 80, 0)); };
-    case Route::Profit:
-        return [from, to] {
+        return throughServices([from, to](AccountingService& s) {
+            // The first page and the summary of every invoice of the period.
+            benchmark::DoNotOptimize(s.reports().purchaseInvoicesBetweenSummary(from, to, {}));
+            benchmark::DoNotOptimize(s.reports().purchaseInvoicesBetween(from, to, {}, 80, 0));
+        });
+    case Route::Profit: {
+        Reads out;
+        out.warm = [from, to] { benchmark::DoNotOptimize(reports().profitByProductBetween(from, to, {})); };
+        out.program = [from, to] {
             const ProductProfitReader::Result r = ProductProfitReader::read(reports().profitRequest(from, to));
             if (!r.failure.isEmpty()) {
                 throw std::runtime_error(r.failure.toStdString());
             }
             benchmark::DoNotOptimize(r.rows);
         };
-    case Route::StoreMovement:
-        return [from, to] {
+        return out;
+    }
+    case Route::StoreMovement: {
+        // The page asks for the request (the right, the partners' kept
+        // figures) on the interface thread and reads the period's figures
+        // on its worker.
+        Reads out;
+        out.warm = [from, to] {
             reports().invalidateDashboardCaches();
             benchmark::DoNotOptimize(reports().storeMovementSummaryBetween(from, to, kTaxPercent));
         };
-    case Route::StoreMovementChart:
-        return [from, to] { benchmark::DoNotOptimize(reports().stockActivityByDayBetween(from, to)); };
-    case Route::Cheques:
-        return [] { benchmark::DoNotOptimize(app().banking().queryCheques(ChequeQueryFilter{})); };
-    case Route::Capital:
-        return [] {
-            const ReportsService::ReaderScope scope = reports().readerScope();
-            DashboardReloadReader::Request request;
-            request.lowStockLimit = 0; // the figures only, as the capital page asks
-            request.organizationId = scope.organizationId;
-            request.branchId = scope.branchId;
-            request.databasePath = scope.databasePath;
-            QSqlDatabase d = db();
-            benchmark::DoNotOptimize(DashboardReloadReader::readOn(d, request));
+        out.program = [from, to] {
+            reports().invalidateDashboardCaches();
+            const StoreMovementSummaryReader::Request request =
+                reports().storeMovementSummaryRequest(from, to, kTaxPercent);
+            const QString failure = WorkerRead::onWorkerConnection(storePath(), {}, 0, [&](QSqlDatabase& on) {
+                benchmark::DoNotOptimize(StoreMovementSummaryReader::readOn(on, request));
+            });
+            if (!failure.isEmpty()) {
+                throw std::runtime_error(failure.toStdString());
+            }
         };
+        return out;
+    }
+    case Route::StoreMovementChart:
+        return throughServices([from, to](AccountingService& s) {
+            benchmark::DoNotOptimize(s.reports().stockActivityByDayBetween(from, to));
+        });
+    case Route::Cheques:
+        return throughServices(
+            [](AccountingService& s) { benchmark::DoNotOptimize(s.banking().queryCheques(ChequeQueryFilter{})); });
+    case Route::Capital: {
+        const ReportsService::ReaderScope scope = reports().readerScope();
+        DashboardReloadReader::Request request;
+        request.lowStockLimit = 0; // the figures only, as the capital page asks
+        request.organizationId = scope.organizationId;
+        request.branchId = scope.branchId;
+        request.databasePath = scope.databasePath;
+        return onConnection(
+            [request](QSqlDatabase& on) { benchmark::DoNotOptimize(DashboardReloadReader::readOn(on, request)); });
+    }
     case Route::InventoryReport: {
         const std::optional<InventoryReportKind> kind = InventoryReportOpening::kindOf(entry.id);
         if (!kind) {
@@ -167,9 +264,9 @@ std::function<void()> readOf(const ReportCatalogue::Entry& entry, const QDate& f
             request.products = g_products;
         }
         const InventoryReportKind k = *kind;
-        return [k, request] {
-            benchmark::DoNotOptimize(InventoryReportOpening::open(reports(), app().inventory(), k, request));
-        };
+        return throughServices([k, request](AccountingService& s) {
+            benchmark::DoNotOptimize(InventoryReportOpening::open(s.reports(), s.inventory(), k, request));
+        });
     }
     case Route::Table:
     case Route::Notice:
@@ -199,10 +296,10 @@ std::vector<StatementProfile::Ran> readsOf(const std::function<void()>& read) {
     return out;
 }
 
-void run(benchmark::State& state, const std::function<void()>& read, const std::string& title) {
-    if (!read) {
+void run(benchmark::State& state, const Reads& reads, const std::string& title) {
+    if (!reads) {
         state.SetLabel("a notice: reads nothing");
-        g_lines.push_back({title, 0, 0, 0, 0, 0, -1, {}});
+        g_lines.push_back({title, {}, {}, {}, -1, {}});
         for (auto _ : state) {
             state.SetIterationTime(1e-9);
         }
@@ -210,11 +307,13 @@ void run(benchmark::State& state, const std::function<void()>& read, const std::
     }
     std::vector<StatementProfile::Ran> statements;
     try {
-        read(); // once, warm
+        reads.program(); // once each, warm
+        reads.warm();
         if (qEnvironmentVariableIntValue("RUZIDOV_BENCH_PLANS") == 1) {
-            StatementProfile::printPlans(db(), title.c_str(), read, 4);
+            StatementProfile::printPlans(db(), title.c_str(), reads.warm, 4);
         }
-        statements = readsOf(read);
+        statements = readsOf(reads.program);
+        reads.program(); // its kept connection open again, as between two titles
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;
@@ -222,9 +321,7 @@ void run(benchmark::State& state, const std::function<void()>& read, const std::
     // The floor: the same statements on the caller's warm connection, each
     // prepared once; a part that made a set of its own has it made again.
     const std::vector<std::vector<StatementProfile::Ran>> asOne{statements};
-    CallTimes program, floor;
-    bool floorFirst = false;
-    const auto floorRun = [&] { floor.add(timed([&] { runPartsOnOne(db(), asOne); })); };
+    CallTimes program, warm, floor;
     // The rows the statements give and the work of the rows they look at,
     // once, so that a title's growth with the store can be set beside the
     // growth of its rows.
@@ -232,8 +329,8 @@ void run(benchmark::State& state, const std::function<void()>& read, const std::
     runPartsOnOne(db(), asOne);
     const RawStatement::Work work = RawStatement::takeWork();
     // RUZIDOV_BENCH_FRESH_CACHE_KIB: the same statements also on a new
-    // read-only connection each time with that page cache, as a table
-    // report's read off the interface thread opens one (opening included).
+    // read-only connection each time with that page cache (opening
+    // included).
     const int freshKiB = qEnvironmentVariableIntValue("RUZIDOV_BENCH_FRESH_CACHE_KIB");
     CallTimes fresh;
     const auto freshRun = [&] {
@@ -249,22 +346,30 @@ void run(benchmark::State& state, const std::function<void()>& read, const std::
             }
         }));
     };
+    // The three take turns at going first, so that none always finds the
+    // pages the one before it left in the system's cache.
+    const std::function<void()> turns[] = {
+        [&] {
+            const qint64 ns = timed(reads.program);
+            program.add(ns);
+            state.SetIterationTime(static_cast<double>(ns) / 1e9);
+        },
+        [&] { warm.add(timed(reads.warm)); },
+        [&] { floor.add(timed([&] { runPartsOnOne(db(), asOne); })); }};
+    int first = 0;
     for (auto _ : state) {
         if (freshKiB > 0) {
             freshRun();
         }
-        if (floorFirst) {
-            floorRun();
+        for (int i = 0; i < 3; ++i) {
+            turns[(first + i) % 3]();
         }
-        const qint64 ns = timed(read);
-        program.add(ns);
-        state.SetIterationTime(static_cast<double>(ns) / 1e9);
-        if (!floorFirst) {
-            floorRun();
-        }
-        floorFirst = !floorFirst;
+        first = (first + 1) % 3;
     }
     report(state, program, floor);
+    state.counters["warm_median_ms"] = warm.medianMs();
+    state.counters["warm_p99_ms"] = warm.percentileMs(99);
+    state.counters["warm_max_ms"] = warm.maxMs();
     if (freshKiB > 0) {
         state.counters["fresh_median_ms"] = fresh.medianMs();
         state.counters["fresh_p99_ms"] = fresh.percentileMs(99);
@@ -274,8 +379,8 @@ void run(benchmark::State& state, const std::function<void()>& read, const std::
     state.counters["rows_given"] = double(work.rowsGiven);
     state.counters["machine_steps"] = double(work.machineSteps);
     state.counters["full_scan_steps"] = double(work.fullScanSteps);
-    g_lines.push_back({title, program.medianMs(), program.percentileMs(99), program.maxMs(), floor.medianMs(),
-                       floor.percentileMs(99), int(statements.size()), work});
+    g_lines.push_back({title, Figures::of(program), Figures::of(warm), Figures::of(floor), int(statements.size()),
+                       work});
 }
 
 void loadFixtures() {
@@ -339,7 +444,7 @@ int main(int argc, char** argv) {
         }
         // Registered by their place in the catalogue: the titles are Arabic,
         // the place and the route name them in the output.
-        static std::vector<std::function<void()>> reads;
+        static std::vector<Reads> reads;
         static std::vector<std::string> names;
         const std::vector<ReportCatalogue::Entry>& entries = ReportCatalogue::entries();
         for (const Span& span : spans) {
@@ -360,22 +465,29 @@ int main(int argc, char** argv) {
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
+        // median, p99, max: the program's read; warm_med, warm_p99: the same
+        // read on the caller's warm connection; own_med, own_p99: its
+        // statements alone on the caller's warm connection; x_own and
+        // x_warm: the program's and the warm read's median over own_med.
         // rows: the rows the title's statements give; steps_k and scan_k:
         // thousands of steps of SQLite's machine they take and of rows they
         // step over in full scans (the rows they read).
-        std::printf("\n%-60s %9s %9s %9s %11s %11s %7s %5s %9s %10s %9s\n", "title", "median", "p99", "max",
-                    "own_median", "own_p99", "x_own", "stmts", "rows", "steps_k", "scan_k");
+        std::printf("\n%-60s %8s %8s %8s %8s %8s %8s %8s %6s %6s %5s %8s %9s %8s\n", "title", "median", "p99", "max",
+                    "warm_med", "warm_p99", "own_med", "own_p99", "x_own", "x_warm", "stmts", "rows", "steps_k",
+                    "scan_k");
         for (const Line& l : g_lines) {
             if (l.statements < 0) {
                 std::printf("%-60s %s\n", l.title.c_str(), "(a notice: no reads)");
                 continue;
             }
-            const double x = l.floorMedian > 0 ? l.median / l.floorMedian : 0.0;
-            std::printf("%-60s %9.2f %9.2f %9.2f %11.2f %11.2f %7.2f %5d %9lld %10.1f %9.1f%s\n", l.title.c_str(),
-                        l.median, l.p99, l.max, l.floorMedian, l.floorP99, x, l.statements,
+            const double x = l.floor.median > 0 ? l.program.median / l.floor.median : 0.0;
+            const double xWarm = l.floor.median > 0 ? l.warm.median / l.floor.median : 0.0;
+            std::printf("%-60s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %6.2f %6.2f %5d %8lld %9.1f %8.1f%s\n",
+                        l.title.c_str(), l.program.median, l.program.p99, l.program.max, l.warm.median, l.warm.p99,
+                        l.floor.median, l.floor.p99, x, xWarm, l.statements,
                         static_cast<long long>(l.work.rowsGiven), double(l.work.machineSteps) / 1000.0,
                         double(l.work.fullScanSteps) / 1000.0,
-                        (x > 2.0 || l.median > 100.0) ? "  <-- over 2x or 100 ms" : "");
+                        (x > 2.0 || l.program.median > 100.0) ? "  <-- over 2x or 100 ms" : "");
         }
         g_db = nullptr;
     } catch (const std::exception& e) {

@@ -20,6 +20,28 @@ public:
 
 bool WorkerRead::offThread(const QSqlDatabase& db) { return ReadOnlyConnection::readableElsewhere(db.databaseName()); }
 
+QString WorkerRead::onWorkerConnection(const QString& path, const QString& group, int keptCacheKiB,
+                                       const std::function<void(QSqlDatabase&)>& read) {
+    QString failure;
+    QString refused;
+    try {
+        // Opening a connection and reading the schema of a store cost
+        // more than most screens' first read: the connection stays open
+        // with its schema and the few pages its small cache holds.
+        refused = group.isEmpty() ? KeptReadConnections::run(path, {QStringLiteral("ruzidov_worker_read"), 0}, kCacheKiB,
+                                                             read, KeptReadConnections::Keep::pages)
+                                  : KeptReadConnections::run(path, {group, 0}, keptCacheKiB, read);
+    } catch (const std::exception& e) {
+        failure = UserErrorText::of(e);
+    } catch (...) {
+        failure = UserErrorText::ofCurrentException();
+    }
+    if (!refused.isEmpty()) {
+        failure = UserErrorText::of(DatabaseException(refused));
+    }
+    return failure;
+}
+
 BackgroundTask* WorkerRead::startErased(QObject* receiver, const QSqlDatabase& db,
                                         std::function<void(QSqlDatabase&)> read, std::function<void()> finished,
                                         std::function<void(const QString&)> failed, Kept kept,
@@ -54,20 +76,7 @@ BackgroundTask* WorkerRead::startErased(QObject* receiver, const QSqlDatabase& d
     return BackgroundTask::start<bool>(
         receiver, window,
         [path, read = std::move(read), kept](const BackgroundTask::Control&) {
-            QString failure;
-            QString refused;
-            try {
-                refused = kept.group.isEmpty()
-                              ? ReadOnlyConnection::run(path, QStringLiteral("ruzidov_worker_read"), read)
-                              : KeptReadConnections::run(path, {kept.group, 0}, kept.cacheKiB, read);
-            } catch (const std::exception& e) {
-                failure = UserErrorText::of(e);
-            } catch (...) {
-                failure = UserErrorText::ofCurrentException();
-            }
-            if (!refused.isEmpty()) {
-                failure = UserErrorText::of(DatabaseException(refused));
-            }
+            const QString failure = onWorkerConnection(path, kept.group, kept.cacheKiB, read);
             if (!failure.isEmpty()) {
                 throw ReadFailure(failure.toStdString());
             }

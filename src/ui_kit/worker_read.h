@@ -10,9 +10,12 @@
 #include <optional>
 
 // A screen's read of the database on a worker: `read` runs on a read-only
-// connection of the worker's own to the file of the screen's connection,
-// and `apply` gets the result on the receiver's thread, only while the
-// receiver lives (a screen closed meanwhile gets nothing). A database no
+// connection to the file of the screen's connection, one kept open between
+// the reads of every screen (KeptReadConnections: its schema read once,
+// the pages of its small cache kept; a read while another runs gets a
+// connection of its own, closed after), and `apply` gets the result on the
+// receiver's thread, only while the receiver lives (a screen closed
+// meanwhile gets nothing). A database no
 // second connection can see (in memory) is read on the screen's connection
 // itself, on the receiver's next turn, so the answer always comes later
 // than the call. A read that cannot open the file or throws ends in
@@ -52,12 +55,23 @@ public:
                         {});
     }
 
+    // The read as the worker runs it, on the caller's thread: on the
+    // screens' kept connection to path (no group), or on the group's kept
+    // connection. Returns the failure in the user's
+    // words, empty once read ran.
+    static QString onWorkerConnection(const QString& path, const QString& group, int keptCacheKiB,
+                                      const std::function<void(QSqlDatabase&)>& read);
+
+    // The page cache of the screens' kept connection (the size a new
+    // connection has), kept between reads.
+    static constexpr int kCacheKiB = 2000;
+
     // Whether reads of this connection's file go to a worker.
     static bool offThread(const QSqlDatabase& db);
 
 private:
     struct Kept {
-        QString group; // none: a connection of the read's own
+        QString group; // none: the screens' kept connection
         int cacheKiB;
     };
     template <typename Result>

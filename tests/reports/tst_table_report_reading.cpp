@@ -8,6 +8,7 @@
 #include "domain/accounting_service.h"
 #include "l10n/app_locale_state.h"
 #include "reports/report_catalogue.h"
+#include "reports/reports_service.h"
 #include "reports/ui/queries_screen.h"
 #include "reports/ui/store_movement_chart_page.h"
 #include "reports/ui/store_movement_summary_page.h"
@@ -15,6 +16,7 @@
 #include "reports/ui/query_report_smart_dialog.h"
 #include "reports/ui/query_report_spec_builder.h"
 #include "reports/ui/query_reports_dispatcher.h"
+#include "reports/ui/profit_rows_reading.h"
 #include "reports/ui/report_parameter_pickers.h"
 #include "reports/ui/table_spec_reading.h"
 #include "storage/database_service.h"
@@ -98,6 +100,43 @@ void savePicture(QWidget* window, const QList<QWidget*>& over, const QString& na
     shot.save(qEnvironmentVariable("RUZIDOV_SCREENSHOT_DIR") + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
+// What is written between two reads of a title.
+enum class Write { sale, cash, expense, ledger };
+
+void writeOne(Month& month, Write write) {
+    switch (write) {
+    case Write::sale:
+        month.shop.sale(QStringLiteral("2026-03-15T10:00:00.000"), 77, "cash");
+        break;
+    case Write::cash:
+        month.shop.cash(QStringLiteral("2026-03-15T10:00:00.000"), QStringLiteral("in"), 77, QStringLiteral("sale"));
+        break;
+    case Write::expense:
+        month.shop.expense(QStringLiteral("2026-03-15T10:00:00.000"), 77);
+        break;
+    case Write::ledger:
+        month.shop.ledger(QStringLiteral("customer"), month.customer, QStringLiteral("invoice"), 77,
+                          QStringLiteral("2026-03-15T10:00:00.000"), QStringLiteral("sale"));
+        break;
+    }
+}
+
+// The title opened as the hub opens it, read on its worker; none when
+// nothing opened in time.
+std::optional<QueryReportSpec> openedOnWorker(Month& month, const QueryReportRequest& request) {
+    NoPickers pickers;
+    QWidget host;
+    host.show();
+    std::unique_ptr<QWidget> view;
+    if (QueryReportsDispatcher::buildQueryReportWidget(&host, month.shop.service(), request, pickers,
+                                                       [&](QWidget* late) { view.reset(late); }) ||
+        BackgroundTask::runningOf(&host).size() != 1 || !QTest::qWaitFor([&] { return view != nullptr; }, 20000)) {
+        return std::nullopt;
+    }
+    auto* screen = qobject_cast<QueryReportResultScreen*>(view.get());
+    return screen ? std::optional<QueryReportSpec>(screen->spec()) : std::nullopt;
+}
+
 int connectionsNamed(const QString& prefix) {
     int n = 0;
     for (const QString& name : QSqlDatabase::connectionNames()) {
@@ -179,6 +218,80 @@ private slots:
         for (int c = 0; c + 1 < table->model()->columnCount(); ++c) { // the last one stretches
             QCOMPARE(table->columnWidth(c), fresh[c]);
         }
+    }
+
+    // The worker's connection, kept open between reads, reads what was
+    // committed since its last read: the title read again after a write
+    // shows what the caller's own read shows, not what it read before.
+    void keptConnectionSeesLaterWrites_data() {
+        QTest::addColumn<int>("report");
+        QTest::addColumn<int>("write");
+        QTest::newRow("sales, a sale") << int(ReportId::Sales) << int(Write::sale);
+        QTest::newRow("receivables, a ledger row") << int(ReportId::Receivables) << int(Write::ledger);
+        QTest::newRow("cash movement, a cash row") << int(ReportId::CashMovement) << int(Write::cash);
+        QTest::newRow("expenses, an expense") << int(ReportId::Expenses) << int(Write::expense);
+        QTest::newRow("customer statement, a ledger row") << int(ReportId::CustomerStatement) << int(Write::ledger);
+    }
+    void keptConnectionSeesLaterWrites() {
+        QFETCH(int, report);
+        QFETCH(int, write);
+        Month month;
+        const QueryReportRequest request = requestFor(month, ReportId(report));
+        const std::optional<QueryReportSpec> before = openedOnWorker(month, request);
+        QVERIFY(before);
+        QThreadPool::globalInstance()->waitForDone();
+        const QString path = month.shop.service().databaseService().databasePath();
+        const int kept = KeptReadConnections::keptFor(path);
+        QVERIFY(kept >= 1);
+
+        writeOne(month, Write(write));
+        const std::optional<QueryReportSpec> after = openedOnWorker(month, request);
+        QVERIFY(after);
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(KeptReadConnections::keptFor(path), kept); // the same connection read both
+        NoPickers pickers;
+        const QueryReportOutcome here = QueryReportsDispatcher(month.shop.service(), pickers).resolve(nullptr, request);
+        QCOMPARE(int(here.kind), int(QueryReportOutcome::Kind::Spec));
+        QVERIFY(after->rows != before->rows || after->summary != before->summary);
+        QCOMPARE(after->rows, here.spec->rows);
+        QCOMPARE(after->summary, here.spec->summary);
+    }
+
+    // Profit by product reads on a kept connection of its own, which
+    // likewise sees a sale made since its last read.
+    void keptProfitConnectionSeesLaterWrites() {
+        Month month;
+        const QString salt = month.shop.product(QStringLiteral("Salt"), 2, 10);
+        QWidget host;
+        host.show();
+        const auto readOnWorker = [&](QList<ProductProfitRow>& rows) {
+            bool done = false;
+            ProfitRowsReading::read(
+                &host, month.shop.service(), kFrom, kTo, std::nullopt,
+                [&](QList<ProductProfitRow>& read, std::optional<QList<qsizetype>>&) {
+                    rows = read;
+                    done = true;
+                },
+                [&](const QString& failure) { qWarning().noquote() << failure; });
+            return QTest::qWaitFor([&] { return done; }, 20000);
+        };
+        const auto names = [](const QList<ProductProfitRow>& rows) {
+            QStringList out;
+            for (const ProductProfitRow& r : rows) {
+                out << QStringLiteral("%1 %2 %3").arg(r.productName).arg(r.quantitySold).arg(r.revenue);
+            }
+            return out;
+        };
+        QList<ProductProfitRow> before, after;
+        QVERIFY(readOnWorker(before));
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(!names(before).join(QLatin1Char(' ')).contains(QStringLiteral("Salt")));
+        month.shop.sale(QStringLiteral("2026-03-15T10:00:00.000"), 12, "cash", {}, {}, {Item{salt, 3, 12}});
+        QVERIFY(readOnWorker(after));
+        QThreadPool::globalInstance()->waitForDone();
+        const QList<ProductProfitRow> here = month.shop.service().reports().profitByProductBetween(kFrom, kTo, {});
+        QVERIFY(names(after).contains(QStringLiteral("Salt 3 12")));
+        QCOMPARE(names(after), names(here));
     }
 
     // The opening returns at once with the progress window made; the

@@ -1,10 +1,12 @@
 // The shared way of doing a screen's long work off the interface thread:
 // the answer always comes on a later turn of the owner's event loop (never
 // inside the call, never inside a loop of its own), a cancel or a closed
-// owner drops it, and a database read runs on a connection of the worker's
-// own, or on the screen's connection when no second one can see the data.
+// owner drops it, and a database read runs on a connection of the workers',
+// kept open between reads, or on the screen's connection when no second one
+// can see the data.
 #include "support/sqlite_fixture.h"
 #include "foundation/service_exception.h"
+#include "storage/kept_read_connections.h"
 #include "ui_kit/background_task.h"
 #include "ui_kit/worker_read.h"
 #include "ui_kit/worker_release.h"
@@ -317,7 +319,7 @@ private Q_SLOTS:
         }
     }
 
-    // A file is read on a connection of the worker's own; an in-memory
+    // A file is read on a connection of the workers'; an in-memory
     // database on the caller's connection, a turn later; a missing table
     // ends in the user's sentence, not the engine's words.
     void readsOnTheWorkersOwnConnection_data() {
@@ -376,6 +378,75 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!failure.isEmpty(), 20000);
             QVERIFY(!got);
             QVERIFY2(!failure.contains(QStringLiteral("nowhere")), qPrintable(failure));
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    // The reads of a file share one connection kept open between them,
+    // which reads every row committed since its last read, in either
+    // journal mode; a read while another runs gets a connection of its own,
+    // and both read the same rows.
+    void keptConnectionReadsLaterCommits_data() {
+        QTest::addColumn<QString>("journal");
+        QTest::newRow("write-ahead log") << QStringLiteral("WAL");
+        QTest::newRow("rollback journal") << QStringLiteral("DELETE");
+    }
+    void keptConnectionReadsLaterCommits() {
+        QFETCH(QString, journal);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kept.db"));
+        SqliteFixture::run(path, {QStringLiteral("PRAGMA journal_mode = ") + journal,
+                                  QStringLiteral("CREATE TABLE things (id INTEGER)"),
+                                  QStringLiteral("INSERT INTO things VALUES (1)")});
+        const QString name = QStringLiteral("worker_read_kept");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QObject receiver;
+            const auto readNow = [&]() -> std::optional<int> {
+                std::optional<int> got;
+                WorkerRead::start<int>(
+                    &receiver, db, [](QSqlDatabase& on) { return countOn(on); }, [&](int& n) { got = n; },
+                    [](const QString& why) { qWarning().noquote() << why; });
+                if (!QTest::qWaitFor([&] { return got.has_value(); }, 20000)) {
+                    return std::nullopt;
+                }
+                QThreadPool::globalInstance()->waitForDone();
+                return got;
+            };
+            QCOMPARE(readNow(), std::optional<int>(1));
+            QCOMPARE(KeptReadConnections::keptFor(path), 1);
+            for (int i = 2; i <= 3; ++i) {
+                QVERIFY(QSqlQuery(db).exec(QStringLiteral("INSERT INTO things VALUES (%1)").arg(i)));
+                QCOMPARE(readNow(), std::optional<int>(i));
+                QCOMPARE(KeptReadConnections::keptFor(path), 1);
+            }
+
+            QSemaphore go;
+            std::optional<int> first, second;
+            WorkerRead::start<int>(
+                &receiver, db,
+                [&](QSqlDatabase& on) {
+                    go.acquire();
+                    return countOn(on);
+                },
+                [&](int& n) { first = n; }, [](const QString&) {});
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("INSERT INTO things VALUES (4)")));
+            WorkerRead::start<int>(
+                &receiver, db,
+                [&](QSqlDatabase& on) {
+                    go.release();
+                    return countOn(on);
+                },
+                [&](int& n) { second = n; }, [](const QString&) {});
+            QTRY_VERIFY_WITH_TIMEOUT(first && second, 20000);
+            QCOMPARE(*first, 4);
+            QCOMPARE(*second, 4);
+            QThreadPool::globalInstance()->waitForDone();
+            QCOMPARE(KeptReadConnections::keptFor(path), 1);
+            KeptReadConnections::closeFile(path);
+            QCOMPARE(KeptReadConnections::keptFor(path), 0);
         }
         QSqlDatabase::removeDatabase(name);
     }

@@ -29,6 +29,15 @@ ReportSources QueryReportSpecBuilder::sourcesOf(AccountingService& service) {
                          }};
 }
 
+QueryReportSpecBuilder::Make QueryReportSpecBuilder::readerOf(const ReportCatalogue::Entry& entry,
+                                                              const ReportInputs& inputs) {
+    return [build = entry.build, report = entry.id, inputs](AccountingService& service) {
+        QueryReportSpec spec = ReportSpecBuilders::readTable(build, sourcesOf(service), inputs);
+        spec.report = report;
+        return spec;
+    };
+}
+
 void QueryReportSpecBuilder::build(ReportId report, const QDate& from, const QDate& to,
                                    const std::optional<QString>& preselectedSupplierId, double taxPercent,
                                    const std::optional<QString>& preselectedCustomerId,
@@ -39,17 +48,13 @@ void QueryReportSpecBuilder::build(ReportId report, const QDate& from, const QDa
     }
     const ReportInputs inputs{from, to, {}, {}, taxPercent};
     // The inputs with the answer, then the report's own read.
-    const auto withAnswer = [entry, report, inputs, built](void (*place)(ReportInputs&, const QString&),
+    const auto withAnswer = [entry, inputs, built](void (*place)(ReportInputs&, const QString&),
                                                            const QString& answer) {
         ReportInputs answered = inputs;
         if (place) {
             place(answered, answer);
         }
-        built([entry, report, answered](AccountingService& service) {
-            QueryReportSpec spec = ReportSpecBuilders::readTable(entry->build, sourcesOf(service), answered);
-            spec.report = report;
-            return spec;
-        });
+        built(readerOf(*entry, answered));
     };
     const auto partner = [](ReportInputs& in, const QString& id) { in.partnerId = id; };
     const auto expense = [](ReportInputs& in, const QString& title) { in.expenseTitle = title; };

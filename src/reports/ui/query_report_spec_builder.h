@@ -2,6 +2,7 @@
 
 #include "printing/report_row.h"
 #include "reports/query_report_spec.h"
+#include "reports/report_catalogue.h"
 #include "reports/report_spec_builders.h"
 
 #include <QDate>
@@ -35,6 +36,9 @@ public:
     void build(ReportId report, const QDate& from, const QDate& to,
                const std::optional<QString>& preselectedSupplierId, double taxPercent,
                const std::optional<QString>& preselectedCustomerId, std::function<void(const Make& make)> built);
+
+    // What reads the catalogue's table report with its inputs answered.
+    static Make readerOf(const ReportCatalogue::Entry& entry, const ReportInputs& inputs);
 
     // The services of the working session the builders read from.
     static ReportSources sourcesOf(AccountingService& service);

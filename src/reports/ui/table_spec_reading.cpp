@@ -37,6 +37,36 @@ TableSpecReading::Read TableSpecReading::now(AccountingService& service, ReportI
     return read;
 }
 
+TableSpecReading::Read TableSpecReading::onKeptConnection(const SessionReadCopy::Taken& taken, const QString& path,
+                                                          ReportId report, const Make& make) {
+    Read read;
+    try {
+        // The connection stays open for the next title with its schema
+        // parsed (a new one reads the whole schema first) and the pages it
+        // read, at most kCacheKiB: a title read again, or one of the same
+        // tables, finds them while nothing was committed meanwhile (a
+        // commit empties them at the next read). Two reads at once: the
+        // second gets one of its own, closed after.
+        const QString refused = KeptReadConnections::run(
+            path, {QStringLiteral("ruzidov_report_table"), 0}, kCacheKiB,
+            [&](QSqlDatabase& db) {
+                SessionReadCopy copy(taken, db);
+                read = now(copy.service(), report, make);
+            },
+            KeptReadConnections::Keep::pages);
+        if (!refused.isEmpty()) {
+            qWarning().noquote() << "report" << ReportCatalogue::titleOf(report) << "could not open:" << refused;
+            read = Read{};
+            read.failure = UserErrorText::of(DatabaseException(refused));
+        }
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "report" << ReportCatalogue::titleOf(report) << "failed:" << e.what();
+        read = Read{};
+        read.failure = UserErrorText::of(e);
+    }
+    return read;
+}
+
 void TableSpecReading::start(QWidget* caller, AccountingService& service, ReportId report, Make make, Done done) {
     service.reports().requireReportsRight();
     if (!caller) {
@@ -58,33 +88,11 @@ void TableSpecReading::start(QWidget* caller, AccountingService& service, Report
     // connection and what it built is dropped.
     const auto work = [taken, language, path, tableFont, report, make](const BackgroundTask::Control&) {
         const AppLocaleState::PinnedLanguage pinned(language);
-        Read read;
-        try {
-            // The connection stays open for the next title with its schema
-            // parsed (a new one reads the whole schema first); its pages go
-            // back to the heap. Two reads at once: the second gets one of
-            // its own, closed after.
-            const QString refused = KeptReadConnections::run(
-                path, {QStringLiteral("ruzidov_report_table"), 0}, kCacheKiB,
-                [&](QSqlDatabase& db) {
-                    SessionReadCopy copy(taken, db);
-                    read = now(copy.service(), report, make);
-                },
-                KeptReadConnections::Keep::schema);
-            if (refused.isEmpty() && read.spec && !read.spec->rows.isEmpty()) {
-                // A long list's widest texts, found here rather than when
-                // its table is first laid out on the interface thread.
-                read.measured = QueryReportResultScreen::measuredColumns(*read.spec, tableFont);
-            }
-            if (!refused.isEmpty()) {
-                qWarning().noquote() << "report" << ReportCatalogue::titleOf(report) << "could not open:" << refused;
-                read = Read{};
-                read.failure = UserErrorText::of(DatabaseException(refused));
-            }
-        } catch (const std::exception& e) {
-            qWarning().noquote() << "report" << ReportCatalogue::titleOf(report) << "failed:" << e.what();
-            read = Read{};
-            read.failure = UserErrorText::of(e);
+        Read read = onKeptConnection(taken, path, report, make);
+        if (read.spec && !read.spec->rows.isEmpty()) {
+            // A long list's widest texts, found here rather than when its
+            // table is first laid out on the interface thread.
+            read.measured = QueryReportResultScreen::measuredColumns(*read.spec, tableFont);
         }
         return read;
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/session_read_copy.h"
 #include "reports/query_report_spec.h"
 #include "reports/ui/query_report_spec_builder.h"
 #include "ui_kit/figure_columns.h"
@@ -13,7 +14,8 @@ class QWidget;
 
 // Reads a table report and builds its rows. In the program this runs on a
 // worker, on a read-only connection kept open between reads (its schema
-// parsed once, its pages given back after each read) and a copy of the
+// parsed once, the pages it read kept for the next title, which mostly
+// reads the same tables, while nothing was committed since) and a copy of the
 // working session (SessionReadCopy), while a progress window with a cancel button
 // shows over the caller once the read takes a while; the interface thread
 // only gets the finished spec, its table's columns measured. A store no second connection can see (in
@@ -39,6 +41,14 @@ public:
 
     // The read on this thread, through the given services.
     static Read now(AccountingService& service, ReportId report, const Make& make);
+
+    // The read as the worker makes it, on the caller's thread: on the kept
+    // read-only connection of the table reports (its page cache kCacheKiB,
+    // its pages kept for the next read) through a copy of the session taken.
+    // A connection that cannot be opened gives its failure in the user's
+    // words.
+    static Read onKeptConnection(const SessionReadCopy::Taken& taken, const QString& path, ReportId report,
+                                 const Make& make);
 
     // The right to view reports is checked first: a refusal throws the
     // ServiceException whose message the caller shows, and nothing is read.
