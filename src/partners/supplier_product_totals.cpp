@@ -111,14 +111,7 @@ QByteArray idList(const Sums& sums, const std::vector<std::size_t>& order) {
             out.append(',');
         }
         out.append('"');
-        const std::string_view id = sums.idOf(sums.list[order[k]]);
-        if (std::none_of(id.begin(), id.end(), [](char c) {
-                return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
-            })) {
-            out.append(id.data(), qsizetype(id.size())).append('"');
-            continue;
-        }
-        for (const char c : id) {
+        for (const char c : sums.idOf(sums.list[order[k]])) {
             const auto u = static_cast<unsigned char>(c);
             if (c == '"' || c == '\\') {
                 out.append('\\').append(c);
