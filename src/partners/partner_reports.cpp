@@ -7,7 +7,6 @@
 #include "foundation/local_timestamp.h"
 #include "l10n/app_text_table.h"
 #include "partners/partner_ledger.h"
-#include "partners/supplier_product_totals.h"
 #include "storage/counted_documents.h"
 #include "storage/direct_statement.h"
 #include "storage/row_columns.h"
@@ -200,12 +199,35 @@ std::vector<SupplierCashVoucherRow> PartnerReports::supplierCashVouchersBetween(
     return out;
 }
 
+// The supplier's lines of the period summed by product, every column from
+// an index (the invoices by supplier and date, the items by invoice), then
+// each product's name read once for its sum; read in place, row by row.
 std::vector<PartnerProductTotalRow> PartnerReports::supplierProductTotalsBetween(const QString& supplierId,
                                                                                  const QDate& from, const QDate& to) {
     const AppUserSession session = _context.requireSession();
     QSqlDatabase db = _context.database();
-    return SupplierProductTotals::read(db, session.organizationId, session.branchId, supplierId,
-                                       LocalTimestamp::dayStart(from), LocalTimestamp::dayEnd(to));
+    DirectStatement q(db, QStringLiteral("SELECT g.productId, COALESCE(p.name, '?') AS productName, g.quantity, g.total "
+                                         "FROM (SELECT it.productId AS productId, SUM(it.quantity) AS quantity, "
+                                         "COALESCE(SUM(it.lineTotal), 0) AS total FROM purchaseInvoices pi JOIN "
+                                         "purchaseInvoiceItems it ON it.invoiceId = pi.id WHERE pi.organizationId = ? "
+                                         "AND pi.branchId = ? AND pi.supplierId = ? AND %1 AND pi.invoiceDate >= ? AND "
+                                         "pi.invoiceDate <= ? GROUP BY it.productId) g LEFT JOIN products p ON p.id = "
+                                         "g.productId ORDER BY productName")
+                              .arg(CountedDocuments::purchase(QStringLiteral("pi"))));
+    q.bind({session.organizationId, session.branchId, supplierId, LocalTimestamp::dayStart(from),
+            LocalTimestamp::dayEnd(to)});
+    std::vector<PartnerProductTotalRow> out;
+    while (q.next()) {
+        PartnerProductTotalRow row;
+        row.productId = RowColumns::text(q, 0);
+        row.productName = RowColumns::text(q, 1);
+        if (!q.isNull(2)) {
+            row.quantityPurchased = RowColumns::real(q, 2);
+        }
+        row.lineTotal = RowColumns::real(q, 3);
+        out.push_back(std::move(row));
+    }
+    return out;
 }
 
 std::vector<PartnerInvoiceRow> PartnerReports::customerInvoicesBetween(const QString& customerId, const QDate& from,

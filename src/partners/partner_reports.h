@@ -47,7 +47,7 @@ public:
     std::vector<SupplierCashVoucherRow> supplierCashVouchersBetween(const QString& supplierId,
                                                                     const QDate& from, const QDate& to);
     // Quantities and totals bought per product on not voided invoices, by
-    // product name, then id (SupplierProductTotals).
+    // product name.
     std::vector<PartnerProductTotalRow> supplierProductTotalsBetween(const QString& supplierId,
                                                                      const QDate& from, const QDate& to);
     // All suppliers' deferred purchases of the period by supplier (highest
