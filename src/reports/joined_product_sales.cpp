@@ -2,7 +2,9 @@
 
 #include "reports/kept_sales_pieces.h"
 #include "reports/period_figures_reader.h"
+#include "reports/product_sum_reads.h"
 #include "storage/binary_text_order.h"
+#include "storage/concurrent_reads.h"
 #include "storage/direct_statement.h"
 #include "storage/schema/product_sales_totals_schema.h"
 
@@ -17,6 +19,11 @@ using Piece = ProductSalesPeriodPlan::Piece;
 // How many rows ahead a walk in name order asks for a row, and half as
 // many for its name.
 constexpr std::ptrdiff_t kNamesAhead = 8;
+
+JoinedProductSales::PartRead& partRead() {
+    static JoinedProductSales::PartRead f;
+    return f;
+}
 
 // What a piece's statement asks of the product of each row, found by id in
 // the branch (`p`, left joined): "?" at cost 0, not frozen, when none is.
@@ -112,7 +119,8 @@ void JoinedProductSales::List::add(QByteArrayView id, QByteArrayView name, const
 }
 
 JoinedProductSales::List JoinedProductSales::pieceRows(QSqlDatabase& db, const QString& org, const QString& branch,
-                                                       const Piece& p, const std::optional<QString>& warehouse) {
+                                                       const Piece& p, const std::optional<QString>& warehouse,
+                                                       const ProductIdRange& range) {
     QString sql;
     QVariantList binds{org, branch};
     if (p.kind == Piece::Kind::stamps) {
@@ -131,6 +139,7 @@ JoinedProductSales::List JoinedProductSales::pieceRows(QSqlDatabase& db, const Q
             sql += QStringLiteral(" AND i.warehouseId = ?");
             binds << *warehouse;
         }
+        sql += range.clause(QStringLiteral("it.productId"), binds);
         sql += QStringLiteral(" GROUP BY it.productId) g LEFT JOIN products p ON p.id = g.pid AND p.organizationId "
                               "= ? AND p.branchId = ? ORDER BY g.pid");
         binds << org << branch;
@@ -147,6 +156,7 @@ JoinedProductSales::List JoinedProductSales::pieceRows(QSqlDatabase& db, const Q
             sql += QStringLiteral(" AND t.warehouseId = ?");
             binds << *warehouse;
         }
+        sql += range.clause(QStringLiteral("t.productId"), binds);
         sql += QStringLiteral(" ORDER BY t.productId");
     }
     DirectStatement q(db, sql);
@@ -193,22 +203,24 @@ JoinedProductSales::List JoinedProductSales::merged(List&& a, List&& b) {
     return out;
 }
 
-std::vector<ProductPeriodSales::Line> JoinedProductSales::read(QSqlDatabase& db, const QString& org,
-                                                               const QString& branch, const QList<Piece>& pieces,
-                                                               const std::optional<QString>& warehouse) {
+JoinedProductSales::Part JoinedProductSales::readPart(QSqlDatabase& db, const QString& org, const QString& branch,
+                                                     const QList<Piece>& pieces,
+                                                     const std::optional<QString>& warehouse,
+                                                     const ProductIdRange& range) {
     std::vector<List> lists;
     lists.reserve(std::size_t(pieces.size()));
     for (const Piece& p : pieces) {
-        lists.push_back(pieceRows(db, org, branch, p, warehouse));
+        lists.push_back(pieceRows(db, org, branch, p, warehouse, range));
     }
     // The shortest merged first: the few products of the stretches of days
     // go into the kept month's long list once together.
     std::sort(lists.begin(), lists.end(),
               [](const List& a, const List& b) { return a.rows.size() < b.rows.size(); });
-    List all;
+    Part out;
     for (List& l : lists) {
-        all = merged(std::move(all), std::move(l));
+        out.list = merged(std::move(out.list), std::move(l));
     }
+    const List& all = out.list;
     std::vector<NameKey> sold;
     sold.reserve(all.rows.size());
     for (const Row& r : all.rows) {
@@ -217,8 +229,13 @@ std::vector<ProductPeriodSales::Line> JoinedProductSales::read(QSqlDatabase& db,
         }
     }
     sortByName(all, sold.begin(), sold.end(), 0);
-    std::vector<ProductPeriodSales::Line> out;
-    out.reserve(sold.size());
+    out.lines.reserve(sold.size());
+    out.keys.reserve(sold.size());
+    std::size_t nameBytes = 0;
+    for (const NameKey& k : sold) {
+        nameBytes += std::size_t(k.row->nameSize);
+    }
+    out.names.reserve(nameBytes);
     for (std::size_t j = 0; j < sold.size(); ++j) {
         // In name order the rows lie anywhere in the list: each asked for
         // some rows ahead, and its name once the row is there.
@@ -229,7 +246,80 @@ std::vector<ProductPeriodSales::Line> JoinedProductSales::read(QSqlDatabase& db,
             __builtin_prefetch(all.nameOf(*sold[j + kNamesAhead / 2].row).data());
         }
         const Row& r = *sold[j].row;
-        out.push_back({QString::fromUtf8(all.nameOf(r)), r.quantity, r.revenue, r.costPrice});
+        const QByteArrayView name = all.nameOf(r);
+        NameKey head;
+        head.take(name, 0);
+        out.keys.push_back({head.words[0], qsizetype(out.names.size()), name.size(), &r});
+        out.names.append(name.data(), std::size_t(name.size()));
+        out.lines.push_back({QString::fromUtf8(name), r.quantity, r.revenue, r.costPrice});
     }
     return out;
+}
+
+std::vector<JoinedProductSales::Line> JoinedProductSales::mergedByName(std::vector<Part>& parts) {
+    std::size_t total = 0;
+    for (const Part& p : parts) {
+        total += p.lines.size();
+    }
+    std::vector<Line> out;
+    out.reserve(total);
+    std::vector<std::size_t> at(parts.size(), 0);
+    for (std::size_t n = 0; n < total; ++n) {
+        // A few parts: the first of their next lines found by looking at
+        // each. No id is in two parts, so no two keys are equal.
+        std::size_t best = parts.size();
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            if (at[i] < parts[i].keys.size() &&
+                (best == parts.size() ||
+                 parts[i].compare(parts[i].keys[at[i]], parts[best], parts[best].keys[at[best]]) < 0)) {
+                best = i;
+            }
+        }
+        out.push_back(std::move(parts[best].lines[at[best]]));
+        ++at[best];
+    }
+    return out;
+}
+
+void JoinedProductSales::setPartReadForTesting(PartRead f) { partRead() = std::move(f); }
+
+int JoinedProductSales::Part::compare(const Key& a, const Part& other, const Key& b) const {
+    if (a.head != b.head) {
+        return a.head < b.head ? -1 : 1;
+    }
+    if (const int c = BinaryTextOrder::compareStored(nameOf(a), other.nameOf(b)); c != 0) {
+        return c;
+    }
+    return BinaryTextOrder::compareStored(list.idOf(*a.row), other.list.idOf(*b.row));
+}
+
+int JoinedProductSales::partsFor(std::size_t branchProducts) {
+    return branchProducts >= std::size_t(ProductPeriodSales::kReadInPartsFrom) ? kParts : 1;
+}
+
+std::vector<JoinedProductSales::Line> JoinedProductSales::read(QSqlDatabase& db, const QString& org,
+                                                               const QString& branch, const QList<Piece>& pieces,
+                                                               const std::optional<QString>& warehouse, int parts) {
+    if (parts <= 0) {
+        parts = partsFor(ProductSumReads::branchProducts(db, org, branch));
+    }
+    if (parts >= 2 && ConcurrentReads::possible(db)) {
+        const std::vector<ProductIdRange> ranges = ProductIdRange::cut(parts);
+        std::vector<Part> read(ranges.size());
+        std::vector<ConcurrentReads::Work> works;
+        works.reserve(ranges.size());
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            works.push_back([&, i](QSqlDatabase& part) {
+                read[i] = readPart(part, org, branch, pieces, warehouse, ranges[i]);
+                if (partRead()) {
+                    partRead()(i);
+                }
+            });
+        }
+        if (ConcurrentReads::runKept(db, QString::fromLatin1(kKeptGroup), kPartCacheKiB, works)) {
+            return mergedByName(read);
+        }
+    }
+    Part alone = readPart(db, org, branch, pieces, warehouse, ProductIdRange{});
+    return std::move(alone.lines);
 }

@@ -2,12 +2,14 @@
 
 #include "reports/product_period_sales.h"
 #include "reports/product_sales_period_plan.h"
+#include "reports/product_sum_list.h"
 
 #include <QByteArrayView>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,15 +23,43 @@
 // sold (item lines above 0), not frozen, come out in name then id order
 // (SQLite's BINARY order, as `ORDER BY name, productId` gives them). A
 // product gone since, or of another branch, reads "?" at cost 0.
+//
+// A large catalogue's month is read in ranges of product ids at once, each
+// range on a kept read-only connection of its own (schema parsed once), put
+// in name order there, and the ordered ranges merged here: the lookups by
+// id, the sort and the names' texts share the machine's threads. When the
+// connection cannot share its rows (a transaction open on it, a database in
+// memory), or another connection commits while the ranges are read, all is
+// read again on the caller's connection alone.
 class JoinedProductSales {
 public:
     using Piece = ProductSalesPeriodPlan::Piece;
+    using Line = ProductPeriodSales::Line;
 
     // Whether the pieces are read so: no kept year, at most one kept month.
     static bool suits(const QList<Piece>& pieces);
-    // The pieces' sold products, with a warehouse its invoices only.
-    static std::vector<ProductPeriodSales::Line> read(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
-                                  const QList<Piece>& pieces, const std::optional<QString>& warehouseId);
+    // The pieces' sold products, with a warehouse its invoices only, in
+    // `parts` ranges of ids at once (1: on db alone; 0: as many as suit
+    // the branch's catalogue, partsFor).
+    static std::vector<Line> read(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
+                                  const QList<Piece>& pieces, const std::optional<QString>& warehouseId,
+                                  int parts = 0);
+
+    // How many ranges a read of a branch of this many products is cut
+    // into when none is asked: one below kReadInPartsFrom (a connection of
+    // its own would cost more than it spares), else kParts.
+    static int partsFor(std::size_t branchProducts);
+    static constexpr int kParts = 4;
+    // The kept connections the ranges are read on, and the page cache
+    // each has while it reads.
+    static constexpr const char* kKeptGroup = "joined product sales";
+    static constexpr int kPartCacheKiB = 8192;
+
+    // Called on a range's thread once range `part` is read, before the
+    // ranges are put together (empty: none); for tests that write between
+    // the ranges of one read.
+    using PartRead = std::function<void(std::size_t part)>;
+    static void setPartReadForTesting(PartRead partRead);
 
 private:
     // One product's sums of the pieces read so far and what the catalogue
@@ -73,7 +103,31 @@ private:
     // before `from`.
     static void sortByName(const List& list, std::vector<NameKey>::iterator begin,
                            std::vector<NameKey>::iterator end, std::size_t from);
+    // The sold products of a range of ids in name then id order: their
+    // lines, and each line's name as stored, copied end to end in that
+    // order (`names`) so a merge walks it straight through, its first
+    // eight bytes as a number compared before the rest; the id (in
+    // `list`) parts two lines of one name.
+    struct Part {
+        struct Key {
+            quint64 head = 0;
+            qsizetype nameAt = 0;
+            qsizetype nameSize = 0;
+            const Row* row = nullptr;
+        };
+        List list;
+        std::string names;
+        std::vector<Key> keys;
+        std::vector<Line> lines;
+        QByteArrayView nameOf(const Key& k) const { return QByteArrayView(names.data() + k.nameAt, k.nameSize); }
+        // Below 0 when a (of this part) comes before b (of part `other`).
+        int compare(const Key& a, const Part& other, const Key& b) const;
+    };
+    static Part readPart(QSqlDatabase& db, const QString& org, const QString& branch, const QList<Piece>& pieces,
+                         const std::optional<QString>& warehouse, const ProductIdRange& range);
     static List pieceRows(QSqlDatabase& db, const QString& org, const QString& branch, const Piece& piece,
-                          const std::optional<QString>& warehouse);
+                          const std::optional<QString>& warehouse, const ProductIdRange& range);
     static List merged(List&& a, List&& b);
+    // The parts' lines as one list in name then id order.
+    static std::vector<Line> mergedByName(std::vector<Part>& parts);
 };

@@ -121,7 +121,7 @@ std::vector<ProductPeriodSales::Line> ProductPeriodSales::read(QSqlDatabase& db,
     if (JoinedProductSales::suits(pieces)) {
         // A month or some days: the products sold found by id as their sums
         // are read, not a pass over the whole catalogue.
-        return JoinedProductSales::read(db, org, branch, pieces, warehouse);
+        return JoinedProductSales::read(db, org, branch, pieces, warehouse, parts);
     }
     const std::size_t products = ProductSumReads::branchProducts(db, org, branch);
     // On the caller's connection unless parts are asked for: on 100,000

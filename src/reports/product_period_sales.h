@@ -40,12 +40,13 @@ public:
     // The period's days must be valid. With a warehouse only the invoices
     // of that warehouse count. `parts` ranges of product ids are read at
     // once, each on a connection of its own, with the catalogue beside
-    // them (0 or 1: all on db, measured the faster on a large store). When
-    // db cannot share its rows with other connections (a
-    // transaction open on it, a database in memory), or another connection
-    // commits during the reads, everything is read on db alone; so is a
-    // period read as one kept month and days (JoinedProductSales), whatever
-    // `parts`.
+    // them (0 or 1: all on db, measured the faster on a large store). A
+    // period read as one kept month and days (JoinedProductSales) is read
+    // in `parts` ranges, each with its products found by id (0: as many as
+    // suit the catalogue, JoinedProductSales::partsFor; 1: on db alone).
+    // When db cannot share its rows with other connections (a transaction
+    // open on it, a database in memory), or another connection commits
+    // during the reads, everything is read on db alone.
     static std::vector<Line> read(QSqlDatabase& db, const QString& organizationId, const QString& branchId,
                                   const ReportPeriod& period, const std::optional<QString>& warehouseId,
                                   int parts = 0);
