@@ -251,11 +251,13 @@ QVariant QueryReportFormatters::dateTimeCell(const QVariant& stored) {
     return formatDateTime(stored);
 }
 
+std::optional<ReportStamp> QueryReportFormatters::storedStamp(const DirectStatement& q, int column) {
+    return q.kind(column) == DirectStatement::Kind::text ? ReportStamp::of(q.utf8(column), true) : std::nullopt;
+}
+
 QVariant QueryReportFormatters::dateTimeCell(const DirectStatement& q, int column) {
-    if (q.kind(column) == DirectStatement::Kind::text) {
-        if (const std::optional<ReportStamp> stamp = ReportStamp::of(q.utf8(column), true)) {
-            return stamp->cell();
-        }
+    if (const std::optional<ReportStamp> stamp = storedStamp(q, column)) {
+        return stamp->cell();
     }
     return formatDateTime(q.value(column));
 }
@@ -270,11 +272,13 @@ QVariant QueryReportFormatters::shortIdCell(const QVariant& stored) {
     return shortId(stored);
 }
 
+std::optional<ReportCode> QueryReportFormatters::storedShortId(const DirectStatement& q, int column) {
+    return q.kind(column) == DirectStatement::Kind::text ? ReportCode::shortIdOf(q.utf8(column)) : std::nullopt;
+}
+
 QVariant QueryReportFormatters::shortIdCell(const DirectStatement& q, int column) {
-    if (q.kind(column) == DirectStatement::Kind::text) {
-        if (const std::optional<ReportCode> code = ReportCode::shortIdOf(q.utf8(column))) {
-            return code->cell();
-        }
+    if (const std::optional<ReportCode> code = storedShortId(q, column)) {
+        return code->cell();
     }
     return shortId(q.value(column));
 }

@@ -4,6 +4,8 @@
 #include "printing/report_row.h"
 #include "reports/damaged_stock_row.h"
 #include "reports/deferred_sale_row.h"
+#include "reports/report_code.h"
+#include "reports/report_stamp.h"
 #include "reports/product_movement_row.h"
 #include "reports/stock_movement_report_row.h"
 
@@ -65,6 +67,10 @@ public:
     static QVariant dateTimeCell(const DirectStatement& q, int column);
     static QVariant shortIdCell(const QVariant& stored);
     static QVariant shortIdCell(const DirectStatement& q, int column);
+    // The figures those cells hold, where the stored column gives them
+    // (none: the cell is written out the long way).
+    static std::optional<ReportStamp> storedStamp(const DirectStatement& q, int column);
+    static std::optional<ReportCode> storedShortId(const DirectStatement& q, int column);
     static QVariant invoiceCodeCell(std::optional<qint64> number, const QString& id);
     // The same from a statement's row: the stored number read as
     // invoiceNumber reads it, the id as RowColumns reads its text.

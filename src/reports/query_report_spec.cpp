@@ -5,11 +5,11 @@
 QList<ReportRow> QueryReportSpec::shownRows() const {
     QList<ReportRow> out;
     out.reserve(rows.size());
-    for (const ReportRow& r : rows) {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
         ReportRow shown;
         shown.reserve(columns.size());
         for (const QueryReportColumn& c : columns) {
-            shown.append({c.key, ReportSql::value(r, c.key)});
+            shown.append({c.key, rows.value(i, c.key)});
         }
         out.append(std::move(shown));
     }

@@ -3,6 +3,7 @@
 #include "foundation/report_id.h"
 #include "printing/report_row.h"
 #include "reports/query_report_column.h"
+#include "reports/report_rows.h"
 
 #include <QList>
 #include <QString>
@@ -16,7 +17,7 @@
 struct QueryReportSpec {
     QString title;
     QList<QueryReportColumn> columns;
-    QList<ReportRow> rows;
+    ReportRows rows;
     QString subtitle;
     std::optional<ReportRow> summary;
     // The catalogue report it answers, when it answers one.

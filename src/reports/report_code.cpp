@@ -21,10 +21,14 @@ std::optional<ReportCode> ReportCode::of(QLatin1StringView ascii) {
 
 template <class Unit>
 std::optional<ReportCode> ReportCode::shortIdOf(const Unit* t, qsizetype size) {
+    // Every unit is looked at, none left early: the compiler then checks
+    // many at once, which a long list of ids does row after row.
+    char16_t high = 0;
     for (qsizetype i = 0; i < size; ++i) {
-        if (static_cast<char16_t>(t[i]) >= 0x80) {
-            return std::nullopt;
-        }
+        high |= static_cast<char16_t>(t[i]);
+    }
+    if (high >= 0x80) {
+        return std::nullopt;
     }
     qsizetype from = 0;
     qsizetype to = size;

@@ -9,6 +9,7 @@
 #include "partners/partner_kind.h"
 #include "partners/partner_service.h"
 #include "reports/expense_notes_apart.h"
+#include "reports/partner_invoice_rows.h"
 #include "reports/query_report_formatters.h"
 #include "reports/report_catalogue.h"
 #include "reports/report_sql.h"
@@ -32,6 +33,12 @@ QueryReportSpec makeSpec(const QString& title, QList<QueryReportColumn> columns,
                          const QString& subtitle, std::optional<ReportRow> summary = std::nullopt) {
     return QueryReportSpec{title,    std::move(columns), std::move(rows),
                            subtitle, std::move(summary), std::nullopt};
+}
+
+// A spec of rows kept in a compact table of their own.
+QueryReportSpec makeTableSpec(const QString& title, QList<QueryReportColumn> columns, ReportRows rows,
+                              const QString& subtitle) {
+    return QueryReportSpec{title, std::move(columns), std::move(rows), subtitle, std::nullopt, std::nullopt};
 }
 
 QString period(const ReportInputs& in) { return ReportCatalogue::periodLine(in.from, in.to); }
@@ -103,27 +110,6 @@ ReportRow returnSummary(const QList<ReportRow>& rows) {
     }
     return {{L::rcSumReturnsCount(), QString::number(rows.size())},
             {L::rcSumReturnsTotal(), QueryReportFormatters::formatMoney(sum)}};
-}
-
-// A partner's invoices as shown, made from their stored rows in place: the
-// day and time, the total, the payment method's label (worked out once per
-// stored code) and the short id.
-QList<ReportRow> invoiceRows(const std::function<void(const PartnerReports::InvoiceRowReader&)>& read) {
-    using F = QueryReportFormatters;
-    QList<ReportRow> out;
-    RepeatedTexts labels;
-    const auto label = [](const QString& code) { return L::invoicePaymentMethodLabel(code); };
-    // Each row is made in its place in the list, its cells moved in: a row
-    // built from a braced list would copy every cell once more.
-    read([&out, &labels, &label](const DirectStatement& q) {
-        ReportRow& row = out.emplaceBack();
-        row.reserve(4);
-        row.emplaceBack(QStringLiteral("invoiceDate"), F::dateTimeCell(q, 1));
-        row.emplaceBack(QStringLiteral("total"), QVariant(RowColumns::real(q, 2)));
-        row.emplaceBack(QStringLiteral("paymentType"), QVariant(labels.of(q, 3, label)));
-        row.emplaceBack(QStringLiteral("id"), F::shortIdCell(q, 0));
-    });
-    return out;
 }
 
 // The deferred sales as shown, made from their stored rows in place as
@@ -545,8 +531,8 @@ QueryReportSpec B::customerOpening(const ReportSources& s, const ReportInputs& i
 }
 
 QueryReportSpec B::customerInvoices(const ReportSources& s, const ReportInputs& in) {
-    return makeSpec(L::rcTitleCustomerInvoices(), invoiceListColumns(),
-                    invoiceRows([&](const PartnerReports::InvoiceRowReader& each) {
+    return makeTableSpec(L::rcTitleCustomerInvoices(), invoiceListColumns(),
+                    PartnerInvoiceRows::read([&](const PartnerReports::InvoiceRowReader& each) {
                         s.partners.reports().readCustomerInvoicesBetween(in.partnerId, in.from, in.to, each);
                     }),
                     period(in));
@@ -644,8 +630,8 @@ QueryReportSpec B::supplierOpening(const ReportSources& s, const ReportInputs& i
 }
 
 QueryReportSpec B::supplierInvoices(const ReportSources& s, const ReportInputs& in) {
-    return makeSpec(L::rcTitleSupplierInvoices(), invoiceListColumns(),
-                    invoiceRows([&](const PartnerReports::InvoiceRowReader& each) {
+    return makeTableSpec(L::rcTitleSupplierInvoices(), invoiceListColumns(),
+                    PartnerInvoiceRows::read([&](const PartnerReports::InvoiceRowReader& each) {
                         s.partners.reports().readSupplierInvoicesBetween(in.partnerId, in.from, in.to, each);
                     }),
                     period(in));

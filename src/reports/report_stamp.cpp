@@ -1,6 +1,17 @@
 #include "reports/report_stamp.h"
 
-#include <QDate>
+namespace {
+// Whether the day is one of the Gregorian calendar (year 1 on), as
+// QDate::isValid has it, without a call into the calendar for each row.
+bool isCalendarDay(int year, int month, int day) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || month < 1 || month > 12 || day < 1) {
+        return false;
+    }
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+} // namespace
 
 template <class Unit>
 std::optional<ReportStamp> ReportStamp::parsed(const Unit* t, qsizetype size, bool withTime) {
@@ -25,8 +36,7 @@ std::optional<ReportStamp> ReportStamp::parsed(const Unit* t, qsizetype size, bo
     const int hour = digits(11, 2);
     const int minute = digits(14, 2);
     const int second = digits(17, 2);
-    if (at(4) != u'-' || at(7) != u'-' || at(10) != u'T' || at(13) != u':' || at(16) != u':' || year < 1 ||
-        !QDate::isValid(year, month, day) || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
+    if (at(4) != u'-' || at(7) != u'-' || at(10) != u'T' || at(13) != u':' || at(16) != u':' || !isCalendarDay(year, month, day) || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
         second > 59) {
         return std::nullopt;
     }

@@ -23,38 +23,37 @@ struct InvoiceTables {
     QString partnerColumn;
     QString splitKind;
     QString counted;
+    // The kept list of the invoices without item lines, and the status
+    // rule on its rows.
+    QString withoutItems;
+    QString countedKept;
 };
 
 InvoiceTables invoiceTables(bool sales) {
     if (sales) {
         return {QStringLiteral("salesInvoices"), QStringLiteral("salesInvoiceItems"), QStringLiteral("customers"),
                 QStringLiteral("customerId"), QStringLiteral("sale"),
-                PeriodFiguresReader::reportableSale(QStringLiteral("i"))};
+                PeriodFiguresReader::reportableSale(QStringLiteral("i")), QStringLiteral("salesInvoicesWithoutItems"),
+                PeriodFiguresReader::reportableSale(QStringLiteral("o"))};
     }
     return {QStringLiteral("purchaseInvoices"), QStringLiteral("purchaseInvoiceItems"), QStringLiteral("suppliers"),
             QStringLiteral("supplierId"), QStringLiteral("purchase"),
-            PeriodFiguresReader::countedPurchase(QStringLiteral("i"))};
+            PeriodFiguresReader::countedPurchase(QStringLiteral("i")), QStringLiteral("purchaseInvoicesWithoutItems"),
+            PeriodFiguresReader::countedPurchase(QStringLiteral("o"))};
 }
 
-// FROM … WHERE of a table's invoices of the period, with the partner's name.
-QString invoicesOfPeriod(const InvoiceTables& t) {
-    return QStringLiteral(" FROM %1 i LEFT JOIN %2 pa ON pa.id = i.%3 AND pa.organizationId = i.organizationId AND "
-                          "pa.branchId = i.branchId WHERE i.organizationId = ? AND i.branchId = ? AND "
-                          "i.invoiceDate >= ? AND i.invoiceDate <= ? AND ")
-               .arg(t.invoices, t.partners, t.partnerColumn) +
-           t.counted;
-}
-
-
-// The period's invoices that carry no item lines (opening balances).
-QList<InvoiceListRow> openingBalancesOf(QSqlDatabase& db, const InvoiceTables& t, bool sales,
-                                        const QVariantList& binds) {
+// The period's invoices that carry no item lines (opening balances): the
+// kept list of them alone, newest first from its index, each partner's
+// name beside it. Its triggers keep it in the same transaction as the
+// invoices and items, and a restored file's list is made again.
+QList<InvoiceListRow> openingBalancesOf(QSqlDatabase& db, const InvoiceTables& t, const QVariantList& binds) {
     return InvoiceListQuery::rows(
         db,
-        QStringLiteral("SELECT ") + InvoiceListQuery::rowColumns(sales) + invoicesOfPeriod(t) +
-            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 it WHERE it.invoiceId = i.id) "
-                           "ORDER BY i.invoiceDate DESC, i.id DESC")
-                .arg(t.items),
+        QStringLiteral("SELECT o.id, o.invoiceNumber, o.invoiceDate, o.total, o.paymentType, o.%1, pa.name FROM %2 o "
+                       "LEFT JOIN %3 pa ON pa.id = o.%1 AND pa.organizationId = o.organizationId AND pa.branchId = "
+                       "o.branchId WHERE o.organizationId = ? AND o.branchId = ? AND o.invoiceDate >= ? AND "
+                       "o.invoiceDate <= ? AND %4 ORDER BY o.invoiceDate DESC, o.id DESC")
+            .arg(t.partnerColumn, t.withoutItems, t.partners, t.countedKept),
         binds);
 }
 
@@ -163,26 +162,14 @@ QList<InvoiceListRow> ReportsService::salesOpeningBalancesBetween(const QDate& f
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
-    // The kept list of invoices without item lines, each checked again.
-    return InvoiceListQuery::rows(
-        db,
-        QStringLiteral("SELECT ") + InvoiceListQuery::rowColumns(true) +
-            QStringLiteral(" FROM salesInvoicesWithoutItems o JOIN salesInvoices i ON i.id = o.id LEFT JOIN "
-                           "customers pa ON pa.id = i.customerId AND pa.organizationId = i.organizationId AND "
-                           "pa.branchId = i.branchId WHERE o.organizationId = ? AND o.branchId = ? AND "
-                           "o.invoiceDate >= ? AND o.invoiceDate <= ? AND i.organizationId = o.organizationId AND "
-                           "i.branchId = o.branchId AND ") +
-            PeriodFiguresReader::reportableSale(QStringLiteral("i")) +
-            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM salesInvoiceItems it WHERE it.invoiceId = i.id) "
-                           "ORDER BY i.invoiceDate DESC, i.id DESC"),
-        {org, branch, period.start(), period.end()});
+    return openingBalancesOf(db, invoiceTables(true), {org, branch, period.start(), period.end()});
 }
 
 QList<InvoiceListRow> ReportsService::purchaseOpeningBalancesBetween(const QDate& from, const QDate& to) {
     QString org, branch;
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
-    return openingBalancesOf(db, invoiceTables(false), false, {org, branch, period.start(), period.end()});
+    return openingBalancesOf(db, invoiceTables(false), {org, branch, period.start(), period.end()});
 }
 
 InvoiceCountSum ReportsService::salesInvoicesBetweenSummary(const QDate& from, const QDate& to,

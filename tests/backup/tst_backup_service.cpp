@@ -71,7 +71,7 @@ const std::vector<LeftOut>& leftOutOfBackups() {
         {"kept totals and counts, summed again from the restored rows",
          {"branchDailyTotals", "branchProductCounts", "branchStockFigures", "branchTotals", "customerProductSalesTotals",
           "customerSalesTotals", "partnerTotals", "paymentDailyTotals", "productBranchSalesTotals", "productSalesTotals",
-          "salesInvoicesWithoutItems"}},
+          "salesInvoicesWithoutItems", "purchaseInvoicesWithoutItems"}},
         {"the product search index, built again from the restored products",
          {"products_fts", "products_fts_config", "products_fts_content", "products_fts_data", "products_fts_docsize",
           "products_fts_idx"}},
@@ -416,6 +416,9 @@ private Q_SLOTS:
         QCOMPARE(Sql::count(fresh, "SELECT COUNT(*) FROM salesInvoicesWithoutItems"),
                  Sql::count(fresh, "SELECT COUNT(*) FROM salesInvoices i WHERE NOT EXISTS (SELECT 1 FROM "
                                    "salesInvoiceItems it WHERE it.invoiceId = i.id)"));
+        QCOMPARE(Sql::count(fresh, "SELECT COUNT(*) FROM purchaseInvoicesWithoutItems"),
+                 Sql::count(fresh, "SELECT COUNT(*) FROM purchaseInvoices i WHERE NOT EXISTS (SELECT 1 FROM "
+                                   "purchaseInvoiceItems it WHERE it.invoiceId = i.id)"));
         QCOMPARE(Sql::count(fresh, "SELECT COALESCE(SUM(products), 0) FROM branchProductCounts"),
                  Sql::count(fresh, "SELECT COUNT(*) FROM products"));
         QVERIFY(Sql::count(fresh, "SELECT COUNT(*) FROM branchTotals WHERE organizationId = ? AND salesCents <> 0", {_org}) > 0);

@@ -30,6 +30,8 @@
 #include "support/test_rows.h"
 
 #include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QHash>
 #include <QtTest>
 #include <cmath>
@@ -126,27 +128,30 @@ void line(QSqlDatabase& db, const QString& invoiceId, const QString& productId, 
                       {"unitPrice", quantity > 0 ? lineTotal / quantity : 0.0}, {"lineTotal", lineTotal}});
 }
 
-// The kept list of invoices without item lines, and the same read fresh.
-QStringList itemlessKept(QSqlDatabase& db) {
+// The kept list of invoices without item lines (every column it keeps),
+// and the same read fresh.
+const char* const kItemlessColumns =
+    "id, organizationId, branchId, invoiceDate, invoiceNumber, invoiceStatus, total, paymentType, customerId";
+QStringList itemlessRows(QSqlDatabase& db, const QString& sql) {
     QStringList out;
-    for (const QVariantMap& r : Sql::rows(db, "SELECT id, organizationId, branchId, invoiceDate FROM "
-                                              "salesInvoicesWithoutItems ORDER BY id")) {
-        out << QStringList{r.value("id").toString(), r.value("organizationId").toString(),
-                           r.value("branchId").toString(), r.value("invoiceDate").toString()}
-                   .join(QLatin1Char('|'));
+    QSqlQuery q = Sql::exec(db, sql);
+    while (q.next()) {
+        QStringList cells;
+        for (int c = 0; c < q.record().count(); ++c) {
+            cells << (q.isNull(c) ? QStringLiteral("<null>") : q.value(c).toString());
+        }
+        out << cells.join(QLatin1Char('|'));
     }
     return out;
 }
+QStringList itemlessKept(QSqlDatabase& db) {
+    return itemlessRows(db, QStringLiteral("SELECT %1 FROM salesInvoicesWithoutItems ORDER BY id")
+                                .arg(QLatin1String(kItemlessColumns)));
+}
 QStringList itemlessFresh(QSqlDatabase& db) {
-    QStringList out;
-    for (const QVariantMap& r : Sql::rows(db, "SELECT id, organizationId, branchId, invoiceDate FROM salesInvoices i "
-                                              "WHERE NOT EXISTS (SELECT 1 FROM salesInvoiceItems it WHERE it.invoiceId "
-                                              "= i.id) ORDER BY id")) {
-        out << QStringList{r.value("id").toString(), r.value("organizationId").toString(),
-                           r.value("branchId").toString(), r.value("invoiceDate").toString()}
-                   .join(QLatin1Char('|'));
-    }
-    return out;
+    return itemlessRows(db, QStringLiteral("SELECT %1 FROM salesInvoices i WHERE NOT EXISTS (SELECT 1 FROM "
+                                           "salesInvoiceItems it WHERE it.invoiceId = i.id) ORDER BY id")
+                                .arg(QLatin1String(kItemlessColumns)));
 }
 } // namespace
 
@@ -207,16 +212,22 @@ private slots:
                 what = "status";
                 Sql::exec(db, "UPDATE salesInvoices SET invoiceStatus = ? WHERE id = ?", {pick(statuses), invoice});
             } else if (op == 9) {
-                what = "day, customer, branch or total";
-                const int which = rng.bounded(4);
+                what = "day, customer, branch, total, payment or number";
+                const int which = rng.bounded(6);
                 if (which == 0) {
                     Sql::exec(db, "UPDATE salesInvoices SET invoiceDate = ? WHERE id = ?", {pick(stamps), invoice});
                 } else if (which == 1) {
                     Sql::exec(db, "UPDATE salesInvoices SET customerId = ? WHERE id = ?", {someCustomer(), invoice});
                 } else if (which == 2) {
                     Sql::exec(db, "UPDATE salesInvoices SET branchId = ? WHERE id = ?", {pick(branches), invoice});
-                } else {
+                } else if (which == 3) {
                     Sql::exec(db, "UPDATE salesInvoices SET total = ? WHERE id = ?", {money(), invoice});
+                } else if (which == 4) {
+                    Sql::exec(db, "UPDATE salesInvoices SET paymentType = ? WHERE id = ?",
+                              {pick({"cash", "deferred", "card"}), invoice});
+                } else {
+                    Sql::exec(db, "UPDATE salesInvoices SET invoiceNumber = ? WHERE id = ?",
+                              {rng.bounded(1, 1000000), invoice});
                 }
             } else if (op == 10) {
                 what = "delete line";
@@ -243,7 +254,7 @@ private slots:
                      qPrintable(QStringLiteral("seed %1 step %2 %3: %4").arg(seed).arg(step).arg(what, difference)));
         }
         QVERIFY(kinds.contains("delete invoice") && kinds.contains("status") &&
-                kinds.contains("day, customer, branch or total"));
+                kinds.contains("day, customer, branch, total, payment or number"));
     }
 
     // A file from before the kept customer sales: the upgrade sums what it

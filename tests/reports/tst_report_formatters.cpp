@@ -138,6 +138,21 @@ private slots:
         QTest::newRow("blanks around") << QVariant(" 2026-03-05T14:07:09.123 ") << "2026-03-05 14:07" << "2026-03-05";
         QTest::newRow("no such day") << QVariant("2026-02-30T10:00:00.000") << "2026-02-30T10:00:00.000"
                                      << "2026-02-30T10:00:00.000";
+        // The leap days of the Gregorian calendar: every fourth year, not a
+        // hundredth unless a four-hundredth.
+        QTest::newRow("leap day of a common year") << QVariant("2025-02-29T10:00:00.000") << "2025-02-29T10:00:00.000"
+                                                   << "2025-02-29T10:00:00.000";
+        QTest::newRow("leap day of a hundredth year") << QVariant("1900-02-29T10:00:00")
+                                                      << "1900-02-29T10:00:00" << "1900-02-29T10:00:00";
+        QTest::newRow("leap day of a four-hundredth year") << QVariant("2000-02-29T10:00:00") << "2000-02-29 10:00"
+                                                           << "2000-02-29";
+        QTest::newRow("last day of a short month") << QVariant("2026-04-30T08:30:00") << "2026-04-30 08:30"
+                                                   << "2026-04-30";
+        QTest::newRow("past the last day of a short month") << QVariant("2026-04-31T08:30:00")
+                                                            << "2026-04-31T08:30:00" << "2026-04-31T08:30:00";
+        QTest::newRow("month thirteen") << QVariant("2026-13-01T08:30:00") << "2026-13-01T08:30:00"
+                                        << "2026-13-01T08:30:00";
+        QTest::newRow("day zero") << QVariant("2026-03-00T08:30:00") << "2026-03-00T08:30:00" << "2026-03-00T08:30:00";
         // Read as its day by the long way, as before.
         QTest::newRow("no such hour") << QVariant("2026-03-05T25:00:00.000") << "2026-03-05 00:00" << "2026-03-05";
         QTest::newRow("letters for digits") << QVariant("2026-O3-05T14:07:09.123") << "2026-O3-05T14:07:09.123"

@@ -42,7 +42,8 @@ const QStringList kExpectedTables = {
     "partnerNumberSequences",
     "branchDailyTotals", "branchTotals",
     "partnerTotals", "branchProductCounts", "branchStockFigures", "productSalesTotals", "productBranchSalesTotals",
-    "customerSalesTotals", "customerProductSalesTotals", "salesInvoicesWithoutItems", "paymentDailyTotals",
+    "customerSalesTotals", "customerProductSalesTotals", "salesInvoicesWithoutItems", "purchaseInvoicesWithoutItems",
+    "paymentDailyTotals",
     "unlockThrottles", "importRuns",
 };
 
@@ -227,11 +228,12 @@ void TstDatabaseSchema::newFileHasTheWholeSchema() {
     // insert, update and delete of the kept rows per warehouse, a change of
     // key apart), the customers' sales by product and the
     // list of invoices without items' (insert, update and delete of sales
-    // and their items), and the kept
+    // and their items; of purchases and their items for the purchases'
+    // list, the last 6), and the kept
     // payment totals' (insert, update and delete of sales and purchases, for
     // their own share and their splits', and of the payment splits).
     QCOMPARE(Sql::count(f.db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")),
-             9 + 15 + 9 + 12 + 3 + 3 + 6 + 4 + 6 + 6 + 6 + 15);
+             9 + 15 + 9 + 12 + 3 + 3 + 6 + 4 + 6 + 6 + 6 + 15 + 6);
 
     // Columns that only the runtime list adds are there after the first run.
     QVERIFY(SchemaColumns::hasColumn(f.db, QStringLiteral("salesInvoiceItems"), QStringLiteral("entryUnitName")));

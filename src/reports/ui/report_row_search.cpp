@@ -6,7 +6,7 @@
 
 #include <QPointer>
 
-ReportRowSearch::ReportRowSearch(QList<ReportRow> rows, QObject* parent) : QObject(parent), _rows(std::move(rows)) {}
+ReportRowSearch::ReportRowSearch(ReportRows rows, QObject* parent) : QObject(parent), _rows(std::move(rows)) {}
 
 ReportRowSearch::~ReportRowSearch() {
     if (_stop) {
@@ -25,7 +25,7 @@ bool ReportRowSearch::matches(const ReportRow& row, const QString& needle) {
     return false;
 }
 
-std::optional<QList<int>> ReportRowSearch::placesOf(const QList<ReportRow>& rows, const QString& needle,
+std::optional<QList<int>> ReportRowSearch::placesOf(const ReportRows& rows, const QString& needle,
                                                     const std::optional<QList<int>>& among,
                                                     const std::atomic_bool* stop) {
     QList<int> out;
@@ -45,7 +45,7 @@ std::optional<QList<int>> ReportRowSearch::placesOf(const QList<ReportRow>& rows
 QList<ReportRow> ReportRowSearch::rowsFor(const QString& text) const {
     const QString needle = needleOf(text);
     if (needle.isEmpty()) {
-        return _rows;
+        return _rows.list();
     }
     QList<int> places;
     if (settled() && needle == _shownNeedle && _shownPlaces) {
@@ -97,7 +97,7 @@ void ReportRowSearch::search(const QString& text) {
     auto stop = std::make_shared<std::atomic_bool>(false);
     _stop = stop;
     const AppLocaleState::Language language = AppLocaleState::instance().language();
-    const QList<ReportRow> rows = _rows;
+    const ReportRows rows = _rows;
     QPointer<ReportRowSearch> self(this);
     BackgroundTask::start<std::optional<QList<int>>>(
         this, {}, [rows, needle, among, stop, language](const BackgroundTask::Control&) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/report_row.h"
+#include "reports/report_rows.h"
 
 #include <QList>
 #include <QObject>
@@ -21,14 +22,14 @@ public:
     // Up to this many rows a search runs at once on the calling thread.
     static constexpr qsizetype kSearchedAtOnce = 2000;
 
-    explicit ReportRowSearch(QList<ReportRow> rows, QObject* parent = nullptr);
+    explicit ReportRowSearch(ReportRows rows, QObject* parent = nullptr);
     ~ReportRowSearch() override;
 
     static QString needleOf(const QString& text);
     static bool matches(const ReportRow& row, const QString& needle);
     // The places of the rows that match, in order, among the given ones
     // (none: every row); none when `stop` was raised meanwhile.
-    static std::optional<QList<int>> placesOf(const QList<ReportRow>& rows, const QString& needle,
+    static std::optional<QList<int>> placesOf(const ReportRows& rows, const QString& needle,
                                               const std::optional<QList<int>>& among, const std::atomic_bool* stop);
 
     // Searches for the text; `shown` tells once its answer is in.
@@ -47,7 +48,7 @@ Q_SIGNALS:
 private:
     void show(const QString& needle, std::optional<QList<int>> places);
 
-    QList<ReportRow> _rows;
+    ReportRows _rows;
     QString _shownNeedle;
     std::optional<QList<int>> _shownPlaces;
     // The needle being searched on a worker (null: none).

@@ -1,10 +1,3 @@
 #include "reports/ui/report_rows_table_source.h"
 
-QVariant ReportRowsTableSource::value(int row, const QString& key) const {
-    for (const auto& [k, v] : _rows.at(row)) {
-        if (k == key) {
-            return v;
-        }
-    }
-    return {};
-}
+QVariant ReportRowsTableSource::value(int row, const QString& key) const { return _rows.value(row, key); }

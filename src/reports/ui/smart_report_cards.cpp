@@ -102,7 +102,8 @@ public:
     }
     // The delegate reads the row itself.
     QVariant data(const QModelIndex&, int) const override { return {}; }
-    const ReportRow& rowAt(int shown) const { return _rows.at(_places ? _places->at(shown) : shown); }
+    // Made from the report's rows as it is read (a compact list keeps none).
+    ReportRow rowAt(int shown) const { return _rows.at(_places ? _places->at(shown) : shown); }
     void setPlaces(std::optional<QList<int>> places) {
         beginResetModel();
         _places = std::move(places);
@@ -110,7 +111,7 @@ public:
     }
 
 private:
-    QList<ReportRow> _rows;
+    ReportRows _rows;
     std::optional<QList<int>> _places;
 };
 

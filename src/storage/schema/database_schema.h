@@ -9,7 +9,7 @@ struct DatabaseRuntimeState;
 // use of the connection.
 class DatabaseSchema {
 public:
-    static constexpr int kVersion = 122;
+    static constexpr int kVersion = 123;
     // Rows sampled per index when the planner's statistics are gathered
     // (PRAGMA analysis_limit): on opening, by PRAGMA optimize and by the
     // upgrade steps that add an index, so every index's figures are of the

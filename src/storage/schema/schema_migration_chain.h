@@ -5,13 +5,13 @@
 #include <QVariant>
 
 // The versioned schema: the version 2 schema of a new file and the upgrade
-// steps 3 to 122, each of which adds tables, columns or indexes and some of
+// steps 3 to 123, each of which adds tables, columns or indexes and some of
 // which repair data that earlier versions stored differently. Every step is
 // idempotent and runs inside the caller's transaction.
 class SchemaMigrationChain {
 public:
     static constexpr int kFirstStep = 3;
-    static constexpr int kLastStep = 122;
+    static constexpr int kLastStep = 123;
 
     // Runs the steps above oldVersion; below version 2 the tables of
     // version 1 are dropped and the version 2 schema is created first.

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "reports/report_code.h"
+#include "reports/report_rows.h"
+#include "reports/report_stamp.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+class DirectStatement;
+
+// A partner's invoices as shown (the day and time, the total, the payment
+// method's label and the short id), kept compact: a row is its figures
+// and a place among the labels, no block of cells of its own, so a year's
+// list of tens of thousands of invoices is made and freed at once. A
+// stored value the compact form cannot hold keeps the cell the long way
+// makes of it.
+class PartnerInvoiceRows final : public ReportRowTable {
+public:
+    // `read` calls its reader on the statement standing on each invoice,
+    // whose columns are id, invoiceDate, total and paymentType.
+    using Reader = std::function<void(const DirectStatement&)>;
+    static ReportRows read(const std::function<void(const Reader&)>& read);
+
+    qsizetype rowCount() const override { return qsizetype(_rows.size()); }
+    const QStringList& keys() const override;
+    QVariant cell(qsizetype row, qsizetype key) const override;
+
+private:
+    struct Row {
+        ReportStamp date;
+        ReportCode id;
+        double total = 0;
+        quint32 label = 0;
+        // Places + 1 among the cells kept the long way; 0: the figures.
+        quint32 oddDate = 0;
+        quint32 oddId = 0;
+    };
+    void add(const DirectStatement& q);
+    quint32 labelOf(const DirectStatement& q);
+
+    std::vector<Row> _rows;
+    QList<QString> _labels;
+    QList<QVariant> _odd;
+    // The stored payment codes already seen and the place of their label.
+    struct SeenCode {
+        bool null = false;
+        QByteArray bytes;
+        quint32 label = 0;
+    };
+    std::vector<SeenCode> _seen;
+};
