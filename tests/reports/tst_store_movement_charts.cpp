@@ -19,13 +19,16 @@
 #include "support/queued_events.h"
 #include "ui_kit/background_task.h"
 #include <QApplication>
+#include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QThreadPool>
 #include <QProgressDialog>
 #include <QSqlDatabase>
 #include <QtTest>
+#include <climits>
 #include <cmath>
 #include <condition_variable>
 #include <memory>
@@ -365,6 +368,72 @@ private slots:
         QVERIFY(page.days().isEmpty());
         QVERIFY(page.findChild<QLabel*>("storeMovementChartEmpty")->isVisible());
         QCOMPARE(page.findChild<QLabel*>("storeMovementChartEmpty")->text(), u("لا توجد أيام في الفترة المحددة."));
+    }
+
+    // The full-width table button keeps its icon beside its text, the pair
+    // in the middle and the icon first in the reading direction: at the
+    // right in Arabic, at the left in English, on a wide and a narrow
+    // window. (The icon is swapped for a block of one colour to tell it
+    // from the letters.)
+    void chartPageTableButtonReadsInItsLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("width");
+        QTest::newRow("ar 1600") << QStringLiteral("ar") << 1600;
+        QTest::newRow("ar 1024") << QStringLiteral("ar") << 1024;
+        QTest::newRow("en 1600") << QStringLiteral("en") << 1600;
+        QTest::newRow("en 1024") << QStringLiteral("en") << 1024;
+    }
+    void chartPageTableButtonReadsInItsLanguage() {
+        QFETCH(QString, language);
+        QFETCH(int, width);
+        AppLocaleState::instance().applySavedLanguageCode(language);
+        const Qt::LayoutDirection was = QApplication::layoutDirection();
+        QApplication::setLayoutDirection(AppLocaleState::instance().layoutDirection());
+        const auto restore = qScopeGuard([was] {
+            QApplication::setLayoutDirection(was);
+            AppLocaleState::instance().applySavedLanguageCode(QStringLiteral("ar"));
+        });
+        ReportTestShop shop;
+        const QString tea = shop.product(QStringLiteral("Tea"), 5, 10);
+        shop.movement(tea, "2026-03-14T09:00:00.000", "in", 5);
+        StoreMovementChartPage page(shop.service(), QDate(2026, 3, 14), QDate(2026, 3, 16));
+        page.resize(width, width == 1600 ? 1000 : 700);
+        page.show();
+        QTRY_VERIFY(!page.isLoading());
+        savePicture(&page, QStringLiteral("stock_chart_button_%1_%2").arg(language).arg(width));
+        QPushButton* button = page.tableButton();
+        QCOMPARE(button->text(), language == QLatin1String("ar") ? u("عرض الجدول التفصيلي") : u("Open detail table"));
+        QVERIFY(button->width() > width - 60);
+        const QColor mark(255, 0, 255);
+        QPixmap block(button->iconSize());
+        block.fill(mark);
+        button->setIcon(QIcon(block));
+        const QImage image = button->grab().toImage();
+        // Columns of the icon and of the letters, along the middle rows
+        // (clear of the rounded corners).
+        const QRgb fill = image.pixel(image.width() / 2, 2);
+        int iconLeft = INT_MAX, iconRight = -1, textLeft = INT_MAX, textRight = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y) {
+                const QRgb p = image.pixel(x, y);
+                if (QColor(p) == mark) {
+                    iconLeft = std::min(iconLeft, x);
+                    iconRight = std::max(iconRight, x);
+                } else if (p != fill) {
+                    textLeft = std::min(textLeft, x);
+                    textRight = std::max(textRight, x);
+                }
+            }
+        }
+        QVERIFY(iconRight >= 0 && textRight >= 0);
+        QVERIFY(textRight - textLeft > 40);
+        const bool rightToLeft = language == QLatin1String("ar");
+        // Beside each other, the icon leading.
+        const int gap = rightToLeft ? iconLeft - textRight : textLeft - iconRight;
+        QVERIFY2(gap > 0 && gap <= 12, qPrintable(QStringLiteral("gap %1").arg(gap)));
+        // The pair in the middle of the button.
+        const int middle = (std::min(iconLeft, textLeft) + std::max(iconRight, textRight)) / 2;
+        QVERIFY2(std::abs(middle - image.width() / 2) <= 6, qPrintable(QStringLiteral("middle %1 of %2").arg(middle).arg(image.width())));
     }
 
     // The chart reads one summed row per day that has movements, however

@@ -104,12 +104,15 @@ StoreMovementChartPage::StoreMovementChartPage(AccountingService& service, const
     _card->addWidget(_chart);
     col->addWidget(frame, 1);
 
+    // "text-align:center" keeps the icon and the text of this full-width
+    // button together, the icon first in the reading direction: without it
+    // Qt 6.4 draws the text at the far end of a wide right-to-left button.
     _tableButton = new QPushButton(KitIcons::icon(QStringLiteral("description"), c.onAccent, 18),
                                    L::storeMovementChartOpenTable(), this);
     _tableButton->setObjectName(QStringLiteral("storeMovementChartOpenTable"));
     _tableButton->setMinimumHeight(44);
     _tableButton->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:%3px;"
-                                               "font-weight:700;padding:8px 16px;}")
+                                               "font-weight:700;padding:8px 16px;text-align:center;}")
                                     .arg(AppDesign::css(AppTheme::instance().seedColor()), AppDesign::css(c.onAccent))
                                     .arg(AppDesign::borderRadiusControl));
     connect(_tableButton, &QPushButton::clicked, this, &StoreMovementChartPage::openTableReport);
