@@ -16,6 +16,7 @@
 #include "support/report_test_shop.h"
 
 #include "support/background_tasks_settled.h"
+#include "support/held_worker_reads.h"
 #include "support/queued_events.h"
 #include "ui_kit/background_task.h"
 #include <QApplication>
@@ -30,9 +31,6 @@
 #include <QtTest>
 #include <climits>
 #include <cmath>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 
 namespace {
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -47,54 +45,6 @@ void savePicture(QWidget* w, const QString& name) {
 }
 
 bool near(double a, double b) { return std::abs(a - b) < 1e-9; }
-
-// Holds the chart page's worker reads, each by the first day of its
-// period, until the test lets that period's read go; says which reads
-// reached the hold and which left it.
-class HeldChartReads {
-public:
-    HeldChartReads() {
-        StoreMovementChartPage::setReadHoldForTesting([state = _state](const QDate& from, const QDate&) {
-            std::unique_lock lock(state->mutex);
-            state->entered << from;
-            state->changed.wait(lock, [&] { return state->all || state->released.contains(from); });
-            state->left << from;
-            state->changed.notify_all();
-        });
-    }
-    // Lets every read go and waits until those held have left the hold.
-    ~HeldChartReads() {
-        StoreMovementChartPage::setReadHoldForTesting({});
-        std::unique_lock lock(_state->mutex);
-        _state->all = true;
-        _state->changed.notify_all();
-        _state->changed.wait(lock, [&] { return _state->left.size() == _state->entered.size(); });
-    }
-    void release(const QDate& from) {
-        std::lock_guard lock(_state->mutex);
-        _state->released << from;
-        _state->changed.notify_all();
-    }
-    bool entered(const QDate& from) const {
-        std::lock_guard lock(_state->mutex);
-        return _state->entered.contains(from);
-    }
-    bool left(const QDate& from) const {
-        std::lock_guard lock(_state->mutex);
-        return _state->left.contains(from);
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable changed;
-        QList<QDate> entered;
-        QList<QDate> released;
-        QList<QDate> left;
-        bool all = false;
-    };
-    std::shared_ptr<State> _state = std::make_shared<State>();
-};
 
 QList<QProgressDialog*> chartProgressWindows(QWidget* page) {
     return page->findChildren<QProgressDialog*>(StoreMovementChartPage::progressWindowName());
@@ -572,11 +522,11 @@ private slots:
         shop.movement(tea, "2026-03-16T09:00:00.000", "in", 9);
         const QDate older(2026, 3, 16);
         const QDate newer(2026, 3, 14);
-        HeldChartReads held;
+        HeldWorkerReads held(StoreMovementChartPage::progressWindowName());
         StoreMovementChartPage page(shop.service(), older, older);
         page.resize(size);
         page.show();
-        QTRY_VERIFY(held.entered(older));
+        QTRY_VERIFY(held.entered(1));
         QCOMPARE(BackgroundTask::runningOf(&page).size(), 1);
         const QPointer<BackgroundTask> olderTask = BackgroundTask::runningOf(&page).first();
         const QPointer<QProgressDialog> olderWindow = olderTask->dialog();
@@ -597,8 +547,8 @@ private slots:
 
         // The older read ends first: nothing of it shows, and no window
         // comes back.
-        held.release(older);
-        QTRY_VERIFY(held.left(older));
+        held.release(1);
+        QTRY_VERIFY(held.left(1));
         QTRY_VERIFY(olderTask.isNull());
         QVERIFY(queuedEventsRun());
         QVERIFY(page.isLoading());
@@ -608,7 +558,8 @@ private slots:
         QCOMPARE(chartProgressWindows(&page), (QList<QProgressDialog*>{newerWindow.data()}));
         QVERIFY(newerWindow->isVisible());
 
-        held.release(newer);
+        QVERIFY(held.entered(2));
+        held.release(2);
         QTRY_VERIFY(!page.isLoading());
         QCOMPARE(page.days(), (QList<QDate>{QDate(2026, 3, 14), QDate(2026, 3, 15)}));
         QCOMPARE(page.values(), (QList<double>{4, 1}));
@@ -626,18 +577,18 @@ private slots:
         const QString tea = shop.product(QStringLiteral("Tea"), 5, 10);
         shop.movement(tea, "2026-03-14T09:00:00.000", "in", 4);
         const QDate day(2026, 3, 14);
-        HeldChartReads held;
+        HeldWorkerReads held(StoreMovementChartPage::progressWindowName());
         auto* page = new StoreMovementChartPage(shop.service(), day, day);
         page->resize(1024, 700);
         page->show();
-        QTRY_VERIFY(held.entered(day));
+        QTRY_VERIFY(held.entered(1));
         QCOMPARE(chartProgressWindows(page).size(), 1);
         const QPointer<QProgressDialog> window = chartProgressWindows(page).first();
         QTRY_VERIFY(window && window->isVisible());
         delete page;
         QVERIFY(window.isNull());
-        held.release(day);
-        QTRY_VERIFY(held.left(day));
+        held.release(1);
+        QTRY_VERIFY(held.left(1));
         QVERIFY(pooledWorkSettled());
         for (QWidget* w : QApplication::topLevelWidgets()) {
             QVERIFY2(!qobject_cast<QProgressDialog*>(w), qPrintable(w->objectName()));

@@ -34,14 +34,7 @@ using L = AppLocalizations;
 
 namespace {
 QString chartFailureText(const std::exception& e) { return UserErrorText::of(e); }
-
-StoreMovementChartPage::ReadHold& readHold() {
-    static StoreMovementChartPage::ReadHold hold;
-    return hold;
-}
 } // namespace
-
-void StoreMovementChartPage::setReadHoldForTesting(ReadHold hold) { readHold() = std::move(hold); }
 
 StoreMovementChartPage::StoreMovementChartPage(AccountingService& service, const QDate& from, const QDate& to,
                                                TableReceiver onTableInline, QWidget* parent)
@@ -168,10 +161,7 @@ void StoreMovementChartPage::load() {
     QPointer<StoreMovementChartPage> self(this);
     _loadTask = WorkerRead::startShown<StoreMovementDailyActivity>(
         this, window, db,
-        [taken, here, hereConnection, from = _from, to = _to, hold = readHold()](QSqlDatabase& on) {
-            if (hold) {
-                hold(from, to);
-            }
+        [taken, here, hereConnection, from = _from, to = _to](QSqlDatabase& on) {
             return SessionReadCopy::readThrough(taken, *here, hereConnection, on, [&](AccountingService& service) {
                 return StoreMovementDailyActivity::fromMovements(service.reports().stockActivityByDayBetween(from, to),
                                                                  from, to);
