@@ -146,7 +146,10 @@ void BackgroundTask::openWindow(const Window& window) {
     } else {
         bar->setRange(0, 0);
     }
-    // Shown once the work has taken longer than a glance.
+    // Shown once the work has taken longer than a glance. The dialog counts
+    // that wait from its bar's start only: a new bar stands before its
+    // start, and the dialog would keep the 4 seconds it began with.
+    bar->setValue(bar->minimum());
     dialog->setMinimumDuration(window.showAfterMs);
     connect(dialog, &QProgressDialog::canceled, this, &BackgroundTask::cancelByUser);
     dialog->installEventFilter(this);

@@ -16,7 +16,14 @@ class ReadFailure : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+WorkerRead::Hold& heldReads() {
+    static WorkerRead::Hold hold;
+    return hold;
+}
 } // namespace
+
+void WorkerRead::setHoldForTesting(Hold hold) { heldReads() = std::move(hold); }
 
 bool WorkerRead::offThread(const QSqlDatabase& db) { return ReadOnlyConnection::readableElsewhere(db.databaseName()); }
 
@@ -73,9 +80,14 @@ BackgroundTask* WorkerRead::startErased(QObject* receiver, const QSqlDatabase& d
     BackgroundTask::Ends ends;
     ends.failed = std::move(failed);
     ends.cancelled = std::move(cancelled);
+    Hold hold = window.label.isEmpty() ? Hold() : heldReads();
     return BackgroundTask::start<bool>(
         receiver, window,
-        [path, read = std::move(read), kept](const BackgroundTask::Control&) {
+        [path, read = std::move(read), kept, hold = std::move(hold), name = window.objectName](
+            const BackgroundTask::Control&) {
+            if (hold) {
+                hold(name);
+            }
             const QString failure = onWorkerConnection(path, kept.group, kept.cacheKiB, read);
             if (!failure.isEmpty()) {
                 throw ReadFailure(failure.toStdString());

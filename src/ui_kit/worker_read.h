@@ -44,6 +44,12 @@ public:
                                std::move(failed), std::move(cancelled));
     }
 
+    // Runs on the worker before each read behind a progress window, with
+    // the window's object name (tests hold a read there until they let it
+    // go); none by default.
+    using Hold = std::function<void(const QString& windowName)>;
+    static void setHoldForTesting(Hold hold);
+
     // The same, on a read-only connection kept open between reads of the
     // group (KeptReadConnections, its page cache keptCacheKiB): for a read
     // that comes back often, which then finds the schema already read.

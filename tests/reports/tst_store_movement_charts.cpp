@@ -16,20 +16,21 @@
 #include "support/report_test_shop.h"
 
 #include "support/background_tasks_settled.h"
+#include "support/held_worker_reads.h"
 #include "support/queued_events.h"
 #include "ui_kit/background_task.h"
 #include <QApplication>
+#include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QThreadPool>
 #include <QProgressDialog>
 #include <QSqlDatabase>
 #include <QtTest>
+#include <climits>
 #include <cmath>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 
 namespace {
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -44,54 +45,6 @@ void savePicture(QWidget* w, const QString& name) {
 }
 
 bool near(double a, double b) { return std::abs(a - b) < 1e-9; }
-
-// Holds the chart page's worker reads, each by the first day of its
-// period, until the test lets that period's read go; says which reads
-// reached the hold and which left it.
-class HeldChartReads {
-public:
-    HeldChartReads() {
-        StoreMovementChartPage::setReadHoldForTesting([state = _state](const QDate& from, const QDate&) {
-            std::unique_lock lock(state->mutex);
-            state->entered << from;
-            state->changed.wait(lock, [&] { return state->all || state->released.contains(from); });
-            state->left << from;
-            state->changed.notify_all();
-        });
-    }
-    // Lets every read go and waits until those held have left the hold.
-    ~HeldChartReads() {
-        StoreMovementChartPage::setReadHoldForTesting({});
-        std::unique_lock lock(_state->mutex);
-        _state->all = true;
-        _state->changed.notify_all();
-        _state->changed.wait(lock, [&] { return _state->left.size() == _state->entered.size(); });
-    }
-    void release(const QDate& from) {
-        std::lock_guard lock(_state->mutex);
-        _state->released << from;
-        _state->changed.notify_all();
-    }
-    bool entered(const QDate& from) const {
-        std::lock_guard lock(_state->mutex);
-        return _state->entered.contains(from);
-    }
-    bool left(const QDate& from) const {
-        std::lock_guard lock(_state->mutex);
-        return _state->left.contains(from);
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable changed;
-        QList<QDate> entered;
-        QList<QDate> released;
-        QList<QDate> left;
-        bool all = false;
-    };
-    std::shared_ptr<State> _state = std::make_shared<State>();
-};
 
 QList<QProgressDialog*> chartProgressWindows(QWidget* page) {
     return page->findChildren<QProgressDialog*>(StoreMovementChartPage::progressWindowName());
@@ -367,6 +320,72 @@ private slots:
         QCOMPARE(page.findChild<QLabel*>("storeMovementChartEmpty")->text(), u("لا توجد أيام في الفترة المحددة."));
     }
 
+    // The full-width table button keeps its icon beside its text, the pair
+    // in the middle and the icon first in the reading direction: at the
+    // right in Arabic, at the left in English, on a wide and a narrow
+    // window. (The icon is swapped for a block of one colour to tell it
+    // from the letters.)
+    void chartPageTableButtonReadsInItsLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("width");
+        QTest::newRow("ar 1600") << QStringLiteral("ar") << 1600;
+        QTest::newRow("ar 1024") << QStringLiteral("ar") << 1024;
+        QTest::newRow("en 1600") << QStringLiteral("en") << 1600;
+        QTest::newRow("en 1024") << QStringLiteral("en") << 1024;
+    }
+    void chartPageTableButtonReadsInItsLanguage() {
+        QFETCH(QString, language);
+        QFETCH(int, width);
+        AppLocaleState::instance().applySavedLanguageCode(language);
+        const Qt::LayoutDirection was = QApplication::layoutDirection();
+        QApplication::setLayoutDirection(AppLocaleState::instance().layoutDirection());
+        const auto restore = qScopeGuard([was] {
+            QApplication::setLayoutDirection(was);
+            AppLocaleState::instance().applySavedLanguageCode(QStringLiteral("ar"));
+        });
+        ReportTestShop shop;
+        const QString tea = shop.product(QStringLiteral("Tea"), 5, 10);
+        shop.movement(tea, "2026-03-14T09:00:00.000", "in", 5);
+        StoreMovementChartPage page(shop.service(), QDate(2026, 3, 14), QDate(2026, 3, 16));
+        page.resize(width, width == 1600 ? 1000 : 700);
+        page.show();
+        QTRY_VERIFY(!page.isLoading());
+        savePicture(&page, QStringLiteral("stock_chart_button_%1_%2").arg(language).arg(width));
+        QPushButton* button = page.tableButton();
+        QCOMPARE(button->text(), language == QLatin1String("ar") ? u("عرض الجدول التفصيلي") : u("Open detail table"));
+        QVERIFY(button->width() > width - 60);
+        const QColor mark(255, 0, 255);
+        QPixmap block(button->iconSize());
+        block.fill(mark);
+        button->setIcon(QIcon(block));
+        const QImage image = button->grab().toImage();
+        // Columns of the icon and of the letters, along the middle rows
+        // (clear of the rounded corners).
+        const QRgb fill = image.pixel(image.width() / 2, 2);
+        int iconLeft = INT_MAX, iconRight = -1, textLeft = INT_MAX, textRight = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y) {
+                const QRgb p = image.pixel(x, y);
+                if (QColor(p) == mark) {
+                    iconLeft = std::min(iconLeft, x);
+                    iconRight = std::max(iconRight, x);
+                } else if (p != fill) {
+                    textLeft = std::min(textLeft, x);
+                    textRight = std::max(textRight, x);
+                }
+            }
+        }
+        QVERIFY(iconRight >= 0 && textRight >= 0);
+        QVERIFY(textRight - textLeft > 40);
+        const bool rightToLeft = language == QLatin1String("ar");
+        // Beside each other, the icon leading.
+        const int gap = rightToLeft ? iconLeft - textRight : textLeft - iconRight;
+        QVERIFY2(gap > 0 && gap <= 12, qPrintable(QStringLiteral("gap %1").arg(gap)));
+        // The pair in the middle of the button.
+        const int middle = (std::min(iconLeft, textLeft) + std::max(iconRight, textRight)) / 2;
+        QVERIFY2(std::abs(middle - image.width() / 2) <= 6, qPrintable(QStringLiteral("middle %1 of %2").arg(middle).arg(image.width())));
+    }
+
     // The chart reads one summed row per day that has movements, however
     // many movements a day holds, with the same sums as the movements.
     void chartReadsOneRowPerDay() {
@@ -503,11 +522,11 @@ private slots:
         shop.movement(tea, "2026-03-16T09:00:00.000", "in", 9);
         const QDate older(2026, 3, 16);
         const QDate newer(2026, 3, 14);
-        HeldChartReads held;
+        HeldWorkerReads held(StoreMovementChartPage::progressWindowName());
         StoreMovementChartPage page(shop.service(), older, older);
         page.resize(size);
         page.show();
-        QTRY_VERIFY(held.entered(older));
+        QTRY_VERIFY(held.entered(1));
         QCOMPARE(BackgroundTask::runningOf(&page).size(), 1);
         const QPointer<BackgroundTask> olderTask = BackgroundTask::runningOf(&page).first();
         const QPointer<QProgressDialog> olderWindow = olderTask->dialog();
@@ -528,8 +547,8 @@ private slots:
 
         // The older read ends first: nothing of it shows, and no window
         // comes back.
-        held.release(older);
-        QTRY_VERIFY(held.left(older));
+        held.release(1);
+        QTRY_VERIFY(held.left(1));
         QTRY_VERIFY(olderTask.isNull());
         QVERIFY(queuedEventsRun());
         QVERIFY(page.isLoading());
@@ -539,7 +558,8 @@ private slots:
         QCOMPARE(chartProgressWindows(&page), (QList<QProgressDialog*>{newerWindow.data()}));
         QVERIFY(newerWindow->isVisible());
 
-        held.release(newer);
+        QVERIFY(held.entered(2));
+        held.release(2);
         QTRY_VERIFY(!page.isLoading());
         QCOMPARE(page.days(), (QList<QDate>{QDate(2026, 3, 14), QDate(2026, 3, 15)}));
         QCOMPARE(page.values(), (QList<double>{4, 1}));
@@ -557,18 +577,18 @@ private slots:
         const QString tea = shop.product(QStringLiteral("Tea"), 5, 10);
         shop.movement(tea, "2026-03-14T09:00:00.000", "in", 4);
         const QDate day(2026, 3, 14);
-        HeldChartReads held;
+        HeldWorkerReads held(StoreMovementChartPage::progressWindowName());
         auto* page = new StoreMovementChartPage(shop.service(), day, day);
         page->resize(1024, 700);
         page->show();
-        QTRY_VERIFY(held.entered(day));
+        QTRY_VERIFY(held.entered(1));
         QCOMPARE(chartProgressWindows(page).size(), 1);
         const QPointer<QProgressDialog> window = chartProgressWindows(page).first();
         QTRY_VERIFY(window && window->isVisible());
         delete page;
         QVERIFY(window.isNull());
-        held.release(day);
-        QTRY_VERIFY(held.left(day));
+        held.release(1);
+        QTRY_VERIFY(held.left(1));
         QVERIFY(pooledWorkSettled());
         for (QWidget* w : QApplication::topLevelWidgets()) {
             QVERIFY2(!qobject_cast<QProgressDialog*>(w), qPrintable(w->objectName()));

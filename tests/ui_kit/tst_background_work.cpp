@@ -121,6 +121,46 @@ private Q_SLOTS:
         QVERIFY(owner.findChildren<QProgressDialog*>().isEmpty());
     }
 
+    // The window comes up once the work has taken the wait it was given, a
+    // bar with a measure or without, not seconds later.
+    void windowShowsAfterItsWait_data() {
+        QTest::addColumn<int>("showAfterMs");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("at once") << 0 << qint64(0);
+        QTest::newRow("a read's wait") << 300 << qint64(0);
+        QTest::newRow("a longer wait, measured") << 1200 << qint64(50);
+    }
+    void windowShowsAfterItsWait() {
+        QFETCH(int, showAfterMs);
+        QFETCH(qint64, expected);
+        QWidget owner;
+        owner.show();
+        QSemaphore go;
+        BackgroundTask::Window window;
+        window.label = QStringLiteral("working");
+        window.cancelText = QStringLiteral("stop");
+        window.showAfterMs = showAfterMs;
+        window.expected = expected;
+        BackgroundTask* task = BackgroundTask::start<int>(
+            &owner, window,
+            [&](const BackgroundTask::Control&) {
+                go.acquire();
+                return 1;
+            },
+            {});
+        QVERIFY(task);
+        const QPointer<QProgressDialog> dialog = task->dialog();
+        QVERIFY(dialog);
+        QVERIFY(!dialog->isVisible());
+        // Every timer due by a little after the wait has fired (coarse
+        // timers may fire a twentieth late).
+        QVERIFY(timersDueWithin(showAfterMs + showAfterMs / 10 + 50));
+        const bool shown = dialog && dialog->isVisible();
+        go.release();
+        QVERIFY(settled(&owner));
+        QVERIFY(shown);
+    }
+
     // Cancel: told once at the press, the flag the work looks at is up, and
     // what the work brings back afterwards is dropped.
     void cancelDropsTheAnswer() {

@@ -269,6 +269,11 @@ void ChequesScreen::reload() {
     _loading = true;
     _state->setCurrentIndex(0);
     const qint64 ticket = _gate.begin();
+    // The read this one replaces is no longer waited for: its progress
+    // window goes now, not when that read ends.
+    if (_readTask) {
+        _readTask->drop();
+    }
     QTimer::singleShot(0, this, [this, ticket] { _runReload(ticket); });
 }
 
@@ -303,7 +308,7 @@ void ChequesScreen::_runReload(qint64 ticket) {
     BackgroundTask::Window window = BackgroundTask::Window::reading(progressWindowName());
     AccountingService* here = &_service;
     const QString hereConnection = db.connectionName();
-    WorkerRead::startShown<Read>(
+    _readTask = WorkerRead::startShown<Read>(
         this, window, db,
         [taken, here, hereConnection, query](QSqlDatabase& on) {
             return SessionReadCopy::readThrough(taken, *here, hereConnection, on, [&](AccountingService& service) {

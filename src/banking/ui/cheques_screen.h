@@ -6,12 +6,14 @@
 #include "banking/ui/finance_table_pdf.h"
 #include "foundation/latest_request_gate.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <vector>
 
 class AccountingService;
+class BackgroundTask;
 class QDialog;
 class FinanceFilterChip;
 class QLabel;
@@ -25,8 +27,9 @@ class QVBoxLayout;
 // period, the count and total, one card per cheque (a tap opens its detail
 // and the list reloads when it closes) and the list as a PDF report. Shown
 // as the hub's cheques tab (embedded) or as a page with its own title bar.
-// When reloads overlap only the newest one is applied; a failed one keeps
-// the rows on screen and says why.
+// When reloads overlap only the newest one is applied, and a newer one
+// drops the older one's progress window at once; a failed one keeps the
+// rows on screen and says why.
 class ChequesScreen : public QWidget {
     Q_OBJECT
 public:
@@ -88,6 +91,8 @@ private:
 
     AccountingService& _service;
     LatestRequestGate _gate;
+    // The newest read's task while it runs: a newer reload drops it.
+    QPointer<BackgroundTask> _readTask;
     ChequeRegisterFilter _filter;
     // The filter of the rows on screen.
     ChequeRegisterFilter _shownFilter;

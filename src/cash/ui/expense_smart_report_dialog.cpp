@@ -320,6 +320,11 @@ void ExpenseSmartReportDialog::openLine(int shownIndex) {
 
 void ExpenseSmartReportDialog::reload() {
     const qint64 number = _loads.begin();
+    // The load this one replaces is no longer waited for: its progress
+    // window goes now, not when that load ends.
+    if (_loadTask) {
+        _loadTask->drop();
+    }
     _loading = true;
     _error.clear();
     render();
@@ -349,7 +354,7 @@ void ExpenseSmartReportDialog::reload() {
     const QDate from = _from;
     const QDate to = _to;
     const FinanceMoneyFormat money = _money;
-    WorkerRead::startShown<ExpenseSmartReport::Content>(
+    _loadTask = WorkerRead::startShown<ExpenseSmartReport::Content>(
         this, window, db,
         [taken, here, hereConnection, language, kind, account, from, to, money](QSqlDatabase& on) {
             const AppLocaleState::PinnedLanguage pinned(language);

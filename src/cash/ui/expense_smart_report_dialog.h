@@ -6,10 +6,12 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 #include <optional>
 
 class AccountingService;
+class BackgroundTask;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,8 +23,8 @@ class QWidget;
 // per account with each one's share, and the expenses of one account, with
 // period presets and a free range, a search over the lines, summary
 // figures, a drill-down from an account to its expenses and a PDF of what
-// is listed. Each load is numbered and a superseded one is dropped; a
-// failed load shows its error with a retry. Follows the interface language.
+// is listed. Each load is numbered and a superseded one is dropped, its
+// progress window at once; a failed load shows its error with a retry. Follows the interface language.
 class ExpenseSmartReportDialog : public QDialog {
     Q_OBJECT
 public:
@@ -110,6 +112,8 @@ private:
     QString _search;
     ExpenseSmartReport::Content _content;
     LatestRequestGate _loads;
+    // The newest load's task while it reads: a newer load drops it.
+    QPointer<BackgroundTask> _loadTask;
     int _appliedLoads = 0;
     // The lines whose cards are being built, how many are, and the step
     // that builds them (a newer showing drops an older one's steps).

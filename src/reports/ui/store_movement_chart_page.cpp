@@ -34,14 +34,7 @@ using L = AppLocalizations;
 
 namespace {
 QString chartFailureText(const std::exception& e) { return UserErrorText::of(e); }
-
-StoreMovementChartPage::ReadHold& readHold() {
-    static StoreMovementChartPage::ReadHold hold;
-    return hold;
-}
 } // namespace
-
-void StoreMovementChartPage::setReadHoldForTesting(ReadHold hold) { readHold() = std::move(hold); }
 
 StoreMovementChartPage::StoreMovementChartPage(AccountingService& service, const QDate& from, const QDate& to,
                                                TableReceiver onTableInline, QWidget* parent)
@@ -104,12 +97,15 @@ StoreMovementChartPage::StoreMovementChartPage(AccountingService& service, const
     _card->addWidget(_chart);
     col->addWidget(frame, 1);
 
+    // "text-align:center" keeps the icon and the text of this full-width
+    // button together, the icon first in the reading direction: without it
+    // Qt 6.4 draws the text at the far end of a wide right-to-left button.
     _tableButton = new QPushButton(KitIcons::icon(QStringLiteral("description"), c.onAccent, 18),
                                    L::storeMovementChartOpenTable(), this);
     _tableButton->setObjectName(QStringLiteral("storeMovementChartOpenTable"));
     _tableButton->setMinimumHeight(44);
     _tableButton->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:%3px;"
-                                               "font-weight:700;padding:8px 16px;}")
+                                               "font-weight:700;padding:8px 16px;text-align:center;}")
                                     .arg(AppDesign::css(AppTheme::instance().seedColor()), AppDesign::css(c.onAccent))
                                     .arg(AppDesign::borderRadiusControl));
     connect(_tableButton, &QPushButton::clicked, this, &StoreMovementChartPage::openTableReport);
@@ -165,10 +161,7 @@ void StoreMovementChartPage::load() {
     QPointer<StoreMovementChartPage> self(this);
     _loadTask = WorkerRead::startShown<StoreMovementDailyActivity>(
         this, window, db,
-        [taken, here, hereConnection, from = _from, to = _to, hold = readHold()](QSqlDatabase& on) {
-            if (hold) {
-                hold(from, to);
-            }
+        [taken, here, hereConnection, from = _from, to = _to](QSqlDatabase& on) {
             return SessionReadCopy::readThrough(taken, *here, hereConnection, on, [&](AccountingService& service) {
                 return StoreMovementDailyActivity::fromMovements(service.reports().stockActivityByDayBetween(from, to),
                                                                  from, to);

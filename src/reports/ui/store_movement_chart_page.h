@@ -48,10 +48,6 @@ public:
     bool isCancelled() const { return _cancelled; }
     // The progress window's object name (tests find it by it).
     static QString progressWindowName();
-    // Runs on the worker before each read of the days (tests hold a read
-    // there until they let it go); none by default.
-    using ReadHold = std::function<void(const QDate& from, const QDate& to)>;
-    static void setReadHoldForTesting(ReadHold hold);
     std::optional<QString> errorText() const { return _error; }
     const QList<QDate>& days() const { return _days; }
     const QList<double>& values() const { return _values; }
