@@ -9,20 +9,36 @@ namespace {
 // Past this many distinct codes a label is made for each row.
 constexpr std::size_t kCodesKept = 32;
 
-enum Key : qsizetype { kDate, kTotal, kPayment, kId };
+enum Key : qsizetype { kDate, kTotal, kPayment, kId, kPartnerId, kPartnerName };
+
+QVariant textOrNone(const DirectStatement& q, int column) {
+    return q.kind(column) == DirectStatement::Kind::null ? QVariant() : QVariant(RowColumns::text(q, column));
+}
 } // namespace
 
-ReportRows PartnerInvoiceRows::read(const std::function<void(const Reader&)>& read) {
+ReportRows PartnerInvoiceRows::read(const std::function<void(const Reader&)>& read, Partner partner) {
     auto table = std::make_shared<PartnerInvoiceRows>();
+    table->_partner = partner;
     read([&table](const DirectStatement& q) { table->add(q); });
     table->_rows.shrink_to_fit();
+    table->_partners.shrink_to_fit();
     return ReportRows(std::shared_ptr<const ReportRowTable>(std::move(table)));
 }
 
 const QStringList& PartnerInvoiceRows::keys() const {
-    static const QStringList keys{QStringLiteral("invoiceDate"), QStringLiteral("total"),
-                                  QStringLiteral("paymentType"), QStringLiteral("id")};
-    return keys;
+    static const QStringList own{QStringLiteral("invoiceDate"), QStringLiteral("total"),
+                                 QStringLiteral("paymentType"), QStringLiteral("id")};
+    static const QStringList customers = own + QStringList{QStringLiteral("customerId"), QStringLiteral("customerName")};
+    static const QStringList suppliers = own + QStringList{QStringLiteral("supplierId"), QStringLiteral("supplierName")};
+    switch (_partner) {
+    case Partner::customer:
+        return customers;
+    case Partner::supplier:
+        return suppliers;
+    case Partner::none:
+        break;
+    }
+    return own;
 }
 
 QVariant PartnerInvoiceRows::cell(qsizetype row, qsizetype key) const {
@@ -36,6 +52,10 @@ QVariant PartnerInvoiceRows::cell(qsizetype row, qsizetype key) const {
         return QVariant(_labels.at(r.label));
     case kId:
         return r.oddId != 0 ? _odd.at(r.oddId - 1) : r.id.cell();
+    case kPartnerId:
+        return _partner == Partner::none ? QVariant() : _partners.at(std::size_t(row)).id;
+    case kPartnerName:
+        return _partner == Partner::none ? QVariant() : _partners.at(std::size_t(row)).name;
     default:
         return {};
     }
@@ -60,6 +80,13 @@ void PartnerInvoiceRows::add(const DirectStatement& q) {
         _odd.append(F::shortIdCell(q, 0));
         r.oddId = quint32(_odd.size());
     }
+    if (_partner != Partner::none) {
+        addPartner(q);
+    }
+}
+
+void PartnerInvoiceRows::addPartner(const DirectStatement& q) {
+    _partners.push_back({textOrNone(q, 4), textOrNone(q, 5)});
 }
 
 quint32 PartnerInvoiceRows::labelOf(const DirectStatement& q) {
