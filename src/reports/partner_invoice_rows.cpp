@@ -4,16 +4,13 @@
 #include "reports/query_report_formatters.h"
 #include "storage/direct_statement.h"
 #include "storage/row_columns.h"
+#include "storage/sqlite_values.h"
 
 namespace {
 // Past this many distinct codes a label is made for each row.
 constexpr std::size_t kCodesKept = 32;
 
 enum Key : qsizetype { kDate, kTotal, kPayment, kId, kPartnerId, kPartnerName };
-
-QVariant textOrNone(const DirectStatement& q, int column) {
-    return q.kind(column) == DirectStatement::Kind::null ? QVariant() : QVariant(RowColumns::text(q, column));
-}
 } // namespace
 
 ReportRows PartnerInvoiceRows::read(const std::function<void(const Reader&)>& read, Partner partner) {
@@ -22,6 +19,7 @@ ReportRows PartnerInvoiceRows::read(const std::function<void(const Reader&)>& re
     read([&table](const DirectStatement& q) { table->add(q); });
     table->_rows.shrink_to_fit();
     table->_partners.shrink_to_fit();
+    table->_partnerTexts.shrink_to_fit();
     return ReportRows(std::shared_ptr<const ReportRowTable>(std::move(table)));
 }
 
@@ -53,9 +51,12 @@ QVariant PartnerInvoiceRows::cell(qsizetype row, qsizetype key) const {
     case kId:
         return r.oddId != 0 ? _odd.at(r.oddId - 1) : r.id.cell();
     case kPartnerId:
-        return _partner == Partner::none ? QVariant() : _partners.at(std::size_t(row)).id;
+        return _partner == Partner::none ? QVariant()
+                                         : partnerText(_partners.at(std::size_t(row)).idAt, _partners.at(std::size_t(row)).idSize);
     case kPartnerName:
-        return _partner == Partner::none ? QVariant() : _partners.at(std::size_t(row)).name;
+        return _partner == Partner::none
+                   ? QVariant()
+                   : partnerText(_partners.at(std::size_t(row)).nameAt, _partners.at(std::size_t(row)).nameSize);
     default:
         return {};
     }
@@ -86,7 +87,43 @@ void PartnerInvoiceRows::add(const DirectStatement& q) {
 }
 
 void PartnerInvoiceRows::addPartner(const DirectStatement& q) {
-    _partners.push_back({textOrNone(q, 4), textOrNone(q, 5)});
+    PartnerTexts& p = _partners.emplace_back();
+    p.idAt = appendText(q, 4, p.idSize);
+    p.nameAt = appendText(q, 5, p.nameSize);
+}
+
+qsizetype PartnerInvoiceRows::appendText(const DirectStatement& q, int column, qsizetype& size) {
+    const DirectStatement::Kind kind = q.kind(column);
+    if (kind == DirectStatement::Kind::null) {
+        size = 0;
+        return -1;
+    }
+    const qsizetype at = qsizetype(_partnerTexts.size());
+    if (kind == DirectStatement::Kind::text) {
+        // Well-formed UTF-8 is written out here; other bytes as SQLite
+        // turns them, as the plain text of the column would hold them.
+        const QByteArrayView stored = q.utf8(column);
+        bool ascii = false;
+        const qsizetype length = stored.data() != nullptr ? SqliteValues::utf16Length(stored, ascii) : -1;
+        if (length >= 0) {
+            _partnerTexts.resize(std::size_t(at + length));
+            SqliteValues::writeUtf16(stored, _partnerTexts.data() + at);
+            size = length;
+            return at;
+        }
+    }
+    const QString text = RowColumns::text(q, column);
+    _partnerTexts.append(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()));
+    size = text.size();
+    return at;
+}
+
+QVariant PartnerInvoiceRows::partnerText(qsizetype at, qsizetype size) const {
+    if (at < 0) {
+        return {};
+    }
+    return QVariant(size == 0 ? QString(QLatin1String(""))
+                              : QString(reinterpret_cast<const QChar*>(_partnerTexts.data() + at), size));
 }
 
 quint32 PartnerInvoiceRows::labelOf(const DirectStatement& q) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <string>
 #include <vector>
 
 class DirectStatement;
@@ -49,16 +50,24 @@ private:
     void add(const DirectStatement& q);
     quint32 labelOf(const DirectStatement& q);
 
-    // The partner's id and name of each row, as cells (none for a null).
-    struct PartnerCells {
-        QVariant id;
-        QVariant name;
+    // The partner's id and name of each row: their places and lengths in
+    // one block of texts, the cell made when it is asked for (a place of
+    // -1: none).
+    struct PartnerTexts {
+        qsizetype idAt = -1;
+        qsizetype idSize = 0;
+        qsizetype nameAt = -1;
+        qsizetype nameSize = 0;
     };
     void addPartner(const DirectStatement& q);
+    // Appends the column's text to the block; its place, or -1 for a null.
+    qsizetype appendText(const DirectStatement& q, int column, qsizetype& size);
+    QVariant partnerText(qsizetype at, qsizetype size) const;
 
     Partner _partner = Partner::none;
     std::vector<Row> _rows;
-    std::vector<PartnerCells> _partners;
+    std::vector<PartnerTexts> _partners;
+    std::u16string _partnerTexts;
     QList<QString> _labels;
     QList<QVariant> _odd;
     // The stored payment codes already seen and the place of their label.

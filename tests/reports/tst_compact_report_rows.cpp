@@ -240,12 +240,20 @@ private slots:
         Shop s;
         if (sales) {
             s.shop.sale("2026-03-13T10:00:00.000", 11, "bank");
+            // A name of bytes that are not UTF-8, and an empty one.
+            const QString odd = s.shop.customer(QStringLiteral("odd"));
+            const QString blank = s.shop.customer(QStringLiteral("blank"));
+            QSqlQuery q(s.shop.db());
+            QVERIFY(q.exec(QStringLiteral("UPDATE customers SET name = CAST(x'41ff42c3' AS TEXT) WHERE id = '%1'").arg(odd)));
+            QVERIFY(q.exec(QStringLiteral("UPDATE customers SET name = '' WHERE id = '%1'").arg(blank)));
+            s.shop.sale("2026-03-02T10:00:00.000", 2, "cash", {}, odd);
+            s.shop.sale("2026-03-02T11:00:00.000", 3, "cash", {}, blank);
         } else {
             s.shop.purchase("2026-03-13T10:00:00.000", 11, "wallet", {}, QStringLiteral("gone-supplier"));
         }
         const QueryReportSpec compact = s.spec(sales ? ReportId::CustomerOpening : ReportId::SupplierOpening);
         const QueryReportSpec list = listed(compact);
-        QCOMPARE(compact.rows.size(), qsizetype(sales ? 6 : 4));
+        QCOMPARE(compact.rows.size(), qsizetype(sales ? 8 : 4));
 
         ReportsService& reports = s.shop.service().reports();
         const QString partnerId = sales ? QStringLiteral("customerId") : QStringLiteral("supplierId");
@@ -271,8 +279,13 @@ private slots:
         const qsizetype last = compact.rows.size() - 1;
         QCOMPARE(compact.rows.value(0, partnerId), sales ? QVariant() : QVariant(QStringLiteral("gone-supplier")));
         QCOMPARE(compact.rows.value(0, partnerName), QVariant());
-        QCOMPARE(compact.rows.value(last, partnerName).toString(), sales ? QStringLiteral("Ali") : QStringLiteral("Sami"));
-        QCOMPARE(compact.rows.value(last, partnerId).toString(), sales ? s.customer : s.supplier);
+        const qsizetype ali = sales ? last - 2 : last;
+        QCOMPARE(compact.rows.value(ali, partnerName).toString(), sales ? QStringLiteral("Ali") : QStringLiteral("Sami"));
+        QCOMPARE(compact.rows.value(ali, partnerId).toString(), sales ? s.customer : s.supplier);
+        if (sales) {
+            QCOMPARE(compact.rows.value(last, partnerName).toString(), QString::fromUtf16(u"A\uFFFDB\uFFFD"));
+            QCOMPARE(compact.rows.value(last - 1, partnerName), QVariant(QString()));
+        }
 
         QCOMPARE(tableTexts(s.shop, compact), tableTexts(s.shop, list));
         QCOMPARE(cardTexts(compact), cardTexts(list));
