@@ -4,25 +4,39 @@
 #include "reports/query_report_formatters.h"
 #include "storage/direct_statement.h"
 #include "storage/row_columns.h"
+#include "storage/sqlite_values.h"
 
 namespace {
 // Past this many distinct codes a label is made for each row.
 constexpr std::size_t kCodesKept = 32;
 
-enum Key : qsizetype { kDate, kTotal, kPayment, kId };
+enum Key : qsizetype { kDate, kTotal, kPayment, kId, kPartnerId, kPartnerName };
 } // namespace
 
-ReportRows PartnerInvoiceRows::read(const std::function<void(const Reader&)>& read) {
+ReportRows PartnerInvoiceRows::read(const std::function<void(const Reader&)>& read, Partner partner) {
     auto table = std::make_shared<PartnerInvoiceRows>();
+    table->_partner = partner;
     read([&table](const DirectStatement& q) { table->add(q); });
     table->_rows.shrink_to_fit();
+    table->_partners.shrink_to_fit();
+    table->_partnerTexts.shrink_to_fit();
     return ReportRows(std::shared_ptr<const ReportRowTable>(std::move(table)));
 }
 
 const QStringList& PartnerInvoiceRows::keys() const {
-    static const QStringList keys{QStringLiteral("invoiceDate"), QStringLiteral("total"),
-                                  QStringLiteral("paymentType"), QStringLiteral("id")};
-    return keys;
+    static const QStringList own{QStringLiteral("invoiceDate"), QStringLiteral("total"),
+                                 QStringLiteral("paymentType"), QStringLiteral("id")};
+    static const QStringList customers = own + QStringList{QStringLiteral("customerId"), QStringLiteral("customerName")};
+    static const QStringList suppliers = own + QStringList{QStringLiteral("supplierId"), QStringLiteral("supplierName")};
+    switch (_partner) {
+    case Partner::customer:
+        return customers;
+    case Partner::supplier:
+        return suppliers;
+    case Partner::none:
+        break;
+    }
+    return own;
 }
 
 QVariant PartnerInvoiceRows::cell(qsizetype row, qsizetype key) const {
@@ -36,6 +50,13 @@ QVariant PartnerInvoiceRows::cell(qsizetype row, qsizetype key) const {
         return QVariant(_labels.at(r.label));
     case kId:
         return r.oddId != 0 ? _odd.at(r.oddId - 1) : r.id.cell();
+    case kPartnerId:
+        return _partner == Partner::none ? QVariant()
+                                         : partnerText(_partners.at(std::size_t(row)).idAt, _partners.at(std::size_t(row)).idSize);
+    case kPartnerName:
+        return _partner == Partner::none
+                   ? QVariant()
+                   : partnerText(_partners.at(std::size_t(row)).nameAt, _partners.at(std::size_t(row)).nameSize);
     default:
         return {};
     }
@@ -60,6 +81,49 @@ void PartnerInvoiceRows::add(const DirectStatement& q) {
         _odd.append(F::shortIdCell(q, 0));
         r.oddId = quint32(_odd.size());
     }
+    if (_partner != Partner::none) {
+        addPartner(q);
+    }
+}
+
+void PartnerInvoiceRows::addPartner(const DirectStatement& q) {
+    PartnerTexts& p = _partners.emplace_back();
+    p.idAt = appendText(q, 4, p.idSize);
+    p.nameAt = appendText(q, 5, p.nameSize);
+}
+
+qsizetype PartnerInvoiceRows::appendText(const DirectStatement& q, int column, qsizetype& size) {
+    const DirectStatement::Kind kind = q.kind(column);
+    if (kind == DirectStatement::Kind::null) {
+        size = 0;
+        return -1;
+    }
+    const qsizetype at = qsizetype(_partnerTexts.size());
+    if (kind == DirectStatement::Kind::text) {
+        // Well-formed UTF-8 is written out here; other bytes as SQLite
+        // turns them, as the plain text of the column would hold them.
+        const QByteArrayView stored = q.utf8(column);
+        bool ascii = false;
+        const qsizetype length = stored.data() != nullptr ? SqliteValues::utf16Length(stored, ascii) : -1;
+        if (length >= 0) {
+            _partnerTexts.resize(std::size_t(at + length));
+            SqliteValues::writeUtf16(stored, _partnerTexts.data() + at);
+            size = length;
+            return at;
+        }
+    }
+    const QString text = RowColumns::text(q, column);
+    _partnerTexts.append(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()));
+    size = text.size();
+    return at;
+}
+
+QVariant PartnerInvoiceRows::partnerText(qsizetype at, qsizetype size) const {
+    if (at < 0) {
+        return {};
+    }
+    return QVariant(size == 0 ? QString(QLatin1String(""))
+                              : QString(reinterpret_cast<const QChar*>(_partnerTexts.data() + at), size));
 }
 
 quint32 PartnerInvoiceRows::labelOf(const DirectStatement& q) {

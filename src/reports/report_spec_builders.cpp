@@ -224,24 +224,6 @@ QList<ReportRow> expenseGroupRows(const std::vector<ExpenseAccountTotal>& rows) 
 }
 
 
-// The opening balances as the stored invoice list reads them: the day and
-// time, the payment method's label, the partner's name and the short id.
-QList<ReportRow> openingRows(const QList<InvoiceListRow>& rows, bool sales) {
-    const QString partnerIdKey = sales ? QStringLiteral("customerId") : QStringLiteral("supplierId");
-    const QString partnerKey = sales ? QStringLiteral("customerName") : QStringLiteral("supplierName");
-    QList<ReportRow> out;
-    out.reserve(rows.size());
-    for (const InvoiceListRow& r : rows) {
-        out.append({{QStringLiteral("id"), QueryReportFormatters::shortId(r.id)},
-                    {QStringLiteral("invoiceDate"), QueryReportFormatters::formatDateTime(r.invoiceDate)},
-                    {QStringLiteral("total"), r.total},
-                    {QStringLiteral("paymentType"), L::invoicePaymentMethodLabel(r.paymentKind)},
-                    {partnerIdKey, r.partnerId ? QVariant(*r.partnerId) : QVariant()},
-                    {partnerKey, r.partnerName ? QVariant(*r.partnerName) : QVariant()}});
-    }
-    return out;
-}
-
 QList<ReportRow> paymentTypeRows(const QList<PaymentTypeTotalRow>& rows) {
     QList<ReportRow> out;
     out.reserve(rows.size());
@@ -522,11 +504,15 @@ QueryReportSpec B::customerStatement(const ReportSources& s, const ReportInputs&
 }
 
 QueryReportSpec B::customerOpening(const ReportSources& s, const ReportInputs& in) {
-    return makeSpec(L::rcTitleCustomerOpening(),
+    return makeTableSpec(L::rcTitleCustomerOpening(),
                     {specColumn("invoiceDate", L::rcColDate()), specColumn("total", L::rcColAmount()),
                      specColumn("paymentType", L::rcColPaymentType()), specColumn("customerName", L::rcColCustomer()),
                      specColumn("id", L::rcColIdentifier())},
-                    openingRows(s.reports.salesOpeningBalancesBetween(in.from, in.to), true),
+                    PartnerInvoiceRows::read(
+                        [&](const PartnerInvoiceRows::Reader& each) {
+                            s.reports.readSalesOpeningBalancesBetween(in.from, in.to, each);
+                        },
+                        PartnerInvoiceRows::Partner::customer),
                     L::rcSubCustomerOpening(period(in)));
 }
 
@@ -622,11 +608,16 @@ QueryReportSpec B::supplierStatement(const ReportSources& s, const ReportInputs&
 }
 
 QueryReportSpec B::supplierOpening(const ReportSources& s, const ReportInputs& in) {
-    return makeSpec(L::rcTitleSupplierOpening(),
+    return makeTableSpec(L::rcTitleSupplierOpening(),
                     {specColumn("invoiceDate", L::rcColDate()), specColumn("total", L::rcColAmount()),
                      specColumn("paymentType", L::rcColPaymentType()), specColumn("supplierName", L::rcColSupplier()),
                      specColumn("id", L::rcColIdentifier())},
-                    openingRows(s.reports.purchaseOpeningBalancesBetween(in.from, in.to), false), period(in));
+                    PartnerInvoiceRows::read(
+                        [&](const PartnerInvoiceRows::Reader& each) {
+                            s.reports.readPurchaseOpeningBalancesBetween(in.from, in.to, each);
+                        },
+                        PartnerInvoiceRows::Partner::supplier),
+                    period(in));
 }
 
 QueryReportSpec B::supplierInvoices(const ReportSources& s, const ReportInputs& in) {

@@ -81,6 +81,12 @@ public:
     // Invoices without any item: the opening balances, newest first.
     QList<InvoiceListRow> salesOpeningBalancesBetween(const QDate& from, const QDate& to);
     QList<InvoiceListRow> purchaseOpeningBalancesBetween(const QDate& from, const QDate& to);
+    // The same invoices handed one by one to `each` on their stored row:
+    // id, invoiceDate, total, paymentType, the partner's id and name.
+    void readSalesOpeningBalancesBetween(const QDate& from, const QDate& to,
+                                         const std::function<void(const DirectStatement&)>& each);
+    void readPurchaseOpeningBalancesBetween(const QDate& from, const QDate& to,
+                                            const std::function<void(const DirectStatement&)>& each);
     // Count and sum of the period's invoices; with a payment-kind filter, of
     // the invoices that filter lists (splits included).
     InvoiceCountSum salesInvoicesBetweenSummary(const QDate& from, const QDate& to, const QString& paymentKind = {});

@@ -9,6 +9,7 @@
 #include "reports/product_period_sales.h"
 #include "reports/report_lists.h"
 #include "reports/report_sql.h"
+#include "storage/direct_statement.h"
 #include "storage/schema/payment_kind_sql.h"
 #include "storage/sql.h"
 
@@ -44,17 +45,29 @@ InvoiceTables invoiceTables(bool sales) {
 
 // The period's invoices that carry no item lines (opening balances): the
 // kept list of them alone, newest first from its index, each partner's
-// name beside it. Its triggers keep it in the same transaction as the
-// invoices and items, and a restored file's list is made again.
+// name beside it, after the columns given. Its triggers keep it in the
+// same transaction as the invoices and items, and a restored file's list
+// is made again.
+QString openingBalancesSql(const InvoiceTables& t, const QString& columns) {
+    return QStringLiteral("SELECT %5, o.%1, pa.name FROM %2 o LEFT JOIN %3 pa ON pa.id = o.%1 AND pa.organizationId = "
+                          "o.organizationId AND pa.branchId = o.branchId WHERE o.organizationId = ? AND o.branchId = ? "
+                          "AND o.invoiceDate >= ? AND o.invoiceDate <= ? AND %4 ORDER BY o.invoiceDate DESC, o.id DESC")
+        .arg(t.partnerColumn, t.withoutItems, t.partners, t.countedKept, columns);
+}
+
 QList<InvoiceListRow> openingBalancesOf(QSqlDatabase& db, const InvoiceTables& t, const QVariantList& binds) {
     return InvoiceListQuery::rows(
-        db,
-        QStringLiteral("SELECT o.id, o.invoiceNumber, o.invoiceDate, o.total, o.paymentType, o.%1, pa.name FROM %2 o "
-                       "LEFT JOIN %3 pa ON pa.id = o.%1 AND pa.organizationId = o.organizationId AND pa.branchId = "
-                       "o.branchId WHERE o.organizationId = ? AND o.branchId = ? AND o.invoiceDate >= ? AND "
-                       "o.invoiceDate <= ? AND %4 ORDER BY o.invoiceDate DESC, o.id DESC")
-            .arg(t.partnerColumn, t.withoutItems, t.partners, t.countedKept),
+        db, openingBalancesSql(t, QStringLiteral("o.id, o.invoiceNumber, o.invoiceDate, o.total, o.paymentType")),
         binds);
+}
+
+void readOpeningBalancesOf(QSqlDatabase& db, const InvoiceTables& t, const QVariantList& binds,
+                           const std::function<void(const DirectStatement&)>& each) {
+    DirectStatement q(db, openingBalancesSql(t, QStringLiteral("o.id, o.invoiceDate, o.total, o.paymentType")));
+    q.bind(binds);
+    while (q.next()) {
+        each(q);
+    }
 }
 
 // Count, sum and mean of the period's counted invoices.
@@ -170,6 +183,22 @@ QList<InvoiceListRow> ReportsService::purchaseOpeningBalancesBetween(const QDate
     QSqlDatabase db = requireReports(org, branch);
     const ReportPeriod period(from, to);
     return openingBalancesOf(db, invoiceTables(false), {org, branch, period.start(), period.end()});
+}
+
+void ReportsService::readSalesOpeningBalancesBetween(const QDate& from, const QDate& to,
+                                                     const std::function<void(const DirectStatement&)>& each) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    const ReportPeriod period(from, to);
+    readOpeningBalancesOf(db, invoiceTables(true), {org, branch, period.start(), period.end()}, each);
+}
+
+void ReportsService::readPurchaseOpeningBalancesBetween(const QDate& from, const QDate& to,
+                                                        const std::function<void(const DirectStatement&)>& each) {
+    QString org, branch;
+    QSqlDatabase db = requireReports(org, branch);
+    const ReportPeriod period(from, to);
+    readOpeningBalancesOf(db, invoiceTables(false), {org, branch, period.start(), period.end()}, each);
 }
 
 InvoiceCountSum ReportsService::salesInvoicesBetweenSummary(const QDate& from, const QDate& to,

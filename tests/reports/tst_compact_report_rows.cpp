@@ -9,7 +9,9 @@
 #include "l10n/app_localizations.h"
 #include "printing/report_export_helper.h"
 #include "reports/query_report_formatters.h"
+#include "invoicing/invoice_list_row.h"
 #include "reports/report_catalogue.h"
+#include "reports/reports_service.h"
 #include "reports/ui/query_report_result_screen.h"
 #include "reports/ui/query_reports_dispatcher.h"
 #include "reports/ui/report_parameter_pickers.h"
@@ -218,6 +220,81 @@ private slots:
         }
         QVERIFY(compactSearch.rowsFor(QStringLiteral("nowhere")).isEmpty());
         QCOMPARE(compactSearch.rowsFor(QStringLiteral("2026-03-")).size(), qsizetype(rows));
+    }
+
+    // The opening balances of all partners keep the cells the plain list
+    // of invoices made: the partner's id and name beside them, none for a
+    // sale without a customer or a supplier no longer on file.
+    void openingsShowWhatTheInvoiceListShowed_data() {
+        QTest::addColumn<bool>("sales");
+        QTest::addColumn<QString>("language");
+        for (const char* language : {"ar", "en"}) {
+            QTest::addRow("customers, %s", language) << true << language;
+            QTest::addRow("suppliers, %s", language) << false << language;
+        }
+    }
+    void openingsShowWhatTheInvoiceListShowed() {
+        QFETCH(bool, sales);
+        QFETCH(QString, language);
+        AppLocaleState::instance().applySavedLanguageCode(language);
+        Shop s;
+        if (sales) {
+            s.shop.sale("2026-03-13T10:00:00.000", 11, "bank");
+            // A name of bytes that are not UTF-8, and an empty one.
+            const QString odd = s.shop.customer(QStringLiteral("odd"));
+            const QString blank = s.shop.customer(QStringLiteral("blank"));
+            QSqlQuery q(s.shop.db());
+            QVERIFY(q.exec(QStringLiteral("UPDATE customers SET name = CAST(x'41ff42c3' AS TEXT) WHERE id = '%1'").arg(odd)));
+            QVERIFY(q.exec(QStringLiteral("UPDATE customers SET name = '' WHERE id = '%1'").arg(blank)));
+            s.shop.sale("2026-03-02T10:00:00.000", 2, "cash", {}, odd);
+            s.shop.sale("2026-03-02T11:00:00.000", 3, "cash", {}, blank);
+        } else {
+            s.shop.purchase("2026-03-13T10:00:00.000", 11, "wallet", {}, QStringLiteral("gone-supplier"));
+        }
+        const QueryReportSpec compact = s.spec(sales ? ReportId::CustomerOpening : ReportId::SupplierOpening);
+        const QueryReportSpec list = listed(compact);
+        QCOMPARE(compact.rows.size(), qsizetype(sales ? 8 : 4));
+
+        ReportsService& reports = s.shop.service().reports();
+        const QString partnerId = sales ? QStringLiteral("customerId") : QStringLiteral("supplierId");
+        const QString partnerName = sales ? QStringLiteral("customerName") : QStringLiteral("supplierName");
+        QList<ReportRow> expected;
+        for (const InvoiceListRow& r : sales ? reports.salesOpeningBalancesBetween(kFrom, kTo)
+                                             : reports.purchaseOpeningBalancesBetween(kFrom, kTo)) {
+            // The day and the code are cells of their own kind that write
+            // out what the plain list held.
+            const QVariant day = QueryReportFormatters::dateTimeCell(QVariant(r.invoiceDate));
+            const QVariant code = QueryReportFormatters::shortIdCell(QVariant(r.id));
+            QCOMPARE(QueryReportFormatters::formatCell(day), QueryReportFormatters::formatDateTime(r.invoiceDate));
+            QCOMPARE(QueryReportFormatters::formatCell(code), QueryReportFormatters::shortId(r.id));
+            expected.append({{QStringLiteral("invoiceDate"), day},
+                             {QStringLiteral("total"), r.total},
+                             {QStringLiteral("paymentType"), AppLocalizations::invoicePaymentMethodLabel(r.paymentKind)},
+                             {QStringLiteral("id"), code},
+                             {partnerId, r.partnerId ? QVariant(*r.partnerId) : QVariant()},
+                             {partnerName, r.partnerName ? QVariant(*r.partnerName) : QVariant()}});
+        }
+        QCOMPARE(cellsOf(compact.rows.list()), cellsOf(expected));
+        QCOMPARE(cellsOf(compact.shownRows()), cellsOf(list.shownRows()));
+        const qsizetype last = compact.rows.size() - 1;
+        QCOMPARE(compact.rows.value(0, partnerId), sales ? QVariant() : QVariant(QStringLiteral("gone-supplier")));
+        QCOMPARE(compact.rows.value(0, partnerName), QVariant());
+        const qsizetype ali = sales ? last - 2 : last;
+        QCOMPARE(compact.rows.value(ali, partnerName).toString(), sales ? QStringLiteral("Ali") : QStringLiteral("Sami"));
+        QCOMPARE(compact.rows.value(ali, partnerId).toString(), sales ? s.customer : s.supplier);
+        if (sales) {
+            QCOMPARE(compact.rows.value(last, partnerName).toString(), QString::fromUtf16(u"A\uFFFDB\uFFFD"));
+            QCOMPARE(compact.rows.value(last - 1, partnerName), QVariant(QString()));
+        }
+
+        QCOMPARE(tableTexts(s.shop, compact), tableTexts(s.shop, list));
+        QCOMPARE(cardTexts(compact), cardTexts(list));
+        const QString printed = pdfText(compact);
+        QVERIFY(printed.contains(sales ? QStringLiteral("Ali") : QStringLiteral("Sami")));
+        QCOMPARE(printed, pdfText(list));
+        const QString name = sales ? QStringLiteral("Ali") : QStringLiteral("Sami");
+        QCOMPARE(cellsOf(ReportRowSearch(compact.rows).rowsFor(name)), cellsOf(ReportRowSearch(list.rows).rowsFor(name)));
+        QCOMPARE(ReportRowSearch(compact.rows).rowsFor(name).size(), qsizetype(sales ? 5 : 3));
     }
 
     // A long list is searched on a worker, its cells made there.
