@@ -52,6 +52,9 @@ struct KeptConnection {
     QSqlDatabase db;
     FileIdentity identity;
     int cacheKiB = 0;
+    // The statements its last caller kept prepared on it, for the next
+    // caller's thread; dropped before it closes.
+    std::shared_ptr<Sql::HeldStatements> statements;
     bool busy = false;
     bool closing = false;
 };
@@ -63,6 +66,7 @@ QString keptFileKey(const QString& path) {
 
 void closeKeptConnection(std::unique_ptr<KeptConnection> kept) {
     const QString name = kept->name;
+    kept->statements.reset();
     kept->db.close();
     kept.reset();
     if (!name.isEmpty()) {
@@ -195,6 +199,7 @@ QString KeptReadConnections::run(const QString& path, const Place& place, int ca
     // caller's thread, outside the lock.
     const FileIdentity identity = identityOf(path);
     if (!kept->db.isValid() || !kept->db.isOpen() || !Sql::sqliteHandle(kept->db) || kept->identity != identity) {
+        kept->statements.reset();
         if (!kept->name.isEmpty()) {
             kept->db.close();
             kept->db = QSqlDatabase();
@@ -215,6 +220,10 @@ QString KeptReadConnections::run(const QString& path, const Place& place, int ca
         setKeptCache(kept->db, cacheKiB);
         kept->cacheKiB = cacheKiB;
     }
+    // The statements the last read kept prepared on it, on whichever
+    // thread it ran.
+    Sql::giveKeptStatements(kept->db, std::move(kept->statements));
+    kept->statements.reset();
     try {
         work(kept->db);
     } catch (...) {
@@ -222,8 +231,9 @@ QString KeptReadConnections::run(const QString& path, const Place& place, int ca
         registry.giveBack(kept, false);
         throw;
     }
-    // This thread's statements for it: the next caller may be another
-    // thread, which prepares its own.
+    // This thread's statements for it go with it: the next caller may be
+    // another thread, which then finds them prepared.
+    kept->statements = Sql::takeKeptStatements(kept->db);
     Sql::forgetKeptStatements(kept->db);
     const bool atRest = keptConnectionAtRest(kept->db);
     if (atRest && keep == Keep::schema) {

@@ -16,9 +16,12 @@
 // it (the read's part). It works for one caller at a time, on the caller's
 // thread; a caller that finds its place at work (two reads of the group at
 // once) gets a connection of its own, closed after its work. A connection is
-// given back with no statement of its left running (this thread's kept
-// statements for it are dropped), else it is closed: one that kept a read
-// transaction open would read that old state next time.
+// given back with no statement of its left running, else it is closed: one
+// that kept a read transaction open would read that old state next time.
+// The statements its caller's thread kept prepared on it (Sql's kept
+// statements) go with it to its next caller, on whichever thread that runs,
+// so a read that comes back finds them prepared; they are dropped when it
+// closes.
 //
 // The connections of a file are closed before the file is closed, replaced
 // or deleted (DatabaseService does so): the idle ones at once, those at work

@@ -18,7 +18,7 @@
 #include <string>
 #include <unordered_map>
 
-namespace {
+namespace SqlKept {
 // The statements kept for one connection's driver. The driver is watched:
 // when it is destroyed (the connection removed) its statements are
 // dropped, also when a new driver later takes the same address.
@@ -40,6 +40,11 @@ struct DriverStatements {
     std::optional<QSqlQuery> schemaCookie;
     qint64 schemaVersion = -1;
 };
+} // namespace SqlKept
+
+namespace {
+using SqlKept::DriverStatements;
+using SqlKept::KeptStatement;
 constexpr std::size_t kMostKeptStatements = 256;
 
 // Whether a statement's "*" stands for columns ("SELECT *", "t.*", ", *")
@@ -299,6 +304,43 @@ void Sql::forgetKeptStatements(QSqlDatabase& db) {
     if (!anyLent) {
         t_kept.erase(found);
     }
+}
+
+struct Sql::HeldStatements {
+    DriverStatements statements;
+};
+
+std::shared_ptr<Sql::HeldStatements> Sql::takeKeptStatements(QSqlDatabase& db) {
+    const auto found = t_kept.find(db.driver());
+    if (found == t_kept.end() || found->second.driver.isNull() || found->second.driver != db.driver()) {
+        return {};
+    }
+    const bool anyLent = std::any_of(found->second.byText.begin(), found->second.byText.end(),
+                                     [](const auto& e) { return e.second->inUse; });
+    if (anyLent) {
+        return {};
+    }
+    auto held = std::make_shared<HeldStatements>();
+    held->statements = std::move(found->second);
+    t_kept.erase(found);
+    return held;
+}
+
+void Sql::giveKeptStatements(QSqlDatabase& db, std::shared_ptr<HeldStatements> held) {
+    if (!held) {
+        return;
+    }
+    QSqlDriver* driver = db.driver();
+    if (!driver || held->statements.driver.isNull() || held->statements.driver != driver) {
+        return; // dropped here, with the shared pointer
+    }
+    const auto found = t_kept.find(driver);
+    if (found != t_kept.end() &&
+        std::any_of(found->second.byText.begin(), found->second.byText.end(),
+                    [](const auto& e) { return e.second->inUse; })) {
+        return; // a call of this thread runs one of its own: those stay
+    }
+    t_kept.insert_or_assign(driver, std::move(held->statements));
 }
 
 QSqlQuery Sql::exec(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {

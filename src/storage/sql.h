@@ -7,6 +7,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -49,6 +50,20 @@ public:
     // connection about to close. A worker's connection would otherwise
     // leave them behind on a thread that lives on for the next work.
     static void forgetKeptStatements(QSqlDatabase& db);
+
+    // This thread's statements kept for the connection, taken away with it
+    // for the thread that uses the connection next (a connection kept open
+    // between reads that may each run on another worker), which gets them
+    // back with giveKeptStatements and finds them prepared. None while one
+    // of them is lent (a call still runs it) or when there are none.
+    // Dropped with what they hold when let go; let go before the
+    // connection closes.
+    struct HeldStatements;
+    static std::shared_ptr<HeldStatements> takeKeptStatements(QSqlDatabase& db);
+    // Makes held the calling thread's statements for db, in place of any
+    // it kept; held statements of another connection (or of this one
+    // closed and opened since) are dropped.
+    static void giveKeptStatements(QSqlDatabase& db, std::shared_ptr<HeldStatements> held);
 
     // Names of the columns of a table, in table order; empty when missing.
     static QStringList columnNames(QSqlDatabase& db, const QString& table);

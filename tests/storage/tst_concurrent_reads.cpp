@@ -314,6 +314,72 @@ private slots:
         QCOMPARE(rows, qint64(11));
     }
 
+    // The statements a read kept prepared on a kept connection go with it:
+    // the place's next read, on the same thread or another, runs them again
+    // (reading what was committed since), and a "*" read after the table
+    // gained a column gives the new column.
+    void keptStatementsGoWithTheConnection_data() {
+        QTest::addColumn<bool>("elsewhere");
+        QTest::newRow("next read on the same thread") << false;
+        QTest::newRow("next read on another thread") << true;
+    }
+    void keptStatementsGoWithTheConnection() {
+        QFETCH(bool, elsewhere);
+        QSqlDatabase db = seeded(10);
+        const QString sql = QStringLiteral("SELECT * FROM t WHERE n <= ?");
+        struct Seen {
+            QString connection;
+            int rows = -1;
+            int columns = -1;
+            int runs = -1; // how often the kept statement has run
+        };
+        const auto readAt = [&](bool onAnotherThread) {
+            Seen seen;
+            const auto work = [&] {
+                KeptReadConnections::run(path(), {QStringLiteral("test"), 0}, 2048, [&](QSqlDatabase& on) {
+                    const std::vector<QVariantMap> rows = Sql::rows(on, sql, {100});
+                    seen.connection = on.connectionName();
+                    seen.rows = int(rows.size());
+                    seen.columns = rows.empty() ? 0 : int(rows.front().size());
+                    sqlite3* handle = Sql::sqliteHandle(on);
+                    for (sqlite3_stmt* s = sqlite3_next_stmt(handle, nullptr); s; s = sqlite3_next_stmt(handle, s)) {
+                        // QtSql names the placeholders it was given as "?".
+                        if (QString::fromUtf8(sqlite3_sql(s)).startsWith(QLatin1String("SELECT * FROM t WHERE"))) {
+                            seen.runs = sqlite3_stmt_status(s, SQLITE_STMTSTATUS_RUN, 0);
+                        }
+                    }
+                });
+            };
+            if (onAnotherThread) {
+                std::thread worker(work);
+                worker.join();
+            } else {
+                work();
+            }
+            return seen;
+        };
+        const Seen first = readAt(true);
+        QCOMPARE(first.rows, 10);
+        QCOMPARE(first.runs, 1);
+        commitElsewhere(QStringLiteral("INSERT INTO t (n) VALUES (11)"));
+        const Seen second = readAt(elsewhere);
+        QCOMPARE(second.connection, first.connection);
+        QCOMPARE(second.rows, 11);
+        QCOMPARE(second.runs, 2);
+        commitElsewhere(QStringLiteral("ALTER TABLE t ADD COLUMN label TEXT DEFAULT 'x'"));
+        const Seen third = readAt(!elsewhere);
+        QCOMPARE(third.connection, first.connection);
+        QCOMPARE(third.rows, 11);
+        QCOMPARE(third.columns, 2);
+        // Closed with its statements held, the file opens again for the next
+        // read.
+        KeptReadConnections::closeFile(path());
+        const Seen reopened = readAt(elsewhere);
+        QVERIFY(reopened.connection != first.connection);
+        QCOMPARE(reopened.rows, 11);
+        QCOMPARE(reopened.runs, 1);
+    }
+
     // Closing the file closes its kept connections: the idle ones at once,
     // one at work when its work returns; the next work opens a new one.
     void closingTheFileClosesItsConnections() {
