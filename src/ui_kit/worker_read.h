@@ -68,9 +68,10 @@ public:
     static QString onWorkerConnection(const QString& path, const QString& group, int keptCacheKiB,
                                       const std::function<void(QSqlDatabase&)>& read);
 
-    // The page cache of the screens' kept connection (the size a new
-    // connection has), kept between reads.
-    static constexpr int kCacheKiB = 2000;
+    // The page cache of the screens' kept connection, kept between reads:
+    // large enough for a product's stock count to find its sales lines and
+    // their invoices again without reading them from the file each time.
+    static constexpr int kCacheKiB = 8192;
 
     // Whether reads of this connection's file go to a worker.
     static bool offThread(const QSqlDatabase& db);
