@@ -510,6 +510,9 @@ private Q_SLOTS:
         QVERIFY(_picker->saves.isEmpty());
 
         renameOrganizations("Changed");
+        // The backup above showed a progress window too: only the restore's
+        // own says the restore has started.
+        script.shown.clear();
         script.click("backupCentreDialog", "backupCardGoogleRestore")
             .then("googleDrivePickDialog",
                   [&](QWidget* w) {
