@@ -6,6 +6,7 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -86,10 +87,18 @@ InventoryStockPage InventoryStockPages::pageOn(QSqlDatabase& db, const QString& 
     q.bind(binds);
     InventoryStockPage page;
     page.rows.reserve(rows);
-    std::optional<InventoryPageCursor> last;
+    // The last row's place, for the cursor of the page that follows: its
+    // id kept as its bytes while it is plain ASCII (a product's id always
+    // is), so that no text is made for every row.
+    QVariant lastKey;
+    QVariant lastName;
+    std::string lastAscii;
+    std::optional<QString> lastOther;
     while (q.next()) {
         if (page.rows.size() == rows) {
-            page.next = last; // one row past the page: another follows
+            // One row past the page: another follows.
+            page.next = InventoryPageCursor{lastKey, lastName.toString(),
+                                            lastOther ? *lastOther : QString::fromLatin1(lastAscii)};
             break;
         }
         const QVariant name = q.value(1);
@@ -98,7 +107,15 @@ InventoryStockPage InventoryStockPages::pageOn(QSqlDatabase& db, const QString& 
                           {QStringLiteral("costPrice"), q.value(3)},
                           {QStringLiteral("salePrice"), q.value(4)},
                           {QStringLiteral("stockValue"), q.value(5)}});
-        last = InventoryPageCursor{q.value(6), name.toString(), q.value(0).toString()};
+        lastKey = q.value(6);
+        lastName = name;
+        const QByteArrayView id = q.kind(0) == DirectStatement::Kind::text ? q.utf8(0) : QByteArrayView();
+        if (id.data() != nullptr && std::all_of(id.begin(), id.end(), [](char c) { return uchar(c) < 0x80; })) {
+            lastAscii.assign(id.data(), std::size_t(id.size()));
+            lastOther.reset();
+        } else {
+            lastOther = q.value(0).toString();
+        }
     }
     return page;
 }

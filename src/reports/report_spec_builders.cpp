@@ -8,7 +8,7 @@
 #include "l10n/app_localizations_home.h"
 #include "partners/partner_kind.h"
 #include "partners/partner_service.h"
-#include "reports/expense_notes_apart.h"
+#include "reports/expense_rows.h"
 #include "reports/partner_invoice_rows.h"
 #include "reports/query_report_formatters.h"
 #include "reports/report_catalogue.h"
@@ -16,7 +16,6 @@
 #include "reports/reports_service.h"
 #include "returns/returns_service.h"
 #include "storage/direct_statement.h"
-#include "storage/repeated_texts.h"
 #include "storage/row_columns.h"
 
 
@@ -147,46 +146,26 @@ ReportRow deferredRows(const std::function<void(const std::function<void(const D
 
 // The expense listing's columns under its title (the account's name added
 // for one account's expenses) and period.
-QueryReportSpec expenseSpec(QList<ReportRow> rows, ReportRow totals, const QDate& from, const QDate& to,
+QueryReportSpec expenseSpec(ReportRows rows, ReportRow totals, const QDate& from, const QDate& to,
                             const QString& titleSuffix) {
-    return makeSpec(titleSuffix.isEmpty() ? L::rcTitleExpenses() : L::rcTitleExpensesFor(titleSuffix),
-                    {specColumn("expenseDate", L::rcColDate()), specColumn("title", L::rcColExpenseAccount()),
-                     specColumn("amount", L::rcColAmount()), specColumn("paymentMethod", L::rcColPaymentMethod()),
-                     specColumn("notes", L::rcColNotes()), specColumn("entryId", L::rcColEntryNumber())},
-                    std::move(rows),
-                    L::rcPeriodLine(QueryReportFormatters::formatDate(from), QueryReportFormatters::formatDate(to)),
-                    std::move(totals));
+    return QueryReportSpec{titleSuffix.isEmpty() ? L::rcTitleExpenses() : L::rcTitleExpensesFor(titleSuffix),
+                           {specColumn("expenseDate", L::rcColDate()), specColumn("title", L::rcColExpenseAccount()),
+                            specColumn("amount", L::rcColAmount()), specColumn("paymentMethod", L::rcColPaymentMethod()),
+                            specColumn("notes", L::rcColNotes()), specColumn("entryId", L::rcColEntryNumber())},
+                           std::move(rows),
+                           L::rcPeriodLine(QueryReportFormatters::formatDate(from), QueryReportFormatters::formatDate(to)),
+                           std::move(totals),
+                           std::nullopt};
 }
 
 // The expenses of a listing made from their stored rows in place, as
-// localizeExpenseRows shows an expense: the few accounts and notes (a
-// payment method's words) that repeat down the list worked out once each;
-// the count and the sum in the list's order.
+// localizeExpenseRows shows an expense (ExpenseRows); the count and the
+// sum in the list's order.
 QueryReportSpec listedExpenses(const std::function<void(const ExpenseService::ListedExpenseReader&)>& read,
                                const QDate& from, const QDate& to, const QString& titleSuffix = {}) {
-    using F = QueryReportFormatters;
-    QList<ReportRow> rows;
-    double sum = 0.0;
-    RepeatedTexts titles, notes;
-    const auto same = [](const QString& text) { return text; };
-    ExpenseNotesApart apart;
-    read([&](const DirectStatement& q) {
-        const double amount = RowColumns::real(q, 2);
-        sum += amount;
-        const ExpenseNotesApart::Read& note = apart.of(notes.of(q, 4, same));
-        // Each cell made in its place, not copied out of a list of them.
-        ReportRow row;
-        row.reserve(6);
-        row.emplaceBack(QStringLiteral("expenseDate"), F::dateTimeCell(q, 3));
-        row.emplaceBack(QStringLiteral("title"), titles.of(q, 1, same));
-        row.emplaceBack(QStringLiteral("amount"), amount);
-        row.emplaceBack(QStringLiteral("paymentMethod"), note.method);
-        row.emplaceBack(QStringLiteral("notes"), note.rest);
-        row.emplaceBack(QStringLiteral("entryId"), F::shortIdCell(q, 0));
-        rows.append(std::move(row));
-    });
-    ReportRow totals = F::expenseTotals(rows.size(), sum);
-    return expenseSpec(std::move(rows), std::move(totals), from, to, titleSuffix);
+    ExpenseRows::Read listed = ExpenseRows::read(read);
+    ReportRow totals = QueryReportFormatters::expenseTotals(listed.rows.size(), listed.sum);
+    return expenseSpec(std::move(listed.rows), std::move(totals), from, to, titleSuffix);
 }
 
 QList<ReportRow> movementRows(const std::vector<PartnerLedgerMovement>& rows) {

@@ -10,6 +10,15 @@ DirectStatement::DirectStatement(QSqlDatabase& db, const QString& sql) : _handle
     if (_handle == nullptr) {
         throw DatabaseException(QStringLiteral("The connection is not an open SQLite connection."), sql);
     }
+    // The connection's kept statement for the text, prepared once; one of
+    // its own where that is lent already.
+    _lent = Sql::lendStatement(db, _sql);
+    if (_lent) {
+        _statement = _lent->statement();
+        sqlite3_reset(_statement);
+        sqlite3_clear_bindings(_statement);
+        return;
+    }
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(_handle, text.constData(), int(text.size()), &_statement, nullptr) != SQLITE_OK ||
         _statement == nullptr) {
@@ -17,7 +26,17 @@ DirectStatement::DirectStatement(QSqlDatabase& db, const QString& sql) : _handle
     }
 }
 
-DirectStatement::~DirectStatement() { sqlite3_finalize(_statement); }
+DirectStatement::~DirectStatement() {
+    if (_lent) {
+        // Given back as it was lent: no row open, no value bound (the bound
+        // bytes go with this statement).
+        sqlite3_reset(_statement);
+        sqlite3_clear_bindings(_statement);
+        _lent.reset();
+        return;
+    }
+    sqlite3_finalize(_statement);
+}
 
 void DirectStatement::bind(const QVariantList& values) {
     sqlite3_reset(_statement);

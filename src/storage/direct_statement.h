@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/sql.h"
+
 #include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QString>
@@ -7,6 +9,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <memory>
 #include <vector>
 
 struct sqlite3;
@@ -17,6 +20,8 @@ struct sqlite3_stmt;
 // through tens of thousands of rows, where QtSql's per-value work costs
 // more than SQLite's. Values are bound, never pasted into the text; a
 // statement the database refuses throws DatabaseException, as Sql's do.
+// Its statement is the connection's kept one for the text (Sql's), so a
+// text read again on the same connection and thread is not prepared again.
 // Lives on the connection's thread, and not past the connection.
 class DirectStatement {
 public:
@@ -75,6 +80,9 @@ private:
     sqlite3* _handle = nullptr;
     sqlite3_stmt* _statement = nullptr;
     QString _sql;
+    // The connection's kept statement while this one steps it; none for a
+    // statement of its own (finalized with it).
+    std::unique_ptr<Sql::LentStatement> _lent;
     // The bound texts and bytes, until the next bind.
     std::vector<QByteArray> _held;
 };

@@ -116,7 +116,7 @@ sqlite3_stmt* statementOf(const QSqlQuery& q) {
 // answer bind and step it on SQLite's handle, values converted as QtSql
 // converts them, without QtSql's per-value copies; a reader handed the
 // query runs it through QtSql.
-class Lease {
+class Lease final : public Sql::LentStatement {
 public:
     Lease(QSqlDatabase& db, const QString& sql) : _db(db), _sql(sql) {
         QSqlDriver* driver = db.driver();
@@ -148,7 +148,7 @@ public:
         }
         keepNew();
     }
-    ~Lease() {
+    ~Lease() override {
         if (_stepped) {
             sqlite3_reset(_stepped);
             sqlite3_clear_bindings(_stepped);
@@ -203,6 +203,18 @@ public:
             if (SqliteValues::bind(statement, i + 1, binds.at(i), _held) != SQLITE_OK) {
                 fail(" Unable to bind parameters");
             }
+        }
+        return statement;
+    }
+
+    // The statement QtSql prepared, for a reader that binds and steps it
+    // itself; prepared again when the connection closed and opened since.
+    sqlite3_stmt* statement() override {
+        sqlite3_stmt* statement = statementOf(query());
+        if (!statement && _kept) {
+            forgetLent();
+            keepNew();
+            statement = statementOf(query());
         }
         return statement;
     }
@@ -341,6 +353,17 @@ void Sql::giveKeptStatements(QSqlDatabase& db, std::shared_ptr<HeldStatements> h
         return; // a call of this thread runs one of its own: those stay
     }
     t_kept.insert_or_assign(driver, std::move(held->statements));
+}
+
+std::unique_ptr<Sql::LentStatement> Sql::lendStatement(QSqlDatabase& db, const QString& sql) {
+    if (!db.isOpen() || !db.driver()) {
+        return {};
+    }
+    auto lease = std::make_unique<Lease>(db, sql);
+    if (!lease->statement()) {
+        return {};
+    }
+    return lease;
 }
 
 QSqlQuery Sql::exec(QSqlDatabase& db, const QString& sql, const QVariantList& binds) {

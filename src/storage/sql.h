@@ -12,6 +12,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // Small helpers for bound statements. Every value is bound, never pasted into
 // the text; a failing statement throws DatabaseException.
@@ -64,6 +65,20 @@ public:
     // it kept; held statements of another connection (or of this one
     // closed and opened since) are dropped.
     static void giveKeptStatements(QSqlDatabase& db, std::shared_ptr<HeldStatements> held);
+
+    // A kept statement lent for the life of the returned object to a reader
+    // that steps it on SQLite's own handle (DirectStatement): prepared once
+    // per connection and thread, as the helpers above keep theirs. The
+    // reader resets it and clears its values before letting it go; it must
+    // not outlive the connection. One already lent gives way to a statement
+    // of the new reader alone. Throws DatabaseException for a text the
+    // database refuses; none when the connection is not SQLite's.
+    class LentStatement {
+    public:
+        virtual ~LentStatement() = default;
+        virtual sqlite3_stmt* statement() = 0;
+    };
+    static std::unique_ptr<LentStatement> lendStatement(QSqlDatabase& db, const QString& sql);
 
     // Names of the columns of a table, in table order; empty when missing.
     static QStringList columnNames(QSqlDatabase& db, const QString& table);

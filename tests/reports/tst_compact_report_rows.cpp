@@ -10,7 +10,10 @@
 #include "printing/report_export_helper.h"
 #include "reports/query_report_formatters.h"
 #include "invoicing/invoice_list_row.h"
+#include "cash/cash_service.h"
+#include "cash/expense_service.h"
 #include "reports/report_catalogue.h"
+#include "reports/report_spec_builders.h"
 #include "reports/reports_service.h"
 #include "reports/ui/query_report_result_screen.h"
 #include "reports/ui/query_reports_dispatcher.h"
@@ -220,6 +223,86 @@ private slots:
         }
         QVERIFY(compactSearch.rowsFor(QStringLiteral("nowhere")).isEmpty());
         QCOMPARE(compactSearch.rowsFor(QStringLiteral("2026-03-")).size(), qsizetype(rows));
+    }
+
+    // The expense listings keep the cells the typed rows of the expenses
+    // make, as the long way shows them: the notes read apart into the
+    // payment method and the rest, repeated, single, null, plain, bytes;
+    // an account stored as bytes; a stamp with a blank for its "T"; an id
+    // of Arabic letters.
+    void expensesShowWhatTheirRowsShow_data() {
+        QTest::addColumn<int>("report");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("rows");
+        for (const char* language : {"ar", "en"}) {
+            QTest::addRow("expenses, %s", language) << int(ReportId::Expenses) << language << 9;
+            QTest::addRow("one account's expenses, %s", language) << int(ReportId::ExpensesForAccount) << language << 7;
+        }
+    }
+    void expensesShowWhatTheirRowsShow() {
+        QFETCH(int, report);
+        QFETCH(QString, language);
+        QFETCH(int, rows);
+        AppLocaleState::instance().applySavedLanguageCode(language);
+        Shop s;
+        const QString cash = QString::fromUtf8("طريقة الدفع: نقدي");
+        // Newest first, the bytes then the nulls come after notes of words.
+        const QStringList notes{QStringLiteral(""),
+                                cash,
+                                cash,
+                                QString::fromUtf8("طريقة الدفع: بنك — فاتورة 12"),
+                                cash,
+                                QString(),
+                                QString(),
+                                QStringLiteral("paid at the door"),
+                                QStringLiteral("bytes")};
+        QSqlQuery q(s.shop.db());
+        for (int i = 0; i < notes.size(); ++i) {
+            s.shop.expense(QStringLiteral("2026-03-%1T08:15:00.000").arg(2 + i, 2, 10, QLatin1Char('0')), 10 + i,
+                           i < 7 ? QStringLiteral("Rent") : QString::fromUtf8("كهرباء"));
+            QVERIFY(q.exec(QStringLiteral("UPDATE expenses SET notes = ? WHERE expenseDate LIKE '2026-03-%1%'")
+                               .arg(2 + i, 2, 10, QLatin1Char('0'))
+                               .replace(QLatin1Char('?'), notes.at(i).isNull() ? QStringLiteral("NULL")
+                                                                                : QStringLiteral("'%1'").arg(notes.at(i)))));
+        }
+        QVERIFY(q.exec(QStringLiteral("UPDATE expenses SET notes = CAST('bytes' AS BLOB) WHERE notes = 'bytes'")));
+        QVERIFY(q.exec(QStringLiteral("UPDATE expenses SET title = CAST(title AS BLOB) WHERE expenseDate LIKE '2026-03-10%'")));
+        QVERIFY(q.exec(QStringLiteral("UPDATE expenses SET expenseDate = '2026-03-04 09:45:00' WHERE expenseDate LIKE "
+                                      "'2026-03-04%'")));
+        QVERIFY(q.exec(QStringLiteral("UPDATE expenses SET id = '%1' WHERE expenseDate LIKE '2026-03-05%'")
+                           .arg(QString::fromUtf8("مصروف-عربي-1"))));
+
+        const QueryReportSpec compact = s.spec(ReportId(report));
+        const QueryReportSpec list = listed(compact);
+        QCOMPARE(compact.rows.size(), qsizetype(rows));
+
+        // What the typed rows of the expenses show, the long way.
+        const bool one = ReportId(report) == ReportId::ExpensesForAccount;
+        ExpenseService& expenses = s.shop.service().cash().expenses();
+        const QueryReportSpec typed = ReportSpecBuilders::expensesPeriodTable(
+            one ? expenses.expensesForTitleBetween(QStringLiteral("Rent"), kFrom, kTo) : expenses.expensesBetween(kFrom, kTo),
+            kFrom, kTo, one ? QStringLiteral("Rent") : QString());
+        QCOMPARE(cellsOf(compact.rows.list()), cellsOf(typed.rows.list()));
+        QCOMPARE(cellsOf(compact.shownRows()), cellsOf(list.shownRows()));
+        QCOMPARE(*compact.summary, *typed.summary);
+        QCOMPARE(compact.title, typed.title);
+        for (qsizetype i = 0; i < compact.rows.size(); ++i) {
+            QCOMPARE(cellsOf({compact.rows.at(i)}), cellsOf({typed.rows.at(i)}));
+        }
+        const QStringList cells = cellsOf(compact.rows.list());
+        QVERIFY(cells.filter(QString::fromUtf8("فاتورة 12")).size() == 1);
+        QVERIFY(cells.filter(QStringLiteral("2026-03-04 09:45")).size() == 1);
+
+        QCOMPARE(tableTexts(s.shop, compact), tableTexts(s.shop, list));
+        QCOMPARE(cardTexts(compact), cardTexts(list));
+        const QString printed = pdfText(compact);
+        QVERIFY(printed.contains(QStringLiteral("Rent")));
+        QCOMPARE(printed, pdfText(list));
+        for (const QString& text : {QString::fromUtf8("نقدي"), QStringLiteral("door"), QStringLiteral("Rent"),
+                                    QStringLiteral("2026-03-0"), QStringLiteral("nowhere")}) {
+            QCOMPARE(cellsOf(ReportRowSearch(compact.rows).rowsFor(text)), cellsOf(ReportRowSearch(list.rows).rowsFor(text)));
+        }
+        QCOMPARE(ReportRowSearch(compact.rows).rowsFor(QString::fromUtf8("نقدي")).size(), qsizetype(3));
     }
 
     // The opening balances of all partners keep the cells the plain list

@@ -2,6 +2,7 @@
 // connection: what a kept statement answers must stay what a fresh one
 // would, whatever happened to the connection or its tables in between.
 #include "foundation/service_exception.h"
+#include "storage/direct_statement.h"
 #include "storage/sql.h"
 #include "storage/sql_transaction.h"
 #include "support/sqlite_fixture.h"
@@ -10,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sqlite3.h>
 
 #include <functional>
 #include <stdexcept>
@@ -246,6 +248,98 @@ private slots:
             tx.commit();
         }
         QCOMPARE(Sql::count(one, QStringLiteral("SELECT SUM(a) FROM t")), qint64(22));
+    }
+
+    // A DirectStatement steps the connection's kept statement for its
+    // text: prepared once, given back with no row open, one of its own
+    // while the kept one is stepped, and prepared again after the
+    // connection closed or the table changed shape.
+    void directStatementsShareTheKeptOne() {
+        QSqlDatabase db = open(QStringLiteral("direct"));
+        Sql::run(db, QStringLiteral("CREATE TABLE t (a INTEGER)"));
+        Sql::run(db, QStringLiteral("INSERT INTO t (a) VALUES (1), (2), (3)"));
+        const QString above = QStringLiteral("SELECT a FROM t WHERE a > ? ORDER BY a");
+        const auto rowsAbove = [&](int from) {
+            DirectStatement q(db, above);
+            q.bind({from});
+            QList<qint64> out;
+            while (q.next()) {
+                out << q.whole(0);
+            }
+            return out;
+        };
+        const auto statements = [&] {
+            int n = 0;
+            for (sqlite3_stmt* s = sqlite3_next_stmt(Sql::sqliteHandle(db), nullptr); s;
+                 s = sqlite3_next_stmt(Sql::sqliteHandle(db), s)) {
+                ++n;
+            }
+            return n;
+        };
+        QCOMPARE(rowsAbove(0), (QList<qint64>{1, 2, 3}));
+        const int kept = statements();
+        QCOMPARE(rowsAbove(1), (QList<qint64>{2, 3}));
+        QCOMPARE(rowsAbove(5), QList<qint64>{});
+        QCOMPARE(statements(), kept);
+
+        // Two at once: each steps its own rows.
+        {
+            DirectStatement one(db, above);
+            DirectStatement two(db, above);
+            one.bind({0});
+            two.bind({2});
+            QVERIFY(one.next());
+            QVERIFY(two.next());
+            QCOMPARE(one.whole(0), qint64(1));
+            QCOMPARE(two.whole(0), qint64(3));
+            QVERIFY(one.next());
+            QCOMPARE(one.whole(0), qint64(2));
+            QVERIFY(!two.next());
+        }
+        QCOMPARE(rowsAbove(0), (QList<qint64>{1, 2, 3}));
+
+        // Left after its first row: no statement of the connection is
+        // still reading, so another connection writes at once.
+        {
+            DirectStatement q(db, above);
+            q.bind({0});
+            QVERIFY(q.next());
+        }
+        for (sqlite3_stmt* s = sqlite3_next_stmt(Sql::sqliteHandle(db), nullptr); s;
+             s = sqlite3_next_stmt(Sql::sqliteHandle(db), s)) {
+            QVERIFY2(!sqlite3_stmt_busy(s), sqlite3_sql(s));
+        }
+        QSqlDatabase other = open(QStringLiteral("direct-other"));
+        Sql::run(other, QStringLiteral("PRAGMA busy_timeout=0"));
+        QCOMPARE(Sql::run(other, QStringLiteral("INSERT INTO t (a) VALUES (4)")), 1);
+        QCOMPARE(rowsAbove(2), (QList<qint64>{3, 4}));
+
+        // A column added, then the connection closed and opened again.
+        const QString all = QStringLiteral("SELECT * FROM t ORDER BY a LIMIT 1");
+        {
+            DirectStatement q(db, all);
+            q.bind({});
+            QVERIFY(q.next());
+            QCOMPARE(q.columnCount(), 1);
+        }
+        Sql::run(other, QStringLiteral("ALTER TABLE t ADD COLUMN b TEXT DEFAULT 'x'"));
+        {
+            DirectStatement q(db, all);
+            q.bind({});
+            QVERIFY(q.next());
+            QCOMPARE(q.columnCount(), 2);
+            QCOMPARE(q.string(1), QStringLiteral("x"));
+        }
+        db.close();
+        QVERIFY(db.open());
+        QCOMPARE(rowsAbove(3), QList<qint64>{4});
+        Sql::forgetKeptStatements(db);
+        QCOMPARE(rowsAbove(0), (QList<qint64>{1, 2, 3, 4}));
+
+        // A text the database refuses is refused each time.
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY_THROWS_EXCEPTION(DatabaseException, DirectStatement(db, QStringLiteral("SELECT nothing FROM t")));
+        }
     }
 };
 

@@ -80,7 +80,8 @@ private slots:
     }
 
     // Taken off the connection with the set: a statement naming it is
-    // refused afterwards.
+    // refused afterwards, also the one the connection kept prepared from
+    // before (refused once it is run).
     void goneWithTheSet() {
         QSqlDatabase db = open();
         {
@@ -91,7 +92,20 @@ private slots:
             QVERIFY(q.next());
             QCOMPARE(q.whole(0), qint64(1));
         }
-        QVERIFY_THROWS_EXCEPTION(DatabaseException, DirectStatement(db, QStringLiteral("SELECT in_listed('a')")));
+        const auto run = [&db] {
+            DirectStatement q(db, QStringLiteral("SELECT in_listed('a')"));
+            q.bind({});
+            q.next();
+        };
+        QVERIFY_THROWS_EXCEPTION(DatabaseException, run());
+        QVERIFY_THROWS_EXCEPTION(DatabaseException, run());
+        // Named again, the kept statement asks the new set.
+        TextSetFunction again(db, QStringLiteral("in_listed"));
+        again.insertText("b");
+        DirectStatement q(db, QStringLiteral("SELECT in_listed('a')"));
+        q.bind({});
+        QVERIFY(q.next());
+        QCOMPARE(q.whole(0), qint64(0));
     }
 };
 
