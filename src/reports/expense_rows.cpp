@@ -43,7 +43,7 @@ QVariant ExpenseRows::cell(qsizetype row, qsizetype key) const {
     const Row& r = _rows.at(std::size_t(row));
     switch (key) {
     case kDate:
-        return r.oddDate != 0 ? _odd.at(r.oddDate - 1) : r.date.cell();
+        return _cells.date(r.cells);
     case kTitle:
         return QVariant(_titles.at(r.title));
     case kAmount:
@@ -53,32 +53,18 @@ QVariant ExpenseRows::cell(qsizetype row, qsizetype key) const {
     case kNotes:
         return QVariant(_notes.at(r.note).rest);
     case kId:
-        return r.oddId != 0 ? _odd.at(r.oddId - 1) : r.id.cell();
+        return _cells.id(r.cells);
     default:
         return {};
     }
 }
 
 void ExpenseRows::add(const DirectStatement& q) {
-    using F = QueryReportFormatters;
     Row& r = _rows.emplace_back();
-    // The figures of the cells where the stored values give them; where
-    // not, the cell as the cell maker writes it out.
-    if (const std::optional<ReportStamp> date = F::storedStamp(q, 3)) {
-        r.date = *date;
-    } else {
-        _odd.append(F::dateTimeCell(q, 3));
-        r.oddDate = quint32(_odd.size());
-    }
+    _cells.read(q, 3, 0, r.cells);
     r.amount = RowColumns::real(q, 2);
     r.title = titleOf(q);
     r.note = noteOf(q);
-    if (const std::optional<ReportCode> id = F::storedShortId(q, 0)) {
-        r.id = *id;
-    } else {
-        _odd.append(F::shortIdCell(q, 0));
-        r.oddId = quint32(_odd.size());
-    }
 }
 
 quint32 ExpenseRows::titleOf(const DirectStatement& q) {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "reports/report_code.h"
 #include "reports/report_rows.h"
-#include "reports/report_stamp.h"
+#include "reports/stamp_and_code_cells.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -39,14 +38,10 @@ public:
 
 private:
     struct Row {
-        ReportStamp date;
-        ReportCode id;
+        StampAndCodeCells::Row cells;
         double amount = 0;
         quint32 title = 0;
         quint32 note = 0;
-        // Places + 1 among the cells kept the long way; 0: the figures.
-        quint32 oddDate = 0;
-        quint32 oddId = 0;
     };
     struct Note {
         QString method;
@@ -59,7 +54,7 @@ private:
     std::vector<Row> _rows;
     QList<QString> _titles;
     std::vector<Note> _notes;
-    QList<QVariant> _odd;
+    StampAndCodeCells _cells;
     // The stored texts already met (their bytes) and their places; a value
     // that is neither a text nor a null is worked out on each row.
     QHash<QByteArray, quint32> _seenTitles;

@@ -1,7 +1,6 @@
 #include "reports/partner_invoice_rows.h"
 
 #include "l10n/app_localizations.h"
-#include "reports/query_report_formatters.h"
 #include "storage/direct_statement.h"
 #include "storage/row_columns.h"
 #include "storage/sqlite_values.h"
@@ -43,13 +42,13 @@ QVariant PartnerInvoiceRows::cell(qsizetype row, qsizetype key) const {
     const Row& r = _rows.at(std::size_t(row));
     switch (key) {
     case kDate:
-        return r.oddDate != 0 ? _odd.at(r.oddDate - 1) : r.date.cell();
+        return _cells.date(r.cells);
     case kTotal:
         return QVariant(r.total);
     case kPayment:
         return QVariant(_labels.at(r.label));
     case kId:
-        return r.oddId != 0 ? _odd.at(r.oddId - 1) : r.id.cell();
+        return _cells.id(r.cells);
     case kPartnerId:
         return _partner == Partner::none ? QVariant()
                                          : partnerText(_partners.at(std::size_t(row)).idAt, _partners.at(std::size_t(row)).idSize);
@@ -63,24 +62,10 @@ QVariant PartnerInvoiceRows::cell(qsizetype row, qsizetype key) const {
 }
 
 void PartnerInvoiceRows::add(const DirectStatement& q) {
-    using F = QueryReportFormatters;
     Row& r = _rows.emplace_back();
-    // The figures of the cells where the stored values give them; where
-    // not, the cell as the cell maker writes it out.
-    if (const std::optional<ReportStamp> date = F::storedStamp(q, 1)) {
-        r.date = *date;
-    } else {
-        _odd.append(F::dateTimeCell(q, 1));
-        r.oddDate = quint32(_odd.size());
-    }
+    _cells.read(q, 1, 0, r.cells);
     r.total = RowColumns::real(q, 2);
     r.label = labelOf(q);
-    if (const std::optional<ReportCode> id = F::storedShortId(q, 0)) {
-        r.id = *id;
-    } else {
-        _odd.append(F::shortIdCell(q, 0));
-        r.oddId = quint32(_odd.size());
-    }
     if (_partner != Partner::none) {
         addPartner(q);
     }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "reports/report_code.h"
 #include "reports/report_rows.h"
-#include "reports/report_stamp.h"
+#include "reports/stamp_and_code_cells.h"
 
 #include <QList>
 #include <QString>
@@ -39,13 +38,9 @@ public:
 
 private:
     struct Row {
-        ReportStamp date;
-        ReportCode id;
+        StampAndCodeCells::Row cells;
         double total = 0;
         quint32 label = 0;
-        // Places + 1 among the cells kept the long way; 0: the figures.
-        quint32 oddDate = 0;
-        quint32 oddId = 0;
     };
     void add(const DirectStatement& q);
     quint32 labelOf(const DirectStatement& q);
@@ -69,7 +64,7 @@ private:
     std::vector<PartnerTexts> _partners;
     std::u16string _partnerTexts;
     QList<QString> _labels;
-    QList<QVariant> _odd;
+    StampAndCodeCells _cells;
     // The stored payment codes already seen and the place of their label.
     struct SeenCode {
         bool null = false;
