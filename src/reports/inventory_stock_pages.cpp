@@ -101,14 +101,16 @@ InventoryStockPage InventoryStockPages::pageOn(QSqlDatabase& db, const QString& 
                                             lastOther ? *lastOther : QString::fromLatin1(lastAscii)};
             break;
         }
-        const QVariant name = q.value(1);
-        page.rows.append({{QStringLiteral("name"), name},
-                          {QStringLiteral("stockQty"), q.value(2)},
-                          {QStringLiteral("costPrice"), q.value(3)},
-                          {QStringLiteral("salePrice"), q.value(4)},
-                          {QStringLiteral("stockValue"), q.value(5)}});
+        // Each cell made in its place, not copied out of a list of them.
+        ReportRow& row = page.rows.emplaceBack();
+        row.reserve(5);
+        row.emplaceBack(QStringLiteral("name"), q.value(1));
+        row.emplaceBack(QStringLiteral("stockQty"), q.value(2));
+        row.emplaceBack(QStringLiteral("costPrice"), q.value(3));
+        row.emplaceBack(QStringLiteral("salePrice"), q.value(4));
+        row.emplaceBack(QStringLiteral("stockValue"), q.value(5));
         lastKey = q.value(6);
-        lastName = name;
+        lastName = row.first().second;
         const QByteArrayView id = q.kind(0) == DirectStatement::Kind::text ? q.utf8(0) : QByteArrayView();
         if (id.data() != nullptr && std::all_of(id.begin(), id.end(), [](char c) { return uchar(c) < 0x80; })) {
             lastAscii.assign(id.data(), std::size_t(id.size()));
