@@ -238,6 +238,57 @@ private slots:
         QCOMPARE(cardIds.size(), cards);
         QCOMPARE(cardIds, idsOf(screen.filteredRows()));
     }
+
+    // Widths where the scroll bar leaves room for one column fewer than
+    // without it (the bar is some 14 pixels wide): the cards of a short
+    // page and of a whole one are made once, in columns that no longer
+    // change. Columns that followed the bar made it go and come back
+    // (the height kept for the cards to come follows the columns) until
+    // the screen ran out of stack.
+    void columnsDoNotFollowTheScrollBar_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("invoices");
+        QTest::addColumn<int>("columns");
+        for (int width : {744, 750, 757}) {
+            QTest::addRow("%d, 10 invoices", width) << width << 10 << 1;
+            QTest::addRow("%d, 80 invoices", width) << width << 80 << 1;
+        }
+        for (int width : {1224, 1231, 1237}) {
+            QTest::addRow("%d, 10 invoices", width) << width << 10 << 2;
+            QTest::addRow("%d, 80 invoices", width) << width << 80 << 2;
+        }
+        QTest::addRow("1240, 80 invoices") << 1240 << 80 << 3;
+    }
+    void columnsDoNotFollowTheScrollBar() {
+        QFETCH(int, width);
+        QFETCH(int, invoices);
+        QFETCH(int, columns);
+        ReportTestShop shop;
+        for (int i = 0; i < invoices; ++i) {
+            shop.sale(day(1 + i % 28, i % 60), 10 + i);
+        }
+        QuerySalesInvoicesScreen::Inputs in;
+        in.from = kFrom;
+        in.to = kTo;
+        QuerySalesInvoicesScreen screen(shop.service(), in);
+        screen.resize(width, 700);
+        QSignalSpy loaded(&screen, &QuerySalesInvoicesScreen::pageLoaded);
+        screen.show();
+        QVERIFY(loaded.wait(5000));
+        QTRY_VERIFY(screen.cardsMade());
+        QVERIFY(queuedEventsRun());
+        const QList<QueryInvoiceCard*> made = screen.cards();
+        QCOMPARE(made.size(), invoices);
+        QCOMPARE(screen.gridColumns(), columns);
+        // Nothing made anew after.
+        QVERIFY(queuedEventsRun());
+        QCOMPARE(screen.cards(), made);
+        QStringList cardIds;
+        for (const QueryInvoiceCard* card : made) {
+            cardIds << card->invoiceId();
+        }
+        QCOMPARE(cardIds, idsOf(screen.loadedRows()));
+    }
 };
 
 QTEST_MAIN(TestInvoiceBrowserCards)

@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -464,8 +463,7 @@ void QuerySalesInvoicesScreen::refreshView() {
 
 void QuerySalesInvoicesScreen::rebuildCards() {
     const QString query = _query.trimmed().toLower();
-    const int listWidth = _scroll->viewport()->width() > 0 ? _scroll->viewport()->width() : width();
-    const int columns = columnsForWidth(listWidth);
+    const int columns = columnsForWidth(listWidth());
     const bool dense = columns > 1 || LayoutBreakpoints::isCompactLayout(this);
     // Without a search the cards are the loaded rows in order: a new page
     // only adds cards.
@@ -587,11 +585,26 @@ void QuerySalesInvoicesScreen::placeCards() {
     QCoreApplication::sendEvent(_scroll, &request);
 }
 
+int QuerySalesInvoicesScreen::listWidth() const {
+    // The list's width less its scroll bar, shown or not: the bar comes and
+    // goes with the height of the cards, which follows their columns, so
+    // columns that followed the bar could make the bar go, which gives
+    // them room for one more column, which makes the bar come back, and so
+    // on without end.
+    if (_scroll->viewport()->width() <= 0) {
+        return width();
+    }
+    const int inside = _scroll->width() - 2 * _scroll->frameWidth();
+    return inside - _scroll->verticalScrollBar()->sizeHint().width();
+}
+
 bool QuerySalesInvoicesScreen::eventFilter(QObject* watched, QEvent* event) {
     if (_scroll && watched == _scroll->viewport() && event->type() == QEvent::Resize) {
-        const int listWidth = static_cast<QResizeEvent*>(event)->size().width();
-        const bool dense = columnsForWidth(listWidth) > 1 || LayoutBreakpoints::isCompactLayout(this);
-        if (columnsForWidth(listWidth) != _columns || dense != _dense) {
+        // The scroll area has its new width by the time its viewport is
+        // resized (the window's own resize came before both).
+        const int columns = columnsForWidth(listWidth());
+        const bool dense = columns > 1 || LayoutBreakpoints::isCompactLayout(this);
+        if (columns != _columns || dense != _dense) {
             rebuildCards();
         }
     }

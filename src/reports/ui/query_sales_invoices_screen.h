@@ -107,8 +107,8 @@ Q_SIGNALS:
     void pageLoaded();
 
 protected:
-    // The list's columns follow its viewport's width: the window's own
-    // resize comes before the viewport's, which still has its old width.
+    // The list's columns follow its width: the window's own resize comes
+    // before the viewport's, which still has its old width.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -133,6 +133,8 @@ private:
     void reserveCardsToCome();
     void placeCards();
     int columnsForWidth(int width) const;
+    // The width the cards' columns are chosen for.
+    int listWidth() const;
     bool searchMatches(const InvoiceListRow& row, const QString& query) const;
     QString filterLabel() const;
 
