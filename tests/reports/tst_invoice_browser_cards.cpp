@@ -11,6 +11,8 @@
 #include "support/report_test_shop.h"
 
 #include <QChildEvent>
+#include <QImage>
+#include <QScopeGuard>
 #include <QMap>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,6 +21,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 const QDate kFrom(2026, 3, 1);
@@ -288,6 +291,96 @@ private slots:
             cardIds << card->invoiceId();
         }
         QCOMPARE(cardIds, idsOf(screen.loadedRows()));
+    }
+
+    // The language switched once some cards of a page are made: every card,
+    // those made before as those still to come, is in the language chosen,
+    // one per invoice in order. Closed while its cards are still to come,
+    // the screen makes none after.
+    void aLanguageSwitchMakesTheCardsAnew() {
+        const auto arabic = qScopeGuard([] { AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic); });
+        AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic);
+        ReportTestShop shop;
+        for (int i = 0; i < 80; ++i) {
+            shop.sale(day(1 + i % 28, i % 60), 10 + i);
+        }
+        QuerySalesInvoicesScreen::Inputs in;
+        in.from = kFrom;
+        in.to = kTo;
+        auto screen = std::make_unique<QuerySalesInvoicesScreen>(shop.service(), in);
+        screen->resize(1024, 700);
+        qsizetype madeBefore = 0;
+        AfterFirstCard switchLanguage(*screen, [&] {
+            madeBefore = screen->cards().size();
+            AppLocaleState::instance().setLanguage(AppLocaleState::Language::English);
+        });
+        connect(screen.get(), &QuerySalesInvoicesScreen::pageLoaded, this, [&] { switchLanguage.arm(); });
+        screen->show();
+        QTRY_VERIFY(madeBefore > 0);
+        QVERIFY(madeBefore < 80);
+        QTRY_VERIFY(screen->cardsMade());
+        QVERIFY(queuedEventsRun());
+        QStringList cardIds;
+        for (const QueryInvoiceCard* card : screen->cards()) {
+            QVERIFY2(card->headText().startsWith(QStringLiteral("Invoice ")), qPrintable(card->headText()));
+            cardIds << card->invoiceId();
+        }
+        QCOMPARE(cardIds, idsOf(screen->loadedRows()));
+
+        // Closed with a new list's cards to come: nothing runs after.
+        screen->setSearchText(QStringLiteral("1"));
+        QVERIFY(!screen->cardsMade());
+        screen.reset();
+        QVERIFY(queuedEventsRun());
+    }
+
+    // A page whose cards came a few each turn looks, pixel for pixel, as
+    // the same page laid out anew (its cards made again at another width,
+    // then at this one): no height kept for cards to come is left, no card
+    // out of its place, in both languages and at both sizes.
+    void aPageMadeInStepsLooksAsLaidOutAnew_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("ar 1600x1000") << false << QSize(1600, 1000);
+        QTest::newRow("ar 1024x700") << false << QSize(1024, 700);
+        QTest::newRow("en 1600x1000") << true << QSize(1600, 1000);
+        QTest::newRow("en 1024x700") << true << QSize(1024, 700);
+    }
+    void aPageMadeInStepsLooksAsLaidOutAnew() {
+        QFETCH(bool, english);
+        QFETCH(QSize, size);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        const auto arabic = qScopeGuard([] { AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic); });
+        ReportTestShop shop;
+        const QString ali = shop.customer(QStringLiteral("Ali"));
+        const QStringList types{"cash", "deferred", "wallet", "bank", "check", "split"};
+        for (int i = 0; i < 80; ++i) {
+            shop.sale(day(1 + i % 28, i % 60), 100 + i * 37.5, types.at(i % 6), {}, i % 3 ? QVariant(ali) : QVariant());
+        }
+        QuerySalesInvoicesScreen::Inputs in;
+        in.from = kFrom;
+        in.to = kTo;
+        in.onOpenInvoice = [](const QString&) {};
+        QuerySalesInvoicesScreen screen(shop.service(), in);
+        screen.resize(size);
+        screen.show();
+        QTRY_VERIFY(!screen.isLoading() && screen.cardsMade() && screen.nextOffset() == 80);
+        QVERIFY(queuedEventsRun());
+        const int columns = screen.gridColumns();
+        // The list scrolls as far as its cards go, no further.
+        QScrollArea* area = screen.listArea();
+        QCOMPARE(area->verticalScrollBar()->maximum(),
+                 qMax(0, area->widget()->layout()->sizeHint().height() - area->viewport()->height()));
+        const QImage made = screen.grab().toImage();
+        screen.resize(600, size.height());
+        QTRY_VERIFY(screen.gridColumns() == 1 && screen.cardsMade());
+        screen.resize(size);
+        QTRY_VERIFY(screen.gridColumns() == columns && screen.cardsMade());
+        QVERIFY(queuedEventsRun());
+        const QImage anew = screen.grab().toImage();
+        QCOMPARE(made.size(), anew.size());
+        QVERIFY(made == anew);
     }
 };
 

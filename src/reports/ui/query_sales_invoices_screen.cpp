@@ -2,6 +2,7 @@
 
 #include "domain/accounting_service.h"
 #include "domain/session_read_copy.h"
+#include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "printing/ui/report_file_export.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
@@ -112,6 +113,8 @@ QuerySalesInvoicesScreen::QuerySalesInvoicesScreen(AccountingService& service, I
     _content = buildContent();
     _stack->addWidget(_content);
     _stack->setCurrentWidget(_emptyPage);
+    connect(&AppLocaleState::instance(), &AppLocaleState::languageChanged, this,
+            &QuerySalesInvoicesScreen::remakeCards);
     QPointer<QuerySalesInvoicesScreen> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self) {
@@ -500,6 +503,18 @@ void QuerySalesInvoicesScreen::rebuildCards() {
     if (!cardsMade()) {
         nextCardStep(step);
     }
+}
+
+void QuerySalesInvoicesScreen::remakeCards() {
+    // The cards made so far and those still to come, in the language now
+    // chosen: none of the list is left in the other.
+    for (QueryInvoiceCard* card : std::as_const(_cards)) {
+        _grid->removeWidget(card);
+        delete card;
+    }
+    _cards.clear();
+    rebuildCards();
+    refreshView();
 }
 
 void QuerySalesInvoicesScreen::addCards(qint64 step) {

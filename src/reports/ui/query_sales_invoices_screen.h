@@ -124,6 +124,8 @@ private:
     void onScrolled();
     void refreshView();
     void rebuildCards();
+    // Every card made again (after a change of language).
+    void remakeCards();
     // Makes the cards still wanted for the list asked for by `step` (none
     // once the list was asked for anew).
     void addCards(qint64 step);
