@@ -553,8 +553,8 @@ void QuerySalesInvoicesScreen::addCards(qint64 step) {
     if (!cardsMade()) {
         nextCardStep(step);
     } else {
-        // The list is whole: scrolled near its end meanwhile (or shorter
-        // than its view), it asks for the next page now.
+        // The list is whole: scrolled near its end meanwhile, it asks for
+        // the next page now.
         onScrolled();
     }
 }
