@@ -21,6 +21,7 @@
 //   idle_gap_median_ms / _max  the same beside an idle shown widget
 //   hold_ratio                 opening's median hold / idle median hold
 //   median_ms / p99_ms         the time to the whole screen
+// Each title opens 8 times (RUZIDOV_BENCH_HOLD_ITERATIONS: as many).
 // The events inside the longest and the median hold of the openings, and
 // the idle widget's longest, go to standard error, with the machine's load.
 #include "platform/process_memory_policy.h"
@@ -168,10 +169,10 @@ Start dispatched(ReportId report, QDate from, QDate to) {
             case ReportCatalogue::Route::SalesInvoices:
             case ReportCatalogue::Route::PurchaseInvoices:
             {
-                // Its first page read and shown (the read starts on its
-                // first turn).
+                // Its first page read and its cards made (the read starts
+                // on its first turn, the cards come a few each turn).
                 auto* browser = shownOf<QuerySalesInvoicesScreen>(opened);
-                return !browser->isLoading() &&
+                return !browser->isLoading() && browser->cardsMade() &&
                        (browser->nextOffset() > 0 || !browser->hasMorePages() || !browser->pageError().isEmpty());
             }
             case ReportCatalogue::Route::Profit:
@@ -278,11 +279,19 @@ void BM_ScreenHold(benchmark::State& state, std::string name, Start start) {
     state.counters["p99_ms"] = opened.percentileMs(99);
 }
 
+// Openings per title: 8, or RUZIDOV_BENCH_HOLD_ITERATIONS for a p99 that
+// is not just the longest of a few.
+int iterations() {
+    bool ok = false;
+    const int asked = qEnvironmentVariableIntValue("RUZIDOV_BENCH_HOLD_ITERATIONS", &ok);
+    return ok && asked > 0 ? asked : 8;
+}
+
 void add(const std::string& name, Start start) {
     benchmark::RegisterBenchmark(("screenHold/" + name).c_str(), BM_ScreenHold, name, std::move(start))
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(8);
+        ->Iterations(iterations());
 }
 
 // The bench's choices for what the program asks: the first warehouse, the

@@ -1,15 +1,21 @@
 // The cheque register reads on a worker: a cancelled read shows nothing of
-// it, and a register closed while it reads gets nothing.
+// it, and a register closed while it reads gets nothing. Its cards come a
+// few each turn and end up as a register laid out anew.
 #include "banking/banking_service.h"
 #include "banking/cheque_register_filter.h"
 #include "banking/ui/cheques_screen.h"
 #include "banking/ui/finance_filter_chip.h"
 #include "support/banking_test_scope.h"
 #include "support/queued_events.h"
+#include "support/screen_pictures.h"
+#include "l10n/app_locale_state.h"
 #include "ui_kit/background_task.h"
 
+#include <QImage>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QThreadPool>
 #include <QtTest>
 
@@ -83,6 +89,59 @@ private Q_SLOTS:
         QThreadPool::globalInstance()->waitForDone();
         QVERIFY(queuedEventsRun());
         QVERIFY(!noticed);
+    }
+
+    // The height the list keeps for the cards of a batch still to come is
+    // given back once they are made: the register whose cards came a few
+    // each turn looks, pixel for pixel, as the same register laid out anew
+    // (its scroll bar as long), in both languages and at both sizes.
+    void cardsMadeInStepsLookAsLaidOutAnew_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("ar 1600x1000") << false << QSize(1600, 1000);
+        QTest::newRow("ar 1024x700") << false << QSize(1024, 700);
+        QTest::newRow("en 1600x1000") << true << QSize(1600, 1000);
+        QTest::newRow("en 1024x700") << true << QSize(1024, 700);
+    }
+    void cardsMadeInStepsLookAsLaidOutAnew() {
+        QFETCH(bool, english);
+        QFETCH(QSize, size);
+        AppLocaleState::instance().setLanguage(english ? AppLocaleState::Language::English
+                                                       : AppLocaleState::Language::Arabic);
+        const auto arabic = qScopeGuard([] { AppLocaleState::instance().setLanguage(AppLocaleState::Language::Arabic); });
+        BankingTestScope scope;
+        const QString bank = scope.addBank();
+        for (int i = 0; i < 25; ++i) {
+            scope.banking().createChequeForInvoice(
+                scope.draft(QStringLiteral("CH-%1").arg(i, 2, 10, QLatin1Char('0')), 100 + 17.5 * i,
+                            i % 4 ? std::optional<QString>(bank) : std::nullopt, kToday.addDays(i - 10)),
+                QStringLiteral("INV-%1").arg(i), i % 3 != 0, QStringLiteral("Partner %1").arg(i % 5));
+        }
+        ChequesScreen stepped(scope.service(), false);
+        stepped.resize(size);
+        stepped.show();
+        QTRY_VERIFY(!stepped.isLoading() && stepped.cardsMade());
+        QVERIFY(queuedEventsRun());
+        QCOMPARE(stepped.cardsShown(), 25);
+        // The list scrolls as far as its cards go, no further.
+        QWidget* list = stepped.findChild<QWidget*>(QStringLiteral("chequeList"));
+        auto* area = qobject_cast<QScrollArea*>(list->parentWidget()->parentWidget());
+        QVERIFY(area);
+        QCOMPARE(area->verticalScrollBar()->maximum(),
+                 qMax(0, list->layout()->sizeHint().height() - area->viewport()->height()));
+        const QImage made = stepped.grab().toImage();
+        // Laid out anew: shown at another width first, then at this one.
+        stepped.resize(size.width() - 300, size.height() + 200);
+        QVERIFY(queuedEventsRun());
+        stepped.resize(size);
+        QVERIFY(queuedEventsRun());
+        const QImage anew = stepped.grab().toImage();
+        QCOMPARE(made.size(), anew.size());
+        QVERIFY(made == anew);
+        ScreenPictures::save(&stepped, QStringLiteral("cheques_%1_%2x%3")
+                                           .arg(english ? "en" : "ar")
+                                           .arg(size.width())
+                                           .arg(size.height()));
     }
 };
 

@@ -375,7 +375,9 @@ void ChequesScreen::_show() {
     // Cards still to come of rows shown before are not made.
     _cardsShown = 0;
     _cardsWanted = 0;
+    _lastCard = nullptr;
     _cardSteps.begin();
+    _reserveCardsToCome();
     _summary->setText(L::chsSummary(qint64(_rows.size()), _money.format(_total)));
     _pdfButton->setEnabled(!_rows.empty());
     if (_rows.empty()) {
@@ -392,7 +394,9 @@ void ChequesScreen::_showMoreCards() {
         return; // the last batch is still being made
     }
     _cardsWanted = std::min(int(_rows.size()), _cardsShown + kCardBatch);
-    _addCards(_cardSteps.latest());
+    // The first cards come on the next turn: the turn that shows the rows
+    // (or the scroll that asked for more) lays out and paints without them.
+    _nextCardStep(_cardSteps.latest());
 }
 
 void ChequesScreen::_addCards(qint64 step) {
@@ -411,16 +415,37 @@ void ChequesScreen::_addCards(qint64 step) {
         // Shown (polished, styled) within this step, not in a queued show
         // of its own after it.
         card->show();
+        _lastCard = card;
     }
+    _reserveCardsToCome();
     if (_cardsShown < _cardsWanted) {
-        // Due a millisecond on: the turn that lays out and paints what this
-        // step added is not also the next step's.
-        QPointer<ChequesScreen> self(this);
-        QTimer::singleShot(1, Qt::PreciseTimer, this, [self, step] {
-            if (self) {
-                self->_addCards(step);
-            }
-        });
+        _nextCardStep(step);
+    }
+}
+
+void ChequesScreen::_nextCardStep(qint64 step) {
+    // Due a millisecond on: the turn that lays out and paints what a step
+    // added is not also the next step's.
+    QPointer<ChequesScreen> self(this);
+    QTimer::singleShot(1, Qt::PreciseTimer, this, [self, step] {
+        if (self) {
+            self->_addCards(step);
+        }
+    });
+}
+
+void ChequesScreen::_reserveCardsToCome() {
+    // The list keeps the height of the batch's cards still to come (they
+    // are as high as the last one made): it does not grow at each step,
+    // which would paint every card in view and the scroll bar again.
+    QWidget* host = _listScroll->widget();
+    int reserved = 0;
+    if (_lastCard && _cardsShown < _cardsWanted) {
+        const int toCome = _cardsWanted - _cardsShown;
+        reserved = host->layout()->sizeHint().height() + toCome * (_lastCard->sizeHint().height() + _list->spacing());
+    }
+    if (host->minimumHeight() != reserved) {
+        host->setMinimumHeight(reserved);
     }
 }
 

@@ -85,6 +85,8 @@ private:
     void _show();
     void _showMoreCards();
     void _addCards(qint64 step);
+    void _nextCardStep(qint64 step);
+    void _reserveCardsToCome();
     void _failReload(qint64 ticket, const QString& failure);
     void _syncChips();
     QWidget* _rowCard(const ChequeRow& row);
@@ -117,6 +119,8 @@ private:
     int _cardsShown = 0;
     int _cardsWanted = 0;
     LatestRequestGate _cardSteps;
+    // The card made last (none before the first of the rows shown).
+    QPointer<QWidget> _lastCard;
     static constexpr qint64 kCardTurnMs = 3;
     QWidget* _empty = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "domain/accounting_service.h"
 #include "domain/session_read_copy.h"
+#include "l10n/app_locale_state.h"
 #include "l10n/app_localizations.h"
 #include "printing/ui/report_file_export.h"
 #include "printing/ui/report_pdf_preview_dialog.h"
@@ -21,13 +22,13 @@
 #include "platform/process_memory_policy.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -112,6 +113,8 @@ QuerySalesInvoicesScreen::QuerySalesInvoicesScreen(AccountingService& service, I
     _content = buildContent();
     _stack->addWidget(_content);
     _stack->setCurrentWidget(_emptyPage);
+    connect(&AppLocaleState::instance(), &AppLocaleState::languageChanged, this,
+            &QuerySalesInvoicesScreen::remakeCards);
     QPointer<QuerySalesInvoicesScreen> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self) {
@@ -353,7 +356,9 @@ void QuerySalesInvoicesScreen::pageEnded(qint64 ticket, const QList<InvoiceListR
 
 void QuerySalesInvoicesScreen::onScrolled() {
     QScrollBar* bar = _scroll->verticalScrollBar();
-    if (!_rows.isEmpty() && _pageError.isEmpty() && bar->maximum() > 0 && bar->value() >= bar->maximum() - kPrefetchPixels) {
+    // While the cards of the loaded rows are still being made the list is
+    // not at its end yet.
+    if (!_rows.isEmpty() && _pageError.isEmpty() && cardsMade() && bar->maximum() > 0 && bar->value() >= bar->maximum() - kPrefetchPixels) {
         loadNextPage();
     }
 }
@@ -449,7 +454,7 @@ void QuerySalesInvoicesScreen::refreshView() {
                        QueryReportFormatters::formatMoney(s.sum), {}},
                       {QStringLiteral("≈"), L::browserAverageTile(), QueryReportFormatters::formatMoney(s.avg), {}}});
     _counter->setText(counterText());
-    if (int(_cards.size()) != int(filteredRows().size())) {
+    if (_cardsWanted != filteredRows().size()) {
         rebuildCards();
     }
     const bool noMatch = filteredRows().isEmpty() && !_loading;
@@ -460,14 +465,13 @@ void QuerySalesInvoicesScreen::refreshView() {
 }
 
 void QuerySalesInvoicesScreen::rebuildCards() {
-    const QList<InvoiceListRow> kept = filteredRows();
-    const int listWidth = _scroll->viewport()->width() > 0 ? _scroll->viewport()->width() : width();
-    const int columns = columnsForWidth(listWidth);
+    const QString query = _query.trimmed().toLower();
+    const int columns = columnsForWidth(listWidth());
     const bool dense = columns > 1 || LayoutBreakpoints::isCompactLayout(this);
     // Without a search the cards are the loaded rows in order: a new page
     // only adds cards.
-    const bool appendOnly = _query.trimmed().isEmpty() && _cardsQuery.isEmpty() && columns == _columns &&
-                            dense == _dense && _cards.size() <= kept.size();
+    const bool appendOnly = query.isEmpty() && _cardsQuery.isEmpty() && columns == _columns && dense == _dense &&
+                            _cards.size() <= _rows.size();
     if (!appendOnly) {
         for (QueryInvoiceCard* card : std::as_const(_cards)) {
             _grid->removeWidget(card);
@@ -481,23 +485,105 @@ void QuerySalesInvoicesScreen::rebuildCards() {
     for (int c = 0; c < 3; ++c) {
         _grid->setColumnStretch(c, c < columns ? 1 : 0);
     }
+    _matchedRows.clear();
+    if (!query.isEmpty()) {
+        for (qsizetype i = 0; i < _rows.size(); ++i) {
+            if (searchMatches(_rows.at(i), query)) {
+                _matchedRows.append(i);
+            }
+        }
+    }
+    _cardsWanted = query.isEmpty() ? _rows.size() : _matchedRows.size();
+    // The steps still due for the list asked for before are dropped; the
+    // first cards come on the next turn: the turn that read the page (or
+    // took the search) lays out and paints the strip and the counter alone.
+    const qint64 step = _cardSteps.begin();
+    reserveCardsToCome();
+    placeCards();
+    if (!cardsMade()) {
+        nextCardStep(step);
+    }
+}
+
+void QuerySalesInvoicesScreen::remakeCards() {
+    // The cards made so far and those still to come, in the language now
+    // chosen: none of the list is left in the other.
+    for (QueryInvoiceCard* card : std::as_const(_cards)) {
+        _grid->removeWidget(card);
+        delete card;
+    }
+    _cards.clear();
+    rebuildCards();
+    refreshView();
+}
+
+void QuerySalesInvoicesScreen::addCards(qint64 step) {
+    if (!_cardSteps.isLatest(step)) {
+        return; // the list was asked for anew meanwhile
+    }
+    // A page is made over a few turns of the event loop, each short enough
+    // (with the layout and the paint of what it added) that the window
+    // never misses a frame.
+    QElapsedTimer spent;
+    spent.start();
     const bool tappable = bool(_inputs.onOpenInvoice);
-    const qsizetype before = _cards.size();
-    for (qsizetype i = _cards.size(); i < kept.size(); ++i) {
-        auto* card = new QueryInvoiceCard(kept.at(i), _inputs.sales, dense, tappable, _listHost);
-        if (columns > 1) {
-            card->setFixedHeight(118);
+    const qsizetype first = _cards.size();
+    // Whole rows at a time: a column still empty would leave the others
+    // wider until the next step.
+    for (qsizetype i = first; i < _cardsWanted && (i == first || i % _columns != 0 || spent.elapsed() < kCardTurnMs);
+         ++i) {
+        const InvoiceListRow& row = _rows.at(_cardsQuery.isEmpty() ? i : _matchedRows.at(i));
+        auto* card = new QueryInvoiceCard(row, _inputs.sales, _dense, tappable, _listHost);
+        if (_columns > 1) {
+            card->setFixedHeight(kWideCardHeight);
         }
         connect(card, &QueryInvoiceCard::activated, this, [this](const QString& id) {
             if (_inputs.onOpenInvoice) {
                 _inputs.onOpenInvoice(id);
             }
         });
-        _grid->addWidget(card, int(i / columns), int(i % columns));
+        _grid->addWidget(card, int(i / _columns), int(i % _columns));
+        // Shown (polished, styled) within this step, not in a queued show
+        // of its own after it.
+        card->show();
         _cards.append(card);
     }
-    if (_cards.size() != before || !appendOnly) {
-        placeCards();
+    reserveCardsToCome();
+    placeCards();
+    if (!cardsMade()) {
+        nextCardStep(step);
+    } else {
+        // The list is whole: scrolled near its end meanwhile, it asks for
+        // the next page now.
+        onScrolled();
+    }
+}
+
+void QuerySalesInvoicesScreen::nextCardStep(qint64 step) {
+    // Due a millisecond on: the turn that lays out and paints what a step
+    // added is not also the next step's.
+    QPointer<QuerySalesInvoicesScreen> self(this);
+    QTimer::singleShot(1, Qt::PreciseTimer, this, [self, step] {
+        if (self) {
+            self->addCards(step);
+        }
+    });
+}
+
+void QuerySalesInvoicesScreen::reserveCardsToCome() {
+    // Cards side by side have one height, known before the first is made:
+    // the page's turn already gives the list its height (and its scroll
+    // bar), and the first cards are laid out at their final width.
+    int toCome = 0;
+    if ((_columns > 1 || !_cards.isEmpty()) && !cardsMade()) {
+        const int rowHeight = _columns > 1 ? kWideCardHeight : _cards.last()->sizeHint().height();
+        const qsizetype rowsWanted = (_cardsWanted + _columns - 1) / _columns;
+        const qsizetype rowsMade = (_cards.size() + _columns - 1) / _columns;
+        toCome = int(rowsWanted - rowsMade) * (rowHeight + _grid->verticalSpacing());
+    }
+    const int reserved = toCome > 0 ? _listHost->layout()->sizeHint().height() + toCome : 0;
+    if (_listHost->minimumHeight() != reserved) {
+        _listHost->setMinimumHeight(reserved);
     }
 }
 
@@ -514,11 +600,26 @@ void QuerySalesInvoicesScreen::placeCards() {
     QCoreApplication::sendEvent(_scroll, &request);
 }
 
+int QuerySalesInvoicesScreen::listWidth() const {
+    // The list's width less its scroll bar, shown or not: the bar comes and
+    // goes with the height of the cards, which follows their columns, so
+    // columns that followed the bar could make the bar go, which gives
+    // them room for one more column, which makes the bar come back, and so
+    // on without end.
+    if (_scroll->viewport()->width() <= 0) {
+        return width();
+    }
+    const int inside = _scroll->width() - 2 * _scroll->frameWidth();
+    return inside - _scroll->verticalScrollBar()->sizeHint().width();
+}
+
 bool QuerySalesInvoicesScreen::eventFilter(QObject* watched, QEvent* event) {
     if (_scroll && watched == _scroll->viewport() && event->type() == QEvent::Resize) {
-        const int listWidth = static_cast<QResizeEvent*>(event)->size().width();
-        const bool dense = columnsForWidth(listWidth) > 1 || LayoutBreakpoints::isCompactLayout(this);
-        if (columnsForWidth(listWidth) != _columns || dense != _dense) {
+        // The scroll area has its new width by the time its viewport is
+        // resized (the window's own resize came before both).
+        const int columns = columnsForWidth(listWidth());
+        const bool dense = columns > 1 || LayoutBreakpoints::isCompactLayout(this);
+        if (columns != _columns || dense != _dense) {
             rebuildCards();
         }
     }

@@ -73,6 +73,10 @@ public:
     QString counterText() const;
     int gridColumns() const { return _columns; }
     QList<QueryInvoiceCard*> cards() const { return _cards; }
+    // Whether a card is made for every invoice listed: the cards of a page
+    // (or of a search) come a few each turn, each shown in the turn that
+    // made it.
+    bool cardsMade() const { return _cards.size() >= _cardsWanted; }
 
     QLineEdit* searchField() const { return _search; }
     QToolButton* printButton() const { return _print; }
@@ -103,8 +107,8 @@ Q_SIGNALS:
     void pageLoaded();
 
 protected:
-    // The list's columns follow its viewport's width: the window's own
-    // resize comes before the viewport's, which still has its old width.
+    // The list's columns follow its width: the window's own resize comes
+    // before the viewport's, which still has its old width.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -120,8 +124,19 @@ private:
     void onScrolled();
     void refreshView();
     void rebuildCards();
+    // Every card made again (after a change of language).
+    void remakeCards();
+    // Makes the cards still wanted for the list asked for by `step` (none
+    // once the list was asked for anew).
+    void addCards(qint64 step);
+    void nextCardStep(qint64 step);
+    // The list keeps the height of the cards still to come: the scroll bar
+    // and the cards' widths are those of the whole list from the first step.
+    void reserveCardsToCome();
     void placeCards();
     int columnsForWidth(int width) const;
+    // The width the cards' columns are chosen for.
+    int listWidth() const;
     bool searchMatches(const InvoiceListRow& row, const QString& query) const;
     QString filterLabel() const;
 
@@ -161,4 +176,12 @@ private:
     QLabel* _noMatch = nullptr;
     QLabel* _progressCell = nullptr;
     QList<QueryInvoiceCard*> _cards;
+    // The cards the list asks for, and which loaded rows they show when a
+    // search narrows them (empty: the loaded rows in order).
+    qsizetype _cardsWanted = 0;
+    QList<qsizetype> _matchedRows;
+    LatestRequestGate _cardSteps;
+    static constexpr qint64 kCardTurnMs = 3;
+    // The height of a card beside others in a row.
+    static constexpr int kWideCardHeight = 118;
 };
