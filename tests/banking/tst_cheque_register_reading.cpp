@@ -5,6 +5,7 @@
 #include "banking/cheque_register_filter.h"
 #include "banking/ui/cheques_screen.h"
 #include "banking/ui/finance_filter_chip.h"
+#include "support/language_and_size_rows.h"
 #include "support/banking_test_scope.h"
 #include "support/queued_events.h"
 #include "support/screen_pictures.h"
@@ -95,14 +96,7 @@ private Q_SLOTS:
     // given back once they are made: the register whose cards came a few
     // each turn looks, pixel for pixel, as the same register laid out anew
     // (its scroll bar as long), in both languages and at both sizes.
-    void cardsMadeInStepsLookAsLaidOutAnew_data() {
-        QTest::addColumn<bool>("english");
-        QTest::addColumn<QSize>("size");
-        QTest::newRow("ar 1600x1000") << false << QSize(1600, 1000);
-        QTest::newRow("ar 1024x700") << false << QSize(1024, 700);
-        QTest::newRow("en 1600x1000") << true << QSize(1600, 1000);
-        QTest::newRow("en 1024x700") << true << QSize(1024, 700);
-    }
+    void cardsMadeInStepsLookAsLaidOutAnew_data() { addLanguageAndSizeRows(); }
     void cardsMadeInStepsLookAsLaidOutAnew() {
         QFETCH(bool, english);
         QFETCH(QSize, size);

@@ -143,6 +143,20 @@ QStringList textsOf(QWidget* screen) {
     }
     return out;
 }
+// A row for each kind of report in each language (its kind and whether it
+// is English).
+void everyKindInBothLanguages() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("english");
+    for (Kind k : {Kind::stock, Kind::byCategory, Kind::singleProduct, Kind::expiry, Kind::productMovement,
+                   Kind::damaged}) {
+        for (bool english : {false, true}) {
+            const QByteArray tag = QByteArray::number(int(k)) + (english ? "-en" : "-ar");
+            QTest::newRow(tag.constData()) << int(k) << english;
+        }
+    }
+}
+
 } // namespace
 
 class TestInventoryReportScreens : public QObject {
@@ -840,17 +854,7 @@ private slots:
     // title, search hint and warehouse label are the text table's wording of
     // the language the screen was made in, and the few texts the table gives
     // in English (retry) are English there.
-    void textsFollowTheLanguage_data() {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<bool>("english");
-        for (Kind k : {Kind::stock, Kind::byCategory, Kind::singleProduct, Kind::expiry, Kind::productMovement,
-                       Kind::damaged}) {
-            for (bool english : {false, true}) {
-                const QByteArray tag = QByteArray::number(int(k)) + (english ? "-en" : "-ar");
-                QTest::newRow(tag.constData()) << int(k) << english;
-            }
-        }
-    }
+    void textsFollowTheLanguage_data() { everyKindInBothLanguages(); }
     void textsFollowTheLanguage() {
         QFETCH(int, kind);
         QFETCH(bool, english);
@@ -956,17 +960,7 @@ private slots:
     // A screen opened with its rows read on a worker draws its frame first
     // and lays in its rows a turn later; once whole it looks exactly as one
     // made with its rows at hand: each kind, in both languages.
-    void readOnAWorkerLooksTheSame_data() {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<bool>("english");
-        for (Kind k : {Kind::stock, Kind::byCategory, Kind::singleProduct, Kind::expiry, Kind::productMovement,
-                       Kind::damaged}) {
-            for (bool english : {false, true}) {
-                const QByteArray tag = QByteArray::number(int(k)) + (english ? "-en" : "-ar");
-                QTest::newRow(tag.constData()) << int(k) << english;
-            }
-        }
-    }
+    void readOnAWorkerLooksTheSame_data() { everyKindInBothLanguages(); }
     void readOnAWorkerLooksTheSame() {
         QFETCH(int, kind);
         QFETCH(bool, english);

@@ -20,6 +20,7 @@
 #include "partners/partner_kind.h"
 #include "partners/partner_service.h"
 #include "l10n/app_localizations.h"
+#include "support/language_and_size_rows.h"
 #include "support/catalog_test_scope.h"
 #include "support/modal_script.h"
 #include "support/queued_events.h"
@@ -801,14 +802,7 @@ private Q_SLOTS:
     // interface language: in English no Arabic letter is left (the dialog
     // has no text the store fixes in Arabic), in Arabic the texts are
     // Arabic. Pictures are kept when RUZIDOV_SCREENSHOT_DIR names a folder.
-    void splitPaymentTextsByLanguage_data() {
-        QTest::addColumn<bool>("english");
-        QTest::addColumn<QSize>("window");
-        QTest::newRow("en 1600x1000") << true << QSize(1600, 1000);
-        QTest::newRow("en 1024x700") << true << QSize(1024, 700);
-        QTest::newRow("ar 1600x1000") << false << QSize(1600, 1000);
-        QTest::newRow("ar 1024x700") << false << QSize(1024, 700);
-    }
+    void splitPaymentTextsByLanguage_data() { addLanguageAndSizeRows("window"); }
     void splitPaymentTextsByLanguage() {
         QFETCH(bool, english);
         QFETCH(QSize, window);

@@ -20,6 +20,7 @@
 #include "reports/ui/report_parameter_pickers.h"
 #include "reports/ui/report_row_search.h"
 #include "reports/ui/smart_report_cards.h"
+#include "support/fixed_report_pickers.h"
 #include "support/pdf_probe.h"
 #include "support/report_test_shop.h"
 #include "ui_kit/adaptive_data_table.h"
@@ -33,18 +34,6 @@
 namespace {
 const QDate kFrom(2026, 3, 1);
 const QDate kTo(2026, 3, 31);
-
-class FixedPickers : public ReportParameterPickers {
-public:
-    QString customer, supplier;
-    void pickCustomer(QWidget*, AccountingService&, Picked picked) override { picked(customer); }
-    void pickSupplier(QWidget*, AccountingService&, Picked picked) override { picked(supplier); }
-    void pickExpenseTitle(QWidget*, AccountingService&, Picked picked) override { picked(QStringLiteral("Rent")); }
-    void pickWarehouseScope(QWidget*, AccountingService&, const std::optional<QString>&, bool,
-                            ScopePicked picked) override {
-        picked(ReportWarehouseScope{});
-    }
-};
 
 // March 2026: a customer's and a supplier's invoices, some stored oddly: a
 // stamp with a blank for its "T", an id of Arabic letters, a total stored
@@ -75,7 +64,7 @@ struct Shop {
     ~Shop() { LocalTimestamp::resetClock(); }
 
     QueryReportSpec spec(ReportId report) {
-        FixedPickers pickers;
+        FixedReportPickers pickers;
         pickers.customer = customer;
         pickers.supplier = supplier;
         QueryReportsDispatcher dispatcher(shop.service(), pickers);

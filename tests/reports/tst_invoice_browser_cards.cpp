@@ -7,6 +7,7 @@
 #include "reports/reports_service.h"
 #include "reports/ui/query_invoice_card.h"
 #include "reports/ui/query_sales_invoices_screen.h"
+#include "support/language_and_size_rows.h"
 #include "support/queued_events.h"
 #include "support/report_test_shop.h"
 
@@ -338,14 +339,7 @@ private slots:
     // the same page laid out anew (its cards made again at another width,
     // then at this one): no height kept for cards to come is left, no card
     // out of its place, in both languages and at both sizes.
-    void aPageMadeInStepsLooksAsLaidOutAnew_data() {
-        QTest::addColumn<bool>("english");
-        QTest::addColumn<QSize>("size");
-        QTest::newRow("ar 1600x1000") << false << QSize(1600, 1000);
-        QTest::newRow("ar 1024x700") << false << QSize(1024, 700);
-        QTest::newRow("en 1600x1000") << true << QSize(1600, 1000);
-        QTest::newRow("en 1024x700") << true << QSize(1024, 700);
-    }
+    void aPageMadeInStepsLooksAsLaidOutAnew_data() { addLanguageAndSizeRows(); }
     void aPageMadeInStepsLooksAsLaidOutAnew() {
         QFETCH(bool, english);
         QFETCH(QSize, size);

@@ -19,6 +19,7 @@
 #include "printing/report_export_helper.h"
 #include "reports/ui/query_report_result_screen.h"
 #include "support/exact_value.h"
+#include "support/fixed_report_pickers.h"
 #include "support/pdf_probe.h"
 #include "support/report_test_shop.h"
 #include "support/screen_pictures.h"
@@ -42,18 +43,6 @@ QString withoutMarks(QString text) {
     static const QRegularExpression marks(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
     return text.remove(marks);
 }
-
-class FixedPickers : public ReportParameterPickers {
-public:
-    QString customer, supplier;
-    void pickCustomer(QWidget*, AccountingService&, Picked picked) override { picked(customer); }
-    void pickSupplier(QWidget*, AccountingService&, Picked picked) override { picked(supplier); }
-    void pickExpenseTitle(QWidget*, AccountingService&, Picked picked) override { picked(QStringLiteral("Rent")); }
-    void pickWarehouseScope(QWidget*, AccountingService&, const std::optional<QString>&, bool,
-                            ScopePicked picked) override {
-        picked(ReportWarehouseScope{});
-    }
-};
 
 // March 2026: cash and deferred sales to Ali (one deferred invoice paid
 // beyond its total), a purchase from Sami, returns, expenses, cash rows,
@@ -113,7 +102,7 @@ struct Shop {
         qFatal("no table report titled %s", qPrintable(title));
     }
     QueryReportSpec spec(const QString& title, double tax = 15) {
-        FixedPickers pickers;
+        FixedReportPickers pickers;
         pickers.customer = customer;
         pickers.supplier = supplier;
         QueryReportsDispatcher dispatcher(shop.service(), pickers);
@@ -696,7 +685,7 @@ private slots:
         if (stock != 0) {
             shop.product(QStringLiteral("Stock"), 1, stock);
         }
-        FixedPickers pickers;
+        FixedReportPickers pickers;
         QueryReportsDispatcher dispatcher(shop.service(), pickers);
         const QueryReportSpec spec = *dispatcher.resolve(nullptr, {ReportId::Zakat, kFrom, kTo}).spec;
         QCOMPARE(ReportSql::value(spec.rows.first(), QStringLiteral("baseAmount")).toDouble(), base);

@@ -9,6 +9,7 @@
 #include "settings/store_settings_store.h"
 #include "settings/held_store_settings.h"
 #include "core/change_notices.h"
+#include "support/language_and_size_rows.h"
 #include "support/test_app_data.h"
 
 #include <QComboBox>
@@ -123,14 +124,7 @@ private Q_SLOTS:
     // number and its unit read as one run ("58 mm" after "أو", never
     // "mm 58"); in English they are left as written. Pictures are kept when
     // RUZIDOV_SCREENSHOT_DIR names a folder.
-    void paperTextsByLanguage_data() {
-        QTest::addColumn<bool>("english");
-        QTest::addColumn<QSize>("window");
-        QTest::newRow("ar 1600x1000") << false << QSize(1600, 1000);
-        QTest::newRow("ar 1024x700") << false << QSize(1024, 700);
-        QTest::newRow("en 1600x1000") << true << QSize(1600, 1000);
-        QTest::newRow("en 1024x700") << true << QSize(1024, 700);
-    }
+    void paperTextsByLanguage_data() { addLanguageAndSizeRows("window"); }
     void paperTextsByLanguage() {
         QFETCH(bool, english);
         QFETCH(QSize, window);
